@@ -18,7 +18,8 @@ int dbHexDigitValue(int c);
 // Two digits a byte; an odd number of digits makes the first digit a byte of its own.
 std::vector<uint8_t> dbHexToBytes(std::string_view text);
 
-// The bytes of the first 16 digits, right-aligned in the handle's 8 bytes.
+// The bytes of the first 16 digits, right-aligned in the handle's 8 bytes (a character that is
+// no digit counts as 0). Allocates nothing: readers call it for every handle they read.
 Handle dbHexToHandle(std::string_view text);
 
 } // namespace tracemill
