@@ -6,97 +6,97 @@ namespace {
 
 // A point's x, y and z groups.
 #define DXF_POINT3(code, field) \
-    DXF_FIELD(code, r.field.x = g.real), DXF_FIELD(code + 10, r.field.y = g.real), DXF_FIELD(code + 20, r.field.z = g.real)
-#define DXF_POINT2(code, field) DXF_FIELD(code, r.field.x = g.real), DXF_FIELD(code + 10, r.field.y = g.real)
+    DXF_REAL(code, r.field.x), DXF_REAL(code + 10, r.field.y), DXF_REAL(code + 20, r.field.z)
+#define DXF_POINT2(code, field) DXF_REAL(code, r.field.x), DXF_REAL(code + 10, r.field.y)
 
 namespace line {
 using R = LineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.start.x = g.real), DXF_FIELD(11, r.end.x = g.real),   DXF_FIELD(20, r.start.y = g.real),
-    DXF_FIELD(21, r.end.y = g.real),   DXF_FIELD(30, r.start.z = g.real), DXF_FIELD(31, r.end.z = g.real),
+    DXF_REAL(10, r.start.x), DXF_REAL(11, r.end.x),   DXF_REAL(20, r.start.y),
+    DXF_REAL(21, r.end.y),   DXF_REAL(30, r.start.z), DXF_REAL(31, r.end.z),
 };
 } // namespace line
 
 namespace point {
 using R = PointBody;
-constexpr DxfField<R> kFields[] = {DXF_POINT3(10, point), DXF_FIELD(50, r.xAxisAngle = dxfAngle(g))};
+constexpr DxfField<R> kFields[] = {DXF_POINT3(10, point), DXF_ANGLE(50, r.xAxisAngle)};
 } // namespace point
 
 namespace circle {
 using R = CircleBody;
-constexpr DxfField<R> kFields[] = {DXF_FIELD(10, r.centre.x = g.real), DXF_FIELD(20, r.centre.y = g.real),
-                                   DXF_FIELD(30, r.centre.z = g.real), DXF_FIELD(40, r.radius = g.real)};
+constexpr DxfField<R> kFields[] = {DXF_REAL(10, r.centre.x), DXF_REAL(20, r.centre.y),
+                                   DXF_REAL(30, r.centre.z), DXF_REAL(40, r.radius)};
 } // namespace circle
 
 namespace arc {
 using R = ArcBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.centre.x = g.real),          DXF_FIELD(20, r.centre.y = g.real),
-    DXF_FIELD(30, r.centre.z = g.real),          DXF_FIELD(40, r.radius = g.real),
-    DXF_FIELD(50, r.startAngle = dxfAngle(g)),   DXF_FIELD(51, r.endAngle = dxfAngle(g)),
+    DXF_REAL(10, r.centre.x),          DXF_REAL(20, r.centre.y),
+    DXF_REAL(30, r.centre.z),          DXF_REAL(40, r.radius),
+    DXF_ANGLE(50, r.startAngle),   DXF_ANGLE(51, r.endAngle),
 };
 } // namespace arc
 
 namespace infinite {
 using R = InfiniteLineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.basePoint.x = g.real), DXF_FIELD(11, r.direction.x = g.real),
-    DXF_FIELD(20, r.basePoint.y = g.real), DXF_FIELD(21, r.direction.y = g.real),
-    DXF_FIELD(30, r.basePoint.z = g.real), DXF_FIELD(31, r.direction.z = g.real),
+    DXF_REAL(10, r.basePoint.x), DXF_REAL(11, r.direction.x),
+    DXF_REAL(20, r.basePoint.y), DXF_REAL(21, r.direction.y),
+    DXF_REAL(30, r.basePoint.z), DXF_REAL(31, r.direction.z),
 };
 } // namespace infinite
 
 namespace shape {
 using R = ShapeBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.insertion.x = g.real),       DXF_FIELD(20, r.insertion.y = g.real),
-    DXF_FIELD(30, r.insertion.z = g.real),       DXF_FIELD(40, r.size = g.real),
-    DXF_FIELD(41, r.widthFactor = g.real),       DXF_FIELD(50, r.rotation = dxfAngle(g)),
-    DXF_FIELD(51, r.obliqueAngle = dxfAngle(g)),
+    DXF_REAL(10, r.insertion.x),       DXF_REAL(20, r.insertion.y),
+    DXF_REAL(30, r.insertion.z),       DXF_REAL(40, r.size),
+    DXF_REAL(41, r.widthFactor),       DXF_ANGLE(50, r.rotation),
+    DXF_ANGLE(51, r.obliqueAngle),
 };
 } // namespace shape
 
 namespace ellipse {
 using R = EllipseBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.centre.x = g.real),        DXF_FIELD(11, r.majorAxis.x = g.real),
-    DXF_FIELD(20, r.centre.y = g.real),        DXF_FIELD(21, r.majorAxis.y = g.real),
-    DXF_FIELD(30, r.centre.z = g.real),        DXF_FIELD(31, r.majorAxis.z = g.real),
-    DXF_FIELD(40, r.axisRatio = g.real),       DXF_FIELD(41, r.startParameter = g.real),
-    DXF_FIELD(42, r.endParameter = g.real),
+    DXF_REAL(10, r.centre.x),        DXF_REAL(11, r.majorAxis.x),
+    DXF_REAL(20, r.centre.y),        DXF_REAL(21, r.majorAxis.y),
+    DXF_REAL(30, r.centre.z),        DXF_REAL(31, r.majorAxis.z),
+    DXF_REAL(40, r.axisRatio),       DXF_REAL(41, r.startParameter),
+    DXF_REAL(42, r.endParameter),
 };
 } // namespace ellipse
 
 namespace spline {
 using R = SplineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(12, r.startTangent.x = g.real), DXF_FIELD(13, r.endTangent.x = g.real),
-    DXF_FIELD(22, r.startTangent.y = g.real), DXF_FIELD(23, r.endTangent.y = g.real),
-    DXF_FIELD(32, r.startTangent.z = g.real), DXF_FIELD(33, r.endTangent.z = g.real),
-    DXF_FIELD(42, r.knotTolerance = g.real),  DXF_FIELD(43, r.controlTolerance = g.real),
-    DXF_FIELD(44, r.fitTolerance = g.real),   DXF_FIELD(70, r.flags = g.shortValue),
-    DXF_FIELD(71, r.degree = g.shortValue),
+    DXF_REAL(12, r.startTangent.x), DXF_REAL(13, r.endTangent.x),
+    DXF_REAL(22, r.startTangent.y), DXF_REAL(23, r.endTangent.y),
+    DXF_REAL(32, r.startTangent.z), DXF_REAL(33, r.endTangent.z),
+    DXF_REAL(42, r.knotTolerance),  DXF_REAL(43, r.controlTolerance),
+    DXF_REAL(44, r.fitTolerance),   DXF_SHORT(70, r.flags),
+    DXF_SHORT(71, r.degree),
 };
 } // namespace spline
 
 // TEXT, ATTRIB and ATTDEF share their text fields.
 #define DXF_TEXT_FIELDS_HEAD                                                                                \
-    DXF_FIELD(1, r.text = g.text)
+    DXF_TEXT(1, r.text)
 #define DXF_TEXT_FIELDS_POINTS                                                                             \
-    DXF_FIELD(10, r.insertion.x = g.real), DXF_FIELD(11, r.alignment.x = g.real),                          \
-        DXF_FIELD(20, r.insertion.y = g.real), DXF_FIELD(21, r.alignment.y = g.real),                      \
-        DXF_FIELD(30, r.insertion.z = g.real), DXF_FIELD(40, r.height = g.real),                           \
-        DXF_FIELD(41, r.widthFactor = g.real), DXF_FIELD(50, r.rotation = dxfAngle(g)),                    \
-        DXF_FIELD(51, r.obliqueAngle = dxfAngle(g))
+    DXF_REAL(10, r.insertion.x), DXF_REAL(11, r.alignment.x),                          \
+        DXF_REAL(20, r.insertion.y), DXF_REAL(21, r.alignment.y),                      \
+        DXF_REAL(30, r.insertion.z), DXF_REAL(40, r.height),                           \
+        DXF_REAL(41, r.widthFactor), DXF_ANGLE(50, r.rotation),                    \
+        DXF_ANGLE(51, r.obliqueAngle)
 
 namespace text {
 using R = TextBody;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT_FIELDS_HEAD,
     DXF_TEXT_FIELDS_POINTS,
-    DXF_FIELD(71, r.generation = dxfByte(g)),
-    DXF_FIELD(72, r.horizontalAlign = dxfByte(g)),
-    DXF_FIELD(73, r.verticalAlign = dxfByte(g)),
+    DXF_BYTE(71, r.generation),
+    DXF_BYTE(72, r.horizontalAlign),
+    DXF_BYTE(73, r.verticalAlign),
 };
 } // namespace text
 
@@ -104,13 +104,13 @@ namespace attrib {
 using R = AttributeBody;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT_FIELDS_HEAD,
-    DXF_FIELD(2, r.tag = g.text),
+    DXF_TEXT(2, r.tag),
     DXF_TEXT_FIELDS_POINTS,
-    DXF_FIELD(70, r.flags = dxfByte(g)),
-    DXF_FIELD(71, r.generation = dxfByte(g)),
-    DXF_FIELD(72, r.horizontalAlign = dxfByte(g)),
-    DXF_FIELD(73, r.fieldLength = g.shortValue),
-    DXF_FIELD(74, r.verticalAlign = dxfByte(g)),
+    DXF_BYTE(70, r.flags),
+    DXF_BYTE(71, r.generation),
+    DXF_BYTE(72, r.horizontalAlign),
+    DXF_SHORT(73, r.fieldLength),
+    DXF_BYTE(74, r.verticalAlign),
 };
 } // namespace attrib
 
@@ -118,24 +118,24 @@ namespace attdef {
 using R = AttributeDefinitionBody;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT_FIELDS_HEAD,
-    DXF_FIELD(2, r.tag = g.text),
-    DXF_FIELD(3, r.prompt = g.text),
+    DXF_TEXT(2, r.tag),
+    DXF_TEXT(3, r.prompt),
     DXF_TEXT_FIELDS_POINTS,
-    DXF_FIELD(70, r.flags = dxfByte(g)),
-    DXF_FIELD(71, r.generation = dxfByte(g)),
-    DXF_FIELD(72, r.horizontalAlign = dxfByte(g)),
-    DXF_FIELD(73, r.fieldLength = g.shortValue),
-    DXF_FIELD(74, r.verticalAlign = dxfByte(g)),
+    DXF_BYTE(70, r.flags),
+    DXF_BYTE(71, r.generation),
+    DXF_BYTE(72, r.horizontalAlign),
+    DXF_SHORT(73, r.fieldLength),
+    DXF_BYTE(74, r.verticalAlign),
 };
 } // namespace attdef
 
 #define DXF_CORNERS                                                                                          \
-    DXF_FIELD(10, r.corners[0].x = g.real), DXF_FIELD(11, r.corners[1].x = g.real),                          \
-        DXF_FIELD(12, r.corners[2].x = g.real), DXF_FIELD(13, r.corners[3].x = g.real),                      \
-        DXF_FIELD(20, r.corners[0].y = g.real), DXF_FIELD(21, r.corners[1].y = g.real),                      \
-        DXF_FIELD(22, r.corners[2].y = g.real), DXF_FIELD(23, r.corners[3].y = g.real),                      \
-        DXF_FIELD(30, r.corners[0].z = g.real), DXF_FIELD(31, r.corners[1].z = g.real),                      \
-        DXF_FIELD(32, r.corners[2].z = g.real), DXF_FIELD(33, r.corners[3].z = g.real)
+    DXF_REAL(10, r.corners[0].x), DXF_REAL(11, r.corners[1].x),                          \
+        DXF_REAL(12, r.corners[2].x), DXF_REAL(13, r.corners[3].x),                      \
+        DXF_REAL(20, r.corners[0].y), DXF_REAL(21, r.corners[1].y),                      \
+        DXF_REAL(22, r.corners[2].y), DXF_REAL(23, r.corners[3].y),                      \
+        DXF_REAL(30, r.corners[0].z), DXF_REAL(31, r.corners[1].z),                      \
+        DXF_REAL(32, r.corners[2].z), DXF_REAL(33, r.corners[3].z)
 
 namespace solid {
 using R = SolidBody;
@@ -144,38 +144,38 @@ constexpr DxfField<R> kFields[] = {DXF_CORNERS};
 
 namespace face {
 using R = FaceBody;
-constexpr DxfField<R> kFields[] = {DXF_CORNERS, DXF_FIELD(70, r.invisibleEdges = g.shortValue)};
+constexpr DxfField<R> kFields[] = {DXF_CORNERS, DXF_SHORT(70, r.invisibleEdges)};
 } // namespace face
 
 namespace blockbegin {
 using R = BlockBeginBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(1, r.xrefPath = g.text),      DXF_FIELD(2, r.name = g.text),
-    DXF_FIELD(10, r.basePoint.x = g.real),  DXF_FIELD(20, r.basePoint.y = g.real),
-    DXF_FIELD(30, r.basePoint.z = g.real),
+    DXF_TEXT(1, r.xrefPath),      DXF_TEXT(2, r.name),
+    DXF_REAL(10, r.basePoint.x),  DXF_REAL(20, r.basePoint.y),
+    DXF_REAL(30, r.basePoint.z),
 };
 } // namespace blockbegin
 
 namespace insert {
 using R = InsertBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.insertion.x = g.real),      DXF_FIELD(20, r.insertion.y = g.real),
-    DXF_FIELD(30, r.insertion.z = g.real),      DXF_FIELD(41, r.scale.x = g.real),
-    DXF_FIELD(42, r.scale.y = g.real),          DXF_FIELD(43, r.scale.z = g.real),
-    DXF_FIELD(44, r.columnSpacing = g.real),    DXF_FIELD(45, r.rowSpacing = g.real),
-    DXF_FIELD(50, r.rotation = dxfAngle(g)),    DXF_FIELD(66, r.attributesFollow = g.shortValue),
-    DXF_FIELD(70, r.columnCount = g.shortValue), DXF_FIELD(71, r.rowCount = g.shortValue),
+    DXF_REAL(10, r.insertion.x),      DXF_REAL(20, r.insertion.y),
+    DXF_REAL(30, r.insertion.z),      DXF_REAL(41, r.scale.x),
+    DXF_REAL(42, r.scale.y),          DXF_REAL(43, r.scale.z),
+    DXF_REAL(44, r.columnSpacing),    DXF_REAL(45, r.rowSpacing),
+    DXF_ANGLE(50, r.rotation),    DXF_SHORT(66, r.attributesFollow),
+    DXF_SHORT(70, r.columnCount), DXF_SHORT(71, r.rowCount),
 };
 } // namespace insert
 
 namespace polyline {
 using R = PolylineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(30, r.elevation = g.real),       DXF_FIELD(40, r.defaultStartWidth = g.real),
-    DXF_FIELD(41, r.defaultEndWidth = g.real), DXF_FIELD(70, r.flags = g.shortValue),
-    DXF_FIELD(71, r.meshM = g.shortValue),     DXF_FIELD(72, r.meshN = g.shortValue),
-    DXF_FIELD(73, r.densityM = g.shortValue),  DXF_FIELD(74, r.densityN = g.shortValue),
-    DXF_FIELD(75, r.curveType = g.shortValue),
+    DXF_REAL(30, r.elevation),       DXF_REAL(40, r.defaultStartWidth),
+    DXF_REAL(41, r.defaultEndWidth), DXF_SHORT(70, r.flags),
+    DXF_SHORT(71, r.meshM),     DXF_SHORT(72, r.meshN),
+    DXF_SHORT(73, r.densityM),  DXF_SHORT(74, r.densityN),
+    DXF_SHORT(75, r.curveType),
 };
 } // namespace polyline
 
@@ -183,18 +183,18 @@ constexpr DxfField<R> kFields[] = {
 namespace vertex {
 using R = VertexBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.point.x = g.real),
-    DXF_FIELD(20, r.point.y = g.real),
-    DXF_FIELD(30, r.point.z = g.real),
-    DXF_FIELD(40, r.startWidth = g.real; r.hasStartWidth = 1),
-    DXF_FIELD(41, r.endWidth = g.real; r.hasEndWidth = 1),
-    DXF_FIELD(42, r.bulge = g.real),
-    DXF_FIELD(50, r.tangentDirection = dxfAngle(g)),
-    DXF_FIELD(70, r.flags = dxfByte(g)),
-    DXF_FIELD(71, r.faceVertices[0] = g.shortValue; ++r.faceVertexCount),
-    DXF_FIELD(72, r.faceVertices[1] = g.shortValue; ++r.faceVertexCount),
-    DXF_FIELD(73, r.faceVertices[2] = g.shortValue; ++r.faceVertexCount),
-    DXF_FIELD(74, r.faceVertices[3] = g.shortValue; ++r.faceVertexCount),
+    DXF_REAL(10, r.point.x),
+    DXF_REAL(20, r.point.y),
+    DXF_REAL(30, r.point.z),
+    DXF_FIELD_RW(40, r.startWidth = g.real; r.hasStartWidth = 1, g.real = r.startWidth),
+    DXF_FIELD_RW(41, r.endWidth = g.real; r.hasEndWidth = 1, g.real = r.endWidth),
+    DXF_REAL(42, r.bulge),
+    DXF_ANGLE(50, r.tangentDirection),
+    DXF_BYTE(70, r.flags),
+    DXF_FIELD_RW(71, r.faceVertices[0] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[0]),
+    DXF_FIELD_RW(72, r.faceVertices[1] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[1]),
+    DXF_FIELD_RW(73, r.faceVertices[2] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[2]),
+    DXF_FIELD_RW(74, r.faceVertices[3] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[3]),
 };
 } // namespace vertex
 
@@ -202,153 +202,153 @@ constexpr DxfField<R> kFields[] = {
 namespace dimension {
 using R = DimensionBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(1, r.userText = g.text),
-    DXF_FIELD(10, r.definitionPoint.x = g.real),
-    DXF_FIELD(11, r.textMidpoint.x = g.real),
-    DXF_FIELD(12, r.cloneInsertionPoint.x = g.real; r.hasCloneInsertion = 1),
-    DXF_FIELD(13, r.point13.x = g.real),
-    DXF_FIELD(14, r.point14.x = g.real),
-    DXF_FIELD(15, r.point15.x = g.real),
-    DXF_FIELD(16, r.point16.x = g.real),
-    DXF_FIELD(20, r.definitionPoint.y = g.real),
-    DXF_FIELD(21, r.textMidpoint.y = g.real),
-    DXF_FIELD(22, r.cloneInsertionPoint.y = g.real; r.hasCloneInsertion = 1),
-    DXF_FIELD(23, r.point13.y = g.real),
-    DXF_FIELD(24, r.point14.y = g.real),
-    DXF_FIELD(25, r.point15.y = g.real),
-    DXF_FIELD(26, r.point16.y = g.real),
-    DXF_FIELD(30, r.definitionPoint.z = g.real),
-    DXF_FIELD(31, r.textMidpoint.z = g.real),
-    DXF_FIELD(32, r.cloneInsertionPoint.z = g.real; r.hasCloneInsertion = 1),
-    DXF_FIELD(33, r.point13.z = g.real),
-    DXF_FIELD(34, r.point14.z = g.real),
-    DXF_FIELD(35, r.point15.z = g.real),
-    DXF_FIELD(36, r.point16.z = g.real),
-    DXF_FIELD(40, r.leaderLength = g.real),
-    DXF_FIELD(41, r.lineSpacingFactor = g.real),
-    DXF_FIELD(42, r.actualMeasurement = g.real),
-    DXF_FIELD(50, r.rotation = dxfAngle(g)),
-    DXF_FIELD(51, r.horizontalDirection = dxfAngle(g)),
-    DXF_FIELD(52, r.extensionLineRotation = dxfAngle(g)),
-    DXF_FIELD(53, r.textRotation = dxfAngle(g)),
-    DXF_FIELD(54, r.insertionRotation = dxfAngle(g)),
-    DXF_FIELD(70, r.typeFlags = dxfByte(g)),
-    DXF_FIELD(71, r.attachment = g.shortValue),
-    DXF_FIELD(72, r.lineSpacingStyle = g.shortValue),
+    DXF_TEXT(1, r.userText),
+    DXF_REAL(10, r.definitionPoint.x),
+    DXF_REAL(11, r.textMidpoint.x),
+    DXF_FIELD_RW(12, r.cloneInsertionPoint.x = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.x),
+    DXF_REAL(13, r.point13.x),
+    DXF_REAL(14, r.point14.x),
+    DXF_REAL(15, r.point15.x),
+    DXF_REAL(16, r.point16.x),
+    DXF_REAL(20, r.definitionPoint.y),
+    DXF_REAL(21, r.textMidpoint.y),
+    DXF_FIELD_RW(22, r.cloneInsertionPoint.y = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.y),
+    DXF_REAL(23, r.point13.y),
+    DXF_REAL(24, r.point14.y),
+    DXF_REAL(25, r.point15.y),
+    DXF_REAL(26, r.point16.y),
+    DXF_REAL(30, r.definitionPoint.z),
+    DXF_REAL(31, r.textMidpoint.z),
+    DXF_FIELD_RW(32, r.cloneInsertionPoint.z = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.z),
+    DXF_REAL(33, r.point13.z),
+    DXF_REAL(34, r.point14.z),
+    DXF_REAL(35, r.point15.z),
+    DXF_REAL(36, r.point16.z),
+    DXF_REAL(40, r.leaderLength),
+    DXF_REAL(41, r.lineSpacingFactor),
+    DXF_REAL(42, r.actualMeasurement),
+    DXF_ANGLE(50, r.rotation),
+    DXF_ANGLE(51, r.horizontalDirection),
+    DXF_ANGLE(52, r.extensionLineRotation),
+    DXF_ANGLE(53, r.textRotation),
+    DXF_ANGLE(54, r.insertionRotation),
+    DXF_BYTE(70, r.typeFlags),
+    DXF_SHORT(71, r.attachment),
+    DXF_SHORT(72, r.lineSpacingStyle),
 };
 } // namespace dimension
 
 namespace viewport {
 using R = ViewportBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(1, r.styleSheet = g.text),
-    DXF_FIELD(10, r.centre.x = g.real),
-    DXF_FIELD(12, r.viewCentre.x = g.real),
-    DXF_FIELD(13, r.snapBase.x = g.real),
-    DXF_FIELD(14, r.snapSpacing.x = g.real),
-    DXF_FIELD(15, r.gridSpacing.x = g.real),
-    DXF_FIELD(16, r.viewDirection.x = g.real),
-    DXF_FIELD(17, r.viewTarget.x = g.real),
-    DXF_FIELD(20, r.centre.y = g.real),
-    DXF_FIELD(22, r.viewCentre.y = g.real),
-    DXF_FIELD(23, r.snapBase.y = g.real),
-    DXF_FIELD(24, r.snapSpacing.y = g.real),
-    DXF_FIELD(25, r.gridSpacing.y = g.real),
-    DXF_FIELD(26, r.viewDirection.y = g.real),
-    DXF_FIELD(27, r.viewTarget.y = g.real),
-    DXF_FIELD(30, r.centre.z = g.real),
-    DXF_FIELD(36, r.viewDirection.z = g.real),
-    DXF_FIELD(37, r.viewTarget.z = g.real),
-    DXF_FIELD(40, r.width = g.real),
-    DXF_FIELD(41, r.height = g.real),
-    DXF_FIELD(42, r.lensLength = g.real),
-    DXF_FIELD(43, r.frontClip = g.real),
-    DXF_FIELD(44, r.backClip = g.real),
-    DXF_FIELD(45, r.viewHeight = g.real),
-    DXF_FIELD(50, r.snapAngle = dxfAngle(g)),
-    DXF_FIELD(51, r.twistAngle = dxfAngle(g)),
-    DXF_FIELD(68, r.status = g.shortValue),
-    DXF_FIELD(69, r.id = g.shortValue),
-    DXF_FIELD(71, r.ucsPerViewport = g.shortValue),
-    DXF_FIELD(72, r.circleZoom = g.shortValue),
-    DXF_FIELD(74, r.ucsAtOrigin = g.shortValue),
-    DXF_FIELD(79, r.ucsOrthographicType = g.shortValue),
-    DXF_FIELD(90, r.statusFlags = g.longValue),
-    DXF_FIELD(110, r.ucsOrigin.x = g.real),
-    DXF_FIELD(111, r.ucsXAxis.x = g.real),
-    DXF_FIELD(112, r.ucsYAxis.x = g.real),
-    DXF_FIELD(120, r.ucsOrigin.y = g.real),
-    DXF_FIELD(121, r.ucsXAxis.y = g.real),
-    DXF_FIELD(122, r.ucsYAxis.y = g.real),
-    DXF_FIELD(130, r.ucsOrigin.z = g.real),
-    DXF_FIELD(131, r.ucsXAxis.z = g.real),
-    DXF_FIELD(132, r.ucsYAxis.z = g.real),
-    DXF_FIELD(146, r.ucsElevation = g.real),
-    DXF_FIELD(281, r.renderMode = dxfByte(g)),
-    DXF_FIELD(340, r.clipBoundary = g.handle),
+    DXF_TEXT(1, r.styleSheet),
+    DXF_REAL(10, r.centre.x),
+    DXF_REAL(12, r.viewCentre.x),
+    DXF_REAL(13, r.snapBase.x),
+    DXF_REAL(14, r.snapSpacing.x),
+    DXF_REAL(15, r.gridSpacing.x),
+    DXF_REAL(16, r.viewDirection.x),
+    DXF_REAL(17, r.viewTarget.x),
+    DXF_REAL(20, r.centre.y),
+    DXF_REAL(22, r.viewCentre.y),
+    DXF_REAL(23, r.snapBase.y),
+    DXF_REAL(24, r.snapSpacing.y),
+    DXF_REAL(25, r.gridSpacing.y),
+    DXF_REAL(26, r.viewDirection.y),
+    DXF_REAL(27, r.viewTarget.y),
+    DXF_REAL(30, r.centre.z),
+    DXF_REAL(36, r.viewDirection.z),
+    DXF_REAL(37, r.viewTarget.z),
+    DXF_REAL(40, r.width),
+    DXF_REAL(41, r.height),
+    DXF_REAL(42, r.lensLength),
+    DXF_REAL(43, r.frontClip),
+    DXF_REAL(44, r.backClip),
+    DXF_REAL(45, r.viewHeight),
+    DXF_ANGLE(50, r.snapAngle),
+    DXF_ANGLE(51, r.twistAngle),
+    DXF_SHORT(68, r.status),
+    DXF_SHORT(69, r.id),
+    DXF_SHORT(71, r.ucsPerViewport),
+    DXF_SHORT(72, r.circleZoom),
+    DXF_SHORT(74, r.ucsAtOrigin),
+    DXF_SHORT(79, r.ucsOrthographicType),
+    DXF_LONG(90, r.statusFlags),
+    DXF_REAL(110, r.ucsOrigin.x),
+    DXF_REAL(111, r.ucsXAxis.x),
+    DXF_REAL(112, r.ucsYAxis.x),
+    DXF_REAL(120, r.ucsOrigin.y),
+    DXF_REAL(121, r.ucsXAxis.y),
+    DXF_REAL(122, r.ucsYAxis.y),
+    DXF_REAL(130, r.ucsOrigin.z),
+    DXF_REAL(131, r.ucsXAxis.z),
+    DXF_REAL(132, r.ucsYAxis.z),
+    DXF_REAL(146, r.ucsElevation),
+    DXF_BYTE(281, r.renderMode),
+    DXF_HANDLE(340, r.clipBoundary),
     DXF_FIELD(341, r.frozenLayers.push_back(g.handle)),
-    DXF_FIELD(345, r.namedUcs = g.handle),
-    DXF_FIELD(346, r.baseUcs = g.handle),
+    DXF_HANDLE(345, r.namedUcs),
+    DXF_HANDLE(346, r.baseUcs),
 };
 } // namespace viewport
 
 namespace mtext {
 using R = MtextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.insertion.x = g.real),      DXF_FIELD(11, r.xDirection.x = g.real),
-    DXF_FIELD(20, r.insertion.y = g.real),      DXF_FIELD(21, r.xDirection.y = g.real),
-    DXF_FIELD(30, r.insertion.z = g.real),      DXF_FIELD(31, r.xDirection.z = g.real),
-    DXF_FIELD(40, r.textHeight = g.real),       DXF_FIELD(41, r.referenceWidth = g.real),
-    DXF_FIELD(42, r.extentsWidth = g.real),     DXF_FIELD(43, r.extentsHeight = g.real),
-    DXF_FIELD(44, r.lineSpacingFactor = g.real),
+    DXF_REAL(10, r.insertion.x),      DXF_REAL(11, r.xDirection.x),
+    DXF_REAL(20, r.insertion.y),      DXF_REAL(21, r.xDirection.y),
+    DXF_REAL(30, r.insertion.z),      DXF_REAL(31, r.xDirection.z),
+    DXF_REAL(40, r.textHeight),       DXF_REAL(41, r.referenceWidth),
+    DXF_REAL(42, r.extentsWidth),     DXF_REAL(43, r.extentsHeight),
+    DXF_REAL(44, r.lineSpacingFactor),
     // The rotation angle stands for the x direction when a file gives no direction.
     DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0})),
-    DXF_FIELD(71, r.attachment = dxfByte(g)),
-    DXF_FIELD(72, r.drawingDirection = dxfByte(g)), DXF_FIELD(73, r.lineSpacingStyle = g.shortValue),
+    DXF_BYTE(71, r.attachment),
+    DXF_BYTE(72, r.drawingDirection), DXF_SHORT(73, r.lineSpacingStyle),
 };
 } // namespace mtext
 
 namespace leader {
 using R = LeaderBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(40, r.textHeight = g.real),
-    DXF_FIELD(41, r.textWidth = g.real),
-    DXF_FIELD(71, r.arrowheadOn = dxfByte(g)),
-    DXF_FIELD(72, r.pathType = dxfByte(g)),
-    DXF_FIELD(73, r.annotationType = g.shortValue),
-    DXF_FIELD(74, r.hookLineOnXDirection = dxfByte(g)),
-    DXF_FIELD(75, r.hookLine = dxfByte(g)),
-    DXF_FIELD(77, r.byBlockColour = g.shortValue),
-    DXF_FIELD(211, r.horizontalDirection.x = g.real),
-    DXF_FIELD(212, r.blockOffset.x = g.real),
-    DXF_FIELD(213, r.annotationOffset.x = g.real),
-    DXF_FIELD(221, r.horizontalDirection.y = g.real),
-    DXF_FIELD(222, r.blockOffset.y = g.real),
-    DXF_FIELD(223, r.annotationOffset.y = g.real),
-    DXF_FIELD(231, r.horizontalDirection.z = g.real),
-    DXF_FIELD(232, r.blockOffset.z = g.real),
-    DXF_FIELD(233, r.annotationOffset.z = g.real),
-    DXF_FIELD(340, r.annotation = g.handle),
+    DXF_REAL(40, r.textHeight),
+    DXF_REAL(41, r.textWidth),
+    DXF_BYTE(71, r.arrowheadOn),
+    DXF_BYTE(72, r.pathType),
+    DXF_SHORT(73, r.annotationType),
+    DXF_BYTE(74, r.hookLineOnXDirection),
+    DXF_BYTE(75, r.hookLine),
+    DXF_SHORT(77, r.byBlockColour),
+    DXF_REAL(211, r.horizontalDirection.x),
+    DXF_REAL(212, r.blockOffset.x),
+    DXF_REAL(213, r.annotationOffset.x),
+    DXF_REAL(221, r.horizontalDirection.y),
+    DXF_REAL(222, r.blockOffset.y),
+    DXF_REAL(223, r.annotationOffset.y),
+    DXF_REAL(231, r.horizontalDirection.z),
+    DXF_REAL(232, r.blockOffset.z),
+    DXF_REAL(233, r.annotationOffset.z),
+    DXF_HANDLE(340, r.annotation),
 };
 } // namespace leader
 
 namespace tolerance {
 using R = ToleranceBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(1, r.text = g.text),           DXF_FIELD(10, r.insertion.x = g.real),
-    DXF_FIELD(11, r.xDirection.x = g.real),  DXF_FIELD(20, r.insertion.y = g.real),
-    DXF_FIELD(21, r.xDirection.y = g.real),  DXF_FIELD(30, r.insertion.z = g.real),
-    DXF_FIELD(31, r.xDirection.z = g.real),  DXF_FIELD(40, r.textHeight = g.real),
+    DXF_TEXT(1, r.text),           DXF_REAL(10, r.insertion.x),
+    DXF_REAL(11, r.xDirection.x),  DXF_REAL(20, r.insertion.y),
+    DXF_REAL(21, r.xDirection.y),  DXF_REAL(30, r.insertion.z),
+    DXF_REAL(31, r.xDirection.z),  DXF_REAL(40, r.textHeight),
 };
 } // namespace tolerance
 
 namespace mline {
 using R = MlineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.basePoint.x = g.real),      DXF_FIELD(20, r.basePoint.y = g.real),
-    DXF_FIELD(30, r.basePoint.z = g.real),      DXF_FIELD(40, r.scale = g.real),
-    DXF_FIELD(70, r.justification = dxfByte(g)), DXF_FIELD(71, r.flags = g.shortValue),
-    DXF_FIELD(73, r.lineCount = dxfByte(g)),    DXF_FIELD(340, r.style = g.handle),
+    DXF_REAL(10, r.basePoint.x),      DXF_REAL(20, r.basePoint.y),
+    DXF_REAL(30, r.basePoint.z),      DXF_REAL(40, r.scale),
+    DXF_BYTE(70, r.justification), DXF_SHORT(71, r.flags),
+    DXF_BYTE(73, r.lineCount),    DXF_HANDLE(340, r.style),
 };
 } // namespace mline
 
@@ -356,81 +356,81 @@ constexpr DxfField<R> kFields[] = {
 namespace image {
 using R = RasterImageBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.insertion.x = g.real),
-    DXF_FIELD(11, r.uVector.x = g.real),
-    DXF_FIELD(12, r.vVector.x = g.real),
-    DXF_FIELD(13, r.size.x = g.real),
-    DXF_FIELD(20, r.insertion.y = g.real),
-    DXF_FIELD(21, r.uVector.y = g.real),
-    DXF_FIELD(22, r.vVector.y = g.real),
-    DXF_FIELD(23, r.size.y = g.real),
-    DXF_FIELD(30, r.insertion.z = g.real),
-    DXF_FIELD(31, r.uVector.z = g.real),
-    DXF_FIELD(32, r.vVector.z = g.real),
-    DXF_FIELD(70, r.displayProperties = g.shortValue),
-    DXF_FIELD(71, r.clipBoundaryType = g.shortValue),
-    DXF_FIELD(90, r.classVersion = g.longValue),
-    DXF_FIELD(280, r.clipping = g.shortValue),
-    DXF_FIELD(281, r.brightness = dxfByte(g)),
-    DXF_FIELD(282, r.contrast = dxfByte(g)),
-    DXF_FIELD(283, r.fade = dxfByte(g)),
-    DXF_FIELD(340, r.imageDefinition = g.handle),
-    DXF_FIELD(360, r.imageDefinitionReactor = g.handle),
+    DXF_REAL(10, r.insertion.x),
+    DXF_REAL(11, r.uVector.x),
+    DXF_REAL(12, r.vVector.x),
+    DXF_REAL(13, r.size.x),
+    DXF_REAL(20, r.insertion.y),
+    DXF_REAL(21, r.uVector.y),
+    DXF_REAL(22, r.vVector.y),
+    DXF_REAL(23, r.size.y),
+    DXF_REAL(30, r.insertion.z),
+    DXF_REAL(31, r.uVector.z),
+    DXF_REAL(32, r.vVector.z),
+    DXF_SHORT(70, r.displayProperties),
+    DXF_SHORT(71, r.clipBoundaryType),
+    DXF_LONG(90, r.classVersion),
+    DXF_SHORT(280, r.clipping),
+    DXF_BYTE(281, r.brightness),
+    DXF_BYTE(282, r.contrast),
+    DXF_BYTE(283, r.fade),
+    DXF_HANDLE(340, r.imageDefinition),
+    DXF_HANDLE(360, r.imageDefinitionReactor),
 };
 } // namespace image
 
 namespace ole {
 using R = Ole2FrameBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(10, r.upperLeft.x = g.real),  DXF_FIELD(11, r.lowerRight.x = g.real),
-    DXF_FIELD(20, r.upperLeft.y = g.real),  DXF_FIELD(21, r.lowerRight.y = g.real),
-    DXF_FIELD(30, r.upperLeft.z = g.real),  DXF_FIELD(31, r.lowerRight.z = g.real),
-    DXF_FIELD(70, r.oleVersion = g.shortValue), DXF_FIELD(71, r.oleType = g.shortValue),
-    DXF_FIELD(72, r.mode = g.shortValue),
+    DXF_REAL(10, r.upperLeft.x),  DXF_REAL(11, r.lowerRight.x),
+    DXF_REAL(20, r.upperLeft.y),  DXF_REAL(21, r.lowerRight.y),
+    DXF_REAL(30, r.upperLeft.z),  DXF_REAL(31, r.lowerRight.z),
+    DXF_SHORT(70, r.oleVersion), DXF_SHORT(71, r.oleType),
+    DXF_SHORT(72, r.mode),
 };
 } // namespace ole
 
 namespace rtext {
 using R = RtextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(1, r.contents = g.text),      DXF_FIELD(10, r.insertion.x = g.real),
-    DXF_FIELD(20, r.insertion.y = g.real),  DXF_FIELD(30, r.insertion.z = g.real),
-    DXF_FIELD(40, r.height = g.real),       DXF_FIELD(50, r.rotation = dxfAngle(g)),
-    DXF_FIELD(70, r.flags = g.shortValue),
+    DXF_TEXT(1, r.contents),      DXF_REAL(10, r.insertion.x),
+    DXF_REAL(20, r.insertion.y),  DXF_REAL(30, r.insertion.z),
+    DXF_REAL(40, r.height),       DXF_ANGLE(50, r.rotation),
+    DXF_SHORT(70, r.flags),
 };
 } // namespace rtext
 
 namespace arctext {
 using R = ArcAlignedTextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD(1, r.text = g.text),
-    DXF_FIELD(2, r.fontName = g.text),
-    DXF_FIELD(3, r.bigFontName = g.text),
-    DXF_FIELD(10, r.centre.x = g.real),
-    DXF_FIELD(20, r.centre.y = g.real),
-    DXF_FIELD(30, r.centre.z = g.real),
-    DXF_FIELD(40, r.radius = g.real),
-    DXF_FIELD(41, r.widthFactor = g.real),
-    DXF_FIELD(42, r.textSize = g.real),
-    DXF_FIELD(43, r.characterSpacing = g.real),
-    DXF_FIELD(44, r.offsetFromArc = g.real),
-    DXF_FIELD(45, r.rightOffset = g.real),
-    DXF_FIELD(46, r.leftOffset = g.real),
-    DXF_FIELD(50, r.startAngle = g.real),
-    DXF_FIELD(51, r.endAngle = g.real),
-    DXF_FIELD(70, r.settings[0] = g.shortValue),
-    DXF_FIELD(71, r.settings[1] = g.shortValue),
-    DXF_FIELD(72, r.settings[2] = g.shortValue),
-    DXF_FIELD(73, r.settings[3] = g.shortValue),
-    DXF_FIELD(74, r.settings[4] = g.shortValue),
-    DXF_FIELD(75, r.settings[5] = g.shortValue),
-    DXF_FIELD(76, r.settings[6] = g.shortValue),
-    DXF_FIELD(77, r.settings[7] = g.shortValue),
-    DXF_FIELD(78, r.settings[8] = g.shortValue),
-    DXF_FIELD(79, r.settings[9] = g.shortValue),
-    DXF_FIELD(90, r.colour = g.longValue),
-    DXF_FIELD(280, r.settings[10] = g.shortValue),
-    DXF_FIELD(330, r.arc = g.handle),
+    DXF_TEXT(1, r.text),
+    DXF_TEXT(2, r.fontName),
+    DXF_TEXT(3, r.bigFontName),
+    DXF_REAL(10, r.centre.x),
+    DXF_REAL(20, r.centre.y),
+    DXF_REAL(30, r.centre.z),
+    DXF_REAL(40, r.radius),
+    DXF_REAL(41, r.widthFactor),
+    DXF_REAL(42, r.textSize),
+    DXF_REAL(43, r.characterSpacing),
+    DXF_REAL(44, r.offsetFromArc),
+    DXF_REAL(45, r.rightOffset),
+    DXF_REAL(46, r.leftOffset),
+    DXF_REAL(50, r.startAngle),
+    DXF_REAL(51, r.endAngle),
+    DXF_SHORT(70, r.settings[0]),
+    DXF_SHORT(71, r.settings[1]),
+    DXF_SHORT(72, r.settings[2]),
+    DXF_SHORT(73, r.settings[3]),
+    DXF_SHORT(74, r.settings[4]),
+    DXF_SHORT(75, r.settings[5]),
+    DXF_SHORT(76, r.settings[6]),
+    DXF_SHORT(77, r.settings[7]),
+    DXF_SHORT(78, r.settings[8]),
+    DXF_SHORT(79, r.settings[9]),
+    DXF_LONG(90, r.colour),
+    DXF_SHORT(280, r.settings[10]),
+    DXF_HANDLE(330, r.arc),
 };
 } // namespace arctext
 
