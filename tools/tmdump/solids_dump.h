@@ -1,0 +1,14 @@
+// tmdump --solids FILE: the ACIS solids of a drawing parsed into their models.
+#pragma once
+
+#include <cstdio>
+
+namespace tracemill::tmdump {
+
+// One line per REGION, 3DSOLID and BODY: its handle and kind, the parse result, the entities
+// its records made, the records skipped for unknown words, the kernel messages the parse
+// wrote (they go to stderr) and the bodies. 0 on success; 1 when the drawing does not load or
+// the output cannot be written.
+int dumpSolids(const char* path, std::FILE* out);
+
+} // namespace tracemill::tmdump
