@@ -5,6 +5,7 @@
 
 #include "app/shell/command_line.h"
 #include "app/shell/crc32.h"
+#include "app/shell/file_association.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/shell/program_files.h"
@@ -30,6 +31,8 @@ bool CDrawingApp::InitInstance() {
     InitDLL();
     BuildCrc32Table();
     if (!LoadLanguageAtStartup()) return false;
+    // The pen-set files become a file type the desktop knows.
+    RegisterPenSetFileType();
     LoadRecentFiles();
     if (!arguments_.empty() && !HandleCommandLine()) return false;
     return true;

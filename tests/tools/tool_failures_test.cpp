@@ -30,13 +30,14 @@ std::string fileText(const std::filesystem::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs `command` in `folder` without a display, its settings kept in the folder.
+// Runs `command` in `folder` without a display, its settings and file types kept in the folder.
 ToolRun runIn(const std::filesystem::path& folder, const std::string& command) {
     ToolRun run;
     const std::filesystem::path errors = folder / "errors.txt";
     const std::string line =
         "cd " + shellQuote(folder.string()) +
         " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + shellQuote((folder / "config").string()) +
+        " XDG_DATA_HOME=" + shellQuote((folder / "data").string()) +
         " " + command + " 2>" + shellQuote(errors.string());
     std::FILE* pipe = ::popen(line.c_str(), "r");
     if (!pipe) return run;

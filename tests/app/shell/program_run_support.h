@@ -25,13 +25,19 @@ inline int runInFolder(const std::filesystem::path& folder, const std::string& c
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the program in the folder with no display set and the folder as its settings folder;
-// `environment` holds further assignments for env. Its error stream is dropped.
+// The environment of a program run in the folder: no display, the folder as its settings
+// folder and ".xdg-data" in it as its data folder (where it registers its file types).
+inline std::string programEnvironment(const std::filesystem::path& folder) {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + shellQuote(folder.string()) +
+           " XDG_DATA_HOME=" + shellQuote((folder / ".xdg-data").string());
+}
+
+// Runs the program in the folder in that environment; `environment` holds further assignments
+// for env. Its error stream is dropped.
 inline int runTracemill(const std::filesystem::path& folder, const std::string& environment,
                         const std::string& arguments) {
-    return runInFolder(folder, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                                   shellQuote(folder.string()) + " " + environment + " " +
-                                   shellQuote(TRACEMILL_PROGRAM) + " " + arguments + " 2>/dev/null");
+    return runInFolder(folder, programEnvironment(folder) + " " + environment + " " + shellQuote(TRACEMILL_PROGRAM) +
+                                   " " + arguments + " 2>/dev/null");
 }
 
 } // namespace tracemill::test

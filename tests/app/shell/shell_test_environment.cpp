@@ -1,6 +1,7 @@
 // The process of the shell tests is set up as the application's: a QApplication (which sets
-// the process locale from the environment) and the user's settings in a new temporary
-// configuration folder, so no test reads or changes the settings of the user running it.
+// the process locale from the environment) and the user's settings and data folders (where
+// the program registers its file types) in a new temporary folder, so no test reads or
+// changes the settings or file types of the user running it.
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@ public:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         configFolder_ = pattern;
         ::setenv("XDG_CONFIG_HOME", configFolder_.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (configFolder_ / "data").c_str(), 1);
         application_ = new QApplication(argc_, argv_);
     }
     void TearDown() override {

@@ -1,0 +1,100 @@
+// The program installed as a user installs it, into a temporary prefix with "cmake --install":
+// the program with its files, the desktop entry the desktop accepts, the icon, and the MIME
+// types whose globs and magic the installed database applies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "external_tools.h"
+#include "program_run_support.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
+namespace tracemill::test {
+namespace {
+
+class DesktopInstall : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefix_ = new TempFolder;
+        installed_ = runInFolder(prefix_->path(), shellQuote(TRACEMILL_CMAKE) + " --install " +
+                                                      shellQuote(TRACEMILL_BUILD_DIR) + " --prefix " +
+                                                      shellQuote(prefix_->path().string()) + " >install.log 2>&1") == 0;
+    }
+    static void TearDownTestSuite() {
+        delete prefix_;
+        prefix_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(installed_) << readTextFile(prefix_->path() / "install.log"); }
+
+    static std::filesystem::path prefix() { return prefix_->path(); }
+    // The types the installed database gives the files, a line each, seen by a user whose own
+    // database is empty.
+    static std::optional<std::string> mimeTypes(const std::string& files) {
+        const TempFolder home;
+        return runCommand("env XDG_DATA_HOME=" + shellQuote(home.path().string()) +
+                          " XDG_DATA_DIRS=" + shellQuote((prefix() / "share").string()) + " " +
+                          shellQuote(TRACEMILL_MIME_PROBE) + " " + files);
+    }
+
+private:
+    static inline TempFolder* prefix_ = nullptr;
+    static inline bool installed_ = false;
+};
+
+TEST_F(DesktopInstall, PutsEveryFileInItsPlaceAndTheProgramRuns) {
+    for (const char* file : {"bin/tracemill", "share/applications/tracemill.desktop", "share/mime/packages/tracemill.xml",
+                             "share/icons/hicolor/scalable/apps/tracemill.svg"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix() / file)) << file;
+    EXPECT_EQ(runInFolder(prefix(), "bin/tracemill --version >/dev/null"), 0);
+    if (toolInstalled("rsvg-convert")) {
+        const std::optional<RgbImage> icon = [&]() -> std::optional<RgbImage> {
+            if (!runCommand("rsvg-convert -w 48 -h 48 -o " + shellQuote((prefix() / "icon.png").string()) + " " +
+                            shellQuote((prefix() / "share/icons/hicolor/scalable/apps/tracemill.svg").string())))
+                return std::nullopt;
+            return readWithImageMagick(prefix() / "icon.png");
+        }();
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->width, 48);
+    }
+}
+
+TEST_F(DesktopInstall, TheDesktopAcceptsTheEntry) {
+    TM_REQUIRE_TOOL("desktop-file-validate");
+    const std::optional<std::string> output =
+        runCommand("desktop-file-validate " + shellQuote((prefix() / "share/applications/tracemill.desktop").string()) +
+                   " 2>&1");
+    ASSERT_TRUE(output);
+    EXPECT_EQ(*output, "");
+    // The install brought the desktop's cache of handlers in line.
+    if (toolInstalled("update-desktop-database")) {
+        const std::string cache = readTextFile(prefix() / "share/applications/mimeinfo.cache");
+        EXPECT_NE(cache.find("image/vnd.dwg=tracemill.desktop;"), std::string::npos) << cache;
+    }
+}
+
+TEST_F(DesktopInstall, TheTypesAreKnownByNameAndByContent) {
+    TM_REQUIRE_TOOL("update-mime-database");
+    TM_REQUIRE_SAMPLES(samples);
+    // The install made the database; making it again changes nothing.
+    ASSERT_TRUE(std::filesystem::is_regular_file(prefix() / "share/mime/mime.cache"));
+    ASSERT_TRUE(runCommand("update-mime-database " + shellQuote((prefix() / "share/mime").string()) + " 2>&1"));
+    const TempFolder files;
+    files.write("Plan.DWG", "");
+    files.write("plan.dxf", "");
+    files.write("pens.cps", "");
+    // Without their extensions: a DWG sample and a pen-set file, known by their first bytes.
+    std::filesystem::create_symlink(samples / "dwg" / "example_2000.dwg", files.path() / "drawing");
+    files.write("pens", std::string("KirvTracemill Pen Sets\0", 23) + "Default");
+    const std::optional<std::string> types =
+        mimeTypes(shellQuote(files / "Plan.DWG") + " " + shellQuote(files / "plan.dxf") + " " +
+                  shellQuote(files / "pens.cps") + " " + shellQuote(files / "drawing") + " " + shellQuote(files / "pens"));
+    ASSERT_TRUE(types);
+    EXPECT_EQ(*types, "image/vnd.dwg\nimage/vnd.dxf\napplication/x-tracemill-pen-sets\nimage/vnd.dwg\n"
+                      "application/x-tracemill-pen-sets\n");
+}
+
+} // namespace
+} // namespace tracemill::test
