@@ -17,6 +17,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/pdf/pdf_document.h"
 #include "app/services/file_paths.h"
+#include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
 #include "app/convert/conversion_library.h"
 #include "toolkit/core/file_problems.h"
@@ -149,6 +150,14 @@ bool CommandLineConverts(const std::vector<std::string>& arguments) {
     return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
         return commandLineLower(argument) == "/r" || IsDrawingConversionOption(argument);
     });
+}
+
+bool CommandLineRestoresAssociations(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && commandLineLower(arguments.front()) == "/uninstall";
+}
+
+bool CommandLineNeedsNoWindow(const std::vector<std::string>& arguments) {
+    return CommandLineConverts(arguments) || CommandLineRestoresAssociations(arguments);
 }
 
 void CCommandLine::FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
@@ -371,6 +380,15 @@ void CCommandLine::TakeDrawing(const std::string& argument) {
 
 bool CCommandLine::Run() {
     settings_ = CommandLineSettings{};
+    if (CommandLineRestoresAssociations(arguments_)) {
+        // Nothing else is read. A failure is told, and the exit status says it.
+        const AssociationOutcome outcome = RunRestoreAssociation();
+        if (!outcome.succeeded) {
+            Say("tracemill: " + outcome.Message());
+            allSucceeded_ = false;
+        }
+        return false;
+    }
     drawingsToExport_ = CountDrawingsToExport();
     drawingsTaken_ = 0;
     if (drawingsToExport_ > 0) {

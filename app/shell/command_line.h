@@ -1,8 +1,10 @@
 // The program's command line: read once, left to right, when the program starts with
-// arguments. Plain drawing names open in windows; "/r" turns on convert mode, in which each
-// drawing named after it is exported to a raster, vector or PDF file beside it, and "/x" or
-// "/g" converts a drawing into a DXF or DWG file of another version. Each conversion can leave
-// one result code, a line of its own, in the result file named by "/l".
+// arguments. "/uninstall" as the first argument puts back the handlers of DWG and DXF files
+// that the program replaced, and nothing else is read. Plain drawing names open in windows;
+// "/r" turns on convert mode, in which each drawing named after it is exported to a raster,
+// vector or PDF file beside it, and "/x" or "/g" converts a drawing into a DXF or DWG file of
+// another version. Each conversion can leave one result code, a line of its own, in the
+// result file named by "/l".
 //
 // Every code other than 0 is also told on standard error, a line each: the drawing, the reason
 // (the system's where a file cannot be read or written) and the code with its meaning. Values
@@ -102,6 +104,11 @@ int64_t CommandLineInteger(std::string_view text);
 // True when the arguments ask for a conversion ("/r", "/x" or "/g"): the program then never
 // shows a window.
 bool CommandLineConverts(const std::vector<std::string>& arguments);
+// True when the first argument is "/uninstall" (any case): the run puts back the handlers of
+// DWG and DXF files that the program replaced (see file_association.h) and reads nothing else.
+bool CommandLineRestoresAssociations(const std::vector<std::string>& arguments);
+// True when the program ends without showing a window: a conversion or "/uninstall".
+bool CommandLineNeedsNoWindow(const std::vector<std::string>& arguments);
 
 class CCommandLine {
 public:

@@ -1,6 +1,7 @@
 // tracemill: the program. With "/r", "/x" or "/g" among its arguments it converts drawings
 // without a window and ends (see command_line.h); its exit status is 0 when every conversion
-// succeeded and 1 otherwise. It runs without a display: conversions, and every run where no
+// succeeded and 1 otherwise. "/uninstall" first puts back the handlers of DWG and DXF files
+// the same way. It runs without a display: conversions, and every run where no
 // display is set, use Qt's offscreen platform. "--help", "-h" and "/?" print the help, and
 // "--version" the version, on standard output before anything starts.
 #include <QApplication>
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     case tracemill::CommandLineRequest::Run: break;
     }
-    // The platform is chosen before Qt starts: a conversion never needs a display.
-    tracemill::PrepareQtStart(tracemill::CommandLineConverts(given));
+    // The platform is chosen before Qt starts: a conversion and "/uninstall" never need a
+    // display.
+    tracemill::PrepareQtStart(tracemill::CommandLineNeedsNoWindow(given));
     QApplication application(argc, argv);
     // Numbers in files never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,8 +1,11 @@
 // The program itself, started as a user starts it: without a display, in any locale, with the
 // exit status telling whether every conversion succeeded.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -57,6 +60,83 @@ TEST_F(TracemillProgram, NumbersReadTheSameInEveryLocale) {
         runCommand("identify -format '%w %h' " + shellQuote((folder().path() / "Plan.bmp").string()));
     ASSERT_TRUE(size);
     EXPECT_EQ(*size, "640 480");
+}
+
+// The folders of a user whose DWG and DXF files open with this program, which replaced
+// another program ("othercad") as the handler of DWG files; every folder under `root`. The
+// environment assignments that name them.
+std::string writeAssociatedUser(const std::filesystem::path& root) {
+    const auto write = [&root](const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << text;
+    };
+    write("system/mime/globs2", "50:image/vnd.dwg:*.dwg\n50:image/vnd.dxf:*.dxf\n");
+    write("system/applications/othercad.desktop",
+          "[Desktop Entry]\nType=Application\nName=OtherCAD\nExec=othercad %f\nMimeType=image/vnd.dwg;\n");
+    write("data/applications/tracemill.desktop",
+          "[Desktop Entry]\nType=Application\nName=Tracemill\nExec=\"/opt/tracemill\" %F\n");
+    write("config/mimeapps.list",
+          "# the user's own\n[Default Applications]\nimage/vnd.dwg=tracemill.desktop;\nimage/vnd.dxf=tracemill.desktop;\n");
+    write("config/Quillon/Tracemill.ini", "[OldFileType]\ndwgFileType=othercad.desktop\ndwgExecutablePath=othercad %f\n"
+                                          "dwgFileDesc=OtherCAD\ndwgMIMEType=image/vnd.dwg\n");
+    return "XDG_CONFIG_HOME=" + shellQuote((root / "config").string()) +
+           " XDG_DATA_HOME=" + shellQuote((root / "data").string()) +
+           " XDG_DATA_DIRS=" + shellQuote((root / "system").string());
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = readTextFile(entry.path());
+    return files;
+}
+
+TEST_F(TracemillProgram, UninstallPutsTheOldHandlersBackWithoutADisplay) {
+    const std::filesystem::path user = folder().path() / "user";
+    const std::string environment = writeAssociatedUser(user);
+    // A display that does not exist: "/uninstall" does not even try it; nothing after it is read.
+    EXPECT_EQ(run("DISPLAY=:97 WAYLAND_DISPLAY=nowhere-97 " + environment, "/UnInstall /r Plan.DXF"), 0);
+    EXPECT_EQ(readTextFile(user / "config/mimeapps.list"),
+              "# the user's own\n[Default Applications]\nimage/vnd.dwg=othercad.desktop;\n");
+    EXPECT_FALSE(std::filesystem::exists(user / "data/applications/tracemill.desktop"));
+    EXPECT_FALSE(std::filesystem::exists(folder().path() / "Plan.bmp"));
+    // Again: nothing left to restore, nothing changed, still a success.
+    const auto before = filesUnder(user / "config");
+    EXPECT_EQ(run(environment, "/uninstall"), 0);
+    EXPECT_EQ(filesUnder(user / "config"), before);
+}
+
+TEST_F(TracemillProgram, UninstallInAReadOnlyConfigFolderChangesNothingAndSaysWhy) {
+    // Root writes into read-only folders: the program runs as "nobody" then.
+    std::string runAs;
+    if (::geteuid() == 0) {
+        if (!toolInstalled("setpriv")) GTEST_SKIP() << "running as root without setpriv";
+        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        std::filesystem::permissions(folder().path(), std::filesystem::perms::others_read |
+                                                          std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        if (runInFolder(folder().path(), runAs + shellQuote(TRACEMILL_PROGRAM) + " --version >/dev/null") != 0)
+            GTEST_SKIP() << "nobody cannot reach the program here";
+    }
+    const std::filesystem::path user = folder().path() / "user";
+    const std::string environment = writeAssociatedUser(user);
+    using std::filesystem::perms;
+    const perms readOnly = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                           perms::others_read | perms::others_exec;
+    for (const char* folder : {"config", "data/applications"}) std::filesystem::permissions(user / folder, readOnly);
+    const auto before = filesUnder(user);
+    const int status = runInFolder(folder().path(), programEnvironment(folder().path()) + " " + environment + " " +
+                                                        runAs + shellQuote(TRACEMILL_PROGRAM) +
+                                                        " /uninstall 2>errors.txt");
+    EXPECT_EQ(status, 1);
+    const std::string errors = readTextFile(folder().path() / "errors.txt");
+    EXPECT_NE(errors.find("The old file association could not be restored; nothing was changed."), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Permission denied"), std::string::npos) << errors;
+    EXPECT_EQ(filesUnder(user), before);
+    for (const char* folder : {"config", "data/applications"})
+        std::filesystem::permissions(user / folder, perms::owner_write, std::filesystem::perm_options::add);
 }
 
 } // namespace
