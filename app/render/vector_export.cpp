@@ -23,6 +23,9 @@ namespace {
 // pieces a curve.
 constexpr int32_t kVectorCurveResolution = 35;
 constexpr int kVectorGlyphSegments = 3;
+// A chord may lie half the smallest step of the files' coordinates from its curve: SVG and PDF
+// write points to two decimals, and the other formats no finer a step that a reader shows.
+constexpr double kVectorChordTolerance = 0.005;
 // A PDF page's picture stands 15 units in from each edge of its media box.
 constexpr double kPdfMargin = 15.0;
 constexpr int32_t kPdfMediaExtra = 30;
@@ -31,20 +34,27 @@ constexpr int32_t kPdfMediaExtra = 30;
 class VectorCurveQuality {
 public:
     VectorCurveQuality()
-        : glyphSegments_(dbSetGlyphCurveSegments(kVectorGlyphSegments)), resolution_(dbGetCurveResolution()) {
+        : glyphSegments_(dbSetGlyphCurveSegments(kVectorGlyphSegments)), resolution_(dbGetCurveResolution()),
+          chordTolerance_(dbGetChordTolerance()) {
         dbSetCurveResolution(kVectorCurveResolution);
     }
     ~VectorCurveQuality() { Restore(); }
+    // Points reach the device `scale` toolkit units to the point.
+    void SetDeviceScale(double scale) {
+        if (chordTolerance_ > 0.0) dbSetChordTolerance(kVectorChordTolerance * scale);
+    }
     void Restore() {
         if (restored_) return;
         dbSetCurveResolution(resolution_);
         dbSetGlyphCurveSegments(glyphSegments_);
+        dbSetChordTolerance(chordTolerance_);
         restored_ = true;
     }
 
 private:
     int glyphSegments_;
     int32_t resolution_;
+    double chordTolerance_;
     bool restored_ = false;
 };
 
@@ -129,6 +139,7 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
     // A side of 0 takes the scale the other side asks for.
     FitDeviceScale(width > 0 ? width : height, height > 0 ? height : width);
     const double scale = GetDeviceScale();
+    quality.SetDeviceScale(scale);
     width = RoundedSize(width, scale);
     height = RoundedSize(height, scale);
 

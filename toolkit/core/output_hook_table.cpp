@@ -1,6 +1,7 @@
 #include "toolkit/core/output_hook_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/core/file_finder.h"
 #include "toolkit/core/memory_services.h"
@@ -175,6 +176,11 @@ void dbSetCurveResolution(int32_t n) {
     setSlot(&OutputHookTable::curveResolution, std::clamp(n, 0, kCurveResolutionMax));
 }
 int32_t dbGetCurveResolution() { return gOutputHookTable ? gOutputHookTable->curveResolution : 0; }
+
+void dbSetChordTolerance(double tolerance) {
+    setSlot(&OutputHookTable::chordTolerance, tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 0.0);
+}
+double dbGetChordTolerance() { return gOutputHookTable ? gOutputHookTable->chordTolerance : 0.0; }
 
 void dbSetUserValue(int32_t value) { setSlot(&OutputHookTable::userValue, value); }
 int32_t dbGetUserValue() { return gOutputHookTable ? gOutputHookTable->userValue : 0; }

@@ -112,6 +112,10 @@ using ColorIndexMap = std::array<int16_t, 256>;
 // the smallest quadtree cell holding both.
 using CellCodeGrid = std::array<uint8_t, 4096>;
 
+// Half a device unit: a chord never strays from its curve by more than the rounding of the
+// device points does.
+inline constexpr double kDefaultChordTolerance = 0.5;
+
 // The pen position the polygon wrappers leave, and what a pass starts from so that its first
 // move is always sent.
 inline constexpr int32_t kPenPositionUnset = -2000000000;
@@ -184,6 +188,10 @@ struct OutputHookTable {
     int32_t alignTextFlag = 0;           // nonzero: justified text is placed from its alignment codes
     int32_t curveResolutionAlt = 10;     // for entities whose header flag 0x10 is set, 1..50
     int32_t curveResolution = 10;        // for flattening arcs and curves, 0..50
+    // How far a chord of an arc or ellipse may lie from the curve, in device units: a curve
+    // gets no more chords than that needs, its resolution's count being the most. 0 leaves
+    // every curve the resolution's count.
+    double chordTolerance = kDefaultChordTolerance;
     int32_t userValue = 0;               // kept for the host
     int32_t displayValue = 0;            // returned by dbGetDisplayValue, changed by nothing
 
@@ -281,6 +289,9 @@ void dbSetCurveResolutionAlt(int32_t n);  // clamped to 1..50
 int32_t dbGetCurveResolutionAlt();
 void dbSetCurveResolution(int32_t n);     // clamped to 0..50
 int32_t dbGetCurveResolution();
+// Device units; a value that is not a positive number stores 0 (the resolution's counts).
+void dbSetChordTolerance(double tolerance);
+double dbGetChordTolerance();
 void dbSetUserValue(int32_t value);
 int32_t dbGetUserValue();
 int32_t dbGetDisplayValue();

@@ -13,6 +13,7 @@
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/viewport_selection.h"
 
 namespace tracemill {
 namespace {
@@ -58,9 +59,41 @@ int32_t genCurveResolution(uint8_t entityFlags) {
                                                       : gOutputHookTable->curveResolution;
 }
 
+double genPlaneDeviceStretch(const Matrix4& m) {
+    const double w = m.at(3, 3);
+    if (m.at(0, 3) != 0.0 || m.at(1, 3) != 0.0 || m.at(2, 3) != 0.0 || !(w > 0.0)) return 0.0;
+    // The larger singular value of the 2 x 2 part that takes plane x and y to device x and y.
+    const double a = m.at(0, 0) / w, b = m.at(0, 1) / w, c = m.at(1, 0) / w, d = m.at(1, 1) / w;
+    const double squares = a * a + b * b + c * c + d * d;
+    const double determinant = a * d - b * c;
+    const double stretch =
+        std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4.0 * determinant * determinant))) / 2.0);
+    return std::isfinite(stretch) ? stretch : 0.0;
+}
+
+double genDeviceStretch(const DisplayContext& context, const Matrix4* matrices) {
+    if (!matrices) return 0.0;
+    const ViewportRange range = genEntityViewports(context);
+    double most = 0.0;
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!genViewportShows(context, i)) continue;
+        const double stretch = genPlaneDeviceStretch(matrices[i]);
+        if (stretch == 0.0) return 0.0;
+        most = std::max(most, stretch);
+    }
+    return most;
+}
+
 int32_t genArcChords(const DisplayContext& context, double sweep, double radius) {
     const int32_t resolution = genCurveResolution(context.entity.flags);
     return dbArcSegmentCount(resolution, sweep, resolution == 0 ? genCircleSegmentCount(context, radius) : 0);
+}
+
+int32_t genChordStride(int32_t chords, double sweep, double deviceRadius) {
+    const double tolerance = gOutputHookTable ? gOutputHookTable->chordTolerance : 0.0;
+    if (!(deviceRadius > 0.0) || !(tolerance > 0.0) || chords <= 1) return 1;
+    const int32_t needed = dbToleranceChordCount(sweep, deviceRadius, tolerance);
+    return needed >= chords ? 1 : chords / needed;
 }
 
 void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end, double radius,
@@ -72,20 +105,29 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
     const double sweep = std::clamp(end - start, -kTwoPi, kTwoPi);
     if (std::isnan(sweep) || !std::isfinite(start) || !std::isfinite(radius)) return;
     const int32_t n = genArcChords(*context, sweep, radius);
+    const double widest = width ? std::max(std::fabs(width->startWidth), std::fabs(width->endWidth)) : 0.0;
+    const double stretch = draw && !box ? genDeviceStretch(*context, matrices) : 0.0;
+    // A wide arc's outer edge is the one furthest from its chords.
+    const int32_t stride = genChordStride(n, sweep, (std::fabs(radius) + widest / 2.0) * stretch);
     const double step = sweep / n;
     const double arcLength = std::fabs(sweep) * radius;
     if (linetype && draw && identity == 0) fitPattern(drawing, *linetype, arcLength);
 
     const double c = std::cos(step), s = std::sin(step);
     Point3 from{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z};
+    Point3 at = from;
+    int32_t fromIndex = 0;
     if (identity == 0) identity = ++context->segmentCounter;
     for (int32_t i = 0; i < n; ++i) {
-        const double dx = from.x - centre.x, dy = from.y - centre.y;
-        const Point3 to{centre.x + dx * c - dy * s, centre.y + dx * s + dy * c, centre.z};
+        const double dx = at.x - centre.x, dy = at.y - centre.y;
+        at = {centre.x + dx * c - dy * s, centre.y + dx * s + dy * c, centre.z};
+        // A drawn chord ends at every stride-th point and at the last.
+        if ((i + 1) % stride != 0 && i + 1 != n) continue;
+        const Point3 to = at;
         if (box) genExtentsAddSegment(from, to, *box, boxTransform);
         if (draw && width) {
             WideSegment piece;
-            piece.startWidth = width->startWidth + (width->endWidth - width->startWidth) * i / n;
+            piece.startWidth = width->startWidth + (width->endWidth - width->startWidth) * fromIndex / n;
             piece.endWidth = width->startWidth + (width->endWidth - width->startWidth) * (i + 1) / n;
             piece.startCapAngle = radialAngle(centre, from);
             piece.endCapAngle = radialAngle(centre, to);
@@ -94,6 +136,7 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
             genDrawLinetypedSegment(drawing, from, to, matrices, linetype, nullptr, identity, arcLength);
         }
         from = to;
+        fromIndex = i + 1;
     }
 }
 
@@ -129,6 +172,7 @@ int genDrawEllipse(Drawing* drawing, const EllipseBody& ellipse, const Matrix4& 
                          : axis.y >= 0.0 ? std::numbers::pi / 2.0
                                          : -std::numbers::pi / 2.0;
     const int32_t n = genArcChords(*context, sweep, a);
+    const int32_t stride = genChordStride(n, sweep, a * genDeviceStretch(*context, matrices.data()));
     const double step = sweep / n;
     const double ct = std::cos(theta), st = std::sin(theta);
     const double cs = std::cos(step), ss = std::sin(step);
@@ -142,6 +186,7 @@ int genDrawEllipse(Drawing* drawing, const EllipseBody& ellipse, const Matrix4& 
         const double nextCos = cosT * cs - sinT * ss;
         sinT = sinT * cs + cosT * ss;
         cosT = nextCos;
+        if ((i + 1) % stride != 0 && i + 1 != n) continue;
         const Point3 to = at(cosT, sinT);
         genDrawLinetypedSegment(drawing, from, to, matrices.data(), linetype, nullptr, identity, a * sweep);
         from = to;

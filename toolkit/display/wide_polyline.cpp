@@ -225,6 +225,9 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
         if (s.point.x - c.x < 0.0) t0 += kPi;
     }
     const int32_t n = std::max<int32_t>(genArcChords(context, theta, r), 2);
+    // The outer edge of the wide arc is the one furthest from its chords.
+    const double outer = r + std::max(std::fabs(s.startWidth), std::fabs(s.endWidth)) / 2.0;
+    const int32_t stride = genChordStride(n, theta, outer * genDeviceStretch(context, matrices));
     const double step = theta / n;
     const double widthStep = (s.endWidth - s.startWidth) / n;
 
@@ -243,13 +246,15 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
         w.firstVertex.endWidth = std::min(w.firstVertex.endWidth, diameter);
     }
     double running = s.startWidth;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n; i += stride) {
+        // A drawn piece spans `stride` of the arc's chords, or the rest of them.
+        const int32_t span = std::min(stride, n - i);
         const double t = t0 + i * step;
         work->startCapAngle = t;
-        work->endCapAngle = t + step;
+        work->endCapAngle = t + span * step;
         work->startWidth = std::min(running, diameter);
-        work->endWidth = std::min(running + widthStep, diameter);
-        running = work->endWidth;
+        for (int32_t k = 0; k < span; ++k) running = std::min(running + widthStep, diameter);
+        work->endWidth = running;
         work->point.x = c.x + r * std::cos(t);
         work->point.y = c.y + r * std::sin(t);
         if (!pushAndDraw(drawing, *work, matrices, linetype)) return 0;

@@ -14,6 +14,7 @@
 #include "external_tools.h"
 #include "ink_compare.h"
 #include "render_test_support.h"
+#include "toolkit/core/output_hook_table.h"
 
 namespace tracemill::test {
 namespace {
@@ -134,6 +135,37 @@ TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) {
     ASSERT_EQ(pdf->width, kWidth + 30);
     expectSamePicture(*bmp, *svg, "bitmap and SVG");
     expectSamePicture(*bmp, cropped(*pdf, 15), "bitmap and PDF");
+}
+
+// Curves take no more chords than the bitmap shows: every sample's bitmap drawn with the
+// curve resolution's chord counts and with the fewer the pixels need puts its ink within a
+// pixel of the other's, both ways, at the export size and at four times it.
+TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
+    TM_REQUIRE_SAMPLES(samples);
+    TM_REQUIRE_TOOL("identify");
+    const std::filesystem::path source = samples / GetParam();
+    ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0);
+    object().SaveViewState();
+    ScratchFolder folder("fewer-chords");
+    for (const int scale : {1, 4}) {
+        std::optional<RgbImage> pictures[2];
+        for (const int adaptive : {0, 1}) {
+            dbSetChordTolerance(adaptive ? kDefaultChordTolerance : 0.0);
+            const std::string file = (folder / ("chords" + std::to_string(adaptive) + ".bmp")).string();
+            ASSERT_TRUE(ExportRasterImage(&object(), kWidth * scale, kHeight * scale, 0, true, 1, 8, false, file));
+            object().RestoreViewState();
+            pictures[adaptive] = readWithImageMagick(file);
+            ASSERT_TRUE(pictures[adaptive]);
+        }
+        SCOPED_TRACE("at " + std::to_string(scale) + " times the export size");
+        int fixedInk = 0, adaptiveInk = 0;
+        const double fixedMatched = InkMatch(*pictures[0], *pictures[1], 0, 0, 1, &fixedInk);
+        const double adaptiveMatched = InkMatch(*pictures[1], *pictures[0], 0, 0, 1, &adaptiveInk);
+        EXPECT_GT(fixedInk, 0);
+        EXPECT_EQ(fixedMatched, 1.0) << fixedInk << " ink pixels";
+        EXPECT_EQ(adaptiveMatched, 1.0) << adaptiveInk << " ink pixels";
+    }
+    dbSetChordTolerance(kDefaultChordTolerance);
 }
 
 std::string sampleTestName(const testing::TestParamInfo<const char*>& info) {

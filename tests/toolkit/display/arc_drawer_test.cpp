@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ protected:
 };
 
 TEST_F(ArcTest, ChordCountsByResolutionAndRadius) {
+    dbSetChordTolerance(0.0);  // the resolution's counts alone
     begin();
     DisplayContext& c = context();
     c.viewScale = 1.0;
@@ -43,6 +45,105 @@ TEST_F(ArcTest, ChordCountsByResolutionAndRadius) {
     EXPECT_EQ(genArcChords(c, kPi, 4.0), 6) << "half of the circle's 12";
     c.entity.flags = kEntityAltCurveResolution;
     EXPECT_EQ(genArcChords(c, kPi, 4.0), 20) << "the alternate resolution, 10";
+}
+
+// The fewest chords that keep an arc within the tolerance: each count is enough, and one
+// fewer would not be.
+TEST(ToleranceChordCount, IsTheFewestWithinTheTolerance) {
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    const struct {
+        double sweep, radius, tolerance;
+        int32_t chords;
+    } cases[] = {
+        {2 * kPi, 20.0, 0.5, 15},   {kPi / 2, 1000.0, 0.5, 25}, {-kPi / 2, 1000.0, 0.5, 25},
+        {2 * kPi, -20.0, 0.5, 15},  {2 * kPi, 0.5, 0.5, 2},     {0.1, 3.0, 0.5, 2},
+        {2 * kPi, 1e9, 0.5, 99346}, {2 * kPi, 20.0, 0.0, kMost}, {2 * kPi, std::nan(""), 0.5, kMost},
+        {std::nan(""), 20.0, 0.5, kMost}, {2 * kPi, 1e300, 0.5, kMost}, {2 * kPi, 2.0, 5.0, 2},
+    };
+    for (const auto& k : cases) {
+        const int32_t n = dbToleranceChordCount(k.sweep, k.radius, k.tolerance);
+        EXPECT_EQ(n, k.chords) << k.sweep << " " << k.radius << " " << k.tolerance;
+        if (n <= 2 || n == kMost) continue;
+        const double r = std::fabs(k.radius), a = std::fabs(k.sweep);
+        EXPECT_LE(r * (1 - std::cos(a / n / 2)), k.tolerance) << k.radius;
+        EXPECT_GT(r * (1 - std::cos(a / (n - 1) / 2)), k.tolerance) << k.radius;
+    }
+}
+
+TEST(PlaneDeviceStretch, IsTheLargestStretchOfThePlane) {
+    Matrix4 m = kIdentityMatrix4;
+    EXPECT_DOUBLE_EQ(genPlaneDeviceStretch(m), 1.0);
+    m.at(0, 0) = 2.0;
+    m.at(1, 1) = -3.0;
+    m.at(2, 2) = 50.0;  // depth does not reach the device's x and y
+    EXPECT_DOUBLE_EQ(genPlaneDeviceStretch(m), 3.0);
+    // Turned by 30 degrees and scaled by 2, moved anywhere.
+    const double c = 2 * std::cos(kPi / 6), s = 2 * std::sin(kPi / 6);
+    m = kIdentityMatrix4;
+    m.at(0, 0) = c, m.at(0, 1) = s, m.at(1, 0) = -s, m.at(1, 1) = c, m.at(3, 0) = 400.0;
+    EXPECT_NEAR(genPlaneDeviceStretch(m), 2.0, 1e-12);
+    m.at(3, 3) = 4.0;  // homogeneous: a quarter of it
+    EXPECT_NEAR(genPlaneDeviceStretch(m), 0.5, 1e-12);
+    m.at(2, 3) = 0.1;  // a perspective view has no single stretch
+    EXPECT_EQ(genPlaneDeviceStretch(m), 0.0);
+    m = kIdentityMatrix4;
+    m.at(0, 0) = std::nan("");
+    EXPECT_EQ(genPlaneDeviceStretch(m), 0.0);
+}
+
+// Curves get no more chords than the device shows: a circle 20 units across the device takes
+// every second of the resolution's 40 chord ends (15 would do), each chord within half a unit
+// of the curve; a large circle keeps the resolution's count; a tolerance of 0 gives every
+// curve the resolution's count.
+TEST_F(ArcTest, CurvesTakeNoMoreChordsThanTheDeviceShows) {
+    dbSetCurveResolution(10);
+    const struct {
+        const char* what;
+        int kind;
+        double radius;
+        double tolerance;
+        size_t chords;
+    } cases[] = {
+        {"small circle", kEntityCircle, 20.0, 0.5, 20},   {"large circle", kEntityCircle, 200.0, 0.5, 40},
+        {"no tolerance", kEntityCircle, 20.0, 0.0, 40},   {"coarser tolerance", kEntityCircle, 20.0, 2.0, 8},
+        {"small ellipse", kEntityEllipse, 20.0, 0.5, 20}, {"large ellipse", kEntityEllipse, 200.0, 0.5, 40},
+        {"dot of a circle", kEntityCircle, 0.4, 0.5, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        clearModelSpace();
+        dbSetChordTolerance(k.tolerance);
+        EntityRecord curve = entity(uint16_t(k.kind));
+        if (k.kind == kEntityCircle) curve.bodyAs<CircleBody>() = {{250, 250, 0}, k.radius};
+        else curve.bodyAs<EllipseBody>() = {{250, 250, 0}, {k.radius, 0, 0}, 0.5, 0, 2 * kPi};
+        add(curve);
+        ViewBlock view = squareView();  // the world one to one on a device of 500 x 500
+        view.target = {250.0, 250.0, 0.0, 1.0};
+        view.width = view.height = 500.0;
+        begin(nullptr, {0, 0, 500, 500}, view);
+        drawStrokes();
+        EXPECT_EQ(lineTos(), k.chords);
+        if (k.kind == kEntityCircle) {
+            EXPECT_EQ(strokes().back(), "lineTo " + std::to_string(250 + int(k.radius + 0.5)) + " 250")
+                << "the circle closes";
+        }
+    }
+    dbSetChordTolerance(kDefaultChordTolerance);
+}
+
+// A drawn chord spans a whole number of the resolution's chords, the last one the rest: 40
+// chords at a stride of 3 are 13 of 3 and one of 1.
+TEST_F(ArcTest, AChordStrideSpansAsManyChordsAsTheToleranceAllows) {
+    const struct {
+        int32_t chords;
+        double deviceRadius, tolerance;
+        int32_t stride;
+    } cases[] = {{40, 20.0, 0.5, 2}, {40, 240.0, 0.5, 1}, {160, 240.0, 0.5, 3}, {40, 0.0, 0.5, 1},
+                 {40, 20.0, 0.0, 1}, {40, 0.3, 0.5, 20}, {1, 0.3, 0.5, 1}};
+    for (const auto& k : cases) {
+        dbSetChordTolerance(k.tolerance);
+        EXPECT_EQ(genChordStride(k.chords, 2 * kPi, k.deviceRadius), k.stride) << k.chords << " " << k.deviceRadius;
+    }
 }
 
 TEST_F(ArcTest, ALinetypeIsFittedToTheArc) {
@@ -67,6 +168,7 @@ TEST_F(ArcTest, ALinetypeIsFittedToTheArc) {
 
 TEST_F(ArcTest, ArcsAndCirclesAsChords) {
     dbSetCurveResolution(10);
+    dbSetChordTolerance(0.0);  // the resolution's counts
     EntityRecord circle = entity(kEntityCircle);
     circle.bodyAs<CircleBody>() = {{50, 50, 0}, 20};
     add(circle);
@@ -108,6 +210,7 @@ TEST_F(ArcTest, CurvesWithoutSizeDrawNothingOrADot) {
 
 TEST_F(ArcTest, AFullEllipseSweepsTwoPi) {
     dbSetCurveResolution(10);
+    dbSetChordTolerance(0.0);  // the resolution's counts
     EntityRecord ellipse = entity(kEntityEllipse);
     ellipse.bodyAs<EllipseBody>() = {{50, 50, 0}, {30, 0, 0}, 0.5, 0, 0};
     add(ellipse);
@@ -146,6 +249,7 @@ TEST_F(ArcTest, AFaceDrawsItsVisibleEdges) {
 
 TEST_F(ArcTest, APolylineBulgeIsAnArc) {
     dbSetCurveResolution(10);
+    dbSetChordTolerance(0.0);  // the resolution's counts
     EntityRecord polyline = lwpolyline({{30, 50}, {70, 50}});
     polyline.bodyAs<LwpolylineBody>().vertices[0].bulge = 1.0;  // a half circle
     add(polyline);
