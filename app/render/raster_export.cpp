@@ -183,6 +183,8 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
                              std::string path) {
     if (!drawing || width == 0 || height == 0) return false;
     if (RasterFormatExtension(formatId).empty()) return false;
+    // Nothing replays the pass: it records no display list.
+    dbSetDisplayListMode(0);
     drawing->SaveViewState();
     drawing->BeginDisplay();
     ExportProgress progress;
@@ -203,9 +205,7 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     RasterTarget target;
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
-        drawing->RestoreViewState();
-        progress.End();
-        return false;
+        return leave(false);
     }
     drawing->ResetViewCache();
     progress.Message(stepMessage(2, 3, "RegenDrawing", "Regenerating drawing..."));

@@ -145,11 +145,19 @@ int genPrepareView(Drawing* drawing, ViewBlock& view, const HostRect& deviceRect
     view.target.w = 1.0;
     view.up.w = 0.0;
     DisplayContext& context = *drawing->displayContext;
+    DisplayList& list = context.displayList;
     if (!context.displayListMode || context.ownerDrawing != drawing) {
         genApplyView(drawing, view, deviceRect);
         return 0;
     }
-    DisplayList& list = context.displayList;
+    if (!gOutputHookTable || !gOutputHookTable->displayListMode) {
+        // The host turned the mode off for a pass of its own (an export, a print): nothing will
+        // replay what it draws, so it draws straight onto the device and records nothing.
+        context.viewCacheValid = 0;
+        list.active = false;
+        genApplyView(drawing, view, deviceRect);
+        return 0;
+    }
     if (context.viewCacheValid && !genDlistViewChanged(drawing, view, deviceRect)) {
         genDlistSetWindow(drawing, view, deviceRect);
         if (cacheRect) *cacheRect = {0, 0, list.gridWidth, list.gridHeight};

@@ -130,6 +130,29 @@ TEST_F(DisplayListPassTest, ASecondPassWithTheSameViewReplaysWithoutFetchingAnEn
     dbSetEntityFetchHook(nullptr);
 }
 
+// A pass made while the host has turned the mode off (an export, a print) is never replayed:
+// it draws straight onto the device and records nothing; with the mode back on, the next pass
+// records again and the one after replays.
+TEST_F(DisplayListPassTest, APassWithTheModeTurnedOffRecordsNothing) {
+    add(lineFrom({100, 100, 0}, {8100, 100, 0}));
+    show();
+    dbSetDisplayListMode(0);
+    ViewBlock view = gridView();
+    EXPECT_EQ(prepare(view), 0);
+    EXPECT_FALSE(drawPass());
+    EXPECT_EQ(segments(), (Lines{"3 3 203 3"})) << "device units, not the grid's";
+    EXPECT_TRUE(filledCells().empty());
+    EXPECT_EQ(context().viewCacheValid, 0);
+
+    dbSetDisplayListMode(1);
+    EXPECT_EQ(prepare(view), 1) << "the grid is laid again";
+    EXPECT_FALSE(drawPass());
+    EXPECT_FALSE(filledCells().empty());
+    EXPECT_EQ(prepare(view), 0);
+    EXPECT_TRUE(drawPass()) << "a replay";
+    EXPECT_EQ(segments(), (Lines{"3 3 203 3"}));
+}
+
 TEST_F(DisplayListPassTest, APassReplaysWhileTheViewOnlyPansOrZoomsInsideTheGrid) {
     ViewBlock turned = gridView();
     turned.up = {std::sin(0.1), std::cos(0.1), 0.0, 0.0};
