@@ -1,43 +1,61 @@
 #include "app/render/devices/device_output_file.h"
 
+#include <cstdio>
+
 #include "app/image/image_file_io.h"
+#include "app/render/devices/zlib_compression.h"
 
 namespace tracemill::render {
-
-namespace {
-
-constexpr size_t kBlockSize = 1 << 16;
-
-} // namespace
 
 DeviceOutputFile::DeviceOutputFile() = default;
 DeviceOutputFile::~DeviceOutputFile() = default;
 
-bool DeviceOutputFile::Open(const char* path) {
-    if (!path || !*path) return false;
-    writer_ = std::make_unique<AtomicFileWriter>(path);
-    if (writer_->Open()) return true;
+bool DeviceOutputFile::Open(const char* path, bool gzip) {
     writer_.reset();
-    return false;
+    packer_.reset();
+    pending_.clear();
+    failed_ = false;
+    if (path && *path) {
+        writer_ = std::make_unique<AtomicFileWriter>(path);
+        if (!writer_->Open()) writer_.reset();
+    }
+    if (writer_ && gzip) packer_ = std::make_unique<DeflateStream>(DeflateStream::Wrapper::Gzip);
+    failed_ = !writer_;
+    return !failed_;
 }
 
 bool DeviceOutputFile::IsOpen() const { return writer_ != nullptr; }
 
+bool DeviceOutputFile::WriteBytes(const void* data, size_t size) {
+    if (size > 0 && std::fwrite(data, 1, size, writer_->File()) != size) failed_ = true;
+    return !failed_;
+}
+
 bool DeviceOutputFile::WritePending() {
-    if (!writer_ || failed_) return false;
-    if (!pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), writer_->File()) != pending_.size())
-        failed_ = true;
+    if (!writer_ || failed_) {
+        pending_.clear();
+        return false;
+    }
+    if (packer_) {
+        packed_.clear();
+        failed_ = !packer_->Write(pending_.data(), pending_.size(), packed_) ||
+                  !WriteBytes(packed_.data(), packed_.size());
+    } else {
+        WriteBytes(pending_.data(), pending_.size());
+    }
     pending_.clear();
     return !failed_;
 }
 
-void DeviceOutputFile::Flush() {
-    if (pending_.size() >= kBlockSize) WritePending();
-}
-
 bool DeviceOutputFile::Finish() {
-    const bool ok = WritePending() && writer_->Commit();
+    bool ok = WritePending();
+    if (ok && packer_) {
+        packed_.clear();
+        ok = packer_->Finish(packed_) && WriteBytes(packed_.data(), packed_.size());
+    }
+    ok = ok && writer_->Commit();
     writer_.reset();
+    packer_.reset();
     return ok;
 }
 

@@ -1,45 +1,36 @@
 #include "app/render/devices/svg_device.h"
 
 #include <cmath>
-#include <span>
 
-#include "app/image/image_file_io.h"
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/svg_colour_text.h"
-#include "app/render/devices/zlib_compression.h"
 
 namespace tracemill::render {
-
-namespace {
-
-constexpr size_t kDocumentStep = 65536;
-
-} // namespace
 
 CSvgDevice::CSvgDevice(bool compress) : compress_(compress) {}
 
 bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double width, double height) {
-    fileName_ = fileName ? fileName : "";
-    document_.clear();
-    document_.reserve(kDocumentStep);
+    // A file that cannot be made leaves the picture to be dropped and End to fail.
+    file_.Open(fileName, compress_);
+    std::string& text = file_.Text();
     // The picture is shown 600 wide, or 450 high when it is at least 450 high and higher than
     // wide; the viewBox holds it in device units.
-    document_ += "<?xml version=\"1.0\" standalone=\"no\"?>";
-    document_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    text += "<?xml version=\"1.0\" standalone=\"no\"?>";
+    text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
     if (height < 450 || height < width) {
-        document_ += "600.0\" height=\"";
-        AppendFixed(document_, height * 600 / width, 3);
+        text += "600.0\" height=\"";
+        AppendFixed(text, height * 600 / width, 3);
     } else {
-        AppendFixed(document_, width * 450 / height, 3);
-        document_ += "\" height=\"450";
+        AppendFixed(text, width * 450 / height, 3);
+        text += "\" height=\"450";
     }
-    document_ += "\" viewBox=\"0.0 0.0 ";
-    AppendFixed(document_, width, 3);
-    document_ += ' ';
-    AppendFixed(document_, height, 3);
-    document_ += "\">\n";
-    document_ += "  <title>Tracemill convert result</title>\n";
-    document_ += "  <desc>Tracemill convert result</desc>\n";
+    text += "\" viewBox=\"0.0 0.0 ";
+    AppendFixed(text, width, 3);
+    text += ' ';
+    AppendFixed(text, height, 3);
+    text += "\">\n";
+    text += "  <title>Tracemill convert result</title>\n";
+    text += "  <desc>Tracemill convert result</desc>\n";
     stroke_.Reset();
     pageHeight_ = height;
     subpathCount_ = 0;
@@ -50,46 +41,53 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
 }
 
 void CSvgDevice::AppendPoint(double x, double y) {
-    AppendDeviceNumber(document_, x, 2);
-    document_ += ' ';
-    AppendDeviceNumber(document_, pageHeight_ - y, 2);
+    std::string& text = file_.Text();
+    AppendDeviceNumber(text, x, 2);
+    text += ' ';
+    AppendDeviceNumber(text, pageHeight_ - y, 2);
 }
 
 void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {
+    std::string& text = file_.Text();
     AppendPoint(points[0]);
-    document_ += 'L';
+    text += 'L';
     for (uint32_t i = 1; i < count; ++i) {
         AppendPoint(points[i]);
-        if (i + 1 < count) document_ += ' ';
+        if (i + 1 < count) text += ' ';
     }
 }
 
 void CSvgDevice::CloseStrokePath() {
     if (subpathCount_ <= 0) return;
-    document_ += "\"\nfill=\"none\" stroke=\"";
-    document_ += colourText_;
-    document_ += "\" stroke-width=\"";
-    document_ += widthText_;
-    document_ += "\"/>\n";
+    std::string& text = file_.Text();
+    text += "\"\nfill=\"none\" stroke=\"";
+    text += colourText_;
+    text += "\" stroke-width=\"";
+    text += widthText_;
+    text += "\"/>\n";
     subpathCount_ = 0;
+    file_.Flush();
 }
 
 void CSvgDevice::MoveTo(double x, double y) { stroke_.MoveTo(x, y); }
 
 void CSvgDevice::LineTo(double x, double y) {
+    std::string& text = file_.Text();
     DevicePoint from;
     switch (stroke_.LineTo(x, y, &from)) {
     case StrokeState::Step::StartSubpath:
-        if (subpathCount_ == 0) document_ += "<path d=\"";
-        document_ += 'M';
+        if (subpathCount_ == 0) text += "<path d=\"";
+        text += 'M';
         AppendPoint(from);
-        document_ += 'L';
+        text += 'L';
         AppendPoint(x, y);
         ++subpathCount_;
         break;
     case StrokeState::Step::Extend:
-        document_ += ' ';
+        text += ' ';
         AppendPoint(x, y);
+        // One pen's strokes form one element, however many there are.
+        file_.Flush();
         break;
     case StrokeState::Step::Nothing:
         break;
@@ -99,32 +97,36 @@ void CSvgDevice::LineTo(double x, double y) {
 void CSvgDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     CloseStrokePath();
     if (last < first) return;
-    document_ += "<path d=\"M";
+    std::string& text = file_.Text();
+    text += "<path d=\"M";
     AppendPolygon(points + first, uint32_t(last - first) + 1);
-    document_ += "Z\"\nfill-rule=\"nonzero\" fill=\"";
-    document_ += colourText_;
-    document_ += "\"/>\n";
+    text += "Z\"\nfill-rule=\"nonzero\" fill=\"";
+    text += colourText_;
+    text += "\"/>\n";
     stroke_.Reset();
+    file_.Flush();
 }
 
 void CSvgDevice::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, uint32_t polygonCount) {
     CloseStrokePath();
     const uint32_t lastDrawn = LastPolygonWithPoints(counts, polygonCount);
     if (lastDrawn == polygonCount) return;
-    document_ += "<path d=\"";
+    std::string& text = file_.Text();
+    text += "<path d=\"";
     const DevicePoint* polygon = points;
     for (uint32_t k = 0; k <= lastDrawn; ++k) {
         if (counts[k] > 0) {
-            document_ += 'M';
+            text += 'M';
             AppendPolygon(polygon, counts[k]);
-            document_ += k < lastDrawn ? "Z\n" : "Z\"\n";
+            text += k < lastDrawn ? "Z\n" : "Z\"\n";
         }
         polygon += counts[k];
     }
-    document_ += "fill-rule=\"evenodd\" fill=\"";
-    document_ += colourText_;
-    document_ += "\"/>\n";
+    text += "fill-rule=\"evenodd\" fill=\"";
+    text += colourText_;
+    text += "\"/>\n";
     stroke_.Reset();
+    file_.Flush();
 }
 
 void CSvgDevice::SetPen(ColorRef colour, double width) {
@@ -142,12 +144,8 @@ void CSvgDevice::SetPen(ColorRef colour, double width) {
 
 bool CSvgDevice::End() {
     CloseStrokePath();
-    document_ += "</svg>\n";
-    if (fileName_.empty()) return false;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(document_.data());
-    if (!compress_) return WriteFileBytes(fileName_, std::span(bytes, document_.size()));
-    const std::optional<std::vector<uint8_t>> packed = CompressGzip(bytes, document_.size());
-    return packed && WriteFileBytes(fileName_, *packed);
+    file_.Text() += "</svg>\n";
+    return file_.Finish();
 }
 
 } // namespace tracemill::render

@@ -1,5 +1,7 @@
 // CSvgDevice: writes an SVG 1.0 document, or the same document gzip-compressed (SVGZ). The
-// document is built in memory and written at End. Strokes with one pen gather into one path
+// document goes to a temporary file as it is drawn (deflated on the way for SVGZ), which End
+// completes and renames over the target; Begin never fails, a file that cannot be written
+// makes End fail. Strokes with one pen gather into one path
 // element (each polyline a subpath of its own); every fill is a path element of its own.
 // y is flipped: a point is written as (x, page height - y).
 #pragma once
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/render/devices/device_output_file.h"
 #include "app/render/devices/output_device.h"
 #include "app/render/devices/stroke_state.h"
 
@@ -27,8 +30,6 @@ public:
     void SetPen(ColorRef colour, double width) override;
 
     bool Compresses() const { return compress_; }
-    // What the document holds so far (the file's text before compression).
-    const std::string& Document() const { return document_; }
 
 private:
     void AppendPoint(double x, double y);
@@ -37,8 +38,7 @@ private:
     void AppendPolygon(const DevicePoint* points, uint32_t count);
     void CloseStrokePath();
 
-    std::string fileName_;
-    std::string document_;
+    DeviceOutputFile file_;
     bool compress_;
     int32_t subpathCount_ = 0; // subpaths of the open stroke element; 0: none open
     StrokeState stroke_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,5 +14,29 @@ namespace tracemill::render {
 std::optional<std::vector<uint8_t>> CompressZlibStream(const void* data, size_t size);
 // The gzip header carries no name and a zero time, so equal input gives equal files.
 std::optional<std::vector<uint8_t>> CompressGzip(const void* data, size_t size);
+
+// A deflate stream fed piece by piece, so that a large file never lies in memory whole: each
+// call appends what zlib has produced so far to `out`, which the caller may take away between
+// calls. After a failure (no memory) every call returns false.
+class DeflateStream {
+public:
+    enum class Wrapper { Zlib, Gzip };
+    explicit DeflateStream(Wrapper wrapper);
+    ~DeflateStream();
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+
+    bool Write(const void* data, size_t size, std::vector<uint8_t>& out);
+    // Ends the stream; later calls return false.
+    bool Finish(std::vector<uint8_t>& out);
+
+private:
+    bool Run(int flush, std::vector<uint8_t>& out);
+
+    struct State;
+    std::unique_ptr<State> state_;
+    bool failed_ = false;
+    bool finished_ = false;
+};
 
 } // namespace tracemill::render

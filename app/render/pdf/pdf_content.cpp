@@ -1,6 +1,7 @@
 #include "app/render/pdf/pdf_content.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdarg>
 #include <cstring>
 #include <new>
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int kCoordinateDecimals = 2;
 constexpr int kColourDecimals = 3;
+constexpr size_t kFirstCapacity = size_t(1) << 16;
+// A compressed stream deflates its text in pieces of this size.
+constexpr size_t kCompressedHoldLimit = size_t(1) << 20;
+constexpr size_t kPackedBlock = size_t(1) << 20;
 
 } // namespace
 
@@ -39,19 +44,18 @@ int64_t CPdfContent::WriteData(FILE* file) {
 
 bool CPdfContent::Append(const void* data, size_t length) {
     if (capacity_ - used_ < length) {
-        // Grows in whole steps; the step doubles at every third growth, so large drawings
-        // take few copies.
-        const size_t capacity = capacity_ + (length / growthStep_ + 1) * growthStep_;
+        // Doubles: each byte is copied about once however large the page grows.
+        if (length > SIZE_MAX / 2 - used_) return false;
+        const size_t capacity = std::max({capacity_ * 2, used_ + length, kFirstCapacity});
         std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[capacity]);
         if (!block) return false;
         if (used_ > 0) std::memcpy(block.get(), buffer_.get(), used_);
         buffer_ = std::move(block);
         capacity_ = capacity;
-        if (++growthCount_ % 3 == 0) growthStep_ *= 2;
     }
     if (length > 0) std::memcpy(buffer_.get() + used_, data, length);
     used_ += length;
-    return true;
+    return used_ < holdLimit_ || TakeHeldText();
 }
 
 bool CPdfContent::Printf(const char* format, ...) {
@@ -69,14 +73,16 @@ bool CPdfContent::Printf(const char* format, ...) {
 }
 
 bool CPdfContent::Operator(const double* numbers, int count, int decimals, const char* op, bool blank) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        AppendDeviceNumber(text, numbers[i], decimals);
-        text += ' ';
+    // Six numbers at most, each of at most a device number's length, and a short operator.
+    char text[6 * kDeviceNumberBufferSize + 8];
+    size_t length = 0;
+    for (int i = 0; i < std::min(count, 6); ++i) {
+        length += FormatDeviceNumber(numbers[i], text + length, decimals);
+        text[length++] = ' ';
     }
-    text += op;
-    if (blank) text += ' ';
-    return Append(text.data(), text.size());
+    for (const char* c = op; *c && length < sizeof text - 1; ++c) text[length++] = *c;
+    if (blank) text[length++] = ' ';
+    return Append(text, length);
 }
 
 bool CPdfContent::SetStrokeRgb(double r, double g, double b, bool blank) {
@@ -181,18 +187,40 @@ bool CPdfContent::FillPolyPolygon(const DevicePoint* points, const uint32_t* cou
     return drawn ? EvenOddFillStroke() && ok : ok;
 }
 
-CPdfCompressedContent::CPdfCompressedContent(int32_t* counter) : CPdfContent(counter) {
+CPdfCompressedContent::CPdfCompressedContent(int32_t* counter)
+    : CPdfContent(counter), packer_(std::make_unique<DeflateStream>(DeflateStream::Wrapper::Zlib)) {
     auto filter = std::make_unique<CPdfArray>();
     filter->AddName("FlateDecode");
     StreamDictionary().Set("Filter", std::move(filter));
+    SetHoldLimit(kCompressedHoldLimit);
+}
+
+CPdfCompressedContent::~CPdfCompressedContent() = default;
+
+bool CPdfCompressedContent::TakeHeldText() {
+    if (failed_) return false;
+    if (packed_.empty() || packed_.back().size() >= kPackedBlock) {
+        packed_.emplace_back();
+        packed_.back().reserve(kPackedBlock + (kPackedBlock >> 2));
+    }
+    failed_ = !packer_->Write(Data(), Size(), packed_.back());
+    ForgetHeldText();
+    return !failed_;
 }
 
 int64_t CPdfCompressedContent::WriteData(FILE* file) {
-    const std::optional<std::vector<uint8_t>> packed = CompressZlibStream(Data(), Size());
-    if (!packed) return -1;
-    return PdfPut(file, std::string_view(reinterpret_cast<const char*>(packed->data()), packed->size()))
-               ? int64_t(packed->size())
-               : -1;
+    // The rest of the text, then the end of the stream (once: a second write repeats the first).
+    if (packer_) {
+        if (!TakeHeldText() || !packer_->Finish(packed_.back())) failed_ = true;
+        packer_.reset();
+    }
+    if (failed_) return -1;
+    int64_t written = 0;
+    for (const std::vector<uint8_t>& block : packed_) {
+        if (!PdfPut(file, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()))) return -1;
+        written += int64_t(block.size());
+    }
+    return written;
 }
 
 } // namespace tracemill::render

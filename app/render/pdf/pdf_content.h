@@ -1,15 +1,19 @@
 // A page's content stream: drawing operators appended as text into a memory buffer, written
 // as a stream object whose length lives in an indirect object of its own (written after the
-// stream, when the length is known). CPdfCompressedContent writes the data deflated.
+// stream, when the length is known). CPdfCompressedContent writes the data deflated, and
+// deflates it as it comes: only the compressed stream and the last megabyte of text are held.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/render/devices/output_device.h"
 #include "app/render/pdf/pdf_objects.h"
 
 namespace tracemill::render {
+
+class DeflateStream;
 
 class CPdfContent : public CPdfObject {
 public:
@@ -52,10 +56,19 @@ public:
     // Per polygon a move, lines and a close; then one even-odd fill and stroke.
     bool FillPolyPolygon(const DevicePoint* points, const uint32_t* counts, uint32_t polygonCount);
 
+    // The text held: all of it for an uncompressed stream, what is not compressed yet for a
+    // compressed one.
     const uint8_t* Data() const { return buffer_.get(); }
     size_t Size() const { return used_; }
     CPdfDictionary& StreamDictionary() { return dictionary_; }
     CPdfIndirectObject& LengthObject() { return *lengthObject_; }
+
+protected:
+    // From this much text held on, Append hands it to TakeHeldText.
+    void SetHoldLimit(size_t limit) { holdLimit_ = limit; }
+    // Takes the text held away (the compressed stream deflates it); false when that failed.
+    virtual bool TakeHeldText() { return true; }
+    void ForgetHeldText() { used_ = 0; }
 
 private:
     // Numbers (each followed by a blank) and the operator, with or without a trailing blank.
@@ -64,8 +77,7 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     size_t capacity_ = 0;
     size_t used_ = 0;
-    size_t growthStep_ = size_t(1) << 20;
-    int growthCount_ = 0;
+    size_t holdLimit_ = SIZE_MAX;
     std::unique_ptr<CPdfIndirectObject> lengthObject_;
     CPdfDictionary dictionary_;
 };
@@ -73,8 +85,17 @@ private:
 class CPdfCompressedContent : public CPdfContent {
 public:
     explicit CPdfCompressedContent(int32_t* counter);
+    ~CPdfCompressedContent() override;
     // The zlib stream of the data; -1 when compression or the write fails.
     int64_t WriteData(FILE* file) override;
+
+private:
+    bool TakeHeldText() override;
+
+    std::unique_ptr<DeflateStream> packer_;
+    // The compressed stream in blocks, so that it grows without being copied.
+    std::vector<std::vector<uint8_t>> packed_;
+    bool failed_ = false;
 };
 
 } // namespace tracemill::render

@@ -3,9 +3,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
+#include "app/render/devices/device_number_format.h"
 #include "app/render/devices/pdf_device_adapter.h"
 #include "app/render/pdf/pdf_document.h"
 #include "render_test_support.h"
@@ -30,8 +32,8 @@ std::string TextOf(CPdfObject& object) {
     return text;
 }
 
-std::string Inflate(const std::string& packed) {
-    std::string out(1 << 20, '\0');
+std::string Inflate(const std::string& packed, size_t room = size_t(1) << 20) {
+    std::string out(room, '\0');
     uLongf size = uLongf(out.size());
     EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
                          reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())),
@@ -129,6 +131,27 @@ TEST(PdfDocument, EmptyContentStreamLengthIsItsCompressedSize) {
     EXPECT_EQ(Inflate(packed), "");
     EXPECT_EQ(packed.size(), 8u); // a zlib stream of no bytes
     EXPECT_NE(written.find("8 0 obj\n" + std::to_string(packed.size()) + "\nendobj\n"), std::string::npos);
+}
+
+// A page of several megabytes is deflated as it grows: never more than a megabyte of its text
+// is held, and the stream inflates to every operator in order.
+TEST(PdfDocument, ALargePageIsDeflatedAsItGrows) {
+    ScratchFolder folder("pdf-large-page");
+    CPdfDocument document;
+    CPdfPage* page = document.GetCatalog()->GetPages()->AddPage(document.GetObjectCounter());
+    CPdfContent* content = page->AddContent(document.GetObjectCounter());
+    std::string text;
+    size_t mostHeld = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const double x = i % 800 + 0.25, y = i / 800 + 0.5;
+        ASSERT_TRUE(content->LineTo(x, y));
+        text += FormatDeviceNumber(x, 2) + " " + FormatDeviceNumber(y, 2) + " l ";
+        mostHeld = std::max(mostHeld, content->Size());
+    }
+    EXPECT_LT(mostHeld, size_t(1) << 20);
+    const std::string file = (folder / "large.pdf").string();
+    ASSERT_TRUE(document.Save(file.c_str()));
+    EXPECT_EQ(Inflate(StreamBytes(ReadWholeFile(file)), text.size() + 1), text);
 }
 
 TEST(PdfDocument, UncompressedContentWrittenAsItIs) {

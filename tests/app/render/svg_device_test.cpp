@@ -179,8 +179,30 @@ TEST(SvgDevice, SvgzIsAGzipFileOfTheSvgText) {
     EXPECT_EQ(uint8_t(bytes[1]), 0x8B);
     const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(file));
     ASSERT_TRUE(unpacked) << "gunzip refused the file";
-    EXPECT_EQ(*unpacked, device.Document());
     EXPECT_EQ(*unpacked, kHeader200x100 + "<path d=\"M10 90L20 90" + StrokeEnd("black", "0.2") + "</svg>\n");
+}
+
+// A picture of several megabytes goes to its file as it is drawn: the SVGZ of it unpacks to
+// the SVG of the same calls byte for byte.
+TEST(SvgDevice, ALargePictureIsStreamedToItsFile) {
+    ScratchFolder folder("svg-large");
+    const std::string plain = (folder / "large.svg").string(), packed = (folder / "large.svgz").string();
+    for (const std::string& file : {plain, packed}) {
+        CSvgDevice device(file == packed);
+        ASSERT_TRUE(device.Begin("", file.c_str(), "", 800, 600));
+        for (int i = 0; i < 300000; ++i) {
+            if (i % 1000 == 0) device.SetPen(gdi::rgb(uint8_t(i / 1000), 0, 0), 0);
+            if (i % 7 == 0) device.MoveTo(i % 800, i % 600);
+            device.LineTo(i % 797 + 0.5, i % 599 + 0.25);
+        }
+        ASSERT_TRUE(device.End());
+    }
+    const std::string svg = ReadWholeFile(plain);
+    EXPECT_GT(svg.size(), size_t(3) << 20);
+    EXPECT_TRUE(svg.ends_with("\"/>\n</svg>\n"));
+    const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(packed));
+    ASSERT_TRUE(unpacked) << "gunzip refused the file";
+    EXPECT_TRUE(*unpacked == svg) << "the SVGZ does not unpack to the SVG";
 }
 
 TEST(SvgDevice, FailedWriteReportedAndLeavesNoFile) {
