@@ -57,7 +57,10 @@ void printLineTo(int32_t x, int32_t y, HostWord) {
     GdiOutputState& state = GetGdiOutputState();
     const gdi::Point p = printPoint(x, y);
     gdi::DeviceContext* dc = printTarget();
-    if (!dc) {
+    if (!dc || (dc->drawsVectors() && !(p.x == state.lastX && p.y == state.lastY))) {
+        // A printer that takes vectors draws the line to its end point: the strokes of a
+        // polyline join into one path.
+        if (dc) dc->lineTo(p);
         state.lastX = p.x;
         state.lastY = p.y;
         return;

@@ -143,6 +143,10 @@ void DeviceContext::flushSpans(ColorRef color) {
 
 void DeviceContext::strokeSegment(Point from, Point to) {
     const double width = penDeviceWidth();
+    if (state_.pen.style == PenStyle::Solid && deviceStroke(from, to, width, state_.pen.color)) {
+        dashPhase_ += thinLineLength(from, to);
+        return;
+    }
     if (width > 1.5) {
         strokeWideSegment(from, to, width, deviceBounds(), spans_);
         return;
@@ -204,7 +208,8 @@ void DeviceContext::polyPolygon(std::span<const Point> points, std::span<const i
     std::vector<Point> device;
     device.reserve(size_t(total));
     for (size_t i = 0; i < total; ++i) device.push_back(logicalToDevice(points[i]));
-    if (state_.brush.style != BrushStyle::Null) {
+    if (state_.brush.style != BrushStyle::Null &&
+        !deviceFillPolygons(device, counts, state_.fillMode, state_.brush.color)) {
         fillPolygonSpans(device, counts, state_.fillMode, deviceBounds(), spans_);
         flushSpans(state_.brush.color);
     }

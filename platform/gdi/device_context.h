@@ -98,6 +98,10 @@ public:
     // Copies the bitmap at its size to (x, y), leaving out its pixels of the colour `key`.
     void transparentDib(Point p, const DibView& bitmap, ColorRef key);
 
+    // True when lines and fills reach the target as vectors (a printer) rather than by GDI's
+    // pixel rules: a line then ends exactly at its end point.
+    virtual bool drawsVectors() const { return false; }
+
 protected:
     // Backend operations, all in device pixels.
     virtual void deviceFillRects(std::span<const PixelRect> rects, ColorRef color) = 0;
@@ -110,6 +114,14 @@ protected:
     // A solid thin line (the pixels of forEachThinLinePixel within `bounds`) drawn by the
     // backend itself; false leaves its pixels to deviceFillRects.
     virtual bool deviceThinLine(Point /*from*/, Point /*to*/, const Rect& /*bounds*/, ColorRef /*color*/) {
+        return false;
+    }
+    // A backend that draws vectors: a solid stroke `width` device pixels wide from `from` to
+    // `to` (up to 1.5 a thin line, one device pixel), and polygons filled under the fill mode,
+    // drawn by the backend; false leaves them to the pixel rules.
+    virtual bool deviceStroke(Point /*from*/, Point /*to*/, double /*width*/, ColorRef /*color*/) { return false; }
+    virtual bool deviceFillPolygons(std::span<const Point> /*points*/, std::span<const int> /*counts*/,
+                                    FillMode /*mode*/, ColorRef /*color*/) {
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPolygonF>
 #include <QRegion>
 #include <QString>
 
@@ -41,7 +42,18 @@ QPainter::CompositionMode compositionOf(RasterOp op) {
 
 } // namespace
 
-PainterDeviceContext::PainterDeviceContext(QPaintDevice* device) : device_(device) {
+namespace {
+
+// A path flushed at this many elements keeps a page's paths of a size every reader takes.
+constexpr int kMostStrokeElements = 8192;
+// Strokes up to this width in device pixels are thin lines.
+constexpr double kThinLineWidth = 1.5;
+
+} // namespace
+
+PainterDeviceContext::PainterDeviceContext(QPaintDevice* device, std::optional<bool> vectors) : device_(device) {
+    vectors_ = vectors.value_or(device_ && (device_->devType() == QInternal::Printer ||
+                                            device_->devType() == QInternal::Picture));
     if (device_ && painter_.begin(device_)) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -53,7 +65,56 @@ PainterDeviceContext::PainterDeviceContext(QPaintDevice* device) : device_(devic
 PainterDeviceContext::~PainterDeviceContext() { end(); }
 
 void PainterDeviceContext::end() {
+    flushStrokes();
     if (painter_.isActive()) painter_.end();
+}
+
+void PainterDeviceContext::flushStrokes() {
+    if (strokeElements_ == 0) return;
+    if (painter_.isActive()) {
+        // A thin line is the device's thinnest, as a pen of width 0 draws it (one pixel).
+        const double width = strokeWidth_ > kThinLineWidth ? strokeWidth_ : 0.0;
+        QPen pen(toQColor(strokeColor_), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter_.strokePath(strokes_, pen);
+    }
+    strokes_.clear();
+    strokeElements_ = 0;
+}
+
+bool PainterDeviceContext::deviceStroke(Point from, Point to, double width, ColorRef color) {
+    if (!vectors_) return false;
+    if (strokeElements_ > 0 && (color != strokeColor_ || width != strokeWidth_)) flushStrokes();
+    if (strokeElements_ >= kMostStrokeElements) flushStrokes();
+    strokeColor_ = color;
+    strokeWidth_ = width;
+    if (strokeElements_ == 0 || !(from == strokeEnd_)) {
+        strokes_.moveTo(from.x, from.y);
+        ++strokeElements_;
+    }
+    strokes_.lineTo(to.x, to.y);
+    ++strokeElements_;
+    strokeEnd_ = to;
+    return true;
+}
+
+bool PainterDeviceContext::deviceFillPolygons(std::span<const Point> points, std::span<const int> counts,
+                                              FillMode mode, ColorRef color) {
+    if (!vectors_) return false;
+    flushStrokes();
+    if (!painter_.isActive()) return true;
+    QPainterPath path;
+    path.setFillRule(mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    size_t start = 0;
+    for (int count : counts) {
+        QPolygonF polygon;
+        polygon.reserve(count);
+        for (int i = 0; i < count; ++i) polygon.append(QPointF(points[start + size_t(i)].x, points[start + size_t(i)].y));
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        start += size_t(count);
+    }
+    painter_.fillPath(path, toQColor(color));
+    return true;
 }
 
 Size PainterDeviceContext::deviceSize() const {
@@ -62,6 +123,7 @@ Size PainterDeviceContext::deviceSize() const {
 }
 
 void PainterDeviceContext::deviceFillRects(std::span<const PixelRect> rects, ColorRef color) {
+    flushStrokes();
     if (!painter_.isActive()) return;
     const QColor c = toQColor(color);
     for (const PixelRect& r : rects) painter_.fillRect(QRect(r.x, r.y, r.width, r.height), c);
@@ -69,6 +131,7 @@ void PainterDeviceContext::deviceFillRects(std::span<const PixelRect> rects, Col
 
 void PainterDeviceContext::deviceDrawBitmap(int32_t x, int32_t y, const Bitmap32& bitmap, RasterOp op,
                                             bool keyed) {
+    flushStrokes();
     if (!painter_.isActive() || bitmap.width <= 0 || bitmap.height <= 0) return;
     const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
                        bitmap.width * 4, keyed ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -80,6 +143,7 @@ void PainterDeviceContext::deviceDrawBitmap(int32_t x, int32_t y, const Bitmap32
 
 void PainterDeviceContext::deviceDrawText(Point topLeft, std::string_view text, const Font& font, ColorRef color,
                                           std::optional<ColorRef> background) {
+    flushStrokes();
     if (!painter_.isActive()) return;
     const QFont f = toQFont(font);
     const QFontMetrics metrics(f, device_);
@@ -101,6 +165,7 @@ Size PainterDeviceContext::deviceTextExtent(std::string_view text, const Font& f
 }
 
 void PainterDeviceContext::deviceSetClip(const std::vector<std::vector<Point>>& polygons) {
+    flushStrokes();
     if (!painter_.isActive()) return;
     painter_.setClipping(false);
     // Each polygon becomes the region of pixels a polygon fill would cover, so that a clip

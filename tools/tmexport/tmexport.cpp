@@ -29,6 +29,7 @@
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
+#include "app/render/page_print.h"
 #include "app/render/raster_export.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
@@ -165,20 +166,12 @@ bool printExtents(CDrawingObject& drawing, const Options& options, const std::st
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     drawing.SetClientSize(options.width > 0 ? options.width : options.height,
                           options.height > 0 ? options.height : options.width);
-    const HostRect rect = drawing.GetDeviceRect();
-    Point3 low, high;
-    drawing.DeviceToWorld(rect.left, rect.top, &low);
-    drawing.DeviceToWorld(rect.right, rect.bottom, &high);
-    const double unitsWide = std::abs(high.x - low.x);
-    const double unitsHigh = std::abs(high.y - low.y);
-    if (!(unitsWide > 0.0) || !(unitsHigh > 0.0)) return false;
-    const double pixelsPerUnit = std::min(page.width() / unitsWide, page.height() / unitsHigh);
-    const int32_t offsetX = int32_t((page.width() - unitsWide * pixelsPerUnit) / 2);
-    const int32_t offsetY = int32_t((page.height() - unitsHigh * pixelsPerUnit) / 2);
+    PagePlacement placed;
+    if (!PlaceViewOnPage(drawing, page.width(), page.height(), &placed)) return false;
     gdi::PainterDeviceContext dc(&printer);
     if (!dc.isActive()) return false;
-    drawing.Print(&dc, low, high, 0.0, 0.0, pixelsPerUnit, 0, offsetX, offsetY, options.colourMode,
-                  uint16_t(printer.resolution() / 25.4));
+    drawing.Print(&dc, placed.corner1, placed.corner2, 0.0, 0.0, placed.pixelsPerUnit, 0, placed.offsetX,
+                  placed.offsetY, options.colourMode, uint16_t(printer.resolution() / 25.4));
     dc.end();
     drawing.RestoreViewState();
     return true;

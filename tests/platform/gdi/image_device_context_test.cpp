@@ -3,7 +3,11 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/image_device_context.h"
 
@@ -104,6 +108,82 @@ TEST_F(ImageContext, AnyPaintDevice) {
         dc.textOut({100, 200}, "Tracemill");
     }
     EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+}
+
+// A paint device whose engine writes down what reaches it: "stroke N" for a stroked path of N
+// elements, "fill N" for a filled one, "rects N" for N filled rectangles.
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { calls.push_back("pixmap"); }
+    void drawPath(const QPainterPath& path) override {
+        const bool filled = painter()->brush().style() != Qt::NoBrush;
+        calls.push_back((filled ? "fill " : "stroke ") + std::to_string(path.elementCount()));
+    }
+    void drawRects(const QRect*, int count) override { calls.push_back("rects " + std::to_string(count)); }
+    void drawRects(const QRectF*, int count) override { calls.push_back("rects " + std::to_string(count)); }
+    Type type() const override { return QPaintEngine::User; }
+    std::vector<std::string> calls;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable RecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 600;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+// A printer takes vectors: the strokes of one pen join into one path until the pen changes or
+// something else is drawn, and a polygon is one filled path; drawn in pixels the same strokes
+// are hundreds of pixel blocks.
+TEST_F(ImageContext, VectorOutputGathersTheStrokesOfAPenIntoOnePath) {
+    auto draw = [](PainterDeviceContext& dc) {
+        dc.selectPen({PenStyle::Solid, 1, rgb(0, 0, 0)});
+        dc.moveTo({10, 10});
+        for (int i = 1; i <= 50; ++i) dc.lineTo({10 + 7 * i, 10 + (i % 2) * 300});
+        dc.moveTo({500, 500});
+        dc.lineTo({900, 520});
+        dc.selectPen({PenStyle::Solid, 6, rgb(255, 0, 0)});
+        dc.lineTo({900, 900});
+        dc.selectPen({PenStyle::Null, 0, 0});
+        dc.selectBrush({BrushStyle::Solid, rgb(0, 0, 255)});
+        const Point triangle[] = {{100, 800}, {300, 800}, {200, 950}};
+        dc.polygon(triangle);
+    };
+    RecordingDevice vectors;
+    {
+        PainterDeviceContext dc(&vectors, true);
+        ASSERT_TRUE(dc.drawsVectors());
+        draw(dc);
+    }
+    EXPECT_EQ(vectors.engine.calls, (std::vector<std::string>{"stroke 53", "stroke 2", "fill 4"}))
+        << "a path of 51 + 2 elements in black, one of 2 in red, the triangle closed";
+    RecordingDevice pixels;
+    {
+        PainterDeviceContext dc(&pixels);
+        EXPECT_FALSE(dc.drawsVectors()) << "a device of no known kind takes pixels";
+        draw(dc);
+    }
+    EXPECT_GT(pixels.engine.calls.size(), 100u);
+    for (const std::string& call : pixels.engine.calls) EXPECT_TRUE(call.starts_with("rects")) << call;
 }
 
 } // namespace
