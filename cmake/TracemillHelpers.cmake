@@ -65,9 +65,11 @@ function(tm_discover_tests target)
   endif()
   set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${before})
   set(whole_properties WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" ${ARGN})
-  # The slow executables start first, so that two cores finish together.
+  # The slow executables start first, so that two cores finish together; run whole, their
+  # cases together may take longer than the test command's limit for one test on a loaded
+  # machine (each still gets that limit when run on its own).
   if("slow" IN_LIST ARGN)
-    list(APPEND whole_properties COST 1000)
+    list(APPEND whole_properties COST 1000 TIMEOUT 2700)
   endif()
   set(properties_text "")
   foreach(item IN LISTS whole_properties)
