@@ -164,13 +164,14 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         keptTileMode_ = header_->tilemode;
     }
 
-    if (drawNow) SettleViewWithNullPass();
-
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
     openFlag_ = 1;
     dbSetHostContext(drawing_, nullptr);
-    BuildLayoutList();
+    // Making a layout current gives the drawing a new display context and settles its view with
+    // a pass of its own: a pass before it would walk the whole drawing for nothing.
+    const bool settled = BuildLayoutList();
+    if (drawNow && !settled) SettleViewWithNullPass();
     EndDrawingOpen();
     return kOpenDone;
 }

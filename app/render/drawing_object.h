@@ -177,7 +177,9 @@ public:
     void WriteViewToViewport(const ViewBlock* view, VportRecord* record) const;
 
     // ---- Layouts (layouts.cpp).
-    void BuildLayoutList();
+    // Lists the layouts and makes the drawing's current one current; true when that ran a pass
+    // that settled the view (a drawing of layouts that is displayed).
+    bool BuildLayoutList();
     void SetActiveLayout(int32_t index);
     // The names of the layouts; the current index (-1 when not open).
     int32_t GetLayoutNames(std::vector<std::string>* names);

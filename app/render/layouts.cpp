@@ -36,7 +36,7 @@ bool blockHasViewport(Drawing* drawing, Handle block, BlockRecord& scratch) {
 
 } // namespace
 
-void CDrawingObject::BuildLayoutList() {
+bool CDrawingObject::BuildLayoutList() {
     LayoutBody current;
     const bool paperSpace = header_ && header_->tilemode == 0;
     const bool haveCurrent = dbApplyCurrentLayout(drawing_, paperSpace, current) != 0;
@@ -51,7 +51,7 @@ void CDrawingObject::BuildLayoutList() {
     };
     if (!drawing_ || dbGetVersionIndex(drawing_) < kVersionIndex2000 || !work_) {
         implicitLayouts();
-        return;
+        return false;
     }
 
     int32_t currentIndex = 0;
@@ -89,7 +89,7 @@ void CDrawingObject::BuildLayoutList() {
         layouts_.clear();
         layoutViews_.clear();
         layoutViewSaved_.clear();
-        return;
+        return false;
     }
     if (layoutCount_ > 0) {
         ++layoutCount_;
@@ -100,13 +100,14 @@ void CDrawingObject::BuildLayoutList() {
         if (currentIndex > 0 && header_ && header_->tilemode == 1) currentIndex = 0;
         currentLayout_ = -1;
         SetActiveLayout(currentIndex);
-        return;
+        return drawing_ != nullptr;
     }
     layouts_.clear();
     implicitLayouts();
     const int32_t implicitIndex = currentLayout_;
     currentLayout_ = -1;
     SetActiveLayout(implicitIndex);
+    return drawing_ != nullptr;
 }
 
 void CDrawingObject::SetActiveLayout(int32_t index) {

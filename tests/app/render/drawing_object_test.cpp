@@ -5,17 +5,21 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/image/dib.h"
 #include "app/render/conversion_calls.h"
+#include "app/render/hook_sets.h"
 #include "app/convert/conversion_library.h"
 #include "drawing_object_test_support.h"
 #include "render_test_support.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/symbol_tables.h"
+#include "toolkit/display/display_interface.h"
 #include "toolkit/read/drawing_loader.h"
 
 namespace tracemill::test {
@@ -99,6 +103,42 @@ TEST_F(DrawingObjectOpen, ADrawingTheToolkitReadsOpensWithoutTheLibrary) {
     EXPECT_TRUE(ConversionRecorder::calls.empty());
     EXPECT_EQ(GetConversionSerial(), serial);
     EXPECT_EQ(object().GetSourcePath(), renderFixture("two_layouts_2000.dxf"));
+}
+
+int gEntitiesBegun = 0;
+void countEntityBegin(const EntityBeginInfo&, HostWord) { ++gEntitiesBegun; }
+
+// Opening walks the drawing once to settle its view: a drawing of layouts (version 2000 on) in
+// the pass that makes its layout current, an older one in a pass of its own when asked to.
+TEST_F(DrawingObjectOpen, OpeningWalksTheDrawingOnce) {
+    const struct {
+        const char* fixture;
+        bool drawNow;
+        int passes;
+    } cases[] = {{"model_lines.dxf", true, 1},    {"model_lines.dxf", false, 1}, {"two_layouts_2000.dxf", true, 1},
+                 {"paper_r12.dxf", true, 1},      {"paper_r12.dxf", false, 0}};
+    // The entities a pass begins, from a drawing opened without a pass of its own.
+    std::map<std::string, int> perPass;
+    for (const char* fixture : {"model_lines.dxf", "two_layouts_2000.dxf", "paper_r12.dxf"}) {
+        ASSERT_EQ(object().Open(renderFixture(fixture).c_str(), nullptr, false, ""), 0) << fixture;
+        dbSetEntityBeginHook(countEntityBegin);
+        gEntitiesBegun = 0;
+        InstallNullHooks();
+        genDrawDrawing(object().GetDrawing());
+        InstallScreenHooks();
+        dbSetEntityBeginHook(nullptr);
+        perPass[fixture] = gEntitiesBegun;
+        ASSERT_GT(gEntitiesBegun, 0) << fixture;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.drawNow ? " drawn now" : " not drawn"));
+        dbSetEntityBeginHook(countEntityBegin);
+        gEntitiesBegun = 0;
+        const int16_t opened = object().Open(renderFixture(c.fixture).c_str(), nullptr, c.drawNow, "");
+        dbSetEntityBeginHook(nullptr);
+        ASSERT_EQ(opened, 0);
+        EXPECT_EQ(gEntitiesBegun, c.passes * perPass[c.fixture]);
+    }
 }
 
 TEST_F(DrawingObjectOpen, AFileTheToolkitRefusesIsReadFromTheLibrarysConversion) {
