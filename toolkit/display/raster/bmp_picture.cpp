@@ -223,4 +223,45 @@ bool genPrepareRasterPicture(std::span<const uint8_t> picture, RasterPicture& ou
     return true;
 }
 
+bool genScaleRasterPicture(const RasterPicture& picture, int32_t width, int32_t height, RasterPicture& out) {
+    const RasterPixels& in = picture.pixels;
+    width = std::clamp(width, 1, std::max(in.width, 1));
+    height = std::clamp(height, 1, std::max(in.height, 1));
+    const int bits = in.bitsPerPixel;
+    const uint64_t stride = bits == 1 ? (uint64_t(width) + 31) / 32 * 4
+                            : bits == 8 ? byteRowStride(uint64_t(width))
+                                        : (3 * uint64_t(width) + 3) & ~uint64_t(3);
+    out.info = picture.info;
+    out.lightIndex = picture.lightIndex;
+    out.format = picture.format;
+    out.decoded.clear();
+    if (!allocateRows(out.decoded, stride * uint64_t(height))) return false;
+    // Source columns of the new columns, and the stored source row of each new row.
+    std::vector<int64_t> sourceColumns(static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x) sourceColumns[size_t(x)] = int64_t((x + 0.5) * in.width / width);
+    for (int32_t y = 0; y < height; ++y) {
+        // New stored row y (bottom first) is the row height - 1 - y from the top.
+        const int64_t fromTop = int64_t((height - 1 - y + 0.5) * in.height / height);
+        const int64_t stored = in.topDown ? fromTop : in.height - 1 - fromTop;
+        const uint64_t source = in.dataOffset + uint64_t(stored) * in.stride;
+        uint8_t* row = out.decoded.data() + uint64_t(y) * stride;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint64_t column = uint64_t(sourceColumns[size_t(x)]);
+            if (bits == 1) {
+                const uint64_t at = source + column / 8;
+                if (at < in.bytes.size() && ((in.bytes[at] >> (7 - column % 8)) & 1))
+                    row[x / 8] |= uint8_t(0x80 >> (x % 8));
+            } else if (bits == 8) {
+                const uint64_t at = source + column;
+                if (at < in.bytes.size()) row[x] = in.bytes[at];
+            } else {
+                const uint64_t at = source + 3 * column;
+                if (at + 3 <= in.bytes.size()) std::copy_n(in.bytes.data() + at, 3, row + 3 * size_t(x));
+            }
+        }
+    }
+    out.pixels = {out.decoded, 0, bits, size_t(stride), width, height, false};
+    return true;
+}
+
 } // namespace tracemill

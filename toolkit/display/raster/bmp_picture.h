@@ -84,6 +84,13 @@ int genReadBmpPixel(int64_t column, int64_t storedRow, const RasterBmpInfo& info
 // the decoded rows runs out, which calls the error callback with 2).
 bool genPrepareRasterPicture(std::span<const uint8_t> picture, RasterPicture& out);
 
+// The picture sampled down to `width` x `height` pixels (each at most the picture's own), each
+// taking the picture's pixel under its centre, in the picture's own pixel format and colour
+// table, bottom row first. A picture of more pixels than its image covers on the device is
+// drawn so: one picture row or column a device unit at most, whatever size the picture
+// declares. false when memory for the rows runs out (the error callback is called with 2).
+bool genScaleRasterPicture(const RasterPicture& picture, int32_t width, int32_t height, RasterPicture& out);
+
 // The one-byte-per-pixel rows, (width + 3) & ~3 bytes each, bottom row first, that the run-
 // length codes of 8-bit (`nibbles` false) or 4-bit pictures give: encoded runs repeat their
 // byte (4 bits: its high and low nibble in turn), absolute runs copy theirs, end of line goes

@@ -88,6 +88,31 @@ void writePixels(const RasterPicture& picture, int64_t first, uint32_t n, int64_
     out.endPixels();
 }
 
+// The picture as it is drawn: sampled down to one pixel a device unit along its rows and its
+// columns (and one more) in the viewport that shows it largest, when it has more; else itself,
+// or itself when the smaller one cannot be made.
+const RasterPicture& scaledToDevice(const DisplayContext& context, const RasterImageBody& body,
+                                    const Matrix4* matrices, const RasterPicture& picture, RasterPicture& sampled) {
+    const Point3 across{body.insertion.x + body.size.x * body.uVector.x, body.insertion.y + body.size.x * body.uVector.y,
+                        body.insertion.z};
+    const Point3 up{body.insertion.x + body.size.y * body.vVector.x, body.insertion.y + body.size.y * body.vVector.y,
+                    body.insertion.z};
+    double rowLength = 0.0, columnLength = 0.0;
+    const ViewportRange range = genEntityViewports(context);
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!genViewportShows(context, i)) continue;
+        const Point2 origin = toDevice(body.insertion, matrices[i]);
+        rowLength = std::max(rowLength, std::sqrt(distance2(origin, toDevice(across, matrices[i]))));
+        columnLength = std::max(columnLength, std::sqrt(distance2(origin, toDevice(up, matrices[i]))));
+    }
+    auto most = [](double length, int32_t pixels) {
+        return std::isfinite(length) && length + 1.0 < double(pixels) ? int32_t(std::ceil(length)) + 1 : pixels;
+    };
+    const int32_t width = most(rowLength, picture.pixels.width), height = most(columnLength, picture.pixels.height);
+    if (width == picture.pixels.width && height == picture.pixels.height) return picture;
+    return genScaleRasterPicture(picture, width, height, sampled) ? sampled : picture;
+}
+
 // The host word hook 16 receives: that of the drawing whose pass this is.
 HostWord passHostWord(Drawing* drawing) {
     const DisplayContext* context = drawing->displayContext.get();
@@ -155,7 +180,7 @@ void genRenderRasterImage(Drawing* drawing, const RasterImageBody& body, const M
     const bool clipped = (body.displayProperties & kImageUseClipBoundary) != 0;
     const std::vector<Point3> boundary = clipped ? clipBoundary(body) : std::vector<Point3>();
 
-    RasterPicture picture;
+    RasterPicture picture, sampled;
     bool drawn = false;
     if (body.picture && table.rasterData && body.size.x > 0.0 && body.size.y > 0.0 &&
         genPrepareRasterPicture(body.picture.bytes(), picture)) {
@@ -168,17 +193,18 @@ void genRenderRasterImage(Drawing* drawing, const RasterImageBody& body, const M
             const std::vector<Matrix4> perViewport(matrices, matrices + viewports);
             if (!boundary.empty()) genPushClipBoundary(*context, &boundary, &perViewport);
             if (context->imageFrame) table.regenFlags |= kRegenRasterImage;
-            const int32_t width = picture.pixels.width, height = picture.pixels.height;
+            const RasterPicture& shown = scaledToDevice(*context, body, matrices, picture, sampled);
+            const int32_t width = shown.pixels.width, height = shown.pixels.height;
             const RasterPlacement placement{body.insertion, scaled(body.uVector, body.size.x / width),
                                             scaled(body.vVector, body.size.y / height)};
             const ViewportRange range = genEntityViewports(*context);
             for (int i = range.first; i <= range.last; ++i) {
                 if (!genViewportShows(*context, i)) continue;
-                out.imageHeader(uint32_t(width), uint32_t(height), picture.format);
+                out.imageHeader(uint32_t(width), uint32_t(height), shown.format);
                 for (int32_t row = 0; row < height; ++row) {
                     out.rowStart();
-                    const int64_t stored = picture.pixels.topDown ? row : height - 1 - row;
-                    genRasterImageRow(drawing, double(height - row), stored, placement, picture, matrices[i], i, out);
+                    const int64_t stored = shown.pixels.topDown ? row : height - 1 - row;
+                    genRasterImageRow(drawing, double(height - row), stored, placement, shown, matrices[i], i, out);
                 }
             }
             out.flush();

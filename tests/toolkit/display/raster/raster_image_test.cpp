@@ -554,12 +554,12 @@ TEST_F(RasterImageDisplay, DamagedPicturesAndEntities) {
 }
 
 TEST_F(RasterImageDisplay, LargePicturesGoOutInBlocksThatKeepTheirItemsWhole) {
-    // 600 x 40 pixels of 24 bits: each row piece is 1,800 bytes of pixels.
+    // 180 x 180 pixels of 24 bits, a device unit each: each row piece is 540 bytes of pixels.
     std::vector<uint8_t> rows;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 600; ++x) rows.insert(rows.end(), {uint8_t(x), uint8_t(y), 7});
-    gHostPicture = bmpFile(600, 40, 24, {}, rows);
-    const Handle image = addImage(600, 40, 0.25);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 180; ++x) rows.insert(rows.end(), {uint8_t(x), uint8_t(y), 7});
+    gHostPicture = bmpFile(180, 180, 24, {}, rows);
+    const Handle image = addImage(180, 180, 1.0);
     context().imageFrame = 0;
     ASSERT_EQ(draw(image), 1);
     ASSERT_GT(gRasterBlockSizes.size(), 2u);
@@ -568,14 +568,77 @@ TEST_F(RasterImageDisplay, LargePicturesGoOutInBlocksThatKeepTheirItemsWhole) {
         EXPECT_LE(gRasterBlockSizes[i], kRasterBlockFlushSize + 1 + kRasterRowPieceHeadSize);
     }
     const ParsedBlocks blocks = parseBlocks();
-    ASSERT_EQ(blocks.pieces.size(), 40u);
-    // Row 5 from the top is stored row 34: its pixels are (7, 34, x) for x = 0, 1, ...
+    ASSERT_EQ(blocks.pieces.size(), 180u);
+    // Row 5 from the top is stored row 174: its pixels are (7, 174, x) for x = 0, 1, ...
     const ParsedPiece& p = blocks.pieces[5];
     ASSERT_GE(p.pixels.size(), 9u);
     EXPECT_EQ(p.pixels[0], 7);
-    EXPECT_EQ(p.pixels[1], 34);
+    EXPECT_EQ(p.pixels[1], 174);
     EXPECT_EQ(p.pixels[2], 0);
     EXPECT_EQ(p.pixels[5], 1);
+}
+
+// A picture of more pixels than its image covers on the device (a damaged one declared 65,285
+// rows high) is drawn at the device's pixels: one row and one column a device unit, and one
+// more, each the picture's pixel under its centre, in the picture's format.
+TEST_F(RasterImageDisplay, APictureIsDrawnAtThePixelsItCoversNotAtItsDeclaredSize) {
+    const struct {
+        const char* what;
+        uint16_t bits;
+    } cases[] = {{"8 bits", 8}, {"24 bits", 24}, {"one bit", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 8 x 5,000 pixels: the top half colour 1 on the left and 2 on the right, the bottom half 3
+        // and 0; as 8 x 0.02 units a pixel, 64 device units wide and 100 high.
+        const int32_t w = 8, h = 5000;
+        std::vector<uint32_t> palette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+        if (c.bits == 1) palette = {0x000000, 0xFFFFFF};
+        if (c.bits == 8) palette.resize(256, 0x000000);
+        std::vector<uint8_t> rows;
+        const size_t stride = c.bits == 1 ? 4 : c.bits == 8 ? 8 : 24;
+        for (int32_t stored = 0; stored < h; ++stored) {
+            std::vector<uint8_t> row(stride, 0);
+            const bool top = stored >= h / 2;
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t index = uint8_t(top ? (x < w / 2 ? 1 : 2) : (x < w / 2 ? 3 : 0));
+                if (c.bits == 1) row[0] |= uint8_t((index & 1) << (7 - x));
+                else if (c.bits == 8) row[size_t(x)] = index;
+                else for (int k = 0; k < 3; ++k) row[size_t(3 * x + k)] = uint8_t(palette[index] >> (8 * k));
+            }
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        gHostPicture = bmpFile(w, h, c.bits, c.bits == 24 ? std::vector<uint32_t>{} : palette, rows);
+        clearModelSpace();
+        EntityRecord e = entity(dbClassImage(drawing->classes));
+        RasterImageBody& body = e.bodyAs<RasterImageBody>();
+        body.insertion = {20, 20, 0};
+        body.uVector = {8.0, 0, 0};
+        body.vVector = {0, 0.02, 0};
+        body.size = {double(w), double(h)};
+        body.imageDefinition = imageDef;
+        const Handle image = add(std::move(e));
+        context().imageFrame = 0;
+        ASSERT_EQ(draw(image), 1);
+        const ParsedBlocks blocks = parseBlocks();
+        ASSERT_FALSE(blocks.items.empty());
+        EXPECT_EQ(blocks.items.front(), "header 8 101 " + std::string(c.bits == 1 ? "2" : "0"));
+        EXPECT_EQ(std::count(blocks.items.begin(), blocks.items.end(), "row"), 101);
+        ASSERT_EQ(blocks.pieces.size(), 101u);
+        const ParsedPiece& first = blocks.pieces.front();
+        const ParsedPiece& last = blocks.pieces.back();
+        EXPECT_NEAR(first.dx, 8.0, 1e-9) << "columns keep their size";
+        EXPECT_NEAR(first.startY - last.startY, 100.0, 1.5) << "the rows still span the image";
+        if (c.bits == 1) {
+            EXPECT_EQ(first.startColour, "255,255,255");
+            EXPECT_EQ(last.startColour, "255,255,255");
+            EXPECT_EQ(first.endColour, "0,0,0");
+        } else {
+            EXPECT_EQ(first.startColour, "255,0,0") << "the top row's left half";
+            EXPECT_EQ(first.endColour, "0,255,0");
+            EXPECT_EQ(last.startColour, "0,0,255") << "the bottom row's left half";
+            EXPECT_EQ(last.endColour, "0,0,0");
+        }
+    }
 }
 
 } // namespace
