@@ -1,21 +1,31 @@
 // Exporting a large drawing through the drawing object's drivers: the load benchmark's drawing
 // of mixed entities (1,000,000 by default) is loaded once (not timed) and exported, zoomed to
 // its extents as the export commands do, to SVG and PDF at 800 x 600 points and to a BMP of
-// 4,096 x 4,096 pixels. Vector figures are primitives that reach the device per second (the
-// count taken from one device pass through a counting device), against 1,000,000 a second;
-// the raster figure is the export's time against 2 s. The best of three runs of each gives the
-// figure; each line ends with the ratio to its target (above 1: the target is met).
+// 4,096 x 4,096 pixels.
 //
-// Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp: the exports to time]
+// Each export runs RUNS times (5 by default) with curves flattened as the device needs and,
+// in turn with those, with the curve resolution's fixed chord counts, as before curves were
+// fitted to the device; the median of each is printed beside the other with their ratio.
+// Times are wall and CPU time of the export call; the memory is how far the export raised the
+// peak resident set above what the process held when it began (the largest of the runs),
+// against what the loaded drawing holds (its target: at most twice that). Vector figures are primitives that reach
+// the device per second (counted once per way through a counting device) against 1,000,000 a
+// second; the raster figure is the export's time against 2 s.
+//
+// Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp: the exports to time] [runs]
 #include <QGuiApplication>
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/render/devices/output_device.h"
 #include "app/render/drawing_object.h"
@@ -23,7 +33,7 @@
 #include "app/render/raster_export.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
-#include "bench/dxf_twin_writer.h"
+#include "bench/generated_drawing.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace {
@@ -43,15 +53,76 @@ public:
     uint64_t count = 0;
 };
 
-double bestOfThree(const std::function<bool()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run()) return -1.0;
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) * 1024.0;
     }
-    return best;
+    return 0.0;
 }
+
+// Starts a new peak of the resident set at what is resident now, freed memory given back.
+void resetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Run {
+    double wall = 0.0;
+    double cpu = 0.0;
+    double peak = 0.0;  // bytes above what was resident at the start
+};
+
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+struct Medians {
+    double wall, cpu, peak;
+};
+
+// The medians of the times, and the largest peak.
+Medians mediansOf(const std::vector<Run>& runs) {
+    std::vector<double> wall, cpu;
+    double peak = 0.0;
+    for (const Run& r : runs) {
+        wall.push_back(r.wall);
+        cpu.push_back(r.cpu);
+        peak = std::max(peak, r.peak);
+    }
+    return {median(wall), median(cpu), peak};
+}
+
+Run timed(const std::function<bool()>& run) {
+    resetPeak();
+    const double resident = statusBytes("VmRSS");
+    const double cpu = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (!run()) {
+        std::fprintf(stderr, "the export failed\n");
+        std::exit(1);
+    }
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = cpuSeconds() - cpu;
+    r.peak = std::max(0.0, statusBytes("VmHWM") - resident);
+    return r;
+}
+
+// The two ways of flattening curves: fitted to the device, or the resolution's fixed counts.
+constexpr const char* kWayNames[2] = {"fitted chords", "fixed chords"};
+void useWay(int way) { dbSetChordTolerance(way == 0 ? kDefaultChordTolerance : 0.0); }
 
 } // namespace
 
@@ -59,61 +130,89 @@ int main(int argc, char** argv) {
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp";
-    const std::filesystem::path ascii = folder / "tracemill_export_bench.dxf";
-    const std::filesystem::path binary = folder / "tracemill_export_bench.dxfb";
-    bench::writeTwin(ascii, binary, entities);
-    std::filesystem::remove(ascii);
-
+    const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 5);
     if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     CToolkitLifetime toolkit;
     CDrawingObject drawing;
-    const int16_t opened = drawing.Open(binary.string().c_str(), nullptr, true, "");
-    std::filesystem::remove(binary);
-    if (opened != 0) {
-        std::fprintf(stderr, "the drawing does not open: %d\n", opened);
-        return 1;
-    }
+    const double before = statusBytes("VmRSS");
+    if (!bench::openGeneratedDrawing(drawing, entities, folder, "tracemill_export_bench")) return 1;
+    const double loaded = statusBytes("VmRSS") - before;
     drawing.SaveViewState();
+    std::printf("%d entities; the loaded drawing holds %.0f MB\n", entities, loaded / 1e6);
 
-    // The primitives of one device pass at export quality, zoomed to the extents.
-    FitDeviceScale(800, 600);
-    drawing.SetClientSize(800000, 600000);
-    CountingDevice counter;
-    const int32_t resolution = dbGetCurveResolution();
-    dbSetCurveResolution(35);
-    drawing.ExportToDevice("count", 800000, 600000, &counter);
-    dbSetCurveResolution(resolution);
-    drawing.RestoreViewState();
-    std::printf("%d entities, %llu primitives reach a vector device\n", entities,
-                static_cast<unsigned long long>(counter.count));
+    // The primitives of one device pass at export quality, zoomed to the extents, each way.
+    uint64_t primitives[2] = {0, 0};
+    for (int way : {0, 1}) {
+        useWay(way);
+        FitDeviceScale(800, 600);
+        drawing.SetClientSize(800000, 600000);
+        CountingDevice counter;
+        const int32_t resolution = dbGetCurveResolution();
+        const double tolerance = dbGetChordTolerance();
+        dbSetCurveResolution(35);  // as vector export flattens curves
+        if (tolerance > 0.0) dbSetChordTolerance(0.005 * GetDeviceScale());
+        drawing.ExportToDevice("count", 800000, 600000, &counter);
+        dbSetCurveResolution(resolution);
+        dbSetChordTolerance(tolerance);
+        drawing.RestoreViewState();
+        primitives[way] = counter.count;
+        std::printf("%s: %llu primitives reach a vector device\n", kWayNames[way],
+                    static_cast<unsigned long long>(counter.count));
+    }
 
     const std::filesystem::path out = folder / "tracemill_export_bench";
-    struct Vector {
+    struct Export {
         const char* name;
-        int32_t id;
-        const char* extension;
+        const char* key;
+        std::function<bool()> run;
+        std::string file;
     };
-    for (const Vector& v : {Vector{"SVG", 1, ".svg"}, Vector{"PDF", 4, ".pdf"}}) {
-        if (wanted.find(v.extension + 1) == std::string::npos) continue;
-        const double seconds = bestOfThree([&] {
-            const bool written = ExportVectorFile(&drawing, 800, 600, true, 3, v.id, false, out.string(), nullptr);
+    auto vector = [&](int32_t id) {
+        return [&drawing, id, out] {
+            const bool written = ExportVectorFile(&drawing, 800, 600, true, 3, id, false, out.string(), nullptr);
             drawing.RestoreViewState();
             return written;
-        });
-        const double rate = double(counter.count) / seconds;
-        std::printf("%s export: %.2f s, %.0f primitives per second, %.2f x the target of 1,000,000 a second (%.1f MB)\n",
-                    v.name, seconds, rate, rate / 1e6,
-                    double(std::filesystem::file_size(out.string() + v.extension)) / 1e6);
-        std::filesystem::remove(out.string() + v.extension);
+        };
+    };
+    const Export exports[] = {
+        {"SVG", "svg", vector(1), out.string() + ".svg"},
+        {"PDF", "pdf", vector(4), out.string() + ".pdf"},
+        {"BMP 4,096 x 4,096", "bmp",
+         [&] {
+             const bool written = ExportRasterImage(&drawing, 4096, 4096, 0, true, 1, 8, false, out.string());
+             drawing.RestoreViewState();
+             return written;
+         },
+         out.string() + ".bmp"},
+    };
+    for (const Export& e : exports) {
+        if (wanted.find(e.key) == std::string::npos) continue;
+        std::vector<Run> measured[2];
+        double bytes[2] = {0, 0};
+        for (int i = 0; i < runs; ++i) {
+            for (int way : {0, 1}) {
+                useWay(way);
+                measured[way].push_back(timed(e.run));
+                bytes[way] = double(std::filesystem::file_size(e.file));
+                std::filesystem::remove(e.file);
+            }
+        }
+        useWay(0);
+        const Medians m[2] = {mediansOf(measured[0]), mediansOf(measured[1])};
+        std::printf("%s export, medians of %d:\n", e.name, runs);
+        for (int way : {0, 1}) {
+            std::printf("  %-13s %6.2f s wall, %6.2f s CPU, peak +%.0f MB (%.2f x the drawing), %.1f MB file", kWayNames[way],
+                        m[way].wall, m[way].cpu, m[way].peak / 1e6, m[way].peak / loaded, bytes[way] / 1e6);
+            if (std::string(e.key) == "bmp") {
+                std::printf(", %.2f x the target of 2 s\n", 2.0 / m[way].wall);
+            } else {
+                const double rate = double(primitives[way]) / m[way].wall;
+                std::printf(", %.2f M primitives/s (%.2f x the target)\n", rate / 1e6, rate / 1e6);
+            }
+        }
+        std::printf("  fitted chords take %.2f of the fixed chords' wall time and %.2f of their CPU time\n",
+                    m[0].wall / m[1].wall, m[0].cpu / m[1].cpu);
     }
-    if (wanted.find("bmp") == std::string::npos) return 0;
-    const double seconds = bestOfThree([&] {
-        const bool written = ExportRasterImage(&drawing, 4096, 4096, 0, true, 1, 8, false, out.string());
-        drawing.RestoreViewState();
-        return written;
-    });
-    std::printf("BMP export 4,096 x 4,096: %.2f s, %.2f x the target of 2 s\n", seconds, 2.0 / seconds);
-    std::filesystem::remove(out.string() + ".bmp");
     return 0;
 }
