@@ -7,24 +7,29 @@
 
 namespace tracemill::render {
 
+namespace {
+
+// A line of no width is one device unit wide, as in the other formats.
+constexpr const char* kHairlineWidth = "1";
+// Pen widths arrive in inches; a device unit is a point.
+constexpr double kPointsPerInch = 72.0;
+
+} // namespace
+
 CSvgDevice::CSvgDevice(bool compress) : compress_(compress) {}
 
 bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double width, double height) {
     // A file that cannot be made leaves the picture to be dropped and End to fail.
     file_.Open(fileName, compress_);
     std::string& text = file_.Text();
-    // The picture is shown 600 wide, or 450 high when it is at least 450 high and higher than
-    // wide; the viewBox holds it in device units.
+    // The picture is shown at the size asked for, one device unit a point (as in the EPS and
+    // PDF files); the viewBox holds it in device units.
     text += "<?xml version=\"1.0\" standalone=\"no\"?>";
     text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    if (height < 450 || height < width) {
-        text += "600.0\" height=\"";
-        AppendFixed(text, height * 600 / width, 3);
-    } else {
-        AppendFixed(text, width * 450 / height, 3);
-        text += "\" height=\"450";
-    }
-    text += "\" viewBox=\"0.0 0.0 ";
+    AppendDeviceNumber(text, width, 3);
+    text += "pt\" height=\"";
+    AppendDeviceNumber(text, height, 3);
+    text += "pt\" viewBox=\"0.0 0.0 ";
     AppendFixed(text, width, 3);
     text += ' ';
     AppendFixed(text, height, 3);
@@ -35,7 +40,7 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     pageHeight_ = height;
     subpathCount_ = 0;
     currentWidth_ = 0;
-    widthText_ = "0.2";
+    widthText_ = kHairlineWidth;
     colourText_ = "black";
     return true;
 }
@@ -138,7 +143,7 @@ void CSvgDevice::SetPen(ColorRef colour, double width) {
     // A pen change inside a polyline goes on from its last point in a new element.
     stroke_.PenChanged();
     if (UsePenWidths()) {
-        widthText_ = width > 0.001 ? FormatDeviceNumber(width * 25.4, 1) + "mm" : "0.2";
+        widthText_ = width > 0.001 ? FormatDeviceNumber(width * kPointsPerInch, 2) : kHairlineWidth;
     }
 }
 

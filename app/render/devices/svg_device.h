@@ -3,7 +3,9 @@
 // completes and renames over the target; Begin never fails, a file that cannot be written
 // makes End fail. Strokes with one pen gather into one path
 // element (each polyline a subpath of its own); every fill is a path element of its own.
-// y is flipped: a point is written as (x, page height - y).
+// y is flipped: a point is written as (x, page height - y). The picture is as many points wide
+// and high as Begin is given, a device unit a point; lines of no width are one unit wide and
+// pen widths are written in points.
 #pragma once
 
 #include <optional>
@@ -45,7 +47,7 @@ private:
     double pageHeight_ = 0;
     std::string colourText_ = "black";
     std::optional<ColorRef> currentColour_;
-    std::string widthText_ = "0.2";
+    std::string widthText_ = "1";
     double currentWidth_ = 0;
 };
 

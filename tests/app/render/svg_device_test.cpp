@@ -22,11 +22,12 @@ constexpr ColorRef kRed = gdi::rgb(255, 0, 0);
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" standalone=\"no\"?>";
 const char kTitleAndDesc[] = "  <title>Tracemill convert result</title>\n"
                              "  <desc>Tracemill convert result</desc>\n";
-// Begin(200, 100): shown 600 wide.
-const std::string kHeader200x100 = std::string(kXmlDeclaration) +
-                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600.0\" height=\"300.000\" "
-                                   "viewBox=\"0.0 0.0 200.000 100.000\">\n" +
-                                   kTitleAndDesc;
+// Begin(200, 100): 200 by 100 points.
+const std::string kHeader200x100 =
+    std::string(kXmlDeclaration) +
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\" "
+    "viewBox=\"0.0 0.0 200.000 100.000\">\n" +
+    kTitleAndDesc;
 
 std::string StrokeEnd(const char* colour, const char* width) {
     return std::string("\"\nfill=\"none\" stroke=\"") + colour + "\" stroke-width=\"" + width + "\"/>\n";
@@ -48,7 +49,7 @@ std::vector<SvgCase> SvgCases() {
              d.MoveTo(10, 10);
              d.LineTo(20, 10);
          },
-         "<path d=\"M10 90L20 90" + StrokeEnd("black", "0.2")},
+         "<path d=\"M10 90L20 90" + StrokeEnd("black", "1")},
         {"SecondPolylineSamePenContinuesTheElement", false,
          [](CSvgDevice& d) {
              d.MoveTo(10, 80);
@@ -58,7 +59,7 @@ std::vector<SvgCase> SvgCases() {
              d.MoveTo(70, 20);
              d.LineTo(90, 0);
          },
-         "<path d=\"M10 20L30 40 50 60M70 80L90 100" + StrokeEnd("black", "0.2")},
+         "<path d=\"M10 20L30 40 50 60M70 80L90 100" + StrokeEnd("black", "1")},
         {"WidthChangeOfHalfAThousandthChangesNothing", false,
          [](CSvgDevice& d) {
              d.SetPen(kRed, 0.01);
@@ -67,7 +68,7 @@ std::vector<SvgCase> SvgCases() {
              d.SetPen(kRed, 0.0105);
              d.LineTo(20, 0.25);
          },
-         "<path d=\"M0 100L10 100 20 99.75" + StrokeEnd("red", "0.2")},
+         "<path d=\"M0 100L10 100 20 99.75" + StrokeEnd("red", "1")},
         {"MoveToThenPenChangeThenLineToDrawsNothing", false,
          [](CSvgDevice& d) {
              d.SetPen(kBlack, 0);
@@ -86,9 +87,9 @@ std::vector<SvgCase> SvgCases() {
              d.SetPen(kRed, 0);
              d.LineTo(20, 0);
          },
-         "<path d=\"M0 100L10 100" + StrokeEnd("black", "0.2") + "<path d=\"M10 100L20 100" +
-             StrokeEnd("red", "0.2")},
-        {"PenWidthsInMillimetres", true,
+         "<path d=\"M0 100L10 100" + StrokeEnd("black", "1") + "<path d=\"M10 100L20 100" +
+             StrokeEnd("red", "1")},
+        {"PenWidthsInPoints", true,
          [](CSvgDevice& d) {
              d.SetPen(kBlack, 0.01);
              d.MoveTo(0, 0);
@@ -97,15 +98,15 @@ std::vector<SvgCase> SvgCases() {
              d.MoveTo(1, 1);
              d.LineTo(2, 2);
          },
-         "<path d=\"M0 100L1.23 94.32" + StrokeEnd("black", "0.3mm") + "<path d=\"M1 99L2 98" +
-             StrokeEnd("black", "0.2")},
+         "<path d=\"M0 100L1.23 94.32" + StrokeEnd("black", "0.72") + "<path d=\"M1 99L2 98" +
+             StrokeEnd("black", "1")},
         {"WidthsIgnoredWithoutPenWidths", false,
          [](CSvgDevice& d) {
              d.SetPen(kBlack, 0.5);
              d.MoveTo(0, 0);
              d.LineTo(1, 1);
          },
-         "<path d=\"M0 100L1 99" + StrokeEnd("black", "0.2")},
+         "<path d=\"M0 100L1 99" + StrokeEnd("black", "1")},
         {"TwoSquarePolyPolygon", false,
          [](CSvgDevice& d) {
              DevicePoint points[8];
@@ -113,7 +114,8 @@ std::vector<SvgCase> SvgCases() {
              const uint32_t counts[] = {4, 4};
              d.FillPolyPolygon(points, counts, 2);
          },
-         "<path d=\"M0 100L10 100 10 90 0 90Z\nM2 98L8 98 8 92 2 92Z\"\nfill-rule=\"evenodd\" fill=\"black\"/>\n"},
+         "<path d=\"M0 100L10 100 10 90 0 90Z\nM2 98L8 98 8 92 2 92Z\"\nfill-rule=\"evenodd\" "
+         "fill=\"black\"/>\n"},
         {"FillClosesTheStrokeElementAndDropsThePendingMove", false,
          [](CSvgDevice& d) {
              d.SetPen(gdi::rgb(1, 2, 3), 0);
@@ -124,7 +126,7 @@ std::vector<SvgCase> SvgCases() {
              d.FillPolygon(1, 3, points);
              d.LineTo(7, 7);
          },
-         "<path d=\"M0 100L5 100" + StrokeEnd("RGB(1,2,3)", "0.2") +
+         "<path d=\"M0 100L5 100" + StrokeEnd("RGB(1,2,3)", "1") +
              "<path d=\"M10 100L10 90 0 90Z\"\nfill-rule=\"nonzero\" fill=\"RGB(1,2,3)\"/>\n"},
     };
 }
@@ -143,15 +145,17 @@ TEST(SvgDevice, ScriptedSequencesByteForByte) {
     }
 }
 
-TEST(SvgDevice, HeaderFitsThePictureTo600WideOr450High) {
+// The picture is as large as asked for, in points (as the EPS and PDF pages), whatever its
+// proportions: it once was always 600 px wide, and a line one unit wide all but vanished.
+TEST(SvgDevice, HeaderGivesThePictureItsSizeInPoints) {
     struct HeaderCase {
         double width, height;
         const char* svgElement;
     };
     const HeaderCase cases[] = {
-        {800, 600, "width=\"600.0\" height=\"450.000\" viewBox=\"0.0 0.0 800.000 600.000\""},
-        {400, 500, "width=\"360.000\" height=\"450\" viewBox=\"0.0 0.0 400.000 500.000\""},
-        {300, 400, "width=\"600.0\" height=\"800.000\" viewBox=\"0.0 0.0 300.000 400.000\""},
+        {800, 600, "width=\"800pt\" height=\"600pt\" viewBox=\"0.0 0.0 800.000 600.000\""},
+        {1600, 500, "width=\"1600pt\" height=\"500pt\" viewBox=\"0.0 0.0 1600.000 500.000\""},
+        {300.25, 400.5, "width=\"300.25pt\" height=\"400.5pt\" viewBox=\"0.0 0.0 300.250 400.500\""},
     };
     ScratchFolder folder("svg-header");
     for (const HeaderCase& c : cases) {
@@ -179,7 +183,7 @@ TEST(SvgDevice, SvgzIsAGzipFileOfTheSvgText) {
     EXPECT_EQ(uint8_t(bytes[1]), 0x8B);
     const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(file));
     ASSERT_TRUE(unpacked) << "gunzip refused the file";
-    EXPECT_EQ(*unpacked, kHeader200x100 + "<path d=\"M10 90L20 90" + StrokeEnd("black", "0.2") + "</svg>\n");
+    EXPECT_EQ(*unpacked, kHeader200x100 + "<path d=\"M10 90L20 90" + StrokeEnd("black", "1") + "</svg>\n");
 }
 
 // A picture of several megabytes goes to its file as it is drawn: the SVGZ of it unpacks to
