@@ -23,6 +23,8 @@ std::string FileTitleOf(const char* path) {
     return name;
 }
 
+constexpr ColorRef kPaperColour = gdi::rgb(255, 255, 255);
+
 } // namespace
 
 int16_t CgmCoordinate(double value) {
@@ -107,6 +109,8 @@ bool CCgmDevice::Begin(const char* title, const char* fileName, const char*, dou
     AppendWord(0);
     AppendWord(uint16_t(CgmCoordinate(width)));
     AppendWord(uint16_t(CgmCoordinate(height)));
+    // White paper, as every other format shows it; readers otherwise take black.
+    AppendColourElement(kBackgroundColour, kPaperColour);
     AppendHeader(kBeginPictureBody, 0);
     AppendIntegerElement(kEdgeVisibility, 1);
     AppendIntegerElement(kEdgeWidth, 1);
@@ -114,6 +118,8 @@ bool CCgmDevice::Begin(const char* title, const char* fileName, const char*, dou
     AppendIntegerElement(kInteriorStyle, 1); // solid
     AppendIntegerElement(kLineWidth, 1);
     AppendIntegerElement(kLineType, 1); // solid
+    // Black ink until the first pen: readers take other default colours.
+    AppendPenColours(currentColour_);
     return true;
 }
 
@@ -157,6 +163,10 @@ void CCgmDevice::SetPen(ColorRef colour, double) {
     if (colour == currentColour_) return;
     RestartPolylineAtLastPoint(polyline_, [this] { FlushPolyline(); });
     currentColour_ = colour;
+    AppendPenColours(colour);
+}
+
+void CCgmDevice::AppendPenColours(ColorRef colour) {
     AppendColourElement(kEdgeColour, colour);
     AppendColourElement(kFillColour, colour);
     AppendColourElement(kLineColour, colour);

@@ -1,7 +1,9 @@
 // CCgmDevice: writes a binary Computer Graphics Metafile of one picture with integer VDC
 // coordinates, polylines and filled polygons in direct colour. The metafile is built in
 // memory and written at End. Widths are not used (every line has width 1); poly-polygons
-// arrive as simple polygons. Coordinates are truncated toward zero and clamped to 16 bits.
+// arrive as simple polygons. Coordinates are truncated toward zero and clamped to 16 bits. The
+// picture states a white background and starts with black ink, so that every reader shows it
+// as the other formats do.
 #pragma once
 
 #include <string>
@@ -36,6 +38,8 @@ private:
     // A string in the short form, padded to an even length; the long-form header when asked.
     void AppendStringElement(cgm::ElementId element, const std::string& text, bool longForm);
     void AppendColourElement(cgm::ElementId element, ColorRef colour);
+    // EDGE, FILL and LINE COLOUR: the ink of what follows.
+    void AppendPenColours(ColorRef colour);
     // Points in the long form, partitioned after every kMaxPointsPerPartition points.
     void AppendPointsElement(cgm::ElementId element, const ShortPoint* points, uint32_t count);
 

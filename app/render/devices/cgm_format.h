@@ -26,6 +26,7 @@ inline constexpr ElementId kColourSelectionMode{2, 2};
 inline constexpr ElementId kLineWidthSpecificationMode{2, 3};
 inline constexpr ElementId kEdgeWidthSpecificationMode{2, 5};
 inline constexpr ElementId kVdcExtent{2, 6};
+inline constexpr ElementId kBackgroundColour{2, 7};
 inline constexpr ElementId kPolyline{4, 1};
 inline constexpr ElementId kPolygon{4, 7};
 inline constexpr ElementId kLineType{5, 2};

@@ -25,18 +25,27 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 // Begin with an empty title and a picture of 800.9 x 600.2.
 const Bytes kHeader = Join({
-    {0x00, 0x3F, 0x00, 0x1A, 0x19}, Text("Tracemill output cgm file"),
-    {0x10, 0x22, 0x00, 0x01},                         // metafile version 1
-    {0x10, 0x5F, 0x00, 0x01, 0x00, 0x00},             // description: empty string, padded
-    {0x11, 0x66, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x01}, // element list
-    {0x00, 0x7F, 0x00, 0x01, 0x00, 0x00},             // begin picture, empty name
-    {0x20, 0x42, 0x00, 0x01},                         // colour selection: direct
-    {0x20, 0xA2, 0x00, 0x00},                         // edge width: absolute
-    {0x20, 0x62, 0x00, 0x00},                         // line width: absolute
+    {0x00, 0x3F, 0x00, 0x1A, 0x19},
+    Text("Tracemill output cgm file"),
+    {0x10, 0x22, 0x00, 0x01},                                     // metafile version 1
+    {0x10, 0x5F, 0x00, 0x01, 0x00, 0x00},                         // description: empty string, padded
+    {0x11, 0x66, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x01},             // element list
+    {0x00, 0x7F, 0x00, 0x01, 0x00, 0x00},                         // begin picture, empty name
+    {0x20, 0x42, 0x00, 0x01},                                     // colour selection: direct
+    {0x20, 0xA2, 0x00, 0x00},                                     // edge width: absolute
+    {0x20, 0x62, 0x00, 0x00},                                     // line width: absolute
     {0x20, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x03, 0x20, 0x02, 0x58}, // VDC extent 0 0 800 600
-    {0x00, 0x80},                                     // begin picture body
-    {0x53, 0xC2, 0x00, 0x01}, {0x53, 0x82, 0x00, 0x01}, {0x53, 0x62, 0x00, 0x01},
-    {0x52, 0xC2, 0x00, 0x01}, {0x50, 0x62, 0x00, 0x01}, {0x50, 0x42, 0x00, 0x01},
+    {0x20, 0xE3, 0xFF, 0xFF, 0xFF, 0x00},                         // background colour: white paper
+    {0x00, 0x80},                                                 // begin picture body
+    {0x53, 0xC2, 0x00, 0x01},
+    {0x53, 0x82, 0x00, 0x01},
+    {0x53, 0x62, 0x00, 0x01},
+    {0x52, 0xC2, 0x00, 0x01},
+    {0x50, 0x62, 0x00, 0x01},
+    {0x50, 0x42, 0x00, 0x01},
+    // edge, fill and line colour: black ink until the first pen
+    {0x53, 0xA3, 0x00, 0x00, 0x00, 0x00, 0x52, 0xE3, 0x00, 0x00, 0x00, 0x00, 0x50, 0x83, 0x00, 0x00, 0x00,
+     0x00},
 });
 const Bytes kEnd = {0x00, 0xA0, 0x00, 0x40};
 
@@ -121,6 +130,38 @@ TEST(CgmDevice, ScriptedSequencesByteForByte) {
         EXPECT_EQ(Bytes(written.begin(), written.end()), Join({kHeader, c.body, kEnd}));
         EXPECT_EQ(ReadCgm(Bytes(written.begin(), written.end())).error, "");
     }
+}
+
+// A reader takes a black ground and white ink for what a file leaves unstated: the device
+// states white paper and black ink, so that colour-7 lines show and fills stay black.
+TEST(CgmDevice, PaperAndInkAreStatedAsTheReaderDrawsThem) {
+    CCgmDevice device;
+    ASSERT_TRUE(device.Begin("", "unused.cgm", "", 4, 4));
+    device.MoveTo(0, 1);
+    device.LineTo(3, 1);
+    device.MoveTo(0, 0); // the polyline goes into the document
+    const test::CgmFile file = ReadCgm(Join({device.Document(), kEnd}));
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.background, gdi::rgb(255, 255, 255));
+    ASSERT_EQ(file.polylines.size(), 1u);
+    EXPECT_TRUE(file.polylines[0].colourStated);
+    EXPECT_EQ(file.polylines[0].colour, gdi::rgb(0, 0, 0));
+    const test::RgbImage picture = test::DrawCgm(file, 4, 4);
+    const auto at = [&](int x, int row) { return picture.rgb[size_t(row * 4 + x) * 3]; };
+    EXPECT_EQ(at(0, 2), 0); // the line, one up from the bottom row
+    EXPECT_EQ(at(3, 2), 0);
+    EXPECT_EQ(at(0, 0), 255); // paper
+    // Without the stated records a reader draws white on black.
+    const test::CgmFile bare =
+        ReadCgm(Join({{0x00, 0x21, 0x00, 0x00},
+                      {0x40, 0x3F, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x01},
+                      {0x00, 0x40}}));
+    ASSERT_EQ(bare.error, "");
+    EXPECT_FALSE(bare.background);
+    EXPECT_FALSE(bare.polylines[0].colourStated);
+    const test::RgbImage shown = test::DrawCgm(bare, 4, 4);
+    EXPECT_EQ(shown.rgb[0], 0);
+    EXPECT_EQ(shown.rgb[size_t(2 * 4) * 3], 255);
 }
 
 TEST(CgmDevice, DescriptionIsTheTitlesFileTitle) {

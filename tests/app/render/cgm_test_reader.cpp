@@ -1,5 +1,9 @@
 #include "cgm_test_reader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace tracemill::test {
 
 using namespace render::cgm;
@@ -71,7 +75,7 @@ bool ReadPoints(const std::vector<uint8_t>& data, int partitions, CgmPrimitive& 
 CgmFile ReadCgm(const std::vector<uint8_t>& bytes) {
     CgmFile file;
     Cursor in(bytes);
-    render::ColorRef lineColour = 0, fillColour = 0;
+    std::optional<render::ColorRef> lineColour, fillColour;
     std::vector<uint8_t> data;
     bool ended = false;
     while (!in.AtEnd() && file.error.empty()) {
@@ -99,17 +103,27 @@ CgmFile ReadCgm(const std::vector<uint8_t>& bytes) {
             if (data.size() != 8) file.error = "VDC extent is not four integers";
             else
                 for (int i = 0; i < 4; ++i) file.vdcExtent[i] = IntegerAt(data, size_t(i) * 2);
+        } else if (element == kBackgroundColour) {
+            ReadColour(data, file.background.emplace(), file.error);
         } else if (element == kLineColour) {
-            ReadColour(data, lineColour, file.error);
+            ReadColour(data, lineColour.emplace(), file.error);
         } else if (element == kFillColour) {
-            ReadColour(data, fillColour, file.error);
+            ReadColour(data, fillColour.emplace(), file.error);
         } else if (element == kEdgeColour) {
             ReadColour(data, file.edgeColour, file.error);
         } else if (element == kPolyline) {
-            file.polylines.push_back({lineColour, {}, 0});
+            file.polylines.push_back({lineColour.value_or(kCgmReaderInk),
+                                      {},
+                                      0,
+                                      lineColour.has_value(),
+                                      file.elements.size() - 1});
             ReadPoints(data, partitions, file.polylines.back(), file.error);
         } else if (element == kPolygon) {
-            file.polygons.push_back({fillColour, {}, 0});
+            file.polygons.push_back({fillColour.value_or(kCgmReaderInk),
+                                     {},
+                                     0,
+                                     fillColour.has_value(),
+                                     file.elements.size() - 1});
             ReadPoints(data, partitions, file.polygons.back(), file.error);
         } else if (element == kEndMetafile) {
             ended = true;
@@ -119,6 +133,89 @@ CgmFile ReadCgm(const std::vector<uint8_t>& bytes) {
     }
     if (file.error.empty() && !ended) file.error = "no END METAFILE";
     return file;
+}
+
+namespace {
+
+class Canvas {
+  public:
+    Canvas(int width, int height, render::ColorRef background) {
+        image_.width = width;
+        image_.height = height;
+        image_.rgb.resize(size_t(width) * size_t(height) * 3);
+        for (size_t i = 0; i < image_.rgb.size(); i += 3)
+            Put(i, background);
+    }
+    // A VDC point; y upwards.
+    void Plot(int x, int y, render::ColorRef colour) {
+        const int row = image_.height - 1 - y;
+        if (x < 0 || row < 0 || x >= image_.width || row >= image_.height) return;
+        Put((size_t(row) * size_t(image_.width) + size_t(x)) * 3, colour);
+    }
+    void Line(render::ShortPoint a, render::ShortPoint b, render::ColorRef colour) {
+        int x = a.x, y = a.y;
+        const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+        const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        for (int error = dx + dy;;) {
+            Plot(x, y, colour);
+            if (x == b.x && y == b.y) break;
+            const int twice = 2 * error;
+            if (twice >= dy) error += dy, x += sx;
+            if (twice <= dx) error += dx, y += sy;
+        }
+    }
+    // The pixels whose centres lie inside the polygon (even-odd), then its edges.
+    void Polygon(const std::vector<render::ShortPoint>& points, render::ColorRef colour) {
+        if (points.empty()) return;
+        const size_t n = points.size();
+        std::vector<double> crossings;
+        for (int y = 0; y < image_.height; ++y) {
+            const double cy = y + 0.5;
+            crossings.clear();
+            for (size_t i = 0; i < n; ++i) {
+                const render::ShortPoint& p = points[i];
+                const render::ShortPoint& q = points[(i + 1) % n];
+                if ((p.y <= cy) != (q.y <= cy))
+                    crossings.push_back(p.x + (cy - p.y) * (q.x - p.x) / double(q.y - p.y));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                for (int x = int(std::ceil(crossings[k] - 0.5)); x + 0.5 <= crossings[k + 1]; ++x)
+                    Plot(x, y, colour);
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+            Line(points[i], points[(i + 1) % n], colour);
+    }
+    RgbImage Take() { return std::move(image_); }
+
+  private:
+    void Put(size_t at, render::ColorRef colour) {
+        image_.rgb[at] = gdi::redOf(colour);
+        image_.rgb[at + 1] = gdi::greenOf(colour);
+        image_.rgb[at + 2] = gdi::blueOf(colour);
+    }
+    RgbImage image_;
+};
+
+} // namespace
+
+RgbImage DrawCgm(const CgmFile& file, int width, int height) {
+    Canvas canvas(width, height, file.background.value_or(kCgmReaderBackground));
+    auto polygon = file.polygons.begin();
+    auto polyline = file.polylines.begin();
+    while (polygon != file.polygons.end() || polyline != file.polylines.end()) {
+        if (polyline == file.polylines.end() ||
+            (polygon != file.polygons.end() && polygon->element < polyline->element)) {
+            canvas.Polygon(polygon->points, polygon->colour);
+            ++polygon;
+        } else {
+            for (size_t i = 0; i + 1 < polyline->points.size(); ++i)
+                canvas.Line(polyline->points[i], polyline->points[i + 1], polyline->colour);
+            ++polyline;
+        }
+    }
+    return canvas.Take();
 }
 
 } // namespace tracemill::test
