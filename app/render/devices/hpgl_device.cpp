@@ -1,7 +1,9 @@
 #include "app/render/devices/hpgl_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "app/render/devices/device_number_format.h"
 
@@ -9,20 +11,68 @@ namespace tracemill::render {
 
 namespace {
 
-// Plotter units per millimetre, used to turn a pen width in inches into units.
-constexpr double kUnitsPerMillimetre = 40;
+// A device unit is a point; pen widths arrive in inches.
+constexpr double kPointsPerInch = 72.0;
+// Plotter units (0.025 mm) per point.
+constexpr double kPlotterUnitsPerPoint = 40.0 * 25.4 / kPointsPerInch;
+// Pens 1 to 255 carry colours (the file asks for 256 pens; pen 0 is the paper's).
+constexpr size_t kColourPens = 255;
+constexpr ColorRef kBlack = gdi::rgb(0, 0, 0);
+
+int colourDistance(ColorRef a, ColorRef b) {
+    const int r = int(gdi::redOf(a)) - int(gdi::redOf(b));
+    const int g = int(gdi::greenOf(a)) - int(gdi::greenOf(b));
+    const int bl = int(gdi::blueOf(a)) - int(gdi::blueOf(b));
+    return r * r + g * g + bl * bl;
+}
 
 } // namespace
 
 bool CHpglDevice::Begin(const char*, const char* fileName, const char*, double width, double height) {
     if (!file_.Open(fileName)) return false;
     std::string& text = file_.Text();
-    text += "IN;SP1;SC0.0,0.0,";
-    AppendFixed(text, width, 3);
+    // User units are device units, a point each, from the lower left corner: P1 and P2 span
+    // the picture in plotter units and the scaling maps the picture onto them.
+    text += "IN;NP256;IP0,0,";
+    text += std::to_string(std::lround(std::max(width, 0.0) * kPlotterUnitsPerPoint));
     text += ',';
+    text += std::to_string(std::lround(std::max(height, 0.0) * kPlotterUnitsPerPoint));
+    text += ";SC0.000,";
+    AppendFixed(text, width, 3);
+    text += ",0.000,";
     AppendFixed(text, height, 3);
-    text += ";\r\n";
+    text += ';';
+    pens_.clear();
+    currentPen_ = 0;
+    SelectPen(kBlack);
+    text += "\r\n";
     currentWidth_ = 0;
+    return true;
+}
+
+size_t CHpglDevice::PenOf(ColorRef colour) {
+    const auto found = std::find(pens_.begin(), pens_.end(), colour);
+    if (found != pens_.end()) return size_t(found - pens_.begin()) + 1;
+    if (pens_.size() < kColourPens) {
+        pens_.push_back(colour);
+        std::string& text = file_.Text();
+        text += "PC" + std::to_string(pens_.size()) + ',' + std::to_string(gdi::redOf(colour)) + ',' +
+                std::to_string(gdi::greenOf(colour)) + ',' + std::to_string(gdi::blueOf(colour)) + ';';
+        return pens_.size();
+    }
+    // Every pen taken: the pen of the nearest colour.
+    size_t nearest = 0;
+    for (size_t i = 1; i < pens_.size(); ++i) {
+        if (colourDistance(pens_[i], colour) < colourDistance(pens_[nearest], colour)) nearest = i;
+    }
+    return nearest + 1;
+}
+
+bool CHpglDevice::SelectPen(ColorRef colour) {
+    const size_t pen = PenOf(colour);
+    if (pen == currentPen_) return false;
+    currentPen_ = pen;
+    file_.Text() += "SP" + std::to_string(pen) + ';';
     return true;
 }
 
@@ -67,7 +117,7 @@ void CHpglDevice::FlushPolyline() {
 
 void CHpglDevice::WriteWideSegment(const DevicePoint& p1, const DevicePoint& p2) {
     const double angle = std::atan2(p2.y - p1.y, p2.x - p1.x);
-    const double half = currentWidth_ / 2 * 25.4 * kUnitsPerMillimetre;
+    const double half = currentWidth_ / 2 * kPointsPerInch;
     const DevicePoint u{std::cos(angle + std::numbers::pi / 2) * half, std::sin(angle + std::numbers::pi / 2) * half};
     const DevicePoint v{std::cos(angle - std::numbers::pi / 2) * half, std::sin(angle - std::numbers::pi / 2) * half};
     DevicePoint corners[] = {
@@ -133,10 +183,14 @@ void CHpglDevice::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, u
     file_.Flush();
 }
 
-void CHpglDevice::SetPen(ColorRef, double width) {
-    if (!UsePenWidths() || std::fabs(currentWidth_ - width) <= 0.001) return;
+void CHpglDevice::SetPen(ColorRef colour, double width) {
+    const bool newWidth = UsePenWidths() && std::fabs(currentWidth_ - width) > 0.001;
+    const auto found = std::find(pens_.begin(), pens_.end(), colour);
+    const bool newPen = found == pens_.end() || size_t(found - pens_.begin()) + 1 != currentPen_;
+    if (!newWidth && !newPen) return;
     RestartPolylineAtLastPoint(polyline_, [this] { FlushPolyline(); });
-    currentWidth_ = std::fabs(width);
+    if (newPen && SelectPen(colour)) file_.Text() += "\r\n";
+    if (newWidth) currentWidth_ = std::fabs(width);
 }
 
 } // namespace tracemill::render

@@ -1,8 +1,12 @@
 // CHpglDevice: writes an HP-GL/2 plot file as it draws. Polylines are collected and written
-// as one pen-up move and one pen-down list; fills use polygon mode. Every stroke uses pen 1
-// (colours are not written); with pen widths, each segment of a wide polyline is drawn as a
-// filled rectangle. Numbers are "%-.3f" in the C locale's form; lines end in CR LF.
+// as one pen-up move and one pen-down list; fills use polygon mode. Each colour gets a pen of
+// its own, defined with its colour when it is first used (pens 1 to 255; past those the pen
+// of the nearest colour); with pen widths, each segment of a wide polyline is drawn as a
+// filled rectangle. User units are device units, a point each. Numbers are "%-.3f" in the C
+// locale's form; lines end in CR LF.
 #pragma once
+
+#include <vector>
 
 #include "app/render/devices/device_output_file.h"
 #include "app/render/devices/output_device.h"
@@ -20,7 +24,8 @@ public:
     void FillPolygon(int32_t first, int32_t last, DevicePoint* points) override;
     void FillPolyPolygon(DevicePoint* points, const uint32_t* counts, uint32_t polygonCount) override;
     bool SupportsPolyPolygon() const override { return true; }
-    // Only a width change (with pen widths) matters: the polyline goes on from its last point.
+    // A new colour selects its pen, a width change (with pen widths) its width; the polyline
+    // goes on from its last point.
     void SetPen(ColorRef colour, double width) override;
 
 private:
@@ -32,9 +37,16 @@ private:
     // after every index that is a multiple of 5.
     void AppendPenDownList(const DevicePoint* points, uint64_t first, uint64_t last);
 
+    // The pen of a colour, defined ("PC") when the colour is new.
+    size_t PenOf(ColorRef colour);
+    // Selects the pen of a colour ("SP"); false when it is the current pen already.
+    bool SelectPen(ColorRef colour);
+
     DeviceOutputFile file_;
     PointBuffer polyline_;
-    double currentWidth_ = 0; // inches
+    double currentWidth_ = 0;    // inches
+    std::vector<ColorRef> pens_; // the colour of pen i + 1
+    size_t currentPen_ = 0;
 };
 
 } // namespace tracemill::render

@@ -14,7 +14,9 @@ namespace {
 using test::ReadWholeFile;
 using test::ScratchFolder;
 
-const std::string kFirstLine = "IN;SP1;SC0.0,0.0,800.000,600.000;\r\n";
+// 800 by 600 points: P1 and P2 span the page in plotter units (1016 an inch), the scaling makes
+// user units points; pen 1 is black and selected.
+const std::string kFirstLine = "IN;NP256;IP0,0,11289,8467;SC0.000,800.000,0.000,600.000;PC1,0,0,0;SP1;\r\n";
 
 struct HpglCase {
     const char* name;
@@ -37,7 +39,10 @@ void Polyline(CHpglDevice& d, const std::vector<DevicePoint>& points) {
 std::vector<HpglCase> HpglCases() {
     return {
         {"NoPrimitives", false, [](CHpglDevice&) {}, ""},
-        {"TwoPointPolyline", false, [](CHpglDevice& d) { Polyline(d, {{1, 2}, {3.25, 4}}); },
+        {"TwoPointPolyline", false,
+         [](CHpglDevice& d) {
+             Polyline(d, {{1, 2}, {3.25, 4}});
+         },
          "PU1.000,2.000;PD3.250,4.000;\r\n"},
         {"TwelvePointsBreakAfterIndexes5And10", false, [](CHpglDevice& d) { Polyline(d, Diagonal(12)); },
          "PU0.000,0.000;PD1.000,2.000,2.000,4.000,3.000,6.000,4.000,8.000,5.000,10.000,\r\n"
@@ -58,27 +63,33 @@ std::vector<HpglCase> HpglCases() {
          },
          "PU0.000,0.000;FT2;PM0;PD10.000,0.000,0.000,10.000,0.000,0.000;PM1;\r\n"
          "PU1.000,1.000;PD2.000,1.000,1.000,2.000,\r\n1.000,1.000;PM2;\r\nFP;\r\n"}, // index 5 breaks
+        // A pen of 0.01 inch is 0.72 points wide, in user units.
         {"WideSegmentIsARectangle", true,
          [](CHpglDevice& d) {
              d.SetPen(0, 0.01);
              Polyline(d, {{10, 10}, {20, 10}});
          },
-         "PU10.000,15.080;FT2;PM0;PD10.000,15.080,20.000,15.080,20.000,4.920,10.000,4.920,10.000,15.080;"
+         "PU10.000,10.360;FT2;PM0;PD10.000,10.360,20.000,10.360,20.000,9.640,10.000,9.640,10.000,10.360;"
          "PM2;FP;\r\n"},
         {"CornerBelowZeroWrittenAsFiveHundredths", true,
          [](CHpglDevice& d) {
              d.SetPen(0, 0.01);
-             Polyline(d, {{0, 2}, {10, 2}});
+             Polyline(d, {{0, 0.2}, {10, 0.2}});
          },
-         "PU0.000,7.080;FT2;PM0;PD0.000,7.080,10.000,7.080,10.000,0.050,0.000,0.050,0.000,7.080;PM2;FP;\r\n"},
-        {"ColourChangeWithTheSameWidthWritesNothing", true,
+         "PU0.000,0.560;FT2;PM0;PD0.000,0.560,10.000,0.560,10.000,0.050,0.000,0.050,0.000,0.560;PM2;FP;\r\n"},
+        {"EachColourGetsItsPenAndThePolylineGoesOn", false,
          [](CHpglDevice& d) {
+             d.SetPen(gdi::rgb(0, 0, 0), 0); // pen 1 already
              d.MoveTo(0, 0);
              d.LineTo(1, 1);
              d.SetPen(gdi::rgb(255, 0, 0), 0.0005);
              d.LineTo(2, 2);
+             d.SetPen(gdi::rgb(0, 0, 0), 0);
+             d.LineTo(3, 3);
+             d.SetPen(gdi::rgb(255, 0, 0), 0.5);
          },
-         "PU0.000,0.000;PD1.000,1.000,2.000,2.000;\r\n"},
+         "PU0.000,0.000;PD1.000,1.000;\r\nPC2,255,0,0;SP2;\r\nPU1.000,1.000;PD2.000,2.000;\r\nSP1;\r\n"
+         "PU2.000,2.000;PD3.000,3.000;\r\nSP2;\r\n"},
         {"WidthChangeContinuesFromTheLastPoint", true,
          [](CHpglDevice& d) {
              d.SetPen(0, 0.01);
@@ -86,7 +97,7 @@ std::vector<HpglCase> HpglCases() {
              d.SetPen(0, 0);
              d.LineTo(30, 10);
          },
-         "PU10.000,15.080;FT2;PM0;PD10.000,15.080,20.000,15.080,20.000,4.920,10.000,4.920,10.000,15.080;"
+         "PU10.000,10.360;FT2;PM0;PD10.000,10.360,20.000,10.360,20.000,9.640,10.000,9.640,10.000,10.360;"
          "PM2;FP;\r\nPU20.000,10.000;PD30.000,10.000;\r\n"},
         {"WidthsIgnoredWithoutPenWidths", false,
          [](CHpglDevice& d) {
@@ -134,7 +145,27 @@ TEST(HpglDevice, DecimalPointsUnderAGermanLocale) {
     device.MoveTo(1.5, 2.25);
     device.LineTo(3.125, 4);
     ASSERT_TRUE(device.End());
-    EXPECT_EQ(ReadWholeFile(file), "IN;SP1;SC0.0,0.0,800.500,600.250;\r\nPU1.500,2.250;PD3.125,4.000;\r\nPG;");
+    EXPECT_EQ(ReadWholeFile(file),
+              "IN;NP256;IP0,0,11296,8470;SC0.000,800.500,0.000,600.250;PC1,0,0,0;SP1;\r\n"
+              "PU1.500,2.250;PD3.125,4.000;\r\nPG;");
+}
+
+// Pens 1 to 255 hold one colour each; a colour beyond them takes the pen of the nearest.
+TEST(HpglDevice, PastTheLastPenAColourTakesTheNearestPen) {
+    ScratchFolder folder("hpgl-pens");
+    CHpglDevice device;
+    const std::string file = (folder / "pens.plt").string();
+    ASSERT_TRUE(device.Begin("", file.c_str(), "", 10, 10));
+    for (int i = 1; i < 255; ++i)
+        device.SetPen(gdi::rgb(uint8_t(i), 0, 0), 0); // pens 2 to 255
+    device.SetPen(gdi::rgb(100, 0, 3), 0);            // none left: pen 101, of 100, 0, 0
+    device.MoveTo(0, 0);
+    device.LineTo(1, 1);
+    ASSERT_TRUE(device.End());
+    const std::string written = ReadWholeFile(file);
+    EXPECT_NE(written.find("PC255,254,0,0;SP255;\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("PC256"), std::string::npos);
+    EXPECT_NE(written.find("SP255;\r\nSP101;\r\nPU0.000,0.000;PD1.000,1.000;\r\nPG;"), std::string::npos);
 }
 
 TEST(HpglDevice, FailuresReportedAndLeaveNoFile) {
