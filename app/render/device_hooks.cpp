@@ -1,5 +1,6 @@
 // The device hook set: every primitive forwarded to a vector output device, in device units
-// (the toolkit's integer coordinates divided by the device scale).
+// (the toolkit's integer coordinates divided by the device scale, moved half a unit to the
+// centre of their unit of the page).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr double kInitialDeviceScale = 100.0;
 constexpr double kVirtualDeviceLimit = 500000.0;
+// A device point stands at the centre of its unit of the page, as a pixel of a bitmap does:
+// the view's edges lie half a unit inside the page, so the outermost lines are drawn whole.
+constexpr double kPixelCentre = 0.5;
 
 double& deviceScale() {
     static double scale = kInitialDeviceScale;
@@ -30,7 +34,7 @@ render::COutputDevice* deviceOf(HostWord host) {
 
 render::DevicePoint scaled(const DevicePoint& p) {
     const double s = deviceScale();
-    return {p.x / s, p.y / s};
+    return {p.x / s + kPixelCentre, p.y / s + kPixelCentre};
 }
 
 // The points as device units in a buffer reused by every fill of a pass; false when it

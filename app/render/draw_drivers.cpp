@@ -2,6 +2,7 @@
 // buffer or a bitmap), onto one paper layout drawn whole, onto a printer page, or into an
 // output device. Each saves what it changes, fits the view to its target, runs the walk inside
 // a region that catches every exception and undoes its changes afterwards.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -259,7 +260,12 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     GdiOutputState& state = GetGdiOutputState();
     SetBackgroundColorIndex(kPaperBackground);
     state.colorIndex = kNoColorSelected;
-    SetPassDeviceRect(width, height);
+    // The view spans the centres of the page's outermost units, as a bitmap's spans the
+    // centres of its outermost pixels: (width - 1) by (height - 1) units (the device hooks move
+    // every point half a unit in), so that the same view has the same framing in a file as in
+    // an image of as many pixels.
+    const int32_t unit = std::max(1, int32_t(scale));
+    SetPassDeviceRect(std::max(width - unit + 1, 1), std::max(height - unit + 1, 1));
     FitViewToAspect(double(deviceRect_.bottom) / double(deviceRect_.right));
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;

@@ -230,8 +230,9 @@ public:
                   double unused2, double pixelsPerUnit, int16_t rotation, int32_t offsetX, int32_t offsetY,
                   int16_t colourMode, uint16_t pixelsPerMm);
     // The current view into an output device as a picture of width x height device units (the
-    // device scale applied); 1 when the device's file was written, 0 for a size below 1, a
-    // device that cannot begin or end, or a walk that failed (then no part of a file is left).
+    // device scale applied), framed as an image of as many pixels frames it; 1 when the
+    // device's file was written, 0 for a size below 1, a device that cannot begin or end, or a
+    // walk that failed (then no part of a file is left).
     int32_t ExportToDevice(const char* fileName, int32_t width, int32_t height, render::COutputDevice* device);
 
     // ---- What the screen shows around the entities (paper_sheet.cpp, ucs_icon.cpp).

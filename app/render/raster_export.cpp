@@ -139,9 +139,16 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     drawing->ResetViewCache();
     const int steps = zoomExtents ? 4 : 3;
     int step = 1;
+    // The object goes back to the view and size last saved on it, as after a vector export:
+    // the size and view fitted for this picture would otherwise frame the next export (and the
+    // view of the next drawing opened into the object) differently. It keeps its colour mode,
+    // which is the caller's choice for the image.
     auto leave = [&](bool result) {
         dbSetDisplayListMode(1);
         drawing->BeginDisplay();
+        const int16_t colourMode = drawing->GetColorMode();
+        drawing->RestoreViewState();
+        drawing->SetColorMode(colourMode);
         SetDcOutputHooks(false, nullptr);
         progress.End();
         return result;

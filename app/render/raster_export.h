@@ -28,7 +28,9 @@ std::string RasterMaskPath(const std::string& path);
 // `quality` 1 to 10 for JPEG. True when the image (and the mask) were written, and after a
 // Stop, which leaves no file; false for a size that names no picture, a format id outside 1
 // to 4 (nothing written), a bitmap that cannot be made, or a file that cannot be written (no
-// image is left without its mask then). The object keeps the size and view the export set.
+// image is left without its mask then). The object returns to the view and size last saved
+// on it (keeping its colour mode), as after a vector export, so that the next export of the
+// same view frames it the same.
 bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t penWidth, bool zoomExtents,
                        int32_t formatId, int32_t quality, bool mask, std::string path);
 

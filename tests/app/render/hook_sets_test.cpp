@@ -116,6 +116,8 @@ TEST(DeviceScale, GrowsByTensWhileTheVirtualDeviceStaysSmall) {
     }
 }
 
+// Every point is the device integer over the scale, at the centre of its unit of the page
+// (half a unit in), as a bitmap's pixel centres stand.
 TEST_F(DeviceHooks, PolygonsOfOneAndTwoPointsAndLinesAreScaled) {
     RecordingDevice device;
     const HostWord h = host(device);
@@ -126,16 +128,18 @@ TEST_F(DeviceHooks, PolygonsOfOneAndTwoPointsAndLinesAreScaled) {
     gOutputHookTable->polygon(PointRange{1, 2}, points.data(), h);
     gOutputHookTable->polygon(PointRange{0, 2}, points.data(), h);
     gOutputHookTable->polygon(PointRange{2, 1}, points.data(), h);
-    EXPECT_EQ(device.lines(), (std::vector<std::string>{"MoveTo 1 2", "LineTo 1.5 2", "MoveTo 1 0", "LineTo 1 3",
-                                                        "FillPolygon 0,0 1,0 1,3"}));
+    EXPECT_EQ(device.lines(),
+              (std::vector<std::string>{"MoveTo 1.5 2.5", "LineTo 2 2.5", "MoveTo 1.5 0.5", "LineTo 1.5 3.5",
+                                        "FillPolygon 0.5,0.5 1.5,0.5 1.5,3.5"}));
 }
 
 TEST_F(DeviceHooks, TriangleStripsBecomeTriangles) {
     RecordingDevice device;
     const std::vector<DevicePoint> points{{0, 0}, {10000, 0}, {0, 10000}, {10000, 10000}, {0, 20000}};
     gOutputHookTable->triangleStrip(points.data(), int32_t(points.size()), host(device));
-    EXPECT_EQ(device.lines(), (std::vector<std::string>{"FillPolygon 0,0 1,0 0,1", "FillPolygon 1,0 0,1 1,1",
-                                                        "FillPolygon 0,1 1,1 0,2"}));
+    EXPECT_EQ(device.lines(), (std::vector<std::string>{"FillPolygon 0.5,0.5 1.5,0.5 0.5,1.5",
+                                                        "FillPolygon 1.5,0.5 0.5,1.5 1.5,1.5",
+                                                        "FillPolygon 0.5,1.5 1.5,1.5 0.5,2.5"}));
 }
 
 const std::vector<DevicePoint> kSquareWithHole{{0, 0},        {40000, 0},     {40000, 40000}, {0, 40000},
@@ -144,7 +148,9 @@ const std::vector<DevicePoint> kSquareWithHole{{0, 0},        {40000, 0},     {4
 TEST_F(DeviceHooks, PolyPolygonsGoWholeToADeviceThatFillsThem) {
     RecordingDevice device(true);
     gOutputHookTable->polyPolygon(kSquareWithHole.data(), std::vector<int32_t>{4, 4}.data(), 2, host(device));
-    EXPECT_EQ(device.lines(), (std::vector<std::string>{"FillPolyPolygon [0,0 4,0 4,4 0,4] [1,1 3,1 3,3 1,3]"}));
+    EXPECT_EQ(device.lines(),
+              (std::vector<std::string>{
+                  "FillPolyPolygon [0.5,0.5 4.5,0.5 4.5,4.5 0.5,4.5] [1.5,1.5 3.5,1.5 3.5,3.5 1.5,3.5]"}));
 }
 
 TEST_F(DeviceHooks, PolyPolygonsBecomePolygonsForADeviceThatCannotFillThem) {

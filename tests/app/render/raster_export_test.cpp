@@ -149,6 +149,25 @@ TEST_F(RasterExport, ALayoutIsExportedWholeAndTheViewStays) {
     EXPECT_FALSE(ExportLayoutRasterImage(&drawing, 0, height, 1, 0.5, 0, 1, 8, false, (folder / "x.bmp").string()));
 }
 
+// The size and view fitted for an image would frame the next export (or the next drawing
+// opened into the object) otherwise than an export before it: the object returns to the view
+// state saved on it, and keeps the colour mode it was given for the image.
+TEST_F(RasterExport, TheObjectReturnsToItsSavedViewAndKeepsItsColourMode) {
+    ScratchFolder folder("raster-view");
+    object().SaveViewState();
+    const ViewBlock view = object().GetView();
+    const HostRect rect = object().GetDeviceRect();
+    object().SetColorMode(2);
+    for (bool zoomExtents : {false, true}) {
+        SCOPED_TRACE(zoomExtents);
+        ASSERT_TRUE(ExportRasterImage(&object(), 320, 90, 0, zoomExtents, 1, 8, false,
+                                      (folder / "plan.bmp").string()));
+        EXPECT_TRUE(object().GetView() == view);
+        EXPECT_EQ(object().GetDeviceRect(), rect);
+        EXPECT_EQ(object().GetColorMode(), 2);
+    }
+}
+
 TEST_F(RasterExport, AStopLeavesNoFileAndIsNoFailure) {
     ScratchFolder folder("raster-stop");
     StoppableExport interactive;
