@@ -52,9 +52,11 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string fixture(const char* name) const { return (test::testDataDir() / "render" / name).string(); }
     std::string out(const char* name) const { return (folder_ / name).string(); }
-    // The drawing exported at that size into the image `name`, as ImageMagick reads it.
+    // The drawing exported at that size into the image `name` on black (its colour-7 marks
+    // white), as ImageMagick reads it.
     std::optional<test::RgbImage> exportedImage(const std::string& drawing, const std::string& size, const char* name) {
-        const ExportRun run = tmexport("--size " + size + " " + drawing + " " + out(name), folder_);
+        const ExportRun run =
+            tmexport("--background 0 --size " + size + " " + drawing + " " + out(name), folder_);
         EXPECT_EQ(run.status, 0) << run.errors;
         return test::readWithImageMagick(out(name));
     }
@@ -132,6 +134,37 @@ TEST_F(Tmexport, PrintsThroughThePrintDriverIntoAPdf) {
 using Rgb = std::array<uint8_t, 3>;
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
 constexpr Rgb kCyan{0, 255, 255}, kMagenta{255, 0, 255}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
+
+// Images are white paper with colour 7 drawn black by default, as the program's and every
+// vector file; --background gives another ground, and --help names the default.
+TEST_F(Tmexport, ImagesAreWhitePaperWithBlackInkByDefault) {
+    TM_REQUIRE_TOOL("identify");
+    // The number of pixels of each of the two colours in the image.
+    const auto count = [&](const std::string& options, const char* name, Rgb paper, Rgb ink) {
+        const ExportRun run =
+            tmexport(options + "--size 64x48 " + fixture("model_lines.dxf") + " " + out(name), folder_);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::pair<size_t, size_t> counts;
+        const std::optional<test::RgbImage> image = test::readWithImageMagick(out(name));
+        if (!image) return counts;
+        for (size_t i = 0; i + 2 < image->rgb.size(); i += 3) {
+            const Rgb pixel{image->rgb[i], image->rgb[i + 1], image->rgb[i + 2]};
+            counts.first += pixel == paper;
+            counts.second += pixel == ink;
+        }
+        return counts;
+    };
+    const auto white = count("", "default.bmp", kWhite, kBlack);
+    EXPECT_GT(white.first, 64u * 48u / 2);
+    EXPECT_GT(white.second, 10u) << "colour 7 lines drawn black";
+    const auto black = count("--background 0 ", "black.bmp", kBlack, kWhite);
+    EXPECT_GT(black.first, 64u * 48u / 2);
+    EXPECT_GT(black.second, 10u);
+    const ExportRun help = tmexport("--help", folder_);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--background N"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("(default 7:\n                    white paper"), std::string::npos) << help.output;
+}
 
 // Where world points land in an exported image, found from the two marks the fixtures draw in
 // white: one at (-10, -10) (the leftmost white pixels) and one ending at `far` (the rightmost).

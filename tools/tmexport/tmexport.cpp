@@ -1,11 +1,13 @@
 // tmexport: opens a drawing as the program does and exports it, zoomed to its extents, to every
 // output named on the command line; the format comes from each output's extension.
 //
-//   tmexport [--size WxH] [--colour-mode N] [--pen-widths] [--mask] [--quality N] [--print]
-//            DRAWING OUTPUT...
+//   tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths] [--mask]
+//            [--quality N] [--print] DRAWING OUTPUT...
 //
 //   vector   .svg .svgz .plt .hgl .pdf .cgm .eps   (WxH in points, 800x600 by default)
 //   raster   .bmp .jpg .gif .pcx                   (WxH in pixels; --mask writes NAME_mask.bmp)
+//   --background N  the colour index behind a raster image's model space, 7 by default
+//                   (white paper with colour 7 drawn black, as the program and every vector file)
 //   --print  prints the extents through the print driver onto a PDF printer instead (OUTPUT
 //            must end in .pdf)
 //
@@ -31,6 +33,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/page_print.h"
 #include "app/render/raster_export.h"
+#include "app/render/screen_colors.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
 #include "app/services/file_paths.h"
@@ -49,6 +52,8 @@ struct Options {
     int32_t width = 800;
     int32_t height = 600;
     int16_t colourMode = kColorModeColors;
+    // White paper, colour 7 drawn black: the program's default too.
+    uint16_t background = 7;
     bool penWidths = false;
     bool mask = false;
     int32_t quality = 8;
@@ -58,8 +63,8 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: tmexport [--size WxH] [--colour-mode N] [--pen-widths] [--mask] [--quality N] [--print] "
-    "DRAWING OUTPUT...\n"
+    "usage: tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths] [--mask] [--quality N]\n"
+    "                [--print] DRAWING OUTPUT...\n"
     "       tmexport --help | --version\n";
 
 constexpr const char* kHelp =
@@ -71,6 +76,8 @@ constexpr const char* kHelp =
     "\n"
     "  --size WxH        the size, 800x600 by default; one side may be 0 (it then follows the extents)\n"
     "  --colour-mode N   1 black and white, 2 grey, 3 colours (default)\n"
+    "  --background N    the colour index 0 to 255 behind a raster output's model space (default 7:\n"
+    "                    white paper, colour 7 drawn black, as tracemill's /b and every vector output)\n"
     "  --pen-widths      vector outputs draw with the pen widths of the pen table\n"
     "  --mask            a mask image NAME_mask.bmp beside each raster output\n"
     "  --quality N       JPEG quality, 1 to 10 (default 8)\n"
@@ -101,7 +108,8 @@ bool parseSize(std::string_view text, int32_t& width, int32_t& height) {
 std::optional<std::string> parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue = arg == "--size" || arg == "--colour-mode" || arg == "--quality";
+        const bool takesValue =
+            arg == "--size" || arg == "--colour-mode" || arg == "--background" || arg == "--quality";
         if (takesValue && i + 1 >= argc) return std::string(arg) + " needs a value";
         if (arg == "--size") {
             const std::string_view value = argv[++i];
@@ -111,6 +119,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
             const std::string_view value = argv[++i];
             if (!parseNumber(value, options.colourMode) || options.colourMode < 1 || options.colourMode > 3)
                 return "--colour-mode " + std::string(value) + ": the colour mode is 1, 2 or 3";
+        } else if (arg == "--background") {
+            const std::string_view value = argv[++i];
+            if (!parseNumber(value, options.background) || options.background > 255)
+                return "--background " + std::string(value) + ": the background is a colour index, 0 to 255";
         } else if (arg == "--quality") {
             const std::string_view value = argv[++i];
             if (!parseNumber(value, options.quality) || options.quality < 1 || options.quality > 10)
@@ -199,6 +211,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     drawing.SetColorMode(options.colourMode);
+    SetApplicationBackgroundColor(options.background);
     drawing.SaveViewState();
     CTerminalProgress progress;
     int failed = 0;
@@ -213,9 +226,8 @@ int run(int argc, char** argv) {
             written = printExtents(drawing, options, output);
             paths.push_back(output);
         } else if (format.raster) {
-            written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.id, options.quality,
-                                        options.mask, output);
-            drawing.RestoreViewState();
+            written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.id,
+                                        options.quality, options.mask, output);
             paths.push_back(ChangePathExt(output, RasterFormatExtension(format.id)));
             if (options.mask) paths.push_back(RasterMaskPath(output));
         } else {
