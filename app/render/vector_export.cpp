@@ -79,10 +79,7 @@ bool makePdfDevice(ExportDevice& out, CDrawingObject& drawing, int32_t formatId,
         out.page = document->GetCatalog()->GetPages()->AddPage(document->GetObjectCounter());
         if (formatId == kFormatPdfNew && out.page) {
             document->AddSharedResources(out.page);
-            if (CPdfOutlineItem* item = document->GetCatalog()->GetOutlines()->AddItem(document->GetObjectCounter())) {
-                item->SetDest(out.page, "XYZ", 0, 0, 0, 0);
-                item->SetTitle(drawing.GetActiveLayoutName().c_str());
-            }
+            BookmarkLastPage(*document, nullptr, drawing.GetActiveLayoutName());
         }
     }
     if (!out.page) return false;
@@ -110,6 +107,18 @@ std::string VectorFormatExtension(int32_t formatId) {
     case render::kFormatEps: return ".eps";
     default: return "";
     }
+}
+
+render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render::CPdfOutlineItem* parent,
+                                          const std::string& title) {
+    render::CPdfPage* page = document.GetCatalog()->GetPages()->LastPage();
+    if (!page) return nullptr;
+    if (!parent) parent = document.GetCatalog()->GetOutlines();
+    render::CPdfOutlineItem* item = parent->AddItem(document.GetObjectCounter());
+    if (!item) return nullptr;
+    item->SetDest(page, "XYZ", 0, 0, 0, 0);
+    item->SetTitle(title.c_str());
+    return item;
 }
 
 bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bool zoomExtents, int16_t colourMode,

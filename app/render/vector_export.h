@@ -12,6 +12,7 @@ namespace tracemill {
 class CDrawingObject;
 namespace render {
 class CPdfDocument;
+class CPdfOutlineItem;
 }
 
 // The extension the output path takes for a vector format id (".svg", ".plt", ".hgl", ".pdf",
@@ -26,6 +27,12 @@ std::string VectorFormatExtension(int32_t formatId);
 // leaves no file); false, writing nothing, for a format without a device (with the message
 // "Not support the vector format!"), a size that names no picture, or a failed pass or save.
 // The object keeps `colourMode` and returns to the view state last saved on it.
+// Bookmarks the page an export added last to `document`: a bookmark titled `title` under
+// `parent` (the outlines root when none) whose destination is that page. None when the
+// document has no page.
+render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render::CPdfOutlineItem* parent,
+                                          const std::string& title);
+
 bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bool zoomExtents, int16_t colourMode,
                       int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document);
 

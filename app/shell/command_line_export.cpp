@@ -116,8 +116,12 @@ void CCommandLine::ExportVector(const std::string& path) {
             Report(kCommandLineVectorFailed, path, WriteFailure(ChangePathExt(output, VectorFormatExtension(deviceFormat))));
         }
     };
+    // The combined document bookmarks each drawing by its file title (and, with every layout,
+    // each of its pages by the layout's name under it), so that a reader tells its pages apart.
+    const std::string title = GetPathTitle(path);
     if (settings_.layout != kEveryLayout) {
         exportTo(path, combined);
+        if (combined) BookmarkLastPage(*combined, nullptr, title);
         return;
     }
 
@@ -136,6 +140,11 @@ void CCommandLine::ExportVector(const std::string& path) {
     render::CPdfDocument* document = ownDocument ? ownDocument.get() : combined;
     const std::string base = GetPathFolder(path) + GetPathTitle(path);
     const std::string extension = GetPathExt(path);
+    render::CPdfOutlineItem* drawingMark = nullptr;
+    if (combined) {
+        drawingMark = combined->GetCatalog()->GetOutlines()->AddItem(combined->GetObjectCounter());
+        if (drawingMark) drawingMark->SetTitle(title.c_str());
+    }
     const int32_t count = drawing_->GetLayoutCount() > 0 ? drawing_->GetLayoutCount() : 2;
     for (int32_t layout = 0; layout < count; ++layout) {
         drawing_->SetActiveLayout(layout);
@@ -143,6 +152,7 @@ void CCommandLine::ExportVector(const std::string& path) {
         const std::string output =
             document ? path : base + "-" + LayoutNameForFileName(drawing_->GetActiveLayoutName()) + extension;
         exportTo(output, document);
+        if (drawingMark) BookmarkLastPage(*combined, drawingMark, drawing_->GetActiveLayoutName());
     }
     if (ownDocument) {
         const std::string output = ChangePathExt(path, ".pdf");

@@ -56,8 +56,10 @@ public:
     void SetMediaBox(int32_t width, int32_t height);
     // The pages of this node and of all nodes below it.
     int32_t CountPages() const;
+    // The page added last to this node; none before the first.
+    CPdfPage* LastPage() const { return pages_.empty() ? nullptr : pages_.back().get(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<CPdfPages>> children_;
     std::vector<std::unique_ptr<CPdfPage>> pages_;
 };

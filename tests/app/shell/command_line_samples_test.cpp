@@ -179,9 +179,22 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     EXPECT_EQ(pageCount, std::ptrdiff_t(images.size()));
 }
 
+// The outline of a PDF as qpdf reads it: a line per bookmark, "title page" (the destination's
+// page counted from 1, "None" without one), each level indented by two blanks.
+std::optional<std::string> pdfOutline(const std::filesystem::path& pdf) {
+    return runCommand("qpdf --json --json-key=outlines " + shellQuote(pdf.string()) +
+                      " | python3 -c 'import json, sys\n"
+                      "def walk(items, depth):\n"
+                      "    for item in items:\n"
+                      "        print(\"  \" * depth + item[\"title\"], item.get(\"destpageposfrom1\"))\n"
+                      "        walk(item[\"kids\"], depth + 1)\n"
+                      "walk(json.load(sys.stdin)[\"outlines\"], 0)'");
+}
+
 TEST_F(SampleRun, OnePdfOfEveryDrawing) {
     TM_REQUIRE_TOOL("pdfinfo");
     TM_REQUIRE_TOOL("qpdf");
+    TM_REQUIRE_TOOL("python3");
     EXPECT_EQ(tracemill("/r /l codes.txt /f 105 /d all.pdf" + joined(supported_)), 0);
     EXPECT_EQ(codes(), expectedCodes(supported_));
     EXPECT_EQ(shell("qpdf --check all.pdf >/dev/null"), 0);
@@ -191,12 +204,30 @@ TEST_F(SampleRun, OnePdfOfEveryDrawing) {
     const size_t pages = info->find("Pages:");
     ASSERT_NE(pages, std::string::npos) << *info;
     EXPECT_EQ(std::atoi(info->c_str() + pages + 6), int(supported_.size()));
+    // One bookmark per drawing, named by its file title, on the drawing's page.
+    std::string outline;
+    for (size_t i = 0; i < supported_.size(); ++i)
+        outline += std::filesystem::path(supported_[i]).stem().string() + " " + std::to_string(i + 1) + "\n";
+    EXPECT_EQ(pdfOutline(folder_.path() / "all.pdf"), outline);
 
     // Without a name: each drawing's page is made, the end reports 6, and no file is written.
     std::filesystem::remove(folder_.path() / "all.pdf");
     EXPECT_EQ(tracemill("/r /l codes.txt /f 105" + joined(supported_)), 1);
     EXPECT_EQ(codes(), expectedCodes(supported_) + "6\n");
     EXPECT_TRUE(filesEndingIn(".pdf").empty());
+}
+
+// Every layout of every drawing: a bookmark per drawing holding one per page, named by the
+// layout (two pages, model and paper space, for drawings without layout records).
+TEST_F(SampleRun, OnePdfOfEveryLayoutOfEveryDrawing) {
+    TM_REQUIRE_TOOL("qpdf");
+    TM_REQUIRE_TOOL("python3");
+    const std::vector<std::string> drawings = {"example_2000_dwg.dwg", "r11_entities-2d_dxf.dxf"};
+    EXPECT_EQ(tracemill("/r /l codes.txt /a -2 /f 105 /d all.pdf" + joined(drawings)), 0);
+    EXPECT_EQ(codes(), "0\n0\n0\n0\n0\n");
+    EXPECT_EQ(pdfOutline(folder_.path() / "all.pdf"),
+              "example_2000_dwg None\n  Model 1\n  Layout1 2\n  Layout2 3\n"
+              "r11_entities-2d_dxf None\n  Modal 4\n  Paper 5\n");
 }
 
 // "/x" and "/g" with each version text: every supported drawing converted, then read back by
