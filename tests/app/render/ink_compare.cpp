@@ -1,5 +1,10 @@
 #include "ink_compare.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
 #include "app/render/devices/svg_device.h"
 #include "scripted_page.h"
 
@@ -7,10 +12,11 @@ namespace tracemill::test {
 
 namespace {
 
-// A pixel clearly darker than the white paper.
+// A pixel clearly off the white paper in some channel: also the light edge of a yellow line
+// that a reader smooths.
 bool IsInk(const RgbImage& image, int x, int y) {
     const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
-    return int(p[0]) + int(p[1]) + int(p[2]) < 615;
+    return std::min({p[0], p[1], p[2]}) < 192;
 }
 
 } // namespace
@@ -33,6 +39,180 @@ double InkMatch(const RgbImage& a, const RgbImage& b, int dx, int dy, int reach,
     }
     *inkCount = ink;
     return ink ? double(matched) / ink : 0;
+}
+
+InkBox InkBoxOf(const RgbImage& image) {
+    // Ink pixels counted by column and by row; a box edge passes over the first columns (rows)
+    // that hold no more than a stray dot between them.
+    std::vector<int> columns(size_t(std::max(image.width, 0))), rows(size_t(std::max(image.height, 0)));
+    int ink = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!IsInk(image, x, y)) continue;
+            ++columns[size_t(x)];
+            ++rows[size_t(y)];
+            ++ink;
+        }
+    }
+    if (ink <= kStrayInk) return {};
+    const auto edges = [](const std::vector<int>& counts, int& low, int& high) {
+        int passed = 0;
+        for (low = 0; passed + counts[size_t(low)] <= kStrayDot; ++low)
+            passed += counts[size_t(low)];
+        passed = 0;
+        for (high = int(counts.size()) - 1; passed + counts[size_t(high)] <= kStrayDot; --high)
+            passed += counts[size_t(high)];
+    };
+    InkBox box;
+    edges(columns, box.left, box.right);
+    edges(rows, box.top, box.bottom);
+    return box;
+}
+
+namespace {
+
+// Ink as a mask over a rectangle.
+struct InkMask {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;
+    bool At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && ink[size_t(y) * size_t(width) + size_t(x)];
+    }
+};
+
+// The reference's ink inside its box.
+InkMask CroppedInk(const RgbImage& image, const InkBox& box) {
+    InkMask mask{box.Width(), box.Height(), {}};
+    mask.ink.resize(size_t(mask.width) * size_t(mask.height));
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            mask.ink[size_t(y) * size_t(mask.width) + size_t(x)] = IsInk(image, box.left + x, box.top + y);
+    return mask;
+}
+
+// The other's ink inside its box, scaled onto `width` x `height`: every ink pixel covers the
+// pixels its square covers there, so that nothing thin is lost when the picture grows.
+InkMask ScaledInk(const RgbImage& image, const InkBox& box, int width, int height) {
+    InkMask mask{width, height, {}};
+    mask.ink.resize(size_t(width) * size_t(height));
+    const double sx = double(width) / box.Width(), sy = double(height) / box.Height();
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            if (!IsInk(image, x, y)) continue;
+            const int x0 = int((x - box.left) * sx),
+                      x1 = std::max(x0, int(std::ceil((x - box.left + 1) * sx)) - 1);
+            const int y0 = int((y - box.top) * sy),
+                      y1 = std::max(y0, int(std::ceil((y - box.top + 1) * sy)) - 1);
+            for (int v = y0; v <= std::min(y1, height - 1); ++v)
+                for (int u = x0; u <= std::min(x1, width - 1); ++u)
+                    mask.ink[size_t(v) * size_t(width) + size_t(u)] = 1;
+        }
+    }
+    return mask;
+}
+
+// The share of a's ink with ink of b within `reach`; `count` gets a's ink.
+double MaskMatch(const InkMask& a, const InkMask& b, int reach, int* count) {
+    int ink = 0, matched = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (!a.At(x, y)) continue;
+            ++ink;
+            bool found = false;
+            for (int v = -reach; v <= reach && !found; ++v)
+                for (int u = -reach; u <= reach && !found; ++u)
+                    found = b.At(x + u, y + v);
+            matched += found;
+        }
+    }
+    *count = ink;
+    return ink ? double(matched) / ink : 1.0;
+}
+
+std::array<double, 3> InkDirection(uint8_t r, uint8_t g, uint8_t b) {
+    return {255.0 - r, 255.0 - g, 255.0 - b};
+}
+
+double Cosine(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const double la = std::hypot(a[0], a[1], a[2]), lb = std::hypot(b[0], b[1], b[2]);
+    if (la == 0 || lb == 0) return 0;
+    return (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+}
+
+} // namespace
+
+InkAgreement CompareInk(const RgbImage& reference, const RgbImage& other, int reach) {
+    InkAgreement result;
+    const InkBox referenceBox = InkBoxOf(reference), otherBox = InkBoxOf(other);
+    if (referenceBox.Empty() || otherBox.Empty()) {
+        // A blank picture (stray dots at most) agrees with a blank one only.
+        result.recall = referenceBox.Empty() ? 1.0 : 0.0;
+        result.precision = otherBox.Empty() ? 1.0 : 0.0;
+        return result;
+    }
+    const InkMask a = CroppedInk(reference, referenceBox);
+    const InkMask b = ScaledInk(other, otherBox, a.width, a.height);
+    result.recall = MaskMatch(a, b, reach, &result.referenceInk);
+    result.precision = MaskMatch(b, a, reach, &result.otherInk);
+    return result;
+}
+
+double ColourAgreement(const RgbImage& reference, const RgbImage& other, gdi::ColorRef colour, int reach,
+                       int samples, int* sampled) {
+    *sampled = 0;
+    const InkBox referenceBox = InkBoxOf(reference), otherBox = InkBoxOf(other);
+    if (referenceBox.Empty() || otherBox.Empty()) return 0;
+    std::vector<std::pair<int, int>> positions;
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            const uint8_t* p = &reference.rgb[(size_t(y) * size_t(reference.width) + size_t(x)) * 3];
+            if (gdi::rgb(p[0], p[1], p[2]) == colour) positions.emplace_back(x, y);
+        }
+    }
+    if (positions.empty()) return 0;
+    const std::array<double, 3> wanted =
+        InkDirection(gdi::redOf(colour), gdi::greenOf(colour), gdi::blueOf(colour));
+    const double sx = double(otherBox.Width()) / referenceBox.Width(),
+                 sy = double(otherBox.Height()) / referenceBox.Height();
+    const int step = std::max<int>(1, int(positions.size()) / samples);
+    int matched = 0;
+    for (size_t i = 0; i < positions.size(); i += size_t(step)) {
+        ++*sampled;
+        const int ox = otherBox.left + int((positions[i].first - referenceBox.left + 0.5) * sx);
+        const int oy = otherBox.top + int((positions[i].second - referenceBox.top + 0.5) * sy);
+        bool found = false;
+        for (int v = -reach; v <= reach && !found; ++v) {
+            for (int u = -reach; u <= reach && !found; ++u) {
+                const int x = ox + u, y = oy + v;
+                if (x < 0 || y < 0 || x >= other.width || y >= other.height || !IsInk(other, x, y)) continue;
+                const uint8_t* p = &other.rgb[(size_t(y) * size_t(other.width) + size_t(x)) * 3];
+                found = Cosine(InkDirection(p[0], p[1], p[2]), wanted) >= 0.97;
+            }
+        }
+        matched += found;
+    }
+    return double(matched) / *sampled;
+}
+
+std::vector<gdi::ColorRef> InkColours(const RgbImage& image, int least) {
+    std::map<gdi::ColorRef, int> counts;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!IsInk(image, x, y)) continue;
+            const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+            ++counts[gdi::rgb(p[0], p[1], p[2])];
+        }
+    }
+    std::vector<std::pair<int, gdi::ColorRef>> frequent;
+    for (const auto& [colour, count] : counts) {
+        if (count >= least) frequent.emplace_back(-count, colour);
+    }
+    std::sort(frequent.begin(), frequent.end());
+    std::vector<gdi::ColorRef> colours;
+    for (const auto& entry : frequent)
+        colours.push_back(entry.second);
+    return colours;
 }
 
 std::optional<RgbImage> RenderSvg(const std::string& file, const std::string& png) {

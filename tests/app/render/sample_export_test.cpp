@@ -13,20 +13,12 @@
 #include "drawing_object_test_support.h"
 #include "external_tools.h"
 #include "ink_compare.h"
+#include "loadable_samples.h"
 #include "render_test_support.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace tracemill::test {
 namespace {
-
-// The samples that load, by their folder and name.
-const char* const kLoadableSamples[] = {
-    "dwg/2000_entities-2d.dwg", "dwg/example_2000.dwg",   "dwg/example_r13.dwg",      "dwg/example_r14.dwg",
-    "dwg/oscilloscope_case_2000.dwg", "dwg/r10_entities.dwg", "dwg/r11_entities-2d.dwg", "dwg/r2.6_entities.dwg",
-    "dwg/r9_entities.dwg",    "dxf/2000_entities-2d.dxf", "dxf/example_2000.dxf",     "dxf/example_2000.dxfb",
-    "dxf/example_r12.dxf",    "dxf/r11_entities-2d.dxf",  "dxf/r14_Leader.dxf",       "dxf/r2.6_entities.dxf",
-    "dxf/sample_r14.dxf",
-};
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -169,11 +161,7 @@ TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
 }
 
 std::string sampleTestName(const testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
+    return SampleTestName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleExport, testing::ValuesIn(kLoadableSamples), sampleTestName);

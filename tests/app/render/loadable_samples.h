@@ -1,0 +1,38 @@
+// The samples of the shared folder that load, by their folder and name, for the tests that
+// export every one of them; a test of their own checks that the list names each one.
+#pragma once
+
+#include <cctype>
+#include <string>
+
+namespace tracemill::test {
+
+inline const char* const kLoadableSamples[] = {
+    "dwg/2000_entities-2d.dwg",
+    "dwg/example_2000.dwg",
+    "dwg/example_r13.dwg",
+    "dwg/example_r14.dwg",
+    "dwg/oscilloscope_case_2000.dwg",
+    "dwg/r10_entities.dwg",
+    "dwg/r11_entities-2d.dwg",
+    "dwg/r2.6_entities.dwg",
+    "dwg/r9_entities.dwg",
+    "dxf/2000_entities-2d.dxf",
+    "dxf/example_2000.dxf",
+    "dxf/example_2000.dxfb",
+    "dxf/example_r12.dxf",
+    "dxf/r11_entities-2d.dxf",
+    "dxf/r14_Leader.dxf",
+    "dxf/r2.6_entities.dxf",
+    "dxf/sample_r14.dxf",
+};
+
+// A sample's name as part of a test's name: every character but letters and digits as '_'.
+inline std::string SampleTestName(std::string name) {
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+} // namespace tracemill::test
