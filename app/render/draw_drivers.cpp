@@ -51,7 +51,7 @@ void CDrawingObject::StartPassState(int32_t penWidth) const {
     CopyDeviceRectToOutputState();
 }
 
-bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY) {
+bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines) {
     GdiOutputState& state = GetGdiOutputState();
     SavedMapping& saved = state.targetMapping;
     // While the DC hook set draws into a mask it maps each primitive itself.
@@ -62,6 +62,7 @@ bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY
         saved.windowExt = dc.windowExt();
         dc.setWindowExt({saved.windowExt.cx, -saved.windowExt.cy});
         saved.windowOrg = dc.setWindowOrg({0, originY});
+        if (sheetLines) DrawSheetThroughHooks();
         genDrawDrawing(drawing_);
         if (mapped) dc.setWindowOrg(saved.windowOrg);
         dc.setWindowExt(saved.windowExt);
@@ -92,7 +93,8 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     StartPassState(penWidth);
     DrawPaperBackground(*dc, width, height, paper);
     dbSetHostContext(drawing_, this);
-    RunWalk(*dc, false, deviceRect_.bottom);
+    // Without the screen's sheet a paper layout shows the outlines of its sheet, as in a file.
+    RunWalk(*dc, false, deviceRect_.bottom, !paper);
     if (drawUcsIcon) DrawUcsIcon(*dc, width, height);
     dbSetHostContext(drawing_, nullptr);
     if (keepView) {

@@ -214,7 +214,8 @@ public:
     // with the object as it found it apart from what its own steps keep.
     //
     // The current view into a device context of width x height pixels: background (and on a
-    // paper layout, with `paper`, the sheet), the walk with pens `penWidth` pixels wide, the
+    // paper layout, with `paper`, the screen's sheet; without it, white paper and the outlines
+    // of the sheet through the hooks), the walk with pens `penWidth` pixels wide, the
     // UCS icon when asked. Without `keepView` the fitted view and its device rectangle stay.
     // Always 0; nothing is drawn for a target of a pixel or less, without a drawing or context.
     int16_t DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t height, bool keepView, bool drawUcsIcon,
@@ -324,7 +325,8 @@ protected:
     // The entity walk onto `dc`, its y upwards turned down with the window origin at
     // `originY`; false when the walk raised an exception. Printing always maps; other passes
     // leave the mapping to the DC hook set while it draws into a mask.
-    bool RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY);
+    // With `sheetLines`, a paper layout's sheet outlines go through the hooks first.
+    bool RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines = false);
 
     // The view shown and its size at the last full regeneration.
     ViewBlock view_;

@@ -65,8 +65,11 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
     const bool paperShown = paper && layoutCount_ >= 2 && currentLayout_ >= 1;
     const uint16_t background = GetApplicationBackgroundColor();
     gdi::ColorRef ground = DefaultAciColors()[background];
+    // A paper layout drawn without the screen's sheet (an image of it) is white paper: its walk
+    // draws colour 7 black, which the ground of a dark background would swallow.
     if (paperShown) ground = kPaperGround;
-    else if (colorMode_ == kColorModeBlackWhite || background == kWhiteIndex) ground = kWhite;
+    else if (IsPaperLayoutCurrent() || colorMode_ == kColorModeBlackWhite || background == kWhiteIndex)
+        ground = kWhite;
     else if (colorMode_ == kColorModeGray) {
         const uint8_t g = uint8_t(GrayValue(DefaultAciColors()[background]));
         ground = gdi::rgb(g, g, g);

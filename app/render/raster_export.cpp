@@ -179,8 +179,9 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     progress.SetPos(0);
     progress.ShowBar(true);
     progress.AbortHook(true);
-    // A paper layout is drawn on its sheet, as the screen shows it.
-    drawing->DrawToDC(imageDc, width, height, false, false, drawing->IsPaperLayoutCurrent(), penWidth);
+    // A paper layout is drawn on white paper with the outlines of its sheet and of its printable
+    // area, as the vector files show it (not on the screen's grey ground with a shadow).
+    drawing->DrawToDC(imageDc, width, height, false, false, false, penWidth);
     const PassEnd end = endPass(target, progress, steps, formatId, quality, path);
     return leave(end.stopped || end.written);
 }

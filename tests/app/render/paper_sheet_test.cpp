@@ -150,13 +150,16 @@ TEST_F(PaperAndIcon, TheBackgroundFollowsTheColourModeAndTheBackgroundColour) {
             EXPECT_EQ(rgbAt(image, kImageWidth - 1, kImageHeight - 1), c.expected);
         }
     }
-    // On a paper layout drawn without its sheet, too.
+    // A paper layout drawn without its sheet is white paper whatever the background, since
+    // its walk draws colour 7 black; with its sheet it lies on the screen's grey ground.
     object().SetActiveLayout(1);
     planView(5000, 5000, kImageWidth, kImageHeight);
-    SetApplicationBackgroundColor(5);
     object().SetColorMode(3);
-    EXPECT_EQ(rgbAt(drawBackground(false), 10, 10), kBluePixel);
-    EXPECT_EQ(rgbAt(drawBackground(true), 10, 10), kGround);
+    for (uint16_t background : {uint16_t(0), uint16_t(5)}) {
+        SetApplicationBackgroundColor(background);
+        EXPECT_EQ(rgbAt(drawBackground(false), 10, 10), kWhitePixel) << background;
+        EXPECT_EQ(rgbAt(drawBackground(true), 10, 10), kGround) << background;
+    }
 }
 
 TEST_F(PaperAndIcon, TheIconInTheCornerShowsItsThreeLabelledAxes) {

@@ -165,7 +165,7 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     EXPECT_EQ(sizes->find_first_not_of("800 600\n"), std::string::npos) << *sizes;
     EXPECT_EQ(shell("xmllint --noout" + joined(vectors)), 0);
     // Ink on every page: each image holds more than its background's one colour (a paper
-    // layout at least its sheet on the grey ground).
+    // layout at least the outline of its sheet).
     const std::optional<std::string> colours =
         runCommand("cd " + shellQuote(folder_.path().string()) + " && identify -format '%f %k\\n'" + joined(images));
     ASSERT_TRUE(colours);
