@@ -56,12 +56,12 @@ struct Case {
     bool zoomExtents;
 };
 
+// The views zoomed to their extents and the views as they stand are two test programs
+// (TRACEMILL_ZOOM_EXTENTS 1 or 0), which the test command runs side by side.
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    for (const char* sample : kLoadableSamples) {
-        for (bool extents : {true, false})
-            cases.push_back({sample, extents});
-    }
+    for (const char* sample : kLoadableSamples)
+        cases.push_back({sample, TRACEMILL_ZOOM_EXTENTS != 0});
     return cases;
 }
 
