@@ -1,6 +1,7 @@
 // The program run on every sample drawing, copied into a new folder (its outputs land beside
-// the drawings): each export format, every layout, one PDF of all drawings, and conversions
-// to DXF and DWG of every version, each output read back by the tools that open such files.
+// the drawings): each export format, every layout and one PDF of all drawings, each output read
+// back by the tools that open such files. The conversions to DXF and DWG of every version are
+// command_line_conversions_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,73 +13,10 @@
 #include <vector>
 
 #include "cgm_test_reader.h"
-#include "program_run_support.h"
-#include "temp_folder.h"
+#include "sample_run.h"
 
 namespace tracemill::test {
 namespace {
-
-// Every sample copied into a folder as "TITLE_KIND.dwg" or "TITLE_KIND.dxf" (a binary DXF,
-// "*.dxfb", takes the ".dxf" extension the program reads).
-class SampleRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TM_REQUIRE_SAMPLES(samples);
-        ASSERT_FALSE(folder_.path().empty());
-        for (const char* kind : {"dwg", "dxf"}) {
-            for (const auto& entry : std::filesystem::directory_iterator(samples / kind)) {
-                // Twins share a title: each copy is named by its kind too, so that the
-                // outputs of twins do not meet.
-                const std::string kindOf = entry.path().extension().string().substr(1);
-                const std::string name = entry.path().stem().string() + "_" + kindOf + (kindOf == "dwg" ? ".dwg" : ".dxf");
-                std::filesystem::copy_file(entry.path(), folder_.path() / name);
-                drawings_.push_back(name);
-            }
-        }
-        std::sort(drawings_.begin(), drawings_.end());
-        for (const std::string& name : drawings_) {
-            if (!refused(name)) supported_.push_back(name);
-        }
-    }
-    // The versions the readers refuse: "AC1.40" and "AC1018".
-    static bool refused(const std::string& name) {
-        return name.starts_with("r1.4") || name.find("2004") != std::string::npos;
-    }
-    static std::string joined(const std::vector<std::string>& names, const std::string& prefix = "") {
-        std::string text;
-        for (const std::string& name : names) text += " " + prefix + shellQuote(name);
-        return text;
-    }
-    int tracemill(const std::string& arguments) const { return runTracemill(folder_.path(), "", arguments); }
-    int shell(const std::string& command) const { return runInFolder(folder_.path(), command); }
-    // One code per drawing: 0, or 2 for the refused versions.
-    std::string expectedCodes(const std::vector<std::string>& names) const {
-        std::string codes;
-        for (const std::string& name : names) codes += refused(name) ? "2\n" : "0\n";
-        return codes;
-    }
-    std::string codes() const { return readTextFile(folder_.path() / "codes.txt"); }
-    // The supported drawings' titles with `suffix`.
-    std::vector<std::string> outputs(const std::string& suffix) const {
-        std::vector<std::string> names;
-        for (const std::string& name : supported_) names.push_back(std::filesystem::path(name).stem().string() + suffix);
-        return names;
-    }
-    // The files of the folder whose names end in `suffix`.
-    std::vector<std::string> filesEndingIn(const std::string& suffix) const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.ends_with(suffix)) names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    TempFolder folder_;
-    std::vector<std::string> drawings_;
-    std::vector<std::string> supported_;
-};
 
 struct FormatCase {
     int format;
@@ -229,50 +167,6 @@ TEST_F(SampleRun, OnePdfOfEveryLayoutOfEveryDrawing) {
               "example_2000_dwg None\n  Model 1\n  Layout1 2\n  Layout2 3\n"
               "r11_entities-2d_dxf None\n  Modal 4\n  Paper 5\n");
 }
-
-// "/x" and "/g" with each version text: every supported drawing converted, then read back by
-// tmdump at the version asked for.
-struct ConversionCase {
-    const char* option;
-    int versionIndex;
-};
-
-const ConversionCase kConversions[] = {
-    {"/x25", 0}, {"/x26", 1}, {"/x9", 2}, {"/x10", 3}, {"/x11", 4}, {"/x12", 4}, {"/x13", 5}, {"/x14", 6}, {"/x", 7},
-    {"/g25", 0}, {"/g26", 1}, {"/g9", 2}, {"/g10", 3}, {"/g11", 4}, {"/g12", 4}, {"/g13", 5}, {"/g14", 6}, {"/g", 7},
-};
-
-void PrintTo(const ConversionCase& conversion, std::ostream* out) { *out << conversion.option; }
-
-class SampleConversions : public SampleRun, public testing::WithParamInterface<ConversionCase> {};
-
-TEST_P(SampleConversions, EveryDrawingIsConvertedAndReadBack) {
-    const ConversionCase& conversion = GetParam();
-    const std::string extension = conversion.option[1] == 'g' ? ".dwg" : ".dxf";
-    std::string arguments = "/r /l codes.txt";
-    std::vector<std::string> targets;
-    for (const std::string& name : supported_) {
-        targets.push_back("out-" + std::filesystem::path(name).stem().string() + extension);
-        arguments += std::string(" ") + conversion.option + " " + shellQuote(name) + " " + shellQuote(targets.back());
-    }
-    EXPECT_EQ(tracemill(arguments), 0);
-    std::string expected;
-    for (size_t i = 0; i < targets.size(); ++i) expected += "0\n";
-    EXPECT_EQ(codes(), expected);
-    for (const std::string& target : targets) {
-        const std::optional<std::string> summary =
-            runCommand(shellQuote(TRACEMILL_TMDUMP) + " --summary " + shellQuote((folder_.path() / target).string()));
-        ASSERT_TRUE(summary) << target;
-        EXPECT_TRUE(summary->starts_with("DRAWING version=" + std::to_string(conversion.versionIndex) + " "))
-            << target << ": " << summary->substr(0, summary->find('\n'));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Versions, SampleConversions, testing::ValuesIn(kConversions),
-                         [](const testing::TestParamInfo<ConversionCase>& info) {
-                             std::string name = info.param.option[1] == 'g' ? "Dwg" : "Dxf";
-                             return name + (info.param.option[2] ? info.param.option + 2 : "Default");
-                         });
 
 } // namespace
 } // namespace tracemill::test
