@@ -31,6 +31,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
 #include "app/render/raster_export.h"
+#include "app/render/render_pass.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
 #include "bench/generated_drawing.h"
@@ -141,10 +142,12 @@ int main(int argc, char** argv) {
     drawing.SaveViewState();
     std::printf("%d entities; the loaded drawing holds %.0f MB\n", entities, loaded / 1e6);
 
-    // The primitives of one device pass at export quality, zoomed to the extents, each way.
+    // The primitives of one device pass at export quality, zoomed to the extents, each way, in
+    // the drawing's pass state as an export makes it.
     uint64_t primitives[2] = {0, 0};
     for (int way : {0, 1}) {
         useWay(way);
+        RenderPassScope pass(drawing.PassState());
         FitDeviceScale(800, 600);
         drawing.SetClientSize(800000, 600000);
         CountingDevice counter;

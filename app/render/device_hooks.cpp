@@ -10,21 +10,18 @@
 #include "app/render/gdi_hook_primitives.h"
 #include "app/render/hook_sets.h"
 #include "app/render/pen_width_table.h"
+#include "app/render/render_pass.h"
 #include "toolkit/display/polygon_loop_fill.h"
 
 namespace tracemill {
 namespace {
 
-constexpr double kInitialDeviceScale = 100.0;
 constexpr double kVirtualDeviceLimit = 500000.0;
 // A device point stands at the centre of its unit of the page, as a pixel of a bitmap does:
 // the view's edges lie half a unit inside the page, so the outermost lines are drawn whole.
 constexpr double kPixelCentre = 0.5;
 
-double& deviceScale() {
-    static double scale = kInitialDeviceScale;
-    return scale;
-}
+double& deviceScale() { return CurrentRenderPass().deviceScale; }
 
 // The host word is a DeviceHostContext only while the set is installed.
 render::COutputDevice* deviceOf(HostWord host) {
@@ -49,10 +46,7 @@ bool scaledPoints(const DevicePoint* points, size_t count, std::vector<render::D
     return true;
 }
 
-std::vector<render::DevicePoint>& fillBuffer() {
-    static std::vector<render::DevicePoint> buffer;
-    return buffer;
-}
+std::vector<render::DevicePoint>& fillBuffer() { return CurrentRenderPass().deviceFill; }
 
 void deviceMoveTo(int32_t x, int32_t y, HostWord host) {
     if (render::COutputDevice* device = deviceOf(host)) {

@@ -11,6 +11,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "app/render/pen_width_table.h"
 #include "platform/fonts/host_fonts.h"
 #include "platform/gdi/device_context.h"
@@ -35,6 +36,11 @@ int32_t RoundedSize(double units, double factor) {
     if (!(size > 0.0)) return 0;
     if (size >= 2147483647.0) return 2147483647;
     return int32_t(size);
+}
+
+void CDrawingObject::WalkDrawing() {
+    RenderWalkScope walk;
+    genDrawDrawing(drawing_);
 }
 
 void CDrawingObject::CopyDeviceRectToOutputState() const {
@@ -63,7 +69,7 @@ bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY
         dc.setWindowExt({saved.windowExt.cx, -saved.windowExt.cy});
         saved.windowOrg = dc.setWindowOrg({0, originY});
         if (sheetLines) DrawSheetThroughHooks();
-        genDrawDrawing(drawing_);
+        WalkDrawing();
         if (mapped) dc.setWindowOrg(saved.windowOrg);
         dc.setWindowExt(saved.windowExt);
         dc.setMapMode(saved.mapMode);
@@ -75,6 +81,8 @@ bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY
 
 int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t height, bool keepView,
                                  bool drawUcsIcon, bool paper, int32_t penWidth) {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return 0;
     if (width <= 1 || height <= 1) return 0;
     GdiOutputState& state = GetGdiOutputState();
     state.target = dc;
@@ -109,6 +117,8 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
 
 int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, double pixelsPerUnit,
                                        int32_t penWidth) {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return 0;
     const int32_t keptLayout = currentLayout_;
     const bool abortHook = GetDrawAbortHook();
     if (layout == -1) layout = currentLayout_;
@@ -177,6 +187,8 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
 int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, const Point3& corner2, double, double,
                               double pixelsPerUnit, int16_t rotation, int32_t offsetX, int32_t offsetY,
                               int16_t colourMode, uint16_t pixelsPerMm) {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return 0;
     GdiOutputState& state = GetGdiOutputState();
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
@@ -253,6 +265,8 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
 
 int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int32_t height,
                                        render::COutputDevice* device) {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return 0;
     if (width < 1 || height < 1 || !device || !openFlag_) return 0;
     const double scale = GetDeviceScale();
     if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) {
@@ -281,7 +295,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     try {
         StoreDrawingFolder();
         DrawSheetThroughHooks();
-        genDrawDrawing(drawing_);
+        WalkDrawing();
     } catch (...) {
         drawn = false;
     }

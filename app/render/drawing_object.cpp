@@ -8,6 +8,7 @@
 #include "app/render/conversion_calls.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
 #include "app/services/file_paths.h"
@@ -76,7 +77,8 @@ DrawingWriter SetDrawingWriter(DrawingWriter writer) {
     return previous;
 }
 
-CDrawingObject::CDrawingObject() : palette_(&ColorWorkingTable()) {
+CDrawingObject::CDrawingObject() : palette_(&ColorWorkingTable()), pass_(std::make_unique<RenderPassState>()) {
+    InitRenderPassState(*pass_);
     AllocWorkBuffers();
     InitDeviceRect();
 }
@@ -236,7 +238,7 @@ void CDrawingObject::BeginDisplay() {
 
 void CDrawingObject::SetColorMode(int16_t mode) {
     colorMode_ = mode;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     for (size_t i = kFirstRotatingSlot; i < kPenCacheSlots; ++i) state.penCache[i].colorIndex = kNoColorSelected;
     state.nextSlot = kFirstRotatingSlot;
     if (mode == kColorModeBlackWhite) palette_ = &BlackColorTable();
@@ -254,10 +256,12 @@ void CDrawingObject::StoreDrawingFolder() const {
 }
 
 void CDrawingObject::SettleViewWithNullPass() {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return;
     InstallNullHooks();
     StoreDrawingFolder();
     PrepareView();
-    genDrawDrawing(drawing_);
+    WalkDrawing();
     InstallScreenHooks();
 }
 

@@ -44,6 +44,7 @@ class DeviceContext;
 namespace render {
 class COutputDevice;
 }
+struct RenderPassState;
 
 // Colour modes: 1 black and white, 2 grey, any other value 256 colours.
 inline constexpr int16_t kColorModeBlackWhite = 1;
@@ -285,6 +286,10 @@ public:
     uint32_t GetLastBlitTick() const { return lastBlitTick_; }
     void SetLastBlitTick(uint32_t tick) { lastBlitTick_ = tick; }
 
+    // The state of this drawing's passes (render_pass.h): its drivers make it current for a
+    // pass, and the exports for the length of an export.
+    RenderPassState& PassState() { return *pass_; }
+
 protected:
     // The records the table walks read into.
     struct WorkRecords {
@@ -327,6 +332,8 @@ protected:
     // leave the mapping to the DC hook set while it draws into a mask.
     // With `sheetLines`, a paper layout's sheet outlines go through the hooks first.
     bool RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines = false);
+    // One entity walk of display generation, the current pass state marked as walking.
+    void WalkDrawing();
 
     // The view shown and its size at the last full regeneration.
     ViewBlock view_;
@@ -356,6 +363,7 @@ protected:
 
     int16_t colorMode_ = kColorModeColors;
     const ColorTable* palette_;
+    std::unique_ptr<RenderPassState> pass_;
     int16_t openFlag_ = 0;
     std::string sourcePath_;
     std::string password_;

@@ -8,6 +8,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "app/render/plot_area.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/view_navigation.h"
@@ -150,12 +151,14 @@ int16_t CDrawingObject::ZoomPrevious() {
 }
 
 double CDrawingObject::GetExtentsAspect() {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return 1.0;
     if (!openFlag_) return 1.0;
     genGetViewBlock(drawing_, view_);
     InstallExtentsHooks();
     StoreDrawingFolder();
     PrepareView();
-    genDrawDrawing(drawing_);
+    WalkDrawing();
     const ExtentsState& extents = GetExtentsState();
     // A drawing that draws nothing has no extents: it is taken as square.
     if (extents.firstPoint) {
@@ -180,6 +183,8 @@ void CDrawingObject::FitSizeToExtents(int32_t* width, int32_t* height) {
 }
 
 void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return;
     if (!openFlag_ || cx <= 0 || cy <= 0) return;
     deviceRect_ = {0, 0, cx, cy};
     const double ratio = double(cy) / double(cx);
@@ -200,7 +205,7 @@ void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     genPrepareView(drawing_, view_, measured, &cacheRect_);
     InstallNullHooks();
     StoreDrawingFolder();
-    genDrawDrawing(drawing_);
+    WalkDrawing();
     genGetViewBlock(drawing_, view_);
     if (IsPaperLayoutCurrent()) TakeSheetIntoView(double(cx) / double(cy));
     lastViewWidth_ = view_.width;
@@ -240,7 +245,7 @@ void CDrawingObject::SaveViewState() {
 
 void CDrawingObject::RestoreViewState() {
     deviceRect_ = savedViewState_.deviceRect;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.clip = {deviceRect_.left, deviceRect_.top, deviceRect_.right, deviceRect_.bottom};
     view_ = savedViewState_.view;
     lastViewWidth_ = view_.width;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/render/picture_hooks.h"
+#include "app/render/render_pass.h"
 #include "platform/ole/compound_file.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/display/ole_frame.h"
@@ -13,16 +14,7 @@ namespace {
 
 constexpr int kObjectPictureStreamPageSize = 4096;
 
-struct OpenOleStream {
-    bool open = false;
-    std::vector<uint8_t> bytes;
-    uint32_t position = 0;
-};
-
-OpenOleStream& openOleStream() {
-    static OpenOleStream stream;
-    return stream;
-}
+OleStreamState& openOleStream() { return CurrentRenderPass().oleStream; }
 
 std::optional<std::vector<uint8_t>> readAfter(std::span<const uint8_t> file, std::string_view streamName,
                                               uint32_t offset) {
@@ -46,33 +38,33 @@ uint32_t OleStreamOpen(std::span<const uint8_t> file, std::string_view streamNam
     if (!compound.open(file)) return 0;
     std::optional<std::vector<uint8_t>> bytes = compound.readStream(ole::AnsiToWide(streamName));
     if (!bytes || bytes->empty() || bytes->size() > UINT32_MAX) return 0;
-    OpenOleStream& s = openOleStream();
+    OleStreamState& s = openOleStream();
     s.bytes = std::move(*bytes);
     s.open = true;
     return uint32_t(s.bytes.size());
 }
 
 uint32_t OleStreamSeek(uint32_t offset) {
-    OpenOleStream& s = openOleStream();
+    OleStreamState& s = openOleStream();
     if (!s.open) return 0;
     s.position = std::min<uint32_t>(offset, uint32_t(s.bytes.size()));
     return s.position;
 }
 
 uint32_t OleStreamSkip(int64_t delta) {
-    OpenOleStream& s = openOleStream();
+    OleStreamState& s = openOleStream();
     if (!s.open) return 0;
     s.position = uint32_t(std::clamp<int64_t>(int64_t(s.position) + delta, 0, int64_t(s.bytes.size())));
     return s.position;
 }
 
 uint32_t OleStreamTell() {
-    const OpenOleStream& s = openOleStream();
+    const OleStreamState& s = openOleStream();
     return s.open ? s.position : 0;
 }
 
 uint32_t OleStreamRead(void* buffer, uint32_t count) {
-    OpenOleStream& s = openOleStream();
+    OleStreamState& s = openOleStream();
     if (!s.open || !buffer) return 0;
     const uint32_t n = std::min<uint32_t>(count, uint32_t(s.bytes.size()) - s.position);
     if (n) std::memcpy(buffer, s.bytes.data() + s.position, n);
@@ -81,12 +73,12 @@ uint32_t OleStreamRead(void* buffer, uint32_t count) {
 }
 
 bool OleStreamAtEnd() {
-    const OpenOleStream& s = openOleStream();
+    const OleStreamState& s = openOleStream();
     return s.open && s.position >= s.bytes.size();
 }
 
 void OleStreamClose() {
-    OpenOleStream& s = openOleStream();
+    OleStreamState& s = openOleStream();
     s.open = false;
     s.bytes.clear();
     s.bytes.shrink_to_fit();

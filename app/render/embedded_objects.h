@@ -25,7 +25,14 @@ inline constexpr std::string_view kOleNativeStream = "\x01Ole10Native";
 inline constexpr uint32_t kOlePresentationHeader = 40;
 inline constexpr uint32_t kOleNativeHeader = 4;
 
-// One stream of a compound file open at a time. Open gives its size (0 when the bytes are no
+// The stream of a compound file being read, in the current pass state (render_pass.h).
+struct OleStreamState {
+    bool open = false;
+    std::vector<uint8_t> bytes;
+    uint32_t position = 0;
+};
+
+// One stream of a compound file open at a time in a pass. Open gives its size (0 when the bytes are no
 // compound file or have no such stream, which also closes what was open); Seek, Skip, Tell
 // and Read give 0 and AtEnd false while none is open. Seek and Skip stop at the stream's
 // ends and give the new position.

@@ -3,14 +3,12 @@
 
 #include "app/render/gdi_hook_primitives.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 
 namespace tracemill {
 namespace {
 
-ExtentsState& extents() {
-    static ExtentsState state;
-    return state;
-}
+ExtentsState& extents() { return CurrentRenderPass().extents; }
 
 void addPoint(int32_t x, int32_t y) {
     ExtentsState& e = extents();

@@ -1,8 +1,8 @@
-// The one process-wide state that every hook set drawing on a device context shares: the
-// target (and, for raster export, the mask) device context, the pen position, the target's
-// size, the print rotation and offset, the pen width, the line-weight display, the current
-// colour index and the cache of 16 pens with their brushes. The drivers set it before a pass;
-// the hooks read and update it. Only one pass runs at a time.
+// The state that every hook set drawing on a device context shares during a pass: the target
+// (and, for raster export, the mask) device context, the pen position, the target's size, the
+// print rotation and offset, the pen width, the line-weight display, the current colour index
+// and the cache of 16 pens with their brushes. Each drawing object has its own, in its pass
+// state (render_pass.h); the drivers set it before a pass, the hooks read and update it.
 #pragma once
 
 #include <array>
@@ -68,14 +68,18 @@ struct GdiOutputState {
     SavedMapping maskMapping;
 };
 
+// The output state of the current pass (render_pass.h).
 GdiOutputState& GetGdiOutputState();
 
+// The pens and brushes of colours 0 to 15 of the working colour table in slots 0 to 15, the
+// next slot to replace 8, and the white pen and brush; the rest as a new state has it.
+void InitGdiOutputPens(GdiOutputState& state);
+
 // Start-up: the toolkit's colour remap table to the identity, the working colour tables to the
-// fixed colours, the pens and brushes of colours 0 to 15 of the colour table in slots 0 to
-// 15, the next slot to replace 8, and the white pen and brush.
+// fixed colours, and the current pass state (the idle one) as InitRenderPassState makes it.
 void InitGdiOutputState();
 
-// Shut-down: the pen cache emptied and the state back to what it was before start-up.
+// Shut-down: the current pass state (the idle one) back to what it was before start-up.
 void ReleaseGdiOutputState();
 
 // Rebuilds slots 0 to 15: a solid pen of `width` and a solid brush, both in palette entry i,

@@ -60,9 +60,11 @@ struct ExtentsState {
     int32_t minY = 0;
     int32_t maxY = 0;
 };
+// What the current pass collected (render_pass.h).
 const ExtentsState& GetExtentsState();
 
-// The factor by which the device set divides device coordinates: 100 at start.
+// The factor by which the device set divides device coordinates in the current pass: 100 at
+// start.
 double GetDeviceScale();
 // 100, multiplied by 10 while width and height times the scale both stay below 500,000, so a
 // picture of that size is drawn on a virtual device of enough resolution. A size that is not

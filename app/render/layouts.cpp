@@ -5,6 +5,7 @@
 #include "app/render/draw_abort_hook.h"
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "app/render/plot_area.h"
 #include "app/services/language_texts.h"
 #include "toolkit/core/current_layout.h"
@@ -111,6 +112,8 @@ bool CDrawingObject::BuildLayoutList() {
 }
 
 void CDrawingObject::SetActiveLayout(int32_t index) {
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return;
     if (!drawing_) return;
     layoutBlock_ = Handle();
     if (index != 0) {
@@ -145,7 +148,7 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
         InstallNullHooks();
         StoreDrawingFolder();
         SetDrawAbortHook(false);
-        genDrawDrawing(drawing_);
+        WalkDrawing();
     } catch (...) {
         // A failed pass leaves the view as the display context made it.
     }

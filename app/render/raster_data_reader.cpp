@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/render/drawing_object.h"
+#include "app/render/render_pass.h"
 #include "toolkit/display/raster/raster_data_block.h"
 
 namespace tracemill {
@@ -38,10 +39,7 @@ gdi::ColorRef RasterPixelColour(gdi::ColorRef colour, int16_t colourMode) {
     return gdi::rgb(g, g, g);
 }
 
-RasterDataReader& GetRasterDataReader() {
-    static RasterDataReader reader;
-    return reader;
-}
+RasterDataReader& GetRasterDataReader() { return CurrentRenderPass().rasterReader; }
 
 void RasterDataReader::reset() {
     pending_ = 0;

@@ -62,7 +62,7 @@ private:
     int bitsLeft_ = 0;
 };
 
-// The reader of the process's passes (one pass at a time).
+// The reader of the current pass (render_pass.h).
 RasterDataReader& GetRasterDataReader();
 
 // The colour a raster pixel is drawn in: its own (colour mode 3 or none), its grey value

@@ -12,6 +12,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "toolkit/core/output_hook_table.h"
@@ -131,6 +132,9 @@ std::string RasterMaskPath(const std::string& path) { return ChangePathExt(path,
 bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t penWidth, bool zoomExtents,
                        int32_t formatId, int32_t quality, bool mask, std::string path) {
     if (!drawing || (width == 0 && height == 0) || (!zoomExtents && (width == 0 || height == 0))) return false;
+    // The export draws in the drawing's own pass state; refused while another drawing walks.
+    RenderPassScope pass(drawing->PassState());
+    if (pass.Refused()) return false;
     // A format without a writer writes nothing at all, mask included.
     if (RasterFormatExtension(formatId).empty()) return false;
     ExportProgress progress;
@@ -190,6 +194,9 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
                              double pixelsPerUnit, int32_t penWidth, int32_t formatId, int32_t quality, bool mask,
                              std::string path) {
     if (!drawing || width == 0 || height == 0) return false;
+    // The export draws in the drawing's own pass state; refused while another drawing walks.
+    RenderPassScope pass(drawing->PassState());
+    if (pass.Refused()) return false;
     if (RasterFormatExtension(formatId).empty()) return false;
     // Nothing replays the pass: it records no display list.
     dbSetDisplayListMode(0);

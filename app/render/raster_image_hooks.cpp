@@ -13,6 +13,7 @@
 #include "app/render/hook_sets.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
+#include "app/render/render_pass.h"
 #include "app/render/support_file_search.h"
 #include "app/services/file_paths.h"
 #include "app/services/image_file_loader.h"
@@ -40,7 +41,7 @@ int16_t colourModeOfHost(HostWord host) {
 
 // The paints of one block, in a buffer reused from call to call.
 std::vector<RasterPaint>& readBlock(const uint8_t* block, uint32_t byteCount, HostWord host) {
-    static std::vector<RasterPaint> paints;
+    std::vector<RasterPaint>& paints = CurrentRenderPass().rasterPaints;
     paints.clear();
     if (block && byteCount)
         GetRasterDataReader().read({block, byteCount}, colourModeOfHost(host), GetGdiOutputState().clip, paints);

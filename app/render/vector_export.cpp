@@ -9,6 +9,7 @@
 #include "app/render/devices/pdf_device_adapter.h"
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "app/render/pdf/pdf_document.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
@@ -124,6 +125,9 @@ render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render
 bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bool zoomExtents, int16_t colourMode,
                       int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document) {
     if (!drawing) return false;
+    // The export draws in the drawing's own pass state; refused while another drawing walks.
+    RenderPassScope pass(drawing->PassState());
+    if (pass.Refused()) return false;
     ExportDevice made;
     if (formatId == render::kFormatPdfNew || formatId == render::kFormatPdfPage) {
         if (!makePdfDevice(made, *drawing, formatId, width, height, document)) return false;

@@ -1,6 +1,7 @@
 #include "app/render/xref_loading.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/render/cad_support_folder.h"
 #include "app/render/conversion_calls.h"
@@ -22,9 +23,16 @@ struct OpenInProgress {
     uint8_t stopFlag = 0;
 };
 
-OpenInProgress& openInProgress() {
-    static OpenInProgress open;
-    return open;
+// The opens in progress, the innermost last: an open started while another runs (from its
+// progress callback) hands the outer one back when it ends.
+std::vector<OpenInProgress>& opensInProgress() {
+    static std::vector<OpenInProgress> opens;
+    return opens;
+}
+
+const OpenInProgress& openInProgress() {
+    static const OpenInProgress none;
+    return opensInProgress().empty() ? none : opensInProgress().back();
 }
 
 // The search of a reference's file; empty when none is found.
@@ -68,9 +76,11 @@ std::string convertReference(const std::string& path, const std::string& passwor
 
 } // namespace
 
-void BeginDrawingOpen(std::string path, uint8_t stopFlag) { openInProgress() = {std::move(path), stopFlag}; }
+void BeginDrawingOpen(std::string path, uint8_t stopFlag) { opensInProgress().push_back({std::move(path), stopFlag}); }
 
-void EndDrawingOpen() { openInProgress() = {}; }
+void EndDrawingOpen() {
+    if (!opensInProgress().empty()) opensInProgress().pop_back();
+}
 
 const std::string& GetDrawingBeingOpened() { return openInProgress().path; }
 

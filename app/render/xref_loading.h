@@ -12,7 +12,8 @@
 namespace tracemill {
 
 // The drawing an open is reading, and the stop flag of its drawing object, for the length of
-// the open (the references of the drawing are searched in its folder first).
+// the open (the references of the drawing are searched in its folder first). Opens nest: the
+// end of one puts back the one that was in progress before it.
 void BeginDrawingOpen(std::string path, uint8_t stopFlag);
 void EndDrawingOpen();
 const std::string& GetDrawingBeingOpened();

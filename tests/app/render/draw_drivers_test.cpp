@@ -8,6 +8,7 @@
 #include "app/render/devices/output_device.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/pen_width_table.h"
+#include "app/render/render_pass.h"
 #include "drawing_object_test_support.h"
 #include "platform/fonts/host_fonts.h"
 #include "platform/gdi/image_device_context.h"
@@ -92,8 +93,8 @@ TEST_F(DrawDrivers, APassOfTwoOrFewerPixelsAcrossHasAnEdgeOfOne) {
                           Case{2, 40, {0, 0, 1, 39}}}) {
         drawToImage(c.width, c.height);
         EXPECT_EQ(object().GetDeviceRect(), c.expected) << c.width << " x " << c.height;
-        EXPECT_EQ(GetGdiOutputState().width, c.expected.right);
-        EXPECT_EQ(GetGdiOutputState().height, c.expected.bottom);
+        EXPECT_EQ(object().PassState().output.width, c.expected.right);
+        EXPECT_EQ(object().PassState().output.height, c.expected.bottom);
     }
     // One pixel or less: nothing happens.
     const HostRect before = object().GetDeviceRect();
@@ -182,13 +183,13 @@ TEST_F(DrawDrivers, ColourModesChooseTheirColourTable) {
     };
     for (const Case& c : {Case{0, &ColorWorkingTable()}, Case{1, &BlackColorTable()}, Case{2, &GrayWorkingTable()},
                           Case{3, &ColorWorkingTable()}, Case{9, &ColorWorkingTable()}}) {
-        GetGdiOutputState().penCache[12].colorIndex = 40;
-        GetGdiOutputState().nextSlot = 13;
+        object().PassState().output.penCache[12].colorIndex = 40;
+        object().PassState().output.nextSlot = 13;
         object().SetColorMode(c.mode);
         EXPECT_EQ(object().GetColorMode(), c.mode);
         EXPECT_EQ(&object().GetPalette(), c.table) << c.mode;
-        EXPECT_EQ(GetGdiOutputState().penCache[12].colorIndex, kNoColorSelected);
-        EXPECT_EQ(GetGdiOutputState().nextSlot, kFirstRotatingSlot);
+        EXPECT_EQ(object().PassState().output.penCache[12].colorIndex, kNoColorSelected);
+        EXPECT_EQ(object().PassState().output.nextSlot, kFirstRotatingSlot);
     }
 }
 
@@ -312,12 +313,14 @@ TEST_F(DrawDrivers, PrintingAndExportKeepTheCurveQuality) {
     EXPECT_EQ(dbSetGlyphCurveSegments(0), 5);
     EXPECT_EQ(dbGetCurveResolution(), 27);
     dbSetGlyphCurveSegments(glyphSegments);
-    EXPECT_EQ(GetGdiOutputState().printOutput, 0);
-    EXPECT_EQ(GetGdiOutputState().deviceHooks, 0);
+    EXPECT_EQ(object().PassState().output.printOutput, 0);
+    EXPECT_EQ(object().PassState().output.deviceHooks, 0);
 }
 
 TEST_F(DrawDrivers, TheDevicePassReportsEveryFailure) {
     openFixture("model_lines.dxf", true);
+    // The scale an export fits in the drawing's pass state before its device pass.
+    RenderPassScope pass(object().PassState());
     FitDeviceScale(800, 600);
     struct Case {
         const char* name;
@@ -346,7 +349,7 @@ TEST_F(DrawDrivers, TheDevicePassReportsEveryFailure) {
         if (c.begins && c.calls > 0) {
             EXPECT_GT(device.primitives, 0);
         }
-        EXPECT_EQ(GetGdiOutputState().deviceHooks, 0);
+        EXPECT_EQ(object().PassState().output.deviceHooks, 0);
     }
 }
 

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "app/render/raster_export.h"
+#include "app/render/render_pass.h"
 #include "app/render/vector_export.h"
 #include "drawing_object_test_support.h"
+#include "platform/gdi/image_device_context.h"
 #include "render_test_support.h"
+#include "toolkit/core/output_hook_table.h"
 
 namespace tracemill::test {
 namespace {
@@ -60,7 +63,34 @@ std::vector<std::pair<std::string, std::string>> filesOf(const ScratchFolder& fo
     return files;
 }
 
-class TwoDrawings : public HostCallbackTest {};
+class TwoDrawings : public HostCallbackTest {
+protected:
+    void TearDown() override {
+        dbSetProgressHook(nullptr);
+        HostCallbackTest::TearDown();
+    }
+    static std::unique_ptr<CDrawingObject> opened(const DrawingCase& drawing) {
+        auto object = std::make_unique<CDrawingObject>();
+        EXPECT_EQ(object->Open(renderFixture(drawing.fixture).c_str(), nullptr, true, ""), 0) << drawing.fixture;
+        object->SaveViewState();
+        return object;
+    }
+    // Every export of a drawing into a folder of its own.
+    static std::vector<std::pair<std::string, std::string>> exportAll(CDrawingObject& object, const DrawingCase& drawing,
+                                                                      const char* folderName) {
+        ScratchFolder folder(folderName);
+        for (const ExportCase& c : drawing.exports) EXPECT_TRUE(exportOnce(object, c, folder.path())) << c.name;
+        return filesOf(folder);
+    }
+    // A screen regeneration of the drawing onto a window's back buffer of its own size.
+    static QImage regenerate(CDrawingObject& object, int width, int height) {
+        QImage image = filledImage(width, height, 0x102030);
+        gdi::ImageDeviceContext dc(image);
+        object.DrawToDC(&dc, width, height, false, false, false, 0);
+        dc.end();
+        return image;
+    }
+};
 
 TEST_F(TwoDrawings, ExportedInTurnsWriteWhatEachWritesAlone) {
     ScratchFolder alone("two-drawings-alone");
@@ -98,6 +128,56 @@ TEST_F(TwoDrawings, ExportedInTurnsWriteWhatEachWritesAlone) {
         EXPECT_FALSE(expected[i].second.empty());
         EXPECT_TRUE(actual[i].second == expected[i].second) << "the file differs from the one written alone";
     }
+}
+
+TEST_F(TwoDrawings, AScreenRegenerationOfOneBetweenExportsOfTheOtherChangesNoFile) {
+    const DrawingCase& a = kDrawings[0];
+    const DrawingCase& b = kDrawings[1];
+    std::unique_ptr<CDrawingObject> first = opened(a);
+    std::unique_ptr<CDrawingObject> second = opened(b);
+    const auto before = exportAll(*second, b, "two-drawings-before");
+    // The window of the first drawing is redrawn in grey at another size and pen width.
+    first->SetColorMode(kColorModeGray);
+    regenerate(*first, 333, 177);
+    const auto after = exportAll(*second, b, "two-drawings-after");
+    ASSERT_EQ(before.size(), 5u);
+    EXPECT_TRUE(after == before) << "an export after the other drawing's regeneration differs";
+}
+
+// The toolkit serves one walk at a time (one output hook table, one walk of display
+// generation): an export of another drawing asked for from within a walk, as a progress
+// callback could, is refused and writes nothing; the walk goes on undisturbed and the refused
+// drawing exports as before once the walk is over.
+TEST_F(TwoDrawings, AnExportStartedInsideTheOtherDrawingsWalkIsRefused) {
+    const DrawingCase& a = kDrawings[0];
+    const DrawingCase& b = kDrawings[1];
+    std::unique_ptr<CDrawingObject> first = opened(a);
+    std::unique_ptr<CDrawingObject> second = opened(b);
+    const QImage alone = regenerate(*first, 320, 240);
+    const auto expected = exportAll(*second, b, "two-drawings-expected");
+
+    static CDrawingObject* nested = nullptr;
+    static std::filesystem::path nestedFolder;
+    static int attempts = 0;
+    static bool anyWritten = false;
+    ScratchFolder refused("two-drawings-refused");
+    nested = second.get();
+    nestedFolder = refused.path();
+    attempts = 0;
+    anyWritten = false;
+    dbSetProgressHook([](int32_t, HostWord) {
+        if (attempts++ > 0) return;
+        for (const ExportCase& c : kDrawings[1].exports) anyWritten = exportOnce(*nested, c, nestedFolder) || anyWritten;
+    });
+    const QImage during = regenerate(*first, 320, 240);
+    dbSetProgressHook(nullptr);
+
+    ASSERT_GT(attempts, 0) << "the walk reported no progress";
+    EXPECT_FALSE(anyWritten);
+    EXPECT_TRUE(refused.Files().empty());
+    EXPECT_TRUE(during == alone) << "the walk was disturbed by the refused export";
+    EXPECT_TRUE(exportAll(*second, b, "two-drawings-later") == expected);
+    EXPECT_EQ(&CurrentRenderPass(), &IdleRenderPass());
 }
 
 } // namespace
