@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/pdf/pdf_document.h"
 #include "app/render/raster_export.h"
 #include "app/render/render_pass.h"
 #include "app/render/vector_export.h"
@@ -142,6 +143,44 @@ TEST_F(TwoDrawings, AScreenRegenerationOfOneBetweenExportsOfTheOtherChangesNoFil
     const auto after = exportAll(*second, b, "two-drawings-after");
     ASSERT_EQ(before.size(), 5u);
     EXPECT_TRUE(after == before) << "an export after the other drawing's regeneration differs";
+}
+
+// Two export sessions at once: a PDF book per drawing, both open, the pages added to each in
+// turns (with sizes and colours of their own) are the books each drawing makes alone.
+TEST_F(TwoDrawings, TwoPdfBooksFilledInTurnsAreTheBooksEachMakesAlone) {
+    struct Page {
+        int32_t width;
+        int32_t height;
+        int16_t colourMode;
+    };
+    const Page pages[] = {{800, 600, kColorModeColors}, {300, 500, kColorModeGray}, {640, 480, kColorModeBlackWhite}};
+    const auto addPage = [](CDrawingObject& object, render::CPdfDocument& book, const ScratchFolder& folder,
+                            const Page& page) {
+        return ExportVectorFile(&object, page.width, page.height, true, page.colourMode, 4, false,
+                                (folder / "page.pdf").string(), &book);
+    };
+    ScratchFolder folder("two-drawings-books");
+    std::string alone[2];
+    for (int d = 0; d < 2; ++d) {
+        std::unique_ptr<CDrawingObject> object = opened(kDrawings[d]);
+        render::CPdfDocument book;
+        for (const Page& page : pages) EXPECT_TRUE(addPage(*object, book, folder, page)) << kDrawings[d].fixture;
+        const std::filesystem::path path = folder / ("alone" + std::to_string(d) + ".pdf");
+        ASSERT_TRUE(book.Save(path.c_str()));
+        alone[d] = ReadWholeFile(path);
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    std::unique_ptr<CDrawingObject> objects[2] = {opened(kDrawings[0]), opened(kDrawings[1])};
+    render::CPdfDocument books[2];
+    for (const Page& page : pages) {
+        for (int d = 0; d < 2; ++d) EXPECT_TRUE(addPage(*objects[d], books[d], folder, page)) << kDrawings[d].fixture;
+    }
+    for (int d = 0; d < 2; ++d) {
+        const std::filesystem::path path = folder / ("turns" + std::to_string(d) + ".pdf");
+        ASSERT_TRUE(books[d].Save(path.c_str()));
+        EXPECT_TRUE(ReadWholeFile(path) == alone[d]) << "the book of " << kDrawings[d].fixture << " differs";
+    }
 }
 
 // The toolkit serves one walk at a time (one output hook table, one walk of display
