@@ -15,6 +15,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
 #include "app/render/hook_sets.h"
+#include "app/render/screen_colors.h"
 #include "app/services/progress_dialog.h"
 #include "app/services/progress_step.h"
 #include "host_test_support.h"
@@ -61,6 +62,20 @@ protected:
 
 private:
     std::unique_ptr<CDrawingObject> object_;
+};
+
+// A drawing object on white paper with colour 7 black: the default of both tools and the
+// ground every vector file draws on, so rasters and vector files put ink on the same ground.
+class WhitePaperDrawingObjectTest : public DrawingObjectTest {
+protected:
+    void SetUp() override {
+        DrawingObjectTest::SetUp();
+        SetApplicationBackgroundColor(7);
+    }
+    void TearDown() override {
+        SetApplicationBackgroundColor(0);
+        DrawingObjectTest::TearDown();
+    }
 };
 
 // A picture's pixel as 0x00RRGGBB.

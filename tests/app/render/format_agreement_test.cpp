@@ -104,19 +104,8 @@ struct Drawn {
     int frameTop = 0;
 };
 
-class FormatAgreement : public DrawingObjectTest, public testing::WithParamInterface<Case> {
+class FormatAgreement : public WhitePaperDrawingObjectTest, public testing::WithParamInterface<Case> {
   protected:
-    void SetUp() override {
-        DrawingObjectTest::SetUp();
-        // White paper, colour 7 black: the default of both tools and the ground of every
-        // vector file.
-        SetApplicationBackgroundColor(7);
-    }
-    void TearDown() override {
-        SetApplicationBackgroundColor(0);
-        DrawingObjectTest::TearDown();
-    }
-
     // The current view exported as the bitmap and every vector format, drawn by the readers.
     void ExportAndDraw(const std::string& base, RgbImage& bitmap, std::vector<Drawn>& drawn) {
         const bool extents = GetParam().zoomExtents;

@@ -29,18 +29,12 @@ struct RasterCase {
 };
 constexpr RasterCase kRasters[] = {{1, ".bmp"}, {2, ".jpg"}, {3, ".gif"}, {4, ".pcx"}};
 
-class SampleExport : public DrawingObjectTest, public testing::WithParamInterface<const char*> {
+class SampleExport : public WhitePaperDrawingObjectTest, public testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        DrawingObjectTest::SetUp();
-        // White paper: the rasters and the vector files put ink on the same ground.
-        SetApplicationBackgroundColor(7);
-    }
     void TearDown() override {
-        SetApplicationBackgroundColor(0);
         GetPenWidthTable() = PenWidthTable{};
         for (size_t i = 0; i < kPenWidthTableSize; ++i) GetPenWidthTable()[i].mappedColorIndex = int16_t(i);
-        DrawingObjectTest::TearDown();
+        WhitePaperDrawingObjectTest::TearDown();
     }
 };
 
