@@ -12,10 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "app/batch/pdf_document_info.h"
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
-#include "app/render/pdf/pdf_document.h"
 #include "app/services/file_paths.h"
 #include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
@@ -102,29 +100,11 @@ std::string notADrawingReason(const std::string& argument) {
 
 } // namespace
 
-int DrawingVersionCode(std::string_view versionText) {
-    static constexpr std::pair<std::string_view, int> kVersionCodes[] = {
-        {"25", 1}, {"26", 2}, {"9", 3}, {"10", 4}, {"11", 5}, {"12", 5}, {"13", 6}, {"14", 7}};
-    for (const auto& [text, code] : kVersionCodes) {
-        if (text == versionText) return code;
-    }
-    return kConvertVersion2000;
-}
-
 bool IsDrawingConversionOption(std::string_view argument) {
     if (argument.size() < 2 || argument[0] != '/') return false;
     const char letter = char(argument[1] | 0x20);
     if (letter != 'x' && letter != 'g') return false;
     return std::all_of(argument.begin() + 2, argument.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string LayoutNameForFileName(std::string_view name) {
-    std::string safe(name);
-    for (char& c : safe) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '/' || byte < 0x20 || byte == 0x7f) c = '_';
-    }
-    return safe;
 }
 
 double CommandLineDecimal(std::string_view text) {
@@ -265,21 +245,20 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
 
 bool CCommandLine::MakeCombinedDocument() {
     // One combined document per run: a later "/f 105" goes on adding pages to it.
-    if (combinedDocument_) return true;
-    combinedDocument_.reset(new (std::nothrow) render::CPdfDocument);
-    if (!combinedDocument_) return false;
-    AddPdfDocumentInfo(*combinedDocument_, PdfDocumentTexts{}, std::time(nullptr));
-    return true;
+    return combinedDocument_.Make();
 }
 
 void CCommandLine::FinishCombinedDocument() {
-    if (!combinedDocument_) return;
-    std::unique_ptr<render::CPdfDocument> document = std::move(combinedDocument_);
-    if (document->GetCatalog()->GetPages()->CountPages() == 0) return;
+    if (combinedDocument_.PageCount() == 0) {
+        combinedDocument_.Release();
+        return;
+    }
+    std::string reason;
     if (settings_.combinedPdfName.empty()) {
+        combinedDocument_.Release();
         Report(kCommandLineNoSize, "the combined PDF", "it has no name; name it with /d NAME");
-    } else if (!document->Save(settings_.combinedPdfName.c_str())) {
-        Report(kCommandLineVectorFailed, "the combined PDF", WriteFailure(settings_.combinedPdfName));
+    } else if (!combinedDocument_.Save(settings_.combinedPdfName, reason)) {
+        Report(kCommandLineVectorFailed, "the combined PDF", reason);
     }
 }
 
@@ -437,13 +416,13 @@ bool CCommandLine::Run() {
         TakeDrawing(argument);
     }
     if (!ended && !settings_.convertMode && !settings_.drawingConversion) {
-        combinedDocument_.reset();
+        combinedDocument_.Release();
         progress_.reset();
         return true;
     }
     if (!ended) FinishCombinedDocument();
     if (!ended && !drawingNamed && settings_.convertMode) Incomplete("/r names no drawing to convert");
-    combinedDocument_.reset();
+    combinedDocument_.Release();
     drawing_.reset();
     progress_.reset();
     if (resultFile_ && std::fclose(resultFile_.release()) != 0) allSucceeded_ = false;

@@ -37,13 +37,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch/drawing_export.h"
+
 namespace tracemill {
 
 class CDrawingObject;
 class CTerminalProgress;
-namespace render {
-class CPdfDocument;
-}
 
 // Result codes, one line each in the result file.
 inline constexpr int kCommandLineDone = 0;
@@ -90,12 +89,8 @@ struct CommandLineSettings {
     std::string combinedPdfName;
 };
 
-// The version code of the conversion library for the text behind "/x" or "/g".
-int DrawingVersionCode(std::string_view versionText);
 // True for "/x" and "/g" with nothing but digits after them, in any case.
 bool IsDrawingConversionOption(std::string_view argument);
-// A layout name made fit to be part of a file name: '/' and control characters become '_'.
-std::string LayoutNameForFileName(std::string_view name);
 // The value of an option as the command line reads numbers, whatever the process locale: the
 // longest number at the start of the text ("12px" is 12), 0 when there is none or it is not
 // finite. Integers saturate at the ends of their range.
@@ -153,14 +148,11 @@ private:
     bool MakeCombinedDocument();
     void FinishCombinedDocument();
 
-    // Export of one drawing (command_line_export.cpp).
+    // Export of one drawing (command_line_export.cpp, through the export the batch conversion
+    // shares).
     void ConvertDrawing(const std::string& path);
     bool SizeAllowed() const;
     bool OpenForExport(const std::string& path);
-    // The reason an output was not written: the system's, or what else stands in the way.
-    std::string WriteFailure(const std::string& output) const;
-    void ExportVector(const std::string& path);
-    void ExportRaster(const std::string& path);
 
     std::vector<std::string> arguments_;
     std::function<void(const std::string&)> openDocument_;
@@ -169,8 +161,7 @@ private:
         void operator()(std::FILE* file) const;
     };
     std::unique_ptr<std::FILE, FileCloser> resultFile_;
-    std::unique_ptr<render::CPdfDocument> combinedDocument_;
-    size_t combinedPages_ = 0;
+    CCombinedPdf combinedDocument_;
     std::unique_ptr<CDrawingObject> drawing_;
     std::unique_ptr<CTerminalProgress> progress_;
     int drawingsToExport_ = 0;

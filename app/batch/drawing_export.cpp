@@ -1,0 +1,190 @@
+#include "app/batch/drawing_export.h"
+
+#include <ctime>
+#include <new>
+#include <utility>
+
+#include "app/batch/pdf_document_info.h"
+#include "app/render/drawing_object.h"
+#include "app/render/pdf/pdf_document.h"
+#include "app/render/raster_export.h"
+#include "app/render/vector_export.h"
+#include "app/services/file_paths.h"
+#include "app/convert/conversion_library.h"
+#include "toolkit/core/file_problems.h"
+
+namespace tracemill {
+namespace {
+
+// The PDF format id that writes a file of its own (or a page and a bookmark of a document).
+constexpr int32_t kVectorPdf = 4;
+constexpr int32_t kVectorPdfPage = 5;  // a page of a document being built
+
+std::string rasterFailure(const std::string& file, int32_t width, int32_t height) {
+    const std::string problem = dbWriteProblem(file);
+    return file + " cannot be written: " +
+           (!problem.empty() ? problem
+                             : "an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " pixels cannot be made or saved; a smaller size may do");
+}
+
+} // namespace
+
+int DrawingVersionCode(std::string_view versionText) {
+    static constexpr std::pair<std::string_view, int> kVersionCodes[] = {
+        {"25", 1}, {"26", 2}, {"9", 3}, {"10", 4}, {"11", 5}, {"12", 5}, {"13", 6}, {"14", 7}};
+    for (const auto& [text, code] : kVersionCodes) {
+        if (text == versionText) return code;
+    }
+    return kConvertVersion2000;
+}
+
+std::string LayoutNameForFileName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '/' || byte < 0x20 || byte == 0x7f) c = '_';
+    }
+    return safe;
+}
+
+int32_t ExportSize(double size) {
+    if (!(size > 0.0)) return 0;
+    return size >= 2147483647.0 ? 2147483647 : int32_t(size);
+}
+
+std::string OutputWriteFailure(const std::string& output) {
+    const std::string problem = dbWriteProblem(output);
+    return output + " cannot be written" + (problem.empty() ? std::string() : ": " + problem);
+}
+
+bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int32_t layout,
+                          void (*progress)(int percent), std::string& reason) {
+    const int16_t opened = drawing.Open(path.c_str(), progress, false, "");
+    if (opened != kOpenDone || !drawing.IsOpen()) {
+        reason = drawing.GetOpenFailure();
+        if (reason.empty()) reason = "it cannot be read";
+        return false;
+    }
+    if (drawing.GetLayoutCount() == 0) {
+        drawing.SetActiveLayout(0);
+    } else if (layout >= 0) {
+        drawing.SetActiveLayout(layout);
+    }
+    drawing.SaveViewState();
+    return true;
+}
+
+bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& request,
+                       const DrawingExportEvents& events) {
+    const bool raster = request.rasterFormat != 0;
+    const auto tell = [&](const std::string& file, bool written, const std::string& reason) {
+        if (events.output) events.output(file, written, reason);
+        return written;
+    };
+    if (raster) drawing.SetColorMode(request.colorMode);
+    // One output: the file (or page) and whether it was written.
+    const auto exportTo = [&](const std::string& output, render::CPdfDocument* document) {
+        if (raster) {
+            const bool written =
+                ExportRasterImage(&drawing, request.width, request.height, request.lineWidth, request.zoomExtents,
+                                  request.rasterFormat, request.jpegQuality, request.mask, output);
+            const std::string file = ChangePathExt(output, RasterFormatExtension(request.rasterFormat));
+            return tell(file, written, written ? std::string() : rasterFailure(file, request.width, request.height));
+        }
+        const bool written = ExportVectorFile(&drawing, request.width, request.height, request.zoomExtents,
+                                              request.colorMode, request.vectorFormat, request.usePrintPenSets,
+                                              output, document);
+        const std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
+        if (written) return tell(file, true, {});
+        return tell(file, false,
+                    document ? std::string("its page of the PDF document cannot be made") : OutputWriteFailure(file));
+    };
+
+    // Pages added to a document being built (the combined PDF) are bookmarked by the drawing's
+    // file title (and, with every layout, each page by its layout's name under it), so that a
+    // reader tells the drawings apart.
+    render::CPdfDocument* const combined =
+        !raster && request.vectorFormat == kVectorPdfPage ? request.document : nullptr;
+    const std::string title = GetPathTitle(request.output);
+    const int32_t layouts = drawing.GetLayoutCount();
+    if (request.layout != kExportEveryLayout || (raster && layouts == 0 && !request.builtInLayoutsOfRaster)) {
+        const bool written = exportTo(request.output, request.document);
+        if (written && combined) BookmarkLastPage(*combined, nullptr, title);
+        return written;
+    }
+
+    // Every layout: a file each, or a page each of one PDF document.
+    std::unique_ptr<render::CPdfDocument> ownDocument;
+    if (!raster && request.vectorFormat == kVectorPdf && !request.document) {
+        ownDocument.reset(new (std::nothrow) render::CPdfDocument);
+        if (!ownDocument) return tell(ChangePathExt(request.output, ".pdf"), false, "there is no memory for its PDF document");
+        if (request.width != 0 && request.height != 0)
+            ownDocument->GetCatalog()->GetPages()->SetMediaBox(ExportSize(double(request.width) + kPdfPageExtra),
+                                                               ExportSize(double(request.height) + kPdfPageExtra));
+    }
+    render::CPdfDocument* document = ownDocument ? ownDocument.get() : request.document;
+    const std::string base = GetPathFolder(request.output) + GetPathTitle(request.output);
+    const std::string extension = GetPathExt(request.output);
+    render::CPdfOutlineItem* drawingMark = nullptr;
+    if (combined) {
+        drawingMark = combined->GetCatalog()->GetOutlines()->AddItem(combined->GetObjectCounter());
+        if (drawingMark) drawingMark->SetTitle(title.c_str());
+    }
+    const int32_t count = layouts > 0 ? layouts : 2;
+    bool allWritten = true;
+    for (int32_t layout = 0; layout < count; ++layout) {
+        drawing.SetActiveLayout(layout);
+        drawing.SaveViewState();
+        const std::string output =
+            document ? request.output : base + "-" + LayoutNameForFileName(drawing.GetActiveLayoutName()) + extension;
+        if (!exportTo(output, document)) {
+            allWritten = false;
+            if (request.stopAtFirstFailure) break;
+        } else if (drawingMark) {
+            BookmarkLastPage(*combined, drawingMark, drawing.GetActiveLayoutName());
+        }
+        if (events.progress) events.progress(int((int64_t(layout) + 1) * 100 / count));
+    }
+    if (ownDocument && (allWritten || !request.stopAtFirstFailure)) {
+        const std::string output = ChangePathExt(request.output, ".pdf");
+        if (!ownDocument->Save(output.c_str())) {
+            tell(output, false, OutputWriteFailure(output));
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}
+
+CCombinedPdf::CCombinedPdf() = default;
+CCombinedPdf::~CCombinedPdf() = default;
+
+bool CCombinedPdf::Make() {
+    if (document_) return true;
+    document_.reset(new (std::nothrow) render::CPdfDocument);
+    if (!document_) return false;
+    AddPdfDocumentInfo(*document_, PdfDocumentTexts{}, std::time(nullptr));
+    return true;
+}
+
+size_t CCombinedPdf::PageCount() const {
+    return document_ ? document_->GetCatalog()->GetPages()->CountPages() : 0;
+}
+
+void CCombinedPdf::SetPictureSize(double width, double height) {
+    if (document_)
+        document_->GetCatalog()->GetPages()->SetMediaBox(ExportSize(width + kPdfPageExtra),
+                                                         ExportSize(height + kPdfPageExtra));
+}
+
+bool CCombinedPdf::Save(const std::string& path, std::string& reason) {
+    std::unique_ptr<render::CPdfDocument> document = std::move(document_);
+    if (!document || document->GetCatalog()->GetPages()->CountPages() == 0) return true;
+    if (document->Save(path.c_str())) return true;
+    reason = OutputWriteFailure(path);
+    return false;
+}
+
+void CCombinedPdf::Release() { document_.reset(); }
+
+} // namespace tracemill

@@ -1,0 +1,103 @@
+// The export of one drawing that the command line and the batch conversion share: a drawing
+// opened into a drawing object, put on the asked layout (or on each layout in turn) and written
+// as a raster image, a vector file or pages of a PDF document, each output told to the caller
+// with the reason when it is not written. Also the version codes of drawing conversions and
+// the names of per-layout files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tracemill {
+
+class CDrawingObject;
+namespace render {
+class CPdfDocument;
+}
+
+// Layout choices of an export: the drawing's current layout, a layout by index (0 model space)
+// or every layout into a file (or a page) of its own.
+inline constexpr int32_t kExportCurrentLayout = -1;
+inline constexpr int32_t kExportEveryLayout = -2;
+// A PDF page stands this much larger than its picture.
+inline constexpr int32_t kPdfPageExtra = 30;
+
+// The version code of the conversion library for the text behind "/x" or "/g" ("12" 5,
+// anything unknown 8, "AC1015").
+int DrawingVersionCode(std::string_view versionText);
+// A layout name made fit to be part of a file name: '/' and control characters become '_'.
+std::string LayoutNameForFileName(std::string_view name);
+// Sizes as whole device units (truncated), within the range the drivers take.
+int32_t ExportSize(double size);
+// Why an output was not written: the system's reason for its path, or what else stands in the way.
+std::string OutputWriteFailure(const std::string& output);
+
+struct DrawingExportRequest {
+    // The output: its folder and title name per-layout files ("TITLE-LAYOUT.EXT"); the export
+    // puts the format's extension in place of its own.
+    std::string output;
+    int32_t rasterFormat = 0;  // 1 BMP, 2 JPEG, 3 GIF, 4 PCX; 0 for a vector format
+    int32_t vectorFormat = 0;  // the vector device id 1 to 8
+    int32_t width = 0;
+    int32_t height = 0;
+    bool zoomExtents = false;
+    int16_t colorMode = 3;
+    int16_t jpegQuality = 10;
+    bool mask = false;
+    int32_t lineWidth = 0;
+    bool usePrintPenSets = false;
+    int32_t layout = kExportCurrentLayout;
+    // Every layout of a drawing without layout records exports its two built-in layouts
+    // (model and paper space); otherwise a raster export of such a drawing is one image.
+    bool builtInLayoutsOfRaster = false;
+    // The first output that fails ends the drawing's export (and its own PDF is not saved).
+    bool stopAtFirstFailure = false;
+    // The PDF document every page goes into (the combined PDF of a run), or none.
+    render::CPdfDocument* document = nullptr;
+};
+
+// What the export tells as it goes.
+struct DrawingExportEvents {
+    // One output: the file (or the page of the document), written or not with the reason.
+    std::function<void(const std::string& file, bool written, const std::string& reason)> output;
+    // After each layout of an every-layout export: per cent of the drawing done.
+    std::function<void(int percent)> progress;
+};
+
+// Opens `path` into the drawing object and makes the asked layout current (layout 0 for a
+// drawing without layouts); the view state is saved for the exports. False with the reason.
+bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int32_t layout,
+                          void (*progress)(int percent), std::string& reason);
+
+// Writes the open drawing as the request asks. True when every output was written.
+bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& request,
+                       const DrawingExportEvents& events);
+
+// The PDF document that collects every drawing of a run into one file: its document
+// information is set when it is made; it is saved only when it holds a page.
+class CCombinedPdf {
+public:
+    CCombinedPdf();
+    ~CCombinedPdf();
+    CCombinedPdf(const CCombinedPdf&) = delete;
+    CCombinedPdf& operator=(const CCombinedPdf&) = delete;
+
+    // Makes the document when there is none; false when it cannot be made.
+    bool Make();
+    render::CPdfDocument* Get() const { return document_.get(); }
+    size_t PageCount() const;
+    // Sets the page size of every page from a picture of width x height.
+    void SetPictureSize(double width, double height);
+    // Saves the document to `path` when it holds a page and lets it go. False with the reason
+    // when the file cannot be written.
+    bool Save(const std::string& path, std::string& reason);
+    void Release();
+
+private:
+    std::unique_ptr<render::CPdfDocument> document_;
+};
+
+} // namespace tracemill
