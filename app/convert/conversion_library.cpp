@@ -55,29 +55,28 @@ void reportSaveProgress(int percent) {
     if (callbacks.progressStep) callbacks.progressStep(50.0 + percent / 2.0);
 }
 
-// Installs the progress reporting for one conversion and puts the host's callbacks back.
-class ConversionProgress {
-public:
-    ConversionProgress()
-        : load_(gSystemContext->loadProgress), save_(gSystemContext->saveProgress) {
-        dbSetLoadProgress(reportLoadProgress);
-        dbSetSaveProgress(reportSaveProgress);
-        if (callbacks.progressBegin) callbacks.progressBegin();
-    }
-    ~ConversionProgress() {
-        if (callbacks.progressEnd) callbacks.progressEnd();
-        dbSetLoadProgress(load_);
-        dbSetSaveProgress(save_);
-    }
-    ConversionProgress(const ConversionProgress&) = delete;
-    ConversionProgress& operator=(const ConversionProgress&) = delete;
-
-private:
-    ProgressCallback load_;
-    ProgressCallback save_;
-};
-
 } // namespace
+
+CConversionProgress::CConversionProgress()
+    : load_(gSystemContext->loadProgress), save_(gSystemContext->saveProgress) {
+    dbSetLoadProgress(reportLoadProgress);
+    dbSetSaveProgress(reportSaveProgress);
+    if (callbacks.progressBegin) callbacks.progressBegin();
+}
+
+CConversionProgress::~CConversionProgress() {
+    if (callbacks.progressEnd) callbacks.progressEnd();
+    dbSetLoadProgress(load_);
+    dbSetSaveProgress(save_);
+}
+
+void CallAuditErrorCallback(int code, int count, const char* text, const char* detail) {
+    if (callbacks.auditError) callbacks.auditError(code, count, text, detail, callbacks.auditErrorUser);
+}
+
+void CallAuditSummaryCallback(int code, int count, const char* text, const char* detail) {
+    if (callbacks.auditSummary) callbacks.auditSummary(code, count, text, detail, callbacks.auditSummaryUser);
+}
 
 int InitDLL() {
     lastMessage.clear();
@@ -124,7 +123,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
         return fail(kConvertVersionRefused, "version code " + std::to_string(versionCode) +
                                                 " is unknown; codes 1 to 8 (\"AC1002\" to \"AC1015\") can be written");
 
-    ConversionProgress progress;
+    CConversionProgress progress;
     Drawing* drawing = rdOpenDrawing(source, kOpenOrdinary, 0);
     if (!drawing) {
         std::string message = toolkitFailure(source, dbGetError());

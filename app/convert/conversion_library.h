@@ -63,6 +63,24 @@ bool lppp(const char* path, uint8_t** data, uint32_t* size);
 // Releases what lppp gave and sets the pointer to null.
 void ppll(uint8_t** data);
 
+// For the library's own drawing class (conversion_drawing.h): the audit callbacks as installed
+// (nothing when none is), and the progress of one operation: while the object lives the
+// toolkit's load and save progress reach the installed progress callbacks as one run from 0 to
+// 100 (the host's own toolkit callbacks are put back after).
+void CallAuditErrorCallback(int code, int count, const char* text, const char* detail);
+void CallAuditSummaryCallback(int code, int count, const char* text, const char* detail);
+class CConversionProgress {
+public:
+    CConversionProgress();
+    ~CConversionProgress();
+    CConversionProgress(const CConversionProgress&) = delete;
+    CConversionProgress& operator=(const CConversionProgress&) = delete;
+
+private:
+    void (*load_)(int);
+    void (*save_)(int);
+};
+
 // Why the last llpp failed (in English, naming the file); empty after one that succeeded.
 const char* DWG_GetLastMessage();
 

@@ -11,6 +11,7 @@
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_record.h"
+#include "toolkit/core/audit_findings.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/handle_tree.h"
 #include "toolkit/core/header_block.h"
@@ -216,6 +217,9 @@ struct Drawing {
     LoadSession* load = nullptr;  // the state of the load while one runs (toolkit/read)
     // Records the reader met but could not place: of an unknown kind, or referring to nothing.
     uint32_t unplacedRecords = 0;
+    // What the loader repaired as it read (a name no table holds, a handle given twice or not
+    // at all), for an audit to report (drawing_audit.h).
+    std::vector<AuditFinding> loadRepairs;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;
     AnnouncedCounts announced;

@@ -25,6 +25,18 @@ constexpr int16_t kFirstVersionWithHandles = 5;
 bool hasHandles(const Drawing& drawing) { return drawing.versionIndex >= kFirstVersionWithHandles; }
 bool isDxf(const Drawing& drawing) { return drawing.sourceFormat != SourceFormat::Dwg; }
 
+// A table record is owned by its table: an owner read from the file that names something else
+// is put right, and the repair noted for the audit.
+template <class Record>
+void takeTableOwner(Drawing& drawing, Record& record, Handle control, const char* table) {
+    if (!record.owner.isNull() && !control.isNull() && record.owner != control)
+        drawing.loadRepairs.push_back({AuditFault::BrokenOwner, record.handle,
+                                       std::string(table) + " record \"" + record.name + "\" names owner " +
+                                           dbAuditHandleText(record.owner) + " instead of its table " +
+                                           dbAuditHandleText(control) + ": owned by its table"});
+    record.owner = control;
+}
+
 template <class List, class Visit>
 bool anyRecord(List& list, Visit visit) {
     for (auto& node : list) {
@@ -124,7 +136,7 @@ int dbLoadLinetypes(Drawing& drawing) {
                 return 1;
             }
             if (dbEqualsNoCase(record.name, "CONTINUOUS")) continuous = record.handle;
-            record.owner = drawing.handles.linetypeControl;
+            takeTableOwner(drawing, record, drawing.handles.linetypeControl, "LTYPE");
             return dbLtypeAdd(&drawing, record);
         });
     if (!ok) return 0;
@@ -181,7 +193,7 @@ int dbLoadLayers(Drawing& drawing) {
         [&](LayerRecord& record) {
             if (isDxf(drawing) && hasRecordNamed(drawing.layers, record.name)) return true;
             record.drawing = &drawing;
-            record.owner = drawing.handles.layerControl;
+            takeTableOwner(drawing, record, drawing.handles.layerControl, "LAYER");
             return appendTo(drawing, drawing.layers)(record);
         });
     if (!ok) return 0;

@@ -62,7 +62,12 @@ void readLayoutBlockEntities(Drawing& drawing, LoadSession& session, const Block
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
     if (entity.header.handle.isNull() || dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) {
+        const Handle given = entity.header.handle;
         entity.header.handle = dbNewHandle(drawing);
+        if (!given.isNull())
+            drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
+                                           "handle " + dbAuditHandleText(given) + " of an entity was given before: " +
+                                               dbAuditHandleText(entity.header.handle) + " given"});
     }
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
         // An INSERT of a block the file does not have refers to nothing: it is not placed.

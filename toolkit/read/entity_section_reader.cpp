@@ -7,6 +7,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/name_compare.h"
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_tables.h"
@@ -84,6 +85,8 @@ Handle layerOf(Drawing& drawing, LoadSession& session, const std::string& name) 
     layer.name = name;
     layer.handle = dbNewHandle(drawing);
     if (!dbLayerAdd(&drawing, layer)) return dbFirstRecordHandle(drawing.layers);
+    drawing.loadRepairs.push_back({AuditFault::MissingLayer, layer.handle,
+                                   "layer \"" + name + "\" named by an entity was not in the layer table: added"});
     rememberFound(session.layerCache, name, upperName(name), layer.handle);
     return layer.handle;
 }
@@ -95,7 +98,13 @@ void resolveStyleFields(Drawing& drawing, LoadSession& session, EntityRecord& en
         Handle style;
         if (dxf && !refs.textStyle.empty()) style = findByName(drawing.styles, session.styleCache, refs.textStyle);
         if (!dxf && refs.textStyleIndex >= 0) style = atPosition(drawing.styles, refs.textStyleIndex);
-        if (style.isNull()) style = dbFirstRecordHandle(drawing.styles);
+        if (style.isNull()) {
+            style = dbFirstRecordHandle(drawing.styles);
+            if (dxf && !refs.textStyle.empty())
+                drawing.loadRepairs.push_back({AuditFault::MissingTextStyle, entity.header.handle,
+                                               "text style \"" + refs.textStyle +
+                                                   "\" is not in the style table: the first style is used"});
+        }
         entity.body.visit([&](auto& body) {
             using Body = std::decay_t<decltype(body)>;
             if constexpr (std::is_base_of_v<TextFields, Body> || std::is_same_v<Body, MtextBody> ||
@@ -194,6 +203,11 @@ void resolveDxfReferences(Drawing& drawing, LoadSession& session, EntityRecord& 
     Handle linetype;
     if (!refs.linetype.empty()) linetype = findByName(drawing.linetypes, session.linetypeCache, refs.linetype);
     entity.header.linetype = linetype.isNull() ? drawing.handles.byLayerLinetype : linetype;
+    if (linetype.isNull() && !refs.linetype.empty() && !dbEqualsNoCase(refs.linetype, "BYLAYER") &&
+        !dbEqualsNoCase(refs.linetype, "BYBLOCK"))
+        drawing.loadRepairs.push_back({AuditFault::MissingLinetype, entity.header.handle,
+                                       "linetype \"" + refs.linetype +
+                                           "\" is not in the linetype table: BYLAYER is used"});
 }
 
 void resolveIndexedReferences(Drawing& drawing, LoadSession& session, EntityRecord& entity) {
@@ -236,7 +250,15 @@ int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperLis
     } while (session.entitySkipped);
     if (blockMode) entity.header.flags &= uint8_t(~kEntityInPaperSpace);
 
-    if (assignNewHandles || (dxf && entity.header.handle.isNull())) entity.header.handle = dbNewHandle(drawing);
+    if (assignNewHandles || (dxf && entity.header.handle.isNull())) {
+        // From R13 on every DXF entity carries its handle.
+        if (!assignNewHandles && drawing.versionIndex >= kVersionAC1012)
+            drawing.loadRepairs.push_back({AuditFault::ZeroHandle, Handle(), "an entity without a handle: one given"});
+        entity.header.handle = dbNewHandle(drawing);
+        if (!assignNewHandles && !drawing.loadRepairs.empty() && drawing.loadRepairs.back().fault == AuditFault::ZeroHandle &&
+            drawing.loadRepairs.back().handle.isNull())
+            drawing.loadRepairs.back().handle = entity.header.handle;
+    }
 
     const uint16_t kind = entity.header.type;
     if (session.openMode == 2 && kind < 32 && gSystemContext && (gSystemContext->droppedEntityKinds >> kind) & 1u) {

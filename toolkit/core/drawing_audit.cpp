@@ -1,0 +1,167 @@
+#include "toolkit/core/drawing_audit.h"
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_record.h"
+#include "toolkit/core/header_block.h"
+#include "toolkit/core/record_lookup.h"
+
+namespace tracemill {
+namespace {
+
+class Audit {
+public:
+    Audit(Drawing& drawing, const std::function<void(const AuditFinding&)>& report)
+        : drawing_(drawing), report_(report) {}
+
+    void Tell(AuditFault fault, Handle handle, std::string text) {
+        ++count_;
+        if (report_) report_(AuditFinding{fault, handle, std::move(text)});
+    }
+    int Count() const { return count_; }
+
+    void LoaderRepairs() {
+        for (const AuditFinding& finding : drawing_.loadRepairs) Tell(finding.fault, finding.handle, finding.text);
+        drawing_.loadRepairs.clear();
+    }
+
+    void Entities() {
+        const Handle layerZero = dbFirstRecordHandle(drawing_.layers);
+        const Handle firstStyle = dbFirstRecordHandle(drawing_.styles);
+        for (BlockNode& block : drawing_.blocks) {
+            if (!block.entityList) continue;
+            for (EntityNode& node : *block.entityList) {
+                EntityHeader& header = node.record.header;
+                if (!layerZero.isNull() && !dbLookupNode(drawing_, drawing_.layers, header.layer)) {
+                    Tell(AuditFault::MissingLayer, header.handle,
+                         "entity " + dbAuditHandleText(header.handle) + " is on layer " +
+                             dbAuditHandleText(header.layer) + ", which the layer table lacks: put on layer 0");
+                    header.layer = layerZero;
+                }
+                if (!header.linetype.isNull() && !dbLookupNode(drawing_, drawing_.linetypes, header.linetype) &&
+                    !drawing_.handles.byLayerLinetype.isNull()) {
+                    Tell(AuditFault::MissingLinetype, header.handle,
+                         "entity " + dbAuditHandleText(header.handle) + " has linetype " +
+                             dbAuditHandleText(header.linetype) + ", which the linetype table lacks: BYLAYER");
+                    header.linetype = drawing_.handles.byLayerLinetype;
+                }
+                node.record.body.visit([&](auto& body) {
+                    using Body = std::decay_t<decltype(body)>;
+                    if constexpr (std::is_base_of_v<TextFields, Body> || std::is_same_v<Body, MtextBody> ||
+                                  std::is_same_v<Body, RtextBody> || std::is_same_v<Body, ArcAlignedTextBody>) {
+                        if (!firstStyle.isNull() && !dbLookupNode(drawing_, drawing_.styles, body.style)) {
+                            Tell(AuditFault::MissingTextStyle, header.handle,
+                                 "text " + dbAuditHandleText(header.handle) + " has style " +
+                                     dbAuditHandleText(body.style) + ", which the style table lacks: the first style");
+                            body.style = firstStyle;
+                        }
+                    }
+                });
+            }
+        }
+    }
+
+    template <class List>
+    void Owners(List& list, Handle control, const char* table) {
+        if (control.isNull()) return;
+        for (auto& node : list) {
+            Handle& owner = node.record.owner;
+            if (owner.isNull() || owner == control) continue;
+            Tell(AuditFault::BrokenOwner, node.record.handle,
+                 std::string(table) + " record \"" + node.record.name + "\" names owner " + dbAuditHandleText(owner) +
+                     " instead of its table " + dbAuditHandleText(control) + ": owned by its table");
+            owner = control;
+        }
+    }
+
+    void ObjectOwners() {
+        const Handle root = drawing_.handles.namedObjectDictionary;
+        if (root.isNull()) return;
+        for (ObjectNode& node : drawing_.objects) {
+            Handle& owner = node.record.header.owner;
+            if (owner.isNull() || node.record.header.handle == root) continue;
+            if (dbHandleTreeFind(drawing_.handleIndex, owner) || IsControl(owner)) continue;
+            Tell(AuditFault::BrokenOwner, node.record.header.handle,
+                 "object " + dbAuditHandleText(node.record.header.handle) + " names owner " +
+                     dbAuditHandleText(owner) + ", which is no record: owned by the named object dictionary");
+            owner = root;
+        }
+    }
+
+    void Header() {
+        if (!drawing_.header) return;
+        HeaderBlock& h = *drawing_.header;
+        const auto positive = [&](double& value, double fallback, const char* name) {
+            if (std::isfinite(value) && value > 0.0) return;
+            Tell(AuditFault::HeaderOutOfRange, Handle(),
+                 std::string(name) + " " + std::to_string(value) + " is not above 0: " + std::to_string(fallback));
+            value = fallback;
+        };
+        const auto within = [&](int16_t& value, int16_t low, int16_t high, int16_t fallback, const char* name) {
+            if (value >= low && value <= high) return;
+            Tell(AuditFault::HeaderOutOfRange, Handle(),
+                 std::string(name) + " " + std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+                     std::to_string(high) + ": " + std::to_string(fallback));
+            value = fallback;
+        };
+        positive(h.ltscale, 1.0, "$LTSCALE");
+        positive(h.textsize, 0.2, "$TEXTSIZE");
+        within(h.lunits, 1, 5, 2, "$LUNITS");
+        within(h.luprec, 0, 8, 4, "$LUPREC");
+        within(h.aunits, 0, 4, 0, "$AUNITS");
+        within(h.auprec, 0, 8, 0, "$AUPREC");
+        const auto names = [&](Handle& value, bool found, Handle fallback, const char* name) {
+            if (value.isNull() || found || fallback.isNull()) return;
+            Tell(AuditFault::HeaderOutOfRange, Handle(),
+                 std::string(name) + " names " + dbAuditHandleText(value) + ", which its table lacks: " +
+                     dbAuditHandleText(fallback));
+            value = fallback;
+        };
+        names(h.current.clayer, dbLookupNode(drawing_, drawing_.layers, h.current.clayer) != nullptr,
+              dbFirstRecordHandle(drawing_.layers), "$CLAYER");
+        names(h.current.celtype, dbLookupNode(drawing_, drawing_.linetypes, h.current.celtype) != nullptr,
+              drawing_.handles.byLayerLinetype, "$CELTYPE");
+        names(h.current.textstyle, dbLookupNode(drawing_, drawing_.styles, h.current.textstyle) != nullptr,
+              dbFirstRecordHandle(drawing_.styles), "$TEXTSTYLE");
+    }
+
+    bool IsControl(Handle handle) const {
+        const DrawingHandles& c = drawing_.handles;
+        for (Handle control : {c.blockControl, c.layerControl, c.styleControl, c.linetypeControl, c.viewControl,
+                               c.ucsControl, c.vportControl, c.appIdControl, c.dimStyleControl,
+                               c.viewportEntityHeaderControl}) {
+            if (control == handle) return true;
+        }
+        return false;
+    }
+
+    Drawing& drawing_;
+
+private:
+    const std::function<void(const AuditFinding&)>& report_;
+    int count_ = 0;
+};
+
+} // namespace
+
+int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding&)>& report) {
+    Audit audit(drawing, report);
+    audit.LoaderRepairs();
+    audit.Entities();
+    const DrawingHandles& c = drawing.handles;
+    audit.Owners(drawing.layers, c.layerControl, "LAYER");
+    audit.Owners(drawing.linetypes, c.linetypeControl, "LTYPE");
+    audit.Owners(drawing.styles, c.styleControl, "STYLE");
+    audit.Owners(drawing.appIds, c.appIdControl, "APPID");
+    audit.Owners(drawing.dimStyles, c.dimStyleControl, "DIMSTYLE");
+    audit.Owners(drawing.ucss, c.ucsControl, "UCS");
+    audit.Owners(drawing.views, c.viewControl, "VIEW");
+    audit.ObjectOwners();
+    audit.Header();
+    return audit.Count();
+}
+
+} // namespace tracemill

@@ -1,0 +1,27 @@
+// The audit of a drawing: finds the faults the database must not hold and repairs each,
+// telling every repair. What it repairs (docs/drawing-audit.md):
+//   - an entity on a layer the layer table lacks: layer "0" (the table's first);
+//   - an entity whose linetype the linetype table lacks: BYLAYER;
+//   - text, MTEXT, RTEXT and arc-aligned text whose style the style table lacks: the first style;
+//   - a table record whose owner is not its table, an object whose owner is no record: the
+//     table, the named object dictionary;
+//   - header values out of range ($LTSCALE, $TEXTSIZE, $LUNITS, $LUPREC, $AUNITS, $AUPREC;
+//     $CLAYER, $CELTYPE and $TEXTSTYLE naming nothing): their defaults;
+//   - and what the loader repaired as it read: names no table holds, entity handles given twice
+//     or missing (Drawing::loadRepairs).
+#pragma once
+
+#include <functional>
+
+#include "toolkit/core/audit_findings.h"
+
+namespace tracemill {
+
+struct Drawing;
+
+// Audits and repairs the drawing; `report` (may be empty) gets every repair. The loader's
+// repairs are reported first and then forgotten, so a second audit finds nothing. The number
+// of repairs.
+int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding&)>& report);
+
+} // namespace tracemill
