@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/batch/batch_convert.h"
+#include "app/services/progress_step.h"
 #include "app/shell/command_line.h"
 #include "app/shell/crc32.h"
 #include "app/shell/file_association.h"
@@ -29,6 +31,18 @@ bool CDrawingApp::InitInstance() {
     QCoreApplication::setOrganizationName("Quillon");
     QCoreApplication::setApplicationName("Tracemill");
     InitDLL();
+    // The library's progress reaches the main frame's progress dialog, or the bar of a batch
+    // run's file while one is converted here.
+    DWG_SetProgressCallBackFuns(
+        nullptr,
+        [](double percent) {
+            if (BatchFileUnderWay()) {
+                BatchProgressCallback(int(percent));
+            } else {
+                ProgressStep(int32_t(percent));
+            }
+        },
+        nullptr);
     BuildCrc32Table();
     if (!LoadLanguageAtStartup()) return false;
     // The pen-set files become a file type the desktop knows.

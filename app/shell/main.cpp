@@ -14,6 +14,7 @@
 #include "app/render/support_file_search.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/shell/app_settings.h"
+#include "app/shell/batch_worker_program.h"
 #include "app/shell/command_line.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/headless_start.h"
@@ -27,6 +28,7 @@ constexpr int kExitNoWindow = 2;
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tracemill::IsBatchWorkerStart(argc, argv)) return tracemill::RunBatchWorkerProgram(argc, argv);
     const std::vector<std::string> given(argv + 1, argv + argc);
     switch (tracemill::CommandLineAsks(given)) {
     case tracemill::CommandLineRequest::Help:

@@ -1,0 +1,275 @@
+#include "app/batch/batch_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <unistd.h>
+
+#include "app/batch/batch_formats.h"
+#include "app/batch/batch_workers.h"
+#include "app/batch/drawing_export.h"
+#include "app/image/image_file_io.h"
+#include "app/render/drawing_object.h"
+#include "app/services/file_paths.h"
+#include "app/services/language_texts.h"
+
+namespace tracemill {
+namespace {
+
+// How long the run waits for the workers' answers before it lets the user's input through.
+constexpr std::chrono::milliseconds kPollWait(4);
+
+bool folderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+} // namespace
+
+std::string BatchResultLine(const std::string& source, const std::string& target, bool converted) {
+    const std::string head = LookupText("TransformFile", "Transform file") + " " + source + " ";
+    if (converted) return head + "-> " + target + " " + LookupText("TransformSuccess", "successfully!");
+    return head + LookupText("TransformFail", "failure!");
+}
+
+CBatchRun::CBatchRun(BatchRunSettings settings, CBatchRunView& view)
+    : settings_(std::move(settings)), view_(view), convert_(ConvertBatchFile) {}
+
+CBatchRun::~CBatchRun() = default;
+
+void CBatchRun::AddLine(const std::string& line) {
+    log_.push_back(line);
+    view_.AddLogLine(line);
+}
+
+void CBatchRun::AddResult(const BatchFileJob& job, bool converted, const std::string& reason) {
+    AddLine(BatchResultLine(job.source, job.target, converted));
+    // Why it failed, on a line of its own below it.
+    if (!converted && !reason.empty()) AddLine("   " + reason);
+}
+
+BatchFileEvents CBatchRun::ViewEvents() {
+    BatchFileEvents events;
+    events.status = [this](const std::string& text) { view_.SetStatus(text); };
+    events.progress = [this](int percent) {
+        view_.SetFilePos(percent);
+        view_.Pump();
+    };
+    return events;
+}
+
+std::string CBatchRun::MakeTargetName(const std::string& source, const std::vector<std::string>& taken) {
+    const BatchCodeInfo* code = BatchCode(settings_.formatCode);
+    if (!code) return {};
+    std::string name = ChangePathExt(source, code->extension);
+    if (!settings_.targetFolder.empty()) name = settings_.targetFolder + GetPathFileName(name);
+    const auto exists = [&](const std::string& path) {
+        return FileExists(path) || std::find(taken.begin(), taken.end(), path) != taken.end();
+    };
+    if (!exists(name)) return name;
+    switch (settings_.sameFileOption) {
+    case kBatchPrompt:
+        if (view_.AskOverwrite(LookupText("TransformOverwriteFile", "Overwrite the exists file : ") + name + "?"))
+            return name;
+        return view_.AskTargetName(name, LookupText(code->filterKey, code->filterText) + code->filterPattern);
+    case kBatchGenerateName: {
+        const std::string folder = GetPathFolder(name);
+        const std::string title = GetPathTitle(name);
+        const std::string extension = GetPathExt(name);
+        for (uint64_t n = 0;; ++n) {
+            std::string candidate = folder + title + std::to_string(n) + extension;
+            if (!exists(candidate)) return candidate;
+        }
+    }
+    default:
+        return name;
+    }
+}
+
+bool CBatchRun::RunTransform() {
+    stopRequested_ = false;
+    running_ = true;
+    view_.SetTotalRange(int(settings_.files.size()));
+    view_.SetTotalPos(0);
+    view_.SetFilePos(0);
+    if (!settings_.targetFolder.empty()) {
+        if (settings_.targetFolder.back() != '/') settings_.targetFolder += '/';
+        if (!DirectoryExists(settings_.targetFolder) && !CreateDirectoryPath(settings_.targetFolder)) {
+            view_.ShowMessage(LookupText("TransformCreateDirFail",
+                                         "The target directories doesn't exists, and cann't create it!"));
+            running_ = false;
+            return false;
+        }
+        // A folder that is there but cannot be written would fail every file: refused at once.
+        if (!folderWritable(settings_.targetFolder)) {
+            view_.ShowMessage(LookupText("TransformTargetDirReadOnly", "The target directory cannot be written:") +
+                              " " + settings_.targetFolder + " (" + std::strerror(errno) + ")");
+            running_ = false;
+            return false;
+        }
+    }
+    if (!settings_.combinedPdf.empty()) {
+        RunCombinedPdf();
+    } else if (workers_.count > 0) {
+        RunInWorkers();
+    } else {
+        RunInProcess();
+    }
+    view_.ShowMessage(stopRequested_ ? LookupText("TransformUserBreak", "User break!")
+                                     : LookupText("TransformCompleted", "Transform completed!"));
+    running_ = false;
+    return true;
+}
+
+void CBatchRun::RunInProcess() {
+    const BatchFileEvents events = ViewEvents();
+    for (size_t i = 0; i < settings_.files.size(); ++i) {
+        if (stopRequested_) {
+            AddLine(LookupText("TransformUserBreak", "User break!"));
+            break;
+        }
+        BatchFileJob job{i, settings_.files[i], MakeTargetName(settings_.files[i])};
+        std::string reason;
+        bool converted = false;
+        if (job.target.empty()) {
+            reason = "no target name was given";
+        } else {
+            view_.SetFilePos(0);
+            converted = convert_(settings_, job, events, reason);
+        }
+        view_.SetTotalPos(int(i + 1));
+        AddResult(job, converted, reason);
+        view_.Pump();
+    }
+}
+
+void CBatchRun::RunCombinedPdf() {
+    CCombinedPdf combined;
+    if (!combined.Make() || settings_.width <= 0 || settings_.height <= 0) {
+        view_.ShowMessage(LookupText("ParamError", "Paremetaer error!"));
+        return;
+    }
+    combined.SetPictureSize(settings_.width, settings_.height);
+    const BatchFileEvents events = ViewEvents();
+    const int32_t layout = settings_.layoutOption == kBatchAllLayouts      ? kExportEveryLayout
+                           : settings_.layoutOption == kBatchModelSpaceOnly ? 0
+                                                                            : kExportCurrentLayout;
+    for (size_t i = 0; i < settings_.files.size(); ++i) {
+        if (stopRequested_) {
+            AddLine(LookupText("TransformUserBreak", "User break!"));
+            break;
+        }
+        BatchFileJob job{i, settings_.files[i], settings_.combinedPdf};
+        view_.SetFilePos(0);
+        view_.SetStatus(LookupText("TransformOpenFile", "Opening file") + " " + job.source + "...");
+        std::string reason;
+        bool converted = false;
+        std::unique_ptr<CDrawingObject> drawing(new (std::nothrow) CDrawingObject);
+        if (drawing && OpenDrawingForExport(*drawing, job.source, layout, BatchProgressCallback, reason)) {
+            DrawingExportRequest request;
+            request.output = job.target;
+            request.vectorFormat = 4;
+            request.width = settings_.width;
+            request.height = settings_.height;
+            request.zoomExtents = settings_.autoZoomExtents;
+            request.colorMode = settings_.colorMode;
+            request.usePrintPenSets = settings_.usePrintPenSets;
+            request.layout = layout;
+            request.document = combined.Get();
+            DrawingExportEvents exportEvents;
+            exportEvents.output = [&](const std::string&, bool written, const std::string& why) {
+                if (!written && reason.empty()) reason = why;
+            };
+            converted = ExportOpenDrawing(*drawing, request, exportEvents);
+        } else if (!drawing) {
+            reason = "there is no memory for the drawing";
+        }
+        view_.SetFilePos(100);
+        view_.SetTotalPos(int(i + 1));
+        AddResult(job, converted, reason);
+        view_.Pump();
+    }
+    std::string reason;
+    if (!combined.Save(settings_.combinedPdf, reason)) AddLine(reason);
+}
+
+void CBatchRun::RunInWorkers() {
+    CBatchWorkerPool pool(workers_, settings_);
+    struct Result {
+        BatchFileJob job;
+        bool done = false;
+        bool converted = false;
+        std::string reason;
+    };
+    std::vector<Result> results(settings_.files.size());
+    size_t next = 0;     // the next file to start
+    size_t logged = 0;   // the files whose lines are in the log
+    std::vector<std::string> underWay;  // the targets of the files under way
+    const auto finish = [&](size_t index, bool converted, const std::string& reason) {
+        Result& result = results[index];
+        result.done = true;
+        result.converted = converted;
+        result.reason = reason;
+        underWay.erase(std::remove(underWay.begin(), underWay.end(), result.job.target), underWay.end());
+    };
+    BatchWorkerEvents events;
+    events.status = [&](size_t index, const std::string& text) {
+        if (index == logged) view_.SetStatus(text);
+    };
+    events.progress = [&](size_t index, int percent) {
+        if (index == logged) view_.SetFilePos(percent);
+    };
+    events.finished = finish;
+    // Lines are written in list order: a file's line waits for the lines of the files before it.
+    const auto logInOrder = [&] {
+        while (logged < next && results[logged].done) {
+            const Result& result = results[logged];
+            AddResult(result.job, result.converted, result.reason);
+            ++logged;
+            view_.SetTotalPos(int(logged));
+            view_.SetFilePos(logged == results.size() ? 100 : 0);
+        }
+    };
+    while (true) {
+        // Start files while a worker is free; a file whose target equals one under way waits
+        // for it, as it would wait in a run of one file at a time.
+        while (!stopRequested_ && next < settings_.files.size() && pool.HasIdleWorker()) {
+            Result& result = results[next];
+            if (result.job.target.empty()) {
+                result.job = BatchFileJob{next, settings_.files[next], MakeTargetName(settings_.files[next], underWay)};
+                if (result.job.target.empty()) {
+                    ++next;
+                    finish(next - 1, false, "no target name was given");
+                    continue;
+                }
+            }
+            if (std::find(underWay.begin(), underWay.end(), result.job.target) != underWay.end()) break;
+            std::string reason;
+            underWay.push_back(result.job.target);
+            ++next;
+            if (!pool.Start(result.job, reason)) finish(next - 1, false, reason);
+        }
+        logInOrder();
+        if (pool.BusyCount() == 0 && (stopRequested_ || next >= settings_.files.size())) break;
+        pool.Poll(kPollWait, events);
+        logInOrder();
+        view_.Pump();
+    }
+    logInOrder();
+    if (stopRequested_ && next < settings_.files.size()) AddLine(LookupText("TransformUserBreak", "User break!"));
+}
+
+bool CBatchRun::SaveReport(const std::string& path, std::string& reason) const {
+    AtomicFileWriter writer(path);
+    std::FILE* file = writer.Open();
+    bool written = file != nullptr;
+    for (const std::string& line : log_) {
+        if (!written) break;
+        written = std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fputs("\r\n", file) >= 0;
+    }
+    if (written && writer.Commit()) return true;
+    reason = OutputWriteFailure(path);
+    return false;
+}
+
+} // namespace tracemill

@@ -1,0 +1,404 @@
+// The batch conversion without its windows: the format rows and codes, the stored options with
+// their bounds, the sizes Start computes, the file list, the target names and the run's order,
+// Stop and report, with a converter step that the tests control.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/batch/batch_convert.h"
+#include "app/batch/batch_file_list.h"
+#include "app/batch/batch_formats.h"
+#include "app/batch/batch_options.h"
+#include "app/batch/batch_run.h"
+#include "app/convert/conversion_library.h"
+#include "app/services/registry_key.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
+namespace tracemill::test {
+namespace {
+
+void clearSettings() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Quillon", "Tracemill");
+    settings.clear();
+    settings.sync();
+}
+
+TEST(BatchFormats, RowsGiveTheirCodesAndCodesTheirFiles) {
+    const int codes[kBatchRowCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 11, 12, 13, 16, 17};
+    for (int row = 0; row < kBatchRowCount; ++row) {
+        EXPECT_EQ(BatchCodeOfRow(row), codes[row]) << "row " << row;
+        EXPECT_EQ(BatchRowOfCode(codes[row]), row);
+    }
+    EXPECT_EQ(BatchCode(14), nullptr);
+    EXPECT_EQ(BatchRowOfCode(14), -1);
+    // R12 DXF: version code 5, format 2; PDF targets are named ".pdf", as the export writes them.
+    EXPECT_EQ(BatchCode(5)->versionCode, 5);
+    EXPECT_EQ(BatchCode(5)->libraryFormat, 2);
+    EXPECT_STREQ(BatchCode(13)->extension, ".pdf");
+    EXPECT_EQ(BatchCode(15)->vectorFormat, 6);
+    EXPECT_EQ(BatchCode(9)->rasterFormat, 4);
+}
+
+class BatchOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearSettings(); }
+    void TearDown() override { clearSettings(); }
+};
+
+TEST_F(BatchOptionsTest, StoredValuesAreReadWithinTheirBounds) {
+    BatchOptions defaults = LoadBatchOptions();
+    EXPECT_TRUE(defaults.sizesAsIntegers);  // no key: "800" and "600"
+    EXPECT_EQ(defaults.colorRow, 2);
+    EXPECT_EQ(defaults.jpegQuality, 10);
+    {
+        CRegistryKey key;
+        ASSERT_EQ(key.Create(kBatchOptionKey), kRegSuccess);
+        key.SetDword(40, "BatchOuputFormat");
+        key.SetDword(0, "Colors");
+        key.SetDword(0, "JpegCompress");
+        key.SetDword(7, "SameFileOption");
+        key.SetDword(9, "Units");
+        SetRegDouble(key, "BitmapWidth", 210.5);
+    }
+    const BatchOptions options = LoadBatchOptions();
+    EXPECT_FALSE(options.sizesAsIntegers);
+    EXPECT_EQ(options.formatRow, kBatchRowEps);
+    EXPECT_EQ(options.colorRow, 0);  // "All are Black"
+    EXPECT_EQ(options.jpegQuality, 1);
+    EXPECT_EQ(options.sameFileOption, 2);
+    EXPECT_EQ(options.units, kBatchUnitsMm);
+    EXPECT_EQ(options.width, 210.5);
+    EXPECT_EQ(options.height, 600.0);
+
+    BatchOptions changed = options;
+    changed.targetFolder = "/out";
+    changed.lineWidth = 3;
+    ASSERT_TRUE(SaveBatchOptions(changed));
+    const BatchOptions again = LoadBatchOptions();
+    EXPECT_EQ(again.targetFolder, "/out");
+    EXPECT_EQ(again.lineWidth, 3);
+    EXPECT_EQ(again.colorRow, 0);
+}
+
+TEST_F(BatchOptionsTest, AddFolderValues) {
+    EXPECT_TRUE(LoadAddFolderOptions().includeSubFolders);
+    EXPECT_EQ(LoadAddFolderOptions().fileType, 2);
+    ASSERT_TRUE(SaveAddFolderOptions({false, 1}));
+    EXPECT_FALSE(LoadAddFolderOptions().includeSubFolders);
+    EXPECT_EQ(LoadAddFolderOptions().fileType, 1);
+}
+
+struct StartCase {
+    const char* name;
+    int row;
+    int units;
+    double width;
+    double height;
+    bool autoZoom;
+    bool passes;
+    int32_t deviceWidth;
+    int32_t deviceHeight;
+};
+
+TEST(BatchStart, SizesAreCheckedAndTurnedIntoDeviceUnits) {
+    const StartCase cases[] = {
+        {"drawing target without sizes", 0, kBatchUnitsPixel, 0, 0, false, true, 0, 0},
+        {"JPEG one side with auto zoom", kBatchRowJpeg, kBatchUnitsPixel, 100, 0, true, true, 100, 0},
+        {"JPEG one side without auto zoom", kBatchRowJpeg, kBatchUnitsPixel, 100, 0, false, false, 0, 0},
+        {"BMP no size even with auto zoom", kBatchRowBmp, kBatchUnitsPixel, 0, 0, true, false, 0, 0},
+        {"PDF in inches", kBatchRowPdf, kBatchUnitsInch, 11, 8.5, false, true, 792, 612},
+        {"HGL in mm", kBatchRowHgl, kBatchUnitsMm, 25.4, 25.4, false, true, 1016, 1016},
+        {"CGM ignores the units", kBatchRowCgm, kBatchUnitsInch, 10.9, 20.2, false, true, 10, 20},
+        {"SVG below 1 pixel", kBatchRowSvg, kBatchUnitsPixel, 0.5, 10, false, false, 0, 0},
+    };
+    for (const StartCase& c : cases) {
+        BatchOptions options;
+        options.formatRow = c.row;
+        options.units = c.units;
+        options.width = c.width;
+        options.height = c.height;
+        options.autoZoomExtents = c.autoZoom;
+        BatchRunSettings settings;
+        EXPECT_EQ(MakeBatchRunSettings(options, settings), c.passes) << c.name;
+        if (!c.passes) continue;
+        EXPECT_EQ(settings.width, c.deviceWidth) << c.name;
+        EXPECT_EQ(settings.height, c.deviceHeight) << c.name;
+        EXPECT_EQ(settings.formatCode, BatchCodeOfRow(c.row)) << c.name;
+    }
+}
+
+TEST(BatchStart, UnitsAndPageSizes) {
+    BatchOptions options;
+    options.formatRow = kBatchRowPdf;
+    options.units = kBatchUnitsInch;
+    options.width = 1.0;
+    options.height = 2.0;
+    ChangeBatchUnits(options, kBatchUnitsMm);
+    EXPECT_NEAR(options.width, 25.4, 1e-9);
+    EXPECT_NEAR(options.height, 50.8, 1e-9);
+    EXPECT_EQ(options.units, kBatchUnitsMm);
+    // Up to SVGZ the units do not change the numbers.
+    options.formatRow = kBatchRowSvg;
+    ChangeBatchUnits(options, kBatchUnitsInch);
+    EXPECT_EQ(options.units, kBatchUnitsMm);
+    ChooseBatchPageSize(options, 210, 297, true);
+    EXPECT_EQ(options.width, 210);
+    EXPECT_EQ(options.height, 297);
+    EXPECT_EQ(options.units, kBatchUnitsMm);
+}
+
+TEST(BatchControls, EachRowEnablesItsControls) {
+    struct Row {
+        int row;
+        bool size, rasterOnly, color, jpeg, penSets, units, toPixel;
+    };
+    const Row rows[] = {
+        {0, false, false, false, false, false, false, true},
+        {kBatchRowBmp, true, true, true, false, false, false, true},
+        {kBatchRowJpeg, true, true, true, true, false, false, true},
+        {kBatchRowSvg, true, false, true, false, true, false, true},
+        {kBatchRowPlt, true, false, false, false, true, true, false},
+        {kBatchRowPdf, true, false, true, false, true, true, false},
+        {kBatchRowCgm, true, false, false, false, true, false, true},
+        {kBatchRowEps, true, false, false, false, true, true, false},
+    };
+    for (const Row& r : rows) {
+        const BatchControls c = BatchControlsOfRow(r.row);
+        EXPECT_EQ(c.size, r.size) << r.row;
+        EXPECT_EQ(c.rasterOnly, r.rasterOnly) << r.row;
+        EXPECT_EQ(c.color, r.color) << r.row;
+        EXPECT_EQ(c.jpegQuality, r.jpeg) << r.row;
+        EXPECT_EQ(c.printPenSets, r.penSets) << r.row;
+        EXPECT_EQ(c.units, r.units) << r.row;
+        EXPECT_EQ(c.unitsToPixel, r.toPixel) << r.row;
+    }
+}
+
+TEST(BatchFileList, PathsAreComparedWhole) {
+    CBatchFileList list;
+    EXPECT_TRUE(list.Add("/d/plan.dwg.old"));
+    // The beginning of an entry is a file of its own.
+    EXPECT_TRUE(list.Add("/d/plan.dwg"));
+    EXPECT_FALSE(list.Add("/d/plan.dwg"));
+    EXPECT_EQ(list.Size(), 2u);
+    EXPECT_FALSE(CBatchFileList::CanRemove(0));
+    EXPECT_TRUE(list.CanStart());
+    list.Remove({0, 0});
+    EXPECT_EQ(list.Paths(), std::vector<std::string>{"/d/plan.dwg"});
+    list.Clear();
+    EXPECT_FALSE(list.CanStart());
+    EXPECT_FALSE(list.CanClear());
+
+    CBatchFileList recover(true);
+    recover.Add("/d/a.dwg");
+    recover.Add("/d/a.dwg");
+    EXPECT_EQ(recover.Size(), 2u);
+    EXPECT_FALSE(CanConfirmAddFolder(""));
+}
+
+TEST(BatchFileList, FoldersAddTheirDrawingsDepthFirst) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "sub" / "deeper");
+    for (const char* name : {"b.DXF", "a.dwg", "c.txt", "sub/x.dxf", "sub/deeper/y.DWG", "sub/z.dwg"})
+        folder.write(name, "x");
+    CBatchFileList list;
+    const std::string root = folder.path().string();
+    EXPECT_EQ(list.AddFolder(root, true, kAddDwgFiles | kAddDxfFiles), 5);
+    EXPECT_EQ(list.Paths(), (std::vector<std::string>{root + "/a.dwg", root + "/b.DXF", root + "/sub/z.dwg",
+                                                      root + "/sub/x.dxf", root + "/sub/deeper/y.DWG"}));
+    CBatchFileList dxfOnly;
+    EXPECT_EQ(dxfOnly.AddFolder(root, false, kAddDxfFiles), 1);
+    EXPECT_EQ(dxfOnly.AddFolder(root + "/missing", true, 3), 0);
+}
+
+// A view that records what the run shows, answers the prompts as told, and presses Stop when
+// the file given starts.
+class RecordingView : public CBatchRunView {
+public:
+    void SetTotalRange(int files) override { totalRange = files; }
+    void SetTotalPos(int done) override { totalPos = done; }
+    void SetFilePos(int percent) override { filePos = percent; }
+    void AddLogLine(const std::string& line) override { log.push_back(line); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool AskOverwrite(const std::string& question) override {
+        questions.push_back(question);
+        return overwrite;
+    }
+    std::string AskTargetName(const std::string&, const std::string& filter) override {
+        filters.push_back(filter);
+        return savedName;
+    }
+
+    int totalRange = -1;
+    int totalPos = -1;
+    int filePos = -1;
+    bool overwrite = true;
+    std::string savedName;
+    std::vector<std::string> log;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<std::string> filters;
+};
+
+BatchRunSettings svgSettings(std::vector<std::string> files, std::string folder = "") {
+    BatchRunSettings settings;
+    settings.formatCode = 10;
+    settings.targetFolder = std::move(folder);
+    settings.files = std::move(files);
+    return settings;
+}
+
+TEST(BatchTargetName, ExistingTargetsAreOverwrittenPromptedOrAvoided) {
+    TempFolder folder;
+    const std::string source = folder / "plan.dwg";
+    RecordingView view;
+    {
+        CBatchRun run(svgSettings({source}), view);
+        EXPECT_EQ(run.MakeTargetName(source), folder / "plan.svg");  // beside the source
+    }
+    folder.write("plan.svg", "old");
+    folder.write("plan0.svg", "old");
+    BatchRunSettings settings = svgSettings({source}, folder.path().string() + "/");
+    settings.sameFileOption = kBatchOverwrite;
+    EXPECT_EQ(CBatchRun(settings, view).MakeTargetName(source), folder / "plan.svg");
+    settings.sameFileOption = kBatchGenerateName;
+    EXPECT_EQ(CBatchRun(settings, view).MakeTargetName(source), folder / "plan1.svg");
+    // A target of a file under way counts as existing.
+    EXPECT_EQ(CBatchRun(settings, view).MakeTargetName(source, {folder / "plan1.svg"}), folder / "plan2.svg");
+    settings.sameFileOption = kBatchPrompt;
+    view.overwrite = false;
+    view.savedName = "";
+    EXPECT_EQ(CBatchRun(settings, view).MakeTargetName(source), "");
+    EXPECT_EQ(view.questions.back(), "Overwrite the exists file : " + (folder / "plan.svg") + "?");
+    EXPECT_EQ(view.filters.back(), "Scalable vector graphics(*.svg)|*.svg||");
+}
+
+// A step that writes its target and, at the file given, presses Stop while it works.
+BatchFileConverter fakeStep(CBatchRun*& run, size_t stopAt, std::vector<size_t>& converted) {
+    return [&run, stopAt, &converted](const BatchRunSettings&, const BatchFileJob& job, const BatchFileEvents& events,
+                                      std::string& reason) {
+        events.progress(50);
+        if (job.index == stopAt) run->RequestStop();
+        converted.push_back(job.index);
+        if (job.source.find("bad") != std::string::npos) {
+            reason = "it cannot be read";
+            return false;
+        }
+        std::ofstream(job.target) << "x";
+        return true;
+    };
+}
+
+TEST(BatchRunInProcess, StopDuringTheThirdOfFiveFilesFinishesIt) {
+    TempFolder folder;
+    std::vector<std::string> files;
+    for (int i = 1; i <= 5; ++i) files.push_back(folder / ("d" + std::to_string(i) + ".dwg"));
+    RecordingView view;
+    CBatchRun run(svgSettings(files), view);
+    CBatchRun* running = &run;
+    std::vector<size_t> converted;
+    run.SetInProcessConverter(fakeStep(running, 2, converted));
+    ASSERT_TRUE(run.RunTransform());
+    EXPECT_EQ(converted, (std::vector<size_t>{0, 1, 2}));
+    ASSERT_EQ(view.log.size(), 4u);
+    EXPECT_EQ(view.log[2], "Transform file " + files[2] + " -> " + (folder / "d3.svg") + " successfully!");
+    EXPECT_EQ(view.log[3], "User break!");
+    EXPECT_EQ(view.messages, std::vector<std::string>{"User break!"});
+    EXPECT_FALSE(std::filesystem::exists(folder / "d4.svg"));
+    EXPECT_EQ(view.totalRange, 5);
+    EXPECT_EQ(view.totalPos, 3);
+    EXPECT_EQ(run.Log(), view.log);
+}
+
+TEST(BatchRunInProcess, FailuresAndCancelledPromptsGiveFailureLinesAndTheReportIsTheLog) {
+    TempFolder folder;
+    folder.write("kept.svg", "old");
+    RecordingView view;
+    view.overwrite = false;  // No, then Cancel in the save dialog
+    BatchRunSettings settings =
+        svgSettings({folder / "bad.dwg", folder / "kept.dwg", folder / "good.dwg"}, folder.path().string());
+    settings.sameFileOption = kBatchPrompt;
+    CBatchRun run(settings, view);
+    CBatchRun* running = &run;
+    std::vector<size_t> converted;
+    run.SetInProcessConverter(fakeStep(running, 99, converted));
+    ASSERT_TRUE(run.RunTransform());
+    EXPECT_EQ(converted, (std::vector<size_t>{0, 2}));  // the cancelled file is not converted
+    const std::vector<std::string> expected = {
+        "Transform file " + (folder / "bad.dwg") + " failure!",
+        "   it cannot be read",
+        "Transform file " + (folder / "kept.dwg") + " failure!",
+        "   no target name was given",
+        "Transform file " + (folder / "good.dwg") + " -> " + (folder / "good.svg") + " successfully!",
+    };
+    EXPECT_EQ(view.log, expected);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Transform completed!"});
+    std::ifstream kept(folder / "kept.svg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+
+    std::string reason;
+    ASSERT_TRUE(run.SaveReport(folder / "report.txt", reason));
+    std::ifstream report(folder / "report.txt", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(report), {});
+    std::string lines;
+    for (const std::string& line : expected) lines += line + "\r\n";
+    EXPECT_EQ(text, lines);
+    EXPECT_FALSE(run.SaveReport(folder / "no-such-folder/report.txt", reason));
+    EXPECT_NE(reason.find("cannot be written"), std::string::npos);
+}
+
+TEST(BatchRunInProcess, ATargetFolderThatCannotBeWrittenOrMadeIsRefusedAtStart) {
+    TempFolder folder;
+    const std::filesystem::path locked = folder.path() / "locked";
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0555);
+    // A file where a folder should be cannot be made a folder, also for root; a read-only
+    // folder is refused unless the user may write it all the same (root).
+    std::vector<std::filesystem::path> targets{folder.write("file", "x") + std::string("/inner")};
+    if (::geteuid() != 0) targets.insert(targets.end(), {locked, locked / "inner"});
+    for (const std::filesystem::path& target : targets) {
+        RecordingView view;
+        CBatchRun run(svgSettings({folder / "a.dwg"}, target.string()), view);
+        std::vector<size_t> converted;
+        CBatchRun* running = &run;
+        run.SetInProcessConverter(fakeStep(running, 99, converted));
+        EXPECT_FALSE(run.RunTransform());
+        EXPECT_TRUE(converted.empty());
+        EXPECT_TRUE(view.log.empty());
+        ASSERT_EQ(view.messages.size(), 1u);
+    }
+    ::chmod(locked.c_str(), 0755);
+}
+
+TEST(BatchConvertInProcess, TheLibrarysProgressMovesTheBarOfTheFileUnderWay) {
+    TempFolder folder;
+    const std::filesystem::path source = folder.path() / "plan.dxf";
+    std::filesystem::copy_file(testDataDir() / "audit" / "clean.dxf", source);
+    // As a worker installs it: the library's progress goes to the file under way.
+    DWG_SetProgressCallBackFuns(nullptr, [](double percent) { BatchProgressCallback(int(percent)); }, nullptr);
+    BatchRunSettings settings;
+    settings.formatCode = 5;  // R12 DXF
+    std::vector<int> seen;
+    BatchFileEvents events;
+    events.progress = [&](int percent) { seen.push_back(percent); };
+    std::string reason;
+    EXPECT_TRUE(ConvertBatchFile(settings, BatchFileJob{0, source.string(), folder / "plan12.dxf"}, events, reason))
+        << reason;
+    DWG_SetProgressCallBackFuns(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(BatchFileUnderWay());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int percent) { return percent > 0 && percent < 100; }));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan12.dxf"));
+}
+
+} // namespace
+} // namespace tracemill::test
