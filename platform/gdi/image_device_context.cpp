@@ -37,11 +37,7 @@ bool ImageDeviceContext::deviceThinLine(Point from, Point to, const Rect& bounds
     const uint32_t argb = opaqueArgb(color);
     const Rect inside{std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, width_),
                       std::min(bounds.bottom, height_)};
-    uchar* const bits = bits_;
-    const qsizetype stride = bytesPerLine_;
-    forEachThinLinePixel(from, to, inside, [bits, stride, argb](int32_t x, int32_t y, int64_t) {
-        reinterpret_cast<uint32_t*>(bits + y * stride)[x] = argb;
-    });
+    fillThinLine32(from, to, inside, bits_, bytesPerLine_, argb);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,50 +18,60 @@ namespace tracemill::gdi {
 bool clipLineParameter(double x0, double y0, double dx, double dy, double left, double top, double right,
                        double bottom, double& t0, double& t1);
 
-// Calls visit(x, y, i) for each pixel of the line from `from` to `to` that lies inside
-// `bounds`, in drawing order, leaving out `to`; i is the pixel's position along the line (for
-// dash patterns). Bresenham along the major axis: the minor coordinate is the nearest one, a
-// tie going towards the start point's side. Lines far outside `bounds` cost nothing.
-template <typename Visit> void forEachThinLinePixel(Point from, Point to, const Rect& bounds, Visit&& visit) {
-    const int64_t dx = int64_t(to.x) - from.x;
-    const int64_t dy = int64_t(to.y) - from.y;
-    const int64_t adx = std::llabs(dx);
-    const int64_t ady = std::llabs(dy);
-    const int64_t steps = std::max(adx, ady);
-    if (steps == 0) return;
-    double t0 = 0, t1 = 0;
-    if (!clipLineParameter(double(from.x), double(from.y), double(dx), double(dy), bounds.left - 2.0,
-                           bounds.top - 2.0, bounds.right + 2.0, bounds.bottom + 2.0, t0, t1))
-        return;
-    const int64_t first = std::max<int64_t>(0, int64_t(std::floor(t0 * double(steps))) - 1);
-    const int64_t last = std::min<int64_t>(steps - 1, int64_t(std::ceil(t1 * double(steps))) + 1);
-    const bool xMajor = adx >= ady;
-    const int64_t major = xMajor ? adx : ady;
-    const int64_t minor = xMajor ? ady : adx;
-    const int64_t majorStep = xMajor ? (dx < 0 ? -1 : 1) : (dy < 0 ? -1 : 1);
-    const int64_t minorStep = xMajor ? (dy < 0 ? -1 : 1) : (dx < 0 ? -1 : 1);
-    // The minor offset of pixel i is (2 i minor + major - 1) / (2 major): kept as a quotient
-    // and a remainder that each step adds 2 minor to.
-    const int64_t denominator = 2 * major;
-    const int64_t numerator = 2 * first * minor + major - 1;
-    int64_t offset = numerator / denominator;
-    int64_t remainder = numerator % denominator;
-    int64_t majorAt = (xMajor ? from.x : from.y) + majorStep * first;
-    const int64_t minorStart = xMajor ? from.y : from.x;
-    for (int64_t i = first; i <= last; ++i) {
-        const int64_t minorAt = minorStart + minorStep * offset;
-        const int64_t x = xMajor ? majorAt : minorAt;
-        const int64_t y = xMajor ? minorAt : majorAt;
-        if (x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom)
-            visit(int32_t(x), int32_t(y), i);
+// The walk of a thin line from the first to the last of its steps that may lie in a rectangle:
+// Bresenham along the major axis, the minor coordinate the nearest one, a tie going towards
+// the start point's side. The minor offset of step i is (2 i minor + major - 1) / (2 major),
+// kept as a quotient and a remainder that each step adds 2 minor to.
+struct ThinLineWalk {
+    int64_t first = 0;       // the first and last steps that may lie inside
+    int64_t last = -1;
+    bool xMajor = true;
+    int64_t minor = 0;       // the minor and major extents of the whole line
+    int64_t denominator = 1; // 2 major
+    int64_t majorStep = 1;   // +1 or -1
+    int64_t minorStep = 1;
+    int64_t majorAt = 0;     // the major and minor coordinates of step `first`
+    int64_t minorAt = 0;
+    int64_t remainder = 0;
+
+    // One step on along the major axis.
+    void step() {
         majorAt += majorStep;
         remainder += 2 * minor;
         if (remainder >= denominator) {
             remainder -= denominator;
-            ++offset;
+            minorAt += minorStep;
         }
     }
+    int64_t x() const { return xMajor ? majorAt : minorAt; }
+    int64_t y() const { return xMajor ? minorAt : majorAt; }
+};
+
+// The walk of the line from `from` to `to` (without `to`) over the steps that may lie inside
+// `bounds` (a few either side); false when none can or the line has no length. Lines far
+// outside `bounds` cost nothing.
+bool startThinLineWalk(Point from, Point to, const Rect& bounds, ThinLineWalk& walk);
+
+// Calls visit(x, y, i) for each pixel of the line from `from` to `to` that lies inside
+// `bounds`, in drawing order, leaving out `to`; i is the pixel's position along the line (for
+// dash patterns).
+template <typename Visit> void forEachThinLinePixel(Point from, Point to, const Rect& bounds, Visit&& visit) {
+    ThinLineWalk walk;
+    if (!startThinLineWalk(from, to, bounds, walk)) return;
+    for (int64_t i = walk.first; i <= walk.last; ++i) {
+        const int64_t x = walk.x();
+        const int64_t y = walk.y();
+        if (x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom)
+            visit(int32_t(x), int32_t(y), i);
+        walk.step();
+    }
 }
+
+// Sets the pixels of forEachThinLinePixel to `value` in 32-bit pixels at `bits`, rows
+// `stride` bytes apart (a multiple of 4); `bounds` must lie within the pixels. The pixels inside are found
+// before the first is written, and each step moves the address by a row or a pixel: no pixel
+// is tested on its own.
+void fillThinLine32(Point from, Point to, const Rect& bounds, uint8_t* bits, std::ptrdiff_t stride, uint32_t value);
 
 // Appends the pixels of the line inside `bounds`, in drawing order, leaving out `to`.
 // `firstStep` receives the position along the line of the first pixel appended.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "grid_device_context.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/line_raster.h"
 
 namespace tracemill::gdi {
 namespace {
@@ -225,6 +227,40 @@ TEST(DeviceContext, StretchAndTransparentBlits) {
     EXPECT_EQ(keyed.at(8, 8), kBlue);
     EXPECT_EQ(keyed.at(9, 8), kWhite);
     EXPECT_EQ(keyed.count(kBlue), 2);
+}
+
+// The straight pixel writes of an image draw the very pixels of the general rasteriser, in
+// every direction, clipped by bounds that lie inside the pixels: lines across, along and
+// outside each edge, from far away, of one pixel and of none.
+TEST(ThinLineFill, SetsThePixelsOfTheGeneralRasteriser) {
+    constexpr int kWidth = 23;
+    constexpr int kHeight = 17;
+    constexpr int kStride = kWidth + 3; // rows padded as an image's may be
+    const Rect bounds{2, 3, 19, 14};
+    const struct {
+        Point from, to;
+    } cases[] = {
+        {{5, 5}, {15, 8}},   {{15, 8}, {5, 5}},     {{5, 5}, {8, 12}},     {{8, 12}, {5, 5}},
+        {{15, 5}, {5, 8}},   {{5, 8}, {15, 5}},     {{8, 5}, {5, 12}},     {{5, 12}, {8, 5}},
+        {{-10, -7}, {30, 25}}, {{30, 25}, {-10, -7}}, {{-10, 25}, {30, -7}}, {{0, 8}, {22, 8}},
+        {{10, -4}, {10, 20}}, {{10, 20}, {10, -4}},  {{0, 3}, {22, 3}},     {{0, 2}, {22, 2}},
+        {{0, 13}, {22, 13}}, {{0, 14}, {22, 14}},   {{2, 0}, {2, 16}},     {{18, 16}, {18, 0}},
+        {{1, 0}, {1, 16}},   {{19, 0}, {19, 16}},   {{7, 7}, {8, 7}},      {{7, 7}, {7, 7}},
+        {{-2000000000, 9}, {2000000000, 10}}, {{9, 2000000000}, {10, -2000000000}},
+        {{-40, -30}, {-5, -1}}, {{1, 1}, {40, 9}},  {{18, 13}, {2, 3}},    {{2, 13}, {18, 3}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> expected(size_t(kStride) * kHeight, 0);
+        forEachThinLinePixel(c.from, c.to, bounds,
+                             [&](int32_t x, int32_t y, int64_t) { expected[size_t(y) * kStride + size_t(x)] = 7u; });
+        std::vector<uint32_t> filled(size_t(kStride) * kHeight, 0);
+        fillThinLine32(c.from, c.to, bounds, reinterpret_cast<uint8_t*>(filled.data()), kStride * 4, 7u);
+        EXPECT_EQ(filled, expected) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+    }
+    // The walk left nothing out: the long diagonal crosses the bounds.
+    std::vector<uint32_t> diagonal(size_t(kStride) * kHeight, 0);
+    fillThinLine32({-10, -7}, {30, 25}, bounds, reinterpret_cast<uint8_t*>(diagonal.data()), kStride * 4, 7u);
+    EXPECT_GT(std::count(diagonal.begin(), diagonal.end(), 7u), 8);
 }
 
 } // namespace
