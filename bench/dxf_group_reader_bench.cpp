@@ -2,7 +2,8 @@
 //
 // The DXF benchmarks write an ASCII DXF of mixed entities (LINE, ARC, CIRCLE, LWPOLYLINE,
 // TEXT, INSERT) and its binary twin into the temporary folder (never into the project), then
-// read every group of each file; the bytes/s counter is the read speed.
+// read every group of each file, or pass from one code-0 group to the next; the bytes/s
+// counter is the read speed.
 //
 // Run: build/bench/dxf_group_reader_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -52,14 +53,20 @@ const GeneratedFiles& files() {
     return generated;
 }
 
+// Opens a generated file for reading from its first group.
+void openGenerated(benchmark::State& state, DxfGroupReader& reader, const std::filesystem::path& path,
+                   SourceFormat format) {
+    if (!reader.input.openFile(path.string())) state.SkipWithError("cannot open the generated file");
+    reader.sourceFormat = format;
+    reader.versionIndex = 7;
+    if (format == SourceFormat::BinaryDxf) rdDxfBeginBinary(reader);
+}
+
 void readAllGroups(benchmark::State& state, const std::filesystem::path& path, SourceFormat format) {
     size_t groups = 0;
     for (auto _ : state) {
         DxfGroupReader reader;
-        if (!reader.input.openFile(path.string())) state.SkipWithError("cannot open the generated file");
-        reader.sourceFormat = format;
-        reader.versionIndex = 7;
-        if (format == SourceFormat::BinaryDxf) rdDxfBeginBinary(reader);
+        openGenerated(state, reader, path, format);
         groups = 0;
         while (rdDxfReadGroup(reader)) ++groups;
         benchmark::DoNotOptimize(reader.group.real);
@@ -73,6 +80,40 @@ BENCHMARK(AsciiDxfGroups)->Unit(benchmark::kMillisecond);
 
 void BinaryDxfGroups(benchmark::State& state) { readAllGroups(state, files().binary, SourceFormat::BinaryDxf); }
 BENCHMARK(BinaryDxfGroups)->Unit(benchmark::kMillisecond);
+
+// Passing over the groups from one code-0 group to the next, as the open does to index the
+// sections: the skim over whole windows against the group-by-group skim it replaced.
+void skimToCodeZero(benchmark::State& state, const std::filesystem::path& path, SourceFormat format, bool byGroup) {
+    size_t found = 0;
+    for (auto _ : state) {
+        DxfGroupReader reader;
+        openGenerated(state, reader, path, format);
+        found = 0;
+        uint64_t position = 0;
+        uint64_t groups = 0;
+        if (byGroup) {
+            while (rdDxfSkimGroup(reader))
+                found += reader.group.code == 0;
+        } else {
+            while (rdDxfSkimToCodeZero(reader, position, groups))
+                ++found;
+        }
+        benchmark::DoNotOptimize(groups);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    state.counters["records"] = double(found);
+}
+
+void AsciiDxfSkim(benchmark::State& state) { skimToCodeZero(state, files().ascii, SourceFormat::AsciiDxf, false); }
+BENCHMARK(AsciiDxfSkim)->Unit(benchmark::kMillisecond);
+void AsciiDxfSkimByGroup(benchmark::State& state) { skimToCodeZero(state, files().ascii, SourceFormat::AsciiDxf, true); }
+BENCHMARK(AsciiDxfSkimByGroup)->Unit(benchmark::kMillisecond);
+void BinaryDxfSkim(benchmark::State& state) { skimToCodeZero(state, files().binary, SourceFormat::BinaryDxf, false); }
+BENCHMARK(BinaryDxfSkim)->Unit(benchmark::kMillisecond);
+void BinaryDxfSkimByGroup(benchmark::State& state) {
+    skimToCodeZero(state, files().binary, SourceFormat::BinaryDxf, true);
+}
+BENCHMARK(BinaryDxfSkimByGroup)->Unit(benchmark::kMillisecond);
 
 // Decoding a bit stream of the mix an entity record holds: bit-shorts, bit-doubles, raw
 // doubles, handles and flag bits.

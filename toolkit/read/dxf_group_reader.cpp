@@ -56,20 +56,27 @@ void consumeLineEnd(BufferedInput& in) {
     }
 }
 
+// The common case of a line: it ends at its cut, and the byte after the end lies among the `n`
+// bytes at `p` too, so its text (`length` bytes at p) can be viewed where it is. The bytes the
+// line takes with its end; 0 when the line is not such a one.
+inline size_t plainLine(const uint8_t* p, size_t n, size_t& length) {
+    const size_t cut = findCut(p, 0, n);
+    if (cut + 1 >= n || !isLineEnd(p[cut]) || cut > kMaxDxfLineLength) return 0;
+    length = cut;
+    const uint8_t next = p[cut + 1];
+    return cut + (isLineEnd(next) && next != p[cut] ? 2 : 1);
+}
+
 // Reads one line, cut at its first control character other than the tab. `line` views the
 // text until the next read of the input.
 LineResult readCutLine(DxfGroupReader& reader, std::string_view& line) {
     BufferedInput& in = reader.input;
     {
-        // The common case: the line ends at its cut, and the byte after the end lies in the
-        // window too, so the text can be viewed where it is.
         const uint8_t* p = in.data();
-        const size_t available = in.available();
-        const size_t cut = findCut(p, 0, available);
-        if (cut + 1 < available && isLineEnd(p[cut]) && cut <= kMaxDxfLineLength) [[likely]] {
-            const uint8_t next = p[cut + 1];
-            in.advance(cut + (isLineEnd(next) && next != p[cut] ? 2 : 1));
-            line = std::string_view(reinterpret_cast<const char*>(p), cut);
+        size_t length = 0;
+        if (const size_t used = plainLine(p, in.available(), length)) [[likely]] {
+            in.advance(used);
+            line = std::string_view(reinterpret_cast<const char*>(p), length);
             return LineResult::Line;
         }
     }
@@ -443,6 +450,32 @@ void skimWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
     in.advance(size_t(p - in.data()));
 }
 
+// Passes over the whole ASCII groups of the input's window up to a code-0 group, which is
+// left unread; `groups` counts the groups passed. What the plain lines of plainLine do not
+// cover (an empty or lettered code line, a line the window does not hold whole, a long one)
+// and comments are left to the general reader, so that a code-0 group is found at the very
+// position where a group-by-group walk finds it.
+void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
+    BufferedInput& in = reader.input;
+    const uint8_t* const start = in.data();
+    const size_t available = in.available();
+    size_t at = 0;
+    for (;;) {
+        size_t length = 0;
+        const size_t codeLine = plainLine(start + at, available - at, length);
+        uint16_t code = 0;
+        if (codeLine == 0 || length == 0 ||
+            !groupCode(std::string_view(reinterpret_cast<const char*>(start + at), length), code) || code == 0 ||
+            code == 999)
+            break;
+        const size_t valueLine = plainLine(start + at + codeLine, available - at - codeLine, length);
+        if (valueLine == 0) break;
+        at += codeLine + valueLine;
+        ++groups;
+    }
+    in.advance(at);
+}
+
 } // namespace
 
 int rdDxfReadGroup(DxfGroupReader& reader) { return readGroup<true>(reader); }
@@ -452,8 +485,8 @@ int rdDxfSkimGroup(DxfGroupReader& reader) { return readGroup<false>(reader); }
 int rdDxfSkimToCodeZero(DxfGroupReader& reader, uint64_t& position, uint64_t& groups) {
     for (;;) {
         if (reader.sourceFormat == SourceFormat::BinaryDxf) skimWindowToCodeZero(reader, groups);
-        // The code-0 group, a group that the window does not hold whole, or an ASCII group:
-        // the general way.
+        else skimAsciiWindowToCodeZero(reader, groups);
+        // The code-0 group, or a group that the window does not hold whole: the general way.
         position = reader.input.tell();
         if (!readGroup<false>(reader)) return 0;
         ++groups;

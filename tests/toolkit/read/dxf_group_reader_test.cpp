@@ -444,7 +444,8 @@ TEST_F(DxfGroups, WindowBoundariesChangeNothing) {
 }
 
 // Skimming to the next code-0 group finds the same groups at the same positions as reading
-// group by group, whatever the window size, the code width and the values in between.
+// group by group, whatever the window size, the form (ASCII, binary of either code width) and
+// the values in between.
 TEST_F(DxfGroups, SkimmingToCodeZeroFindsWhatReadingGroupByGroupFinds) {
     const std::string values = code2(10) + realBytes(1.5) + code2(310) + "\x03\x01\x02\x03"s + code2(1) +
                                std::string(300, 'b') + '\0' + code2(999) + "note\0"s + code2(90) + "\x05\x00\x00\x00"s +
@@ -453,18 +454,27 @@ TEST_F(DxfGroups, SkimmingToCodeZeroFindsWhatReadingGroupByGroupFinds) {
                              code2(0) + "ARC\0"s + values + values + code2(0) + "ENDSEC\0"s + values;
     const std::string narrow = code1(0) + "LINE\0"s + code1(10) + realBytes(2.0) + code1(255) + code2(1000) +
                                "x\0"s + code1(0) + "ENDSEC\0"s + code1(70) + "\x01\x00"s;
+    // ASCII: line ends of CR LF, LF, LF CR and CR; an empty line before a code; a comment; a
+    // value cut at a control character; a code with a sign; a last line without its end.
+    const std::string text = " 10\r\n1.5\r\n999\r\nnote\r\n\r\n  1\r\ntext\x01" "cut away\r\n 70\n     2\n\n 5\n1F\n\r"
+                             "+40\n\r2.5\n\r  8\rLayer\t1\r 62\r\n   7\r\n";
+    const std::string lines = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n" + text + "  0\r\nARC\r\n" + text +
+                              text + "0\nENDSEC\n" + text + "999\ncomment\n  0\nVIEWPORT\n" + text + "  0\nEOF";
     struct Case {
         const char* name;
         const std::string* file;
         int versionIndex;
-    } cases[] = {{"two-byte codes", &wide, 7}, {"one-byte codes", &narrow, 4}};
+        SourceFormat format = SourceFormat::BinaryDxf;
+    } cases[] = {{"two-byte codes", &wide, 7},
+                 {"one-byte codes", &narrow, 4},
+                 {"ASCII", &lines, kVersionUnknown, SourceFormat::AsciiDxf}};
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "tracemill_dxf_skim_test.dxf";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // What reading group by group finds: each code-0 group's start, text and the groups read.
         std::vector<std::tuple<uint64_t, std::string, uint64_t>> expected;
         {
-            DxfGroupReader& r = binary(*c.file, c.versionIndex);
+            DxfGroupReader& r = open(*c.file, c.format, c.versionIndex);
             uint64_t groups = 0;
             for (uint64_t start = 0; rdDxfReadGroup(r); start = r.input.tell()) {
                 ++groups;
@@ -479,11 +489,11 @@ TEST_F(DxfGroups, SkimmingToCodeZeroFindsWhatReadingGroupByGroupFinds) {
         for (size_t block : {0, 1, 2, 3, 7, 64, 4096}) {
             SCOPED_TRACE(block);
             DxfGroupReader file;
-            DxfGroupReader& r = block == 0 ? binary(*c.file, c.versionIndex) : file;
+            DxfGroupReader& r = block == 0 ? open(*c.file, c.format, c.versionIndex) : file;
             if (block > 0) {
                 r.input.setBlockSize(block);
                 ASSERT_TRUE(r.input.openFile(path.string()));
-                r.sourceFormat = SourceFormat::BinaryDxf;
+                r.sourceFormat = c.format;
                 r.versionIndex = c.versionIndex;
             }
             std::vector<std::tuple<uint64_t, std::string, uint64_t>> found;
@@ -503,6 +513,18 @@ TEST_F(DxfGroups, SkimmingToCodeZeroFindsWhatReadingGroupByGroupFinds) {
     DxfGroupReader& r = binary(code2(1) + std::string(kMaxDxfBinaryText + 1, 'x') + '\0' + code2(0) + "EOF\0"s, 7);
     EXPECT_EQ(rdDxfSkimToCodeZero(r, position, groups), 0);
     EXPECT_EQ(dbGetError(), 298);
+    // So does a line over the length limit, and a code with a letter.
+    for (const std::string& bad : {"  5\r\n" + std::string(kMaxDxfLineLength + 1, 'x') + "\r\n  0\r\nEOF\r\n"s,
+                                   "  5\r\n1F\r\n 1x\r\nvalue\r\n  0\r\nEOF\r\n"s}) {
+        DxfGroupReader& byGroup = ascii(bad);
+        while (rdDxfReadGroup(byGroup)) {
+        }
+        const int expectedError = dbGetError();
+        ASSERT_NE(expectedError, 0);
+        DxfGroupReader& skimmed = ascii(bad);
+        EXPECT_EQ(rdDxfSkimToCodeZero(skimmed, position, groups), 0);
+        EXPECT_EQ(dbGetError(), expectedError);
+    }
 }
 
 // What a pass over a DXF file sees: the group codes used, and the kinds of record in each
