@@ -1,8 +1,10 @@
-// Batch conversion speed: the readable sample drawings, each copied COPIES times (default 4),
+// Batch conversion speed: the readable sample drawings, each copied COPIES times (default 16),
 // converted to SVG and to "AC1015" DXF by the batch run in 1 worker process and in N (given
 // as arguments after the samples folder, default 4 and the machine's ideal thread count).
-// Prints drawings per second of each run (the best of RUNS, default 3) and the speed-up over
-// one worker.
+// Prints drawings per second of each run (the best of RUNS, default 3), the speed-up over one
+// worker, and the processor time a drawing took in the program and its workers together: on a
+// machine busy with other work the speed-up is bounded by the cores left free, and the
+// processor time tells whether more workers cost more work or only wait for cores.
 //
 //   batch_convert_bench [SAMPLES [COPIES [RUNS [N...]]]]
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "app/batch/batch_run.h"
@@ -29,18 +32,38 @@ public:
     int failed = 0;
 };
 
-double drawingsPerSecond(const BatchRunSettings& settings, int workers, int& failed) {
+// Processor seconds of this process (RUSAGE_SELF) or of its ended children (RUSAGE_CHILDREN).
+double processorSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct RunFigures {
+    double drawingsPerSecond = 0.0;
+    double processorMsPerDrawing = 0.0;  // the program and its workers
+    double programMsPerDrawing = 0.0;    // the program alone
+    int failed = 0;
+};
+
+RunFigures measureRun(const BatchRunSettings& settings, int workers) {
     QuietView view;
     tracemill::CBatchRun run(settings, view);
     tracemill::BatchWorkerOptions options;
     options.count = workers;
     options.program = TRACEMILL_PROGRAM;
     run.SetWorkers(options);
+    const double programStart = processorSeconds(RUSAGE_SELF);
+    const double workersStart = processorSeconds(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
     run.RunTransform();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    failed = view.failed;
-    return double(settings.files.size()) / seconds;
+    const double perDrawing = 1000.0 / double(settings.files.size());
+    const double program = processorSeconds(RUSAGE_SELF) - programStart;
+    const double inWorkers = processorSeconds(RUSAGE_CHILDREN) - workersStart;
+    return {double(settings.files.size()) / seconds, (program + inWorkers) * perDrawing, program * perDrawing,
+            view.failed};
 }
 
 } // namespace
@@ -48,7 +71,7 @@ double drawingsPerSecond(const BatchRunSettings& settings, int workers, int& fai
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(TRACEMILL_SAMPLES_DEFAULT);
-    const int copies = argc > 2 ? std::atoi(argv[2]) : 4;
+    const int copies = argc > 2 ? std::atoi(argv[2]) : 16;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
     std::vector<int> counts;
     for (int i = 4; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
@@ -84,12 +107,16 @@ int main(int argc, char** argv) {
         std::vector<int> all{1};
         all.insert(all.end(), counts.begin(), counts.end());
         for (int workers : all) {
-            double best = 0.0;
-            int failed = 0;
-            for (int run = 0; run < runs; ++run) best = std::max(best, drawingsPerSecond(settings, workers, failed));
-            if (workers == 1) single = best;
-            std::printf("%-8s %2d worker(s): %7.1f drawings/s  x%.2f  (%d failed)\n", name, workers, best,
-                        best / single, failed);
+            RunFigures best;
+            for (int run = 0; run < runs; ++run) {
+                const RunFigures figures = measureRun(settings, workers);
+                if (figures.drawingsPerSecond > best.drawingsPerSecond) best = figures;
+            }
+            if (workers == 1) single = best.drawingsPerSecond;
+            std::printf("%-8s %2d worker(s): %7.1f drawings/s  x%.2f  processor time a drawing %5.1f ms, %4.1f of "
+                        "them in the program  (%d failed)\n",
+                        name, workers, best.drawingsPerSecond, best.drawingsPerSecond / single,
+                        best.processorMsPerDrawing, best.programMsPerDrawing, best.failed);
         }
     }
     std::error_code ignored;

@@ -1,11 +1,13 @@
 #include "app/batch/batch_workers.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -217,14 +219,26 @@ void CBatchWorkerPool::Fail(Worker& worker, const std::string& reason, const Bat
     if (events.finished) events.finished(worker.job.index, false, reason);
 }
 
-void CBatchWorkerPool::Poll(std::chrono::milliseconds wait, const BatchWorkerEvents& events) {
-    const size_t busy = BusyCount();
-    if (busy == 0) return;
-    const int slice = int(std::max<int64_t>(1, wait.count() / int64_t(busy)));
+void CBatchWorkerPool::WaitForAnswers(std::chrono::milliseconds wait) {
+    QEventLoop loop;
     for (auto& worker : workers_) {
         if (!worker->busy) continue;
         QProcess& process = *worker->process;
-        if (!process.canReadLine()) process.waitForReadyRead(slice);
+        if (process.canReadLine() || process.state() != QProcess::Running) return;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    }
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    // The user's input waits for the run's own pumping, between polls.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CBatchWorkerPool::Poll(std::chrono::milliseconds wait, const BatchWorkerEvents& events) {
+    if (BusyCount() == 0) return;
+    WaitForAnswers(wait);
+    for (auto& worker : workers_) {
+        if (!worker->busy) continue;
+        QProcess& process = *worker->process;
         while (worker->busy && process.canReadLine()) {
             const QByteArray line = process.readLine();
             const QJsonDocument document = QJsonDocument::fromJson(line);

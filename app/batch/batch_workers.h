@@ -45,6 +45,9 @@ public:
 
 private:
     struct Worker;
+    // Waits at most `wait` until a busy worker has a line to read or has ended: one wait for
+    // all of them, so a worker that finishes is given its next file at once, whichever it is.
+    void WaitForAnswers(std::chrono::milliseconds wait);
     void Fail(Worker& worker, const std::string& reason, const BatchWorkerEvents& events);
 
     BatchWorkerOptions options_;
