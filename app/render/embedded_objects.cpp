@@ -6,6 +6,7 @@
 #include "app/render/picture_hooks.h"
 #include "app/render/render_pass.h"
 #include "platform/ole/compound_file.h"
+#include "platform/ole/presentation_format.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/display/ole_frame.h"
 
@@ -16,16 +17,15 @@ constexpr int kObjectPictureStreamPageSize = 4096;
 
 OleStreamState& openOleStream() { return CurrentRenderPass().oleStream; }
 
-std::optional<std::vector<uint8_t>> readAfter(std::span<const uint8_t> file, std::string_view streamName,
-                                              uint32_t offset) {
+// The whole of the named stream; none when it is missing or empty.
+std::optional<std::vector<uint8_t>> readStream(std::span<const uint8_t> file, std::string_view streamName) {
     const uint32_t size = OleStreamOpen(file, streamName);
-    if (size <= offset) {
+    if (size == 0) {
         OleStreamClose();
         return std::nullopt;
     }
-    std::vector<uint8_t> data(size - offset);
-    OleStreamSeek(offset);
-    data.resize(OleStreamRead(data.data(), uint32_t(data.size())));
+    std::vector<uint8_t> data(size);
+    data.resize(OleStreamRead(data.data(), size));
     OleStreamClose();
     return data;
 }
@@ -86,11 +86,19 @@ void OleStreamClose() {
 }
 
 std::optional<std::vector<uint8_t>> ReadOlePresentation(std::span<const uint8_t> file, std::string_view streamName) {
-    return readAfter(file, streamName, kOlePresentationHeader);
+    std::optional<std::vector<uint8_t>> stream = readStream(file, streamName);
+    if (!stream) return std::nullopt;
+    const std::optional<ole::PresentationPicture> header = ole::ReadPresentationHeader(*stream);
+    if (!header || header->fixed.dataSize == 0) return std::nullopt;
+    const auto first = stream->begin() + std::ptrdiff_t(header->dataOffset);
+    return std::vector<uint8_t>(first, first + std::ptrdiff_t(header->fixed.dataSize));
 }
 
 std::optional<std::vector<uint8_t>> ReadOleNative(std::span<const uint8_t> file, std::string_view streamName) {
-    return readAfter(file, streamName, kOleNativeHeader);
+    std::optional<std::vector<uint8_t>> stream = readStream(file, streamName);
+    if (!stream || stream->size() <= kOleNativeHeader) return std::nullopt;
+    stream->erase(stream->begin(), stream->begin() + kOleNativeHeader);
+    return stream;
 }
 
 PagedStream* ReadOleObjectPicture(PagedStream* objectData) {

@@ -20,9 +20,7 @@ struct OleObjectInfo;
 // The stream names read, as the program writes them in single bytes.
 inline constexpr std::string_view kOlePresentationStream = "\x02OlePres000";
 inline constexpr std::string_view kOleNativeStream = "\x01Ole10Native";
-// Bytes before the metafile in a presentation stream, and before the file image in a native
-// stream (its length).
-inline constexpr uint32_t kOlePresentationHeader = 40;
+// Bytes before the file image in a native stream (its length).
 inline constexpr uint32_t kOleNativeHeader = 4;
 
 // The stream of a compound file being read, in the current pass state (render_pass.h).
@@ -44,8 +42,11 @@ uint32_t OleStreamRead(void* buffer, uint32_t count);
 bool OleStreamAtEnd();
 void OleStreamClose();
 
-// The named stream's bytes after its first 40 (presentation) or 4 (native); none when the
-// stream is missing, damaged or holds no more than that.
+// The picture of a presentation stream, found through its header's fields (the clipboard
+// format, the target-device block, the fixed fields and the picture's size: see
+// platform/ole/presentation_format.h); none when the stream is missing or damaged, a length
+// reaches beyond it, or the picture is empty. The native stream's bytes after their 4-byte
+// length; none when it is missing, damaged or holds no more than that.
 std::optional<std::vector<uint8_t>> ReadOlePresentation(std::span<const uint8_t> file, std::string_view streamName);
 std::optional<std::vector<uint8_t>> ReadOleNative(std::span<const uint8_t> file, std::string_view streamName);
 

@@ -11,6 +11,7 @@
 #include "app/image/dib.h"
 #include "compound_file_writer.h"
 #include "metafile_writer.h"
+#include "presentation_writer.h"
 
 using namespace tracemill;
 using namespace tracemill::ole;
@@ -78,13 +79,16 @@ int main(int argc, char** argv) {
     lines.window(-10, -10, 20, 20).pen(5, 0, 0).brush(1, 0).select(0).select(1).poly(kMetaPolyline, {-10, -10, 10, 10});
     save(root / "metafile" / "null_pen_and_brush.wmf", lines.bytes());
 
-    std::vector<uint8_t> presentation(40, 0);
-    presentation.insert(presentation.end(), metafile.begin(), metafile.end());
+    const std::vector<uint8_t> presentation = test::PresentationStream(test::PresentationParts(metafile));
+    const std::vector<uint8_t> targeted =
+        test::PresentationStream(test::PresentationParts(metafile).named("Picture").forDevice(test::PrinterTargetDevice()));
     std::vector<uint8_t> native{0, 0, 0, 0};
     const std::vector<uint8_t> bmp = smallDib(true);
     native.insert(native.end(), bmp.begin(), bmp.end());
     save(root / "compound_file" / "presentation.ole",
          test::WriteCompoundFile({{test::StreamName("\x02OlePres000"), presentation}}).bytes);
+    save(root / "compound_file" / "presentation_target_device.ole",
+         test::WriteCompoundFile({{test::StreamName("\x02OlePres000"), targeted}}).bytes);
     save(root / "compound_file" / "native.ole",
          test::WriteCompoundFile({{test::StreamName("\x01Ole10Native"), native}}).bytes);
     std::vector<uint8_t> large(5000, 0x5A);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "compound_file_writer.h"
+#include "metafile_writer.h"
+#include "presentation_writer.h"
 #include "external_tools.h"
 #include "test_paths.h"
 
@@ -280,6 +282,56 @@ TEST_F(Tmexport, AnEmbeddedPaintingIsExportedInItsFrame) {
     EXPECT_EQ(picture.atWorld(10.0, 5.0), kBlue);
     EXPECT_EQ(picture.atWorld(30.0, 5.0), kYellow);
     EXPECT_EQ(picture.atWorld(45.0, 10.0), kBlack) << "beside the frame";
+}
+
+// A metafile over a 100 x 100 window: the left half red, the right half blue.
+std::vector<uint8_t> halvesMetafile() {
+    test::MetafileWriter w;
+    w.window(0, 0, 100, 100)
+        .pen(ole::kMetaPenNull, 0, 0)
+        .brush(0, 0x0000FF)
+        .brush(0, 0xFF0000)
+        .select(0)
+        .select(1)
+        .poly(ole::kMetaPolygon, {0, 0, 50, 0, 50, 100, 0, 100})
+        .select(2)
+        .poly(ole::kMetaPolygon, {50, 0, 100, 0, 100, 100, 50, 100});
+    return w.bytes();
+}
+
+// The presentation of an object embedded for a printer carries a target-device block before
+// its fixed fields; its picture is shown all the same. A picture size beyond the stream
+// shows nothing (and reads nothing past it).
+TEST_F(Tmexport, AnEmbeddedPresentationWithATargetDeviceIsShown) {
+    TM_REQUIRE_TOOL("identify");
+    const std::vector<uint8_t> metafile = halvesMetafile();
+    const struct {
+        const char* name;
+        test::PresentationParts parts;
+        bool shown;
+    } cases[] = {
+        {"targeted", test::PresentationParts(metafile).forDevice(test::PrinterTargetDevice()), true},
+        {"oversized",
+         test::PresentationParts(metafile).forDevice(test::PrinterTargetDevice()).sizeField(uint32_t(metafile.size() + 1000)),
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> object =
+            test::WriteCompoundFile({{test::StreamName("\x02OlePres000"), test::PresentationStream(c.parts)}}).bytes;
+        const std::string drawing = out((std::string(c.name) + ".dxf").c_str());
+        std::ofstream(drawing, std::ios::binary) << oleFrameDrawing(object);
+        const std::optional<test::RgbImage> image =
+            exportedImage(drawing, "480x320", (std::string(c.name) + ".bmp").c_str());
+        ASSERT_TRUE(image) << c.name;
+        const ExportedPicture picture(*image, 50.0, 30.0);
+        if (c.shown) {
+            EXPECT_EQ(picture.atWorld(10.0, 10.0), kRed) << c.name;
+            EXPECT_EQ(picture.atWorld(30.0, 10.0), kBlue) << c.name;
+        } else {
+            EXPECT_NE(picture.atWorld(10.0, 10.0), kRed) << c.name;
+            EXPECT_NE(picture.atWorld(30.0, 10.0), kBlue) << c.name;
+        }
+    }
 }
 
 } // namespace

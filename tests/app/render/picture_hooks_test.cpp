@@ -9,6 +9,7 @@
 #include "compound_file_writer.h"
 #include "hook_test_support.h"
 #include "metafile_writer.h"
+#include "presentation_writer.h"
 #include "platform/ole/compound_file_format.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/display/fill_records.h"
@@ -200,9 +201,7 @@ std::vector<uint8_t> nativeStream(const std::vector<uint8_t>& fileImage) {
 }
 
 std::vector<uint8_t> presentationStream(const std::vector<uint8_t>& metafile) {
-    std::vector<uint8_t> bytes(kOlePresentationHeader, 0);
-    bytes.insert(bytes.end(), metafile.begin(), metafile.end());
-    return bytes;
+    return PresentationStream(PresentationParts(metafile));
 }
 
 // The picture read from the compound file: its kind and bytes, or none.
@@ -246,6 +245,47 @@ TEST_F(EmbeddedObjects, NativeDataGiveABitmapAndAPresentationAMetafile) {
     large.resize(9000, 0);
     EXPECT_EQ(objectPicture(WriteCompoundFile({{presentation, presentationStream(large)}}).bytes),
               withKind(kPictureMetafile, large));
+}
+
+// The presentation's header is read field by field: a named clipboard format and a
+// target-device block move the picture back, and every length stays within the stream.
+TEST_F(EmbeddedObjects, ThePresentationHeaderIsReadByItsFields) {
+    const std::vector<uint8_t> metafile = drawingMetafile();
+    const std::vector<uint8_t> bmp = quadrantFileImage();
+    const std::u16string presentation = StreamName(std::string(kOlePresentationStream));
+    const std::u16string native = StreamName(std::string(kOleNativeStream));
+    const uint32_t beyond = uint32_t(metafile.size() + 1);
+    const struct {
+        const char* name;
+        PresentationParts parts;
+        bool shown;  // the metafile; otherwise the native data's bitmap
+        uint32_t marker;  // when not 0, written over the clipboard format's marker
+    } cases[] = {
+        {"the 40-byte header", PresentationParts(metafile), true, 0},
+        {"a target-device block", PresentationParts(metafile).forDevice(PrinterTargetDevice()), true, 0},
+        {"a named clipboard format", PresentationParts(metafile).named("Embed Source"), true, 0},
+        {"both", PresentationParts(metafile).named("Picture").forDevice(PrinterTargetDevice()), true, 0},
+        {"a picture size beyond the stream", PresentationParts(metafile).sizeField(beyond), false, 0},
+        {"a size of 0xFFFFFFFF", PresentationParts(metafile).sizeField(0xFFFFFFFF), false, 0},
+        {"a target-device size beyond the stream",
+         PresentationParts(metafile).deviceSizeField(uint32_t(metafile.size() + 40)), false, 0},
+        {"a target-device size of 0xFFFFFFFF", PresentationParts(metafile).deviceSizeField(0xFFFFFFFF), false, 0},
+        {"a target-device size below its own 4 bytes", PresentationParts(metafile).deviceSizeField(3), false, 0},
+        {"a format name longer than the stream", PresentationParts(metafile).named("Picture"), false, 0xFFFF},
+        {"an empty picture", PresentationParts(), false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> stream = PresentationStream(c.parts);
+        for (int i = 0; c.marker && i < 4; ++i) stream[size_t(i)] = uint8_t(c.marker >> (8 * i));
+        const std::vector<uint8_t> file = WriteCompoundFile({{presentation, stream}}).bytes;
+        const std::vector<uint8_t> withNative = WriteCompoundFile({{presentation, stream}, {native, nativeStream(bmp)}}).bytes;
+        if (c.shown) {
+            EXPECT_EQ(objectPicture(file), withKind(kPictureMetafile, metafile)) << c.name;
+        } else {
+            EXPECT_FALSE(objectPicture(file)) << c.name;
+            EXPECT_EQ(objectPicture(withNative), withKind(kPictureBitmap, bmp)) << c.name << ": the native data instead";
+        }
+    }
 }
 
 TEST_F(EmbeddedObjects, DamagedObjectsGiveNoPicture) {
