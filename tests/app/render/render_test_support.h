@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "scoped_locale.h"
 #include "test_paths.h"
 
 namespace tracemill::test {
@@ -51,29 +52,4 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Sets LC_ALL for one scope; `active` is false when the locale is not installed.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        old_ = old ? old : "C";
-        active_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, old_.c_str()); }
-    bool active() const { return active_; }
-
-private:
-    std::string old_;
-    bool active_ = false;
-};
-
 } // namespace tracemill::test
-
-// Sets the German locale (decimal comma) for the rest of the scope; skips the test when it is
-// not installed, fails instead under CI=true (scripts/setup installs locales-all).
-#define TM_USE_GERMAN_LOCALE(guard)                                                             \
-    ::tracemill::test::ScopedLocale guard("de_DE.UTF-8");                                       \
-    if (!guard.active()) {                                                                      \
-        if (::tracemill::test::runningInCi()) FAIL() << "locale de_DE.UTF-8 missing under CI"; \
-        GTEST_SKIP() << "locale de_DE.UTF-8 not installed";                                     \
-    }

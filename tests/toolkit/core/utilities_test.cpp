@@ -6,10 +6,13 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <limits>
 #include <numbers>
 
+#include "scoped_locale.h"
 #include "tests/support/time_zone.h"
 #include "toolkit/core/calendar.h"
+#include "toolkit/core/decimal_text.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/name_compare.h"
@@ -20,6 +23,38 @@ namespace {
 
 using test::TimeZone;
 
+
+// Run under a locale whose decimal point is a comma, as a Qt host's process is: the numbers
+// read as in the C locale.
+TEST(DecimalText, TheLongestNumberAtTheStartInEveryLocale) {
+    TM_USE_GERMAN_LOCALE(german);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5},
+        {" -2e3x", -2000.0},
+        {".5", 0.5},
+        {"", 0.0},
+        {"abc", 0.0},
+        {"1e400", infinity},
+        {"-1e400", -infinity},
+        {"1e-400", 0.0},
+        {"0.000e999", 0.0},
+        {"1,5", 1.0},           // the comma ends the number
+        {"\t+7.", 7.0},
+        {"12e", 12.0},          // an exponent without digits is not read
+        {"3E+2;", 300.0},
+        {"-", 0.0},
+        {"-.", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"0x10", 0.0},
+        {"00012.50", 12.5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dbAtof(c.text), c.value) << '"' << c.text << '"';
+}
 
 TEST(NameCompare, FoldsOnlyAsciiLettersAndTheFirstDifferenceDecides) {
     struct Case {

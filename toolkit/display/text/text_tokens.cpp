@@ -1,7 +1,6 @@
 #include "toolkit/display/text/text_tokens.h"
 
-#include <cstdlib>
-
+#include "toolkit/core/decimal_text.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/text/text_decoding.h"
 
@@ -28,7 +27,7 @@ uint8_t genNextTextByte(TextCursor& cursor) {
 }
 
 void genReadTextNumber(TextCursor& cursor, double& value, uint8_t& relative) {
-    char digits[kNumberLength + 1];
+    char digits[kNumberLength];
     int n = 0;
     relative = 0;
     while (n < kNumberLength) {
@@ -42,9 +41,8 @@ void genReadTextNumber(TextCursor& cursor, double& value, uint8_t& relative) {
         digits[n++] = char(c);
         ++cursor.at;
     }
-    digits[n] = 0;
     if (cursor.peek() == ';') ++cursor.at;
-    value = std::strtod(digits, nullptr);
+    value = dbAtof(std::string_view(digits, size_t(n)));
 }
 
 uint16_t genFontKindForSymbols(uint8_t kind) {

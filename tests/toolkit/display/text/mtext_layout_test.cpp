@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scoped_locale.h"
+
 namespace tracemill {
 namespace {
 
@@ -102,6 +104,21 @@ TEST(MTextLayout, FormatsLinesAndSpacing) {
         MTextLayoutInput input = inputOf(c.text);
         input.referenceWidth = c.referenceWidth;
         EXPECT_EQ(describe(layOut(input).placed), c.expected) << c.name;
+    }
+}
+
+// A host toolkit sets the user's locale, whose decimal point may be a comma: the heights of
+// format codes read the same.
+TEST(MTextLayout, FormatCodeNumbersReadAlikeInEveryLocale) {
+    TM_USE_GERMAN_LOCALE(german);
+    const struct {
+        const char* text;
+        double height;
+    } cases[] = {{"\\H1.5x;A", 1.5}, {"\\H2.25;A", 2.25}, {"\\H.5x;A", 0.5}};
+    for (const auto& c : cases) {
+        const Laid laid = layOut(inputOf(c.text, 1.0));
+        ASSERT_EQ(laid.placed.size(), 1u) << c.text;
+        EXPECT_EQ(laid.placed[0].height, c.height) << c.text;
     }
 }
 
