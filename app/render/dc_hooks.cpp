@@ -2,6 +2,7 @@
 // and into the mask in white, each context turned to y-up coordinates for the call.
 #include "app/render/gdi_hook_primitives.h"
 #include "app/render/hook_sets.h"
+#include "app/render/host_images.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
 
@@ -103,6 +104,8 @@ void SetDcOutputHooks(bool enable, gdi::DeviceContext* maskDc) {
     dbSetColorHook(ScreenSetColor);
     dbSetHook17(DcRasterData);
     dbSetPictureHook(DcPictureHook);
+    dbSetFillRecordHook(GetHostDrawnImages() ? DcHostImageHook : nullptr);
+    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
     GetRasterDataReader().reset();
     maskDc->selectPen(state.whitePen);
     maskDc->selectBrush(state.whiteBrush);

@@ -8,6 +8,7 @@
 #include "app/render/conversion_calls.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/host_images.h"
 #include "app/render/render_pass.h"
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
@@ -123,6 +124,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     }
     drawing_ = nullptr;
     header_ = nullptr;
+    if (hostImages_) hostImages_->Clear();
     ClearViewHistory();
     layoutBlock_ = Handle();
     dbSetLoadProgress(progress);
@@ -220,6 +222,8 @@ void CDrawingObject::CloseDrawing() {
         drawing_ = nullptr;
         header_ = nullptr;
     }
+    // The entities that kept pictures' addresses are gone with the drawing.
+    if (hostImages_) hostImages_->Clear();
     openFlag_ = 0;
 }
 

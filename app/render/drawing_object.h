@@ -14,6 +14,7 @@
 //   paper_sheet.cpp        the background and the paper sheet of a paper layout
 //   ucs_icon.cpp           the UCS icon drawn over the picture
 //   draw_drivers.cpp       the draw, layout, print and device drivers
+//   host_images.cpp        the pictures of raster images the program draws itself
 // Vector and raster export (vector_export.h, raster_export.h) drive it from outside.
 #pragma once
 
@@ -38,6 +39,7 @@ namespace tracemill {
 struct Drawing;
 struct HeaderBlock;
 class CDib;
+class HostImageCache;
 namespace gdi {
 class DeviceContext;
 }
@@ -123,6 +125,9 @@ public:
     // pen cache are emptied.
     void SetColorMode(int16_t mode);
     int16_t GetColorMode() const { return colorMode_; }
+    // The pictures of raster images the program draws itself (host_images.h), loaded once per
+    // file while the drawing is open.
+    HostImageCache& HostImages();
     const ColorTable& GetPalette() const { return *palette_; }
 
     // ---- Device and world points, zoom, pan, history, extents (drawing_view.cpp). Device
@@ -371,6 +376,7 @@ protected:
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;
+    std::unique_ptr<HostImageCache> hostImages_;
     uint8_t stopFlag_ = 0;
     std::function<void()> repaintWindow_;
     uint32_t lastBlitTick_ = 0;

@@ -18,6 +18,8 @@ void InstallColourlessPictureHooks() {
     dbSetRasterImageHook(RefuseRasterImage);
     dbSetHook17(IgnoreRasterData);
     dbSetPictureHook(nullptr);
+    dbSetFillRecordHook(nullptr);
+    dbSetClippedImageHook(nullptr);
 }
 
 void InstallNullHooks() {

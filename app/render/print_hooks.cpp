@@ -5,6 +5,7 @@
 
 #include "app/render/gdi_hook_primitives.h"
 #include "app/render/hook_sets.h"
+#include "app/render/host_images.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
 #include "app/render/pen_width_table.h"
@@ -121,6 +122,8 @@ void InstallPrintHooks() {
     dbSetLineWidthHook(GdiSetLineWeight);
     dbSetHook17(PrintRasterData);
     dbSetPictureHook(PrintPictureHook);
+    dbSetFillRecordHook(GetHostDrawnImages() ? PrintHostImageHook : nullptr);
+    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
     GetRasterDataReader().reset();
     GetGdiOutputState().deviceHooks = 0;
 }

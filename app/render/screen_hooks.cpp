@@ -5,6 +5,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_hook_primitives.h"
 #include "app/render/hook_sets.h"
+#include "app/render/host_images.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
 
@@ -109,6 +110,8 @@ void InstallScreenHooks() {
     dbSetRasterImageHook(LoadRasterImageHook);
     dbSetHook17(ScreenRasterData);
     dbSetPictureHook(ScreenPictureHook);
+    dbSetFillRecordHook(GetHostDrawnImages() ? ScreenHostImageHook : nullptr);
+    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
     // A pass stopped inside a raster image leaves no pixels expected of the next.
     GetRasterDataReader().reset();
     GetGdiOutputState().deviceHooks = 0;

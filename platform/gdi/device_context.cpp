@@ -343,4 +343,38 @@ void DeviceContext::transparentDib(Point p, const DibView& bitmap, ColorRef key)
     deviceDrawBitmap(x0, y0, out, RasterOp::SrcCopy, true);
 }
 
+void DeviceContext::parallelogramDib(Point topLeft, Point topRight, Point bottomLeft, const Rect& source,
+                                     const DibView& bitmap) {
+    const Point a = logicalToDevice(topLeft), b = logicalToDevice(topRight), c = logicalToDevice(bottomLeft);
+    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;  // along the source's rows
+    const double vx = double(c.x) - a.x, vy = double(c.y) - a.y;  // down its columns
+    const double det = ux * vy - uy * vx;
+    const double sw = source.width(), sh = source.height();
+    if (det == 0 || sw <= 0 || sh <= 0 || bitmap.width <= 0 || bitmap.height <= 0) return;
+    const double xs[4] = {double(a.x), double(b.x), double(c.x), double(b.x) + c.x - a.x};
+    const double ys[4] = {double(a.y), double(b.y), double(c.y), double(b.y) + c.y - a.y};
+    const Rect bounds = deviceBounds();
+    const int32_t x0 = int32_t(std::max<double>(std::floor(*std::min_element(xs, xs + 4)), bounds.left));
+    const int32_t x1 = int32_t(std::min<double>(std::ceil(*std::max_element(xs, xs + 4)), bounds.right));
+    const int32_t y0 = int32_t(std::max<double>(std::floor(*std::min_element(ys, ys + 4)), bounds.top));
+    const int32_t y1 = int32_t(std::min<double>(std::ceil(*std::max_element(ys, ys + 4)), bounds.bottom));
+    if (x1 <= x0 || y1 <= y0) return;
+    Bitmap32 out{x1 - x0, y1 - y0, {}};
+    out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
+    for (int32_t y = y0; y < y1; ++y) {
+        uint32_t* row = out.pixels.data() + size_t(y - y0) * size_t(out.width);
+        const double dy = y + 0.5 - a.y;
+        for (int32_t x = x0; x < x1; ++x) {
+            const double dx = x + 0.5 - a.x;
+            // The pixel centre as a + s (b - a) + t (c - a).
+            const double s = (dx * vy - dy * vx) / det, t = (ux * dy - uy * dx) / det;
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            const int32_t column = int32_t(std::floor(source.left + s * sw));
+            const int32_t sourceRow = int32_t(std::floor(source.top + t * sh));
+            row[x - x0] = toArgb(dibViewPixel(bitmap, column, sourceRow));
+        }
+    }
+    deviceDrawBitmap(x0, y0, out, RasterOp::SrcCopy, true);
+}
+
 } // namespace tracemill::gdi

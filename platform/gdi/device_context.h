@@ -97,6 +97,12 @@ public:
     void stretchDib(const Rect& destination, const Rect& source, const DibView& bitmap, RasterOp op);
     // Copies the bitmap at its size to (x, y), leaving out its pixels of the colour `key`.
     void transparentDib(Point p, const DibView& bitmap, ColorRef key);
+    // Maps the source rectangle onto the parallelogram whose corners `topLeft`, `topRight`
+    // and `bottomLeft` take the rectangle's top-left, top-right and bottom-left corners (GDI's
+    // parallelogram blit): each device pixel whose centre lies inside takes the source pixel
+    // under the point its centre maps back to. Turned, slanted and mirrored placements alike;
+    // nothing for a parallelogram without area.
+    void parallelogramDib(Point topLeft, Point topRight, Point bottomLeft, const Rect& source, const DibView& bitmap);
 
     // True when lines and fills reach the target as vectors (a printer) rather than by GDI's
     // pixel rules: a line then ends exactly at its end point.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <cstdio>
@@ -225,6 +226,91 @@ TEST_F(Tmexport, OneBitPicturesShowTheColoursOfTheirTable) {
     EXPECT_EQ(imagePixels(picture, 0.0), expected) << "table [black, white]";
     EXPECT_EQ(imagePixels(picture, 50.0), expected) << "table [white, black], bits inverted";
     EXPECT_EQ(imagePixels(picture, 100.0), expected) << "24 bits";
+}
+
+// The pixels where two exports differ, and among them those more than two pixels away from
+// every place where the colour changes in the reference picture `b` (an edge: a clip
+// boundary, a frame or the border of two colours of the picture).
+struct PictureDifference {
+    size_t differing = 0;
+    size_t awayFromEdges = 0;
+};
+
+PictureDifference differenceOf(const test::RgbImage& a, const test::RgbImage& b) {
+    PictureDifference d;
+    const auto rgb = [](const test::RgbImage& image, int x, int y) {
+        const size_t i = 3 * (size_t(y) * size_t(image.width) + size_t(x));
+        return Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+    };
+    const auto nearEdge = [&](const test::RgbImage& image, int x, int y) {
+        const Rgb centre = rgb(image, x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u >= 0 && v >= 0 && u < image.width && v < image.height && rgb(image, u, v) != centre) return true;
+            }
+        return false;
+    };
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (rgb(a, x, y) == rgb(b, x, y)) continue;
+            ++d.differing;
+            if (!nearEdge(b, x, y)) ++d.awayFromEdges;
+        }
+    return d;
+}
+
+// Two IMAGEs cut by their clip boundaries, one by a rectangle, one (turned by 30 degrees) by a
+// concave polygon, shown at a little more than half their resolution (as pictures mostly are):
+// drawn from the rows display generation sends, and by the program itself from the picture
+// (--host-images), the exports are the same picture; they differ only on pixels at edges of
+// the picture the program draws, where the two ways round half a pixel apart. (Zoomed in far
+// enough that a picture pixel covers a device pixel or more, the rows are drawn as pieces
+// below each row's line and cut where that line is: the rows' picture then misses pixels
+// inside a turned image and its rows stand out of the clip boundary by up to one picture
+// pixel, which the program's own drawing does not.)
+TEST_F(Tmexport, ClippedImagesDrawnByTheProgramEqualTheRowsOfDisplayGeneration) {
+    TM_REQUIRE_TOOL("identify");
+    const std::string drawing = fixture("image_clipped.dxf");
+    const ExportRun rows = tmexport("--size 160x80 " + drawing + " " + out("rows.bmp"), folder_);
+    ASSERT_EQ(rows.status, 0) << rows.errors;
+    const ExportRun host = tmexport("--host-images --size 160x80 " + drawing + " " + out("host.bmp"), folder_);
+    ASSERT_EQ(host.status, 0) << host.errors;
+    const std::optional<test::RgbImage> fromRows = test::readWithImageMagick(out("rows.bmp"));
+    const std::optional<test::RgbImage> fromHost = test::readWithImageMagick(out("host.bmp"));
+    ASSERT_TRUE(fromRows && fromHost);
+    ASSERT_EQ(fromRows->width, fromHost->width);
+    ASSERT_EQ(fromRows->height, fromHost->height);
+
+    for (const auto* image : {&*fromRows, &*fromHost}) {
+        const ExportedPicture picture(*image, 110.0, 50.0);
+        const char* way = image == &*fromRows ? "rows" : "host";
+        // The rectangle keeps x 4..31 and y 3..18 of the first image's 40 x 20.
+        EXPECT_EQ(picture.atWorld(8.0, 12.0), kRed) << way;
+        EXPECT_EQ(picture.atWorld(15.0, 6.0), kMagenta) << way;
+        EXPECT_EQ(picture.atWorld(28.0, 15.0), kBlue) << way;
+        EXPECT_EQ(picture.atWorld(2.0, 12.0), kBlack) << way << ": cut off";
+        EXPECT_EQ(picture.atWorld(36.0, 12.0), kBlack) << way << ": cut off";
+        // The turned image: points of its pixels (1, 0) (green) and (0, 1) (cyan) inside the
+        // polygon, and one in the polygon's notch, in pixel coordinates.
+        const auto worldOf = [](double column, double row) {
+            const double a = 30.0 * 3.14159265358979323846 / 180.0;
+            const double along = 10.0 * (column + 0.5), up = 10.0 * (1.5 - row);
+            return std::pair{60.0 + along * std::cos(a) - up * std::sin(a), along * std::sin(a) + up * std::cos(a)};
+        };
+        const auto [gx, gy] = worldOf(0.8, 0.2);
+        EXPECT_EQ(picture.atWorld(gx, gy), kGreen) << way;
+        const auto [cx, cy] = worldOf(0.2, 1.2);
+        EXPECT_EQ(picture.atWorld(cx, cy), kCyan) << way;
+        const auto [nx, ny] = worldOf(1.6, 0.2);
+        EXPECT_EQ(picture.atWorld(nx, ny), kBlack) << way << ": in the polygon's notch";
+    }
+
+    const PictureDifference difference = differenceOf(*fromRows, *fromHost);
+    std::printf("pixels that differ: %zu of %d, away from edges: %zu\n", difference.differing,
+                fromRows->width * fromRows->height, difference.awayFromEdges);
+    EXPECT_EQ(difference.awayFromEdges, 0u);
+    EXPECT_LE(difference.differing, 200u);  // 138 of 12,800 when this was written
 }
 
 // A DXF drawing with one OLE2FRAME from (0, 20) to (40, 0) holding `object`, and two white

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "toolkit/core/point.h"
 
 namespace tracemill {
+
+// What display generation keeps with an IMAGE the host draws itself (toolkit/display/fill_records.h).
+struct ClippedRasterRecord;
 
 // LINE (1) and 3DLINE (21).
 struct LineBody {
@@ -384,6 +388,9 @@ struct RasterImageBody {
     Handle imageDefinitionReactor;
     OwnedStream graphics;  // proxy graphics a DWG file gave the entity
     OwnedStream picture;   // the picture the host supplied for display
+    // When the host draws the image itself: its record, made once and never changed after,
+    // so that copies of the entity may share it.
+    std::shared_ptr<const ClippedRasterRecord> clippedRaster;
     friend bool operator==(const RasterImageBody&, const RasterImageBody&) = default;
 };
 

@@ -31,10 +31,8 @@ struct EntityRecord;
 struct PagedStream;
 // Records of display generation handed to the host; the code that fills them defines them.
 struct EntityBeginInfo;
-struct RasterImageInfo;
-struct RasterImageData;
 struct PictureRecord;
-struct FillRecord;
+struct ClippedRasterRecord;
 struct XrefReference;
 struct OleObjectInfo;
 struct GlyphRequest;
@@ -90,10 +88,13 @@ using RasterImageHook = void (*)(const char* fileName, PagedStream*& picture, Ho
 using RasterDataHook = void (*)(const uint8_t* block, uint32_t byteCount, HostWord host);
 // Slots 18, 27: a picture inside a polygon boundary.
 using PictureHook = void (*)(const PictureRecord& picture, HostWord host);
-// Slots 19, 28: a boundary fill of the second kind.
-using FillRecordHook = void (*)(const FillRecord& fill, HostWord host);
-// Slot 20: a raster image with a clip boundary.
-using ClippedImageHook = void (*)(const RasterImageInfo& image, const RasterImageData& data, HostWord host);
+// Slots 19, 28: a raster image the host draws itself, in one viewport: its corners on the
+// device, its frame and clip boundary clipped to the viewport, and its host word.
+using FillRecordHook = void (*)(const ClippedRasterRecord& image, HostWord host);
+// Slot 20: a raster image the host will draw itself, asked for once per entity by the name
+// its image definition holds; the host leaves its word for the image in `image` (null when
+// it has none). Taken instead of slots 16 and 17 when slots 20 and 28 are both set.
+using ClippedImageHook = void (*)(const char* fileName, HostWord& image, HostWord host);
 // Slot 30: an embedded object's data (without its frame header); the host may hand back a
 // picture of it in `object`.
 using OleDataHook = void (*)(PagedStream* objectData, OleObjectInfo& object, HostWord host);

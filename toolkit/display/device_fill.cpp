@@ -282,7 +282,7 @@ int genPictureQuad(Drawing* drawing, const Point3 corners[4], const Matrix4* mat
     return 1;
 }
 
-int genImageFrame(Drawing* drawing, const ImagePlacement& placement, const Matrix4* matrices, FillRecord& image) {
+int genImageFrame(Drawing* drawing, const ImagePlacement& placement, const Matrix4* matrices, ClippedRasterRecord& image) {
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !gOutputHookTable) return 1;
     std::vector<Point2> boundary;
@@ -328,13 +328,15 @@ int genImageFrame(Drawing* drawing, const ImagePlacement& placement, const Matri
         image.polygonCount = count;
         image.polygon = polygon;
         std::vector<Point2> mapped;
-        for (const Point2& b : boundary) mapped.push_back(genTransformPoint2d(at(b.x, p.height - 1.0 - b.y), matrices[v]));
+        // Pixel centres lie at whole pixel coordinates, y counted from the top row down.
+        for (const Point2& b : boundary)
+            mapped.push_back(genTransformPoint2d(at(b.x + 0.5, p.height - 0.5 - b.y), matrices[v]));
         LoopSet own, ownClipped;
         genLoopSetFromPoints(own, int32_t(mapped.size()), mapped.data());
         boundaryPoints.clear();
         if (!mapped.empty() && genLoopSetIntersect(own, region, ownClipped) > 0) {
             for (const Point2& q : ownClipped.loops.front().points)
-                boundaryPoints.push_back({dbDeviceCoordinateTruncated(q.x), dbDeviceCoordinateTruncated(q.y)});
+                boundaryPoints.push_back({dbDeviceCoordinate(q.x), dbDeviceCoordinate(q.y)});
         }
         image.boundaryCount = int32_t(boundaryPoints.size());
         image.boundaryPoints = boundaryPoints.data();

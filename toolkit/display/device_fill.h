@@ -69,7 +69,10 @@ Point2 genTransformPoint2d(const Point3& p, const Matrix4& transform);
 int genPictureQuad(Drawing* drawing, const Point3 corners[4], const Matrix4* matrices, PictureRecord& picture);
 
 // A raster image's frame and clip boundary on the device, for slot 19, in every viewport the
-// entity is drawn in. 1; 0 when its work arrays cannot be made (error 245).
-int genImageFrame(Drawing* drawing, const ImagePlacement& placement, const Matrix4* matrices, FillRecord& image);
+// entity is drawn in: the corners of the placement's W x H pixels; the frame clipped to the
+// viewport; the record's own boundary (pixel coordinates, centres at whole numbers, y from the
+// top row down) mapped and clipped likewise. 1; 0 when its work arrays cannot be made (error
+// 245).
+int genImageFrame(Drawing* drawing, const ImagePlacement& placement, const Matrix4* matrices, ClippedRasterRecord& image);
 
 } // namespace tracemill

@@ -48,6 +48,11 @@ class Writer {
         i32(p.x);
         i32(p.y);
     }
+    // A host word kept for this process only: the display list never leaves it.
+    void word(HostWord w) {
+        putLe64(out_.data() + at_, uint64_t(reinterpret_cast<uintptr_t>(w)));
+        at_ += 8;
+    }
     void bytes(const uint8_t* data, size_t n) {
         if (n) std::memcpy(out_.data() + at_, data, n);
         at_ += n;
@@ -76,6 +81,11 @@ class Reader {
     bool f64(double& v) {
         const uint8_t* at = take(8);
         if (at) v = doubleFromBits(getLe64(at));
+        return at != nullptr;
+    }
+    bool word(HostWord& w) {
+        const uint8_t* at = take(8);
+        if (at) w = reinterpret_cast<HostWord>(uintptr_t(getLe64(at)));
         return at != nullptr;
     }
     // A count of items of `itemSize` bytes that the bytes left can hold.
@@ -185,7 +195,8 @@ void sendFrame(DisplayList& list, const uint8_t* bytes, size_t size, HostWord ho
     const OutputHookTable* table = gOutputHookTable;
     if (!table->hostFillRecord) return;
     Reader in(bytes, size);
-    FillRecord frame;
+    ClippedRasterRecord frame;
+    if (!in.word(frame.image)) return;
     std::vector<DevicePoint>& points = list.scratch.points;
     points.clear();
     if (!genBufferEnsure(points, 4) || !readPoints(in, list, 4, points)) return;
@@ -211,7 +222,7 @@ void sendFrame(DisplayList& list, const uint8_t* bytes, size_t size, HostWord ho
     frame.polygon = points.data();
     frame.boundaryCount = deviceCount;
     frame.boundaryPoints = points.data() + polygonCount;
-    genDlistCallHost(list, table->hostFillRecord, static_cast<const FillRecord&>(frame), host);
+    genDlistCallHost(list, table->hostFillRecord, static_cast<const ClippedRasterRecord&>(frame), host);
 }
 
 } // namespace
@@ -240,7 +251,7 @@ bool genDlistEncodePicture(std::vector<uint8_t>& out, const PictureRecord& pictu
     return true;
 }
 
-bool genDlistEncodeFrame(std::vector<uint8_t>& out, const FillRecord& frame) {
+bool genDlistEncodeFrame(std::vector<uint8_t>& out, const ClippedRasterRecord& frame) {
     const int32_t polygonCount = frame.polygon ? frame.polygonCount : 0;
     const int32_t deviceCount = frame.boundaryPoints ? frame.boundaryCount : 0;
     if (polygonCount < 0 || deviceCount < 0) return false;
@@ -248,8 +259,9 @@ bool genDlistEncodeFrame(std::vector<uint8_t>& out, const FillRecord& frame) {
     if (boundaryCount > size_t(INT32_MAX)) return false;
     Writer w(out);
     if (!w.begin(kDlistFrameRecord,
-                 32 + 12 + (size_t(polygonCount) + size_t(deviceCount)) * 8 + boundaryCount * 16))
+                 8 + 32 + 12 + (size_t(polygonCount) + size_t(deviceCount)) * 8 + boundaryCount * 16))
         return false;
+    w.word(frame.image);
     for (const DevicePoint& corner : frame.corners)
         w.point(corner);
     w.i32(polygonCount);

@@ -226,7 +226,7 @@ void recordPicture(const PictureRecord& picture, HostWord host) {
         gOutputHookTable->hostPicture(picture, host);
 }
 
-void recordFillRecord(const FillRecord& frame, HostWord host) {
+void recordFillRecord(const ClippedRasterRecord& frame, HostWord host) {
     if (DisplayList* list = recordingList())
         recordHostRecord(*list, genDlistEncodeFrame(list->scratch.encoded, frame), host);
     else if (gOutputHookTable->hostFillRecord)

@@ -2,7 +2,7 @@
 // output named on the command line; the format comes from each output's extension.
 //
 //   tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths] [--mask]
-//            [--quality N] [--print] DRAWING OUTPUT...
+//            [--quality N] [--print] [--host-images] DRAWING OUTPUT...
 //
 //   vector   .svg .svgz .plt .hgl .pdf .cgm .eps   (WxH in points, 800x600 by default)
 //   raster   .bmp .jpg .gif .pcx                   (WxH in pixels; --mask writes NAME_mask.bmp)
@@ -10,6 +10,9 @@
 //                   (white paper with colour 7 drawn black, as the program and every vector file)
 //   --print  prints the extents through the print driver onto a PDF printer instead (OUTPUT
 //            must end in .pdf)
+//   --host-images  raster images are drawn by the program from their files (mapped onto the
+//            image and clipped by the device context) instead of from the rows display
+//            generation sends
 //
 // Each file written is printed on a line of its own. A drawing that cannot be opened, and each
 // output that cannot be written, is named on the error stream with the reason (the reader's
@@ -31,6 +34,7 @@
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
+#include "app/render/host_images.h"
 #include "app/render/page_print.h"
 #include "app/render/raster_export.h"
 #include "app/render/screen_colors.h"
@@ -58,13 +62,14 @@ struct Options {
     bool mask = false;
     int32_t quality = 8;
     bool print = false;
+    bool hostImages = false;
     std::string drawing;
     std::vector<std::string> outputs;
 };
 
 constexpr const char* kUsage =
     "usage: tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths] [--mask] [--quality N]\n"
-    "                [--print] DRAWING OUTPUT...\n"
+    "                [--print] [--host-images] DRAWING OUTPUT...\n"
     "       tmexport --help | --version\n";
 
 constexpr const char* kHelp =
@@ -83,6 +88,8 @@ constexpr const char* kHelp =
     "  --quality N       JPEG quality, 1 to 10 (default 8)\n"
     "  --print           prints the extents through the print driver onto a PDF printer instead\n"
     "                    (the outputs must end in .pdf)\n"
+    "  --host-images     raster images are drawn by the program from their files, mapped onto the\n"
+    "                    image and clipped to its frame, instead of from the rows display sends\n"
     "\n"
     "Each file written is printed on a line of its own. Exit status: 0 every output written; 1 the\n"
     "drawing cannot be opened or an output cannot be written (each named with the reason on\n"
@@ -133,6 +140,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
             options.mask = true;
         } else if (arg == "--print") {
             options.print = true;
+        } else if (arg == "--host-images") {
+            options.hostImages = true;
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return std::string(arg) + ": unknown option";
         } else if (options.drawing.empty()) {
@@ -199,6 +208,7 @@ int run(int argc, char** argv) {
                                                         : "the extension names no export format"));
     }
 
+    SetHostDrawnImages(options.hostImages);
     CToolkitLifetime toolkit;
     if (!gSystemContext) {
         std::fprintf(stderr, "tmexport: the toolkit does not start (error %d: %s)\n", dbGetError(),

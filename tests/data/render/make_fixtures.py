@@ -25,8 +25,15 @@ image_twins.dxf       the three side by side: IMAGEs at x 0, 50 and 100, 10 unit
 image_bmp.dxf         an "AC1015" drawing with one IMAGE of that file (named "image_4x2.bmp", found
                       beside the drawing) at (0, 0), 10 units a pixel (40 x 20), and two short
                       LINEs at (-10, -10) and (50, 30) that widen the extents around it.
+image_blocks.bmp      the picture of image_4x2.bmp at 96 x 48 pixels, each of its pixels a block of
+                      24 x 24.
+image_clipped.dxf     two clipped IMAGEs of image_blocks.bmp, 40 x 20 units (a block of the
+                      picture 10 x 10): one at (0, 0) cut by a rectangle, one at (60, 0) turned by
+                      30 degrees and cut by a concave polygon (CLIPPED_IMAGES, in blocks);
+                      marks at (-10, -10) and (110, 50).
 """
 
+import math
 import struct
 
 # The rows of image_4x2.bmp from the top, red, green, blue each.
@@ -35,6 +42,17 @@ IMAGE_COLOURS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)],
 
 # The pixels of the 1-bit twins from the top row, 1 for white.
 TWIN_PIXELS = [[1, 0, 0, 1], [0, 1, 1, 0]]
+
+# Pixels of image_blocks.bmp per pixel of image_4x2.bmp.
+BLOCK = 24
+
+# Insertion, angle of the rows in degrees, clip boundary type (1 rectangle, 2 polygon) and its
+# vertices in blocks (the pixels of image_4x2.bmp: centres at whole numbers, y from the top row
+# down).
+CLIPPED_IMAGES = [
+    ((0.0, 0.0), 0.0, 1, [(-0.1, -0.3), (2.6, 1.2)]),
+    ((60.0, 0.0), 30.0, 2, [(-0.5, 1.5), (0.8, -0.4), (1.6, 0.9), (2.4, -0.4), (3.5, 1.5)]),
+]
 
 MODEL_LINES = [((0.0, 0.0), (100.0, 0.0)), ((100.0, 0.0), (100.0, 50.0)), ((0.0, 0.0), (100.0, 50.0))]
 
@@ -237,9 +255,25 @@ def image_entity(handle, definition, x):
             (71, 1), (91, 2), (14, -0.5), (24, -0.5), (14, 3.5), (24, 1.5)]
 
 
-def image_definition(handle, file_name):
+def clipped_image_entity(handle, definition, insertion, angle, boundary_type, vertices):
+    """An IMAGE of image_blocks.bmp, 40 x 20 units, its rows at `angle` degrees, shown through its
+    clip boundary (display properties 7, clipping on), given in blocks."""
+    a = math.radians(angle)
+    pixel = 10.0 / BLOCK
+    u = (pixel * math.cos(a), pixel * math.sin(a))
+    v = (-pixel * math.sin(a), pixel * math.cos(a))
+    groups = [(0, 'IMAGE'), (5, handle), (330, '1F'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbRasterImage'),
+              (90, 0), (10, insertion[0]), (20, insertion[1]), (30, 0.0), (11, u[0]), (21, u[1]), (31, 0.0),
+              (12, v[0]), (22, v[1]), (32, 0.0), (13, 4.0 * BLOCK), (23, 2.0 * BLOCK), (340, definition),
+              (70, 7), (280, 1), (281, 50), (282, 50), (283, 0), (71, boundary_type), (91, len(vertices))]
+    for x, y in vertices:
+        groups += [(14, (x + 0.5) * BLOCK - 0.5), (24, (y + 0.5) * BLOCK - 0.5)]
+    return groups
+
+
+def image_definition(handle, file_name, size=(4.0, 2.0)):
     return [(0, 'IMAGEDEF'), (5, handle), (330, 'C'), (100, 'AcDbRasterImageDef'), (90, 0), (1, file_name),
-            (10, 4.0), (20, 2.0), (11, 1.0), (21, 1.0), (280, 1), (281, 0)]
+            (10, size[0]), (20, size[1]), (11, 1.0), (21, 1.0), (280, 1), (281, 0)]
 
 
 def image_drawing(files, far_corner):
@@ -254,6 +288,20 @@ def image_drawing(files, far_corner):
         objects += image_definition('%X' % (0x41 + 2 * i), name)
     (fx, fy) = far_corner
     entities += line('60', '1F', (-10.0, -10.0), (-9.0, -10.0)) + line('61', '1F', (fx, fy), (fx - 1.0, fy))
+    return header('AC1015', 1, [((9, '$HANDSEED'), (5, '70')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
+        section('CLASSES', classes) + section('ENTITIES', entities) + section('OBJECTS', objects)
+
+
+def clipped_image_drawing():
+    classes = [(0, 'CLASS'), (1, 'IMAGE'), (2, 'AcDbRasterImage'), (3, 'ISM'), (90, 127), (280, 0), (281, 1),
+               (0, 'CLASS'), (1, 'IMAGEDEF'), (2, 'AcDbRasterImageDef'), (3, 'ISM'), (90, 0), (280, 0),
+               (281, 0)]
+    entities = []
+    objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1)]
+    objects += image_definition('41', 'image_blocks.bmp', (4.0 * BLOCK, 2.0 * BLOCK))
+    for i, (insertion, angle, boundary_type, vertices) in enumerate(CLIPPED_IMAGES):
+        entities += clipped_image_entity('%X' % (0x50 + i), '41', insertion, angle, boundary_type, vertices)
+    entities += line('60', '1F', (-10.0, -10.0), (-9.0, -10.0)) + line('61', '1F', (110.0, 50.0), (109.0, 50.0))
     return header('AC1015', 1, [((9, '$HANDSEED'), (5, '70')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
         section('CLASSES', classes) + section('ENTITIES', entities) + section('OBJECTS', objects)
 
@@ -280,6 +328,9 @@ def main():
     with open('image_4x2.bmp', 'wb') as f:
         f.write(bmp_24(IMAGE_COLOURS))
     write('image_bmp.dxf', image_drawing(['image_4x2.bmp'], (50.0, 30.0)))
+    with open('image_blocks.bmp', 'wb') as f:
+        f.write(bmp_24([[c for c in row for _ in range(BLOCK)] for row in IMAGE_COLOURS for _ in range(BLOCK)]))
+    write('image_clipped.dxf', clipped_image_drawing())
     white, black = (255, 255, 255), (0, 0, 0)
     with open('image_1bit.bmp', 'wb') as f:
         f.write(bmp_1(TWIN_PIXELS, [black, white]))

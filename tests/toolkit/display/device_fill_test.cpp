@@ -211,7 +211,7 @@ struct SeenImage {
     int32_t boundaryCount;
 };
 std::vector<SeenImage> gImages;
-void noteImage(const FillRecord& image, HostWord) {
+void noteImage(const ClippedRasterRecord& image, HostWord) {
     gImages.push_back({image.corners, image.polygonCount, image.boundaryCount});
 }
 
@@ -219,7 +219,7 @@ TEST_F(DeviceFillTest, AnImageFrameReachesTheHostWithItsClipBoundary) {
     gImages.clear();
     dbSetFillRecordHook(noteImage);
     ImagePlacement placement{{10, 10, 0}, {0.5, 0, 0}, {0, 0.5, 0}, 40, 20};
-    FillRecord image;
+    ClippedRasterRecord image;
     image.boundary = {{0, 0}, {40, 0}, {40, 20}};
     EXPECT_EQ(genImageFrame(drawing, placement, matrices(), image), 1);
     ASSERT_EQ(gImages.size(), 1u);

@@ -39,8 +39,7 @@ void entityBegin(const EntityBeginInfo& info, HostWord) {
 void rasterImage(const char*, PagedStream*&, HostWord) { count(kRasterImage); }
 void rasterData(const uint8_t*, uint32_t, HostWord) { count(kRasterData); }
 void picture(const PictureRecord&, HostWord) { count(kPicture); }
-void fillRecord(const FillRecord&, HostWord) { count(kFillRecord); }
-void clippedImage(const RasterImageInfo&, const RasterImageData&, HostWord) { count(kClippedImage); }
+void fillRecord(const ClippedRasterRecord&, HostWord) { count(kFillRecord); }
 void oleData(PagedStream*, OleObjectInfo&, HostWord) { count(kOleData); }
 void lineWidth(int32_t, HostWord) { count(kLineWidth); }
 
@@ -93,7 +92,7 @@ void HookCounter::install() {
     installed_ = true;
     dbInstallHookSet({moveTo, lineTo, polygon, polyPolygon, triangleStrip, color, progress, refresh, xrefMissing,
                       xrefOpen, xrefOpened, xrefDone, entityBegin, rasterImage, rasterData, picture, fillRecord,
-                      clippedImage, oleData, lineWidth});
+                      nullptr, oleData, lineWidth});
 }
 
 void HookCounter::uninstall() {

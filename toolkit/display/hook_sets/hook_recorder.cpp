@@ -75,8 +75,7 @@ void picture(const PictureRecord& picture, HostWord) {
     line += " bytes " + number(dbStreamSizeOf(picture.picture)) + pointList(picture.points, 0, picture.pointCount - 1);
     record(kPicture, line);
 }
-void fillRecord(const FillRecord&, HostWord) { record(kFillRecord, "fillRecord"); }
-void clippedImage(const RasterImageInfo&, const RasterImageData&, HostWord) { record(kClippedImage, "clippedImage"); }
+void fillRecord(const ClippedRasterRecord&, HostWord) { record(kFillRecord, "fillRecord"); }
 void oleData(PagedStream* data, OleObjectInfo&, HostWord) { record(kOleData, "oleData " + number(dbStreamSizeOf(data))); }
 void lineWidth(int32_t width, HostWord) { record(kLineWidth, "lineWidth " + number(width)); }
 
@@ -89,7 +88,7 @@ void HookRecorder::install() {
     installed_ = true;
     dbInstallHookSet({moveTo, lineTo, polygon, polyPolygon, triangleStrip, color, progress, refresh, xrefMissing,
                       xrefOpen, xrefOpened, xrefDone, entityBegin, rasterImage, rasterData, picture, fillRecord,
-                      clippedImage, oleData, lineWidth});
+                      nullptr, oleData, lineWidth});
 }
 
 void HookRecorder::uninstall() {

@@ -9,8 +9,10 @@
 // - HookCounter (hook_counter.h): counts the calls per slot and the primitives among them.
 //
 // The file finders (slots 9, 10, 32), the entity fetch (14), the glyph outlines (31) and the
-// solid drawer (34) change what the toolkit does and are left as they are. One set records at
-// a time: installing a set makes it the active one.
+// solid drawer (34) change what the toolkit does and are left as they are; so is slot 20,
+// which would make the host draw raster images itself: like the program's own hook sets, the
+// recorders take raster images through slots 16 and 17. One set records at a time: installing
+// a set makes it the active one.
 #pragma once
 
 #include <cstdio>

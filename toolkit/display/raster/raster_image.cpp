@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/memory_services.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
@@ -13,7 +16,9 @@
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/device_fill.h"
 #include "toolkit/display/entity_outline.h"
+#include "toolkit/display/fill_records.h"
 #include "toolkit/display/raster/raster_data_block.h"
 #include "toolkit/display/viewport_selection.h"
 
@@ -120,6 +125,53 @@ HostWord passHostWord(Drawing* drawing) {
     return drawing->hostContext;
 }
 
+// The image's frame: its clip boundary when the image is clipped and its clipping state is on,
+// else its rectangle, insertion + [0, W] U + [0, H] V (pixel centres lie at whole pixel
+// coordinates, so its corners are half a pixel out).
+void drawImageFrame(Drawing* drawing, const RasterImageBody& body, const std::vector<Point3>& boundary,
+                    const Matrix4* matrices) {
+    if (body.clipping != 0 && (body.displayProperties & kImageUseClipBoundary) != 0) {
+        genDrawClipFrame(drawing, boundary, matrices, nullptr);
+        return;
+    }
+    const double w = body.size.x, h = body.size.y;
+    std::vector<Point3> frame;
+    for (const Point2& corner :
+         {Point2{-0.5, h - 0.5}, Point2{w - 0.5, h - 0.5}, Point2{w - 0.5, -0.5}, Point2{-0.5, -0.5}})
+        frame.push_back(genImagePixelToWorld(corner, body));
+    genDrawClipFrame(drawing, frame, matrices, nullptr);
+}
+
+bool finiteImage(const RasterImageBody& body) {
+    return finitePoint(body.insertion) && finitePoint(body.uVector) && finitePoint(body.vVector) &&
+           std::isfinite(body.size.x) && std::isfinite(body.size.y);
+}
+
+// The record of an image the host draws itself: a new one, zero-filled, with the host's word
+// from slot 20 and, when the image is clipped, its boundary in pixels (a rectangle as its
+// closed outline of 5 points); null when memory runs out.
+std::shared_ptr<const ClippedRasterRecord> newClippedRasterRecord(const RasterImageBody& body, const char* fileName,
+                                                                  HostWord host) {
+    std::shared_ptr<ClippedRasterRecord> record;
+    try {
+        if (!dbAllocationAllowed()) return nullptr;
+        record = std::make_shared<ClippedRasterRecord>();
+        if ((body.displayProperties & kImageUseClipBoundary) != 0) {
+            const std::vector<Point2>& v = body.clipVertices;
+            if (body.clipBoundaryType == kRectangularClipBoundary) {
+                if (v.size() >= 2)
+                    record->boundary = {v[0], {v[0].x, v[1].y}, v[1], {v[1].x, v[0].y}, v[0]};
+            } else {
+                record->boundary = v;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    gOutputHookTable->clippedImage(fileName, record->image, host);
+    return record;
+}
+
 } // namespace
 
 Point3 genImagePixelToWorld(const Point2& pixel, const RasterImageBody& body) {
@@ -174,9 +226,7 @@ void genRenderRasterImage(Drawing* drawing, const RasterImageBody& body, const M
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !gOutputHookTable || !matrices) return;
     OutputHookTable& table = *gOutputHookTable;
-    if (!finitePoint(body.insertion) || !finitePoint(body.uVector) || !finitePoint(body.vVector) ||
-        !std::isfinite(body.size.x) || !std::isfinite(body.size.y))
-        return;
+    if (!finiteImage(body)) return;
     const bool clipped = (body.displayProperties & kImageUseClipBoundary) != 0;
     const std::vector<Point3> boundary = clipped ? clipBoundary(body) : std::vector<Point3>();
 
@@ -213,20 +263,7 @@ void genRenderRasterImage(Drawing* drawing, const RasterImageBody& body, const M
         }
     }
 
-    if (context->imageFrame || !drawn) {
-        if (body.clipping != 0 && clipped) {
-            genDrawClipFrame(drawing, boundary, matrices, nullptr);
-        } else {
-            // The image's rectangle, insertion + [0, W] U + [0, H] V: pixel centres lie at whole
-            // pixel coordinates, so its corners are half a pixel out.
-            const double w = body.size.x, h = body.size.y;
-            std::vector<Point3> frame;
-            for (const Point2& corner :
-                 {Point2{-0.5, h - 0.5}, Point2{w - 0.5, h - 0.5}, Point2{w - 0.5, -0.5}, Point2{-0.5, -0.5}})
-                frame.push_back(genImagePixelToWorld(corner, body));
-            genDrawClipFrame(drawing, frame, matrices, nullptr);
-        }
-    }
+    if (context->imageFrame || !drawn) drawImageFrame(drawing, body, boundary, matrices);
 }
 
 int genDrawRasterImage(Drawing* drawing, EntityList* list, const EntityRecord& entity, const Matrix4* matrices) {
@@ -238,6 +275,23 @@ int genDrawRasterImage(Drawing* drawing, EntityList* list, const EntityRecord& e
     if (!imageDef || imageDefClass == 0 || definition->header.type != imageDefClass) return 0;
 
     const OutputHookTable* table = gOutputHookTable;
+    if (table && table->hostFillRecord && table->clippedImage) {
+        std::shared_ptr<const ClippedRasterRecord> record = body->clippedRaster;
+        if (!record) {
+            record = newClippedRasterRecord(*body, imageDef->fileName.c_str(), passHostWord(drawing));
+            if (!record) {
+                dbNotifyError(kErrorReasonNoMemory);
+                return 0;
+            }
+            // Kept with the stored entity, so that the host is asked once; the walk's place in
+            // the list is not moved.
+            EntityNode* node = list ? dbFindEntityNode(drawing, list, entity.header.handle) : nullptr;
+            if (RasterImageBody* stored = node ? node->record.body.getIf<RasterImageBody>() : nullptr)
+                stored->clippedRaster = record;
+        }
+        genDrawClippedImage(drawing, entity.header, *body, matrices, *record);
+        return 1;
+    }
     if (body->picture || !table || !table->rasterImage || !table->rasterData) {
         genRenderRasterImage(drawing, *body, matrices);
         return 1;
@@ -263,6 +317,29 @@ int genDrawRasterImage(Drawing* drawing, EntityList* list, const EntityRecord& e
         shown.picture.reset(picture);
     genRenderRasterImage(drawing, shown, matrices);
     return 1;
+}
+
+void genDrawClippedImage(Drawing* drawing, const EntityHeader&, const RasterImageBody& body, const Matrix4* matrices,
+                         const ClippedRasterRecord& record) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context || !gOutputHookTable || !matrices || !finiteImage(body)) return;
+    if (record.image && body.size.x > 0.0 && body.size.y > 0.0) {
+        // The record stays as slot 20 left it; each pass fills a copy with its device values.
+        ClippedRasterRecord pass;
+        pass.image = record.image;
+        try {
+            pass.boundary = record.boundary;
+        } catch (const std::bad_alloc&) {
+            dbNotifyError(kErrorReasonNoMemory);
+            return;
+        }
+        const ImagePlacement placement{body.insertion, body.uVector, body.vVector, body.size.x, body.size.y};
+        genImageFrame(drawing, placement, matrices, pass);
+    }
+    if (context->imageFrame || !record.image) {
+        const bool clipped = (body.displayProperties & kImageUseClipBoundary) != 0;
+        drawImageFrame(drawing, body, clipped ? clipBoundary(body) : std::vector<Point3>(), matrices);
+    }
 }
 
 } // namespace tracemill

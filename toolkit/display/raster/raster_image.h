@@ -6,6 +6,12 @@
 // image's frame (or its clip boundary) is drawn when the drawing asks for image frames and
 // whenever no picture can be shown.
 //
+// A host that draws pictures itself installs slot 20 and slot 19 instead (its saved copy,
+// slot 28): then the host is asked once per entity for its word for the image (slot 20), the
+// word and the image's clip boundary are kept with the entity in a ClippedRasterRecord, and
+// every pass hands the host the image's corners and its frame and boundary, clipped to each
+// viewport, through slot 19 (genImageFrame); the host maps the picture onto the corners.
+//
 // Pixel coordinates count x along the U vector and y from the top row down, pixel centres at
 // whole coordinates (clip boundaries are stored so); the picture's own
 // rows and columns are laid over the entity's W x H pixels, so that a picture of another size
@@ -23,15 +29,24 @@
 
 namespace tracemill {
 
+struct ClippedRasterRecord;
 struct Drawing;
+struct EntityHeader;
 struct RasterImageBody;
 
 // Draws the IMAGE entity (from `list`, which holds it) with the per-viewport world-to-device
 // `matrices`. When the entity holds no picture yet and hooks 16 and 17 are installed, the host
 // is asked for it, and a picture it hands back is stored with the entity in the list. 1 when
 // the entity was handled (drawn, framed, or declined by the host); 0 when its image definition
-// cannot be read or is not an IMAGEDEF.
+// cannot be read or is not an IMAGEDEF, or when the host draws the image itself and memory for
+// its record runs out (the error callback is called with 2).
 int genDrawRasterImage(Drawing* drawing, EntityList* list, const EntityRecord& entity, const Matrix4* matrices);
+
+// The image as the host draws it: its record (with the host's word) through slot 19 in every
+// viewport the entity is drawn in, and the frame as genRenderRasterImage draws it (always
+// when the host has no word for the image).
+void genDrawClippedImage(Drawing* drawing, const EntityHeader& header, const RasterImageBody& body,
+                         const Matrix4* matrices, const ClippedRasterRecord& record);
 
 // The toolkit's own drawing of the image: the picture through hook 17 in every viewport the
 // entity is drawn in, cut by the image's clip boundary when its display properties ask for it,

@@ -450,8 +450,9 @@ void capturePicture(const PictureRecord& picture, HostWord) {
             std::to_string(picture.picture->bytes.front());
     gHostRecords.push_back(text);
 }
-void captureFrame(const FillRecord& frame, HostWord) {
-    std::string text = "frame";
+int gImageWord = 0;
+void captureFrame(const ClippedRasterRecord& frame, HostWord) {
+    std::string text = frame.image == &gImageWord ? "frame" : "frame without its image word";
     for (const DevicePoint& p : frame.corners)
         text += " " + pointText(p);
     text += " |";
@@ -513,13 +514,14 @@ void sendHostRecords(const EntityBeginInfo&, HostWord host) {
     picture.picture = gPictureStream;
     gOutputHookTable->picture(picture, host);
 
-    FillRecord frame;
+    ClippedRasterRecord frame;
     frame.corners = {DevicePoint{4000, 8000}, {-8000, 8000}, {12000, 40000}, {4000, 16000}};
     frame.polygonCount = 3;
     frame.polygon = boundary;
     frame.boundary = {{0, 0}, {64, 0}, {64, 48}};
     frame.boundaryCount = 2;
     frame.boundaryPoints = boundary + 1;
+    frame.image = &gImageWord;
     gOutputHookTable->fillRecord(frame, host);
 
     // An image header (two-colour pixels), a row start and a row piece of 9 pixels from grid
@@ -579,7 +581,7 @@ TEST_F(DisplayListPassTest, HostRecordsReachTheHostOnTheDeviceWhenRecordedAndRep
     };
     EXPECT_EQ(gHostRecords, onDevice);
     EXPECT_EQ(cellRecords(84),
-              (Lines{"colour 0 width 0", "host 1 (53 bytes)", "host 2 (132 bytes)", "host 0 (141 bytes)",
+              (Lines{"colour 0 width 0", "host 1 (53 bytes)", "host 2 (140 bytes)", "host 0 (141 bytes)",
                      "host 0 (127 bytes)"}));
 
     ASSERT_EQ(prepare(gridView()), 0);

@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../display_fixture.h"
+#include "error_callback_test.h"
 #include "test_paths.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/memory_services.h"
 #include "toolkit/core/paged_stream.h"
+#include "toolkit/display/fill_records.h"
 #include "toolkit/display/raster/bmp_picture.h"
 #include "toolkit/display/raster/raster_data_block.h"
 
@@ -464,6 +468,132 @@ TEST_F(RasterImageDisplay, FramesAndDeclinedPictures) {
     body.clipVertices = {{-1, -1}, {4.5, -1}, {4.5, 0}, {-1, 0}, {-1, -1}};
     ASSERT_EQ(draw(clipped), 1);
     EXPECT_EQ(parseBlocks().items, (std::vector<std::string>{"header 4 2 0", "row", "piece", "row"}));
+}
+
+// --- Images the host draws itself (slots 20 and 19).
+
+struct SeenHostImage {
+    HostWord word = nullptr;
+    std::array<DevicePoint, 4> corners{};
+    std::vector<DevicePoint> frame;
+    std::vector<DevicePoint> boundary;
+    std::vector<Point2> pixelBoundary;
+};
+std::vector<SeenHostImage> gHostImages;
+std::vector<std::string> gHostImageRequests;
+int gHostImageWord = 0;
+bool gHostHasImage = true;
+
+void giveImageWord(const char* fileName, HostWord& word, HostWord) {
+    gHostImageRequests.push_back(fileName);
+    word = gHostHasImage ? &gHostImageWord : nullptr;
+}
+
+void keepHostImage(const ClippedRasterRecord& image, HostWord) {
+    gHostImages.push_back({image.image, image.corners, {image.polygon, image.polygon + image.polygonCount},
+                           {image.boundaryPoints, image.boundaryPoints + image.boundaryCount}, image.boundary});
+}
+
+class HostDrawnImages : public RasterImageDisplay {
+  protected:
+    void SetUp() override {
+        RasterImageDisplay::SetUp();
+        gHostImages.clear();
+        gHostImageRequests.clear();
+        gHostHasImage = true;
+        dbSetFillRecordHook(keepHostImage);
+        dbSetClippedImageHook(giveImageWord);
+        test::recordErrorReasons();
+    }
+    void TearDown() override {
+        dbFailAllocationAfter(-1);
+        RasterImageDisplay::TearDown();
+    }
+    // The image of the frame tests, clipped to its left half by a rectangle.
+    Handle clippedImage() {
+        const Handle image = addImage(4, 2, 40, 4);
+        RasterImageBody& body = stored(image).bodyAs<RasterImageBody>();
+        body.clipping = 1;
+        body.clipBoundaryType = 1;
+        body.clipVertices = {{-0.5, -1}, {1.5, 1}};
+        return image;
+    }
+};
+
+TEST_F(HostDrawnImages, TheHostIsAskedOnceAndGetsTheImagesPlaceInEveryPass) {
+    gHostPicture = colourPicture();
+    const Handle image = clippedImage();
+    context().imageFrame = 0;
+    ASSERT_EQ(draw(image), 1);
+    EXPECT_EQ(gHostImageRequests, std::vector<std::string>{"site plan.bmp"});
+    EXPECT_TRUE(gPictureRequests.empty()) << "no picture asked for through slot 16";
+    EXPECT_TRUE(gRasterBytes.empty()) << "no rows";
+    EXPECT_TRUE(frame().empty()) << "no frame while frames are off";
+    ASSERT_EQ(gHostImages.size(), 1u);
+    const SeenHostImage seen = gHostImages[0];
+    EXPECT_EQ(seen.word, &gHostImageWord);
+    // The corners of the W x H pixels, insertion first, rounded: 160 x 80 device units.
+    EXPECT_EQ(seen.corners[1].x - seen.corners[0].x, 160);
+    EXPECT_EQ(seen.corners[1].y, seen.corners[0].y);
+    EXPECT_EQ(seen.corners[3].y - seen.corners[0].y, 80);
+    EXPECT_EQ(seen.corners[2].x, seen.corners[1].x);
+    EXPECT_EQ(seen.frame.size(), 4u);
+    // The rectangle is kept as its closed outline of 5 points in pixels, and reaches the host
+    // on the device: the left half, x up to the corner + 80.
+    EXPECT_EQ(seen.pixelBoundary, (std::vector<Point2>{{-0.5, -1}, {-0.5, 1}, {1.5, 1}, {1.5, -1}, {-0.5, -1}}));
+    ASSERT_GE(seen.boundary.size(), 4u);
+    for (const DevicePoint& p : seen.boundary) {
+        EXPECT_GE(p.x, seen.corners[0].x - 1);
+        EXPECT_LE(p.x, seen.corners[0].x + 81);
+    }
+    EXPECT_TRUE(stored(image).bodyAs<RasterImageBody>().clippedRaster) << "the record stays with the entity";
+    EXPECT_FALSE(stored(image).bodyAs<RasterImageBody>().picture);
+
+    ASSERT_EQ(draw(image), 1);
+    EXPECT_EQ(gHostImageRequests.size(), 1u) << "asked once";
+    ASSERT_EQ(gHostImages.size(), 2u);
+    EXPECT_EQ(gHostImages[1].corners, seen.corners);
+    EXPECT_EQ(gHostImages[1].boundary, seen.boundary);
+
+    // The frame when the drawing asks for frames: the clip boundary, as the rows' way draws it.
+    context().imageFrame = 1;
+    ASSERT_EQ(draw(image), 1);
+    EXPECT_FALSE(frame().empty());
+}
+
+TEST_F(HostDrawnImages, AnImageTheHostCannotShowIsFramedByItsRectangle) {
+    gHostHasImage = false;
+    const Handle image = addImage(4, 2, 40);
+    context().imageFrame = 0;
+    ASSERT_EQ(draw(image), 1);
+    EXPECT_TRUE(gHostImages.empty());
+    for (const char* corner : {" 20 20", " 180 20", " 180 100", " 20 100"}) {
+        const std::vector<std::string> lines = frame();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.ends_with(corner); }))
+            << corner;
+    }
+}
+
+TEST_F(HostDrawnImages, WithoutTheSavedSlot19TheRowsAreSent) {
+    gHostPicture = colourPicture();
+    dbSetFillRecordHook(nullptr);
+    const Handle image = addImage(4, 2, 40);
+    ASSERT_EQ(draw(image), 1);
+    EXPECT_TRUE(gHostImageRequests.empty());
+    EXPECT_EQ(parseBlocks().pieces.size(), 2u);
+}
+
+TEST_F(HostDrawnImages, NoMemoryForTheRecordGivesTheCallback2AndResult0) {
+    const Handle image = clippedImage();
+    dbFailAllocationAfter(0);
+    EXPECT_EQ(draw(image), 0);
+    dbFailAllocationAfter(-1);
+    EXPECT_EQ(test::recordedErrorReasons(), std::vector<int>{kErrorReasonNoMemory});
+    EXPECT_TRUE(gHostImageRequests.empty()) << "the host is not asked without a record";
+    EXPECT_FALSE(stored(image).bodyAs<RasterImageBody>().clippedRaster);
+    // With memory again the image is drawn.
+    ASSERT_EQ(draw(image), 1);
+    EXPECT_EQ(gHostImages.size(), 1u);
 }
 
 TEST_F(RasterImageDisplay, TwoColourPicturesByTheirTable) {
