@@ -88,6 +88,28 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${choice}")
 endfunction()
 
+# tm_add_xvfb_test(NAME name SOURCES ... LIBS ...)
+# A GoogleTest program that shows windows on the real X platform (QT_QPA_PLATFORM=xcb). CTest
+# runs it whole under a virtual X server of its own (xvfb-run -a picks a free display, with a
+# 24-bit screen), so it runs where no display is, as in CI; labelled xvfb. Its screenshots go
+# to screenshots/ of the build folder, named to it by TRACEMILL_SCREENSHOTS. AddressSanitizer's
+# strict string checks are off for it: the X keyboard library reads a name with strndup past
+# its end (the length bounds the copy), which they take for an overflow. The leak checker
+# takes tests/lsan.supp (D-Bus, which the X platform connects to, keeps its buffers).
+function(tm_add_xvfb_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE tm_test_support ${T_LIBS} GTest::gtest GTest::gtest_main)
+  tm_test_code_options(${T_NAME})
+  add_test(NAME ${T_NAME}
+           COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+                   env QT_QPA_PLATFORM=xcb TRACEMILL_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots
+                   LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
+                   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0
+                   $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT 600)
+endfunction()
+
 # tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir [SAMPLES subdir] [MAX_SEED_SIZE bytes]
 #             [DEFINITIONS ...])
 # A fuzz harness (LLVMFuzzerTestOneInput) linked with our deterministic replay driver:

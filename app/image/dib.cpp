@@ -20,6 +20,11 @@ bool CDib::Replace(std::optional<PackedDib> block) {
 }
 
 void CDib::Rebuild() {
+    BuildPalette();
+    section_.reset();
+}
+
+void CDib::BuildPalette() {
     deviceColors_.clear();
     if (!dib_) return;
     for (const RgbQuad& q : dib_->colors) deviceColors_.push_back(gdi::rgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
@@ -104,7 +109,11 @@ bool CDib::SetPaletteEntries(std::span<const PaletteEntry> entries) {
 
 Palette CDib::GetPalette() const { return dib_ ? CreateDibPalette(*dib_) : Palette{}; }
 
-uint8_t* CDib::GetBits() { return dib_ ? dib_->bits.data() : nullptr; }
+uint8_t* CDib::GetBits() {
+    // The caller may change the pixels: the picture for Qt is made anew when next asked for.
+    section_.reset();
+    return dib_ ? dib_->bits.data() : nullptr;
+}
 const uint8_t* CDib::GetBits() const { return dib_ ? dib_->bits.data() : nullptr; }
 int32_t CDib::GetWidth() const { return dib_ ? dib_->header.biWidth : 0; }
 int32_t CDib::GetHeight() const { return dib_ ? dib_->header.biHeight : 0; }
@@ -149,6 +158,7 @@ bool CDib::StorePixels32(std::span<const uint32_t> pixels) {
     PackedDib copy = *dib_;
     if (!PackDibFrom32(copy, pixels)) return false;
     dib_ = std::move(copy);
+    section_.reset();
     return true;
 }
 

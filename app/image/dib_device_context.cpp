@@ -47,3 +47,24 @@ bool DibDeviceContext::Finish() {
 }
 
 } // namespace tracemill
+
+namespace tracemill {
+
+// --- The members of CDib that draw into it.
+
+DibDeviceContext* CDib::BeginDraw() {
+    if (drawing_) return drawing_.get();
+    auto context = std::make_shared<DibDeviceContext>(*this);
+    if (!context->IsValid()) return nullptr;
+    drawing_ = std::move(context);
+    return drawing_.get();
+}
+
+bool CDib::EndDraw() {
+    if (!drawing_) return false;
+    std::shared_ptr<DibDeviceContext> context = std::move(drawing_);
+    drawing_.reset();
+    return context->Finish();
+}
+
+} // namespace tracemill

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/image/color_quantizer.h"
+#include "app/image/dib_run_length.h"
 
 namespace tracemill {
 namespace {
@@ -247,6 +248,53 @@ Palette CreateDibPalette(const PackedDib& dib) {
     return p;
 }
 
+std::optional<Palette> CopyPalette(const Palette& palette) {
+    if (palette.empty()) return std::nullopt;
+    return palette;
+}
+
+std::optional<BitmapInfoHeader> DibHeaderOf(std::span<const uint8_t> packed) {
+    if (packed.size() < 4) return std::nullopt;
+    const uint32_t size = readLe32(packed.data());
+    if (size == kBitmapCoreHeaderSize && packed.size() >= kBitmapCoreHeaderSize) {
+        const BitmapCoreHeader c = BitmapCoreHeaderLayout::decode(packed.data());
+        return BitmapInfoHeader{c.bcSize, c.bcWidth, c.bcHeight, c.bcPlanes, c.bcBitCount};
+    }
+    if (size < kBitmapInfoHeaderSize || packed.size() < size) return std::nullopt;
+    return BitmapInfoHeaderLayout::decode(packed.data());
+}
+
+int32_t DibWidth(std::span<const uint8_t> packed) {
+    const std::optional<BitmapInfoHeader> h = DibHeaderOf(packed);
+    return h ? h->biWidth : 0;
+}
+
+int32_t DibHeight(std::span<const uint8_t> packed) {
+    const std::optional<BitmapInfoHeader> h = DibHeaderOf(packed);
+    return h ? h->biHeight : 0;
+}
+
+int DibBitCount(std::span<const uint8_t> packed) {
+    const std::optional<BitmapInfoHeader> h = DibHeaderOf(packed);
+    return h ? h->biBitCount : 0;
+}
+
+std::span<const uint8_t> FindDibBits(std::span<const uint8_t> packed) {
+    const std::optional<BitmapInfoHeader> h = DibHeaderOf(packed);
+    if (!h) return {};
+    const bool core = h->biSize == kBitmapCoreHeaderSize;
+    // The core form counts its table by the bit count alone; DibNumColors reads biClrUsed
+    // only from a 40-byte header.
+    BitmapInfoHeader counted = *h;
+    if (core) counted.biClrUsed = 0;
+    if (h->biSize > kBitmapInfoHeaderSize) counted.biSize = kBitmapInfoHeaderSize;
+    const uint64_t table = uint64_t(DibNumColors(counted)) * (core ? kRgbTripleSize : 4);
+    const uint64_t masks = h->biSize == kBitmapInfoHeaderSize && h->biCompression == kBiBitfields ? kMaskBytes : 0;
+    const uint64_t offset = uint64_t(h->biSize) + masks + table;
+    if (offset > packed.size()) return {};
+    return packed.subspan(size_t(offset));
+}
+
 uint32_t DibStoredPixelRgb(const PackedDib& dib, int32_t x, int32_t row) {
     const BitmapInfoHeader& h = dib.header;
     if (x < 0 || row < 0 || x >= h.biWidth || row >= h.biHeight || isRunLength(h)) return 0;
@@ -434,6 +482,23 @@ std::optional<PackedDib> ConvertDibFormat(const PackedDib& source, int bitCount,
     }
     CopyColorTable(target, source, palette);
     if (!PackDibFrom32(target, *pixels)) return std::nullopt;
+    return target;
+}
+
+std::optional<PackedDib> ChangeDibFormat(const PackedDib& source, int bitCount, uint32_t compression) {
+    const bool encodes = (compression == kBiRle8 && bitCount == 8) || (compression == kBiRle4 && bitCount == 4);
+    if (compression != kBiRgb && !encodes) return std::nullopt;
+    // The image's own colours make the table; without a table the conversion's own rules do
+    // (an octree palette for 8 bits): a fixed palette of 20 colours would lose a picture's
+    // colours.
+    const Palette own = CreateDibPalette(source);
+    std::optional<PackedDib> target = ConvertDibFormat(source, bitCount, own.empty() ? nullptr : &own);
+    if (!target || !encodes) return target;
+    std::optional<std::vector<uint8_t>> encoded = EncodeDibRunLength(*target);
+    if (!encoded || encoded->size() > kMaxDibImageBytes) return std::nullopt;
+    target->header.biCompression = compression;
+    target->header.biSizeImage = uint32_t(encoded->size());
+    target->bits = std::move(*encoded);
     return target;
 }
 

@@ -50,6 +50,23 @@ std::optional<PackedDib> ParsePackedDib(std::span<const uint8_t> bytes);
 
 // The colour table as palette entries (flags 0); empty for images without a table.
 Palette CreateDibPalette(const PackedDib& dib);
+// A palette with the same entries; none when it has none.
+std::optional<Palette> CopyPalette(const Palette& palette);
+
+// A packed DIB in memory as another program left it, read in place. Its header has one of two
+// forms: the 40-byte header (or a longer one that begins with its fields: the OS/2 2.x and
+// the later Windows headers), or the 12-byte core header, whose width, height, planes and bit
+// count are 16-bit and whose table entries are 3 bytes. None for any other size, or when the
+// bytes are fewer than the header.
+std::optional<BitmapInfoHeader> DibHeaderOf(std::span<const uint8_t> packed);
+// Its width, height and bit count from either form; 0 without a header.
+int32_t DibWidth(std::span<const uint8_t> packed);
+int32_t DibHeight(std::span<const uint8_t> packed);
+int DibBitCount(std::span<const uint8_t> packed);
+// Its pixel bits: what follows the header, the bit-field masks of a 40-byte header that names
+// them and the colour table; empty without a header or when the table reaches beyond the
+// bytes.
+std::span<const uint8_t> FindDibBits(std::span<const uint8_t> packed);
 
 // One pixel as 0x00RRGGBB; y counts stored rows (0 = the bottom row).
 uint32_t DibStoredPixelRgb(const PackedDib& dib, int32_t x, int32_t storedRow);
@@ -70,6 +87,11 @@ struct DibResize {
 // colour of the target table; none for run-length images or bad counts.
 std::optional<PackedDib> ConvertDibFormat(const PackedDib& source, int bitCount, const Palette* palette,
                                           std::optional<DibResize> resize = std::nullopt);
+
+// The image at another bit count through its own table (the default palette's colours without
+// one), then run-length encoded when `compression` asks for it (1 for 8 bits, 2 for 4 bits);
+// none for other combinations.
+std::optional<PackedDib> ChangeDibFormat(const PackedDib& source, int bitCount, uint32_t compression);
 
 // Reduced to `bitCount` bits with an octree palette of at most `colours` entries.
 std::optional<PackedDib> QuantizeDib(const PackedDib& source, int bitCount, int colours);

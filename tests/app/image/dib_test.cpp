@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "app/image/decode/cx_image_bmp.h"
 #include "app/image/dib.h"
+#include "app/image/dib_files.h"
+#include "decode/image_test_support.h"
 #include "external_tools.h"
+#include "temp_folder.h"
 
 namespace tracemill {
 namespace {
@@ -248,6 +258,221 @@ TEST(Dib, SaveToAMissingFolderFailsAndLeavesNothing) {
     EXPECT_FALSE(dib.Save("/nonexistent-folder/x.bmp"));
     EXPECT_FALSE(CDib().Save(tempPath("empty.bmp")));
     EXPECT_FALSE(std::filesystem::exists(tempPath("empty.bmp")));
+}
+
+
+// --- Packed DIBs read in place, in either header form.
+
+std::vector<uint8_t> le16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+std::vector<uint8_t> le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(Dib, HeaderAccessorsReadBothHeaderForms) {
+    const std::optional<PackedDib> eight = CreateDib(5, 3, 8);
+    ASSERT_TRUE(eight);
+    const std::vector<uint8_t> info = PackedDibBytes(*eight);
+    // A core header: 16-bit fields, a 4-bit table of 16 three-byte entries, rows of 4 bytes.
+    const std::vector<uint8_t> core = joined({le32(12), le16(5), le16(3), le16(1), le16(4), std::vector<uint8_t>(48, 9),
+                                              std::vector<uint8_t>(12, 0x5A)});
+    // A 16-bit image with bit-field masks after its 40-byte header.
+    BitmapInfoHeader fields{40, 7, 2, 1, 16, kBiBitfields};
+    const auto fieldsHeader = BitmapInfoHeaderLayout::encode(fields);
+    const std::vector<uint8_t> masked = joined({{fieldsHeader.begin(), fieldsHeader.end()}, le32(0xF800),
+                                                le32(0x07E0), le32(0x001F), std::vector<uint8_t>(32, 1)});
+    // A 108-byte header (its first 40 bytes are the fields of the 40-byte one) of 24 bits.
+    BitmapInfoHeader longer{108, 640, 480, 1, 24};
+    const auto longerHeader = BitmapInfoHeaderLayout::encode(longer);
+    std::vector<uint8_t> v4 = joined({{longerHeader.begin(), longerHeader.end()}, std::vector<uint8_t>(68 + 6, 2)});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> packed;
+        int32_t width, height;
+        int bitCount;
+        size_t bitsAt;  // 0: no bits
+    } cases[] = {
+        {"40-byte header", info, 5, 3, 8, 40 + 256 * 4},
+        {"12-byte core header", core, 5, 3, 4, 12 + 48},
+        {"bit-field masks", masked, 7, 2, 16, 52},
+        {"108-byte header", v4, 640, 480, 24, 108},
+        {"core table beyond the bytes", {core.begin(), core.begin() + 40}, 5, 3, 4, 0},
+        {"a header size of 20", joined({le32(20), std::vector<uint8_t>(36, 1)}), 0, 0, 0, 0},
+        {"fewer bytes than the header", {info.begin(), info.begin() + 30}, 0, 0, 0, 0},
+        {"nothing", {}, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DibWidth(c.packed), c.width) << c.name;
+        EXPECT_EQ(DibHeight(c.packed), c.height) << c.name;
+        EXPECT_EQ(DibBitCount(c.packed), c.bitCount) << c.name;
+        const std::span<const uint8_t> bits = FindDibBits(c.packed);
+        if (c.bitsAt == 0) {
+            EXPECT_TRUE(bits.empty()) << c.name;
+        } else {
+            EXPECT_EQ(bits.data(), c.packed.data() + c.bitsAt) << c.name;
+            EXPECT_EQ(bits.size(), c.packed.size() - c.bitsAt) << c.name;
+        }
+    }
+}
+
+// --- ".bmp" files without a CDib.
+
+// The same picture: size, bit count, table and pixels (a file read fills in the used-colour
+// count a new image leaves 0).
+void expectSamePicture(const PackedDib& a, const PackedDib& b, const char* what) {
+    EXPECT_EQ(a.header.biWidth, b.header.biWidth) << what;
+    EXPECT_EQ(a.header.biHeight, b.header.biHeight) << what;
+    EXPECT_EQ(a.header.biBitCount, b.header.biBitCount) << what;
+    EXPECT_EQ(a.colors, b.colors) << what;
+    EXPECT_EQ(a.bits, b.bits) << what;
+}
+
+TEST(DibFiles, SavedFilesAreTheBytesOfSaveAndReadBack) {
+    test::TempFolder folder;
+    CDib dib;
+    ASSERT_TRUE(dib.Create(9, 4, 4));
+    for (uint32_t i = 0; i < dib.GetBytesPerLine() * 4; ++i) dib.GetBits()[i] = uint8_t(i * 37);
+    ASSERT_TRUE(dib.Save(folder / "save.bmp"));
+    ASSERT_TRUE(SaveDibFile(*dib.GetHandle(), folder / "file.bmp"));
+    const std::vector<uint8_t> saved = test::readFileBytes(folder / "save.bmp");
+    EXPECT_EQ(test::readFileBytes(folder / "file.bmp"), saved);
+
+    const std::optional<PackedDib> loaded = LoadDibFile(folder / "file.bmp");
+    ASSERT_TRUE(loaded);
+    expectSamePicture(*loaded, *dib.GetHandle(), "loaded");
+
+    // From an open file, where its position stands: after three bytes of something else.
+    std::vector<uint8_t> prefixed = {1, 2, 3};
+    prefixed.insert(prefixed.end(), saved.begin(), saved.end());
+    const std::string path = folder.write("prefixed.bin", std::string(prefixed.begin(), prefixed.end()));
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
+    const std::optional<PackedDib> read = ReadDibFromFileHandle(fd);
+    ::close(fd);
+    ASSERT_TRUE(read);
+    expectSamePicture(*read, *dib.GetHandle(), "read from the open file");
+    EXPECT_FALSE(ReadDibFromFileHandle(-1));
+
+    // The bits lie where the file header's offset puts them, behind a gap.
+    std::vector<uint8_t> gapped = saved;
+    const uint32_t offset = readLe32(&gapped[10]);
+    gapped.insert(gapped.begin() + offset, 6, 0xEE);
+    writeLe32(&gapped[10], offset + 6);
+    writeLe32(&gapped[2], uint32_t(gapped.size()));
+    folder.write("gapped.bmp", std::string(gapped.begin(), gapped.end()));
+    const std::optional<PackedDib> behindTheGap = LoadDibFile(folder / "gapped.bmp");
+    ASSERT_TRUE(behindTheGap);
+    EXPECT_EQ(behindTheGap->bits, dib.GetHandle()->bits);
+}
+
+TEST(DibFiles, ATruncatedFileReadsNothingAndKeepsTheOldImage) {
+    test::TempFolder folder;
+    CDib source;
+    ASSERT_TRUE(source.Create(8, 8, 24));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(source.Write(bytes));
+    for (size_t length : {bytes.size() - 1, size_t(60), size_t(20), size_t(2), size_t(0)}) {
+        const std::string path = folder.write("cut.bmp", std::string(bytes.begin(), bytes.begin() + long(length)));
+        EXPECT_FALSE(LoadDibFile(path)) << length;
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        EXPECT_FALSE(ReadDibFromFileHandle(fd)) << length;
+        ::close(fd);
+        CDib dib;
+        ASSERT_TRUE(dib.Create(3, 2, 8));
+        EXPECT_FALSE(dib.Load(path)) << length;
+        EXPECT_EQ(dib.GetWidth(), 3) << length << ": the old image stays";
+        EXPECT_EQ(dib.GetBitCount(), 8) << length;
+    }
+    // A core header is refused by the file readers.
+    std::vector<uint8_t> core = bytes;
+    writeLe32(&core[14], 12);
+    EXPECT_FALSE(LoadDibFile(folder.write("core.bmp", std::string(core.begin(), core.end()))));
+}
+
+// Runs `save` in a child process without the rights of root (a root process may write into
+// any folder), and gives its exit status.
+template <class Save> int unprivileged(Save save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::_exit(save() ? 1 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DibFiles, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {
+    test::TempFolder folder;
+    const std::filesystem::path locked = folder.path() / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string old = "the old picture";
+    std::ofstream(locked / "plan.bmp", std::ios::binary) << old;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(locked, std::filesystem::perms(0555));
+    std::filesystem::permissions(locked / "plan.bmp", std::filesystem::perms(0666));
+    CDib dib;
+    ASSERT_TRUE(dib.Create(4, 4, 24));
+    EXPECT_EQ(unprivileged([&] { return dib.Save(locked / "plan.bmp"); }), 0) << "CDib::Save fails";
+    EXPECT_EQ(unprivileged([&] { return SaveDibFile(*dib.GetHandle(), locked / "plan.bmp"); }), 0)
+        << "SaveDibFile fails";
+    const std::vector<uint8_t> after = test::readFileBytes(locked / "plan.bmp");
+    EXPECT_EQ(std::string(after.begin(), after.end()), old) << "the old file stays";
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(locked)) ++files;
+    EXPECT_EQ(files, 1u) << "no temporary file is left";
+    std::filesystem::permissions(locked, std::filesystem::perms(0755));
+}
+
+// --- Bit-count changes with run-length encoding.
+
+TEST(Dib, ChangeDibFormatEncodesRunsThatTheDecoderReadsBack) {
+    // 37 x 5 pixels of 24 bits: long runs, alternating pairs and noise, in six colours.
+    const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 0, 0}, {255, 255, 255}};
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const int c = x < 12 ? y % 6 : x < 24 ? (x % 2 ? 1 : 3) : (x * 7 + y * 3) % 6;
+            rgb.insert(rgb.end(), colours[c], colours[c] + 3);
+        }
+    const std::optional<PackedDib> picture = DibFromRgbRows(rgb, 37, 5);
+    ASSERT_TRUE(picture);
+    for (const auto& [bitCount, compression] : {std::pair{8, kBiRle8}, std::pair{4, kBiRle4}}) {
+        const std::optional<PackedDib> plain = ChangeDibFormat(*picture, bitCount, kBiRgb);
+        const std::optional<PackedDib> encoded = ChangeDibFormat(*picture, bitCount, compression);
+        ASSERT_TRUE(plain && encoded) << bitCount;
+        EXPECT_EQ(encoded->header.biCompression, compression);
+        EXPECT_EQ(encoded->header.biSizeImage, encoded->bits.size());
+        if (bitCount == 8) {
+            EXPECT_LT(encoded->bits.size(), plain->bits.size());
+        }
+        EXPECT_EQ(encoded->colors, plain->colors);
+        // The decoder of the image layer reads the file back to the plain image's pixels.
+        PackedDib copy = *encoded;
+        const std::optional<std::vector<uint8_t>> file = WriteBmpFileImage(copy);
+        ASSERT_TRUE(file);
+        CxImageBMP decoded;
+        test::MemoryStream stream(*file);
+        ASSERT_TRUE(decoded.Decode(stream.stream())) << decoded.GetLastError();
+        const std::optional<PackedDib> back = ParsePackedDib(decoded.MakePackedDib());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(ExpandDibTo32(*back), ExpandDibTo32(*plain)) << bitCount;
+    }
+    EXPECT_FALSE(ChangeDibFormat(*picture, 24, kBiRle8)) << "RLE8 is for 8 bits";
+    EXPECT_FALSE(ChangeDibFormat(*picture, 8, kBiRle4)) << "RLE4 is for 4 bits";
+    // An image with a table keeps it.
+    CDib indexed;
+    ASSERT_TRUE(indexed.Create(6, 2, 8));
+    const PaletteEntry grey[2] = {{10, 10, 10, 0}, {200, 200, 200, 0}};
+    ASSERT_TRUE(indexed.SetPaletteEntries(grey));
+    const std::optional<PackedDib> four = ChangeDibFormat(*indexed.GetHandle(), 4, kBiRgb);
+    ASSERT_TRUE(four);
+    EXPECT_EQ(four->colors[1].rgbRed, 200);
+    EXPECT_EQ(CopyPalette(CreateDibPalette(*four)), CreateDibPalette(*four));
+    EXPECT_FALSE(CopyPalette({}));
 }
 
 } // namespace
