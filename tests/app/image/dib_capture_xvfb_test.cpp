@@ -16,6 +16,7 @@
 #include "app/image/dib.h"
 #include "app/image/dib_capture.h"
 #include "platform/gdi/painter_device_context.h"
+#include "qt_application_test.h"
 
 namespace tracemill {
 namespace {
@@ -80,14 +81,8 @@ bool capturedInTime(const std::function<bool(CDib&)>& take, CDib& capture, const
     }
 }
 
-class WindowCaptures : public testing::Test {
+class WindowCaptures : public test::QtApplicationTest<QApplication> {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "image_dib_capture_xvfb_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
         window = std::make_unique<PictureWindow>(picture);

@@ -5,19 +5,12 @@
 #include <set>
 
 #include "app/image/dib_device_context.h"
+#include "qt_application_test.h"
 
 namespace tracemill {
 namespace {
 
-class DibDrawing : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "image_dib_drawing_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
-};
+using DibDrawing = test::QtApplicationTest<>;
 
 // Drawing into an 8-bit bitmap leaves only indices of its palette: each drawn colour
 // becomes the nearest palette colour.

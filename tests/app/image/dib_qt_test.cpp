@@ -13,19 +13,12 @@
 #include "app/image/dib_files.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "qt_application_test.h"
 
 namespace tracemill {
 namespace {
 
-class DibWithQt : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "image_dib_drawing_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
-};
+using DibWithQt = test::QtApplicationTest<>;
 
 // A picture of each bit count whose pixels all differ from their neighbours.
 CDib patterned(int bitCount, int32_t width = 11, int32_t height = 6) {

@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "platform/gdi/image_device_context.h"
+#include "qt_application_test.h"
 
 namespace tracemill::gdi {
 namespace {
 
-class ImageContext : public testing::Test {
+class ImageContext : public test::QtApplicationTest<> {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "gdi_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
     static int count(const QImage& image, QRgb colour) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
