@@ -17,15 +17,15 @@ DOCUMENT = """\
 # Overview
 `NotInASection` is outside every section.
 
-# Part 7.101: Widgets
+# Section 7.101: Widgets
 - `dbMakeWidget` (size) -> `Widget`: makes one; `Widget::resize` changes it.
 - `WIDGET_LIMIT` and `fieldName` are no function or type names; neither is `1.5`.
 - `dbReadStepOne`, `dbReadStepTwo`: the reading steps.
 
-# Part 7.102: Gadgets
+# Section 7.102: Gadgets
 - `MakeGadget()` and `GadgetTable`.
 
-# Part 7.103: Left out
+# Section 7.103: Left out
 - `dbNeverAsked` is in a section not asked for.
 """
 
@@ -85,7 +85,7 @@ class CheckNameMap(unittest.TestCase):
         ]
         for what, section, line, expected in cases:
             with self.subTest(what):
-                heading = "# Part %s:" % section
+                heading = "# Section %s:" % section
                 text = DOCUMENT.replace(heading, heading, 1)
                 at = text.index("\n\n", text.index(heading))
                 write(self.root, "design.md", text[:at + 1] + line + text[at + 1:])
