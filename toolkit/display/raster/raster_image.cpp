@@ -93,9 +93,11 @@ void writePixels(const RasterPicture& picture, int64_t first, uint32_t n, int64_
     out.endPixels();
 }
 
-// The picture as it is drawn: sampled down to one pixel a device unit along its rows and its
+// The picture as it is drawn: sampled down to two pixels a device unit along its rows and its
 // columns (and one more) in the viewport that shows it largest, when it has more; else itself,
-// or itself when the smaller one cannot be made.
+// or itself when the smaller one cannot be made. Two, not one: each row is drawn along its own
+// line, and rows a whole unit apart on a turned image leave device pixels between them
+// unpainted (holes inside the picture); half a unit apart they cover every pixel.
 const RasterPicture& scaledToDevice(const DisplayContext& context, const RasterImageBody& body,
                                     const Matrix4* matrices, const RasterPicture& picture, RasterPicture& sampled) {
     const Point3 across{body.insertion.x + body.size.x * body.uVector.x, body.insertion.y + body.size.x * body.uVector.y,
@@ -111,7 +113,8 @@ const RasterPicture& scaledToDevice(const DisplayContext& context, const RasterI
         columnLength = std::max(columnLength, std::sqrt(distance2(origin, toDevice(up, matrices[i]))));
     }
     auto most = [](double length, int32_t pixels) {
-        return std::isfinite(length) && length + 1.0 < double(pixels) ? int32_t(std::ceil(length)) + 1 : pixels;
+        return std::isfinite(length) && 2.0 * length + 1.0 < double(pixels) ? int32_t(std::ceil(2.0 * length)) + 1
+                                                                             : pixels;
     };
     const int32_t width = most(rowLength, picture.pixels.width), height = most(columnLength, picture.pixels.height);
     if (width == picture.pixels.width && height == picture.pixels.height) return picture;

@@ -709,7 +709,7 @@ TEST_F(RasterImageDisplay, LargePicturesGoOutInBlocksThatKeepTheirItemsWhole) {
 }
 
 // A picture of more pixels than its image covers on the device (a damaged one declared 65,285
-// rows high) is drawn at the device's pixels: one row and one column a device unit, and one
+// rows high) is drawn at about the device's pixels: two rows and two columns a device unit, and one
 // more, each the picture's pixel under its centre, in the picture's format.
 TEST_F(RasterImageDisplay, APictureIsDrawnAtThePixelsItCoversNotAtItsDeclaredSize) {
     const struct {
@@ -751,9 +751,9 @@ TEST_F(RasterImageDisplay, APictureIsDrawnAtThePixelsItCoversNotAtItsDeclaredSiz
         ASSERT_EQ(draw(image), 1);
         const ParsedBlocks blocks = parseBlocks();
         ASSERT_FALSE(blocks.items.empty());
-        EXPECT_EQ(blocks.items.front(), "header 8 101 " + std::string(c.bits == 1 ? "2" : "0"));
-        EXPECT_EQ(std::count(blocks.items.begin(), blocks.items.end(), "row"), 101);
-        ASSERT_EQ(blocks.pieces.size(), 101u);
+        EXPECT_EQ(blocks.items.front(), "header 8 201 " + std::string(c.bits == 1 ? "2" : "0"));
+        EXPECT_EQ(std::count(blocks.items.begin(), blocks.items.end(), "row"), 201);
+        ASSERT_EQ(blocks.pieces.size(), 201u);
         const ParsedPiece& first = blocks.pieces.front();
         const ParsedPiece& last = blocks.pieces.back();
         EXPECT_NEAR(first.dx, 8.0, 1e-9) << "columns keep their size";
