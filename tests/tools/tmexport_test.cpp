@@ -272,9 +272,10 @@ PictureDifference differenceOf(const test::RgbImage& a, const test::RgbImage& b)
 TEST_F(Tmexport, ClippedImagesDrawnByTheProgramEqualTheRowsOfDisplayGeneration) {
     TM_REQUIRE_TOOL("identify");
     const std::string drawing = fixture("image_clipped.dxf");
-    const ExportRun rows = tmexport("--size 160x80 " + drawing + " " + out("rows.bmp"), folder_);
+    const ExportRun rows = tmexport("--background 0 --size 160x80 " + drawing + " " + out("rows.bmp"), folder_);
     ASSERT_EQ(rows.status, 0) << rows.errors;
-    const ExportRun host = tmexport("--host-images --size 160x80 " + drawing + " " + out("host.bmp"), folder_);
+    const ExportRun host =
+        tmexport("--host-images --background 0 --size 160x80 " + drawing + " " + out("host.bmp"), folder_);
     ASSERT_EQ(host.status, 0) << host.errors;
     const std::optional<test::RgbImage> fromRows = test::readWithImageMagick(out("rows.bmp"));
     const std::optional<test::RgbImage> fromHost = test::readWithImageMagick(out("host.bmp"));
@@ -310,7 +311,7 @@ TEST_F(Tmexport, ClippedImagesDrawnByTheProgramEqualTheRowsOfDisplayGeneration) 
     std::printf("pixels that differ: %zu of %d, away from edges: %zu\n", difference.differing,
                 fromRows->width * fromRows->height, difference.awayFromEdges);
     EXPECT_EQ(difference.awayFromEdges, 0u);
-    EXPECT_LE(difference.differing, 200u);  // 138 of 12,800 when this was written
+    EXPECT_LE(difference.differing, 200u);  // 146 of 12,800 when this was written
 }
 
 // A DXF drawing with one OLE2FRAME from (0, 20) to (40, 0) holding `object`, and two white
