@@ -1,0 +1,78 @@
+#include "app/shell/dialogs/add_folder_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/batch/batch_file_list.h"
+#include "app/batch/batch_options.h"
+#include "app/services/language_texts.h"
+#include "app/shell/widgets/folder_tree.h"
+
+namespace tracemill {
+namespace {
+
+QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+
+} // namespace
+
+CAddFolderDialog::CAddFolderDialog(QWidget* parent, const std::string& start)
+    : QDialog(parent), tree_(new FolderTree(this)), folderLabel_(new QLabel(this)),
+      subFolders_(new QCheckBox(text("AddFolderDlgIncludeSub", "Include subfolders"), this)),
+      types_{new QRadioButton(text("AddFolderDlgOnlyDWG", "Only DWG file")),
+             new QRadioButton(text("AddFolderDlgOnlyDXF", "Only DXF file")),
+             new QRadioButton(text("AddFolderDlgDWGDXF", "&Both DWG and DXF files"))},
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
+    setWindowTitle(text("AddFloderDlgCap", "Select folder to add"));
+    buttons_->button(QDialogButtonBox::Ok)->setText(text("OkCaption", "Ok"));
+    buttons_->button(QDialogButtonBox::Cancel)->setText(text("CancelCaption", "Cancel"));
+    folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* typeGroup = new QGroupBox(text("AddFolderDlgFileTypeGrp", "Adding file type"), this);
+    auto* typeLayout = new QVBoxLayout(typeGroup);
+    for (QRadioButton* button : types_) typeLayout->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tree_, 1);
+    layout->addWidget(folderLabel_);
+    layout->addWidget(subFolders_);
+    layout->addWidget(typeGroup);
+    layout->addWidget(buttons_);
+    resize(420, 480);
+
+    const AddFolderOptions options = LoadAddFolderOptions();
+    subFolders_->setChecked(options.includeSubFolders);
+    types_[options.fileType]->setChecked(true);
+
+    // OK waits for a folder: an empty choice would search from the root of the file system.
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
+    connect(buttons_, &QDialogButtonBox::accepted, this, [this] { accept(); });
+    connect(buttons_, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    tree_->SetSelectionHandler([this](const std::string& folder) { ChooseFolder(folder); });
+    tree_->ShowFolders(start);
+}
+
+void CAddFolderDialog::ChooseFolder(const std::string& folder) {
+    folder_ = folder;
+    folderLabel_->setText(QString::fromStdString(folder));
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(CanConfirmAddFolder(folder_));
+}
+
+void CAddFolderDialog::accept() {
+    if (!CanConfirmAddFolder(folder_)) return;
+    includeSubFolders_ = subFolders_->isChecked();
+    for (int type = 0; type < 3; ++type) {
+        if (types_[type]->isChecked()) fileType_ = type;
+    }
+    AddFolderOptions options;
+    options.includeSubFolders = includeSubFolders_;
+    options.fileType = fileType_;
+    SaveAddFolderOptions(options);  // when the key cannot be made nothing is stored
+    QDialog::accept();
+}
+
+} // namespace tracemill
