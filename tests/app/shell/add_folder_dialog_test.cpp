@@ -45,6 +45,19 @@ std::vector<std::string> childNames(const QFileSystemModel& model, const QModelI
     return names;
 }
 
+// The model sorts the rows it has read a little later, once its sort timer fires: the events
+// are run until the children are `names`, in that order.
+bool waitForChildren(const QFileSystemModel& model, const QModelIndex& parent, const std::vector<std::string>& names) {
+    return waitFor([&] { return childNames(model, parent) == names; });
+}
+
+// The child of `parent` called `name`, wherever the model has put it.
+QModelIndex child(const QFileSystemModel& model, const QModelIndex& parent, const std::string& name) {
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        if (model.fileName(model.index(row, 0, parent)).toStdString() == name) return model.index(row, 0, parent);
+    return {};
+}
+
 // plans/old/deep, plans/new, empty, .hidden and two files.
 struct FolderFixture {
     FolderFixture() {
@@ -65,19 +78,17 @@ TEST(FolderTree, ShowsFoldersOnlyAndReadsEachBranchWhenFirstOpened) {
     tree.ShowFolders(fixture.path());
     QFileSystemModel& model = tree.Model();
     const QModelIndex top = model.index(QString::fromStdString(fixture.path()));
-    ASSERT_TRUE(waitFor([&] { return model.rowCount(top) == 2; }));
     // Files and hidden folders are left out; the folders come in name order.
-    EXPECT_EQ(childNames(model, top), (std::vector<std::string>{"empty", "plans"}));
+    ASSERT_TRUE(waitForChildren(model, top, {"empty", "plans"})) << testing::PrintToString(childNames(model, top));
     EXPECT_EQ(tree.SelectedPath(), fixture.path());
 
     // "plans" shows its expand button but is not read until it is opened.
-    const QModelIndex plans = model.index(1, 0, top);
+    const QModelIndex plans = child(model, top, "plans");
     EXPECT_TRUE(model.hasChildren(plans));
     EXPECT_EQ(model.rowCount(plans), 0);
     tree.expand(plans);
-    ASSERT_TRUE(waitFor([&] { return model.rowCount(plans) == 2; }));
-    EXPECT_EQ(childNames(model, plans), (std::vector<std::string>{"new", "old"}));
-    const QModelIndex old = model.index(1, 0, plans);
+    ASSERT_TRUE(waitForChildren(model, plans, {"new", "old"})) << testing::PrintToString(childNames(model, plans));
+    const QModelIndex old = child(model, plans, "old");
     EXPECT_EQ(model.rowCount(old), 0) << "a branch is read only when it is opened";
 
     // Opened again, a branch keeps its children once.
@@ -98,7 +109,8 @@ TEST(FolderTree, SelectingAFolderGivesItsPathAndReadsItsBranch) {
     ASSERT_TRUE(waitFor([&] { return model.rowCount(plans) == 2; }));
     ASSERT_EQ(told, (std::vector<std::string>{fixture.path("plans")}));
 
-    const QModelIndex old = model.index(1, 0, plans);
+    const QModelIndex old = child(model, plans, "old");
+    ASSERT_TRUE(old.isValid());
     tree.setCurrentIndex(old);
     EXPECT_EQ(tree.SelectedPath(), fixture.path("plans/old"));
     EXPECT_EQ(told.back(), fixture.path("plans/old"));
@@ -166,7 +178,7 @@ TEST(AddFolderDialog, OkTakesTheChosenFolderAndStoresTheChoices) {
     FolderTree& tree = dialog.Tree();
     const QModelIndex top = tree.Model().index(QString::fromStdString(fixture.path()));
     ASSERT_TRUE(waitFor([&] { return tree.Model().rowCount(top) == 2; }));
-    tree.setCurrentIndex(tree.Model().index(1, 0, top));
+    tree.setCurrentIndex(child(tree.Model(), top, "plans"));
     EXPECT_EQ(dialog.FolderLabel().text().toStdString(), fixture.path("plans"));
 
     dialog.SubFoldersBox().setChecked(false);
