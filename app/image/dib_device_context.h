@@ -40,6 +40,8 @@ public:
     bool IsValid() const { return !image.isNull() && isActive(); }
     // Ends drawing and stores the pixels into the bitmap; true once stored.
     bool Finish();
+    // The picture as drawn so far (until Finish): a window shows it while a long drawing runs.
+    const QImage& Picture() const { return image; }
 
 private:
     CDib& dib_;

@@ -139,6 +139,9 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     };
 
     drawing_ = rdOpenDrawing(sourcePath_.c_str(), 1, 0);
+    // A load the user stopped (the progress callback cleared the continue flag) is not
+    // converted instead.
+    if (!drawing_ && gSystemContext && !gSystemContext->continueFlag) return fail(kOpenUnreadable, "the open was stopped");
     if (!drawing_) {
         const int readError = dbGetError();
         const std::string temporary = MakeTempFileName();
@@ -152,6 +155,8 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         drawing_ = rdOpenDrawing(temporary.c_str(), 1, 0);
         const int convertedError = dbGetError();
         if (!temporary.empty()) std::remove(temporary.c_str());
+        if (!drawing_ && gSystemContext && !gSystemContext->continueFlag)
+            return fail(kOpenUnreadable, "the open was stopped");
         if (!drawing_) return fail(kOpenUnreadable, toolkitReason(convertedError) + " after its conversion");
     }
 

@@ -97,9 +97,11 @@ public:
     void FreeWorkBuffers();
     // A new empty "AC1015" drawing (DWGCODEPAGE 12) in place of none; true when made.
     bool CreateEmptyDrawing();
-    // 0 opened; 1 the file cannot be read (by the toolkit, nor after its conversion); 2 no
-    // display context; any other value is the conversion library's refusal. A failed open
-    // leaves the object closed and no temporary file behind.
+    // 0 opened; 1 the file cannot be read (by the toolkit, nor after its conversion), or the
+    // progress callback stopped the load (by clearing the system context's continue flag:
+    // the file is then not converted instead); 2 no display context; any other value is the
+    // conversion library's refusal. A failed open leaves the object closed and no temporary
+    // file behind.
     int16_t Open(const char* path, ProgressCallback progress, bool drawNow, const char* password);
     // Why the last Open failed, in English without the file's name: the system's reason when
     // the file cannot be read, else the reader's or the conversion library's (with the error

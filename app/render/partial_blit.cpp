@@ -21,6 +21,8 @@ TickSource tickSource = steadyTicks;
 
 TickSource SetTickSource(TickSource source) { return std::exchange(tickSource, source ? source : steadyTicks); }
 
+uint32_t GetTickCount() { return tickSource(); }
+
 void BlitPartialRegen(HostWord host) {
     if (GetGdiOutputState().deviceHooks || !host) return;
     CDrawingObject* drawingObject = DrawingObjectOfHost(host);

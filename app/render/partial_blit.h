@@ -13,6 +13,9 @@ using TickSource = uint32_t (*)();
 // The clock the hook reads (a steady clock unless replaced; null puts it back); returns the
 // previous one.
 TickSource SetTickSource(TickSource source);
+// The clock's time now: what the windows measure their own waits with, so that a test's clock
+// runs them too.
+uint32_t GetTickCount();
 
 inline constexpr uint32_t kPartialBlitInterval = 2501;
 

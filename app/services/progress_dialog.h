@@ -1,6 +1,7 @@
 // The progress dialog that long operations (regenerating, exporting, printing, converting)
 // show: a message line, a progress bar and a Stop button. This one keeps the state without a
-// window; the user's Stop arrives through OnStop.
+// window; the main frame's window (app/shell/dialogs/progress_window.h) follows it, and the
+// user's Stop arrives through OnStop.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,18 @@ public:
     }
     // Sets the bar's range, puts the bar at `lower` and shows it.
     void SetRange(int16_t lower, int16_t upper);
-    void EnableStop(bool enable) { stopEnabled_ = enable; }
-    void ShowProgressBar(bool show) { barShown_ = show; }
+    void EnableStop(bool enable) {
+        stopEnabled_ = enable;
+        Changed();
+    }
+    void ShowProgressBar(bool show) {
+        barShown_ = show;
+        Changed();
+    }
     // A press on Stop: sets the stop flag while the button is enabled; the dialog stays.
     void OnStop();
-    // Called after each change of what the dialog shows (shown, message, position): another
-    // view of the same progress, such as a line on a terminal, follows it.
+    // Called after each change of what the dialog shows (shown, message, position, bar, Stop):
+    // a view of the same progress, its window or a line on a terminal, follows it.
     void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
     // Set once the user pressed Stop since the last Begin.

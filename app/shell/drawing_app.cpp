@@ -1,7 +1,12 @@
 #include "app/shell/drawing_app.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/batch/batch_convert.h"
 #include "app/services/progress_step.h"
@@ -11,6 +16,12 @@
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/shell/program_files.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/child_frame.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/shell_icons.h"
+#include "app/shell/ui_services.h"
+#include "app/services/message_box.h"
 #include "app/services/registry_key.h"
 #include "app/convert/conversion_library.h"
 
@@ -21,10 +32,29 @@ constexpr const char* kDefaultLanguageFile = "english.lan";
 
 std::string recentFileValueName(int index) { return "Openedfile" + std::to_string(index); }
 
+bool extensionIs(const std::string& path, std::string_view extension) {
+    const std::string own = GetPathExt(path);
+    return own.size() == extension.size() &&
+           std::equal(own.begin(), own.end(), extension.begin(),
+                      [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+}
+
+// The path with its folders resolved (links followed, "." and ".." taken out): one name for
+// one file, compared exactly.
+std::string canonicalPath(const char* path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal().string() : canonical.string();
+}
+
 } // namespace
 
-CDrawingApp::CDrawingApp(std::vector<std::string> arguments, std::string programFolder)
-    : arguments_(std::move(arguments)), programFolder_(std::move(programFolder)) {}
+CDrawingApp::CDrawingApp(std::vector<std::string> arguments, std::string programFolder, AppWindow window)
+    : arguments_(std::move(arguments)), programFolder_(std::move(programFolder)), window_(window) {}
+
+CDrawingApp::~CDrawingApp() = default;
 
 bool CDrawingApp::InitInstance() {
     // The settings root: "Quillon" / "Tracemill".
@@ -47,12 +77,22 @@ bool CDrawingApp::InitInstance() {
     if (!LoadLanguageAtStartup()) return false;
     // The pen-set files become a file type the desktop knows.
     RegisterPenSetFileType();
+    if (window_ == AppWindow::Main) {
+        CUiServices::RouteMessageBoxes();
+        mainFrame_ = std::make_unique<CMainFrame>(*this, programFolder_);
+    }
     LoadRecentFiles();
     if (!arguments_.empty() && !HandleCommandLine()) return false;
+    if (mainFrame_) {
+        mainFrame_->PostRebuildRecentMenu();
+        mainFrame_->show();
+        mainFrame_->PostRebuildAssociationMenu();
+    }
     return true;
 }
 
 int CDrawingApp::ExitInstance() {
+    mainFrame_.reset();
     SaveRecentFiles();
     UninitDLL();
     return commandLineSucceeded_ ? 0 : 1;
@@ -107,9 +147,85 @@ bool CDrawingApp::HandleCommandLine() {
 }
 
 void CDrawingApp::OpenDocument(const char* path) {
-    documentsToOpen_.emplace_back(path);
-    std::fprintf(stderr, "tracemill: %s: this build has no window to show drawings in; convert them with /r, /x or /g\n",
-                 path);
+    if (!mainFrame_) {
+        documentsToOpen_.emplace_back(path);
+        std::fprintf(stderr,
+                     "tracemill: %s: this run has no window to show drawings in; convert them with /r, /x or /g\n",
+                     path);
+        return;
+    }
+    if (CBusyGuard::IsBusy()) return;
+    const std::string canonical = canonicalPath(path);
+    if (mainFrame_->ActivateOpenChild(canonical)) return;
+    const bool anyActive = mainFrame_->GetActiveChild() != nullptr;
+    CChildFrame* child = mainFrame_->CreateNewChild();
+    child->setWindowTitle(QString::fromStdString(LookupText("ChildNoDrawing", "No Drawing file")));
+    child->setWindowIcon(GetShellIcon(extensionIs(canonical, ".dxf")   ? ShellIcon::DrawingDxf
+                                      : extensionIs(canonical, ".dwf") ? ShellIcon::DrawingDwf
+                                                                       : ShellIcon::DrawingDwg));
+    mainFrame_->RegisterChild(child);
+    if (child->OpenDrawingFile(canonical) != 0) {
+        // A Stop of the user's is no failure to tell about.
+        if (!child->WasOpenStopped()) ShowMessageBox(LookupText("OpenFileFail", "Open file failure!"));
+        delete child;
+        return;
+    }
+    child->setWindowTitle(QString::fromStdString(canonical));
+    if (mainFrame_->IsFullScreen()) {
+        child->show();
+        child->ToggleFullScreen();
+    } else if (!anyActive) {
+        child->showMaximized();
+    } else {
+        child->show();
+    }
+    mainFrame_->ActivateChild(child);
+    child->RegenerateView();
+    AddToRecentFiles(canonical);
+}
+
+void CDrawingApp::OnFileOpen() {
+    if (CBusyGuard::IsBusy()) return;
+    const std::string filter = LookupText("AllDrawingType", "All drawing type(*.dwg,*.dxf,*.dwt,*.dwf)") +
+                               "|*.dwg;*.dxf;*.dwt;*.dwf|" + LookupText("DrawingType", "Drawing type(*.dwg)") +
+                               "|*.dwg|" + LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
+                               LookupText("DwtType", "drawing template file(*.dwt)") + "|*.dwt|" +
+                               LookupText("DwfType", "DWF type(*.dwf)") + "|*.dwf||";
+    const std::string path = CUiServices::Get().AskOpenFileName(LookupText("OpenCaption", "Open"), filter,
+                                                                mainFrame_.get());
+    if (!path.empty()) OpenDocument(path.c_str());
+}
+
+void CDrawingApp::OnOpenDrawing(int which) {
+    if (which == 0) {
+        OnFileOpen();
+    } else if (which >= 1 && which <= kRecentFileCount) {
+        const std::string entry = recentFiles_[size_t(which - 1)];
+        if (!entry.empty() && FileExists(entry)) OpenDocument(entry.c_str());
+    }
+}
+
+void CDrawingApp::PostOpenDrawing(int which) {
+    QObject* context = mainFrame_ ? static_cast<QObject*>(mainFrame_.get()) : QCoreApplication::instance();
+    if (!context) return;
+    QTimer::singleShot(0, context, [this, which] { OnOpenDrawing(which); });
+}
+
+void CDrawingApp::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if ((extensionIs(path, ".dxf") || extensionIs(path, ".dwg")) && FileExists(path))
+            OpenDocument(path.c_str());
+    }
+}
+
+void CDrawingApp::AddToRecentFiles(const std::string& path) {
+    const auto found = std::find(recentFiles_.begin(), recentFiles_.end(), path);
+    if (found == recentFiles_.begin()) return;
+    // The entries above the path's place (or all but the oldest) move down one place.
+    const auto end = found != recentFiles_.end() ? found : recentFiles_.end() - 1;
+    std::move_backward(recentFiles_.begin(), end, end + 1);
+    recentFiles_[0] = path;
+    if (mainFrame_) mainFrame_->PostRebuildRecentMenu();
 }
 
 } // namespace tracemill

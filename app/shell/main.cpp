@@ -1,9 +1,10 @@
 // tracemill: the program. With "/r", "/x" or "/g" among its arguments it converts drawings
 // without a window and ends (see command_line.h); its exit status is 0 when every conversion
 // succeeded and 1 otherwise. "/uninstall" first puts back the handlers of DWG and DXF files
-// the same way. It runs without a display: conversions, and every run where no
-// display is set, use Qt's offscreen platform. "--help", "-h" and "/?" print the help, and
-// "--version" the version, on standard output before anything starts.
+// the same way. Otherwise it shows its main window, with the drawings named on the command
+// line open in it. Conversions, "/uninstall", and every run where no display is set, use Qt's
+// offscreen platform. "--help", "-h" and "/?" print the help, and "--version" the version, on
+// standard output before anything starts.
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -21,12 +22,6 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version.h"
 
-namespace {
-
-constexpr int kExitNoWindow = 2;
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (tracemill::IsBatchWorkerStart(argc, argv)) return tracemill::RunBatchWorkerProgram(argc, argv);
     const std::vector<std::string> given(argv + 1, argv + argc);
@@ -39,9 +34,10 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     case tracemill::CommandLineRequest::Run: break;
     }
-    // The platform is chosen before Qt starts: a conversion and "/uninstall" never need a
-    // display.
-    tracemill::PrepareQtStart(tracemill::CommandLineNeedsNoWindow(given));
+    // The platform is chosen before Qt starts: a conversion and "/uninstall" never
+    // need a display.
+    const bool noWindow = tracemill::CommandLineNeedsNoWindow(given);
+    tracemill::PrepareQtStart(noWindow);
     QApplication application(argc, argv);
     // Numbers in files never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -51,11 +47,10 @@ int main(int argc, char** argv) {
     tracemill::CToolkitLifetime toolkit;
     if (!tracemill::gSystemContext) return 1;
     tracemill::CAppSettings settings;
-    tracemill::CDrawingApp app(arguments, tracemill::GetProgramFolder());
+    tracemill::CDrawingApp app(arguments, tracemill::GetProgramFolder(),
+                               noWindow ? tracemill::AppWindow::None : tracemill::AppWindow::Main);
     if (!app.InitInstance()) return app.ExitInstance();
-    std::fputs(tracemill::TracemillUsageText().c_str(), stderr);
-    if (app.GetDocumentsToOpen().empty())
-        std::fputs("This build has no window: drawings are converted, not shown.\n", stderr);
-    app.ExitInstance();
-    return kExitNoWindow;
+    const int status = application.exec();
+    const int exitStatus = app.ExitInstance();
+    return status != 0 ? status : exitStatus;
 }

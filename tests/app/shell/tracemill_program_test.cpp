@@ -49,8 +49,6 @@ TEST_F(TracemillProgram, ExitStatusTellsOfAnyFailure) {
     EXPECT_EQ(readTextFile(folder().path() / "c.txt"), "0\n4\n");
     EXPECT_EQ(run("", "/r Plan.DXF nope.dwg"), 1);  // without a result file too
     EXPECT_EQ(run("", "/r /l nofolder/c.txt Plan.DXF"), 1);
-    // Without a conversion the drawing would go to a window, which this build lacks.
-    EXPECT_EQ(run("", "Plan.DXF"), 2);
 }
 
 TEST_F(TracemillProgram, NumbersReadTheSameInEveryLocale) {

@@ -1,0 +1,254 @@
+#include "app/shell/child_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "app/image/dib_device_context.h"
+#include "app/render/drawing_object.h"
+#include "app/render/gdi_output_state.h"
+#include "app/render/partial_blit.h"
+#include "app/services/file_paths.h"
+#include "app/services/language_texts.h"
+#include "app/services/message_box.h"
+#include "app/services/progress_dialog.h"
+#include "app/services/progress_step.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/shell_icons.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/system_context.h"
+
+namespace tracemill {
+namespace {
+
+// The frame whose drawing is being opened (the toolkit's progress callback has no context).
+CChildFrame* frameOpening = nullptr;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool extensionIs(const std::string& path, std::string_view extension) {
+    const std::string own = GetPathExt(path);
+    return std::equal(own.begin(), own.end(), extension.begin(), extension.end(),
+                      [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+}
+
+} // namespace
+
+CChildFrame::CChildFrame(CMainFrame& mainFrame)
+    : mainFrame_(mainFrame), drawing_(std::make_unique<CDrawingObject>()), canvas_(nullptr) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    canvas_ = new CDrawingCanvas(*this);
+    setWidget(canvas_);
+    setFocusProxy(canvas_);
+    setAcceptDrops(false);  // dropped files go on to the main frame
+    sizeSettle_.setSingleShot(true);
+    sizeSettle_.setInterval(kSizeSettleMs);
+    connect(&sizeSettle_, &QTimer::timeout, this, [this] { OnExitSizeMove(); });
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { mainFrame_.PostActiveDrawingChanged(); });
+}
+
+CChildFrame::~CChildFrame() {
+    if (frameOpening == this) frameOpening = nullptr;
+    mainFrame_.UnregisterChild(this);
+    drawing_.reset();
+    mainFrame_.PostActiveDrawingChanged();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    // The frame's own operation ends first (the busy guard asks again at its end).
+    if (opening_ || regenerating_) {
+        event->ignore();
+        CBusyGuard::WhenIdle(this, [this] { close(); });
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
+    const std::string status = LookupText("ChildOpeningFile", "Opening file") + ": " + path + " ...";
+    WaitCursor wait;
+    mainFrame_.BeginStatusProgress(status);
+    CProgressDialog& progress = mainFrame_.GetProgressDialog();
+    progress.SetMessage(status);
+    progress.EnableStop(true);
+    progress.SetRange(0, 100);
+
+    int16_t result = 0;
+    {
+        CBusyGuard guard;
+        opening_ = true;
+        openStopped_ = false;
+        progressWindowShown_ = false;
+        openStartTick_ = GetTickCount();
+        frameOpening = this;
+        result = drawing_->Open(path.c_str(), OpenProgress, false, "");
+        frameOpening = nullptr;
+        dbSetLoadProgress(nullptr);
+        if (progressWindowShown_) progress.End();
+        opening_ = false;
+    }
+    mainFrame_.EndStatusProgress();
+    if (result != 0) return result;
+
+    const Drawing* drawing = drawing_->GetDrawing();
+    if (dbGetSourceFormat(drawing) == 0) {
+        const bool dwf = extensionIs(path, ".dwf");
+        setWindowIcon(GetShellIcon(dwf ? ShellIcon::DrawingDwf : ShellIcon::DrawingDwg));
+        if (!dwf && !extensionIs(path, ".dwg")) QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(1); });
+    } else {
+        setWindowIcon(GetShellIcon(ShellIcon::DrawingDxf));
+        if (!extensionIs(path, ".dxf")) QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(2); });
+    }
+    canvas_->SetTool(CDrawingCanvas::kToolZoomWindow);
+    mainFrame_.PostActiveDrawingChanged();
+    return 0;
+}
+
+void CChildFrame::OpenProgress(int percent) {
+    CChildFrame* frame = frameOpening;
+    if (!frame) return;
+    if (QProgressBar* bar = frame->mainFrame_.GetStatusProgress()) bar->setValue(std::clamp(percent, 0, 100));
+    CProgressDialog& progress = frame->mainFrame_.GetProgressDialog();
+    if (!frame->progressWindowShown_ && GetTickCount() - frame->openStartTick_ >= kOpenProgressWindowDelay) {
+        progress.Begin();
+        frame->progressWindowShown_ = true;
+    }
+    // Until the window shows, a stop flag left from an earlier operation means nothing.
+    if (ProgressStep(percent) && frameOpening == frame && frame->progressWindowShown_) {
+        frame->openStopped_ = true;
+        if (gSystemContext) gSystemContext->continueFlag = 0;
+    }
+}
+
+bool CChildFrame::RegenerateView() {
+    if (regenerating_ || !drawing_->IsOpen()) return false;
+    if (CBusyGuard::IsBusy()) {
+        stale_ = true;
+        RequestRegeneration();
+        return false;
+    }
+    const int w = canvas_->width();
+    const int h = canvas_->height();
+    CBusyGuard guard;
+    WaitCursor wait;
+    regenerating_ = true;
+    if (backBuffer_.GetWidth() != w || backBuffer_.GetHeight() != h) backBuffer_.Create(w, h, 24);
+    if (!backBuffer_.IsEmpty()) {
+        DibDeviceContext dc(backBuffer_);
+        pictureInProgress_ = &dc.Picture();
+        drawing_->SetLastBlitTick(GetTickCount());
+        drawing_->AttachWindow([this] { canvas_->PaintPartial(); });
+        drawing_->DrawToDC(&dc, w, h, false, true, true, 0);
+        drawing_->DetachWindow();
+        GdiOutputState& state = GetGdiOutputState();
+        if (state.target == &dc) state.target = nullptr;
+        pictureInProgress_ = nullptr;
+        dc.Finish();
+    }
+    stale_ = false;
+    ++regenerations_;
+    regenerating_ = false;
+    canvas_->repaint();
+    return true;
+}
+
+void CChildFrame::RequestRegeneration() {
+    if (regenerationRequested_) return;
+    regenerationRequested_ = true;
+    CBusyGuard::WhenIdle(this, [this] {
+        regenerationRequested_ = false;
+        if (stale_ && !sizing_) RegenerateView();
+    });
+}
+
+void CChildFrame::SetActiveLayout(int32_t index) {
+    if (CBusyGuard::IsBusy()) return;
+    canvas_->SetOrbitMode(false);
+    {
+        WaitCursor wait;
+        drawing_->SetActiveLayout(index);
+    }
+    RegenerateView();
+    // The tabs show the layout now current, whoever chose it.
+    mainFrame_.PostActiveDrawingChanged();
+}
+
+void CChildFrame::OnFileTypeMismatch(int kind) {
+    if (kind == 1) {
+        ShowMessageBox(LookupText("ErrDwgTypeMsg", "Note: The file type is DWG, but the file's extension is not \"DWG\" !"));
+    } else {
+        ShowMessageBox(LookupText("ErrDxfTypeMsg", "Note: The file type is DXF, but the file's extension is not \"DXF\" !"));
+    }
+}
+
+void CChildFrame::ToggleFullScreen() {
+    if (mainFrame_.IsFullScreen() && !fullScreen_) {
+        geometryBeforeFullScreen_ = geometry();
+        maximizedBeforeFullScreen_ = isMaximized();
+        flagsBeforeFullScreen_ = windowFlags();
+        setWindowFlags(flagsBeforeFullScreen_ | Qt::FramelessWindowHint);
+        showMaximized();
+        fullScreen_ = true;
+    } else if (fullScreen_) {
+        setWindowFlags(flagsBeforeFullScreen_);
+        if (maximizedBeforeFullScreen_) {
+            showMaximized();
+        } else {
+            showNormal();
+            setGeometry(geometryBeforeFullScreen_);
+        }
+        fullScreen_ = false;
+    }
+}
+
+void CChildFrame::OnMouseWheel(bool keyOrButtonHeld, int delta, QPoint point) {
+    if (keyOrButtonHeld || !drawing_->IsOpen() || CBusyGuard::IsBusy()) return;
+    if (delta < 1) {
+        drawing_->ZoomOutAt(point.x(), point.y(), true);
+    } else {
+        drawing_->ZoomInAt(point.x(), point.y(), true);
+    }
+    RegenerateView();
+}
+
+void CChildFrame::OnCanvasResized() {
+    if (!drawing_->IsOpen()) return;
+    if (canvas_->size() == QSize(backBuffer_.GetWidth(), backBuffer_.GetHeight())) {
+        canvas_->update();
+        return;
+    }
+    if (!sizing_) OnEnterSizeMove();
+    drawing_->ResetViewCache();
+    stale_ = true;
+    sizeSettle_.start();
+    canvas_->update();
+}
+
+void CChildFrame::OnEnterSizeMove() {
+    sizing_ = true;
+    canvas_->SetSizing(true);
+}
+
+void CChildFrame::OnExitSizeMove() {
+    sizeSettle_.stop();
+    sizing_ = false;
+    canvas_->SetSizing(false);
+    if (canvas_->size() == QSize(backBuffer_.GetWidth(), backBuffer_.GetHeight()) && !stale_) {
+        canvas_->update();
+        return;
+    }
+    drawing_->ResetViewCache();
+    RegenerateView();
+}
+
+} // namespace tracemill

@@ -1,0 +1,104 @@
+// A child frame: the window of one open drawing inside the main frame. It owns the drawing
+// object, the back buffer the drawing is regenerated into, and the canvas that shows it. It
+// opens the drawing (with the main frame's status-bar progress, and its progress window with
+// Stop when the open takes long), regenerates the picture when the view or the size changed
+// (once a resize has settled, showing the partly drawn picture during a long one), zooms on
+// the wheel and switches layouts.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/image/dib.h"
+
+class QImage;
+
+namespace tracemill {
+
+class CDrawingCanvas;
+class CDrawingObject;
+class CMainFrame;
+
+class CChildFrame : public QMdiSubWindow {
+public:
+    // Milliseconds without a further size change after which a resize has ended.
+    static constexpr int kSizeSettleMs = 200;
+    // An open shows the progress window once it has run this long (milliseconds).
+    static constexpr uint32_t kOpenProgressWindowDelay = 700;
+
+    explicit CChildFrame(CMainFrame& mainFrame);
+    ~CChildFrame() override;
+
+    // Opens the drawing: 0, or CDrawingObject::Open's failure (the caller tells the user;
+    // not after the user pressed Stop, WasOpenStopped).
+    int16_t OpenDrawingFile(const std::string& path);
+    bool WasOpenStopped() const { return openStopped_; }
+
+    // Draws the current view into the back buffer at the canvas size and shows it. False
+    // when it did not run: nothing open, or another operation of the program is under way
+    // (then it runs once that has ended) or this one is (a regeneration never nests).
+    bool RegenerateView();
+    // A regeneration once nothing else runs, when the picture is stale then.
+    void RequestRegeneration();
+    void SetStale() { stale_ = true; }
+    bool IsStale() const { return stale_; }
+    bool IsRegenerating() const { return regenerating_; }
+    int GetRegenerationCount() const { return regenerations_; }
+
+    // Makes layout `index` (0 model space) current and shows it.
+    void SetActiveLayout(int32_t index);
+    // Tells that the content's type differs from the name's extension (1 DWG, 2 DXF).
+    void OnFileTypeMismatch(int kind);
+    // Places the frame over the whole screen while the main frame is in full-screen mode, and
+    // back where it was otherwise.
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return fullScreen_; }
+
+    // The wheel: one zoom step about the point (out for a delta below 1), nothing while a key
+    // or button is held.
+    void OnMouseWheel(bool keyOrButtonHeld, int delta, QPoint point);
+    // Size changes of the canvas: a live resize shows a white box and regenerates once, when
+    // no further change came for kSizeSettleMs.
+    void OnCanvasResized();
+    void OnEnterSizeMove();
+    void OnExitSizeMove();
+    bool IsSizing() const { return sizing_; }
+
+    CDrawingObject* GetDrawingObject() const { return drawing_.get(); }
+    CDrawingCanvas* GetCanvas() const { return canvas_; }
+    CMainFrame& GetMainFrame() const { return mainFrame_; }
+    const CDib& GetBackBuffer() const { return backBuffer_; }
+    // The picture being drawn while a regeneration runs; null otherwise.
+    const QImage* GetPictureInProgress() const { return pictureInProgress_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static void OpenProgress(int percent);
+
+    CMainFrame& mainFrame_;
+    std::unique_ptr<CDrawingObject> drawing_;
+    CDib backBuffer_;
+    CDrawingCanvas* canvas_;
+    QTimer sizeSettle_;
+    const QImage* pictureInProgress_ = nullptr;
+    bool stale_ = true;
+    bool sizing_ = false;
+    bool regenerating_ = false;
+    bool regenerationRequested_ = false;
+    bool opening_ = false;
+    bool openStopped_ = false;
+    bool progressWindowShown_ = false;
+    uint32_t openStartTick_ = 0;
+    int regenerations_ = 0;
+    bool fullScreen_ = false;
+    QRect geometryBeforeFullScreen_;
+    bool maximizedBeforeFullScreen_ = false;
+    Qt::WindowFlags flagsBeforeFullScreen_;
+};
+
+} // namespace tracemill

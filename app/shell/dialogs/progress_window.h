@@ -1,0 +1,40 @@
+// The window of the main frame's progress dialog: the message line, the bar and the Stop
+// button, following a CProgressDialog (app/services/progress_dialog.h) that long operations
+// drive. Begin shows it on top of the program, centred over its parent; End hides it; Stop
+// calls the dialog's OnStop. While the program is busy it is the one window that takes input.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tracemill {
+
+class CProgressDialog;
+
+class CProgressWindow : public QDialog {
+public:
+    // Follows `dialog`, which must outlive the window.
+    CProgressWindow(CProgressDialog& dialog, QWidget* parent);
+    ~CProgressWindow() override;
+
+    QPushButton* StopButton() const { return stop_; }
+    QProgressBar* Bar() const { return bar_; }
+    QLabel* MessageLine() const { return message_; }
+
+protected:
+    // Escape or the window's close box do not close it: only the operation ends it.
+    void reject() override {}
+
+private:
+    void Follow();
+
+    CProgressDialog& dialog_;
+    QLabel* message_;
+    QProgressBar* bar_;
+    QPushButton* stop_;
+};
+
+} // namespace tracemill

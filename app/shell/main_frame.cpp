@@ -1,0 +1,408 @@
+#include "app/shell/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+
+#include "app/render/drawing_object.h"
+#include "app/services/language_texts.h"
+#include "app/services/message_box.h"
+#include "app/services/progress_step.h"
+#include "app/services/registry_key.h"
+#include "app/shell/app_settings.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/child_frame.h"
+#include "app/shell/dialogs/progress_window.h"
+#include "app/shell/drawing_app.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/program_files.h"
+#include "app/shell/shell_icons.h"
+#include "app/shell/ui_services.h"
+#include "app/shell/widgets/tabset_ctrl.h"
+
+namespace tracemill {
+namespace {
+
+constexpr const char* kWinPosKey = "WinPos";
+constexpr int kDefaultWidth = 1000;
+constexpr int kDefaultHeight = 700;
+
+} // namespace
+
+CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
+    : app_(app), programFolder_(std::move(programFolder)), mdiArea_(new QMdiArea(this)),
+      toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
+      progressWindow_(nullptr) {
+    setObjectName("mainFrame");
+    setWindowTitle(kTitle);
+    setWindowIcon(GetShellIcon(ShellIcon::Application));
+    resize(kDefaultWidth, kDefaultHeight);
+    ReadWindowPosition();
+
+    mdiArea_->setObjectName("mdiArea");
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->viewport()->installEventFilter(this);
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (auto* child = dynamic_cast<CChildFrame*>(window)) lastActive_ = child;
+        PostActiveDrawingChanged();
+    });
+
+    toolBar_->setObjectName("toolBar");
+    toolBar_->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    statusText_->setObjectName("statusText");
+    statusText_->setFixedWidth(kFirstPaneWidth);
+    statusBar()->setObjectName("statusBar");
+    statusBar()->addWidget(statusText_);
+    statusBar()->addWidget(tabs_, 1);
+    tabs_->onSelChange = [this](int tab) {
+        if (CChildFrame* child = GetActiveChild()) child->SetActiveLayout(tab);
+    };
+
+    progressWindow_ = new CProgressWindow(progressDialog_, this);
+    SetMainProgressDialog(&progressDialog_);
+    CBusyGuard::SetInputWindow(progressWindow_);
+
+    setAcceptDrops(true);
+    AddFrameCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    SaveWindowPosition();
+    // The drawing windows go first, while the frame they report to is whole (those closed
+    // and waiting for their deletion too).
+    for (QMdiSubWindow* window : mdiArea_->findChildren<QMdiSubWindow*>()) delete window;
+    if (GetMainProgressDialog() == &progressDialog_) SetMainProgressDialog(nullptr);
+    CBusyGuard::SetInputWindow(nullptr);
+}
+
+// --- Drawing windows.
+
+CChildFrame* CMainFrame::CreateNewChild() {
+    auto* child = new CChildFrame(*this);
+    mdiArea_->addSubWindow(child);
+    child->hide();
+    return child;
+}
+
+void CMainFrame::RegisterChild(CChildFrame* child) { children_.push_back(child); }
+
+void CMainFrame::UnregisterChild(CChildFrame* child) {
+    const auto found = std::find(children_.begin(), children_.end(), child);
+    if (found != children_.end()) children_.erase(found);
+    if (lastActive_ == child) lastActive_ = nullptr;
+}
+
+CChildFrame* CMainFrame::GetActiveChild() const {
+    if (lastActive_ && lastActive_->isVisible()) return lastActive_;
+    auto* current = dynamic_cast<CChildFrame*>(mdiArea_->currentSubWindow());
+    if (current && std::find(children_.begin(), children_.end(), current) != children_.end() && current->isVisible())
+        return current;
+    return nullptr;
+}
+
+bool CMainFrame::ActivateOpenChild(const std::string& path) {
+    for (CChildFrame* child : children_) {
+        if (child->GetDrawingObject()->IsOpen() && child->GetDrawingObject()->GetSourcePath() == path) {
+            ActivateChild(child);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::ActivateChild(CChildFrame* child) {
+    lastActive_ = child;
+    mdiArea_->setActiveSubWindow(child);
+    PostActiveDrawingChanged();
+}
+
+// --- The status bar.
+
+void CMainFrame::BeginStatusProgress(const std::string& text) {
+    tabs_->hide();
+    statusText_->setFixedWidth(QWIDGETSIZE_MAX);
+    statusText_->setMinimumWidth(0);
+    statusText_->setText(QString::fromStdString(text));
+    if (!statusProgress_) {
+        statusProgress_ = new QProgressBar(this);
+        statusProgress_->setObjectName("statusProgress");
+        statusProgress_->setRange(0, 100);
+        statusProgress_->setTextVisible(false);
+        statusBar()->addWidget(statusProgress_, 1);
+    }
+    statusProgress_->setValue(0);
+    statusProgress_->show();
+    statusBar()->repaint();
+}
+
+void CMainFrame::EndStatusProgress() {
+    if (statusProgress_) {
+        statusBar()->removeWidget(statusProgress_);
+        delete statusProgress_;
+        statusProgress_ = nullptr;
+    }
+    statusText_->clear();
+    statusText_->setFixedWidth(kFirstPaneWidth);
+    tabs_->show();
+}
+
+void CMainFrame::PostActiveDrawingChanged() {
+    if (activeChangePosted_) return;
+    activeChangePosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        activeChangePosted_ = false;
+        OnActiveDrawingChanged();
+    });
+}
+
+void CMainFrame::OnActiveDrawingChanged() {
+    tabs_->DeleteAllTabs();
+    CChildFrame* child = GetActiveChild();
+    if (!child) {
+        if (fullScreen_) OnFullScreen();
+        setWindowTitle(kTitle);
+    } else {
+        CDrawingObject* drawing = child->GetDrawingObject();
+        if (drawing->IsOpen()) {
+            std::vector<std::string> names;
+            const int32_t current = drawing->GetLayoutNames(&names);
+            for (size_t i = 0; i < names.size(); ++i) tabs_->InsertTab(int(i), names[i]);
+            tabs_->SetCurTab(current);
+            setWindowTitle(QString(kTitle) + " - " + QString::fromStdString(drawing->GetSourcePath()));
+        }
+        if (child->GetCanvas()->IsWindowMode()) {
+            tabs_->hide();
+            statusText_->setText(QString::fromStdString(LookupText(
+                "PickAreaPrmpt", " <Pick window: press Enter key to confirm, press ESC key to cancel>")));
+        } else if (!statusProgress_) {
+            tabs_->show();
+        }
+    }
+    PostRebuildRecentMenu();
+    PostRebuildAssociationMenu();
+    UpdateCommandStates();
+}
+
+// --- Commands.
+
+QAction* CMainFrame::AddCommand(int id, const QString& text, const QIcon& icon, std::function<void()> run,
+                                std::function<bool()> enabled) {
+    Command& command = commands_[id];
+    if (!command.action) {
+        command.action = new QAction(this);
+        command.action->setData(id);
+        connect(command.action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        addAction(command.action);
+    }
+    command.action->setText(text);
+    command.action->setIcon(icon);
+    command.run = std::move(run);
+    command.enabled = std::move(enabled);
+    command.action->setEnabled(!command.enabled || command.enabled());
+    return command.action;
+}
+
+QAction* CMainFrame::FindCommand(int id) const {
+    const auto found = commands_.find(id);
+    return found == commands_.end() ? nullptr : found->second.action;
+}
+
+bool CMainFrame::RunCommand(int id) {
+    const auto found = commands_.find(id);
+    if (found == commands_.end() || CBusyGuard::IsBusy()) return false;
+    const Command& command = found->second;
+    if (command.enabled && !command.enabled()) return false;
+    if (command.run) command.run();
+    UpdateCommandStates();
+    return true;
+}
+
+void CMainFrame::UpdateCommandStates() {
+    for (auto& [id, command] : commands_) command.action->setEnabled(!command.enabled || command.enabled());
+    if (QAction* full = FindCommand(kCommandFullScreen)) full->setChecked(fullScreen_);
+}
+
+void CMainFrame::AddFrameCommands() {
+    auto text = [](const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); };
+    QAction* open = AddCommand(kCommandFileOpen, text("MenuOpen", "&Open..."), GetShellIcon(ShellIcon::FileOpen),
+                               [this] { app_.OnFileOpen(); });
+    open->setShortcut(QKeySequence::Open);
+    QAction* closeAll = AddCommand(kCommandCloseAll, text("MenuCloseAll", "Close all"),
+                                   GetShellIcon(ShellIcon::CloseAll), [this] { OnCloseAll(); },
+                                   [this] { return !children_.empty(); });
+    QAction* full = AddCommand(kCommandFullScreen, text("MenuFullScreen", "Full Screen"),
+                               GetShellIcon(ShellIcon::FullScreen), [this] { OnFullScreen(); },
+                               [this] { return fullScreen_ || GetActiveChild() != nullptr; });
+    full->setCheckable(true);
+    QAction* help = AddCommand(kCommandHelp, text("MenuHelp", "Help"), GetShellIcon(ShellIcon::Help),
+                               [this] { OnHelp(); });
+    help->setShortcut(Qt::Key_F1);
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    toolBar_->addAction(open);
+    toolBar_->addAction(closeAll);
+    toolBar_->addAction(full);
+    toolBar_->addAction(help);
+}
+
+void CMainFrame::OnHelp() {
+    const std::string path = FindProgramFile(programFolder_, kHelpFile);
+    if (path.empty()) {
+        ShowMessageBox(LookupText("FileNotFount", "File not found :") + programFolder_ + kHelpFile);
+        return;
+    }
+    CUiServices::Get().OpenWithDesktop(path);
+}
+
+void CMainFrame::OnFullScreen() {
+    if (!fullScreen_) {
+        if (!GetActiveChild()) return;
+        placementBeforeFullScreen_ = QRect(pos(), size());
+        maximizedBeforeFullScreen_ = isMaximized();
+        toolBar_->hide();
+        statusBar()->hide();
+        fullScreen_ = true;
+        showFullScreen();
+        for (CChildFrame* child : std::vector<CChildFrame*>(children_)) child->ToggleFullScreen();
+    } else {
+        CChildFrame* active = GetActiveChild();
+        fullScreen_ = false;
+        showNormal();
+        if (maximizedBeforeFullScreen_) {
+            showMaximized();
+        } else {
+            move(placementBeforeFullScreen_.topLeft());
+            resize(placementBeforeFullScreen_.size());
+        }
+        toolBar_->show();
+        statusBar()->show();
+        for (CChildFrame* child : std::vector<CChildFrame*>(children_))
+            if (child != active) child->ToggleFullScreen();
+        if (active) {
+            active->ToggleFullScreen();
+            ActivateChild(active);
+        }
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnCloseAll() {
+    for (CChildFrame* child : std::vector<CChildFrame*>(children_))
+        QTimer::singleShot(0, child, [child] { child->close(); });
+}
+
+void CMainFrame::SetBackgroundColor(uint16_t colorIndex) {
+    CAppSettings* settings = CAppSettings::Get();
+    if (!settings || settings->GetBackgroundColor() == colorIndex) return;
+    settings->SetBackgroundColor(colorIndex);
+    if (CChildFrame* child = GetActiveChild()) {
+        child->SetStale();
+        child->RegenerateView();
+    }
+}
+
+void CMainFrame::PostRebuildRecentMenu() {
+    ++recentRebuildsPosted_;
+    QTimer::singleShot(0, this, [this] {
+        if (onRebuildRecentMenu) onRebuildRecentMenu();
+    });
+}
+
+void CMainFrame::PostRebuildAssociationMenu() {
+    QTimer::singleShot(0, this, [this] {
+        if (onRebuildAssociationMenu) onRebuildAssociationMenu();
+    });
+}
+
+// --- Place on the screen.
+
+QRect CMainFrame::GetKeptPlacement() const {
+    CRegistryKey key;
+    QRect kept(-1, -1, -1, -1);
+    if (key.Open(kWinPosKey) != kRegSuccess) return kept;
+    uint32_t value = 0;
+    if (key.QueryDword(value, "Left") == kRegSuccess) kept.moveLeft(int32_t(value));
+    if (key.QueryDword(value, "Top") == kRegSuccess) kept.moveTop(int32_t(value));
+    if (key.QueryDword(value, "Width") == kRegSuccess) kept.setWidth(int32_t(value));
+    if (key.QueryDword(value, "Height") == kRegSuccess) kept.setHeight(int32_t(value));
+    return kept;
+}
+
+void CMainFrame::ReadWindowPosition() {
+    CRegistryKey key;
+    if (key.Open(kWinPosKey) != kRegSuccess) return;
+    QPoint position = pos();
+    QSize size = this->size();
+    uint32_t value = 0;
+    // Each value read replaces its part of the default place.
+    if (key.QueryDword(value, "Left") == kRegSuccess) position.setX(int32_t(value));
+    if (key.QueryDword(value, "Top") == kRegSuccess) position.setY(int32_t(value));
+    if (key.QueryDword(value, "Width") == kRegSuccess && int32_t(value) > 0) size.setWidth(int32_t(value));
+    if (key.QueryDword(value, "Height") == kRegSuccess && int32_t(value) > 0) size.setHeight(int32_t(value));
+    move(position);
+    resize(size);
+}
+
+void CMainFrame::SaveWindowPosition() const {
+    CRegistryKey key;
+    if (key.Create(kWinPosKey) != kRegSuccess) return;
+    // In full-screen mode the place the window had before.
+    const QRect place = fullScreen_ ? placementBeforeFullScreen_ : QRect(pos(), size());
+    key.SetDword(uint32_t(place.left()), "Left");
+    key.SetDword(uint32_t(place.top()), "Top");
+    key.SetDword(uint32_t(place.width()), "Width");
+    key.SetDword(uint32_t(place.height()), "Height");
+}
+
+// --- Events.
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The drawing windows close first; one that cannot yet keeps the program open.
+    for (CChildFrame* child : std::vector<CChildFrame*>(children_)) {
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    app_.OpenDroppedFiles(paths);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A double click on the empty area asks for a drawing to open. Qt tells a double click
+    // apart from the presses around it, so a third quick press opens nothing more.
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        app_.PostOpenDrawing(0);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace tracemill

@@ -1,0 +1,154 @@
+// The main frame: the program's one top-level window. It holds the drawing windows (child
+// frames) in its MDI area, the toolbar, the status bar with the layout tabs of the active
+// drawing (and a progress bar while a drawing opens), the progress window of long operations,
+// and the commands of the program, each under its command id so that menus and toolbars
+// reach them by id. It remembers its place on the screen between runs ("WinPos"), switches a
+// full-screen mode, opens the help file, and opens drawings that are dropped on it or asked
+// for with a double click on the empty area.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/services/progress_dialog.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QProgressBar;
+class QToolBar;
+
+namespace tracemill {
+
+class CChildFrame;
+class CDrawingApp;
+class CProgressWindow;
+class CTabsetCtrl;
+
+// Command ids of the main frame.
+inline constexpr int kCommandFileOpen = 32783;
+inline constexpr int kCommandBackgroundColor = 32810;
+inline constexpr int kCommandCloseAll = 32827;
+inline constexpr int kCommandFullScreen = 32865;
+inline constexpr int kCommandHelp = 57671;
+
+class CMainFrame : public QMainWindow {
+public:
+    static constexpr const char* kTitle = "Kirv Tracemill";
+    // The file the help command opens, looked for among the program's files.
+    static constexpr const char* kHelpFile = "tracemill-help.html";
+    // Width of the status bar's first pane in pixels.
+    static constexpr int kFirstPaneWidth = 350;
+
+    // Builds the window (toolbar, status bar with the tabs, the progress window) at the place
+    // the settings keep, hidden. `app` opens the drawings it is asked for.
+    CMainFrame(CDrawingApp& app, std::string programFolder);
+    // Keeps the window's place in the settings (the place before full screen while in it).
+    ~CMainFrame() override;
+
+    CDrawingApp& GetApp() const { return app_; }
+    QMdiArea* GetMdiArea() const { return mdiArea_; }
+    CTabsetCtrl* GetTabs() const { return tabs_; }
+    QToolBar* GetToolBar() const { return toolBar_; }
+    CProgressDialog& GetProgressDialog() { return progressDialog_; }
+    CProgressWindow* GetProgressWindow() const { return progressWindow_; }
+
+    // --- Drawing windows.
+    // A new child frame in the MDI area, not yet shown.
+    CChildFrame* CreateNewChild();
+    void RegisterChild(CChildFrame* child);
+    void UnregisterChild(CChildFrame* child);
+    const std::vector<CChildFrame*>& GetChildFrames() const { return children_; }
+    // The child frame the user works in (the last one activated), or null.
+    CChildFrame* GetActiveChild() const;
+    // Activates the first frame whose drawing's source path is `path` exactly; false when
+    // none shows it.
+    bool ActivateOpenChild(const std::string& path);
+    void ActivateChild(CChildFrame* child);
+
+    // --- The status bar.
+    // Hides the tabs and shows the text with a progress bar beside it.
+    void BeginStatusProgress(const std::string& text);
+    void EndStatusProgress();
+    // The progress bar of the status bar between Begin and End; null otherwise.
+    QProgressBar* GetStatusProgress() const { return statusProgress_; }
+    QLabel* GetStatusText() const { return statusText_; }
+
+    // The tabs and the title follow the active drawing (now, or once the current event ends).
+    void OnActiveDrawingChanged();
+    void PostActiveDrawingChanged();
+
+    // --- Commands.
+    // Adds the command `id` (replacing one of that id): `run` is what it does, `enabled` (none:
+    // always) when it can. Commands do not start while another operation runs.
+    QAction* AddCommand(int id, const QString& text, const QIcon& icon, std::function<void()> run,
+                        std::function<bool()> enabled = {});
+    QAction* FindCommand(int id) const;
+    // Runs the command when it is enabled; false when it did not run.
+    bool RunCommand(int id);
+    // Enables and checks the commands as the state asks.
+    void UpdateCommandStates();
+
+    // The help file opened with the desktop's program, or "File not found :" and its path.
+    void OnHelp();
+    // Full-screen mode on (only with a drawing window) or off.
+    void OnFullScreen();
+    bool IsFullScreen() const { return fullScreen_; }
+    // Asks every drawing window to close.
+    void OnCloseAll();
+    // Makes the colour index the background of drawings (kept in the settings) and shows the
+    // active drawing with it; nothing when it is the current one.
+    void SetBackgroundColor(uint16_t colorIndex);
+
+    // The rebuilds of the recent-file and association menus, once the current event ends
+    // (the menus themselves come with the main menu): the hooks run then.
+    void PostRebuildRecentMenu();
+    void PostRebuildAssociationMenu();
+    std::function<void()> onRebuildRecentMenu;
+    std::function<void()> onRebuildAssociationMenu;
+    int GetRecentMenuRebuildsPosted() const { return recentRebuildsPosted_; }
+
+    // The window's place as kept in the settings: left, top, width, height.
+    QRect GetKeptPlacement() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadWindowPosition();
+    void SaveWindowPosition() const;
+    void AddFrameCommands();
+
+    struct Command {
+        QAction* action = nullptr;
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+
+    CDrawingApp& app_;
+    std::string programFolder_;
+    QMdiArea* mdiArea_;
+    QToolBar* toolBar_;
+    QLabel* statusText_;
+    CTabsetCtrl* tabs_;
+    QProgressBar* statusProgress_ = nullptr;
+    CProgressDialog progressDialog_;
+    CProgressWindow* progressWindow_;
+    std::vector<CChildFrame*> children_;
+    CChildFrame* lastActive_ = nullptr;
+    std::map<int, Command> commands_;
+    bool fullScreen_ = false;
+    QRect placementBeforeFullScreen_;
+    bool maximizedBeforeFullScreen_ = false;
+    bool activeChangePosted_ = false;
+    int recentRebuildsPosted_ = 0;
+};
+
+} // namespace tracemill

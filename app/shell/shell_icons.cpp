@@ -1,0 +1,96 @@
+#include "app/shell/shell_icons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+// The resources are linked into a static library: they are registered by hand, once (the
+// registration cannot be written inside a namespace).
+static void initShellResources() { Q_INIT_RESOURCE(shell); }
+
+namespace tracemill {
+namespace {
+
+void initResources() {
+    static const bool registered = [] {
+        initShellResources();
+        return true;
+    }();
+    (void)registered;
+}
+
+QPixmap render(const char* name, int size) {
+    initResources();
+    QSvgRenderer renderer(QString(":/tracemill/icons/%1.svg").arg(QLatin1String(name)));
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    if (!renderer.isValid()) return pixmap;
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+const char* iconFile(ShellIcon icon) {
+    switch (icon) {
+    case ShellIcon::Application: return "tracemill";
+    case ShellIcon::DrawingDwg: return "drawing_dwg";
+    case ShellIcon::DrawingDxf: return "drawing_dxf";
+    case ShellIcon::DrawingDwf: return "drawing_dwf";
+    case ShellIcon::FileOpen: return "file_open";
+    case ShellIcon::FullScreen: return "full_screen";
+    case ShellIcon::CloseAll: return "close_all";
+    case ShellIcon::Help: return "help";
+    case ShellIcon::TabFirst: return "tab_first";
+    case ShellIcon::TabPrevious: return "tab_previous";
+    case ShellIcon::TabNext: return "tab_next";
+    case ShellIcon::TabLast: return "tab_last";
+    }
+    return "tracemill";
+}
+
+struct CursorPicture {
+    const char* file;
+    int hotX;
+    int hotY;
+};
+
+CursorPicture cursorPicture(int number) {
+    switch (number) {
+    case kCursorZoomWindow: return {"cursor_zoom_window", 16, 16};
+    case kCursorPickWindow: return {"cursor_pick_window", 16, 16};
+    case kCursorOrbitVertical: return {"cursor_orbit_vertical", 16, 16};
+    case kCursorOrbitHorizontal: return {"cursor_orbit_horizontal", 16, 16};
+    case kCursorOrbitRoll: return {"cursor_orbit_roll", 16, 16};
+    case kCursorOrbitFree: return {"cursor_orbit_free", 16, 16};
+    case kCursorZoomOut: return {"cursor_zoom_out", 12, 12};
+    case kCursorZoomIn: return {"cursor_zoom_in", 12, 12};
+    case kCursorPan: return {"cursor_pan", 16, 16};
+    case kCursorPanDrag: return {"cursor_pan_drag", 16, 16};
+    default: return {nullptr, 0, 0};
+    }
+}
+
+} // namespace
+
+QIcon GetShellIcon(ShellIcon icon) {
+    QIcon result;
+    for (int size : {16, 24, 32, 48}) result.addPixmap(render(iconFile(icon), size));
+    return result;
+}
+
+QCursor GetCanvasCursor(int number) {
+    // Kept to the end of the process: a cursor must not outlive the application's end in a
+    // static destructor.
+    static QHash<int, QCursor>& made = *new QHash<int, QCursor>;
+    const auto found = made.constFind(number);
+    if (found != made.constEnd()) return *found;
+    const CursorPicture picture = cursorPicture(number);
+    const QCursor cursor =
+        picture.file ? QCursor(render(picture.file, 32), picture.hotX, picture.hotY) : QCursor(Qt::ArrowCursor);
+    made.insert(number, cursor);
+    return cursor;
+}
+
+} // namespace tracemill

@@ -1,0 +1,94 @@
+#include "app/shell/ui_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+#include <vector>
+
+#include "app/services/message_box.h"
+
+namespace tracemill {
+namespace {
+
+CUiServices qtServices;
+CUiServices* installed = nullptr;
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The window dialogs are modal over: the active window, else the first visible top-level one.
+QWidget* dialogParent(QWidget* parent) {
+    if (parent) return parent;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible()) return widget;
+    return nullptr;
+}
+
+void messageToServices(std::string_view text) { CUiServices::Get().ShowMessage(text); }
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+} // namespace
+
+CUiServices::~CUiServices() = default;
+
+void CUiServices::ShowMessage(std::string_view text, QWidget* parent) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), qText(text), QMessageBox::Ok,
+                    dialogParent(parent));
+    box.exec();
+}
+
+std::string CUiServices::AskOpenFileName(const std::string& caption, const std::string& filter, QWidget* parent) {
+    QFileDialog dialog(dialogParent(parent), qText(caption));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromStdString(QtFileFilter(filter)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+bool CUiServices::OpenWithDesktop(const std::string& pathOrUrl) {
+    const QString text = QString::fromStdString(pathOrUrl);
+    const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
+    return QDesktopServices::openUrl(url);
+}
+
+CUiServices& CUiServices::Get() { return installed ? *installed : qtServices; }
+
+CUiServices* CUiServices::Install(CUiServices* services) {
+    CUiServices* previous = installed ? installed : &qtServices;
+    installed = services;
+    SetMessageBoxHandler(messageToServices);
+    return previous;
+}
+
+void CUiServices::RouteMessageBoxes() { SetMessageBoxHandler(messageToServices); }
+
+std::string QtFileFilter(const std::string& filter) {
+    std::string text = filter;
+    while (!text.empty() && text.back() == '|') text.pop_back();
+    const std::vector<std::string> parts = splitAt(text, '|');
+    std::string result;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns)
+            if (c == ';') c = ' ';
+        // Qt takes the patterns from the last parentheses of a filter: the label's own
+        // "(*.dwg,*.dxf)" stays text.
+        if (!result.empty()) result += ";;";
+        result += parts[i] + " (" + patterns + ")";
+    }
+    return result;
+}
+
+} // namespace tracemill

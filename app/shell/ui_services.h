@@ -1,0 +1,41 @@
+// What the windows ask of the user and of the desktop, through one object: message boxes
+// (every ShowMessageBox of the program lands here while it is installed), the file dialogs
+// and opening a file or web address with the desktop's program for it. The program installs
+// the Qt implementation; a test installs one that answers by script and records the
+// questions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace tracemill {
+
+class CUiServices {
+public:
+    virtual ~CUiServices();
+
+    // A message with an OK button, modal over `parent` (the main window when null).
+    virtual void ShowMessage(std::string_view text, QWidget* parent = nullptr);
+    // The open dialog: `filter` in the program's form ("Label|*.a;*.b|Label 2|*.c||"). The
+    // chosen path, or empty when the user cancelled. Only an existing file can be chosen.
+    virtual std::string AskOpenFileName(const std::string& caption, const std::string& filter,
+                                        QWidget* parent = nullptr);
+    // Opens a local file or a web address with the desktop's program; false when it cannot.
+    virtual bool OpenWithDesktop(const std::string& pathOrUrl);
+
+    // The installed object (the Qt one unless another was installed).
+    static CUiServices& Get();
+    // Installs `services` (null: the Qt one again) and routes the message boxes to it;
+    // returns the one installed before. The object stays the caller's.
+    static CUiServices* Install(CUiServices* services);
+    // Routes the program's message boxes to the installed object, whichever it is.
+    static void RouteMessageBoxes();
+};
+
+// The program's file filter in Qt's form: each "Label|*.a;*.b" pair becomes
+// "Label (*.a *.b)", pairs joined by ";;".
+std::string QtFileFilter(const std::string& filter);
+
+} // namespace tracemill

@@ -1,0 +1,222 @@
+// The drawing canvas and its child frame on the offscreen platform: the picture the canvas
+// shows is the bitmap raster export writes of the same view, pixel for pixel; a resize
+// regenerates once it has ended; a long regeneration shows its partial pictures; a
+// regeneration never runs inside another; the wheel zooms; the overlays.
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/render/drawing_object.h"
+#include "app/render/partial_blit.h"
+#include "app/render/raster_export.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/shell_icons.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+using Canvas = WindowTest;
+
+// A clock that moves 3 seconds on at every reading: every chance of a partial picture is taken.
+uint32_t fastClockNow = 0;
+uint32_t fastClock() { return fastClockNow += 3000; }
+
+class FastClock {
+public:
+    FastClock() : previous_(SetTickSource(fastClock)) {}
+    ~FastClock() { SetTickSource(previous_); }
+
+private:
+    TickSource previous_;
+};
+
+// The canvas at exactly width x height: the frame sized so that its canvas is, regenerated.
+void sizeCanvas(CChildFrame* child, int width, int height) {
+    const QSize extra = child->size() - child->GetCanvas()->size();
+    child->showNormal();
+    child->resize(QSize(width, height) + extra);
+    WindowTest::settle(CChildFrame::kSizeSettleMs + 100);
+    ASSERT_EQ(child->GetCanvas()->size(), QSize(width, height));
+}
+
+TEST_F(Canvas, ShowsWhatRasterExportWritesOfTheSameView) {
+    TM_REQUIRE_SAMPLES(samples);
+    for (const char* name : {"dwg/example_2000.dwg", "dxf/sample_r14.dxf", "dwg/r11_entities-2d.dwg"}) {
+        SCOPED_TRACE(name);
+        CChildFrame* child = open(samples / name);
+        ASSERT_NE(child, nullptr);
+        CDrawingObject* drawing = child->GetDrawingObject();
+        drawing->SetUcsIconState(0);
+        // Model space: a paper layout's image is white paper with the sheet's outlines, which
+        // the screen shows on its grey ground with a shadow.
+        if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
+        sizeCanvas(child, 640, 430);
+        ASSERT_TRUE(child->RegenerateView());
+        const QImage shown = grabWidget(child->GetCanvas());
+        keepScreenshot(shown, std::string("canvas_") + std::filesystem::path(name).stem().string());
+
+        expectShowsTheExport(shown, drawing);
+        child->close();
+        settle();
+    }
+}
+
+TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    child->showNormal();
+    child->resize(500, 400);
+    settle(CChildFrame::kSizeSettleMs + 100);
+    const int before = child->GetRegenerationCount();
+    // A drag: one size after another, faster than the resize settles.
+    for (int step = 1; step <= 8; ++step) {
+        child->resize(500 + 20 * step, 400 + 10 * step);
+        settle(20);
+        EXPECT_TRUE(child->IsSizing());
+        EXPECT_EQ(child->GetRegenerationCount(), before) << "no regeneration during the drag";
+    }
+    // Meanwhile the canvas shows a white box with a black outline.
+    const QImage during = grabWidget(child->GetCanvas());
+    EXPECT_EQ(during.pixel(during.width() / 2, during.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(during.pixel(0, during.height() / 2) & 0xFFFFFF, 0u);
+    settle(CChildFrame::kSizeSettleMs + 150);
+    EXPECT_FALSE(child->IsSizing());
+    EXPECT_EQ(child->GetRegenerationCount(), before + 1);
+    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
+    // A move that keeps the size repaints without regenerating.
+    child->move(child->pos() + QPoint(15, 10));
+    settle(CChildFrame::kSizeSettleMs + 100);
+    EXPECT_EQ(child->GetRegenerationCount(), before + 1);
+}
+
+TEST_F(Canvas, ALongRegenerationShowsPartialPicturesAndNeverNests) {
+    TM_REQUIRE_SAMPLES(samples);
+    CChildFrame* child = open(samples / "dwg" / "example_2000.dwg");
+    ASSERT_NE(child, nullptr);
+    const int paintsBefore = child->GetCanvas()->GetPartialPaintCount();
+    const int regenerations = child->GetRegenerationCount();
+    int nestedRefused = 0;
+    int partialBusy = 0;
+    {
+        FastClock clock;
+        // Each partial picture also asks for a regeneration: it must not run inside this one.
+        class Probe : public QObject {
+        public:
+            Probe(CChildFrame* frame, int& refused, int& busy) : frame_(frame), refused_(refused), busy_(busy) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint && frame_->GetPictureInProgress()) {
+                    if (!frame_->RegenerateView()) ++refused_;
+                    if (CBusyGuard::IsBusy()) ++busy_;
+                }
+                return false;
+            }
+
+        private:
+            CChildFrame* frame_;
+            int& refused_;
+            int& busy_;
+        } probe(child, nestedRefused, partialBusy);
+        child->GetCanvas()->installEventFilter(&probe);
+        ASSERT_TRUE(child->RegenerateView());
+        child->GetCanvas()->removeEventFilter(&probe);
+    }
+    const int partials = child->GetCanvas()->GetPartialPaintCount() - paintsBefore;
+    EXPECT_GE(partials, 2);
+    EXPECT_EQ(nestedRefused, partials);
+    EXPECT_EQ(partialBusy, partials);
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 1);
+    // The refused ones left no regeneration waiting: the picture is not stale.
+    settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 1);
+}
+
+TEST_F(Canvas, TheWheelZoomsOneStepAboutThePointer) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    CDrawingCanvas* canvas = child->GetCanvas();
+    const QPointF point(canvas->width() / 3.0, canvas->height() / 2.0);
+    auto turn = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent wheel(point, canvas->mapToGlobal(point), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+    };
+    const double width = drawing->GetView().width;
+    const int regenerations = child->GetRegenerationCount();
+    turn(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(drawing->GetView().width, width) << "a key held: nothing";
+    turn(120, Qt::NoModifier);
+    EXPECT_NEAR(drawing->GetView().width, width * 0.8, width * 1e-9);
+    turn(0, Qt::NoModifier);
+    EXPECT_NEAR(drawing->GetView().width, width, width * 1e-9) << "a delta of 0 zooms out";
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 2);
+}
+
+TEST_F(Canvas, OverlaysArePaintedOverTheBackBuffer) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 300, 200);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    const QImage plain = grabWidget(canvas);
+    EXPECT_EQ(countDifferentPixels(plain, dibImage(child->GetBackBuffer())), 0);
+
+    // The same rubber rectangle twice leaves the picture as it was; once, it inverts.
+    canvas->DrawRubberRect(QPoint(20, 30), QPoint(120, 90));
+    const QImage rubber = grabWidget(canvas);
+    EXPECT_EQ(rubber.pixel(20, 60) & 0xFFFFFF, ~plain.pixel(20, 60) & 0xFFFFFF);
+    EXPECT_EQ(countDifferentPixels(rubber, plain), 2 * (101 + 61) - 4);
+    canvas->DrawRubberRect(QPoint(20, 30), QPoint(120, 90));
+    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), plain), 0);
+
+    // Pick-window mode with a window of no area shows the plain picture.
+    canvas->SetWindowMode(true);
+    canvas->SetPickedWindow(QRect(QPoint(50, 40), QPoint(50, 150)));
+    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), plain), 0);
+    // A window: outside it the cross-hatch, inside the picture, red brackets at its corners.
+    canvas->SetPickedWindow(QRect(QPoint(60, 40), QPoint(200, 150)));
+    const QImage picked = grabWidget(canvas);
+    keepScreenshot(picked, "canvas_pick_window");
+    EXPECT_EQ(picked.pixel(8, 0) & 0xFFFFFF, (plain.pixel(8, 0) ^ 0x8E8E8E) & 0xFFFFFF);
+    EXPECT_EQ(picked.pixel(9, 0), plain.pixel(9, 0));
+    EXPECT_EQ(picked.pixel(64, 40) & 0xFFFFFF, 0xFF0000u);
+    for (int y = 60; y < 140; ++y)
+        for (int x = 80; x < 190; ++x) ASSERT_EQ(picked.pixel(x, y), plain.pixel(x, y)) << x << ", " << y;
+    canvas->SetWindowMode(false);
+
+    // The orbit circle of a 300 x 200 canvas.
+    canvas->SetOrbitMode(true);
+    const QImage orbit = grabWidget(canvas);
+    const CDrawingCanvas::OrbitCircle& circle = canvas->GetOrbitCircle();
+    EXPECT_EQ(circle.radius, 80);
+    EXPECT_EQ(circle.centre, QPoint(150, 100));
+    EXPECT_EQ(circle.top, QPoint(150, 20));
+    EXPECT_EQ(circle.bottom, QPoint(150, 180));
+    EXPECT_EQ(circle.left, QPoint(70, 100));
+    EXPECT_EQ(circle.right, QPoint(230, 100));
+    auto blueNear = [&orbit](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((orbit.pixel(x + dx, y) & 0xFFFFFF) == 0x0000FFu) return true;
+        return false;
+    };
+    EXPECT_TRUE(blueNear(230, 100)) << "colour 5 on the circle";
+    EXPECT_TRUE(blueNear(240, 100)) << "the right handle's circle";
+    EXPECT_TRUE(blueNear(150, 180 - 10)) << "the bottom handle's circle";
+}
+
+TEST_F(Canvas, ToolsAndModesShowTheirCursors) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    EXPECT_EQ(canvas->GetTool(), CDrawingCanvas::kToolZoomWindow) << "an opened drawing starts with zoom window";
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BitmapCursor);
+    canvas->SetTool(CDrawingCanvas::kToolNone);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
+    canvas->SetTool(3);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor) << "tool 3 keeps the cursor";
+    EXPECT_FALSE(GetCanvasCursor(kCursorPan).pixmap().isNull());
+}
+
+} // namespace
+} // namespace tracemill::test

@@ -1,0 +1,285 @@
+// The main window on the offscreen platform: drawings open into windows of their own (or
+// activate the window that shows them), failures show one message and leave nothing, the
+// recent list, dropped files, the double click on the empty area, help and full-screen mode.
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+#include <optional>
+
+#include "app/render/drawing_object.h"
+#include "app/services/registry_key.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/widgets/tabset_ctrl.h"
+#include "external_tools.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, EverySupportedSampleOpensInItsOwnWindowAndShowsADrawing) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::vector<std::filesystem::path> drawings = loadableSampleDrawings(samples);
+    ASSERT_FALSE(drawings.empty());
+    std::vector<std::string> notes;
+    for (const std::filesystem::path& path : drawings) {
+        SCOPED_TRACE(path.filename().string());
+        const size_t before = subWindows().size();
+        CChildFrame* child = open(path);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(subWindows().size(), before + 1);
+        EXPECT_EQ(child->GetDrawingObject()->GetSourcePath(), std::filesystem::canonical(path).string());
+        EXPECT_EQ(child->windowTitle().toStdString(), std::filesystem::canonical(path).string());
+        EXPECT_GE(countColours(grabWidget(child->GetCanvas())), 2) << "the canvas shows one colour only";
+        // A binary DXF named ".dxfb" opens with the note that its name is not ".dxf".
+        if (path.extension() == ".dxfb")
+            notes.push_back("Note: The file type is DXF, but the file's extension is not \"DXF\" !");
+    }
+    EXPECT_EQ(services.messages, notes);
+    EXPECT_EQ(frame()->GetChildFrames().size(), drawings.size());
+}
+
+TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
+    TM_REQUIRE_SAMPLES(samples);
+    TempFolder folder;
+    const std::vector<uint8_t> whole = readFileBytes(samples / "dwg" / "example_2000.dwg");
+    ASSERT_GT(whole.size(), 4000u);
+    const std::string truncated =
+        folder.write("truncated.dwg", std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size() / 3));
+    const struct Row {
+        const char* name;
+        std::string path;
+    } rows[] = {
+        {"a newer DWG version", (samples / "dwg" / "example_2004.dwg").string()},
+        {"a missing file", folder / "missing.dwg"},
+        {"an empty file", folder.write("empty.dwg", "")},
+        {"a truncated sample", truncated},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        services.messages.clear();
+        const std::array<std::string, kRecentFileCount> recentBefore = app().GetRecentFiles();
+        app().OpenDocument(row.path.c_str());
+        settle();
+        EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
+        EXPECT_TRUE(subWindows().empty());
+        EXPECT_TRUE(frame()->GetChildFrames().empty());
+        EXPECT_EQ(app().GetRecentFiles(), recentBefore);
+    }
+}
+
+TEST_F(MainWindow, ReopeningActivatesTheWindowAndNamesDifferingInCaseAreTwoDrawings) {
+    const std::string lower = fixtureCopy("plan.dxf");
+    const std::string upper = fixtureCopy("PLAN.dxf");
+    CChildFrame* first = open(lower);
+    ASSERT_NE(first, nullptr);
+    CChildFrame* second = open(upper);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second) << "on this file system PLAN.dxf is another file";
+    EXPECT_EQ(subWindows().size(), 2u);
+    // The first one again, by another spelling of its path: its window comes to the front.
+    const std::string dotted = (std::filesystem::path(lower).parent_path() / "." / "plan.dxf").string();
+    EXPECT_EQ(open(dotted), first);
+    EXPECT_EQ(subWindows().size(), 2u);
+    EXPECT_EQ(app().GetRecentFiles()[0], upper);
+    EXPECT_EQ(app().GetRecentFiles()[1], lower);
+}
+
+TEST_F(MainWindow, RecentFilesTakeEachOpenedDrawingAtTheHead) {
+    const struct Row {
+        const char* name;
+        std::array<std::string, kRecentFileCount> before;
+        std::string added;
+        std::array<std::string, kRecentFileCount> after;
+        bool rebuildAsked;
+    } rows[] = {
+        {"into an empty list", {}, "/d/a.dwg", {"/d/a.dwg"}, true},
+        {"the head again changes nothing", {"/d/a.dwg", "/d/b.dwg"}, "/d/a.dwg", {"/d/a.dwg", "/d/b.dwg"}, false},
+        {"entry 3 moves up", {"/a", "/b", "/c", "/d", "/e"}, "/d", {"/d", "/a", "/b", "/c", "/e"}, true},
+        {"a sixth pushes the oldest out", {"/a", "/b", "/c", "/d", "/e"}, "/f", {"/f", "/a", "/b", "/c", "/d"}, true},
+        {"another case is another file", {"/d/a.dwg"}, "/d/A.dwg", {"/d/A.dwg", "/d/a.dwg"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The list as the settings give it at start-up.
+        app().ExitInstance();
+        CRegistryKey key;
+        ASSERT_EQ(key.Create("OpenedFiles"), kRegSuccess);
+        for (int i = 0; i < kRecentFileCount; ++i)
+            key.SetString(row.before[size_t(i)], "Openedfile" + std::to_string(i));
+        key.Close();
+        ASSERT_TRUE(app().InitInstance());
+        ASSERT_EQ(app().GetRecentFiles(), row.before);
+        const int posted = frame()->GetRecentMenuRebuildsPosted();
+        app().AddToRecentFiles(row.added);
+        EXPECT_EQ(app().GetRecentFiles(), row.after);
+        EXPECT_EQ(frame()->GetRecentMenuRebuildsPosted() > posted, row.rebuildAsked);
+    }
+}
+
+TEST_F(MainWindow, DroppedDrawingsOpenAndOtherFilesAreLeftAlone) {
+    TempFolder folder;
+    const std::string dxf = fixtureCopy("dropped.DXF");
+    const std::string dwt = fixtureCopy("template.dwt");
+    auto drop = [this](const std::vector<std::string>& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        data.setUrls(urls);
+        const QPoint centre = frame()->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame(), &enter);
+        QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame(), &dropped);
+        settle();
+    };
+    drop({dwt, folder / "missing.dxf"});
+    EXPECT_TRUE(subWindows().empty());
+    drop({dxf});
+    ASSERT_EQ(subWindows().size(), 1u);
+    // Dropped again: the window that shows it is activated, no second one opens.
+    drop({dxf});
+    EXPECT_EQ(subWindows().size(), 1u);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(MainWindow, ADoubleClickOnTheEmptyAreaAsksForADrawingOnce) {
+    services.openAnswers = {fixtureCopy("asked.dxf")};
+    QWidget* area = frame()->GetMdiArea()->viewport();
+    const QPoint point = area->rect().center();
+    // Three quick presses: Qt makes the second a double click and the third a plain press.
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+    EXPECT_EQ(services.openQuestions, 1);
+    EXPECT_EQ(services.lastFilter,
+              "All drawing type(*.dwg,*.dxf,*.dwt,*.dwf)|*.dwg;*.dxf;*.dwt;*.dwf|Drawing type(*.dwg)|*.dwg|"
+              "DXF type(*.dxf)|*.dxf|drawing template file(*.dwt)|*.dwt|DWF type(*.dwf)|*.dwf||");
+    EXPECT_EQ(subWindows().size(), 1u);
+}
+
+TEST_F(MainWindow, FileFiltersBecomeQtFilters) {
+    EXPECT_EQ(QtFileFilter("All(*.dwg,*.dxf)|*.dwg;*.dxf|DXF type(*.dxf)|*.dxf||"),
+              "All(*.dwg,*.dxf) (*.dwg *.dxf);;DXF type(*.dxf) (*.dxf)");
+    EXPECT_EQ(QtFileFilter(""), "");
+}
+
+TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExists) {
+    TempFolder folder;
+    const std::string kept = fixtureCopy("kept.dxf");
+    app().AddToRecentFiles(folder / "gone.dxf");
+    app().AddToRecentFiles(kept);
+    app().OnOpenDrawing(2);  // gone.dxf: nothing, no message
+    app().OnOpenDrawing(7);
+    EXPECT_TRUE(subWindows().empty());
+    app().OnOpenDrawing(1);
+    settle();
+    EXPECT_EQ(subWindows().size(), 1u);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {
+    frame()->RunCommand(kCommandHelp);
+    ASSERT_EQ(services.opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(services.opened[0]).filename(), CMainFrame::kHelpFile);
+    EXPECT_TRUE(std::filesystem::is_regular_file(services.opened[0]));
+    // F1 anywhere in the program.
+    QTest::keyClick(frame(), Qt::Key_F1);
+    EXPECT_EQ(services.opened.size(), 2u);
+}
+
+TEST_F(MainWindow, FullScreenNeedsADrawingAndEndsWithTheLastOne) {
+    QAction* full = frame()->FindCommand(kCommandFullScreen);
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(full->isEnabled());
+    const QRect before(QPoint(40, 30), QSize(800, 600));
+    frame()->setGeometry(before);
+    settle();
+    const QRect placed(frame()->pos(), frame()->size());
+    CChildFrame* child = open(fixtureCopy("full.dxf"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(full->isEnabled());
+    ASSERT_TRUE(frame()->RunCommand(kCommandFullScreen));
+    EXPECT_TRUE(frame()->IsFullScreen());
+    EXPECT_TRUE(child->IsFullScreen());
+    EXPECT_TRUE(full->isChecked());
+    // Closing the last drawing leaves full-screen mode, the window back in its place.
+    child->close();
+    settle();
+    EXPECT_FALSE(frame()->IsFullScreen());
+    EXPECT_FALSE(full->isEnabled());
+    EXPECT_EQ(QRect(frame()->pos(), frame()->size()), placed);
+}
+
+TEST_F(MainWindow, TheProgramClosedInFullScreenKeepsThePlaceBefore) {
+    frame()->setGeometry(QRect(QPoint(60, 40), QSize(820, 610)));
+    settle();
+    const QRect placed(frame()->pos(), frame()->size());
+    ASSERT_NE(open(fixtureCopy("full.dxf")), nullptr);
+    frame()->RunCommand(kCommandFullScreen);
+    ASSERT_TRUE(frame()->IsFullScreen());
+    app().ExitInstance();
+    EXPECT_EQ(frame(), nullptr);
+    CRegistryKey key;
+    ASSERT_EQ(key.Open("WinPos"), kRegSuccess);
+    uint32_t left = 0, top = 0, width = 0, height = 0;
+    key.QueryDword(left, "Left");
+    key.QueryDword(top, "Top");
+    key.QueryDword(width, "Width");
+    key.QueryDword(height, "Height");
+    EXPECT_EQ(QRect(int(left), int(top), int(width), int(height)), placed);
+}
+
+TEST_F(MainWindow, CloseAllClosesEveryDrawingWindow) {
+    open(fixtureCopy("one.dxf"));
+    open(fixtureCopy("two.dxf"));
+    ASSERT_EQ(subWindows().size(), 2u);
+    EXPECT_TRUE(frame()->RunCommand(kCommandCloseAll));
+    settle();
+    EXPECT_TRUE(subWindows().empty());
+    EXPECT_TRUE(frame()->GetChildFrames().empty());
+    EXPECT_EQ(frame()->windowTitle().toStdString(), CMainFrame::kTitle);
+    EXPECT_EQ(frame()->GetTabs()->GetTabCount(), 0);
+}
+
+TEST_F(MainWindow, AFileWhoseContentDiffersFromItsNameOpensWithANote) {
+    CChildFrame* child = open(fixtureCopy("plan.txt"));
+    ASSERT_NE(child, nullptr);
+    settle();
+    EXPECT_EQ(services.messages,
+              std::vector<std::string>{"Note: The file type is DXF, but the file's extension is not \"DXF\" !"});
+}
+
+} // namespace
+} // namespace tracemill::test
+
+namespace tracemill::test {
+namespace {
+
+// Two runs of the program, one after the other, with one settings folder.
+TEST(MainWindowRestart, PlaceAndRecentFilesSurviveARestart) {
+    TempFolder folder;
+    const std::string drawing = folder / "kept.dxf";
+    std::filesystem::copy_file(testDataDir() / "render" / "model_lines.dxf", drawing);
+    const std::string probe = "XDG_CONFIG_HOME=" + shellQuote(folder.path().string()) + " " +
+                              shellQuote(TRACEMILL_WINDOW_PROBE);
+    const std::optional<std::string> first = runCommand(probe + " --place 70 80 720 540 " + shellQuote(drawing));
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->find("place 70 80 720 540\n"), std::string::npos) << *first;
+    const std::optional<std::string> second = runCommand(probe);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->find("place 70 80 720 540\n"), std::string::npos) << *second;
+    EXPECT_NE(second->find("recent 0 " + drawing + "\n"), std::string::npos) << *second;
+    EXPECT_NE(second->find("recent 1 \n"), std::string::npos) << *second;
+}
+
+} // namespace
+} // namespace tracemill::test

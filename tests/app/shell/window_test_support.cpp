@@ -1,0 +1,135 @@
+#include "window_test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+#include <cstdlib>
+
+#include "app/render/raster_export.h"
+#include "temp_folder.h"
+
+namespace tracemill::test {
+
+void WindowTest::settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    // Windows closed go with deleteLater, which only an event loop carries out: done here.
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (timer.elapsed() < milliseconds);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+QImage grabWidget(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QImage dibImage(const CDib& dib) {
+    QImage image(dib.GetWidth(), dib.GetHeight(), QImage::Format_RGB32);
+    for (int y = 0; y < dib.GetHeight(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < dib.GetWidth(); ++x) {
+            const gdi::ColorRef c = dib.GetPixel(x, y);
+            row[x] = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        }
+    }
+    return image;
+}
+
+int64_t countDifferentPixels(const QImage& a, const QImage& b, std::string* firstDifference) {
+    if (a.size() != b.size()) return int64_t(std::max(a.width() * a.height(), b.width() * b.height()));
+    int64_t count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y) & 0xFFFFFF;
+            const QRgb pb = b.pixel(x, y) & 0xFFFFFF;
+            if (pa == pb) continue;
+            if (count++ == 0 && firstDifference)
+                *firstDifference = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                                   QString::number(pa, 16).toStdString() + " against " +
+                                   QString::number(pb, 16).toStdString();
+        }
+    }
+    return count;
+}
+
+namespace {
+
+QRgb mostFrequentColour(const QImage& image) {
+    QHash<QRgb, int64_t> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb best = 0;
+    int64_t most = -1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+bool colourBeside(const QImage& image, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if ((dx || dy) && image.valid(nx, ny) && (image.pixel(nx, ny) & 0xFFFFFF) == colour) return true;
+        }
+    return false;
+}
+
+} // namespace
+
+int64_t countDifferencesBesidesCrossings(const QImage& screen, const QImage& exported, std::string* firstDifference) {
+    if (screen.size() != exported.size()) return countDifferentPixels(screen, exported, firstDifference);
+    const QRgb background = mostFrequentColour(exported);
+    int64_t count = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb s = screen.pixel(x, y) & 0xFFFFFF;
+            const QRgb e = exported.pixel(x, y) & 0xFFFFFF;
+            if (s == e) continue;
+            const bool crossing = s != background && e != background && colourBeside(exported, x, y, s) &&
+                                  colourBeside(screen, x, y, e);
+            if (crossing) continue;
+            if (count++ == 0 && firstDifference)
+                *firstDifference = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                                   QString::number(s, 16).toStdString() + " against " +
+                                   QString::number(e, 16).toStdString();
+        }
+    }
+    return count;
+}
+
+void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing) {
+    TempFolder folder;
+    const std::string path = folder / "view.bmp";
+    ASSERT_TRUE(ExportRasterImage(drawing, shown.width(), shown.height(), 0, false, kRasterBmp, 10, false, path));
+    CDib exported;
+    ASSERT_TRUE(exported.Load(path));
+    std::string first;
+    EXPECT_EQ(countDifferencesBesidesCrossings(shown, dibImage(exported), &first), 0) << first;
+    EXPECT_GE(countColours(shown), 2);
+}
+
+int countColours(const QImage& image, int enough) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+            if (colours.size() >= enough) return int(colours.size());
+        }
+    return int(colours.size());
+}
+
+void keepScreenshot(const QImage& image, const std::string& name) {
+    const char* named = std::getenv("TRACEMILL_SCREENSHOTS");
+    const QString folder = QString(named && *named ? named : TRACEMILL_SCREENSHOTS);
+    QDir().mkpath(folder);
+    image.save(folder + "/" + QString::fromStdString(name) + ".png");
+}
+
+} // namespace tracemill::test

@@ -1,0 +1,142 @@
+// The program's windows in the test process: the toolkit, the settings and the application
+// object with its main window, as the program starts them, and a services object that answers
+// the questions of the windows by script and records them. Grabs of a window compare with the
+// bitmaps of raster export.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/image/dib.h"
+#include "app/render/toolkit_lifetime.h"
+#include "app/services/language_texts.h"
+#include "app/shell/app_settings.h"
+#include "app/shell/child_frame.h"
+#include "app/shell/drawing_app.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/ui_services.h"
+#include "settings_test_support.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
+namespace tracemill {
+class CDrawingObject;
+}
+
+namespace tracemill::test {
+
+// Answers the open dialog from a list (empty when it runs out) and records every question.
+class ScriptedServices : public CUiServices {
+public:
+    void ShowMessage(std::string_view text, QWidget*) override { messages.emplace_back(text); }
+    std::string AskOpenFileName(const std::string&, const std::string& filter, QWidget*) override {
+        ++openQuestions;
+        lastFilter = filter;
+        if (openAnswers.empty()) return {};
+        std::string answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+    bool OpenWithDesktop(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        return true;
+    }
+
+    std::vector<std::string> messages;
+    std::deque<std::string> openAnswers;
+    int openQuestions = 0;
+    std::string lastFilter;
+    std::vector<std::string> opened;
+};
+
+// The program started with its main window, shown, and the scripted services installed.
+class WindowTest : public SettingsTest {
+public:
+    // Runs the events waiting, timers of `milliseconds` included.
+    static void settle(int milliseconds = 0);
+
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        previousServices_ = CUiServices::Install(&services);
+        toolkit_ = std::make_unique<CToolkitLifetime>();
+        settings_ = std::make_unique<CAppSettings>();
+        app_ = std::make_unique<CDrawingApp>(std::vector<std::string>{}, programFolder(), AppWindow::Main);
+        ASSERT_TRUE(app_->InitInstance());
+        frame()->resize(900, 650);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+        settings_.reset();
+        toolkit_.reset();
+        CUiServices::Install(previousServices_);
+        GetLanguageTable().Clear();
+        SettingsTest::TearDown();
+    }
+
+    // The folder of the program's own files in the build tree (the help file lies there).
+    static std::string programFolder() { return std::string(TRACEMILL_PROGRAM_FOLDER) + "/"; }
+
+    CDrawingApp& app() { return *app_; }
+    CMainFrame* frame() { return app_->GetMainFrame(); }
+    std::vector<QMdiSubWindow*> subWindows() {
+        const QList<QMdiSubWindow*> list = frame()->GetMdiArea()->subWindowList();
+        return std::vector<QMdiSubWindow*>(list.begin(), list.end());
+    }
+    // Opens the drawing and lets the window settle; the frame that shows it, or null.
+    CChildFrame* open(const std::filesystem::path& path) {
+        app_->OpenDocument(path.c_str());
+        settle();
+        return frame()->GetActiveChild();
+    }
+    // A copy of our small fixture drawing (tests/data/render/model_lines.dxf) under `name` in a
+    // folder of the test's own.
+    std::string fixtureCopy(const std::string& name) {
+        const std::string path = scratch_ / name;
+        std::filesystem::copy_file(testDataDir() / "render" / "model_lines.dxf", path);
+        return path;
+    }
+
+    ScriptedServices services;
+
+private:
+    TempFolder scratch_;
+    CUiServices* previousServices_ = nullptr;
+    std::unique_ptr<CToolkitLifetime> toolkit_;
+    std::unique_ptr<CAppSettings> settings_;
+    std::unique_ptr<CDrawingApp> app_;
+};
+
+// A grab of the widget as it shows now, in 32 bits.
+QImage grabWidget(QWidget* widget);
+// The bitmap as a 32-bit image.
+QImage dibImage(const CDib& dib);
+// The number of pixels that differ between two images of the same size (all of them when the
+// sizes differ); `firstDifference` names the first.
+int64_t countDifferentPixels(const QImage& a, const QImage& b, std::string* firstDifference = nullptr);
+// countDifferentPixels for the screen against raster export of the same view, but for the
+// pixels where two primitives of different colours cross: the screen draws through the
+// display-list cache, which replays its cells one after the other, so where primitives of
+// two cells meet the other one may lie on top. Such a pixel is left out when neither picture
+// shows the background there and each shows a colour the other has beside it.
+int64_t countDifferencesBesidesCrossings(const QImage& screen, const QImage& exported,
+                                         std::string* firstDifference = nullptr);
+// Exports the drawing's current view at the size of `shown` as a BMP and expects `shown` to
+// be that bitmap (countDifferencesBesidesCrossings) with two colours at least.
+void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing);
+// The number of distinct colours of the image (at most `enough`).
+int countColours(const QImage& image, int enough = 2);
+// Saves the image as screenshots/NAME.png of the build folder (a picture to look at).
+void keepScreenshot(const QImage& image, const std::string& name);
+
+} // namespace tracemill::test
