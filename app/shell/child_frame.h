@@ -24,8 +24,10 @@ class CMainFrame;
 
 class CChildFrame : public QMdiSubWindow {
 public:
-    // Milliseconds without a further size change after which a resize has ended.
+    // Milliseconds without a further size change after which a resize has ended (unless set
+    // otherwise for the frame).
     static constexpr int kSizeSettleMs = 200;
+    void SetSizeSettleDelay(int milliseconds) { sizeSettle_.setInterval(milliseconds); }
     // An open shows the progress window once it has run this long (milliseconds).
     static constexpr uint32_t kOpenProgressWindowDelay = 700;
 

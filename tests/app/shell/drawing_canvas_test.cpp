@@ -38,6 +38,7 @@ void sizeCanvas(CChildFrame* child, int width, int height) {
     child->showNormal();
     child->resize(QSize(width, height) + extra);
     WindowTest::settle(CChildFrame::kSizeSettleMs + 100);
+    for (int waited = 0; child->IsSizing() && waited < 100; ++waited) WindowTest::settle(50);
     ASSERT_EQ(child->GetCanvas()->size(), QSize(width, height));
 }
 
@@ -70,7 +71,9 @@ TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
     child->resize(500, 400);
     settle(CChildFrame::kSizeSettleMs + 100);
     const int before = child->GetRegenerationCount();
-    // A drag: one size after another, faster than the resize settles.
+    // A drag: one size after another, faster than the resize settles (which takes long here, so
+    // that a slow machine keeps up).
+    child->SetSizeSettleDelay(2000);
     for (int step = 1; step <= 8; ++step) {
         child->resize(500 + 20 * step, 400 + 10 * step);
         settle(20);
@@ -81,9 +84,10 @@ TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
     const QImage during = grabWidget(child->GetCanvas());
     EXPECT_EQ(during.pixel(during.width() / 2, during.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(during.pixel(0, during.height() / 2) & 0xFFFFFF, 0u);
-    settle(CChildFrame::kSizeSettleMs + 150);
+    for (int waited = 0; child->IsSizing() && waited < 100; ++waited) settle(50);
     EXPECT_FALSE(child->IsSizing());
     EXPECT_EQ(child->GetRegenerationCount(), before + 1);
+    child->SetSizeSettleDelay(CChildFrame::kSizeSettleMs);
     EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
     // A move that keeps the size repaints without regenerating.
     child->move(child->pos() + QPoint(15, 10));
