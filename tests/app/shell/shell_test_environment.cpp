@@ -21,6 +21,8 @@ public:
         ASSERT_FALSE(temporaryFolder_.empty());
         ::setenv("XDG_CONFIG_HOME", configFolder_.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (configFolder_ / "data").c_str(), 1);
+        // Open to every user, as /tmp is: a test may run the program as another user.
+        std::filesystem::permissions(temporaryFolder_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
         ::setenv("TMPDIR", temporaryFolder_.c_str(), 1);
         application_ = new QApplication(argc_, argv_);
     }
