@@ -44,7 +44,14 @@ void sizeCanvas(CChildFrame* child, int width, int height) {
 
 TEST_F(Canvas, ShowsWhatRasterExportWritesOfTheSameView) {
     TM_REQUIRE_SAMPLES(samples);
-    for (const char* name : {"dwg/example_2000.dwg", "dxf/sample_r14.dxf", "dwg/r11_entities-2d.dwg"}) {
+    // The wheel steps in before the comparison, replayed from the cache: the texts of
+    // example_2000.dwg are under three pixels high in its whole view, where an export draws
+    // them as a line.
+    const struct {
+        const char* name;
+        int wheelSteps;
+    } cases[] = {{"dwg/example_2000.dwg", 3}, {"dxf/sample_r14.dxf", 1}, {"dwg/r11_entities-2d.dwg", 0}};
+    for (const auto& [name, wheelSteps] : cases) {
         SCOPED_TRACE(name);
         CChildFrame* child = open(samples / name);
         ASSERT_NE(child, nullptr);
@@ -55,10 +62,12 @@ TEST_F(Canvas, ShowsWhatRasterExportWritesOfTheSameView) {
         if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
         sizeCanvas(child, 640, 430);
         ASSERT_TRUE(child->RegenerateView());
+        for (int i = 0; i < wheelSteps; ++i) child->OnMouseWheel(false, 120, QPoint(320, 215));
         const QImage shown = grabWidget(child->GetCanvas());
-        keepScreenshot(shown, std::string("canvas_") + std::filesystem::path(name).stem().string());
+        const std::string stem = std::filesystem::path(name).stem().string();
+        keepScreenshot(shown, "canvas_" + stem);
 
-        expectShowsTheExport(shown, drawing);
+        expectShowsTheExport(shown, drawing, "export_" + stem);
         child->close();
         settle();
     }

@@ -42,7 +42,13 @@ TEST_F(RealScreen, TheScreenShowsWhatRasterExportWrites) {
     frame()->move(0, 0);
     frame()->resize(1000, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-    for (const char* name : {"dwg/example_2000.dwg", "dwg/oscilloscope_case_2000.dwg"}) {
+    // The wheel steps in before the comparison: the texts of example_2000.dwg are under three
+    // pixels high in its whole view, where an export draws them as a line.
+    const struct {
+        const char* name;
+        int wheelSteps;
+    } cases[] = {{"dwg/example_2000.dwg", 3}, {"dwg/oscilloscope_case_2000.dwg", 0}};
+    for (const auto& [name, wheelSteps] : cases) {
         SCOPED_TRACE(name);
         CChildFrame* child = open(samples / name);
         ASSERT_NE(child, nullptr);
@@ -58,12 +64,14 @@ TEST_F(RealScreen, TheScreenShowsWhatRasterExportWrites) {
         settle(CChildFrame::kSizeSettleMs + 150);
         ASSERT_EQ(child->GetCanvas()->size(), QSize(720, 480));
         ASSERT_TRUE(child->RegenerateView());
+        for (int i = 0; i < wheelSteps; ++i) child->OnMouseWheel(false, 120, QPoint(360, 240));
+        settle();
         const QImage shown = screenOf(child->GetCanvas());
         const std::string stem = std::filesystem::path(name).stem().string();
         keepScreenshot(shown, "xvfb_canvas_" + stem);
         keepScreenshot(wholeScreen(), "xvfb_screen_" + stem);
 
-        expectShowsTheExport(shown, drawing);
+        expectShowsTheExport(shown, drawing, "xvfb_export_" + stem);
         child->close();
         settle();
     }

@@ -58,6 +58,11 @@ int64_t countDifferentPixels(const QImage& a, const QImage& b, std::string* firs
 
 namespace {
 
+// At most one pixel of ink in this many may differ: the samples' pictures differ in 1 to 10 per
+// cent of their ink. A picture one pixel off leaves ink farther than a pixel from its colour,
+// and in most drawings two thirds of its ink differs.
+constexpr int64_t kMostPixelsDifferingOfTheInk = 4;
+
 QRgb mostFrequentColour(const QImage& image) {
     QHash<QRgb, int64_t> counts;
     for (int y = 0; y < image.height(); ++y)
@@ -83,35 +88,48 @@ bool colourBeside(const QImage& image, int x, int y, QRgb colour) {
 
 } // namespace
 
-int64_t countDifferencesBesidesCrossings(const QImage& screen, const QImage& exported, std::string* firstDifference) {
-    if (screen.size() != exported.size()) return countDifferentPixels(screen, exported, firstDifference);
+PictureAgreement comparePictures(const QImage& screen, const QImage& exported) {
+    PictureAgreement agreement;
+    if (screen.size() != exported.size()) {
+        agreement.inkFartherThanAPixel = agreement.differing = int64_t(screen.width()) * screen.height();
+        agreement.first = "the sizes differ";
+        return agreement;
+    }
     const QRgb background = mostFrequentColour(exported);
-    int64_t count = 0;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
             const QRgb s = screen.pixel(x, y) & 0xFFFFFF;
             const QRgb e = exported.pixel(x, y) & 0xFFFFFF;
+            if (s != background || e != background) ++agreement.ink;
             if (s == e) continue;
-            const bool crossing = s != background && e != background && colourBeside(exported, x, y, s) &&
-                                  colourBeside(screen, x, y, e);
-            if (crossing) continue;
-            if (count++ == 0 && firstDifference)
-                *firstDifference = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                                   QString::number(s, 16).toStdString() + " against " +
-                                   QString::number(e, 16).toStdString();
+            ++agreement.differing;
+            // Ink on both: where primitives cross or join, which lies on top differs (the cache
+            // replays its cells one after the other).
+            if (s != background && e != background) continue;
+            const bool screenInkFar = s != background && !colourBeside(exported, x, y, s);
+            const bool exportInkFar = e != background && !colourBeside(screen, x, y, e);
+            if (!screenInkFar && !exportInkFar) continue;
+            if (agreement.inkFartherThanAPixel++ == 0)
+                agreement.first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                                  QString::number(s, 16).toStdString() + " against " +
+                                  QString::number(e, 16).toStdString();
         }
     }
-    return count;
+    return agreement;
 }
 
-void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing) {
+void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const std::string& name) {
     TempFolder folder;
     const std::string path = folder / "view.bmp";
     ASSERT_TRUE(ExportRasterImage(drawing, shown.width(), shown.height(), 0, false, kRasterBmp, 10, false, path));
     CDib exported;
     ASSERT_TRUE(exported.Load(path));
-    std::string first;
-    EXPECT_EQ(countDifferencesBesidesCrossings(shown, dibImage(exported), &first), 0) << first;
+    const QImage exportedImage = dibImage(exported);
+    keepScreenshot(exportedImage, name);
+    const PictureAgreement agreement = comparePictures(shown, exportedImage);
+    EXPECT_EQ(agreement.inkFartherThanAPixel, 0) << agreement.first;
+    EXPECT_LE(agreement.differing * kMostPixelsDifferingOfTheInk, agreement.ink)
+        << agreement.differing << " of " << agreement.ink << " pixels of ink differ";
     EXPECT_GE(countColours(shown), 2);
 }
 

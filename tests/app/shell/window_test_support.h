@@ -124,16 +124,26 @@ QImage dibImage(const CDib& dib);
 // The number of pixels that differ between two images of the same size (all of them when the
 // sizes differ); `firstDifference` names the first.
 int64_t countDifferentPixels(const QImage& a, const QImage& b, std::string* firstDifference = nullptr);
-// countDifferentPixels for the screen against raster export of the same view, but for the
-// pixels where two primitives of different colours cross: the screen draws through the
-// display-list cache, which replays its cells one after the other, so where primitives of
-// two cells meet the other one may lie on top. Such a pixel is left out when neither picture
-// shows the background there and each shows a colour the other has beside it.
-int64_t countDifferencesBesidesCrossings(const QImage& screen, const QImage& exported,
-                                         std::string* firstDifference = nullptr);
+// The screen against raster export of the same view. The screen draws through the
+// display-list cache, whose drawers judge sizes on its fine grid (curves get the chords a
+// zoomed replay needs; text and dashes too small for the device keep their shapes), while an
+// export fits that detail to its own pixels: the two agree in place and colour, not in every
+// pixel. `inkFartherThanAPixel` counts pixels of ink (not the export's most frequent colour,
+// its background) in one picture without that colour within a pixel in the other, the first
+// named in `first`; `differing` counts the pixels that differ at all, `ink` those of ink in
+// either picture.
+struct PictureAgreement {
+    int64_t ink = 0;
+    int64_t differing = 0;
+    int64_t inkFartherThanAPixel = 0;
+    std::string first;
+};
+PictureAgreement comparePictures(const QImage& screen, const QImage& exported);
 // Exports the drawing's current view at the size of `shown` as a BMP and expects `shown` to
-// be that bitmap (countDifferencesBesidesCrossings) with two colours at least.
-void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing);
+// be that bitmap in place and colour (comparePictures: no ink farther than a pixel from its
+// colour in the other, and most ink the same) with two colours at least; the export is
+// kept as screenshots/NAME.png to look at beside the screen.
+void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const std::string& name);
 // The number of distinct colours of the image (at most `enough`).
 int countColours(const QImage& image, int enough = 2);
 // Saves the image as screenshots/NAME.png of the build folder (a picture to look at).
