@@ -26,6 +26,8 @@ CDrawing::~CDrawing() { Close(); }
 void CDrawing::Close() {
     if (drawing_) dbFreeDrawing(drawing_);
     drawing_ = nullptr;
+    path_.clear();
+    dependencies_.clear();
 }
 
 int CDrawing::Open(const char* path, int /*reserved*/) {
@@ -47,6 +49,7 @@ int CDrawing::Open(const char* path, int /*reserved*/) {
         message_ = failure(path, error);
         return error != 0 ? error : kConvertSourceRefused;
     }
+    path_ = path;
     return 0;
 }
 
@@ -81,5 +84,19 @@ int CDrawing::SaveAs(const char* path, int format, int versionCode, int /*reserv
     }
     return kConvertDone;
 }
+
+void CDrawing::ListDependencies(DwgDependencyCallback callback, void* user) {
+    dependencies_.clear();
+    if (!drawing_) return;
+    dependencies_ = ListDrawingDependencies(*drawing_, path_);
+    if (!callback) return;
+    for (const DrawingDependency& dependency : dependencies_) {
+        const bool found = !dependency.path.empty();
+        callback(found ? dependency.path.c_str() : dependency.name.c_str(), int(dependency.kind), found ? 1 : 0,
+                 user);
+    }
+}
+
+void CDrawing::EndDependencyList() { dependencies_.clear(); }
 
 } // namespace tracemill

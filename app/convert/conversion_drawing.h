@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/convert/conversion_library.h"
+#include "app/convert/drawing_dependencies.h"
 
 namespace tracemill {
 
@@ -27,11 +31,18 @@ public:
     // "AC1015"), under a temporary name renamed over the file when complete. One of the
     // conversion library's results (kConvertDone when written).
     virtual int SaveAs(const char* path, int format, int versionCode, int reserved);
+    // Releases the list of the last ListDependencies.
+    virtual void EndDependencyList();
+    // Lists the files the open drawing needs (drawing_dependencies.h) and hands each to
+    // `callback` (when given) with `user`; nothing without an open drawing. The list stays
+    // readable through GetDependencies until EndDependencyList.
+    virtual void ListDependencies(DwgDependencyCallback callback, void* user);
 
     // The repairs of the last OpenAndAudit.
     int GetAuditRepairs() const { return repairs_; }
     const std::string& GetLastMessage() const { return message_; }
     Drawing* GetDrawing() const { return drawing_; }
+    const std::vector<DrawingDependency>& GetDependencies() const { return dependencies_; }
 
 protected:
     CDrawing() = default;
@@ -40,6 +51,8 @@ private:
     void Close();
 
     Drawing* drawing_ = nullptr;
+    std::string path_;  // of the open drawing
+    std::vector<DrawingDependency> dependencies_;
     int repairs_ = 0;
     std::string message_;
 };

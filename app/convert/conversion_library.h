@@ -40,6 +40,11 @@ using DwgProgressBegin = void (*)();
 using DwgProgressStep = void (*)(double percent);
 using DwgProgressEnd = void (*)();
 
+// One file a drawing needs, handed over by CDrawing::ListDependencies: the file found (or the
+// name as the drawing gives it when none is found), its DependencyKind (drawing_dependencies.h),
+// 1 when found, and the user value given to ListDependencies.
+using DwgDependencyCallback = void (*)(const char* fileName, int kind, int found, void* user);
+
 // Once at start-up and once at exit. UninitDLL removes every callback.
 int InitDLL();
 void UninitDLL();
