@@ -91,9 +91,7 @@ void CDrawing::ListDependencies(DwgDependencyCallback callback, void* user) {
     dependencies_ = ListDrawingDependencies(*drawing_, path_);
     if (!callback) return;
     for (const DrawingDependency& dependency : dependencies_) {
-        const bool found = !dependency.path.empty();
-        callback(found ? dependency.path.c_str() : dependency.name.c_str(), int(dependency.kind), found ? 1 : 0,
-                 user);
+        callback(DependencyFileName(dependency).c_str(), int(dependency.kind), dependency.path.empty() ? 0 : 1, user);
     }
 }
 

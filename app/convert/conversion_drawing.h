@@ -34,7 +34,7 @@ public:
     // Releases the list of the last ListDependencies.
     virtual void EndDependencyList();
     // Lists the files the open drawing needs (drawing_dependencies.h) and hands each to
-    // `callback` (when given) with `user`; nothing without an open drawing. The list stays
+    // `callback` (when given) as DependencyFileName gives it, with `user`; nothing without an open drawing. The list stays
     // readable through GetDependencies until EndDependencyList.
     virtual void ListDependencies(DwgDependencyCallback callback, void* user);
 

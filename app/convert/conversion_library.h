@@ -40,8 +40,8 @@ using DwgProgressBegin = void (*)();
 using DwgProgressStep = void (*)(double percent);
 using DwgProgressEnd = void (*)();
 
-// One file a drawing needs, handed over by CDrawing::ListDependencies: the file found (or the
-// name as the drawing gives it when none is found), its DependencyKind (drawing_dependencies.h),
+// One file a drawing needs, handed over by CDrawing::ListDependencies: the file found (or, when
+// none is, the name as DependencyFileName gives it), its DependencyKind (drawing_dependencies.h),
 // 1 when found, and the user value given to ListDependencies.
 using DwgDependencyCallback = void (*)(const char* fileName, int kind, int found, void* user);
 

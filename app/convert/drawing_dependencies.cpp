@@ -63,6 +63,7 @@ public:
     std::vector<DrawingDependency> list;
 
     void scan(const Drawing& drawing, const std::string& drawingPath, int depth) {
+        drawing_ = absoluteNormal(drawingPath);
         const std::string folder = folderOf(absoluteNormal(drawingPath));
         if (depth == 0) root_ = absoluteNormal(drawingPath);
         visitedDrawings_.insert(absoluteNormal(drawingPath));
@@ -97,13 +98,14 @@ public:
             if (!nested) continue;
             scan(*nested, path, depth + 1);
             dbFreeDrawing(nested);
+            drawing_ = absoluteNormal(drawingPath);
         }
     }
 
 private:
     // Adds the dependency unless it is listed; the path found, or empty.
     std::string add(const std::string& name, DependencyKind kind, const std::string& folder) {
-        DrawingDependency dependency{name, ResolveDependencyName(name, folder), kind};
+        DrawingDependency dependency{name, ResolveDependencyName(name, folder), kind, drawing_};
         if (kind == DependencyKind::Reference && dependency.path == root_) return {};  // a loop back
         for (const DrawingDependency& listed : list) {
             if (dependency.path.empty() ? (listed.path.empty() && listed.kind == kind &&
@@ -121,10 +123,18 @@ private:
     }
 
     std::string root_;
+    std::string drawing_;  // being scanned
     std::set<std::string> visitedDrawings_;
 };
 
 } // namespace
+
+std::string DependencyFileName(const DrawingDependency& dependency) {
+    if (!dependency.path.empty()) return dependency.path;
+    if (dependency.name.find_first_of("\\/") != std::string::npos || dbHasDrivePrefix(dependency.name))
+        return dependency.name;
+    return folderOf(dependency.drawing) + dependency.name;
+}
 
 std::string ResolveDependencyName(std::string_view name, const std::string& drawingFolder) {
     if (name.empty()) return {};

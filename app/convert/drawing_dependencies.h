@@ -25,8 +25,13 @@ struct DrawingDependency {
     std::string name;  // as the drawing names it
     std::string path;  // the file found (absolute), or empty when none is
     DependencyKind kind = DependencyKind::Reference;
+    std::string drawing;  // the drawing that names it
     friend bool operator==(const DrawingDependency&, const DrawingDependency&) = default;
 };
+
+// The file a dependency stands for: the path found; else the name in the folder of the drawing
+// that names it when the name has no folder part, else the name as the drawing gives it.
+std::string DependencyFileName(const DrawingDependency& dependency);
 
 // Finds the file a drawing in `drawingFolder` names: a name with a folder part is taken
 // relative to the drawing's folder (an absolute one as it is); then the file part of the name

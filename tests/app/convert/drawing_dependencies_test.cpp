@@ -55,7 +55,8 @@ protected:
         drawing->ListDependencies(
             [](const char* file, int kind, int found, void* user) {
                 auto& out = *static_cast<std::vector<std::tuple<DependencyKind, std::string>>*>(user);
-                out.emplace_back(DependencyKind(kind), found ? realPath(file) : std::string("missing: ") + file);
+                out.emplace_back(DependencyKind(kind), found ? realPath(file) : "missing: " + realPath(file));
+                EXPECT_EQ(found, fs::exists(file) ? 1 : 0) << file;
             },
             &listed);
         EXPECT_EQ(drawing->GetDependencies().size(), listed.size());
@@ -77,9 +78,9 @@ TEST_F(DrawingDependencies, TheFixtureListsEachFileOnceResolvedAgainstItsDrawing
     const std::vector<std::tuple<DependencyKind, std::string>> expected = {
         {DependencyKind::Reference, realPath(data / "xref/b.dxf")},
         {DependencyKind::Font, realPath(data / "a/romans.shx")},
-        {DependencyKind::Font, "missing: txt.shx"},  // the "Standard" style
+        {DependencyKind::Font, "missing: " + realPath(data / "a/txt.shx")},  // the "Standard" style
         {DependencyKind::Image, realPath(data / "a/plan.bmp")},
-        {DependencyKind::PlotStyle, "missing: monochrome.ctb"},
+        {DependencyKind::PlotStyle, "missing: " + realPath(data / "a/monochrome.ctb")},
         {DependencyKind::PlotConfig, realPath(support / "Plotter.PC3")},
         {DependencyKind::Font, realPath(support / "bigfont.shx")},  // B's big font
     };
@@ -90,7 +91,7 @@ TEST_F(DrawingDependencies, DrawingsThatReferToEachOtherAreScannedOnceAndNeverLi
     const fs::path display = testDataDir() / "display";
     const std::vector<std::tuple<DependencyKind, std::string>> expected = {
         {DependencyKind::Reference, realPath(display / "xref_mutual_b.dxf")},
-        {DependencyKind::Font, "missing: txt.shx"},
+        {DependencyKind::Font, "missing: " + realPath(display / "txt.shx")},
     };
     EXPECT_EQ(scan((display / "xref_mutual_a.dxf").string()), expected);
 }
@@ -135,8 +136,8 @@ TEST_F(DrawingDependencies, SamplesListTheirImagesFontsAndPlotStyles) {
     TM_REQUIRE_SAMPLES(samples);
     const auto leader = scan((samples / "dxf/r14_Leader.dxf").string());
     const std::vector<std::tuple<DependencyKind, std::string>> expectedLeader = {
-        {DependencyKind::Font, "missing: Arial.ttf"},
-        {DependencyKind::Font, "missing: ltypeshp.shx"},
+        {DependencyKind::Font, "missing: " + realPath(samples / "dxf/Arial.ttf")},
+        {DependencyKind::Font, "missing: " + realPath(samples / "dxf/ltypeshp.shx")},
         {DependencyKind::Image, "missing: /Users/rurban/Pictures/your name.jpeg"},
     };
     for (const auto& dependency : expectedLeader)
@@ -145,8 +146,8 @@ TEST_F(DrawingDependencies, SamplesListTheirImagesFontsAndPlotStyles) {
 
     const auto example = scan((samples / "dwg/example_2000.dwg").string());
     const std::vector<std::tuple<DependencyKind, std::string>> expectedExample = {
-        {DependencyKind::Font, "missing: txt.shx"},
-        {DependencyKind::PlotStyle, "missing: Fill Patterns.ctb"},
+        {DependencyKind::Font, "missing: " + realPath(samples / "dwg/txt.shx")},
+        {DependencyKind::PlotStyle, "missing: " + realPath(samples / "dwg/Fill Patterns.ctb")},
     };
     EXPECT_EQ(example, expectedExample);
 }
