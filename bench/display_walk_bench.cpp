@@ -1,7 +1,8 @@
 // Walking a large drawing to primitives: the load benchmark's drawing of mixed entities (LINE,
 // ARC, CIRCLE, LWPOLYLINE, TEXT, INSERT on 20 layers; 1,000,000 by default) is loaded once and
 // drawn, zoomed to its extents, through a counting hook set on one thread at curve resolution
-// 40; every kind goes through the entity vectoriser's dispatch. An extents pass without hooks finds the view; then each pass is timed, and the best of
+// 40; every kind goes through the entity vectoriser's dispatch. An extents pass without hooks finds the view
+// (timed too: five passes, each after a change of view); then each pass is timed, and the best of
 // five gives the figure. Then the same view through the display-list cache, as the screen
 // draws it: a pass that regenerates and records, and a pass that replays what it recorded
 // (best of five each).
@@ -70,9 +71,19 @@ int main(int argc, char** argv) {
     ViewBlock view;
     genBeginDisplay(drawing, view, device, nullptr, nullptr);
     genGetViewBlock(drawing, view);
+    ViewBlock first = view;
     genPrepareView(drawing, view, device, nullptr);
     genDrawDrawing(drawing);  // the extents pass, without hooks
     genGetViewBlock(drawing, view);
+    // The extents pass alone, as an export's first pass: the view changes before each (to the
+    // first view and back), so that each collects the extents anew.
+    std::vector<double> extents;
+    for (int pass = 0; pass < 5; ++pass) {
+        genPrepareView(drawing, first, device, nullptr);
+        genPrepareView(drawing, view, device, nullptr);
+        extents.push_back(secondsOf([&] { genDrawDrawing(drawing); }));
+    }
+    std::sort(extents.begin(), extents.end());
     genPrepareView(drawing, view, device, nullptr);
 
     HookCounter counter;
@@ -97,6 +108,7 @@ int main(int argc, char** argv) {
     std::printf("pass: best %.3f s, median %.3f s, worst %.3f s\n", seconds.front(), seconds[seconds.size() / 2],
                 seconds.back());
     std::printf("primitives per second: %.0f\n", double(primitives) / seconds.front());
+    std::printf("extents pass: best %.3f s, median %.3f s\n", extents.front(), extents[extents.size() / 2]);
     // Every entity drawn is announced once (slot 15), the entities of the blocks included.
     std::printf("entities drawn a pass: %llu, entities per second: %.0f\n", static_cast<unsigned long long>(announced),
                 double(announced) / seconds.front());

@@ -1,5 +1,6 @@
 #include "toolkit/display/extents_collection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/core/drawing.h"
@@ -26,6 +27,16 @@ constexpr double kFarthestCoordinate = 1e18;
 bool withinDrawingRange(const DisplayContext& context, const Point2& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     const Matrix4& m = context.viewports[0].worldToDevice;
+    // Nearly every point: within half the bound taken through the largest column sum, as the
+    // scale (the sums' root mean square) is at least 0.577 times that; no root is taken. A NaN
+    // or an infinite scale lets every point in below, as does a scale of 0.
+    const double dx = std::fabs(p.x - m.at(3, 0));
+    const double dy = std::fabs(p.y - m.at(3, 1));
+    const double largest = std::max({std::fabs(m.at(0, 0) + m.at(1, 0) + m.at(2, 0)),
+                                      std::fabs(m.at(0, 1) + m.at(1, 1) + m.at(2, 1)),
+                                      std::fabs(m.at(0, 2) + m.at(1, 2) + m.at(2, 2))});
+    const double sure = 0.5 * kFarthestCoordinate * largest;
+    if (dx <= sure && dy <= sure) return true;
     const double scale = genMatrixDeviceScale(m);
     if (!std::isfinite(scale) || scale <= 0.0) return true;
     const double reach = kFarthestCoordinate * scale;
@@ -36,10 +47,11 @@ bool withinDrawingRange(const DisplayContext& context, const Point2& p) {
 
 void genWidenExtents(DisplayContext& context, const Point2& p) {
     if (!withinDrawingRange(context, p)) return;
-    context.extentsMinX = std::fmin(context.extentsMinX, p.x);
-    context.extentsMinY = std::fmin(context.extentsMinY, p.y);
-    context.extentsMaxX = std::fmax(context.extentsMaxX, p.x);
-    context.extentsMaxY = std::fmax(context.extentsMaxY, p.y);
+    // As std::fmin and std::fmax with a finite p (a NaN bound takes p), without their calls.
+    if (!(context.extentsMinX <= p.x)) context.extentsMinX = p.x;
+    if (!(context.extentsMinY <= p.y)) context.extentsMinY = p.y;
+    if (!(context.extentsMaxX >= p.x)) context.extentsMaxX = p.x;
+    if (!(context.extentsMaxY >= p.y)) context.extentsMaxY = p.y;
 }
 
 } // namespace tracemill
