@@ -455,11 +455,17 @@ TEST_F(DxfGroups, SkimmingToCodeZeroFindsWhatReadingGroupByGroupFinds) {
     const std::string narrow = code1(0) + "LINE\0"s + code1(10) + realBytes(2.0) + code1(255) + code2(1000) +
                                "x\0"s + code1(0) + "ENDSEC\0"s + code1(70) + "\x01\x00"s;
     // ASCII: line ends of CR LF, LF, LF CR and CR; an empty line before a code; a comment; a
-    // value cut at a control character; a code with a sign; a last line without its end.
+    // value cut at a control character; a code with a sign; bytes above 127 and a tab; a last
+    // line without its end.
     const std::string text = " 10\r\n1.5\r\n999\r\nnote\r\n\r\n  1\r\ntext\x01" "cut away\r\n 70\n     2\n\n 5\n1F\n\r"
-                             "+40\n\r2.5\n\r  8\rLayer\t1\r 62\r\n   7\r\n";
-    const std::string lines = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n" + text + "  0\r\nARC\r\n" + text +
-                              text + "0\nENDSEC\n" + text + "999\ncomment\n  0\nVIEWPORT\n" + text + "  0\nEOF";
+                             "+40\n\r2.5\n\r  8\rLayer\t1\r 62\r\n   7\r\n  3\r\nCaf\xC3\xA9\x7F\xFF\r\n";
+    // A long run of plain groups whose line ends fall at every place of a 64-byte block.
+    std::string plain;
+    for (size_t length = 0; length < 150; length += 7)
+        plain += (length % 2 ? " 1\r\n" : "1000\n") + std::string(length, char('a' + length % 26)) + (length % 3 ? "\n" : "\r\n");
+    const std::string lines = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n" + text + plain + "  0\r\nARC\r\n" +
+                              text + plain + text + "0\nENDSEC\n" + text + "999\ncomment\n  0\nVIEWPORT\n" + plain + text +
+                              "  0\nEOF";
     struct Case {
         const char* name;
         const std::string* file;
