@@ -25,14 +25,30 @@ inline constexpr uint8_t kSaveFormatDwg = 0;
 inline constexpr uint8_t kSaveFormatAsciiDxf = 1;
 inline constexpr uint8_t kSaveFormatBinaryDxf = 2;
 
+// A decimals setting of a DXF save that asks for every real with as many digits as it takes to
+// read back the same double (any value outside 0-16 asks for it).
+inline constexpr int16_t kDxfRoundTripDecimals = -1;
+
 // The number settings of a DXF save: the keep-negative-zero switch, the decimal places of
-// ASCII reals and the force-Z switch, with the formats built from them.
+// ASCII reals (or the round-trip form) and the force-Z switch, with the formats built from them.
 struct DxfNumberFormat {
     int16_t keepNegativeZero = 0;
-    int16_t precision = 6;
+    int16_t precision = 6;         // decimals of ASCII reals when not `roundTrip`
+    bool roundTrip = false;        // ASCII reals read back as the same double
+    int16_t integerWidth = 6;      // columns of 8- and 16-bit integers
     int16_t forceZ = 0;
-    double zeroThreshold = 5e-7;  // 0.5 x 10^-precision: also the writers' distance tolerance
+    // 0.5 x 10^-precision, 0 in the round-trip form: a real within it of 0 is written as 0.0, and
+    // one within it of a group's default is left out as the default.
+    double zeroThreshold = 5e-7;
     double angleTolerance = 8.726646259971647e-9;
+
+    // Whether a value is written as 0 (or as 1), and so is left out where 0 (or 1) is the default:
+    // exact in the round-trip form, within the threshold with fewer decimals.
+    bool isZero(double value) const { return value == 0.0 || (value < zeroThreshold && -value < zeroThreshold); }
+    bool isOne(double value) const { return isZero(value - 1.0); }
+    bool isZeroAngle(double radians) const {
+        return radians == 0.0 || (radians < angleTolerance && -radians < angleTolerance);
+    }
 };
 
 // The budget of one external-reference block: the fewest characters its dependent names may

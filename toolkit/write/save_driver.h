@@ -19,10 +19,10 @@ inline constexpr int kErrorSaveScratch = 12;       // the scratch buffer cannot 
 inline constexpr int kErrorSaveWorkBuffers = 57;   // the work buffers cannot be made
 inline constexpr int kErrorSaveVersion = 306;      // a version the drawing's content does not allow
 
-// The settings of the program's save command: keep negative zeros, 6 decimals, no force-Z,
-// the later release of "AC1009".
+// The settings of the program's save command: keep negative zeros, every real with as many
+// digits as it takes to read back the same double, no force-Z, the later release of "AC1009".
 inline constexpr int16_t kSaveRealSwitch = 1;
-inline constexpr int16_t kSaveDecimalPlaces = 6;
+inline constexpr int16_t kSaveDecimalPlaces = kDxfRoundTripDecimals;
 inline constexpr int16_t kSaveEntitySwitch = 0;
 inline constexpr uint8_t kSaveOldDxfFlag = 1;
 

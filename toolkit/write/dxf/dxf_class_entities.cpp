@@ -55,8 +55,8 @@ private:
     int subclass(std::string_view marker) { return !r13() || wrDxfString(o_, 100, marker); }
     int extrusion() { return v_ < kVersionAC1006 || p_.extrusion(h_); }
     int normal() { return wrDxfPoint3dFull(o_, 210, h_.extrusion); }
-    bool notZero(double value) const { return std::fabs(value) >= o_.numbers.zeroThreshold; }
-    bool angleNotZero(double radians) const { return std::fabs(radians) >= o_.numbers.angleTolerance; }
+    bool notZero(double value) const { return !o_.numbers.isZero(value); }
+    bool angleNotZero(double radians) const { return !o_.numbers.isZeroAngle(radians); }
     int angleIfNotZero(int code, double radians) { return !angleNotZero(radians) || wrDxfAngle(o_, code, radians); }
     int realIfNotZero(int code, double value) { return !notZero(value) || wrDxfDouble(o_, code, value); }
     int shortIfNotZero(int code, int16_t value) { return value == 0 || wrDxfInt16(o_, code, value); }

@@ -48,20 +48,21 @@ private:
     int typePart();
     int subclass(std::string_view marker) { return !r13() || wrDxfString(o_, 100, marker); }
     int thicknessR13() {
-        return !r13() || std::fabs(h_.thickness) < o_.numbers.zeroThreshold || wrDxfDouble(o_, 39, h_.thickness);
+        return !r13() || o_.numbers.isZero(h_.thickness) || wrDxfDouble(o_, 39, h_.thickness);
     }
     int extrusion() { return v_ < kVersionAC1006 || p_.extrusion(h_); }
     int styleName(Handle style) { return p_.styleName(style); }
 
     // A value the file would give as 1.0 is left out as the default, so that a file read back
     // writes the same groups.
-    bool writtenAsOne(double value) const { return std::fabs(value - 1.0) < o_.numbers.zeroThreshold; }
+    bool writtenAsOne(double value) const { return o_.numbers.isOne(value); }
     template <class Body>
     int fieldIfNotZero(std::span<const DxfField<Body>> table, const Body& body, uint16_t code, bool angle = false) {
         DxfGroup group;
         if (!wrFieldGroup(table, body, code, group)) return 0;
-        const double tolerance = angle ? o_.numbers.angleTolerance * (180.0 / 3.141592653589793) : o_.numbers.zeroThreshold;
-        if (std::fabs(group.real) < tolerance) return 1;
+        // An angle's group holds degrees.
+        if (angle ? o_.numbers.isZeroAngle(group.real * (3.141592653589793 / 180.0)) : o_.numbers.isZero(group.real))
+            return 1;
         return wrDxfGroupValue(o_, group);
     }
     template <class Body>
@@ -155,8 +156,8 @@ int EntityWriter::common() {
     const double elevation = p_.elevation(e_);
     const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
                                h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
-    if (elevationHere && std::fabs(elevation) >= o_.numbers.zeroThreshold && !wrDxfDouble(o_, 38, elevation)) return 0;
-    if (v_ <= kVersionAC1009 && std::fabs(h_.thickness) >= o_.numbers.zeroThreshold &&
+    if (elevationHere && !o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
+    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness) &&
         !wrDxfDouble(o_, 39, h_.thickness)) {
         return 0;
     }

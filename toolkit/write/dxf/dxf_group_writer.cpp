@@ -84,12 +84,14 @@ void appendInteger(std::string& out, long long value, int width) {
     out.append(digits, size_t(length));
 }
 
-// A double that is NaN or infinite is written as 0.0, a subnormal or a zero as +0.0, except that
-// a negative zero stays negative when the save keeps negative zeros (so that a file read back
+// A double that is NaN or infinite is written as 0.0, a zero as +0.0 and, with fewer decimals than
+// the round-trip form, a subnormal too (the round-trip form keeps it, as the readers take it), except
+// that a negative zero stays negative when the save keeps negative zeros (so that a file read back
 // and saved again gives the same text).
-double writableDouble(double value, bool keepNegativeZero = false) {
+double writableDouble(double value, bool keepNegativeZero = false, bool keepSubnormal = false) {
     if (!std::isfinite(value)) return 0.0;
-    if (value == 0.0 || std::fpclassify(value) == FP_SUBNORMAL) return keepNegativeZero && std::signbit(value) ? -0.0 : 0.0;
+    if (value == 0.0 || (!keepSubnormal && std::fpclassify(value) == FP_SUBNORMAL))
+        return keepNegativeZero && std::signbit(value) ? -0.0 : 0.0;
     return value;
 }
 
@@ -139,6 +141,33 @@ void appendFormattedDouble(std::string& out, double value, int precision) {
     }
     for (int removed = 0; removed < precision - 1 && length > 0 && text[length - 1] == '0'; ++removed) --length;
     out.append(text, length);
+}
+
+// The shortest text that reads back as the same double: fixed notation from 1e-6 to below 1e16
+// (with a point and at least one decimal), else scientific notation with an upper-case E, a
+// point in the mantissa and an exponent of two digits at least.
+void appendRoundTripDouble(std::string& out, double value) {
+    if (value == 0.0) {
+        out.append(std::signbit(value) ? "-0.0" : "0.0");
+        return;
+    }
+    char text[400];
+    const double magnitude = std::fabs(value);
+    const bool fixed = magnitude >= 1e-6 && magnitude < 1e16;
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
+    const char* begin = text;
+    const char* end = result.ptr;
+    if (fixed) {
+        out.append(begin, size_t(end - begin));
+        if (std::find(begin, end, '.') == end) out.append(".0");
+        return;
+    }
+    const char* e = std::find(begin, end, 'e');
+    out.append(begin, size_t(e - begin));
+    if (std::find(begin, e, '.') == e) out.append(".0");
+    out.push_back('E');
+    out.append(e + 1, size_t(end - e - 1));
 }
 
 // A binary text longer than the format can hold is cut at a character boundary and the host
@@ -217,9 +246,11 @@ std::string convertPlainName(std::string_view name, int32_t number, int limit, i
 void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t decimals, int16_t forceZ) {
     DxfNumberFormat& numbers = output.numbers;
     numbers.keepNegativeZero = keepNegativeZero;
-    numbers.precision = decimals >= 0 && decimals <= 16 ? decimals : 6;
+    numbers.roundTrip = decimals < 0 || decimals > 16;
+    numbers.precision = numbers.roundTrip ? 6 : decimals;
+    numbers.integerWidth = numbers.precision;
     numbers.forceZ = forceZ;
-    numbers.zeroThreshold = 0.5 * std::pow(0.1, numbers.precision);
+    numbers.zeroThreshold = numbers.roundTrip ? 0.0 : 0.5 * std::pow(0.1, numbers.precision);
     output.entitySwitch = forceZ;
 }
 
@@ -257,30 +288,41 @@ int wrDxfChar(OutputContext& output, int code, char value) {
 }
 
 int wrDxfInt8(OutputContext& output, int code, int8_t value) {
-    return putInteger(output, code, value, output.numbers.precision);
+    return putInteger(output, code, value, output.numbers.integerWidth);
 }
 
 int wrDxfInt16(OutputContext& output, int code, int16_t value) {
-    return putInteger(output, code, value, output.numbers.precision);
+    return putInteger(output, code, value, output.numbers.integerWidth);
 }
 
 int wrDxfInt32(OutputContext& output, int code, int32_t value) { return putInteger(output, code, value, 9); }
 
-std::string wrFormatDxfDouble(const DxfNumberFormat& numbers, double value) {
-    value = writableDouble(value, numbers.keepNegativeZero != 0);
-    std::string text;
-    if (std::fabs(value) <= numbers.zeroThreshold) {
-        if (numbers.keepNegativeZero && std::signbit(value)) text.push_back('-');
-        text.append("0.0");
-        return text;
+namespace {
+
+// The ASCII form of a real at the number settings (without the line end).
+void appendDxfDouble(std::string& out, const DxfNumberFormat& numbers, double value) {
+    value = writableDouble(value, numbers.keepNegativeZero != 0, numbers.roundTrip);
+    if (value == 0.0 || std::fabs(value) <= numbers.zeroThreshold) {
+        if (numbers.keepNegativeZero && std::signbit(value)) out.push_back('-');
+        out.append("0.0");
+    } else if (numbers.roundTrip) {
+        appendRoundTripDouble(out, value);
+    } else {
+        appendFormattedDouble(out, value, numbers.precision);
     }
-    appendFormattedDouble(text, value, numbers.precision);
+}
+
+} // namespace
+
+std::string wrFormatDxfDouble(const DxfNumberFormat& numbers, double value) {
+    std::string text;
+    appendDxfDouble(text, numbers, value);
     return text;
 }
 
 std::string wrFormatDxfDoubleFull(double value) {
     std::string text;
-    appendFormattedDouble(text, std::isfinite(value) ? value : 0.0, 16);
+    appendRoundTripDouble(text, std::isfinite(value) ? value : 0.0);
     return text;
 }
 
@@ -291,21 +333,16 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
         uint8_t bytes[10];
         bytes[0] = uint8_t(code & 0xFF);
         bytes[1] = uint8_t((code >> 8) & 0xFF);
-        putLe64(bytes + 2, doubleBits(writableDouble(value)));  // a reader takes a binary -0.0 as 0.0
+        // A reader takes a binary -0.0 as 0.0.
+        putLe64(bytes + 2, doubleBits(writableDouble(value, false, output.numbers.roundTrip)));
         out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
         return flushIfFull(output);
     }
     if (!wrDxfGroupCode(output, code)) return 0;
     if (isBinary(output)) {
-        appendDoubleBytes(out, writableDouble(value));
+        appendDoubleBytes(out, writableDouble(value, false, output.numbers.roundTrip));
     } else {
-        value = writableDouble(value, output.numbers.keepNegativeZero != 0);
-        if (std::fabs(value) <= output.numbers.zeroThreshold) {
-            if (output.numbers.keepNegativeZero && std::signbit(value)) out.push_back('-');
-            out.append("0.0");
-        } else {
-            appendFormattedDouble(out, value, output.numbers.precision);
-        }
+        appendDxfDouble(out, output.numbers, value);
         appendLineEnd(out);
     }
     return flushIfFull(output);
@@ -318,7 +355,7 @@ int wrDxfDoubleFull(OutputContext& output, int code, double value) {
     if (isBinary(output)) {
         appendDoubleBytes(out, value);
     } else {
-        appendFormattedDouble(out, value, 16);
+        appendRoundTripDouble(out, value);
         appendLineEnd(out);
     }
     return flushIfFull(output);

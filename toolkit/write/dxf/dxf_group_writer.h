@@ -27,7 +27,8 @@ inline constexpr size_t kDxfBinaryTextLimit = 65534;
 inline constexpr int kWarningDxfTextCut = 96;
 
 // Sets the number settings of the save: the keep-negative-zero switch, the decimal places of
-// ASCII reals (0 to 16; other values are taken as 6) and the force-Z switch.
+// ASCII reals (0 to 16; any other value, such as kDxfRoundTripDecimals, asks for the round-trip
+// form: as many digits as it takes to read back the same double) and the force-Z switch.
 void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t decimals, int16_t forceZ);
 
 int wrDxfGroupCode(OutputContext& output, int code);
@@ -35,9 +36,9 @@ int wrDxfChar(OutputContext& output, int code, char value);
 int wrDxfInt8(OutputContext& output, int code, int8_t value);
 int wrDxfInt16(OutputContext& output, int code, int16_t value);
 int wrDxfInt32(OutputContext& output, int code, int32_t value);
-// A real at the precision setting; NaN and infinities are written as 0.0.
+// A real at the number settings; NaN and infinities are written as 0.0.
 int wrDxfDouble(OutputContext& output, int code, double value);
-// A real with 16 decimals.
+// A real at full precision: in the round-trip form whatever the decimals setting.
 int wrDxfDoubleFull(OutputContext& output, int code, double value);
 // Radians in memory, degrees in the file.
 int wrDxfAngle(OutputContext& output, int code, double radians);

@@ -2,6 +2,9 @@
 // on the entity's values, texts cut into pieces, modeler data, viewports and the names of
 // entities of classes the writer has no layout for.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,8 @@ protected:
         return insert;
     }
     // Saves a drawing whose model space holds only `e` and gives the entity's groups.
-    std::vector<DxfCheckGroup> written(const EntityRecord& e, int16_t version, uint8_t format = kSaveFormatAsciiDxf) {
+    std::vector<DxfCheckGroup> written(const EntityRecord& e, int16_t version, uint8_t format = kSaveFormatAsciiDxf,
+                                       int16_t decimals = kSaveDecimalPlaces) {
         dbRewindEntityList(drawing_->modelSpace);
         while (drawing_->modelSpace->first) {
             const auto* first = static_cast<const EntityNode*>(drawing_->modelSpace->first);
@@ -47,7 +51,10 @@ protected:
         }
         EXPECT_EQ(dbAppendEntity(drawing_, drawing_->modelSpace, e), 1);
         const auto path = folder_ / ("e" + std::to_string(version) + (format == kSaveFormatBinaryDxf ? ".dxfb" : ".dxf"));
-        EXPECT_EQ(test::saveAs(drawing_, path, format, version), 1) << dbGetError();
+        EXPECT_EQ(wrSaveDrawing(drawing_, path.c_str(), format, version, kSaveRealSwitch, decimals, kSaveEntitySwitch,
+                                kSaveOldDxfFlag),
+                  1)
+            << dbGetError();
         const test::DxfCheckResult result = test::checkDxfFile(path, std::string(kVersionSignatures[version]));
         EXPECT_TRUE(result.ok()) << result.report();
         const size_t section = test::findGroup(result.groups, 2, "ENTITIES");
@@ -91,25 +98,64 @@ TEST_F(DxfEntitiesTest, LineWritesZOnlyWhenAnEndLeavesThePlane) {
     EXPECT_EQ(valueOf(raised, 31), "2.0");
 }
 
-// A scale within the writers' distance tolerance of 1.0 (which an ASCII file gives as 1.0) is
-// left out as the default, in both forms, like a value within it of 0; so a file read back
-// writes the same groups.
-TEST_F(DxfEntitiesTest, ValuesWrittenAsOneAreLeftOutAsDefaults) {
+// At the program's settings a value is left out only when it is its group's default: a scale a
+// hair from 1.0, a tiny thickness and a tiny scale come back as they were. With six decimals
+// (a caller that asks for them) a scale within the writers' distance tolerance of 1.0 (which the
+// file gives as 1.0) is left out as the default, in both forms, like a value within it of 0; so a
+// file read back writes the same groups.
+TEST_F(DxfEntitiesTest, ValuesAreLeftOutOnlyAtTheirDefault) {
     EntityRecord insert = insertOfNewBlock();
-    insert.bodyAs<InsertBody>().scale = {1.0 + 1e-9, 1.0, 1.0};
+    insert.bodyAs<InsertBody>().scale = {1.0 + 1e-9, 0.0020453, 1.0};
     insert.header.linetypeScale = 1.0 - 1e-9;
     for (int16_t version : {4, 7}) {
+        const std::vector<DxfCheckGroup> kept = written(insert, version);
+        EXPECT_EQ(valueOf(kept, 41), "1.000000001") << version;
+        EXPECT_EQ(valueOf(kept, 42), "0.0020453") << version;
+        EXPECT_EQ(valueOf(kept, 48), "0.999999999") << version;
         for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
-            const std::vector<DxfCheckGroup> groups = written(insert, version, format);
+            const std::vector<DxfCheckGroup> groups = written(insert, version, format, 6);
             EXPECT_FALSE(hasCode(groups, 41)) << version << " form " << int(format);
             EXPECT_FALSE(hasCode(groups, 48)) << version << " form " << int(format);
         }
     }
     insert.bodyAs<InsertBody>().scale.x = 1.00001;
     insert.header.linetypeScale = 0.99999;
-    const std::vector<DxfCheckGroup> scaled = written(insert, 7);
+    const std::vector<DxfCheckGroup> scaled = written(insert, 7, kSaveFormatAsciiDxf, 6);
     EXPECT_EQ(valueOf(scaled, 41), "1.00001");
+    EXPECT_EQ(valueOf(scaled, 42), "0.002045");
     EXPECT_EQ(valueOf(scaled, 48), "0.99999");
+}
+
+// Reals of a drawing survive an ASCII file bit for bit at the program's settings: points of
+// every magnitude from tiny to huge, saved and read back by the reader.
+TEST_F(DxfEntitiesTest, RealsSurviveAnAsciiFileBitForBit) {
+    std::mt19937_64 rng(2);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::vector<Point3> points;
+    for (int i = 0; i < 3000; ++i) {
+        const Point3 p{mantissa(rng) * std::pow(10.0, exponent(rng)), mantissa(rng) * std::pow(10.0, exponent(rng) / 50),
+                       i % 3 == 0 ? 0.0 : mantissa(rng) * std::pow(10.0, exponent(rng) / 10)};
+        points.push_back(p);
+        EntityRecord point = entity(kEntityPoint);
+        point.bodyAs<PointBody>().point = p;
+        ASSERT_EQ(dbAppendEntity(drawing_, drawing_->modelSpace, point), 1);
+    }
+    for (int16_t version : {4, 7}) {
+        const auto path = folder_ / ("reals" + std::to_string(version) + ".dxf");
+        ASSERT_EQ(test::saveAs(drawing_, path, kSaveFormatAsciiDxf, version), 1) << dbGetError();
+        Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        ASSERT_NE(back, nullptr) << dbGetError();
+        size_t i = 0;
+        for (const EntityNode& node : *back->modelSpace) {
+            ASSERT_LT(i, points.size());
+            const Point3& read = node.record.bodyAs<PointBody>().point;
+            const Point3& wanted = points[i++];
+            EXPECT_EQ(std::memcmp(&read, &wanted, sizeof read), 0)
+                << version << ": (" << wanted.x << "," << wanted.y << "," << wanted.z << ")";
+        }
+        EXPECT_EQ(i, points.size()) << version;
+    }
 }
 
 TEST_F(DxfEntitiesTest, InsertMarkerAndArrayGroups) {

@@ -1,12 +1,15 @@
 // The DXF group writers: every value form in ASCII and binary, the number formats, escaped
 // texts, dates and converted symbol names; the same bytes under a comma-decimal locale.
+#include <cctype>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,28 @@ std::vector<GroupCase> groupCases() {
         {"date duration", 7, kAscii,
          [](OutputContext& o) { return wrDxfHeaderDate(o, "TDINDWG", HeaderDate{0, 43200000}, 10); },
          "  9\r\n$TDINDWG\r\n 40\r\n0.5000000058\r\n"},
+        {"round trip: the digits it takes", 7, kAscii,
+         [](OutputContext& o) {
+             DxfNumberFormats(o, 1, kDxfRoundTripDecimals, 0);
+             return wrDxfDouble(o, 41, 0.0020453) && wrDxfDouble(o, 40, 0.1 + 0.2) && wrDxfDouble(o, 40, 3.0) &&
+                    wrDxfInt16(o, 70, 3);
+         },
+         " 41\r\n0.0020453\r\n 40\r\n0.30000000000000004\r\n 40\r\n3.0\r\n 70\r\n     3\r\n"},
+        {"round trip: tiny and huge in exponent form", 7, kAscii,
+         [](OutputContext& o) {
+             DxfNumberFormats(o, 1, kDxfRoundTripDecimals, 0);
+             return wrDxfDouble(o, 40, 4e-07) && wrDxfDouble(o, 40, -2.5e20) && wrDxfDouble(o, 40, 1e16) &&
+                    wrDxfDouble(o, 40, 1.5e-300);
+         },
+         " 40\r\n4.0E-07\r\n 40\r\n-2.5E+20\r\n 40\r\n1.0E+16\r\n 40\r\n1.5E-300\r\n"},
+        {"round trip: zeros", 7, kAscii,
+         [](OutputContext& o) {
+             DxfNumberFormats(o, 1, kDxfRoundTripDecimals, 0);
+             return wrDxfDouble(o, 40, 0.0) && wrDxfDouble(o, 40, -0.0) && wrDxfDoubleFull(o, 210, -0.0);
+         },
+         " 40\r\n0.0\r\n 40\r\n-0.0\r\n210\r\n-0.0\r\n"},
+        {"full keeps what 16 decimals lose", 7, kAscii, [](OutputContext& o) { return wrDxfDoubleFull(o, 210, 1e-20); },
+         "210\r\n1.0E-20\r\n"},
         {"header point", 3, kAscii,
          [](OutputContext& o) { return wrDxfHeaderPoint2d(o, "LIMMIN", 10, Point2{1.0, -2.0}); },
          "  9\r\n$LIMMIN\r\n 10\r\n1.0\r\n 20\r\n-2.0\r\n"},
@@ -213,6 +238,49 @@ TEST_F(DxfGroupOutputTest, RealsMatchTheCLibrarysFixedForm) {
             if (std::fabs(v) <= numbers.zeroThreshold) continue;
             ASSERT_EQ(wrFormatDxfDouble(numbers, v), reference(v)) << v;
         }
+    }
+}
+
+// The program's settings write every real so that it reads back as the same double: random bit
+// patterns over the whole range (tiny and huge, subnormals, both zeros), read back by the C
+// library, in the C locale's form that a DXF reader expects. The full-precision writer does the
+// same whatever the decimals setting.
+TEST_F(DxfGroupOutputTest, RealsReadBackBitForBitAtTheProgramsSettings) {
+    OutputContext output;
+    output.format = kAscii;
+    output.versionIndex = 7;
+    DxfNumberFormats(output, kSaveRealSwitch, kSaveDecimalPlaces, kSaveEntitySwitch);
+    ASSERT_TRUE(output.numbers.roundTrip);
+    std::mt19937_64 rng(56);
+    std::uniform_int_distribution<int> exponent(-330, 330);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, 8);
+        return b;
+    };
+    auto check = [&](double v, const std::string& text) {
+        ASSERT_TRUE(std::isdigit(uint8_t(text.back()))) << text;
+        ASSERT_EQ(text.find_first_not_of("-0123456789.E+"), std::string::npos) << text;
+        ASSERT_NE(text.find('.'), std::string::npos) << text;
+        char* end = nullptr;
+        const double back = std::strtod(text.c_str(), &end);
+        ASSERT_EQ(*end, '\0') << text;
+        ASSERT_EQ(bits(back), bits(v)) << text;
+    };
+    std::vector<double> values = {0.0020453, 1e-7, 4.9e-324, -2.2250738585072014e-308, 1.7976931348623157e308,
+                                  -0.0, 0.0, 1e16, 9999999999999998.0, 123456.78901234567, 1e-6, 9.999999999999999e-7};
+    for (int i = 0; i < 100000; ++i) {
+        uint64_t random = rng();
+        double v;
+        std::memcpy(&v, &random, 8);
+        if (!std::isfinite(v)) v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng) / 10));
+    }
+    for (double v : values) {
+        check(v, wrFormatDxfDouble(output.numbers, v));
+        check(v, wrFormatDxfDoubleFull(v));
     }
 }
 
