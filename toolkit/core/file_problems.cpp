@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/core/out_file.h"
+
 namespace tracemill {
 namespace {
 
@@ -32,7 +34,10 @@ std::string dbReadProblem(const std::string& path) {
     return {};
 }
 
-std::string dbWriteProblem(const std::string& path) {
+std::string dbWriteProblem(const std::string& given) {
+    // A save writes through a link to its file, and leaves a read-only file as it is.
+    const std::string path = dbOutFileTarget(given);
+    if (dbOutFileIsReadOnly(path)) return "is read-only";
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
     const std::string folder = folderOf(path);

@@ -14,7 +14,8 @@ std::string dbReadProblem(const std::string& path);
 
 // Why no file can be written at `path`: the system's reason for its folder ("No such file or
 // directory", "Permission denied", "Read-only file system", "No space left on device"), or
-// "is a directory" when a folder stands at the path itself. Found by making and removing a
+// "is a directory" when a folder stands at the path itself, "is read-only" for a read-only file
+// (a symbolic link is followed to the file it names). Found by making and removing a
 // file in the folder; empty when that works.
 std::string dbWriteProblem(const std::string& path);
 

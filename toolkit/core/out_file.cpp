@@ -1,5 +1,6 @@
 #include "toolkit/core/out_file.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -24,6 +25,40 @@ mode_t targetPermissions(const std::string& target) {
 
 bool replacesTarget(const char* mode) { return mode[0] == 'w'; }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1);
+}
+
+} // namespace
+
+std::string dbOutFileTarget(const std::string& name) {
+    // A chain of links ends at the file; one that goes round ends after as many links as the
+    // system follows itself (and the open then fails as the system's would).
+    std::string path = name;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string destination(size_t(st.st_size > 0 ? st.st_size : 4096), '\0');
+        const ssize_t length = ::readlink(path.c_str(), destination.data(), destination.size());
+        if (length <= 0) break;
+        destination.resize(size_t(length));
+        path = destination[0] == '/' ? destination : folderOf(path) + destination;
+    }
+    return path;
+}
+
+bool dbOutFileIsReadOnly(const std::string& name) {
+    struct stat st;
+    const std::string target = dbOutFileTarget(name);
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // The permission bits say it even to a user who may write anyway (root).
+    return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+namespace {
+
 long long gWriteLimit = -1;  // bytes left before writes fail; negative: no limit
 
 // Takes `n` bytes from the write limit; false when they do not fit.
@@ -45,6 +80,12 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
     if (!f) return nullptr;
     f->target = name;
     if (replacesTarget(mode)) {
+        // The file a link names is replaced, not the link; a read-only file is not replaced.
+        f->target = dbOutFileTarget(f->target);
+        if (dbOutFileIsReadOnly(f->target)) {
+            errno = EACCES;
+            return nullptr;
+        }
         std::string pattern = f->target + ".XXXXXX";
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) return nullptr;

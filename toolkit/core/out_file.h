@@ -13,15 +13,25 @@ namespace tracemill {
 
 struct OutFile {
     std::FILE* stream = nullptr;
-    std::string target;     // the file the caller named
+    std::string target;     // the file the caller named, through its symbolic links
     std::string temporary;  // where the data is written until the close; empty when the
                             // mode updates the target in place ("r+", "a")
     bool failed = false;    // a write or seek failed
 };
 
 // Opens `name` with the C library's mode and the 8,192-byte buffer; null when it cannot be
-// opened.
+// opened. A "w" mode writes through a symbolic link to the file it names (the link stays a
+// link), gives the file it makes the permissions of the file it replaces, and refuses a
+// read-only target (null, errno EACCES).
 OutFile* dbOutFileOpen(const char* name, const char* mode);
+
+// The file a save to `name` replaces: `name` itself, or the end of the chain of symbolic links
+// that starts there (the file need not exist yet).
+std::string dbOutFileTarget(const std::string& name);
+
+// Whether `name` (through its links) is an existing file that is read-only: no write permission
+// in its mode, or none for this process.
+bool dbOutFileIsReadOnly(const std::string& name);
 
 // Finishes the file: flushes, and for a "w" mode renames the temporary file over the target.
 // 0 on success; -1 when anything failed, in which case the target is left as it was and the

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -134,6 +136,56 @@ TEST_F(FileServices, AFailedOrAbandonedSaveLeavesTheTargetAlone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
     EXPECT_EQ(dbOutFileOpen((dir_ / "no such folder" / "x.dxf").c_str(), "wb"), nullptr);
+}
+
+// A save to a symbolic link writes the file the link names (through a chain of links, a
+// relative one among them, and to a file that does not exist yet): the links stay links, the
+// file keeps its permissions and no temporary file is left beside either.
+TEST_F(FileServices, ASaveThroughALinkWritesTheFileItNames) {
+    fs::create_directories(dir_ / "real");
+    const fs::path file = write("real/drawing.dxf", "old contents");
+    ::chmod(file.c_str(), 0604);
+    fs::create_symlink("real/drawing.dxf", dir_ / "middle.dxf");
+    fs::create_symlink(dir_ / "middle.dxf", dir_ / "link.dxf");
+    fs::create_symlink("real/new.dxf", dir_ / "dangling.dxf");
+    const std::pair<fs::path, fs::path> cases[] = {{dir_ / "link.dxf", file},
+                                                   {dir_ / "dangling.dxf", dir_ / "real" / "new.dxf"}};
+    for (const auto& [link, target] : cases) {
+        SCOPED_TRACE(link.string());
+        EXPECT_TRUE(fs::equivalent(fs::path(dbOutFileTarget(link.string())).parent_path(), target.parent_path()));
+        OutFile* f = dbOutFileOpen(link.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(dbOutFilePutString(f, "new contents"), 0);
+        EXPECT_EQ(dbOutFileClose(f), 0);
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+        EXPECT_EQ(read(target), "new contents");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "middle.dxf"));
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+// A read-only file (also one a link names) is not replaced, whoever saves: the open fails with
+// EACCES and the file is left as it was; a writable file beside it is not read-only.
+TEST_F(FileServices, AReadOnlyTargetIsRefused) {
+    const fs::path file = write("locked.dwg", "old contents");
+    ::chmod(file.c_str(), 0444);
+    fs::create_symlink("locked.dwg", dir_ / "link.dwg");
+    for (const fs::path& path : {file, dir_ / "link.dwg"}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_TRUE(dbOutFileIsReadOnly(path.string()));
+        errno = 0;
+        EXPECT_EQ(dbOutFileOpen(path.c_str(), "w+b"), nullptr);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(read(file), "old contents");
+    }
+    EXPECT_FALSE(dbOutFileIsReadOnly(write("free.dwg", "x").string()));
+    EXPECT_FALSE(dbOutFileIsReadOnly((dir_ / "absent.dwg").string()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    ::chmod(file.c_str(), 0644);
 }
 
 TEST_F(FileServices, AWriterCanReadBackAndPatchWhatItWrote) {
