@@ -367,6 +367,19 @@ int wrDxfAngle(OutputContext& output, int code, double radians) {
 
 int wrDxfString(OutputContext& output, int code, std::string_view text) {
     if (!wrDxfGroupCode(output, code)) return 0;
+    // A text value never holds a line break: in an ASCII file it would end the value's line and
+    // make the rest a group of its own, and careful readers refuse it in either form (a name of
+    // a damaged drawing can hold one). It is written as the format writes control characters in
+    // texts, "^J" and "^M".
+    std::string withoutBreaks;
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        for (const char c : text) {
+            if (c == '\n') withoutBreaks.append("^J");
+            else if (c == '\r') withoutBreaks.append("^M");
+            else withoutBreaks.push_back(c);
+        }
+        text = withoutBreaks;
+    }
     std::string& out = output.pending;
     if (isBinary(output)) {
         text = binaryText(output, text);

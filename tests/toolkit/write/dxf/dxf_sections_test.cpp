@@ -560,5 +560,29 @@ TEST_F(DxfSectionsTest, AnonymousBlocksAreRenumberedWithTheirInserts) {
     }
 }
 
+// A name or text of a damaged drawing holding a line break (a layer name, a font file) is
+// written with the break as "^J" (and "^M"), in both forms, so the ASCII file keeps its groups,
+// no text value holds a line break, and the file reads back.
+TEST_F(DxfSectionsTest, LineBreaksInNamesDoNotSplitTheirLine) {
+    for (int16_t version : {int16_t(1), int16_t(4), int16_t(5), int16_t(7)}) {
+        ASSERT_NE(make(7), nullptr);
+        addDeletedCopy(drawing_, drawing_->layers, "WALLS\nNORTH");
+        RecordList<StoredRecord<LayerRecord>>::asNode(drawing_->layers.last)->record.deleted = 0;
+        RecordList<StoredRecord<StyleRecord>>::asNode(drawing_->styles.first)->record.fontFile = "romans\r\n";
+        for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
+            SCOPED_TRACE(std::to_string(version) + (format == kSaveFormatAsciiDxf ? " ASCII" : " binary"));
+            const std::vector<DxfCheckGroup> groups = save(version, format);
+            const bool ascii = format == kSaveFormatAsciiDxf;
+            EXPECT_LT(test::findGroup(groups, 2, "WALLS^JNORTH"), groups.size());
+            EXPECT_LT(test::findGroup(groups, 3, "romans^M^J"), groups.size());
+            const auto path = folder_ / ("out" + std::to_string(version) + (ascii ? ".dxf" : ".dxfb"));
+            Drawing* back = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            EXPECT_EQ(dbLayerCount(back), dbLayerCount(drawing_));
+            dbFreeDrawing(back);
+        }
+    }
+}
+
 } // namespace
 } // namespace tracemill
