@@ -7,6 +7,7 @@
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -29,6 +30,7 @@ struct LibraryCallbacks {
 
 LibraryCallbacks callbacks;
 std::string lastMessage;
+std::string lastLeftOut;
 
 int fail(int result, std::string message) {
     lastMessage = std::move(message);
@@ -111,6 +113,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
     (void)password;
     (void)serial;
     lastMessage.clear();
+    lastLeftOut.clear();
     if (!gSystemContext) return fail(kConvertNotStarted, "the drawing toolkit is not running");
     if (!source || !*source || !target || !*target)
         return fail(kConvertBadArguments, "a source and a target file must be named");
@@ -132,14 +135,18 @@ int llpp(const char* source, const char* password, const char* target, int versi
         return fail(kConvertSourceRefused, std::move(message));
     }
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
+    LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, target, saveFormat, int16_t(versionCode - 1), kSaveRealSwitch,
                                     kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag);
     const int error = dbGetError();
     dbFreeDrawing(drawing);
     if (!saved) return fail(kConvertWriteFailed, toolkitFailure(target, error));
+    lastLeftOut = leftOut.text();
     return kConvertDone;
 }
 
 const char* DWG_GetLastMessage() { return lastMessage.c_str(); }
+
+const char* DWG_GetLastLeftOut() { return lastLeftOut.c_str(); }
 
 } // namespace tracemill

@@ -88,5 +88,8 @@ private:
 
 // Why the last llpp failed (in English, naming the file); empty after one that succeeded.
 const char* DWG_GetLastMessage();
+// What the last llpp that wrote its file left out of it, by kind ("2 SPLINE, 1 MTEXT (the
+// version cannot hold them)"); empty when it left out nothing or failed.
+const char* DWG_GetLastLeftOut();
 
 } // namespace tracemill

@@ -225,6 +225,9 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
     const int result = GetConversionLibrary().convert(source.c_str(), nullptr, target.c_str(), version, format,
                                                       GetConversionSerial());
     if (result == kConvertDone) {
+        // What the target version cannot hold is not in the file: the user hears how much of it.
+        if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty())
+            std::fprintf(stderr, "tracemill: %s: left out %s\n", target.c_str(), leftOut.c_str());
         WriteCode(kCommandLineDone);
     } else if (result == kConvertPasswordNeeded) {
         Report(kCommandLinePasswordNeeded, source, "the drawing is protected by a password");

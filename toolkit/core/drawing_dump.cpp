@@ -161,6 +161,7 @@ void describe(FieldWriter& f, const ShapeBody& b) {
     f("widthFactor", b.widthFactor);
     f("obliqueAngle", b.obliqueAngle);
     f("shapeNumber", b.shapeNumber);
+    f("name", b.name);
     f("style", b.style);
 }
 void describe(FieldWriter& f, const EllipseBody& b) {

@@ -142,6 +142,15 @@ void dbReportWarning(int number) {
     if (gSystemContext && gSystemContext->warningCallback) gSystemContext->warningCallback(number);
 }
 
+void dbReportWarningAbout(int number, std::string_view subject) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    gSystemContext->warningSubject.assign(subject);
+    gSystemContext->warningCallback(number);
+    if (gSystemContext) gSystemContext->warningSubject.clear();
+}
+
+std::string_view dbWarningSubject() { return gSystemContext ? std::string_view(gSystemContext->warningSubject) : ""; }
+
 void dbSetSaveProgress(ProgressCallback fn) {
     if (gSystemContext) gSystemContext->saveProgress = fn;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/handle.h"
@@ -118,6 +119,9 @@ struct SystemContext {
     ErrorCallback errorCallback = nullptr;
     ErrorReplyCallback errorReplyCallback = nullptr;
     ErrorCallback warningCallback = nullptr;  // hears warnings: the operation goes on
+    // What the warning the callback hears names (the kind of an entity left out of a save, ...);
+    // empty for a warning that names nothing.
+    std::string warningSubject;
     ProgressCallback loadProgress = nullptr;
     ProgressCallback saveProgress = nullptr;
     EntityDataReleaseHook entityDataRelease = nullptr;
@@ -190,6 +194,11 @@ void dbNotifyError(int callbackReason);
 
 // Calls the installed warning callback with the number; nothing else changes.
 void dbReportWarning(int number);
+// As dbReportWarning, with what the warning names kept as the context's warning subject while
+// the callback runs (dbWarningSubject); the subject is empty again afterwards.
+void dbReportWarningAbout(int number, std::string_view subject);
+// What the warning the callback hears names; empty for a warning that names nothing.
+std::string_view dbWarningSubject();
 
 // The last error number, 0 without a context.
 int dbGetError();

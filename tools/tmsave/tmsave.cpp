@@ -7,6 +7,8 @@
 //     INPUT    a DWG or DXF file, or --new N for the new drawing of version index N (0-7) that
 //              `tmdump --new N` shows
 //
+// A save that leaves out entities the target version cannot hold (or SHAPEs whose shape file
+// cannot be found) says on standard error how many of each kind, and exits with 0.
 // On failure it prints the error number and its meaning (and the system's reason when a file
 // cannot be read or written) and exits with 1 (2 for a bad command line). --help prints this
 // usage, --version the version.
@@ -22,6 +24,7 @@
 #include "toolkit/core/version.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
 #include "toolkit_session.h"
 
@@ -94,6 +97,7 @@ int run(int argc, char** argv) {
                      failure(error, newDrawing ? std::string() : dbReadProblem(input)).c_str());
         return 1;
     }
+    LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, output, format, int16_t(version), kSaveRealSwitch, kSaveDecimalPlaces,
                                     kSaveEntitySwitch, kSaveOldDxfFlag);
     const int error = dbGetError();
@@ -102,6 +106,8 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "tmsave: %s: %s\n", output, failure(error, dbWriteProblem(output)).c_str());
         return 1;
     }
+    // The save succeeds without what the file cannot hold: the user hears what that is.
+    if (leftOut.total() > 0) std::fprintf(stderr, "tmsave: %s: left out %s\n", output, leftOut.text().c_str());
     return 0;
 }
 

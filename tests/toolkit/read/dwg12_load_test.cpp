@@ -69,7 +69,8 @@ struct Difference {
 // different values (besides the DXF's six significant digits):
 // - the DXF reader gives every block that is no unloaded external reference the state 255;
 //   these DWG files store no such state;
-// - a DXF SHAPE names its shape, whose number and style only the shape file knows;
+// - a DXF SHAPE names its shape, a DWG SHAPE gives its number and style: only the shape file
+//   knows the one from the other;
 // - these DWG files give DIMENSIONs the attachment and line spacing of R13, which their DXF
 //   does not carry;
 // - the DXF writes the user text " " (text suppressed) as an empty line.
@@ -77,6 +78,7 @@ constexpr Difference kTwinDifferences[] = {
     {"BLOCK_RECORD ", "xrefState="},
     {"ENTITY SHAPE ", "shapeNumber="},
     {"ENTITY SHAPE ", "style="},
+    {"ENTITY SHAPE ", "name="},
     {"ENTITY DIMENSION ", "attachment="},
     {"ENTITY DIMENSION ", "lineSpacingStyle="},
     {"ENTITY DIMENSION ", "lineSpacingFactor="},

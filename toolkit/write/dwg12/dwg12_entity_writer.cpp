@@ -8,7 +8,6 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/system_context.h"
-#include "toolkit/core/fonts/shape_names.h"
 #include "toolkit/read/dwg12_entity_layouts.h"
 #include "toolkit/read/dwg12_file_layout.h"
 #include "toolkit/write/dwg12/dwg12_field_writer.h"
@@ -17,6 +16,8 @@
 #include "toolkit/codec/crc16.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/left_out.h"
+#include "toolkit/write/shape_resolution.h"
 
 namespace tracemill {
 namespace {
@@ -176,19 +177,6 @@ uint16_t recordKind(int version, uint16_t kind, const EntityBody& body) {
     return level ? kind : uint16_t(kEntityLine3d);
 }
 
-// Resolves a SHAPE to a number of its shape file: a DWG gives the number, DXF the name.
-bool resolveShape(const Dwg12WriteState& state, ShapeBody& shape) {
-    if (shape.shapeNumber > 0 && shape.shapeNumber <= 0xFF) return true;
-    if (shape.name.empty()) return false;
-    Handle style;
-    uint8_t number = 0;
-    if (!genShapeNumberByName(const_cast<Drawing*>(&state.drawing), shape.name, style, number) || number == 0)
-        return false;
-    shape.shapeNumber = number;
-    if (shape.style.isNull()) shape.style = style;
-    return true;
-}
-
 int writeEntity(Dwg12WriteState& state, const EntityRecord& entity, const EntityBody& body) {
     const int version = state.output.versionIndex;
     const EntityHeader& h = entity.header;
@@ -320,12 +308,16 @@ int wrDwgEntityR12(Dwg12WriteState& state, const EntityRecord& entity) {
 
 int wrDwg12EntityStep(Dwg12WriteState& state, const EntityRecord& entity) {
     const Drawing& drawing = state.drawing;
-    if (!wrEntityWritable(drawing, state.output.versionIndex, entity)) return 1;
+    if (!wrEntityWritable(drawing, state.output.versionIndex, entity)) {
+        wrReportEntityLeftOut(drawing, entity);
+        return 1;
+    }
     if (entity.header.type == kEntityShape) {
+        // A SHAPE read from DXF knows its shape by name: the file holds its number (a byte).
         const ShapeBody* shape = entity.body.getIf<ShapeBody>();
         ShapeBody resolved = shape ? *shape : ShapeBody{};
-        if (!shape || !resolveShape(state, resolved)) {
-            dbReportWarning(kWarningShapeWithoutName);
+        if (!shape || !wrShapeWithNumber(drawing, resolved, 0xFF)) {
+            wrReportEntityLeftOut(drawing, entity, kWarningShapeWithoutName);
             return 1;
         }
         if (resolved != *shape) {

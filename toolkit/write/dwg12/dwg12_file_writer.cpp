@@ -20,6 +20,7 @@
 #include "toolkit/write/dwg12/dwg12_write_state.h"
 #include "toolkit/codec/crc16.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -297,6 +298,10 @@ int Dwg12FileWriter::blocks() {
     if (!sentinel(*pendingEnd_) || !sentinel(kDwg12BlocksBegin)) return 0;
     s_.blocksStart = s_.position;
     s_.inBlocks = true;
+    for (const BlockNode& node : d_.blocks) {
+        if (wrIsFurtherLayoutBlock(d_, node.record) && !node.record.deleted)
+            wrReportEntitiesLeftOut(d_, node.entityList.get());
+    }
     const auto& blocks = s_.plan.blocks();
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!block(int32_t(i), *blocks[i])) return 0;

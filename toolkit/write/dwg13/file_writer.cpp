@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,6 +33,8 @@
 #include "toolkit/write/dwg_class_records.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/left_out.h"
+#include "toolkit/write/shape_resolution.h"
 
 namespace tracemill {
 namespace {
@@ -141,6 +144,9 @@ class Dwg13FileWriter {
     // to entities without one.
     std::unordered_map<uint64_t, std::pair<Handle, Handle>> frames_;
     std::unordered_map<const EntityRecord*, Handle> entityHandles_;
+    // SHAPEs read from DXF, as the file holds them (with the number of their shape): the plan
+    // points at these copies.
+    std::deque<EntityRecord> numberedShapes_;
     // The entities each block writes: by the block's place in the block list (none for the
     // layout blocks), and those of model and paper space.
     std::vector<std::vector<PlannedEntity>> blockPlans_;
@@ -363,16 +369,27 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
         if (entity.header.handle.isNull()) entityHandles_[&entity] = newHandle();
         const uint16_t type = entity.header.type;
         if (type == kEntityBlock || type == kEntityEndBlock) continue;
-        if (!wrEntityWritable(d_, v_, entity) || !wrDwgEntityHasForm(d_, entity)) continue;
+        if (!wrEntityWritable(d_, v_, entity) || !wrDwgEntityHasForm(d_, entity)) {
+            wrReportEntityLeftOut(d_, entity);
+            continue;
+        }
+        const EntityRecord* written = &entity;
         if (type == kEntityShape) {
-            const auto& shape = entity.bodyAs<ShapeBody>();
-            if (shape.shapeNumber == 255) {
-                dbReportWarning(kWarningShapeWithoutName);
+            // A SHAPE read from DXF knows its shape by name: the file holds its number.
+            ShapeBody numbered = entity.bodyAs<ShapeBody>();
+            if (!wrShapeWithNumber(d_, numbered, 0x7FFF)) {
+                wrReportEntityLeftOut(d_, entity, kWarningShapeWithoutName);
                 continue;
+            }
+            if (numbered != entity.bodyAs<ShapeBody>()) {
+                EntityRecord& copy = numberedShapes_.emplace_back(entity);
+                copy.body = std::move(numbered);
+                copy.header.handle = handleOf(entity);
+                written = &copy;
             }
         }
         PlannedEntity item;
-        item.entity = &entity;
+        item.entity = written;
         item.own = handleOf(entity);
         const bool childOfOpen =
             open != SIZE_MAX && ((type == kEntityVertex && planned[open].entity->header.type == kEntityPolyline) ||

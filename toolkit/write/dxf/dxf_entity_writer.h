@@ -4,12 +4,10 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_record.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/output_context.h"
 
 namespace tracemill {
-
-// The warning the host hears when a SHAPE is left out because its shape cannot be named.
-inline constexpr int kWarningShapeWithoutName = 95;
 
 // Whether the target version holds the entity: from "AC1012" on every entity; before it not
 // the kinds that came with R13 (ELLIPSE, SPLINE, REGION, 3DSOLID, RAY to MLINE, BODY) nor a

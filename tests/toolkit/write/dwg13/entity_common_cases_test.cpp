@@ -1,6 +1,7 @@
 // The data every entity record of an R13-2000 DWG file carries, case by case: colour, linetype
 // scale and visibility, lineweights and the flag pairs of 2000, the entity mode, chain links,
 // reactors, extended data, and entity kinds the file has no record of their own for.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
+#include "toolkit/write/left_out.h"
 
 namespace tracemill {
 namespace {
@@ -286,13 +288,11 @@ TEST_F(EntityCommonCases, ThreeDimensionalLinesAreWrittenAsLines) {
     }
 }
 
-int shapeWarning = 0;
-
-// A SHAPE is written with its number and shape file; one without a number (255: its name named
-// no shape of its file) and an entity whose body is not its kind's are left out, the first with
-// warning 95, and the entities around them come back.
+// A SHAPE is written with its number and shape file; one without a number or a name that a
+// shape file gives and an entity whose body is not its kind's are left out, the first with
+// warning 95 and the second with warning 94, each naming its kind, and the entities around them
+// come back.
 TEST_F(EntityCommonCases, ShapesAndEntitiesWithoutARecord) {
-    gSystemContext->warningCallback = [](int number) { shapeWarning = number; };
     for (int16_t version : test::kBitCodedVersions) {
         SCOPED_TRACE(test::versionName(version));
         newDrawing();
@@ -309,15 +309,16 @@ TEST_F(EntityCommonCases, ShapesAndEntitiesWithoutARecord) {
         const ShapeBody shapeBody = s;
         const Handle shapeHandle = add(std::move(shape));
         EntityRecord unnamed = entity(kEntityShape);
-        unnamed.bodyAs<ShapeBody>().shapeNumber = 255;
+        unnamed.bodyAs<ShapeBody>().shapeNumber = 0;
         const Handle unnamedHandle = add(std::move(unnamed));
         EntityRecord damaged = line();
         damaged.body.emplace<CircleBody>();
         const Handle damagedHandle = add(std::move(damaged));
         const Handle lastHandle = add(line());
-        shapeWarning = 0;
+        LeftOutTally leftOut;
         const test::SavedEntity saved = save(version, shapeHandle);
-        EXPECT_EQ(shapeWarning, kWarningShapeWithoutName);
+        EXPECT_EQ(leftOut.shapesUnnamed(), (std::map<std::string, int>{{"SHAPE", 1}}));
+        EXPECT_EQ(leftOut.notHeld(), (std::map<std::string, int>{{"LINE", 1}}));
         ASSERT_NE(saved.back, nullptr);
         EXPECT_EQ(saved.fileType, kDwgShape);
         EXPECT_EQ(saved.back->bodyAs<ShapeBody>(), shapeBody);
@@ -326,7 +327,6 @@ TEST_F(EntityCommonCases, ShapesAndEntitiesWithoutARecord) {
         EXPECT_EQ(find(*back_, damagedHandle), nullptr);
         EXPECT_NE(find(*back_, lastHandle), nullptr);
     }
-    gSystemContext->warningCallback = nullptr;
 }
 
 } // namespace

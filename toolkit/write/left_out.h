@@ -1,0 +1,61 @@
+// Entities a save leaves out of its file, told to the host: the warning callback hears
+// kWarningEntityLeftOut (a kind the target version cannot hold) or kWarningShapeWithoutName (a
+// SHAPE whose shape file cannot be found or has no such shape), with the entity kind's name as
+// the warning's subject (dbWarningSubject). LeftOutTally counts them by kind, for a tool or a
+// program that reports them after the save.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/system_context.h"
+
+namespace tracemill {
+
+inline constexpr int kWarningEntityLeftOut = 94;
+inline constexpr int kWarningShapeWithoutName = 95;
+
+// The name a report gives the kind of an entity: the DXF name of its kind, or of its class (also
+// for an entity kept as its class's data), else its type number.
+std::string wrEntityKindName(const Drawing& drawing, const EntityRecord& entity);
+
+// Tells the host that `entity` is not in the file: the warning callback hears `warning` with
+// the name of the entity's kind ("SPLINE", the DXF name of its class) as the subject.
+void wrReportEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, int warning = kWarningEntityLeftOut);
+// Reports every entity of a list that the file leaves out with its list (the paper space of a
+// layout the version cannot hold): all but the list's BLOCK and ENDBLK.
+void wrReportEntitiesLeftOut(const Drawing& drawing, const EntityList* list);
+// Whether a block is the paper space of a further layout ("*PAPER_SPACE" and more, not the
+// drawing's paper-space block), which files before "AC1015" cannot hold.
+bool wrIsFurtherLayoutBlock(const Drawing& drawing, const BlockRecord& record);
+
+// Counts the entities saves leave out, by kind, while it lives: it installs its own warning
+// callback, which also hands every warning on to the callback that was installed before, and
+// puts that one back when it ends. One tally at a time is active (the innermost).
+class LeftOutTally {
+public:
+    LeftOutTally();
+    ~LeftOutTally();
+    LeftOutTally(const LeftOutTally&) = delete;
+    LeftOutTally& operator=(const LeftOutTally&) = delete;
+
+    // Kind name to count, of each warning; `kinds` joins both warnings.
+    const std::map<std::string, int>& notHeld() const { return notHeld_; }
+    const std::map<std::string, int>& shapesUnnamed() const { return shapesUnnamed_; }
+    std::map<std::string, int> kinds() const;
+    int total() const;
+    // "2 SPLINE, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file found names their
+    // shapes)", empty when nothing was left out.
+    std::string text() const;
+    void clear();
+
+private:
+    static void heard(int number);
+    ErrorCallback before_ = nullptr;
+    LeftOutTally* outer_ = nullptr;
+    std::map<std::string, int> notHeld_;
+    std::map<std::string, int> shapesUnnamed_;
+};
+
+} // namespace tracemill
