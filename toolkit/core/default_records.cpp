@@ -238,6 +238,16 @@ int dbAddAcadAppId(Drawing& drawing, const HandleSet* handles) {
     return addAt(drawing, drawing.appIds, std::move(record), kInsertAtFront);
 }
 
+int dbAddNamedAppId(Drawing& drawing, std::string_view name, Handle& outHandle) {
+    AppIdRecord record;
+    dbInitAppIdRecord(record);
+    record.name = name;
+    if (!dbNewHandle(&drawing, record.handle)) return 0;
+    record.owner = drawing.handles.appIdControl;
+    outHandle = record.handle;
+    return addAt(drawing, drawing.appIds, std::move(record), kInsertAtEnd);
+}
+
 int dbAddStandardStyle(Drawing& drawing, const HandleSet* handles) {
     StyleRecord record;
     dbInitStyleRecord(record);

@@ -3,6 +3,8 @@
 // drawing always gets and a load adds when its file lacks them.
 #pragma once
 
+#include <string_view>
+
 #include "toolkit/core/drawing.h"
 
 namespace tracemill {
@@ -33,6 +35,8 @@ int dbAddContinuousLinetype(Drawing& drawing, const HandleSet* handles);
 int dbAddLayerZero(Drawing& drawing, const HandleSet* handles);
 int dbAddActiveVport(Drawing& drawing, const HandleSet* handles);
 int dbAddAcadAppId(Drawing& drawing, const HandleSet* handles);
+// An APPID of that name at the end of the table, with a new handle (in `outHandle`).
+int dbAddNamedAppId(Drawing& drawing, std::string_view name, Handle& outHandle);
 int dbAddStandardStyle(Drawing& drawing, const HandleSet* handles);
 int dbAddStandardDimStyle(Drawing& drawing, const HandleSet* handles);
 

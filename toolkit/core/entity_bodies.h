@@ -296,7 +296,7 @@ struct LeaderBody {
     std::vector<Point3> points;
     int16_t annotationType = 0;  // 73: 0 text, 1 tolerance, 2 block, 3 none
     uint8_t pathType = 0;        // 72: 0 straight, 1 spline
-    uint8_t arrowheadOn = 0;     // 71
+    uint8_t arrowheadOn = 1;     // 71 (a DXF LEADER without it has arrowheads)
     uint8_t hookLineOnXDirection = 0;  // 74
     uint8_t hookLine = 0;        // 75
     int16_t byBlockColour = 0;   // 77

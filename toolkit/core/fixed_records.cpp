@@ -70,6 +70,14 @@ int dbAssignTableHandles(Drawing* drawing, const HandleSet* handleSet) {
     return 1;
 }
 
+void dbInitStandardMlineStyle(MlineStyleBody& body) {
+    body.name = "Standard";
+    body.fillColour = 256;
+    body.startAngle = std::numbers::pi / 2;
+    body.endAngle = std::numbers::pi / 2;
+    body.elements = {{0.5, 256, kMlineLinetypeByLayer}, {-0.5, 256, kMlineLinetypeByLayer}};
+}
+
 int dbCreateDefaultDictionaries(Drawing* drawing, HeaderBlock& header, const HandleSet* handleSet) {
     if (!drawing) return 0;
     Drawing& d = *drawing;
@@ -95,12 +103,7 @@ int dbCreateDefaultDictionaries(Drawing* drawing, HeaderBlock& header, const Han
         dbInitObject(drawing, style);
         style.header.handle = standard;
         ownBy(style, mlineStyles);
-        MlineStyleBody& body = style.bodyAs<MlineStyleBody>();
-        body.name = "Standard";
-        body.fillColour = 256;
-        body.startAngle = std::numbers::pi / 2;
-        body.endAngle = std::numbers::pi / 2;
-        body.elements = {{0.5, 256, kMlineLinetypeByLayer}, {-0.5, 256, kMlineLinetypeByLayer}};
+        dbInitStandardMlineStyle(style.bodyAs<MlineStyleBody>());
         header.current.cmlstyle = standard;
         added = dbAddObject(drawing, std::move(styleDictionary)) && dbAddObject(drawing, std::move(style));
     }

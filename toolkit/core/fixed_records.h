@@ -16,6 +16,10 @@ namespace tracemill {
 // header control.
 int dbAssignTableHandles(Drawing* drawing, const HandleSet* handleSet);
 
+// The multiline style "Standard" of a new drawing: two elements at +0.5 and -0.5 in the colour and
+// linetype of the layer, no fill, both ends at 90 degrees.
+void dbInitStandardMlineStyle(MlineStyleBody& body);
+
 // Adds the named object dictionary, ACAD_GROUP, ACAD_MLINESTYLE and the multiline style
 // "Standard" (handles from set indexes 24-27 or new), and sets the header's CMLSTYLE. On a
 // failure the object list is emptied and the result is 0.

@@ -152,6 +152,12 @@ struct DictionaryEntry {
     friend bool operator==(const DictionaryEntry&, const DictionaryEntry&) = default;
 };
 
+// Whether a file holds the entry: one without a name or without an object names nothing, and
+// careful readers refuse it.
+inline bool dbDictionaryEntryIsWritten(const DictionaryEntry& entry) {
+    return !entry.name.empty() && !entry.handle.isNull();
+}
+
 // How a proxy or class-based record refers to another object (1 soft pointer, 2 hard pointer,
 // 3 soft owner, 4 hard owner), kept with the handle as the formats store it.
 struct ObjectReference {

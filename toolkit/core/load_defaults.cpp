@@ -1,4 +1,5 @@
 // What a drawing before "AC1015" lacks against a 2000 drawing (rdFinishLoadDefaults).
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -220,6 +221,15 @@ int rdFinishLoadDefaults(Drawing& drawing, const HandleSet* handleSet) {
 
 void rdRaiseHandleSeed(Drawing& drawing) {
     Handle largest = gSystemContext ? gSystemContext->largestHandle : Handle();
+    // The handles a file gives its tables and the BLOCK and ENDBLK of a block that keeps no
+    // entity list of them (an external reference, a layout) are in no handle index.
+    const DrawingHandles& h = drawing.handles;
+    for (Handle kept : {h.blockControl, h.layerControl, h.styleControl, h.linetypeControl, h.viewControl,
+                        h.ucsControl, h.vportControl, h.appIdControl, h.dimStyleControl, h.modelSpaceBlockEntity,
+                        h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity, h.paperSpaceEndBlockEntity})
+        largest = std::max(largest, kept);
+    for (const BlockNode& block : drawing.blocks)
+        largest = std::max({largest, block.record.blockEntity, block.record.endBlockEntity});
     if (drawing.handleSeed <= largest) {
         dbHandleIncrement(largest);
         drawing.handleSeed = largest;

@@ -1,6 +1,7 @@
 #include "toolkit/core/table_load.h"
 
 #include <string_view>
+#include <utility>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/default_records.h"
@@ -143,8 +144,13 @@ int dbLoadLinetypes(Drawing& drawing) {
     drawing.continuousLinetype = continuous;
     return finishTable(drawing, drawing.linetypes, [&] {
         if (hasHandles(drawing)) {
-            if (!dbAddNamedLinetype(drawing, "ByBlock", drawing.handles.byBlockLinetype)) return 0;
-            if (!dbAddNamedLinetype(drawing, "ByLayer", drawing.handles.byLayerLinetype)) return 0;
+            // A file without the two records gets them with new handles, which the drawing then
+            // names them by (the writers write the two by these handles).
+            for (auto [name, handle] : {std::pair{"ByBlock", &drawing.handles.byBlockLinetype},
+                                        std::pair{"ByLayer", &drawing.handles.byLayerLinetype}}) {
+                if (handle->isNull() && !dbNewHandle(&drawing, *handle)) return 0;
+                if (!dbAddNamedLinetype(drawing, name, *handle)) return 0;
+            }
         }
         if (isDxf(drawing) && continuous.isNull()) return dbAddContinuousLinetype(drawing, nullptr);
         return 1;

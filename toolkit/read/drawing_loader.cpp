@@ -271,7 +271,15 @@ bool DrawingLoader::loadRest() {
     if (d.versionIndex < kVersionAC1012 && !dbCreateDefaultDictionaries(&d, *d.header, nullptr)) return false;
 
     if (finishDefaults_ && d.versionIndex < kVersionAC1015 && !rdFinishLoadDefaults(d, nullptr)) return false;
-    if (d.versionIndex >= kVersionAC1012 && isDxf(d) && !rdEnsureCurrentMlineStyle(d)) return false;
+    if (d.versionIndex >= kVersionAC1012 && isDxf(d)) {
+        // A file without objects gets the dictionaries every drawing of its version has, as a
+        // file before R13 does above.
+        if (!d.objects.first) {
+            rdRaiseHandleSeed(d);
+            if (!dbCreateDefaultDictionaries(&d, *d.header, nullptr)) return false;
+        }
+        if (!rdEnsureCurrentMlineStyle(d)) return false;
+    }
     return true;
 }
 
@@ -296,6 +304,8 @@ void DrawingLoader::finish() {
 
     rdRaiseHandleSeed(d);
     session_.loading = false;
+    // An R13-2000 DWG file holds its tables as objects with handles of their own.
+    if (isDxf(d) || d.versionIndex < kVersionAC1012) rdGiveTablesHandlesOfTheirOwn(d);
     if (isDxf(d)) d.handles.viewportEntityHeaderControl = dbNewHandle(d);
     if (d.versionIndex == kVersionAC1014) rdMarkUnloadedXrefs(d);
     d.header->handseed = d.handleSeed;

@@ -29,6 +29,8 @@ template <class Io> void objectHandles(Io& io, ObjectHeader& h, uint32_t reactor
 // The class-based dictionary with a default entry has the 2000 flags in every version.
 template <class Io> void dictionaryFields(Io& io, std::vector<DictionaryEntry>& entries, int16_t& cloning,
                                           uint8_t& hardOwner, uint32_t& count, bool flagsOf2000) {
+    // The writer's copy keeps only the entries a file holds (its handles follow from the same list).
+    if constexpr (!Io::kReading) std::erase_if(entries, [](const DictionaryEntry& e) { return !dbDictionaryEntryIsWritten(e); });
     count = uint32_t(entries.size());
     io.bl(count);
     if (io.isR2000() || flagsOf2000) {

@@ -533,12 +533,16 @@ int ObjectReader::object() {
     case ClassKind::SpatialFilter: return spatialFilter();
     case ClassKind::SpatialIndex: {
         SpatialIndexBody& body = o_.bodyAs<SpatialIndexBody>();
+        size_t reals = 0;  // the first 40 is the time stamp, the six after it the extents
         return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 40) {
+            if (g.code == 40 && reals == 0) {
                 const HeaderDate date = dbHeaderDateFromDxf(g.real);
                 body.timeStamp1 = int32_t(date.day);
                 body.timeStamp2 = int32_t(date.milliseconds);
+            } else if (g.code == 40 && reals <= body.extents.size()) {
+                body.extents[reals - 1] = g.real;
             }
+            if (g.code == 40) ++reals;
             if (g.code == 330) body.reference = g.handle;
             if (g.code == 90) body.furtherBitCount = uint32_t(g.longValue);
             if (g.code == 310) appendHexChunk(body.data, g.text);

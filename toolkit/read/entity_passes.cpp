@@ -32,27 +32,30 @@ void reportSpaceProgress(Drawing& drawing, LoadSession& session) {
     if (session.progressStep != before) rdReportLoadProgress(&drawing, 46 + session.progressStep / 4);
 }
 
-// DXF files from R13 on give the BLOCK and ENDBLK entities of a layout block in the BLOCKS
-// section: their handles are the layout's.
-void readLayoutBlockEntities(Drawing& drawing, LoadSession& session, const BlockRecord& block) {
+// DXF files and DWG files before R13 give the BLOCK and ENDBLK entities of an external reference,
+// and DXF files from R13 on those of a layout block, in the blocks section: their handles are the block's (the entities of an external
+// reference are those of its drawing, which the block does not keep).
+void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord& block, bool layout) {
     FormatDriver& driver = *drawing.driver;
     session.currentBlock = block.handle;
     session.currentBlockName = block.name;
     if (!driver.seekBlockEntities(drawing)) return;
     Handle begin;
     Handle end;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; end.isNull() && (i < 2 || !layout); ++i) {
         EntityRecord entity;
         uint8_t hasXData = 0;
         if (!driver.readEntity(drawing, entity, hasXData)) break;
-        if (entity.header.type == kEntityBlock) begin = entity.header.handle;
+        if (entity.header.type == kEntityBlock && i == 0) begin = entity.header.handle;
         if (entity.header.type == kEntityEndBlock) end = entity.header.handle;
     }
-    const bool model = block.handle == drawing.handles.modelSpaceBlock;
-    (model ? drawing.handles.modelSpaceBlockEntity : drawing.handles.paperSpaceBlockEntity) = begin;
-    (model ? drawing.handles.modelSpaceEndBlockEntity : drawing.handles.paperSpaceEndBlockEntity) = end;
+    if (layout) {
+        const bool model = block.handle == drawing.handles.modelSpaceBlock;
+        (model ? drawing.handles.modelSpaceBlockEntity : drawing.handles.paperSpaceBlockEntity) = begin;
+        (model ? drawing.handles.modelSpaceEndBlockEntity : drawing.handles.paperSpaceEndBlockEntity) = end;
+    }
     if (BlockNode* node = dbLookupBlock(drawing, block.handle)) {
-        node->record.blockEntity = begin;
+        if (layout || node->record.blockEntity.isNull()) node->record.blockEntity = begin;
         node->record.endBlockEntity = end;
     }
 }
@@ -118,11 +121,12 @@ int rdLoadBlockEntities(Drawing& drawing) {
         const BlockRecord& block = node->record;
         const bool layout =
             block.handle == drawing.handles.modelSpaceBlock || block.handle == drawing.handles.paperSpaceBlock;
-        if (layout) {
-            if (dxf && drawing.versionIndex >= kVersionAC1012) readLayoutBlockEntities(drawing, session, block);
+        if (layout || (block.flags & kBlockExternalReference)) {
+            const bool bitCoded = !dxf && drawing.versionIndex >= kVersionAC1012;
+            if (layout ? dxf && drawing.versionIndex >= kVersionAC1012 : !bitCoded)
+                readFrameEntities(drawing, session, block, layout);
             continue;
         }
-        if (block.flags & kBlockExternalReference) continue;
         session.currentBlock = block.handle;
         session.currentBlockName = block.name;
         if (!driver.seekBlockEntities(drawing)) return 0;

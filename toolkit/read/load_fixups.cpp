@@ -1,12 +1,15 @@
 #include "toolkit/read/load_fixups.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/arrow_blocks.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/fixed_records.h"
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
@@ -219,12 +222,23 @@ int rdEnsureCurrentMlineStyle(Drawing& drawing) {
             return 1;
         }
     }
+    // The style the header names is made as a new drawing's "Standard" is, with its two
+    // elements, and entered in the multiline style dictionary.
+    rdRaiseHandleSeed(drawing);
     ObjectRecord style;
     style.header.type = kObjectMlineStyle;
     dbInitObject(&drawing, style);
     style.header.handle = dbNewHandle(drawing);
-    style.bodyAs<MlineStyleBody>().name = name;
+    MlineStyleBody& body = style.bodyAs<MlineStyleBody>();
+    dbInitStandardMlineStyle(body);
+    body.name = name;
     const Handle handle = style.header.handle;
+    ObjectRecord* dictionary = dbFindStoredObject(&drawing, drawing.handles.mlineStyleDictionary);
+    if (DictionaryBody* entries = dictionary ? dictionary->body.getIf<DictionaryBody>() : nullptr) {
+        style.header.owner = dictionary->header.handle;
+        style.header.reactors = {dictionary->header.handle};
+        entries->entries.push_back({name, handle});
+    }
     if (!dbAddObject(&drawing, std::move(style))) return 0;
     drawing.header->current.cmlstyle = handle;
     return 1;
@@ -245,6 +259,49 @@ int rdConvertR12Viewports(Drawing& drawing) {
         }
     }
     return 1;
+}
+
+namespace {
+
+// The owners of a table's records: none, `from`, or a handle that names no record of the
+// drawing (a file's owner of a table that had no handle) becomes `to`.
+template <class List> void ownRecords(const Drawing& drawing, List& list, Handle from, Handle to) {
+    for (auto& node : list) {
+        const Handle owner = node.record.owner;
+        if (owner.isNull() || owner == from || !drawing.handleIndex.find(owner)) node.record.owner = to;
+    }
+}
+
+} // namespace
+
+void rdGiveTablesHandlesOfTheirOwn(Drawing& drawing) {
+    DrawingHandles& h = drawing.handles;
+    const std::pair<const char*, Handle*> tables[] = {
+        {"LTYPE", &h.linetypeControl}, {"LAYER", &h.layerControl}, {"STYLE", &h.styleControl},
+        {"VIEW", &h.viewControl},      {"UCS", &h.ucsControl},     {"VPORT", &h.vportControl},
+        {"APPID", &h.appIdControl},    {"DIMSTYLE", &h.dimStyleControl}, {"BLOCK_RECORD", &h.blockControl}};
+    rdRaiseHandleSeed(drawing);
+    std::vector<Handle> given;
+    for (const auto& [name, control] : tables) {
+        const Handle old = *control;
+        const bool taken = !old.isNull() && (drawing.handleIndex.find(old) != nullptr ||
+                                             std::find(given.begin(), given.end(), old) != given.end());
+        if (old.isNull() || taken) {
+            *control = dbNewHandle(drawing);
+            if (taken) dbReportWarningAbout(kWarningTableHandleReplaced, std::string(name) + " " + dbHandleToHex(old));
+        }
+        given.push_back(*control);
+        const std::string_view table = name;
+        if (table == "LTYPE") ownRecords(drawing, drawing.linetypes, old, *control);
+        else if (table == "LAYER") ownRecords(drawing, drawing.layers, old, *control);
+        else if (table == "STYLE") ownRecords(drawing, drawing.styles, old, *control);
+        else if (table == "VIEW") ownRecords(drawing, drawing.views, old, *control);
+        else if (table == "UCS") ownRecords(drawing, drawing.ucss, old, *control);
+        else if (table == "VPORT") ownRecords(drawing, drawing.vports, old, *control);
+        else if (table == "APPID") ownRecords(drawing, drawing.appIds, old, *control);
+        else if (table == "DIMSTYLE") ownRecords(drawing, drawing.dimStyles, old, *control);
+        else ownRecords(drawing, drawing.blocks, old, *control);
+    }
 }
 
 void rdMarkUnloadedXrefs(Drawing& drawing) {

@@ -37,6 +37,19 @@ int rdEnsureCurrentMlineStyle(Drawing& drawing);
 // only).
 int rdConvertR12Viewports(Drawing& drawing);
 
+// The warning the host hears when a table of a DXF file gets a handle of its own on load; the
+// warning's subject names the table and the handle it had ("LTYPE 8").
+inline constexpr int kWarningTableHandleReplaced = 97;
+
+// Every table of a DXF file or a DWG file before R13 gets a handle that names nothing else: a table
+// without one (its head gave none), or whose handle the file (or the load, for a record the file
+// lacks) also gave a record or another table, gets a new handle and the warning above; every
+// record of the table whose owner is none, the table's old handle or a handle that names no
+// record of the drawing names the table's handle.
+// A table's handle is named by its own records alone, so no record is changed but its owner.
+// The seed is raised past the tables' handles first, so no later handle takes one of them.
+void rdGiveTablesHandlesOfTheirOwn(Drawing& drawing);
+
 // R14 files mark unloaded external references by an "ACAD_UNLOAD" entry of the block record's
 // extension dictionary; the block records get the unload flag of later files.
 void rdMarkUnloadedXrefs(Drawing& drawing);

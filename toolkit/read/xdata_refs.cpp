@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "toolkit/core/byte_order.h"
+#include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
+#include "toolkit/read/load_fixups.h"
 #include "toolkit/read/load_session.h"
 
 namespace tracemill {
@@ -151,14 +153,32 @@ private:
     Handle lookup(const PendingXDataRef& ref) {
         const bool application = ref.kind == PendingXDataRef::Application;
         if (!ref.name.empty() || (ref.index < 0 && ref.handle.isNull())) {
-            return application ? appIds_.byName(ref.name) : layers_.byName(ref.name);
+            if (!application) return layers_.byName(ref.name);
+            const Handle found = appIds_.byName(ref.name);
+            return found.isNull() && !ref.name.empty() ? registered(ref.name) : found;
         }
         if (ref.index >= 0) return application ? appIds_.byIndex(ref.index) : layers_.byIndex(ref.index);
         return application ? appIds_.byHandle(drawing_, ref.handle) : layers_.byHandle(drawing_, ref.handle);
     }
 
+    // An application the file names in extended data without an APPID record gets one, so that
+    // its data keeps its name (every writer names the application by its record).
+    Handle registered(const std::string& name) {
+        std::string key = name;
+        for (char& c : key) {
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        }
+        if (const auto found = added_.find(key); found != added_.end()) return found->second;
+        rdRaiseHandleSeed(drawing_);
+        Handle handle;
+        if (!dbAddNamedAppId(drawing_, name, handle)) return Handle();
+        added_.emplace(key, handle);
+        return handle;
+    }
+
     Drawing& drawing_;
     LoadSession& session_;
+    std::unordered_map<std::string, Handle> added_;
     TableLookup<AppIdList> appIds_;
     TableLookup<LayerList> layers_;
     std::vector<Handle> resolved_;

@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/core/handle_tree.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/out_file.h"
@@ -127,6 +129,17 @@ struct OutputContext {
     std::unordered_map<const void*, Handle> entityHandles;
     // Handles given for the save to the tables whose control object the drawing lacks, by name.
     std::unordered_map<std::string, Handle> tableHandles;
+    // What a reference may name besides the records of the drawing's handle index: the handles
+    // the drawing keeps outside it (tables, layout blocks and the BLOCK and ENDBLK of blocks) and
+    // those given for the save. A DXF reference to any other handle (a damaged drawing's) is
+    // written as the null handle. Null before the DXF writer fills it.
+    const HandleTree* namedHandles = nullptr;
+    std::unordered_set<uint64_t> handlesOutsideTheIndex;
+    // Records of the handle index that the version leaves out of the file (objects it cannot
+    // hold, the entities of further layouts before 2000): references to them are null too.
+    std::unordered_set<uint64_t> handlesNotCarried;
+    Handle firstGivenHandle;  // handles from this one to the one before `endGivenHandle` were
+    Handle endGivenHandle;    // given for the save
     // The layer and linetype names of the last entity: runs of entities share them.
     DxfNameCache layerName;
     DxfNameCache linetypeName;

@@ -62,7 +62,9 @@ int wrDwg12BlockRecord(const Drawing&, const OutputContext& output, const Dwg12T
     flagged.xrefIndex = record.xrefIndex;
     const std::string& name = plan.blockName(position);
     if (!name.empty() && name[0] == '*' && !dbEqualsNoCase(name, "*PAPER_SPACE")) flagged.flags |= kBlockAnonymous;
-    if (output.versionIndex < 4) flagged.flags &= uint8_t(~(kTableRecordXrefDependent | 0x20));
+    // External references came with "AC1009": an older file holds such a block as a block.
+    if (output.versionIndex < 4)
+        flagged.flags &= uint8_t(~(kTableRecordXrefDependent | 0x20 | kBlockExternalReference | kBlockOverlay));
     return buildRecord(output, kDwg12Block, flagged, name, out, [](Dwg12FieldWriter& io, BlockRecord&) {
         // The entity offset is filled in when the block's entities are written.
         uint32_t entityOffset = 0;

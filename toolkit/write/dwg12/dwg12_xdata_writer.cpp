@@ -106,8 +106,12 @@ int wrDwg12EntityXData(const Drawing& drawing, const Dwg12TablePlan& plan, const
     } else {
         items = dbReadXDataItems(entity.header.xdata);
     }
+    // Data whose application the drawing does not register (a damaged file) cannot be named,
+    // and is left out.
+    bool unnamed = false;
     for (const XDataItem& item : items) {
-        if (!wrXDataItemOut(plan, item, out)) return 0;
+        if (item.code == 1001) unnamed = plan.position(kDwg12AppId, item.handle) < 0;
+        if (!unnamed && !wrXDataItemOut(plan, item, out)) return 0;
     }
     return 1;
 }

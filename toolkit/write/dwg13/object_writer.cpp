@@ -144,6 +144,10 @@ int wrDwgDictionaryR13(const Drawing& drawing, OutputContext& output, const Obje
     ObjectRecord object = writtenCopy(output, source);
     DictionaryBody& b = object.bodyAs<DictionaryBody>();
     ObjectHeader& h = object.header;
+    // An entry that names no object of the drawing is not written.
+    std::erase_if(b.entries, [&](const DictionaryEntry& e) {
+        return !e.handle.isNull() && !dbLookupNode(drawing, drawing.objects, e.handle);
+    });
     if (before2000(output)) {
         if (h.handle == drawing.handles.namedObjectDictionary) {
             std::erase_if(b.entries, [](const DictionaryEntry& e) {

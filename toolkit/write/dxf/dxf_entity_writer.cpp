@@ -162,7 +162,7 @@ int EntityWriter::common() {
         return 0;
     }
     if (v_ == kVersionAC1006 || v_ == kVersionAC1009) {
-        if (wrDxfWritesEntityHandle(o_, o_.inBlock) && !h_.handle.isNull() && !wrDxfHandle(o_, 5, h_.handle)) return 0;
+        if (wrDxfWritesEntityHandle(o_, o_.inBlock) && !handle.isNull() && !wrDxfHandle(o_, 5, handle)) return 0;
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
     }
     if (r13() && (h_.flags & kEntityInvisible) && !wrDxfInt16(o_, 60, 1)) return 0;
@@ -243,7 +243,9 @@ int EntityWriter::textTail(std::span<const DxfField<Body>> t, const Body& b, boo
         !styleName(b.style) || !shortIfNotZero(t, b, 71) || !shortIfNotZero(t, b, 72)) {
         return 0;
     }
-    if (b.horizontalAlign != 0 || b.verticalAlign != 0) {
+    // The alignment point follows an alignment the file holds: files before "AC1009" hold no
+    // vertical alignment, and a point written for one would not be read back as aligned text.
+    if (b.horizontalAlign != 0 || (v_ >= kVersionAC1009 && b.verticalAlign != 0)) {
         if (!wrDxfDouble(o_, 11, b.alignment.x) || !wrDxfDouble(o_, 21, b.alignment.y)) return 0;
         if (v_ >= kVersionAC1006 && (b.insertion.z != 0.0 || o_.numbers.forceZ) && !wrDxfDouble(o_, 31, b.insertion.z))
             return 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/lwpolyline_conversion.h"
@@ -17,6 +18,8 @@
 #include "toolkit/write/dxf/dxf_objects_writer.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
 #include "toolkit/write/dxf/dxf_xdata_writer.h"
+#include "toolkit/write/left_out.h"
+#include "toolkit/write/shape_resolution.h"
 
 namespace tracemill {
 namespace {
@@ -40,14 +43,17 @@ public:
     DxfFileWriter(Drawing& drawing, OutputContext& output) : d_(drawing), o_(output), v_(output.versionIndex) {}
 
     int prepare(int16_t realSwitch, int16_t decimalPlaces, int16_t entitySwitch, bool reserveHandles);
-    // The handles of the BLOCK and ENDBLK of every block that is written without its own, and of
-    // entities without a handle.
+    // The handles of the BLOCK and ENDBLK of every block that is written without its own, of
+    // entities without a handle and, from R13 on, of tables without a handle (for files whose
+    // entities of blocks carry handles).
     void noteBlockFrameHandles();
     std::pair<Handle, Handle> frameHandles(const BlockRecord& record) const;
     // $HANDSEED: the handle after the largest one the file carries (not the drawing's seed, which
     // also counts records that DXF does not carry, so that a file read back and saved again
     // carries the same seed).
     Handle nextHandleOfTheFile() const;
+    // What references may name (output_context.h).
+    void noteNamedHandles();
     // The handle of a table's control object, or the one given for the save.
     Handle tableHandle(std::string_view name, Handle control) const {
         const auto found = o_.tableHandles.find(std::string(name));
@@ -80,14 +86,16 @@ private:
 
 int DxfFileWriter::prepare(int16_t realSwitch, int16_t decimalPlaces, int16_t entitySwitch, bool reserveHandles) {
     dbClearHeaderNameRefs(&d_);
+    o_.firstGivenHandle = d_.handleSeed;
     DxfNumberFormats(o_, realSwitch, decimalPlaces, entitySwitch);
     o_.numbers.angleTolerance = o_.numbers.zeroThreshold * (3.141592653589793 / 180.0);
     wrIndexRecordPositions(d_, o_);
     if (reserveHandles && dbClassLwpolyline(d_.classes) != 0) {
         if (!dbReserveLwpolyHandles(&d_, o_.lwpolyConversion)) return 0;
     }
-    if (v_ >= kVersionAC1012) noteBlockFrameHandles();
+    if (wrDxfWritesEntityHandle(o_, true)) noteBlockFrameHandles();
     o_.header.handseed = nextHandleOfTheFile();
+    noteNamedHandles();
     o_.entitiesToWrite = 0;
     if (d_.modelSpace) o_.entitiesToWrite += dbListCount(d_.modelSpace);
     if (d_.paperSpace) o_.entitiesToWrite += dbListCount(d_.paperSpace);
@@ -105,8 +113,11 @@ std::pair<Handle, Handle> DxfFileWriter::frameHandles(const BlockRecord& record)
 }
 
 void DxfFileWriter::noteBlockFrameHandles() {
+    const bool r13 = v_ >= kVersionAC1012;
     for (const BlockNode& node : d_.blocks) {
-        const EntityList* list = isLayoutBlock(d_, node.record.handle) ? nullptr : node.entityList.get();
+        const bool layout = isLayoutBlock(d_, node.record.handle);
+        if (layout && !r13) continue;  // the layouts' entities are the ENTITIES section
+        const EntityList* list = layout ? nullptr : node.entityList.get();
         const auto* first = list && list->first ? static_cast<const EntityNode*>(list->first) : nullptr;
         const auto* last = list && list->last ? static_cast<const EntityNode*>(list->last) : nullptr;
         if (first && first->record.header.type == kEntityBlock && last != first &&
@@ -119,13 +130,15 @@ void DxfFileWriter::noteBlockFrameHandles() {
         if (frame.second.isNull()) frame.second = dbNewHandle(d_);
         o_.blockFrameHandles[node.record.handle.value] = frame;
     }
-    const std::pair<const char*, Handle> controls[] = {
-        {"VPORT", d_.handles.vportControl},     {"LTYPE", d_.handles.linetypeControl},
-        {"LAYER", d_.handles.layerControl},     {"STYLE", d_.handles.styleControl},
-        {"VIEW", d_.handles.viewControl},       {"UCS", d_.handles.ucsControl},
-        {"APPID", d_.handles.appIdControl},     {"DIMSTYLE", d_.handles.dimStyleControl},
-        {"BLOCK_RECORD", d_.handles.blockControl}};
-    for (const auto& [name, handle] : controls) o_.tableHandles[name] = handle.isNull() ? dbNewHandle(d_) : handle;
+    if (r13) {
+        const std::pair<const char*, Handle> controls[] = {
+            {"VPORT", d_.handles.vportControl},     {"LTYPE", d_.handles.linetypeControl},
+            {"LAYER", d_.handles.layerControl},     {"STYLE", d_.handles.styleControl},
+            {"VIEW", d_.handles.viewControl},       {"UCS", d_.handles.ucsControl},
+            {"APPID", d_.handles.appIdControl},     {"DIMSTYLE", d_.handles.dimStyleControl},
+            {"BLOCK_RECORD", d_.handles.blockControl}};
+        for (const auto& [name, handle] : controls) o_.tableHandles[name] = handle.isNull() ? dbNewHandle(d_) : handle;
+    }
     // Stored entities have handles (a load gives one to every entity without), but for the BLOCK
     // and ENDBLK that frame a block read from a file before R13.
     for (const BlockNode& node : d_.blocks) {
@@ -134,6 +147,37 @@ void DxfFileWriter::noteBlockFrameHandles() {
             const auto* entity = static_cast<const EntityNode*>(link);
             if (entity && entity->record.header.handle.isNull() && !o_.entityHandles.count(&entity->record))
                 o_.entityHandles[&entity->record] = dbNewHandle(d_);
+        }
+    }
+}
+
+void DxfFileWriter::noteNamedHandles() {
+    o_.endGivenHandle = d_.handleSeed;
+    o_.namedHandles = &d_.handleIndex;
+    auto note = [&](Handle handle) {
+        if (!handle.isNull()) o_.handlesOutsideTheIndex.insert(handle.value);
+    };
+    const DrawingHandles& h = d_.handles;
+    for (Handle kept : {h.blockControl, h.layerControl, h.styleControl, h.linetypeControl, h.viewControl, h.ucsControl,
+                        h.vportControl, h.appIdControl, h.dimStyleControl, h.modelSpaceBlockEntity,
+                        h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity, h.paperSpaceEndBlockEntity})
+        note(kept);
+    for (const BlockNode& block : d_.blocks) {
+        note(block.record.blockEntity);
+        note(block.record.endBlockEntity);
+    }
+    for (const auto& [name, handle] : o_.tableHandles) note(handle);
+    for (const ObjectNode& node : d_.objects) {
+        if (!node.record.header.handle.isNull() && !wrDxfObjectIsWritten(d_, o_, node.record))
+            o_.handlesNotCarried.insert(node.record.header.handle.value);
+    }
+    if (v_ < kVersionAC1015) {
+        for (const BlockNode& block : d_.blocks) {
+            if (!wrIsFurtherLayoutBlock(d_, block.record) || !block.entityList) continue;
+            for (const EntityNode& entity : *block.entityList) {
+                if (!entity.record.header.handle.isNull())
+                    o_.handlesNotCarried.insert(entity.record.header.handle.value);
+            }
         }
     }
 }
@@ -423,6 +467,12 @@ int DxfFileWriter::blocks(int first, int last) {
         }
         progress(o_, 48);
     }
+    if (v_ < kVersionAC1015) {
+        for (const BlockNode& node : d_.blocks) {
+            if (wrIsFurtherLayoutBlock(d_, node.record) && !node.record.deleted)
+                wrReportEntitiesLeftOut(d_, node.entityList.get());
+        }
+    }
     const int32_t count = int32_t(o_.blockOrder.size());
     for (const void* ordered : o_.blockOrder) {
         const BlockNode& node = *static_cast<const BlockNode*>(ordered);
@@ -481,15 +531,38 @@ int DxfFileWriter::writeR13() {
 
 } // namespace
 
+namespace {
+
+// An IMAGE names its image definition, which DXF files of "AC1012" do not carry: such a file
+// cannot hold the image.
+bool namesObjectNotCarried(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {
+    ClassKind kind;
+    return versionIndex == kVersionAC1012 && entity.header.type >= kEntityOfClassData &&
+           dbClassKindByNumber(drawing.classes, entity.header.type, kind) && kind == ClassKind::Image;
+}
+
+} // namespace
+
 int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecord& entity) {
+    if (!wrEntityWritable(drawing, output.versionIndex, entity) ||
+        namesObjectNotCarried(drawing, output.versionIndex, entity)) {
+        wrReportEntityLeftOut(drawing, entity);
+        return 1;
+    }
     if (entity.header.type == kEntityShape) {
+        // A SHAPE read from DWG knows its shape by number: DXF names it.
         const auto* shape = entity.body.getIf<ShapeBody>();
-        if (!shape || shape->name.empty()) {
-            dbReportWarning(kWarningShapeWithoutName);
+        ShapeBody named = shape ? *shape : ShapeBody{};
+        if (!shape || !wrShapeWithName(drawing, named)) {
+            wrReportEntityLeftOut(drawing, entity, kWarningShapeWithoutName);
             return 1;
         }
+        if (named != *shape) {
+            EntityRecord copy = entity;
+            copy.body = std::move(named);
+            return DxfEntityWriter(drawing, output, copy);
+        }
     }
-    if (!wrEntityWritable(drawing, output.versionIndex, entity)) return 1;
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), output.versionIndex, output.lwpolyConversion,
                                    entity, [&](const EntityRecord& record) {
                                        return DxfEntityWriter(drawing, output, record);

@@ -417,7 +417,24 @@ int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, i
     return wrDxfString(output, code, escaped);
 }
 
+namespace {
+
+// The group codes of references to other records: pointers, owners and reactors.
+bool isReference(int code) {
+    return (code >= 320 && code <= 369) || (code >= 390 && code <= 399) || code == 480 || code == 481;
+}
+
+} // namespace
+
+bool wrDxfNamesRecord(const OutputContext& output, Handle handle) {
+    if (!output.namedHandles || handle.isNull()) return true;
+    if (output.handlesNotCarried.count(handle.value)) return false;
+    if (output.namedHandles->find(handle) || output.handlesOutsideTheIndex.count(handle.value)) return true;
+    return handle.value >= output.firstGivenHandle.value && handle.value < output.endGivenHandle.value;
+}
+
 int wrDxfHandle(OutputContext& output, int code, Handle handle) {
+    if (isReference(code) && !wrDxfNamesRecord(output, handle)) handle = Handle();
     char hex[17];
     const auto end = std::to_chars(hex, hex + 16, handle.value, 16).ptr;
     for (char* p = hex; p < end; ++p) {

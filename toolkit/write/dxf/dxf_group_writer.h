@@ -46,8 +46,12 @@ int wrDxfString(OutputContext& output, int code, std::string_view text);
 // Free text: control characters as ^ and the character + 0x40, a caret as "^ ". A double-byte
 // character of the code page is written as it is.
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage);
-// The handle as upper-case hexadecimal text.
+// The handle as upper-case hexadecimal text. A reference (owners, pointers, reactors) to a
+// record the file does not hold (wrDxfNamesRecord) is written as the null handle.
 int wrDxfHandle(OutputContext& output, int code, Handle handle);
+// Whether the file holds the record of `handle` (true for the null handle, and for any handle
+// before the writer has noted what the file holds).
+bool wrDxfNamesRecord(const OutputContext& output, Handle handle);
 // One binary chunk (310-319, 1004): hexadecimal text in ASCII, a length byte and the bytes in
 // binary. At most 255 bytes.
 int wrDxfBinaryChunk(OutputContext& output, int code, std::span<const uint8_t> bytes);

@@ -52,9 +52,11 @@ public:
     int run();
 
 private:
-    // 0 the name, 5 the handle, the extension dictionary and reactors, 330 the owner, the
-    // extended data when `xdataHere`, 100 the marker when it is not empty.
-    int head(std::string_view name, std::string_view marker, bool xdataHere);
+    // 0 the name, 5 the handle, the extension dictionary and reactors, 330 the owner, 100 the
+    // marker when it is not empty. `xdataAtEnd`: the object's extended data follows its last
+    // field (run writes it), for the writers that do not write it themselves.
+    int head(std::string_view name, std::string_view marker, bool xdataAtEnd);
+    int fields();
     int xdata() { return !h_.xdata || DxfXDataWriter(d_, o_, h_.xdata); }
     int point2(int code, const Point2& p) { return wrDxfDouble(o_, code, p.x) && wrDxfDouble(o_, code + 10, p.y); }
     int point3(int code, const Point3& p) {
@@ -64,6 +66,7 @@ private:
         return wrDxfDateValue(o_, code, HeaderDate{uint32_t(day), uint32_t(milliseconds)}, 9);
     }
 
+    bool entryWritten(const DictionaryEntry& entry) const;
     int dictionary();
     int group();
     int mlineStyle();
@@ -79,16 +82,26 @@ private:
     const ObjectRecord& r_;
     const ObjectHeader& h_;
     int16_t v_;
+    bool xdataAtEnd_ = false;
 };
 
-int ObjectWriter::head(std::string_view name, std::string_view marker, bool xdataHere) {
+int ObjectWriter::head(std::string_view name, std::string_view marker, bool xdataAtEnd) {
     if (!wrDxfString(o_, 0, name) || !wrDxfHandle(o_, 5, h_.handle) ||
         !DxfOwnerGroups(o_, h_.extensionDictionary, h_.reactors)) {
         return 0;
     }
     if (!h_.owner.isNull() && !wrDxfHandle(o_, 330, h_.owner)) return 0;
-    if (xdataHere && !xdata()) return 0;
+    // Extended data ends a record: a group below 1000 after it would be taken as part of it.
+    xdataAtEnd_ = xdataAtEnd;
     return marker.empty() || wrDxfString(o_, 100, marker);
+}
+
+// An entry is written when it has a name and names an object the file carries: the version may
+// leave the object out (the image definitions of AC1012), or the drawing may not have it.
+bool ObjectWriter::entryWritten(const DictionaryEntry& entry) const {
+    if (!dbDictionaryEntryIsWritten(entry)) return false;
+    const ObjectNode* object = dbLookupNode(d_, d_.objects, entry.handle);
+    return object && wrDxfObjectIsWritten(d_, o_, object->record);
 }
 
 int ObjectWriter::dictionary() {
@@ -100,6 +113,7 @@ int ObjectWriter::dictionary() {
     if (!head("DICTIONARY", "AcDbDictionary", false)) return 0;
     if (!before2000 && (!wrDxfInt16(o_, 280, body->hardOwner) || !wrDxfInt16(o_, 281, body->cloning))) return 0;
     for (const DictionaryEntry& entry : body->entries) {
+        if (!entryWritten(entry)) continue;
         if (before2000 && root && isRootEntryOf2000(entry.name)) continue;
         std::string name = entry.name;
         if (before2000) dbUpperCaseCp(name, o_.header.dwgcodepage);
@@ -119,6 +133,9 @@ int ObjectWriter::group() {
         return 0;
     }
     for (Handle member : body->members) {
+        // A member the file does not hold (an entity of a layout the version cannot hold) is
+        // no member of the group in the file.
+        if (!wrDxfNamesRecord(o_, member)) continue;
         if (!wrDxfHandle(o_, 340, member)) return 0;
     }
     return xdata();
@@ -353,15 +370,18 @@ int ObjectWriter::byClass(ClassKind kind) {
         }
         if (!wrDxfInt32(o_, 90, int32_t(b.furtherBitCount))) return 0;
         if (!b.reference.isNull() && !wrDxfHandle(o_, 330, b.reference)) return 0;
-        if (d_.versionIndex != v_) return 1;
+        // The index data is the drawing's own version's; without any there is no block of it,
+        // so a file read back writes what it was written from.
+        if (d_.versionIndex != v_ || b.data.size() == 0) return 1;
         return wrDxfInt32(o_, 90, int32_t(b.data.size())) && wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) &&
                wrDxfString(o_, 1, "END ACDBSPATIALINDEX BINARY DATA");
     }
     case ClassKind::DictionaryWithDefault: {
         const auto* b = body.getIf<DictionaryWithDefaultBody>();
         if (!b) return 1;
-        if (!head("ACDBDICTIONARYWDFLT", "AcDbDictionary", false) || !wrDxfInt16(o_, 281, b->cloning)) return 0;
+        if (!head("ACDBDICTIONARYWDFLT", "AcDbDictionary", true) || !wrDxfInt16(o_, 281, b->cloning)) return 0;
         for (const DictionaryEntry& entry : b->entries) {
+            if (!entryWritten(entry)) continue;
             if (!wrDxfString(o_, 3, entry.name) || !wrDxfHandle(o_, 350, entry.handle)) return 0;
         }
         return wrDxfString(o_, 100, "AcDbDictionaryWithDefault") && wrDxfHandle(o_, 340, b->defaultEntry);
@@ -399,6 +419,10 @@ int ObjectWriter::byClass(ClassKind kind) {
 
 int ObjectWriter::run() {
     if (!wrDxfObjectIsWritten(d_, o_, r_)) return 1;
+    return fields() && (!xdataAtEnd_ || xdata());
+}
+
+int ObjectWriter::fields() {
     switch (h_.type) {
     case kObjectDictionary: return dictionary();
     case kObjectGroup: return group();
@@ -431,7 +455,10 @@ int DxfClassWriter(OutputContext& output, const ClassEntry& stored) {
            wrDxfInt16(output, 281, entry.itemClassId == kClassOfEntities ? 1 : 0);
 }
 
-bool wrDxfObjectIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
+namespace {
+
+// Whether the version holds objects of the kind (and, for dictionaries, the dictionaries of 2000).
+bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
     const ObjectHeader& header = object.header;
     const int16_t version = output.versionIndex;
     if (header.type == kObjectDictionary) {
@@ -454,6 +481,23 @@ bool wrDxfObjectIsWritten(const Drawing& drawing, const OutputContext& output, c
     case ClassKind::WipeoutVariables: return version >= kVersionAC1015;
     default: return version >= kVersionAC1014;
     }
+}
+
+} // namespace
+
+bool wrDxfObjectIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
+    // An object owned by an object the file leaves out (the extension dictionary of a LAYOUT
+    // before 2000, the records of such a dictionary) is left out with it: written, it would
+    // name an owner the file does not hold. A chain of owners that goes round (a damaged file)
+    // ends the walk.
+    const ObjectRecord* record = &object;
+    for (int depth = 0; record && depth < 64; ++depth) {
+        if (!kindIsWritten(drawing, output, *record)) return false;
+        if (output.versionIndex >= kVersionAC1015 || record->header.owner.isNull()) return true;
+        const ObjectNode* owner = dbLookupNode(drawing, drawing.objects, record->header.owner);
+        record = owner ? &owner->record : nullptr;
+    }
+    return true;
 }
 
 int DxfObjectWriter(const Drawing& drawing, OutputContext& output, const ObjectRecord& object) {

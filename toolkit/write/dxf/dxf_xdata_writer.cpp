@@ -46,7 +46,17 @@ int DxfXDataWriter(const Drawing& drawing, OutputContext& output, const OwnedStr
     if (!in) return 1;
     XDataItem item;
     int ok = 1;
-    while (ok && dbReadXDataItem(in, item)) ok = writeItem(drawing, output, item);
+    bool unnamed = false;  // the items of an application the drawing has no record of
+    while (ok && dbReadXDataItem(in, item)) {
+        if (item.code == 1001) {
+            // A file names the application of its data: data whose application the drawing
+            // does not register (a damaged file) cannot be named, and is left out.
+            std::string name;
+            unnamed = !wrAppIdNameByHandle(drawing, item.handle, name);
+            if (unnamed) dbSetError(0);
+        }
+        if (!unnamed) ok = writeItem(drawing, output, item);
+    }
     dbStreamCloseRead(in);
     return ok;
 }

@@ -13,6 +13,9 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/paged_stream.h"
+#include "toolkit/core/symbol_tables.h"
+#include "toolkit/core/xdata_items.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg13_classes_section.h"
 #include "toolkit/write/dwg_class_records.h"
@@ -125,6 +128,105 @@ TEST_F(DxfObjectsTest, ObjectsOfEachVersionAndTheRootDictionary) {
     const std::vector<std::string> names13 = objectNames(r13);
     EXPECT_FALSE(hasName(names13, "IDBUFFER")) << "AC1012 files carry no id buffers";
     EXPECT_TRUE(hasName(names13, "DICTIONARY"));
+}
+
+// A dictionary entry without a name or without an object (as some files hold them) is not
+// written to either format; the other entries keep their order, and the file reads back.
+TEST_F(DxfObjectsTest, DictionaryEntriesWithoutANameOrAnObjectAreNotWritten) {
+    Drawing* d = keep(dbCreateDrawing(nullptr, nullptr, 0, 7));
+    ASSERT_NE(d, nullptr);
+    ObjectRecord* root = dbNamedObjectDictionary(*d);
+    ASSERT_NE(root, nullptr);
+    std::vector<DictionaryEntry>& entries = root->bodyAs<DictionaryBody>().entries;
+    const std::vector<DictionaryEntry> kept = entries;
+    entries.insert(entries.begin() + 1, DictionaryEntry{"", Handle()});
+    entries.push_back(DictionaryEntry{"", d->handles.groupDictionary});
+    entries.push_back(DictionaryEntry{"NOTHING", Handle()});
+    for (int16_t version : {5, 6, 7}) {
+        for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
+            SCOPED_TRACE(std::string(kVersionSignatures[version]) + " form " + std::to_string(format));
+            const auto path = folder_ / ("entries" + std::to_string(version) + "." + std::to_string(format));
+            ASSERT_EQ(test::saveAs(d, path, format, version), 1) << "error " << dbGetError();
+            if (format != kSaveFormatDwg) {
+                const test::DxfCheckResult check = test::checkDxfFile(path);
+                EXPECT_TRUE(check.ok()) << check.report();
+                const size_t object = test::findGroup(check.groups, 0, "DICTIONARY");
+                for (const DxfCheckGroup& g : test::recordAt(check.groups, object)) {
+                    if (g.code == 3) {
+                        EXPECT_FALSE(g.value.empty());
+                    } else if (g.code == 350) {
+                        EXPECT_NE(g.value, "0");
+                    }
+                }
+            }
+            Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            std::vector<std::string> names;
+            for (const DictionaryEntry& e : dbNamedObjectDictionary(*back)->bodyAs<DictionaryBody>().entries) {
+                EXPECT_FALSE(e.name.empty());
+                EXPECT_FALSE(e.handle.isNull()) << e.name;
+                names.push_back(e.name);
+            }
+            std::vector<std::string> wanted;
+            for (const DictionaryEntry& e : kept) {
+                if (version == 7 || (e.name != "ACAD_LAYOUT" && e.name != "ACAD_PLOTSETTINGS" &&
+                                     e.name != "ACAD_PLOTSTYLENAME"))
+                    wanted.push_back(e.name);
+            }
+            // A DWG file before 2000 read back gets the layouts its reader makes.
+            if (format != kSaveFormatDwg || version == 7) {
+                EXPECT_EQ(names, wanted);
+            }
+        }
+    }
+}
+
+// Extended data ends its object's record in every object kind (a LAYOUT, a multiline style, a
+// dictionary, ...): the structure check finds no group below 1000 after a 1001, and the data
+// reads back.
+TEST_F(DxfObjectsTest, ExtendedDataEndsEveryObject) {
+    Drawing* d = keep(dbCreateDrawing(nullptr, nullptr, 0, 7));
+    ASSERT_NE(d, nullptr);
+    Handle acad;
+    ASSERT_TRUE(dbFindAppIdHandle(d, "ACAD", acad));
+    size_t objects = 0;
+    for (ObjectNode& node : d->objects) {
+        PagedStream* stream = node.record.header.xdata.create(256);
+        OpenStream* out = dbStreamOpenWrite(stream);
+        XDataItem application;
+        application.code = 1001;
+        application.handle = acad;
+        XDataItem text;
+        text.code = 1000;
+        text.text = "kept";
+        ASSERT_EQ(dbWriteXDataItem(out, application), 1);
+        ASSERT_EQ(dbWriteXDataItem(out, text), 1);
+        dbStreamCloseWrite(out);
+        ++objects;
+    }
+    for (int16_t version : {5, 6, 7}) {
+        for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
+            SCOPED_TRACE(std::to_string(version) + " form " + std::to_string(format));
+            const std::vector<DxfCheckGroup> groups = save(d, version, format);
+            const std::vector<std::string> names = objectNames(groups);
+            if (version == 7) {
+                EXPECT_TRUE(hasName(names, "LAYOUT"));
+            }
+            EXPECT_TRUE(hasName(names, "MLINESTYLE"));
+            size_t kept = 0;
+            for (const DxfCheckGroup& g : groups) kept += g.code == 1000 && g.value == "kept";
+            EXPECT_EQ(kept, names.size());
+            const auto path = folder_ / ("out" + std::to_string(version) + "." + std::to_string(format));
+            Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            for (const ObjectNode& node : back->objects) {
+                if (version == 7) {
+                    EXPECT_TRUE(node.record.header.xdata) << node.record.header.handle.value;
+                }
+            }
+        }
+    }
+    EXPECT_GT(objects, 5u);
 }
 
 TEST_F(DxfObjectsTest, ClassesCarryTheWritersApplicationNames) {

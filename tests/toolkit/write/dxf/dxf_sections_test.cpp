@@ -431,10 +431,12 @@ TEST_F(DxfSectionsTest, EntityHandlesBeforeR13FollowHandling) {
     struct Case {
         int16_t version;
         int16_t handling;
-        int blockHandles;  // of the LINE in the block (its BLOCK and ENDBLK have none here)
+        // of the LINE in the block and (in "AC1009", so that a load keeps them) of the BLOCK and
+        // ENDBLK the block gets from its record for the save
+        int blockHandles;
         int modelHandles;
     };
-    const Case cases[] = {{3, 1, 0, 1}, {4, 1, 1, 1}, {3, 0, 0, 0}, {4, 0, 0, 0}};
+    const Case cases[] = {{3, 1, 0, 1}, {4, 1, 3, 1}, {3, 0, 0, 0}, {4, 0, 0, 0}};
     for (const Case& c : cases) {
         drawing_->header->handling = c.handling;
         const std::vector<DxfCheckGroup> groups = save(c.version);
@@ -442,8 +444,12 @@ TEST_F(DxfSectionsTest, EntityHandlesBeforeR13FollowHandling) {
         EXPECT_EQ(handlesIn(groups, "ENTITIES"), c.modelHandles) << c.version << " handling " << c.handling;
         const size_t seed = test::findGroup(groups, 9, "$HANDSEED");
         ASSERT_LT(seed + 1, groups.size());
+        uint64_t largest = 0;  // of the handles of the file after its HEADER
+        for (size_t i = test::findGroup(groups, 2, "TABLES"); i < groups.size(); ++i) {
+            if (groups[i].code == 5) largest = std::max(largest, handleValue(groups[i].value));
+        }
         if (c.handling == 0) EXPECT_EQ(groups[seed + 1].value, "1") << c.version;
-        else EXPECT_EQ(handleValue(groups[seed + 1].value), inModel.header.handle.value + 1) << c.version;
+        else EXPECT_EQ(handleValue(groups[seed + 1].value), largest + 1) << c.version;
     }
 }
 
