@@ -3,6 +3,7 @@
 #include "test_paths.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -229,6 +230,7 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
     bool ended = false;
     bool fromR13 = false;
     std::set<std::string> handles;
+    std::string recordType;  // the name of the record whose groups these are
     uint64_t seed = 0;
     uint64_t largest = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -245,6 +247,7 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
             if (!hexValue(groups[i + 1].value, seed)) result.problems.push_back("$HANDSEED not a handle");
         }
         if (g.code == 0) {
+            recordType = g.value;
             if (g.value == "SECTION") {
                 if (!section.empty()) result.problems.push_back("SECTION inside " + section);
                 if (i + 1 >= groups.size() || groups[i + 1].code != 2) {
@@ -279,7 +282,9 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
                 result.problems.push_back("0 " + g.value + " outside a section");
             }
         }
-        if ((g.code == 5 || g.code == 105) && section != "HEADER" && fromR13) {
+        // A DIMSTYLE names its handle by 105 (its 5 to 7 name arrow blocks before 2000).
+        const bool ownHandle = g.code == 105 || (g.code == 5 && recordType != "DIMSTYLE");
+        if (ownHandle && section != "HEADER" && fromR13) {
             if (!handles.insert(g.value).second) result.problems.push_back("handle " + g.value + " repeated");
             if (g.value == "0") result.problems.push_back("a null handle");
             uint64_t value = 0;
@@ -301,6 +306,57 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
     }
 }
 
+// What careful readers check in the records: extended data holds only codes from 1000 on, a
+// multiline style announces as many elements as it has and at least one, every handle a record
+// names (owners, pointers, reactors) is a handle of the file (from "AC1012" on), no text value
+// holds a line break.
+void checkRecords(DxfCheckResult& result) {
+    const auto& groups = result.groups;
+    const bool fromR13 = result.version >= "AC1012";
+    std::set<std::string> defined;
+    std::string recordType;
+    for (const DxfCheckGroup& g : groups) {
+        if (g.code == 0) recordType = g.value;
+        const bool ownHandle = g.code == 105 || (g.code == 5 && recordType != "DIMSTYLE");
+        if (ownHandle) defined.insert(g.value);
+    }
+    size_t start = 0;
+    std::string section;
+    while (start < groups.size()) {
+        size_t end = start + 1;
+        while (end < groups.size() && groups[end].code != 0) ++end;
+        const std::string type = groups[start].code == 0 ? groups[start].value : "";
+        if (type == "SECTION" && start + 1 < end) section = groups[start + 1].value;
+        const std::string where = section + " " + type + (section == "HEADER" ? "" : " at group " + std::to_string(start));
+        bool inXData = false;
+        int announcedElements = -1;
+        int elements = 0;
+        for (size_t i = start; i < end; ++i) {
+            const DxfCheckGroup& g = groups[i];
+            if (g.code == 1001) inXData = true;
+            if (inXData && g.code < 1000)
+                result.problems.push_back(where + ": extended data holds group code " + std::to_string(g.code));
+            if (kindOf(g.code, false) == Kind::Text && g.value.find_first_of("\r\n") != std::string::npos)
+                result.problems.push_back(where + ": the text of group " + std::to_string(g.code) + " holds a line break");
+            if (type == "MLINESTYLE" && !inXData) {
+                if (g.code == 71) announcedElements = std::atoi(g.value.c_str());
+                if (g.code == 49) ++elements;
+            }
+            const bool reference = (g.code >= 330 && g.code <= 369) || (g.code >= 390 && g.code <= 399) ||
+                                   g.code == 480 || g.code == 481;
+            if (fromR13 && reference && g.value != "0" && !defined.count(g.value)) {
+                result.problems.push_back(where + ": group " + std::to_string(g.code) + " names handle " + g.value +
+                                          ", which no record of the file has");
+            }
+        }
+        if (type == "MLINESTYLE" && (announcedElements <= 0 || announcedElements != elements)) {
+            result.problems.push_back(where + ": a multiline style announces " + std::to_string(announcedElements) +
+                                      " elements and has " + std::to_string(elements));
+        }
+        start = end;
+    }
+}
+
 } // namespace
 
 std::string DxfCheckResult::report() const {
@@ -313,7 +369,10 @@ DxfCheckResult checkDxfStructure(const std::vector<uint8_t>& bytes, const std::s
     DxfCheckResult result;
     result.binary = bytes.size() >= 18 && std::memcmp(bytes.data(), "AutoCAD Binary DXF", 18) == 0;
     const bool tokenized = result.binary ? tokenizeBinary(bytes, result) : tokenizeAscii(bytes, result);
-    if (tokenized) checkSections(result, expectedVersion);
+    if (tokenized) {
+        checkSections(result, expectedVersion);
+        checkRecords(result);
+    }
     return result;
 }
 

@@ -1,7 +1,10 @@
 // A check of the structure of a DXF file that knows neither the toolkit's reader nor its
 // writer: its own tokenisers for both encodings, SECTION/ENDSEC, TABLE/ENDTAB and BLOCK/ENDBLK
 // pairs, the sections of the version in their order, EOF at the end, handles unique from
-// "AC1012" on, and numbers in the C locale's form.
+// "AC1012" on, and numbers in the C locale's form; and what careful readers check in the
+// records: extended data of group codes 1000 and up only, multiline styles with as many elements
+// as they announce and at least one, every handle a record names present in the file (from
+// "AC1012" on), no line break in a text value.
 #pragma once
 
 #include <cstdint>
