@@ -38,6 +38,19 @@ bool isLayoutBlock(const Drawing& drawing, Handle handle) {
 
 bool startsWithPaperSpace(const std::string& name) { return dbCompareNoCaseN(name, "*PAPER_SPACE", 12) == 0; }
 
+// An IMAGE names its image definition, which DXF files of "AC1012" do not carry: such a file
+// cannot hold the image.
+bool namesObjectNotCarried(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {
+    ClassKind kind;
+    return versionIndex == kVersionAC1012 && entity.header.type >= kEntityOfClassData &&
+           dbClassKindByNumber(drawing.classes, entity.header.type, kind) && kind == ClassKind::Image;
+}
+
+// Whether a DXF file of the version leaves the entity out.
+bool entityLeftOut(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {
+    return !wrEntityWritable(drawing, versionIndex, entity) || namesObjectNotCarried(drawing, versionIndex, entity);
+}
+
 class DxfFileWriter {
 public:
     DxfFileWriter(Drawing& drawing, OutputContext& output) : d_(drawing), o_(output), v_(output.versionIndex) {}
@@ -52,6 +65,9 @@ public:
     // also counts records that DXF does not carry, so that a file read back and saved again
     // carries the same seed).
     Handle nextHandleOfTheFile() const;
+    // The records of the drawing the file leaves out whole (output_context.h): before 2000 the
+    // further layouts, everywhere the entities of kinds the version cannot hold.
+    void noteRecordsLeftOut();
     // What references may name (output_context.h).
     void noteNamedHandles();
     // The handle of a table's control object, or the one given for the save.
@@ -94,6 +110,7 @@ int DxfFileWriter::prepare(int16_t realSwitch, int16_t decimalPlaces, int16_t en
         if (!dbReserveLwpolyHandles(&d_, o_.lwpolyConversion)) return 0;
     }
     if (wrDxfWritesEntityHandle(o_, true)) noteBlockFrameHandles();
+    noteRecordsLeftOut();
     o_.header.handseed = nextHandleOfTheFile();
     noteNamedHandles();
     o_.entitiesToWrite = 0;
@@ -171,14 +188,30 @@ void DxfFileWriter::noteNamedHandles() {
         if (!node.record.header.handle.isNull() && !wrDxfObjectIsWritten(d_, o_, node.record))
             o_.handlesNotCarried.insert(node.record.header.handle.value);
     }
-    if (v_ < kVersionAC1015) {
-        for (const BlockNode& block : d_.blocks) {
-            if (!wrIsFurtherLayoutBlock(d_, block.record) || !block.entityList) continue;
-            for (const EntityNode& entity : *block.entityList) {
-                if (!entity.record.header.handle.isNull())
-                    o_.handlesNotCarried.insert(entity.record.header.handle.value);
+}
+
+void DxfFileWriter::noteRecordsLeftOut() {
+    // Before 2000 a further layout is left out whole: its block record, BLOCK, ENDBLK and
+    // entities. Entities of a kind the version cannot hold are left out wherever they stand.
+    auto noteEntities = [&](const EntityList* list, bool all) {
+        if (!list) return;
+        for (const EntityNode& entity : *list) {
+            const Handle handle = entity.record.header.handle;
+            if (!handle.isNull() && (all || entityLeftOut(d_, v_, entity.record)))
+                o_.handlesNotCarried.insert(handle.value);
+        }
+    };
+    if (d_.modelSpace) noteEntities(d_.modelSpace, false);
+    if (d_.paperSpace && d_.paperSpace != d_.modelSpace) noteEntities(d_.paperSpace, false);
+    for (const BlockNode& block : d_.blocks) {
+        const bool furtherLayout = v_ < kVersionAC1015 && wrIsFurtherLayoutBlock(d_, block.record);
+        if (furtherLayout) {
+            for (Handle handle : {block.record.handle, block.record.blockEntity, block.record.endBlockEntity}) {
+                if (!handle.isNull()) o_.handlesNotCarried.insert(handle.value);
             }
         }
+        if (block.entityList.get() != d_.modelSpace && block.entityList.get() != d_.paperSpace)
+            noteEntities(block.entityList.get(), furtherLayout);
     }
 }
 
@@ -189,8 +222,10 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
     auto note = [&](Handle handle) { largest = std::max(largest, handle.value); };
     auto entities = [&](const EntityList* list, bool inBlock) {
         if (!list || !wrDxfWritesEntityHandle(o_, inBlock)) return;
-        if (r13) {  // every entity is written
-            for (const EntityNode& entity : *list) note(entity.record.header.handle);
+        if (r13) {  // every entity is written but those of kinds the version cannot hold
+            for (const EntityNode& entity : *list) {
+                if (!o_.handlesNotCarried.count(entity.record.header.handle.value)) note(entity.record.header.handle);
+            }
             return;
         }
         for (const EntityNode& entity : *list) {
@@ -211,7 +246,7 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
         for (const BlockNode* block : written) {
             const EntityList* list = block->entityList.get();
             const auto* last = list && list->last ? static_cast<const EntityNode*>(list->last) : nullptr;
-            if (!top.isNull() && last && last->record.header.handle == top) {
+            if (!top.isNull() && last && last->record.header.handle == top && !o_.handlesNotCarried.count(top.value)) {
                 note(top);
                 walkEntities = false;
                 break;
@@ -531,21 +566,9 @@ int DxfFileWriter::writeR13() {
 
 } // namespace
 
-namespace {
-
-// An IMAGE names its image definition, which DXF files of "AC1012" do not carry: such a file
-// cannot hold the image.
-bool namesObjectNotCarried(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {
-    ClassKind kind;
-    return versionIndex == kVersionAC1012 && entity.header.type >= kEntityOfClassData &&
-           dbClassKindByNumber(drawing.classes, entity.header.type, kind) && kind == ClassKind::Image;
-}
-
-} // namespace
 
 int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecord& entity) {
-    if (!wrEntityWritable(drawing, output.versionIndex, entity) ||
-        namesObjectNotCarried(drawing, output.versionIndex, entity)) {
+    if (entityLeftOut(drawing, output.versionIndex, entity)) {
         wrReportEntityLeftOut(drawing, entity);
         return 1;
     }

@@ -494,6 +494,9 @@ bool wrDxfObjectIsWritten(const Drawing& drawing, const OutputContext& output, c
     for (int depth = 0; record && depth < 64; ++depth) {
         if (!kindIsWritten(drawing, output, *record)) return false;
         if (output.versionIndex >= kVersionAC1015 || record->header.owner.isNull()) return true;
+        // An owner the file leaves out whole (a further layout's block record before 2000, an
+        // entity the version cannot hold) takes what it owns with it.
+        if (output.handlesNotCarried.count(record->header.owner.value)) return false;
         const ObjectNode* owner = dbLookupNode(drawing, drawing.objects, record->header.owner);
         record = owner ? &owner->record : nullptr;
     }

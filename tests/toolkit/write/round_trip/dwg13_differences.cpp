@@ -153,6 +153,8 @@ bool dwg13RemainsForOwnVersion(std::string_view id) {
         "dictionaries-before-2000",
         // Only AC1015 files keep the header round-trip record.
         "header-round-trip-record",
+        // Entries without a name or an object (damaged dictionaries) are not written.
+        "entries-without-name-or-object",
     };
     return std::find(std::begin(remaining), std::end(remaining), id) != std::end(remaining);
 }

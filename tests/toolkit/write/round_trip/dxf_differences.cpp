@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -116,6 +117,45 @@ void linetypeTextArea(DumpLines& lines, const RoundTripCase&) {
     });
 }
 
+// Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
+void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
+                const std::function<bool(const std::string&)>& keep) {
+    rewriteField(lines, prefix, field, [&](std::string_view value) {
+        std::string kept;
+        size_t at = 1;
+        while (at < value.size()) {
+            const size_t end = std::min(value.find_first_of(",]", at), value.size());
+            const std::string handle(value.substr(at, end - at));
+            if (!handle.empty() && keep(handle)) kept += (kept.empty() ? "" : ",") + handle;
+            at = end + 1;
+        }
+        return "[" + kept + "]";
+    });
+}
+
+// Before 2000 the file leaves out whole records (a further layout with its entities, a LAYOUT,
+// an IMAGE of AC1012): what they own goes with them (an extension dictionary, its records), and
+// no dictionary entry or group names them.
+void whatTheFileLeavesOut(DumpLines& lines, const RoundTripCase&) {
+    std::set<std::string> held{"0"};
+    for (const std::string& line : lines) {
+        const std::string handle = fieldOf(line, "handle");
+        if (!handle.empty()) held.insert(isZero(handle) ? "0" : handle);
+    }
+    for (bool removed = true; removed;) {
+        const size_t before = lines.size();
+        std::erase_if(lines, [&](const std::string& line) {
+            const std::string owner = fieldOf(line, "owner");
+            if (!line.starts_with("OBJECT ") || isZero(owner) || held.count(owner)) return false;
+            held.erase(fieldOf(line, "handle"));
+            return true;
+        });
+        removed = lines.size() != before;
+    }
+    keepEntries(lines, [&](std::string_view, std::string_view handle) { return held.count(std::string(handle)) > 0; });
+    keepListed(lines, "OBJECT ", "members", [&](const std::string& handle) { return held.count(handle) > 0; });
+}
+
 }  // namespace
 
 // The version's rows first, then those of the DXF files.
@@ -206,17 +246,7 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
                  return out;
              });
              // The load drops the reactors that name objects the file does not hold.
-             rewriteField(lines, "ENTITY ", "reactors", [&](std::string_view value) {
-                 std::string kept;
-                 size_t at = 1;
-                 while (at < value.size()) {
-                     const size_t end = std::min(value.find_first_of(",]", at), value.size());
-                     const std::string handle(value.substr(at, end - at));
-                     if (!handle.empty() && !left.count(handle)) kept += (kept.empty() ? "" : ",") + handle;
-                     at = end + 1;
-                 }
-                 return "[" + kept + "]";
-             });
+             keepListed(lines, "ENTITY ", "reactors", [&](const std::string& handle) { return !left.count(handle); });
          }},
         {"entity-reactors-of-AC1014", "AC1012 files carry the reactors of class-based entities only",
          [](const RoundTripCase& c) { return c.version == 5; },
@@ -257,6 +287,15 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
              removeFields(lines, "ENTITY ", {"xdata", "data", "dataBitCount", "xdataSize"});
              removeFields(lines, "OBJECT ", {"xdata", "data", "dataBitCount"});
          }},
+        {"images-of-AC1012", "an IMAGE names its image definition, an object AC1012 files do not carry: it is left "
+                             "out (and reported)",
+         [](const RoundTripCase& c) { return c.version == 5; },
+         [](DumpLines& lines, const RoundTripCase&) {
+             removeEntityLines(lines, [](const std::string& line) { return entityKindOf(line) == "IMAGE"; });
+         }},
+        {"what-the-file-leaves-out", "before AC1015 what a record the file leaves out owns is left out with it, and "
+                                     "no dictionary entry or group member names such a record",
+         [](const RoundTripCase& c) { return c.version == 5 || c.version == 6; }, whatTheFileLeavesOut},
     };
     static const std::vector<AllowedDifference> rows = joinedRows({versionAllowedDifferences(), ownRows});
     return rows;

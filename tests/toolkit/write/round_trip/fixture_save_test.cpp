@@ -66,18 +66,6 @@ constexpr OpenCase kOpenCases[] = {
      "the second save writes one handle reference of the header as null that the first wrote"},
     {"dxf/kinds_2000.dxfb", true, kVersionAC1012, kVersionAC1015,
      "the second save writes one handle reference of the header as null that the first wrote"},
-    {"samples/dwg/example_2000.dwg", false, kVersionAC1012, kVersionAC1014,
-     "references to records before 2000 leaves out (an XRECORD's 340, GROUP members)"},
-    {"samples/dwg/example_r13.dwg", false, kVersionAC1012, kVersionAC1014,
-     "references to records the file leaves out (an XRECORD's 340, GROUP members)"},
-    {"samples/dwg/example_r14.dwg", false, kVersionAC1012, kVersionAC1014,
-     "references to records the file leaves out (an XRECORD's 340, GROUP members)"},
-    {"samples/dxf/example_2000.dxf", false, kVersionAC1012, kVersionAC1014,
-     "the second save differs: references to records before 2000 leaves out"},
-    {"samples/dxf/example_2000.dxfb", false, kVersionAC1012, kVersionAC1014,
-     "the second save differs: references to records before 2000 leaves out"},
-    {"samples/dxf/r14_Leader.dxf", false, kVersionAC1012, kVersionAC1012,
-     "references to records the file leaves out"},
 };
 
 const char* openCase(const std::string& drawing, uint8_t format, int16_t version) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,7 +22,6 @@ namespace {
 bool targetBeforeR13(const RoundTripCase& c) { return c.version < 5; }
 bool targetBefore2000(const RoundTripCase& c) { return c.version < 7; }
 bool newerSourceBeforeR13(const RoundTripCase& c) { return c.sourceVersion >= 5 && c.version < 5; }
-bool dxfSourceBeforeR13(const RoundTripCase& c) { return c.sourceFormat != 0 && c.version < 5; }
 bool targetBeforeAc1009(const RoundTripCase& c) { return c.version < 4; }
 bool targetBeforeAc1006(const RoundTripCase& c) { return c.version < 3; }
 // A DWG file of AC1012, AC1014 or AC1015.
@@ -33,6 +33,53 @@ int typeOf(const std::string& line) {
     const std::string type = fieldOf(line, "type");
     return type.empty() ? 0 : std::atoi(type.c_str());
 }
+
+} // namespace
+
+void removeEntityLines(DumpLines& lines, const std::function<bool(const std::string&)>& leftOut) {
+    size_t count = lines.size();  // the ENTITIES line of the block the entities stand in
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].starts_with("ENTITIES ")) count = i;
+        if (!lines[i].starts_with("ENTITY ") || !leftOut(lines[i])) continue;
+        if (count < lines.size()) {
+            DumpLines one{lines[count]};
+            // The count as the line gives it (six decimals once a row rewrote its numbers).
+            rewriteField(one, "", "count", [](std::string_view value) {
+                const std::string v(value);
+                if (v.empty()) return v;  // a row cleared it
+                const std::string less = std::to_string(std::atoi(v.c_str()) - 1);
+                return v.find('.') == std::string::npos ? less : less + v.substr(v.find('.'));
+            });
+            lines[count] = one[0];
+        }
+        lines.erase(lines.begin() + std::ptrdiff_t(i--));
+    }
+}
+
+void keepEntries(DumpLines& lines, const std::function<bool(std::string_view, std::string_view)>& keep) {
+    for (std::string& line : lines) {
+        if (!line.starts_with("OBJECT ")) continue;
+        const size_t open = line.find(" entries=[");
+        if (open == std::string::npos) continue;
+        std::string kept;
+        size_t at = open + 10;
+        while (at < line.size() && line[at] == '{') {
+            // {name="..." handle=H}: the name may hold any character, escaped.
+            size_t quote = at + 7;
+            while (quote < line.size() && line[quote] != '"') quote += line[quote] == '\\' ? 2 : 1;
+            const size_t close = line.find('}', quote);
+            if (close == std::string::npos) break;
+            const std::string_view name(line.data() + at + 7, quote - at - 7);
+            const std::string_view handle(line.data() + quote + 9, close - quote - 9);
+            if (keep(name, handle)) kept += (kept.empty() ? "" : ",") + line.substr(at, close + 1 - at);
+            at = close + 1;
+            if (at < line.size() && line[at] == ',') ++at;
+        }
+        if (at < line.size() && line[at] == ']') line.replace(open + 10, at - open - 10, kept);
+    }
+}
+
+namespace {
 
 
 // --- Rows
@@ -265,9 +312,14 @@ void blockEntities(DumpLines& lines, const RoundTripCase&) {
 // A SHAPE read from DXF names its shape; it is written when its shape file gives the number,
 // and the tests' drawings have no shape files.
 void shapesWithoutNumber(DumpLines& lines, const RoundTripCase&) {
-    std::erase_if(lines, [](const std::string& line) {
-        return line.starts_with("ENTITY ") && entityKindOf(line) == "SHAPE" && fieldOf(line, "shapeNumber") == "0";
+    removeEntityLines(lines, [](const std::string& line) {
+        return entityKindOf(line) == "SHAPE" && fieldOf(line, "shapeNumber") == "0";
     });
+}
+
+// A dictionary entry without a name or without an object is not written.
+void entriesWithoutNameOrObject(DumpLines& lines, const RoundTripCase&) {
+    keepEntries(lines, [](std::string_view name, std::string_view handle) { return !name.empty() && handle != "0"; });
 }
 
 // Files before AC1012 carry no owners of table records: their reader leaves the owner 0, while
@@ -683,9 +735,11 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
         {"block-entities", "the reader of these files notes no BLOCK entity in a block record, and the layout "
                            "blocks have no BLOCK and ENDBLK in these files",
          targetBeforeR13, blockEntities},
-        {"shapes-without-number", "a SHAPE read from DXF is written to a DWG file before AC1012 when its shape "
-                                  "file gives its number; the samples' shape files are absent",
-         [](const RoundTripCase& c) { return c.format == 0 && dxfSourceBeforeR13(c); }, shapesWithoutNumber},
+        {"shapes-without-number", "a SHAPE read from DXF is written to a DWG file when its shape file gives its "
+                                  "number, else left out (and reported); the samples' shape files are absent",
+         [](const RoundTripCase& c) { return c.format == 0 && c.sourceFormat != 0; }, shapesWithoutNumber},
+        {"entries-without-name-or-object", "a dictionary entry without a name or without an object is not written",
+         [](const RoundTripCase& c) { return c.version >= 5; }, entriesWithoutNameOrObject},
         {"table-owners", "files before AC1012 carry no owners of table records: their reader leaves them 0, and an "
                          "R13-2000 DWG file of a drawing read from them names the table's control object",
          [](const RoundTripCase& c) { return c.version < 5 || (bitCodedDwgTarget(c) && c.sourceVersion < 5); },

@@ -6,12 +6,21 @@
 // (`joinedRows`).
 #pragma once
 
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "round_trip.h"
 
 namespace tracemill::test {
 
 std::span<const AllowedDifference> versionAllowedDifferences();
+
+// Removes the ENTITY lines `leftOut` picks, each less in the count of its block's ENTITIES line.
+void removeEntityLines(DumpLines& lines, const std::function<bool(const std::string&)>& leftOut);
+// Keeps the dictionary entries of every OBJECT line that `keep` takes (given the entry's name, as
+// written between its quotes, and its handle).
+void keepEntries(DumpLines& lines, const std::function<bool(std::string_view, std::string_view)>& keep);
 
 } // namespace tracemill::test
