@@ -3,12 +3,15 @@
 // other, one layout each for the reader and the writer (dwg13_field_io.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
+#include "toolkit/core/byte_order.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/read/dwg13_entity_layouts.h"
 #include "toolkit/read/sanitize_double.h"
@@ -274,6 +277,42 @@ template <class Io> void dwg13RasterImageEntity(Io& io, EntityHeader& h, RasterI
     dwg13EntityCommonHandles(io, h, c);
     io.h(b.imageDefinition, dwg13::kHardPointer);
     io.h(b.imageDefinitionReactor, dwg13::kHardOwner);
+}
+
+// The graphics an OLE2FRAME record carries: a fixed head, then the frame's two corners of three
+// reals each.
+inline constexpr size_t kDwgOleFrameGraphicsSize = 64;
+inline constexpr uint8_t kDwgOleFrameGraphicsHead[16] = {0x40, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                                         0x38, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+
+inline std::array<uint8_t, kDwgOleFrameGraphicsSize> dwg13OleFrameGraphics(const Ole2FrameBody& b) {
+    std::array<uint8_t, kDwgOleFrameGraphicsSize> out{};
+    std::copy(std::begin(kDwgOleFrameGraphicsHead), std::end(kDwgOleFrameGraphicsHead), out.begin());
+    size_t at = sizeof kDwgOleFrameGraphicsHead;
+    for (const Point3* p : {&b.upperLeft, &b.lowerRight}) {
+        for (double v : {p->x, p->y, p->z}) {
+            putLe64(&out[at], doubleBits(v));
+            at += 8;
+        }
+    }
+    return out;
+}
+
+// The corners of an OLE2FRAME whose data is too short to hold its frame header (a drawing whose
+// data came from DXF without one) from the graphics the record carries, when they have the
+// form above; false, leaving the body as it is, otherwise.
+inline bool dwg13OleFrameCornersFromGraphics(std::span<const uint8_t> graphics, Ole2FrameBody& b) {
+    if (b.data.bytes().size() >= 74 || graphics.size() != kDwgOleFrameGraphicsSize ||
+        !std::equal(std::begin(kDwgOleFrameGraphicsHead), std::end(kDwgOleFrameGraphicsHead), graphics.begin()))
+        return false;
+    size_t at = sizeof kDwgOleFrameGraphicsHead;
+    for (Point3* p : {&b.upperLeft, &b.lowerRight}) {
+        for (double* v : {&p->x, &p->y, &p->z}) {
+            *v = SanitizeDouble(graphics.data() + at);
+            at += 8;
+        }
+    }
+    return true;
 }
 
 // OLE2FRAME. The corners of the frame lie in the embedded data's own header (bytes 2-25 and

@@ -209,6 +209,10 @@ bool EntityRead::readClass(uint16_t type) {
     case ClassKind::ArcAlignedText:
         attachGraphics(out_.body.as<ArcAlignedTextBody>().graphics);
         break;
+    case ClassKind::Ole2Frame:
+        if (record_.prologue.hasGraphics)
+            dwg13OleFrameCornersFromGraphics(record_.prologue.graphics, out_.body.as<Ole2FrameBody>());
+        break;
     default:
         break;
     }

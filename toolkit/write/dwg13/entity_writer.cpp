@@ -109,21 +109,6 @@ void proxyEntity(Dwg13FieldWriter& io, EntityHeader& h, ProxyEntityBody& b, Dwg1
 
 constexpr int kViewportXDataPageSize = 1024;
 
-// The graphics an OLE2FRAME record carries: a fixed head and the frame's two corners.
-constexpr size_t kOleFrameGraphicsSize = 64;
-void oleFrameGraphics(const Ole2FrameBody& b, std::array<uint8_t, kOleFrameGraphicsSize>& out) {
-    static constexpr uint8_t kHead[16] = {0x40, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                          0x38, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
-    std::copy(std::begin(kHead), std::end(kHead), out.begin());
-    size_t at = sizeof kHead;
-    for (const Point3* p : {&b.upperLeft, &b.lowerRight}) {
-        for (double v : {p->x, p->y, p->z}) {
-            putLe64(&out[at], doubleBits(v));
-            at += 8;
-        }
-    }
-}
-
 // Whether the entity's body is the one the layout of its form writes.
 bool entityHoldsForm(const EntityForm& form, const EntityRecord& entity) {
     EntityRecord& e = const_cast<EntityRecord&>(entity);
@@ -212,7 +197,7 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
     // frame of its two corners.
     std::span<const uint8_t> graphics;
     bool hasGraphics = false;
-    std::array<uint8_t, kOleFrameGraphicsSize> oleFrame{};
+    std::array<uint8_t, kDwgOleFrameGraphicsSize> oleFrame{};
     if (form.classBased) {
         const OwnedStream* stored = nullptr;
         if (const auto* b = e.body.getIf<RasterImageBody>()) stored = &b->graphics;
@@ -224,7 +209,7 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
             hasGraphics = true;
         }
         if (const auto* b = e.body.getIf<Ole2FrameBody>(); b && form.knownClass && kind == ClassKind::Ole2Frame) {
-            oleFrameGraphics(*b, oleFrame);
+            oleFrame = dwg13OleFrameGraphics(*b);
             graphics = oleFrame;
             hasGraphics = true;
         }

@@ -2,6 +2,8 @@
 // their common data, LEADER and TOLERANCE by version, VIEWPORT, and the class-based entities
 // (LWPOLYLINE flag combinations, HATCH paths and patterns, OLE2FRAME, RTEXT, ARCALIGNEDTEXT,
 // proxies) with the record types each version gives them.
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -520,6 +522,42 @@ TEST_F(AnnotationClassCases, FramesAndTextsOfClasses) {
             EXPECT_EQ(read.style, arcBody.style);
         });
     }
+}
+
+// An OLE2FRAME whose data is too short to hold its frame header (one read from DXF keeps its
+// corners in groups 10 and 11) keeps its corners through the graphics of its record, so the
+// drawing read back saves the same record again. Data with a header gives its own corners.
+TEST_F(AnnotationClassCases, FrameCornersWithoutDataHeader) {
+    newDrawing();
+    EntityRecord ole = entity(classOf(ClassKind::Ole2Frame));
+    Ole2FrameBody& o = ole.body.emplace<Ole2FrameBody>();
+    o.oleType = 2;
+    o.upperLeft = {0, 10, 0};
+    o.lowerRight = {10, 0, 0};
+    PagedStream* stream = o.data.create(4096);
+    stream->bytes = {0xCA, 0xFE, 0xBA, 0xBE};
+    const Ole2FrameBody oleBody = o;
+    const Handle oleHandle = add(std::move(ole));
+    for (int16_t version : test::kBitCodedVersions) {
+        SCOPED_TRACE(test::versionName(version));
+        const test::SavedEntity saved = save(version, oleHandle);
+        ASSERT_NE(saved.back, nullptr);
+        const Ole2FrameBody& back = saved.back->bodyAs<Ole2FrameBody>();
+        EXPECT_EQ(back.upperLeft, oleBody.upperLeft);
+        EXPECT_EQ(back.lowerRight, oleBody.lowerRight);
+        EXPECT_EQ(back.data, oleBody.data);
+    }
+
+    // Graphics of another form, or data long enough for the header, leave the corners alone.
+    Ole2FrameBody body;
+    body.data.create(4096)->bytes.assign(74, 0);
+    std::array<uint8_t, kDwgOleFrameGraphicsSize> graphics = dwg13OleFrameGraphics(oleBody);
+    EXPECT_FALSE(dwg13OleFrameCornersFromGraphics(graphics, body));
+    body.data.create(4096)->bytes.assign(4, 0);
+    EXPECT_FALSE(dwg13OleFrameCornersFromGraphics(std::span(graphics).first(40), body));
+    graphics[0] = 0x41;
+    EXPECT_FALSE(dwg13OleFrameCornersFromGraphics(graphics, body));
+    EXPECT_EQ(body.upperLeft, Point3());
 }
 
 // A proxy entity writes its data bits and references back. Without data bits, R13 and R14 get

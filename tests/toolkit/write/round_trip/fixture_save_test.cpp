@@ -4,7 +4,6 @@
 // reported as left out (a kind the version cannot hold), and the drawing read back saves to
 // the same bytes. (The round-trip suites of each writer compare the samples field by field.)
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -51,31 +50,6 @@ std::string testName(const std::string& path) {
     return name;
 }
 
-// The saves whose file is not yet what every careful reader accepts, each with why; they still
-// save, read back and keep every entity, but their structure check and second save are not
-// required to pass until the cause is mended.
-struct OpenCase {
-    const char* drawing;
-    bool dwg;            // the DWG saves (else the DXF saves of both forms)
-    int16_t first;       // the versions from `first` to `last`
-    int16_t last;
-    const char* why;
-};
-constexpr OpenCase kOpenCases[] = {
-    {"dxf/kinds_2000.dxf", true, kVersionAC1012, kVersionAC1015,
-     "the second save writes one handle reference of the header as null that the first wrote"},
-    {"dxf/kinds_2000.dxfb", true, kVersionAC1012, kVersionAC1015,
-     "the second save writes one handle reference of the header as null that the first wrote"},
-};
-
-const char* openCase(const std::string& drawing, uint8_t format, int16_t version) {
-    for (const OpenCase& c : kOpenCases) {
-        if (drawing == c.drawing && c.dwg == (format == kSaveFormatDwg) && version >= c.first && version <= c.last)
-            return c.why;
-    }
-    return nullptr;
-}
-
 class FixtureSave : public test::WriterTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
@@ -99,10 +73,7 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             const auto first = folder_ / ("first" + std::to_string(version) + extension);
             LeftOutTally leftOut;
             ASSERT_EQ(test::saveAs(drawing, first, format, version), 1) << "error " << dbGetError();
-            const char* open = openCase(GetParam(), format, version);
-            if (open) {
-                std::printf("open: %s %s: %s\n", GetParam().c_str(), label.c_str(), open);
-            } else if (format != kSaveFormatDwg) {
+            if (format != kSaveFormatDwg) {
                 const test::DxfCheckResult check = test::checkDxfFile(first, std::string(kVersionSignatures[version]));
                 EXPECT_TRUE(check.ok()) << check.report();
             } else if (version < kVersionAC1012) {
@@ -118,7 +89,7 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
                 ADD_FAILURE() << line;
             const auto second = folder_ / ("second" + std::to_string(version) + extension);
             ASSERT_EQ(test::saveAs(back, second, format, version), 1) << "second save: error " << dbGetError();
-            EXPECT_TRUE(open || test::readFileBytes(second) == test::readFileBytes(first)) << "the second save differs";
+            EXPECT_TRUE(test::readFileBytes(second) == test::readFileBytes(first)) << "the second save differs";
             std::filesystem::remove(first);
             std::filesystem::remove(second);
         }
