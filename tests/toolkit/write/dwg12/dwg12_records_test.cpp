@@ -2,6 +2,7 @@
 // version, entity records with their head and option bits, extended data items and the "MVIEW"
 // data of viewports, each checked on the bytes written and, where it matters, read back.
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,37 @@ TEST_F(Dwg12Entities, ViewportViewsComeBack) {
 
 // Paper space before AC1009: files have none, its entities go into the entities section with
 // model space's.
+// A VERTEX of width 0 in a POLYLINE of default width 0.15 keeps 0 through every version, and one
+// without widths of its own keeps the default: a width is written whenever the vertex has its own.
+TEST_F(Dwg12Entities, VertexWidthsAgainstTheDefaultWidth) {
+    const auto dxf = folder_ / "widths.dxf";
+    {
+        std::ofstream out(dxf);
+        out << "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n40\n0.15\n41\n0.15\n"
+               "0\nVERTEX\n8\n0\n10\n0\n20\n0\n40\n0\n41\n0\n"
+               "0\nVERTEX\n8\n0\n10\n5\n20\n0\n0\nSEQEND\n8\n0\n0\nENDSEC\n0\nEOF\n";
+    }
+    auto widths = [](const Drawing& d) {
+        std::vector<double> out;
+        for (const EntityNode& node : *d.modelSpace) {
+            if (node.record.header.type != kEntityVertex) continue;
+            out.push_back(node.record.bodyAs<VertexBody>().startWidth);
+            out.push_back(node.record.bodyAs<VertexBody>().endWidth);
+        }
+        return out;
+    };
+    drawing_ = load(dxf);
+    ASSERT_NE(drawing_, nullptr) << "error " << dbGetError();
+    ASSERT_EQ(widths(*drawing_), (std::vector<double>{0, 0, 0.15, 0.15}));
+    for (int16_t version = 0; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        save(version);
+        Drawing* back = load(pathOf(version));
+        ASSERT_NE(back, nullptr) << "error " << dbGetError();
+        EXPECT_EQ(widths(*back), widths(*drawing_));
+    }
+}
+
 TEST_F(Dwg12Entities, PaperSpaceBeforeAc1009JoinsModelSpace) {
     ASSERT_NE(make(2), nullptr);
     EntityRecord line = entity(kEntityLine);
