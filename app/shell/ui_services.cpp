@@ -57,6 +57,25 @@ std::string CUiServices::AskOpenFileName(const std::string& caption, const std::
     return dialog.selectedFiles().front().toStdString();
 }
 
+bool CUiServices::AskYesNo(std::string_view question, QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), qText(question),
+                    QMessageBox::Yes | QMessageBox::No, dialogParent(parent));
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::string CUiServices::AskSaveFileName(const std::string& caption, const std::string& name,
+                                         const std::string& filter, const std::string& extension, QWidget* parent) {
+    QFileDialog dialog(dialogParent(parent), qText(caption));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromStdString(QtFileFilter(filter)));
+    if (!extension.empty()) dialog.setDefaultSuffix(QString::fromStdString(extension));
+    if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
 bool CUiServices::OpenWithDesktop(const std::string& pathOrUrl) {
     const QString text = QString::fromStdString(pathOrUrl);
     const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);

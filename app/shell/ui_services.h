@@ -22,6 +22,14 @@ public:
     // chosen path, or empty when the user cancelled. Only an existing file can be chosen.
     virtual std::string AskOpenFileName(const std::string& caption, const std::string& filter,
                                         QWidget* parent = nullptr);
+    // A Yes/No question, modal over `parent`; true for Yes.
+    virtual bool AskYesNo(std::string_view question, QWidget* parent = nullptr);
+    // The save dialog: starts at `name`, `filter` in the program's form, `extension` (without
+    // the dot; empty for none) added to a name typed without one; asks before an existing file
+    // is replaced. The chosen path, or empty when the user cancelled.
+    virtual std::string AskSaveFileName(const std::string& caption, const std::string& name,
+                                        const std::string& filter, const std::string& extension,
+                                        QWidget* parent = nullptr);
     // Opens a local file or a web address with the desktop's program; false when it cannot.
     virtual bool OpenWithDesktop(const std::string& pathOrUrl);
 
