@@ -57,6 +57,19 @@ std::string CUiServices::AskOpenFileName(const std::string& caption, const std::
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::vector<std::string> CUiServices::AskOpenFileNames(const std::string& caption, const std::string& filter,
+                                                       QWidget* parent) {
+    QFileDialog dialog(dialogParent(parent), qText(caption));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(QString::fromStdString(QtFileFilter(filter)));
+    std::vector<std::string> paths;
+    if (dialog.exec() != QDialog::Accepted) return paths;
+    for (const QString& path : dialog.selectedFiles()) paths.push_back(path.toStdString());
+    return paths;
+}
+
 bool CUiServices::AskYesNo(std::string_view question, QWidget* parent) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), qText(question),
                     QMessageBox::Yes | QMessageBox::No, dialogParent(parent));

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -22,6 +23,10 @@ public:
     // chosen path, or empty when the user cancelled. Only an existing file can be chosen.
     virtual std::string AskOpenFileName(const std::string& caption, const std::string& filter,
                                         QWidget* parent = nullptr);
+    // The open dialog for several files at once: the chosen paths, none when the user
+    // cancelled.
+    virtual std::vector<std::string> AskOpenFileNames(const std::string& caption, const std::string& filter,
+                                                      QWidget* parent = nullptr);
     // A Yes/No question, modal over `parent`; true for Yes.
     virtual bool AskYesNo(std::string_view question, QWidget* parent = nullptr);
     // The save dialog: starts at `name`, `filter` in the program's form, `extension` (without

@@ -8,18 +8,16 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/batch/batch_convert.h"
 #include "app/render/toolkit_lifetime.h"
-#include "app/shell/ui_services.h"
 #include "temp_folder.h"
+#include "window_test_support.h"
 #include "test_paths.h"
 
 namespace tracemill {
@@ -27,32 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records the messages and answers the questions from lists.
-class AnsweringServices : public CUiServices {
-public:
-    AnsweringServices() { previous_ = Install(this); }
-    ~AnsweringServices() override { Install(previous_); }
-    void ShowMessage(std::string_view text, QWidget*) override { messages.emplace_back(text); }
-    bool AskYesNo(std::string_view question, QWidget*) override {
-        questions.emplace_back(question);
-        return yes;
-    }
-    std::string AskSaveFileName(const std::string&, const std::string& name, const std::string& filter,
-                                const std::string& extension, QWidget*) override {
-        saveQuestions.push_back(name + " " + filter + " " + extension);
-        if (saveAnswers.empty()) return {};
-        std::string answer = saveAnswers.front();
-        saveAnswers.pop_front();
-        return answer;
-    }
-
-    std::vector<std::string> messages, questions, saveQuestions;
-    std::deque<std::string> saveAnswers;
-    bool yes = true;
-
-private:
-    CUiServices* previous_;
-};
+using test::InstalledScriptedServices;
 
 std::vector<std::string> logLines(const CTransformDialog& dialog) {
     std::vector<std::string> lines;
@@ -73,8 +46,8 @@ bool runShown(CTransformDialog& dialog) {
 }
 
 std::string fileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    const std::vector<uint8_t> bytes = test::readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 struct RunFixture {
@@ -91,7 +64,7 @@ struct RunFixture {
     CToolkitLifetime toolkit;
     test::TempFolder folder;
     BatchRunSettings settings;
-    AnsweringServices services;
+    InstalledScriptedServices services;
 };
 
 TEST(TransformDialog, RunsWhenShownAndSavesItsLogAsTheReport) {

@@ -33,17 +33,30 @@ class CDrawingObject;
 
 namespace tracemill::test {
 
-// Answers the open dialog from a list (empty when it runs out) and records every question.
+// Answers the file dialogs from lists (nothing when they run out) and the Yes/No questions
+// with `yes`, and records every question.
 class ScriptedServices : public CUiServices {
 public:
     void ShowMessage(std::string_view text, QWidget*) override { messages.emplace_back(text); }
     std::string AskOpenFileName(const std::string&, const std::string& filter, QWidget*) override {
         ++openQuestions;
         lastFilter = filter;
-        if (openAnswers.empty()) return {};
-        std::string answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
+        return next(openAnswers);
+    }
+    std::vector<std::string> AskOpenFileNames(const std::string&, const std::string& filter, QWidget*) override {
+        ++openQuestions;
+        lastFilter = filter;
+        return openManyAnswer;
+    }
+    bool AskYesNo(std::string_view question, QWidget*) override {
+        questions.emplace_back(question);
+        return yes;
+    }
+    // Records "NAME FILTER EXTENSION" of each save dialog.
+    std::string AskSaveFileName(const std::string&, const std::string& name, const std::string& filter,
+                                const std::string& extension, QWidget*) override {
+        saveQuestions.push_back(name + " " + filter + " " + extension);
+        return next(saveAnswers);
     }
     bool OpenWithDesktop(const std::string& pathOrUrl) override {
         opened.push_back(pathOrUrl);
@@ -52,9 +65,35 @@ public:
 
     std::vector<std::string> messages;
     std::deque<std::string> openAnswers;
+    std::vector<std::string> openManyAnswer;
     int openQuestions = 0;
     std::string lastFilter;
     std::vector<std::string> opened;
+    std::vector<std::string> questions;
+    bool yes = true;
+    std::vector<std::string> saveQuestions;
+    std::deque<std::string> saveAnswers;
+
+private:
+    static std::string next(std::deque<std::string>& answers) {
+        if (answers.empty()) return {};
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Scripted services installed for as long as it lives, for windows tested without the main
+// window.
+class InstalledScriptedServices : public ScriptedServices {
+public:
+    InstalledScriptedServices() : previous_(Install(this)) {}
+    ~InstalledScriptedServices() override { Install(previous_); }
+    InstalledScriptedServices(const InstalledScriptedServices&) = delete;
+    InstalledScriptedServices& operator=(const InstalledScriptedServices&) = delete;
+
+private:
+    CUiServices* previous_;
 };
 
 // The program started with its main window, shown, and the scripted services installed.
