@@ -21,6 +21,10 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new QFileSys
     setSortingEnabled(false);
     model_->sort(0, Qt::AscendingOrder);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnSelectionChanged(); });
+    // Folders read later move the selected one: it is kept in sight as they come.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (currentIndex().isValid()) scrollTo(currentIndex());
+    });
 }
 
 void FolderTree::ShowFolders(const std::string& start) {

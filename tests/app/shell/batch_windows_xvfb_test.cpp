@@ -1,0 +1,101 @@
+// The batch tools' windows on the real X platform (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb): each shows on the screen, does its work there, and is kept as a
+// screenshot.
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "app/convert/conversion_library.h"
+#include "app/shell/dialogs/add_folder_dialog.h"
+#include "app/shell/dialogs/batch_recover_dialog.h"
+#include "app/shell/dialogs/transform_dialog.h"
+#include "app/shell/widgets/folder_tree.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the screen shows of the window, frame included.
+QImage screenOf(QWidget& window) {
+    QApplication::processEvents();
+    QTest::qWait(300);
+    const QRect area = window.frameGeometry();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct BatchWindowsFixture {
+    BatchWindowsFixture() { InitDLL(); }
+    ~BatchWindowsFixture() { UninitDLL(); }
+    CToolkitLifetime toolkit;
+    TempFolder folder;
+    InstalledScriptedServices services;
+};
+
+TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    BatchWindowsFixture fixture;
+    fs::create_directories(fixture.folder.path() / "plans/old");
+    const std::string drawing = fixture.folder / "plans/lines.dxf";
+    fs::copy_file(testDataDir() / "render" / "model_lines.dxf", drawing);
+
+    {
+        CAddFolderDialog dialog(nullptr, fixture.folder.path().string());
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.Folder(), fixture.folder.path().string()) << "the start folder is the first choice";
+        EXPECT_EQ(dialog.FolderLabel().text().toStdString(), fixture.folder.path().string());
+        const QImage shown = screenOf(dialog);
+        keepScreenshot(shown, "xvfb_batch_add_folder");
+        EXPECT_GE(countColours(shown), 2);
+    }
+    {
+        BatchRunSettings settings;
+        settings.formatCode = 6;  // BMP
+        settings.width = 320;
+        settings.height = 240;
+        settings.autoZoomExtents = true;
+        settings.targetFolder = fixture.folder / "out";
+        settings.files = {drawing};
+        CTransformDialog dialog(settings, {});
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Finished(); }, 60000));
+        const QImage shown = screenOf(dialog);
+        keepScreenshot(shown, "xvfb_batch_run");
+        EXPECT_GE(countColours(shown), 2);
+        const QImage bitmap(QString::fromStdString(fixture.folder / "out/lines.bmp"));
+        EXPECT_EQ(bitmap.size(), QSize(320, 240));
+        EXPECT_GE(countColours(bitmap), 2);
+        EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!"});
+    }
+    {
+        const std::string clean = fixture.folder / "clean.dxf";
+        fs::copy_file(testDataDir() / "audit" / "clean.dxf", clean);
+        fixture.services.openManyAnswer = {clean};
+        CBatchRecoverDialog dialog;
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.AddButton().click();
+        dialog.RecoverButton().click();
+        const QImage shown = screenOf(dialog);
+        keepScreenshot(shown, "xvfb_batch_recover");
+        EXPECT_GE(countColours(shown), 2);
+        EXPECT_EQ(dialog.SummaryLabel().text().toStdString(), "No error files: 1, Fix files: 0, Fault files: 0");
+    }
+}
+
+} // namespace
+} // namespace tracemill::test
