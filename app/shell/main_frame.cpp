@@ -24,6 +24,7 @@
 #include "app/shell/app_settings.h"
 #include "app/shell/busy_guard.h"
 #include "app/shell/child_frame.h"
+#include "app/shell/dialogs/batch_recover_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
@@ -254,6 +255,7 @@ void CMainFrame::AddFrameCommands() {
                                [this] { OnHelp(); });
     help->setShortcut(Qt::Key_F1);
     help->setShortcutContext(Qt::ApplicationShortcut);
+    AddCommand(kCommandRecover, text("ChildMenuRecover", "&Revocer..."), {}, [this] { OnRecover(); });
     toolBar_->addAction(open);
     toolBar_->addAction(closeAll);
     toolBar_->addAction(full);
@@ -299,6 +301,11 @@ void CMainFrame::OnFullScreen() {
         }
     }
     UpdateCommandStates();
+}
+
+void CMainFrame::OnRecover() {
+    CBatchRecoverDialog dialog(this);
+    dialog.exec();
 }
 
 void CMainFrame::OnCloseAll() {

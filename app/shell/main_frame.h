@@ -35,6 +35,7 @@ inline constexpr int kCommandBackgroundColor = 32810;
 inline constexpr int kCommandCloseAll = 32827;
 inline constexpr int kCommandFullScreen = 32865;
 inline constexpr int kCommandHelp = 57671;
+inline constexpr int kCommandRecover = 32882;
 
 class CMainFrame : public QMainWindow {
 public:
@@ -100,6 +101,8 @@ public:
     bool IsFullScreen() const { return fullScreen_; }
     // Asks every drawing window to close.
     void OnCloseAll();
+    // The batch recover window, modal over this one.
+    void OnRecover();
     // Makes the colour index the background of drawings (kept in the settings) and shows the
     // active drawing with it; nothing when it is the current one.
     void SetBackgroundColor(uint16_t colorIndex);

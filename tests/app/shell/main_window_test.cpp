@@ -1,15 +1,20 @@
 // The main window on the offscreen platform: drawings open into windows of their own (or
 // activate the window that shows them), failures show one message and leave nothing, the
-// recent list, dropped files, the double click on the empty area, help and full-screen mode.
+// recent list, dropped files, the double click on the empty area, help, full-screen mode and
+// the Recover command.
 #include <QMimeData>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <fstream>
 #include <optional>
 
 #include "app/render/drawing_object.h"
 #include "app/services/registry_key.h"
+#include "app/shell/dialogs/batch_recover_dialog.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/widgets/tabset_ctrl.h"
 #include "external_tools.h"
@@ -256,6 +261,48 @@ TEST_F(MainWindow, AFileWhoseContentDiffersFromItsNameOpensWithANote) {
     settle();
     EXPECT_EQ(services.messages,
               std::vector<std::string>{"Note: The file type is DXF, but the file's extension is not \"DXF\" !"});
+}
+
+// The Recover command, with no drawing and with one open, opens the batch recover window modal
+// over the main window; the window answers through the program's services and recovers there.
+TEST_F(MainWindow, RecoverOpensTheBatchRecoverWindowModalOverTheMainWindow) {
+    TempFolder folder;
+    const std::string clean = folder / "clean.dxf";
+    std::filesystem::copy_file(testDataDir() / "audit" / "clean.dxf", clean);
+    QAction* recover = frame()->FindCommand(kCommandRecover);
+    ASSERT_NE(recover, nullptr);
+    EXPECT_EQ(recover->text().toStdString(), "&Revocer...");
+    for (const bool withDrawing : {false, true}) {
+        SCOPED_TRACE(withDrawing ? "a drawing open" : "no drawing");
+        if (withDrawing) {
+            ASSERT_NE(open(fixtureCopy("shown.dxf")), nullptr);
+        }
+        EXPECT_TRUE(recover->isEnabled());
+        services.openManyAnswer = {clean};
+        bool found = false, modal = false, overFrame = false;
+        std::string summary;
+        // Polls for the window while the command runs it; the timer ends with this pass.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<CBatchRecoverDialog*>(QApplication::activeModalWidget());
+            if (!dialog || found) return;
+            found = true;
+            modal = dialog->isModal();
+            overFrame = dialog->parentWidget() == frame();
+            dialog->AddButton().click();
+            dialog->RecoverButton().click();
+            summary = dialog->SummaryLabel().text().toStdString();
+            dialog->reject();
+        });
+        poll.start();
+        EXPECT_TRUE(frame()->RunCommand(kCommandRecover));
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(overFrame);
+        EXPECT_EQ(summary, "No error files: 1, Fix files: 0, Fault files: 0");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 } // namespace
