@@ -21,6 +21,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/shell_icons.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"
 
 namespace tracemill {
@@ -110,6 +111,7 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
         if (!extensionIs(path, ".dxf")) QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(2); });
     }
     canvas_->SetTool(CDrawingCanvas::kToolZoomWindow);
+    ucsOriginPreferred_ = drawing_->GetUcsIconState() == 3;
     mainFrame_.PostActiveDrawingChanged();
     return 0;
 }
@@ -169,6 +171,77 @@ void CChildFrame::RequestRegeneration() {
         regenerationRequested_ = false;
         if (stale_ && !sizing_) RegenerateView();
     });
+}
+
+ViewCommandContext CChildFrame::GetViewCommandContext() const {
+    ViewCommandContext context;
+    context.open = drawing_->IsOpen() != 0;
+    context.pickWindow = canvas_->IsWindowMode();
+    context.orbit = canvas_->IsOrbitMode();
+    const HeaderBlock* header = drawing_->GetHeaderBlock();
+    context.modelSpace = !context.open || !header || header->tilemode == 1;
+    context.tool = canvas_->GetTool();
+    context.colorMode = drawing_->GetColorMode();
+    context.ucsIconState = context.open ? drawing_->GetUcsIconState() : 1;
+    context.canZoomPrevious = drawing_->CanZoomPrevious();
+    return context;
+}
+
+bool CChildFrame::OnViewCommand(int id) {
+    CDrawingObject& drawing = *drawing_;
+    auto tool = [this](int which, int cursor) {
+        canvas_->SetTool(which);
+        if (cursor) canvas_->setCursor(GetCanvasCursor(cursor));
+    };
+    switch (id) {
+    case kCommandZoomOut:
+        tool(CDrawingCanvas::kToolZoomOut, kCursorZoomOut);
+        drawing.ZoomOut(true);
+        break;
+    case kCommandZoomIn:
+        tool(CDrawingCanvas::kToolZoomIn, kCursorZoomIn);
+        drawing.ZoomIn(true);
+        break;
+    case kCommandZoomWindow: tool(CDrawingCanvas::kToolZoomWindow, kCursorZoomWindow); return true;
+    case kCommandPan: tool(CDrawingCanvas::kToolPan, 0); return true;
+    case kCommandZoomPrevious: drawing.ZoomPrevious(); break;
+    case kCommandZoomExtents: {
+        drawing.PushViewHistory();
+        WaitCursor wait;
+        drawing.SetClientSize(canvas_->width(), canvas_->height());
+        drawing.ResetViewCache();
+        break;
+    }
+    case kCommandRedraw: drawing.ResetViewCache(); break;
+    case kCommandBlackWhite: drawing.SetColorMode(1); break;
+    case kCommandGrayColors: drawing.SetColorMode(2); break;
+    case kCommand256Colors: drawing.SetColorMode(3); break;
+    case kCommand3dDynamicView: canvas_->SetOrbitMode(!canvas_->IsOrbitMode()); return true;
+    case kCommandExit3dView: canvas_->SetOrbitMode(false); return true;
+    case kCommandUcsIconOn: {
+        const int state = UcsIconStateAfterOn(drawing.GetUcsIconState(), ucsOriginPreferred_);
+        drawing.SetUcsIconState(uint16_t(state));
+        break;
+    }
+    case kCommandUcsIconOrigin: {
+        const int before = drawing.GetUcsIconState();
+        if (before != 1 && before != 3) return true;
+        const int state = UcsIconStateAfterOrigin(before);
+        ucsOriginPreferred_ = state == 3;
+        drawing.SetUcsIconState(uint16_t(state));
+        break;
+    }
+    case kCommandClose: QTimer::singleShot(0, this, [this] { close(); }); return true;
+    default: {
+        const int preset = PresetViewOfCommand(id);
+        if (preset < 0) return false;
+        drawing.SetPresetView(int16_t(preset));
+        break;
+    }
+    }
+    RegenerateView();
+    mainFrame_.UpdateCommandStates();
+    return true;
 }
 
 void CChildFrame::SetActiveLayout(int32_t index) {

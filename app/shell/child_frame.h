@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/image/dib.h"
+#include "app/shell/view_command_rules.h"
 
 class QImage;
 
@@ -49,6 +50,14 @@ public:
     bool IsStale() const { return stale_; }
     bool IsRegenerating() const { return regenerating_; }
     int GetRegenerationCount() const { return regenerations_; }
+
+    // The view and format commands (zoom, pan, redraw, colour modes, preset views, orbit, UCS
+    // icon, close): false for an id that is not one. Those that change the view regenerate.
+    bool OnViewCommand(int id);
+    // What the commands' enabling and ticking rules look at.
+    ViewCommandContext GetViewCommandContext() const;
+    // Whether Ucs Icon On shows the icon at the origin (the user's last choice).
+    bool IsUcsOriginPreferred() const { return ucsOriginPreferred_; }
 
     // Makes layout `index` (0 model space) current and shows it.
     void SetActiveLayout(int32_t index);
@@ -98,6 +107,7 @@ private:
     uint32_t openStartTick_ = 0;
     int regenerations_ = 0;
     bool fullScreen_ = false;
+    bool ucsOriginPreferred_ = false;
     QRect geometryBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;
     Qt::WindowFlags flagsBeforeFullScreen_;

@@ -201,7 +201,13 @@ void CDrawingApp::OnOpenDrawing(int which) {
         OnFileOpen();
     } else if (which >= 1 && which <= kRecentFileCount) {
         const std::string entry = recentFiles_[size_t(which - 1)];
-        if (!entry.empty() && FileExists(entry)) OpenDocument(entry.c_str());
+        if (entry.empty()) return;
+        // An entry whose file is gone says so and stays in the list.
+        if (FileExists(entry)) {
+            OpenDocument(entry.c_str());
+        } else {
+            ShowMessageBox(LookupText("OpenFileFail", "Open file failure!"));
+        }
     }
 }
 

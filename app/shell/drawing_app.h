@@ -51,8 +51,8 @@ public:
     void OpenDocument(const char* path);
     // The File Open command: the open dialog, then OpenDocument of the chosen file.
     void OnFileOpen();
-    // 0: the File Open command; 1 to 5: the recent entry of that number minus one when its
-    // file exists; other values nothing. PostOpenDrawing runs it once the current event ends.
+    // 0: the File Open command; 1 to 5: the recent entry of that number minus one (a file
+    // that is gone shows "Open file failure!" and keeps its entry); other values nothing. PostOpenDrawing runs it once the current event ends.
     void OnOpenDrawing(int which);
     void PostOpenDrawing(int which);
     // Opens the dropped files that exist and end in ".dwg" or ".dxf" (any case); the others

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/image/dib.h"
+#include "app/render/drawing_object.h"
 #include "app/render/screen_colors.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/shell_icons.h"
@@ -77,7 +78,10 @@ void CDrawingCanvas::SetWindowMode(bool on) {
 }
 
 void CDrawingCanvas::SetOrbitMode(bool on) {
+    // Zoom Previous goes back to the view before the orbit.
+    if (on && !orbitMode_) frame_.GetDrawingObject()->PushViewHistory();
     orbitMode_ = on;
+    if (!on) SetTool(tool_);
     update();
 }
 

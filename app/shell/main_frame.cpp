@@ -23,6 +23,7 @@
 #include "app/services/registry_key.h"
 #include "app/shell/app_settings.h"
 #include "app/shell/busy_guard.h"
+#include "app/shell/command_hints.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/dialogs/batch_recover_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr const char* kWinPosKey = "WinPos";
 constexpr int kDefaultWidth = 1000;
 constexpr int kDefaultHeight = 700;
+// Tooltips are cut to this many characters.
+constexpr int kToolTipLength = 80;
 
 } // namespace
 
@@ -80,7 +83,18 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     CBusyGuard::SetInputWindow(progressWindow_);
 
     setAcceptDrops(true);
+    LoadToolbarImages();
     AddFrameCommands();
+    AddViewCommands();
+    AddRecentCommands();
+    for (int id : GetMainToolbarCommands()) {
+        if (id == 0) {
+            toolBar_->addSeparator();
+        } else if (QAction* action = FindCommand(id)) {
+            toolBar_->addAction(action);
+        }
+    }
+    RebuildMenus();
 }
 
 CMainFrame::~CMainFrame() {
@@ -211,8 +225,16 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, const QIcon& icon, 
         connect(command.action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         addAction(command.action);
     }
-    command.action->setText(text);
-    command.action->setIcon(icon);
+    const CommandText* entry = FindCommandText(id);
+    command.action->setText(text.isEmpty() ? QString::fromStdString(GetCommandMenuText(id)) : text);
+    command.action->setIcon(icon.isNull() ? toolbarImages_.GetIcon(id) : icon);
+    command.action->setToolTip(QString::fromStdString(GetCommandHint(id)).left(kToolTipLength));
+    if (entry && entry->keys) {
+        QList<QKeySequence> keys;
+        for (const QString& key : QString(entry->keys).split(',')) keys.append(QKeySequence(key));
+        command.action->setShortcuts(keys);
+        command.action->setShortcutContext(Qt::WindowShortcut);
+    }
     command.run = std::move(run);
     command.enabled = std::move(enabled);
     command.action->setEnabled(!command.enabled || command.enabled());
@@ -222,6 +244,14 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, const QIcon& icon, 
 QAction* CMainFrame::FindCommand(int id) const {
     const auto found = commands_.find(id);
     return found == commands_.end() ? nullptr : found->second.action;
+}
+
+void CMainFrame::SetCommandCheck(int id, std::function<bool()> checked) {
+    const auto found = commands_.find(id);
+    if (found == commands_.end()) return;
+    found->second.checked = std::move(checked);
+    found->second.action->setCheckable(true);
+    found->second.action->setChecked(found->second.checked());
 }
 
 bool CMainFrame::RunCommand(int id) {
@@ -235,31 +265,28 @@ bool CMainFrame::RunCommand(int id) {
 }
 
 void CMainFrame::UpdateCommandStates() {
-    for (auto& [id, command] : commands_) command.action->setEnabled(!command.enabled || command.enabled());
-    if (QAction* full = FindCommand(kCommandFullScreen)) full->setChecked(fullScreen_);
+    for (auto& [id, command] : commands_) {
+        command.action->setEnabled(!command.enabled || command.enabled());
+        if (command.checked) command.action->setChecked(command.checked());
+    }
+}
+
+void CMainFrame::LoadToolbarImages() {
+    constexpr QSize kImageSize(16, 16);
+    toolbarImages_.LoadToolbar(DrawMainToolbarStrip(kImageSize), kImageSize, GetMainToolbarCommands());
 }
 
 void CMainFrame::AddFrameCommands() {
-    auto text = [](const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); };
-    QAction* open = AddCommand(kCommandFileOpen, text("MenuOpen", "&Open..."), GetShellIcon(ShellIcon::FileOpen),
-                               [this] { app_.OnFileOpen(); });
-    open->setShortcut(QKeySequence::Open);
-    QAction* closeAll = AddCommand(kCommandCloseAll, text("MenuCloseAll", "Close all"),
-                                   GetShellIcon(ShellIcon::CloseAll), [this] { OnCloseAll(); },
-                                   [this] { return !children_.empty(); });
-    QAction* full = AddCommand(kCommandFullScreen, text("MenuFullScreen", "Full Screen"),
-                               GetShellIcon(ShellIcon::FullScreen), [this] { OnFullScreen(); },
-                               [this] { return fullScreen_ || GetActiveChild() != nullptr; });
-    full->setCheckable(true);
-    QAction* help = AddCommand(kCommandHelp, text("MenuHelp", "Help"), GetShellIcon(ShellIcon::Help),
-                               [this] { OnHelp(); });
+    AddCommand(kCommandFileOpen, {}, {}, [this] { app_.OnFileOpen(); });
+    AddCommand(kCommandCloseAll, {}, {}, [this] { OnCloseAll(); }, [this] { return !children_.empty(); });
+    AddCommand(kCommandFullScreen, {}, {}, [this] { OnFullScreen(); },
+               [this] { return fullScreen_ || GetActiveChild() != nullptr; });
+    SetCommandCheck(kCommandFullScreen, [this] { return fullScreen_; });
+    QAction* help = AddCommand(kCommandHelp, {}, {}, [this] { OnHelp(); });
     help->setShortcut(Qt::Key_F1);
     help->setShortcutContext(Qt::ApplicationShortcut);
-    AddCommand(kCommandRecover, text("ChildMenuRecover", "&Revocer..."), {}, [this] { OnRecover(); });
-    toolBar_->addAction(open);
-    toolBar_->addAction(closeAll);
-    toolBar_->addAction(full);
-    toolBar_->addAction(help);
+    AddCommand(kCommandRecover, {}, {}, [this] { OnRecover(); });
+    AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
 
 void CMainFrame::OnHelp() {
@@ -326,6 +353,7 @@ void CMainFrame::SetBackgroundColor(uint16_t colorIndex) {
 void CMainFrame::PostRebuildRecentMenu() {
     ++recentRebuildsPosted_;
     QTimer::singleShot(0, this, [this] {
+        RebuildMenus();
         if (onRebuildRecentMenu) onRebuildRecentMenu();
     });
 }
@@ -399,6 +427,12 @@ void CMainFrame::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     event->acceptProposedAction();
     app_.OpenDroppedFiles(paths);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Hints come from OnMenuSelect; Qt's own status tips (empty for our actions) would wipe them.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "app/services/progress_dialog.h"
+#include "app/shell/toolbar_images.h"
 
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QProgressBar;
 class QToolBar;
 
@@ -36,6 +38,8 @@ inline constexpr int kCommandCloseAll = 32827;
 inline constexpr int kCommandFullScreen = 32865;
 inline constexpr int kCommandHelp = 57671;
 inline constexpr int kCommandRecover = 32882;
+inline constexpr int kCommandExit = 57665;
+inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
 
 class CMainFrame : public QMainWindow {
 public:
@@ -85,14 +89,34 @@ public:
 
     // --- Commands.
     // Adds the command `id` (replacing one of that id): `run` is what it does, `enabled` (none:
-    // always) when it can. Commands do not start while another operation runs.
+    // always) when it can. Commands do not start while another operation runs. A command of
+    // the command table takes its menu text from there when `text` is empty, its tooltip from
+    // its hint and its keys (in the main window only, never while a text field has the focus).
     QAction* AddCommand(int id, const QString& text, const QIcon& icon, std::function<void()> run,
                         std::function<bool()> enabled = {});
     QAction* FindCommand(int id) const;
+    // Makes the command tickable, ticked when `checked` says so.
+    void SetCommandCheck(int id, std::function<bool()> checked);
     // Runs the command when it is enabled; false when it did not run.
     bool RunCommand(int id);
     // Enables and checks the commands as the state asks.
     void UpdateCommandStates();
+
+    // --- Menus (main_frame_menus.cpp).
+    // The menu bar for the state: with a drawing window active its menus (file, view, format,
+    // option, window, help), else the frame's own (file, option, help); the recent entries;
+    // entries whose command does not exist (yet) are left out.
+    void RebuildMenus();
+    // Every menu entry, top-level menu and toolbar tooltip from the language texts again; the
+    // tabs and the title as the active drawing has them.
+    void RebuildMenuTexts();
+    // A menu entry highlighted (its command id) or the menu closed (0): the entry's hint in the
+    // status bar in place of its panes (for a recent entry followed by its path); no hint or
+    // a closed menu brings the panes back.
+    void OnMenuSelect(int id);
+    // The top-level menu of that language key (as "MainMenuFile"), or null.
+    QMenu* FindMenu(const char* key) const;
+    const CToolbarImages& GetToolbarImages() const { return toolbarImages_; }
 
     // The help file opened with the desktop's program, or "File not found :" and its path.
     void OnHelp();
@@ -123,16 +147,22 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ReadWindowPosition();
     void SaveWindowPosition() const;
     void AddFrameCommands();
+    void AddViewCommands();
+    void AddRecentCommands();
+    void LoadToolbarImages();
+    void RestoreStatusPanes();
 
     struct Command {
         QAction* action = nullptr;
         std::function<void()> run;
         std::function<bool()> enabled;
+        std::function<bool()> checked;
     };
 
     CDrawingApp& app_;
@@ -152,6 +182,8 @@ private:
     bool maximizedBeforeFullScreen_ = false;
     bool activeChangePosted_ = false;
     int recentRebuildsPosted_ = 0;
+    std::vector<QMenu*> menus_;
+    CToolbarImages toolbarImages_;
 };
 
 } // namespace tracemill

@@ -46,6 +46,14 @@ const char* iconFile(ShellIcon icon) {
     case ShellIcon::TabPrevious: return "tab_previous";
     case ShellIcon::TabNext: return "tab_next";
     case ShellIcon::TabLast: return "tab_last";
+    case ShellIcon::ZoomIn: return "zoom_in";
+    case ShellIcon::ZoomOut: return "zoom_out";
+    case ShellIcon::ZoomWindow: return "zoom_window";
+    case ShellIcon::Pan: return "pan";
+    case ShellIcon::ZoomPrevious: return "zoom_previous";
+    case ShellIcon::ZoomExtents: return "zoom_extents";
+    case ShellIcon::Redraw: return "redraw";
+    case ShellIcon::Orbit: return "orbit";
     }
     return "tracemill";
 }

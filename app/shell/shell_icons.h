@@ -21,6 +21,14 @@ enum class ShellIcon {
     TabPrevious,
     TabNext,
     TabLast,
+    ZoomIn,
+    ZoomOut,
+    ZoomWindow,
+    Pan,
+    ZoomPrevious,
+    ZoomExtents,
+    Redraw,
+    Orbit,
 };
 
 QIcon GetShellIcon(ShellIcon icon);

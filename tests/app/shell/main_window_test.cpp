@@ -177,18 +177,20 @@ TEST_F(MainWindow, FileFiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter(""), "");
 }
 
-TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExists) {
+TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExistsAndSayWhenItIsGone) {
     TempFolder folder;
     const std::string kept = fixtureCopy("kept.dxf");
     app().AddToRecentFiles(folder / "gone.dxf");
     app().AddToRecentFiles(kept);
-    app().OnOpenDrawing(2);  // gone.dxf: nothing, no message
+    app().OnOpenDrawing(2);  // gone.dxf: the failure is told, the entry stays
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
+    EXPECT_EQ(app().GetRecentFiles()[1], folder / "gone.dxf");
     app().OnOpenDrawing(7);
     EXPECT_TRUE(subWindows().empty());
     app().OnOpenDrawing(1);
     settle();
     EXPECT_EQ(subWindows().size(), 1u);
-    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(services.messages.size(), 1u);
 }
 
 TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {

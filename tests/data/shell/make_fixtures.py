@@ -18,3 +18,7 @@ with open('layout_name_2000.dxf', 'w') as target:
 assert renamed.count('\n 69\n1\n') == 1
 with open('viewport_two_2000.dxf', 'w') as target:
     target.write(renamed.replace('\n 69\n1\n', '\n 69\n2\n'))
+
+# german_menus.lan (written by hand, kept here for the record): German texts of a few menu
+# entries and hints for the menu tests, "ChildMenuZoomIn" left out, and a 5,000-character
+# "ChildMenuRegen" line.

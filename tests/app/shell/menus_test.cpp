@@ -1,0 +1,249 @@
+// The menus of the main window: built from the command table for the state, relabelled from
+// the language file at once, hints in the status bar, tooltips, the recent entries, the toolbar
+// images, the view commands of a drawing window with their rules, and the keys.
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/render/drawing_object.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/toolbar_images.h"
+#include "app/shell/view_command_rules.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+using Menus = WindowTest;
+
+std::vector<std::string> menuTitles(QMenuBar* bar) {
+    std::vector<std::string> titles;
+    for (QAction* action : bar->actions()) titles.push_back(action->text().toStdString());
+    return titles;
+}
+
+// The entries of a menu as texts, separators as "-".
+std::vector<std::string> entries(QMenu* menu) {
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions()) texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return texts;
+}
+
+TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
+              (std::vector<std::string>{"&Open...\tCtrl+O", "-", "E&xit\tAlt+X"}));
+    ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
+    settle();
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    QMenu* view = frame()->FindMenu("ChildMenuView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(entries(view), (std::vector<std::string>{"Zoom &Out\tU", "Zoom &In\tI", "zoom &Window\tW", "&Pan\tP", "-",
+                                                       "zoom Pre&vious\tQ", "zoom &Extents\tE", "&Redraw\tR",
+                                                       "&Colors", "-", "&3D Views", "3D D&ynamic view\tD", "-",
+                                                       "&Ucs Icon", "&Full Screen\tF"}));
+}
+
+TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBringsTheDefaults) {
+    ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
+    LoadLanguageFile(testDataDir() / "shell" / "german_menus.lan");
+    frame()->RebuildMenuTexts();
+    settle();
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&Datei", "&Ansicht", "&Help"}));
+    EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
+    EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->text().toStdString(), "Ver&kleinern\tU");
+    EXPECT_EQ(frame()->FindCommand(kCommandZoomIn)->text().toStdString(), "Zoom &In\tI");
+    EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Verkleinert die Ansicht");
+    frame()->OnMenuSelect(32783);
+    EXPECT_EQ(frame()->statusBar()->currentMessage().toStdString(), "Öffnet eine Zeichnung");
+    frame()->OnMenuSelect(0);
+
+    GetLanguageTable().Clear();
+    frame()->RebuildMenuTexts();
+    settle();
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "&Open...\tCtrl+O");
+    EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Zoom out");
+}
+
+TEST_F(Menus, AHighlightedEntryShowsItsHintInPlaceOfThePanesAndARecentOneItsPath) {
+    TempFolder folder;
+    const std::string first = fixtureCopy("first.dxf");
+    const std::string second = fixtureCopy("second.dxf");
+    app().AddToRecentFiles(first);
+    app().AddToRecentFiles(second);
+    ASSERT_NE(open(second), nullptr);
+    settle();
+    QStatusBar* bar = frame()->statusBar();
+    frame()->OnMenuSelect(kCommandZoomIn);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Zoom in");
+    EXPECT_FALSE(frame()->GetTabs()->isVisible());
+    frame()->OnMenuSelect(kCommandRecentFirst + 1);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Open the file " + app().GetRecentFiles()[1]);
+    // A command without a hint, and the menu closing, bring the panes back.
+    frame()->OnMenuSelect(32871);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "");
+    EXPECT_TRUE(frame()->GetTabs()->isVisible());
+    frame()->OnMenuSelect(kCommandZoomIn);
+    frame()->OnMenuSelect(0);
+    EXPECT_EQ(bar->currentMessage().toStdString(), "");
+    EXPECT_TRUE(frame()->GetTabs()->isVisible());
+    // Hovering the entry in the menu itself.
+    QMenu* file = frame()->FindMenu("MainMenuFile");
+    ASSERT_NE(file, nullptr);
+    Q_EMIT file->hovered(frame()->FindCommand(kCommandRecentFirst + 1));
+    EXPECT_EQ(bar->currentMessage().toStdString(), "Open the file " + app().GetRecentFiles()[1]);
+    Q_EMIT file->aboutToHide();
+    EXPECT_EQ(bar->currentMessage().toStdString(), "");
+}
+
+TEST_F(Menus, RecentEntriesStandAboveExitInMostRecentOrderWithOneSeparator) {
+    QMenu* file = frame()->FindMenu("MainMenuFile");
+    const std::vector<std::string> empty = entries(file);
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), "-"), 1) << "no entries, no separator of theirs";
+    std::vector<std::string> paths;
+    for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
+        paths.push_back(fixtureCopy(name));
+        ASSERT_NE(open(paths.back()), nullptr);
+    }
+    settle();
+    file = frame()->FindMenu("MainMenuFile");
+    const std::vector<std::string> texts = entries(file);
+    ASSERT_GE(texts.size(), 5u);
+    const auto canonical = [](const std::string& path) { return std::filesystem::canonical(path).string(); };
+    EXPECT_EQ((std::vector<std::string>(texts.end() - 5, texts.end())),
+              (std::vector<std::string>{"&1 " + canonical(paths[2]), "&2 " + canonical(paths[1]),
+                                        "&3 " + canonical(paths[0]), "-", "E&xit\tAlt+X"}));
+    EXPECT_EQ(texts[texts.size() - 6], "-") << "the separator of the group above";
+    EXPECT_NE(texts[texts.size() - 7], "-") << "one separator above the entries, not two";
+}
+
+TEST_F(Menus, AGoneRecentFileSaysSoAndKeepsItsEntry) {
+    TempFolder folder;
+    const std::string gone = fixtureCopy("gone.dxf");
+    app().AddToRecentFiles(gone);
+    std::filesystem::remove(gone);
+    ASSERT_TRUE(frame()->RunCommand(kCommandRecentFirst));
+    settle();
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
+    EXPECT_TRUE(subWindows().empty());
+    EXPECT_EQ(app().GetRecentFiles()[0], gone);
+}
+
+TEST_F(Menus, ToolbarImagesKeepTheFirstImageOfACommandAndOneImageSize) {
+    QImage strip(48, 16, QImage::Format_ARGB32);
+    strip.fill(Qt::red);
+    for (int x = 16; x < 32; ++x)
+        for (int y = 0; y < 16; ++y) strip.setPixel(x, y, qRgb(0, 255, 0));
+    CToolbarImages images;
+    const int first[] = {1, 0, 2, 1};
+    ASSERT_TRUE(images.LoadToolbar(strip, QSize(16, 16), first));
+    EXPECT_EQ(images.GetImageIndex(1), 0) << "a duplicate id keeps its first image";
+    EXPECT_EQ(images.GetImageIndex(2), 1) << "a separator takes no image";
+    EXPECT_EQ(images.GetImage(1).pixel(0, 0), qRgb(0, 255, 0));
+    const int second[] = {3};
+    EXPECT_FALSE(images.LoadToolbar(QImage(24, 24, QImage::Format_ARGB32), QSize(24, 24), second));
+    EXPECT_EQ(images.GetImageIndex(3), -1);
+    EXPECT_EQ(images.GetImageCount(), 3) << "the refused strip leaves the first intact";
+    // The program's toolbar: its commands show their images in the menus too.
+    EXPECT_GE(frame()->GetToolbarImages().GetImageIndex(kCommandZoomIn), 0);
+    EXPECT_FALSE(frame()->FindCommand(kCommandZoomIn)->icon().isNull());
+    EXPECT_TRUE(frame()->GetToolBar()->actions().contains(frame()->FindCommand(kCommandZoomIn)));
+}
+
+TEST_F(Menus, ViewCommandsFollowTheirRulesAndZoomPreviousStepsBack) {
+    CChildFrame* child = open(fixtureCopy("a.dxf"));
+    ASSERT_NE(child, nullptr);
+    settle(CChildFrame::kSizeSettleMs + 100);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    frame()->UpdateCommandStates();
+    EXPECT_FALSE(frame()->FindCommand(kCommandZoomPrevious)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(kCommandZoomWindow)->isChecked()) << "an open drawing starts with zoom window";
+
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomIn));
+    const double afterFirst = drawing->GetView().width;
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomIn));
+    EXPECT_NEAR(drawing->GetView().width, afterFirst * 0.8, afterFirst * 1e-9);
+    EXPECT_TRUE(frame()->FindCommand(kCommandZoomIn)->isChecked());
+    EXPECT_EQ(child->GetCanvas()->GetTool(), CDrawingCanvas::kToolZoomIn);
+    ASSERT_TRUE(frame()->RunCommand(kCommandRedraw));
+    EXPECT_TRUE(frame()->FindCommand(kCommandZoomPrevious)->isEnabled());
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    EXPECT_NEAR(drawing->GetView().width, afterFirst, afterFirst * 1e-9) << "back to the view after the first zoom";
+
+    // Colour modes tick one at a time.
+    ASSERT_TRUE(frame()->RunCommand(kCommandGrayColors));
+    EXPECT_EQ(drawing->GetColorMode(), 2);
+    EXPECT_TRUE(frame()->FindCommand(kCommandGrayColors)->isChecked());
+    EXPECT_FALSE(frame()->FindCommand(kCommand256Colors)->isChecked());
+
+    // Orbit mode: zooms disabled, 3D Dynamic view ticked; Zoom Previous returns to before it.
+    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    EXPECT_TRUE(child->GetCanvas()->IsOrbitMode());
+    EXPECT_FALSE(frame()->FindCommand(kCommandZoomIn)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(kCommand3dDynamicView)->isChecked());
+    EXPECT_FALSE(frame()->RunCommand(kCommandZoomIn));
+    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    EXPECT_FALSE(child->GetCanvas()->IsOrbitMode());
+
+    // A preset view, then zoom extents: each can be stepped back.
+    const size_t history = drawing->GetViewHistoryCount();
+    ASSERT_TRUE(frame()->RunCommand(kCommandViewSwIso));
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    EXPECT_EQ(drawing->GetViewHistoryCount(), history + 2);
+}
+
+TEST_F(Menus, APaperLayoutDisablesThe3dCommands) {
+    CChildFrame* child = open(testDataDir() / "render" / "two_layouts_2000.dxf");
+    ASSERT_NE(child, nullptr);
+    frame()->UpdateCommandStates();
+    EXPECT_TRUE(frame()->FindCommand(kCommandViewTop)->isEnabled());
+    child->SetActiveLayout(1);
+    frame()->UpdateCommandStates();
+    EXPECT_FALSE(frame()->FindCommand(kCommandViewTop)->isEnabled());
+    EXPECT_FALSE(frame()->FindCommand(kCommand3dDynamicView)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(kCommandZoomIn)->isEnabled());
+}
+
+TEST_F(Menus, LetterKeysRunCommandsInTheMainWindowButNotInATextField) {
+    CChildFrame* child = open(fixtureCopy("a.dxf"));
+    ASSERT_NE(child, nullptr);
+    settle(CChildFrame::kSizeSettleMs + 100);
+    frame()->activateWindow();
+    child->GetCanvas()->setFocus();
+    const double before = child->GetDrawingObject()->GetView().width;
+    QTest::keyClick(child->GetCanvas(), Qt::Key_I);
+    settle();
+    EXPECT_LT(child->GetDrawingObject()->GetView().width, before) << "I zooms in";
+
+    auto* field = new QLineEdit(frame());
+    frame()->statusBar()->addWidget(field);
+    field->show();
+    field->setFocus();
+    const double widthThen = child->GetDrawingObject()->GetView().width;
+    QTest::keyClick(field, Qt::Key_I);
+    settle();
+    EXPECT_EQ(field->text().toStdString(), "i");
+    EXPECT_EQ(child->GetDrawingObject()->GetView().width, widthThen);
+    delete field;
+}
+
+TEST_F(Menus, CommandsDoNotStartWhileAnOperationRuns) {
+    CChildFrame* child = open(fixtureCopy("a.dxf"));
+    ASSERT_NE(child, nullptr);
+    const double before = child->GetDrawingObject()->GetView().width;
+    {
+        CBusyGuard guard;
+        EXPECT_FALSE(frame()->RunCommand(kCommandZoomIn));
+        frame()->FindCommand(kCommandZoomIn)->trigger();
+    }
+    EXPECT_EQ(child->GetDrawingObject()->GetView().width, before);
+}
+
+} // namespace
+} // namespace tracemill::test
