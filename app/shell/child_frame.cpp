@@ -244,6 +244,12 @@ bool CChildFrame::OnViewCommand(int id) {
     return true;
 }
 
+void CChildFrame::PostPickWindowDone(bool picked) {
+    QTimer::singleShot(0, this, [this, picked] {
+        if (onPickWindowDone) onPickWindowDone(picked);
+    });
+}
+
 void CChildFrame::SetActiveLayout(int32_t index) {
     if (CBusyGuard::IsBusy()) return;
     canvas_->SetOrbitMode(false);

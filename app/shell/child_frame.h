@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,12 @@ public:
     ViewCommandContext GetViewCommandContext() const;
     // Whether Ucs Icon On shows the icon at the origin (the user's last choice).
     bool IsUcsOriginPreferred() const { return ucsOriginPreferred_; }
+
+    // The canvas's window pick has ended (`picked`: a window with an area was confirmed, else
+    // it was cancelled): once the current event ends, onPickWindowDone hears it (the command
+    // that asked for the window continues with it).
+    void PostPickWindowDone(bool picked);
+    std::function<void(bool picked)> onPickWindowDone;
 
     // Makes layout `index` (0 model space) current and shows it.
     void SetActiveLayout(int32_t index);

@@ -47,7 +47,7 @@ constexpr int kToolTipLength = 80;
 
 CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     : app_(app), programFolder_(std::move(programFolder)), mdiArea_(new QMdiArea(this)),
-      toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
+      toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), statusPrompt_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
       progressWindow_(nullptr) {
     setObjectName("mainFrame");
     setWindowTitle(kTitle);
@@ -74,6 +74,10 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     statusBar()->setObjectName("statusBar");
     statusBar()->addWidget(statusText_);
     statusBar()->addWidget(tabs_, 1);
+    statusPrompt_->setObjectName("statusPrompt");
+    statusPrompt_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    statusBar()->addWidget(statusPrompt_, 1);
+    statusPrompt_->hide();
     tabs_->onSelChange = [this](int tab) {
         if (CChildFrame* child = GetActiveChild()) child->SetActiveLayout(tab);
     };
@@ -87,6 +91,7 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     AddFrameCommands();
     AddViewCommands();
     AddRecentCommands();
+    AddCanvasCommands();
     for (int id : GetMainToolbarCommands()) {
         if (id == 0) {
             toolBar_->addSeparator();
@@ -177,6 +182,10 @@ void CMainFrame::EndStatusProgress() {
     tabs_->show();
 }
 
+void CMainFrame::SetStatusCoordinates(const std::string& text) {
+    if (!statusProgress_) statusText_->setText(QString::fromStdString(text));
+}
+
 void CMainFrame::PostActiveDrawingChanged() {
     if (activeChangePosted_) return;
     activeChangePosted_ = true;
@@ -201,14 +210,8 @@ void CMainFrame::OnActiveDrawingChanged() {
             tabs_->SetCurTab(current);
             setWindowTitle(QString(kTitle) + " - " + QString::fromStdString(drawing->GetSourcePath()));
         }
-        if (child->GetCanvas()->IsWindowMode()) {
-            tabs_->hide();
-            statusText_->setText(QString::fromStdString(LookupText(
-                "PickAreaPrmpt", " <Pick window: press Enter key to confirm, press ESC key to cancel>")));
-        } else if (!statusProgress_) {
-            tabs_->show();
-        }
     }
+    RestoreStatusPanes();
     PostRebuildRecentMenu();
     PostRebuildAssociationMenu();
     UpdateCommandStates();

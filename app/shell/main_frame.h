@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,10 @@ public:
     // The progress bar of the status bar between Begin and End; null otherwise.
     QProgressBar* GetStatusProgress() const { return statusProgress_; }
     QLabel* GetStatusText() const { return statusText_; }
+    // The pick prompt in the tabs' place while the active drawing's canvas picks a window.
+    QLabel* GetStatusPrompt() const { return statusPrompt_; }
+    // The canvas's coordinate text in the first pane.
+    void SetStatusCoordinates(const std::string& text);
 
     // The tabs and the title follow the active drawing (now, or once the current event ends).
     void OnActiveDrawingChanged();
@@ -114,6 +119,14 @@ public:
     // status bar in place of its panes (for a recent entry followed by its path); no hint or
     // a closed menu brings the panes back.
     void OnMenuSelect(int id);
+    // Adds the entries of the commands to the menu (kMenuSeparator: a separator); commands
+    // not (yet) added are left out.
+    static constexpr int kMenuSeparator = 0;
+    void FillMenu(QMenu* menu, std::initializer_list<int> ids);
+    // Hovering an entry of the menu shows its hint in the status bar (OnMenuSelect).
+    void ConnectMenuHints(QMenu* menu);
+    // Takes out separators at the start, at the end and after another, and submenus left empty.
+    static void TidyMenu(QMenu* menu);
     // The top-level menu of that language key (as "MainMenuFile"), or null.
     QMenu* FindMenu(const char* key) const;
     const CToolbarImages& GetToolbarImages() const { return toolbarImages_; }
@@ -155,6 +168,7 @@ private:
     void AddFrameCommands();
     void AddViewCommands();
     void AddRecentCommands();
+    void AddCanvasCommands();
     void LoadToolbarImages();
     void RestoreStatusPanes();
 
@@ -170,6 +184,7 @@ private:
     QMdiArea* mdiArea_;
     QToolBar* toolBar_;
     QLabel* statusText_;
+    QLabel* statusPrompt_;
     CTabsetCtrl* tabs_;
     QProgressBar* statusProgress_ = nullptr;
     CProgressDialog progressDialog_;

@@ -21,7 +21,7 @@
 namespace tracemill {
 namespace {
 
-constexpr int kSeparator = 0;
+constexpr int kSeparator = CMainFrame::kMenuSeparator;
 constexpr int kRecentEntries = -1;  // where the recent entries go, with a separator under them
 
 // The view and format commands of a drawing window that exist now (the dialog ones come with
@@ -36,8 +36,9 @@ constexpr int kViewCommands[] = {
 
 QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
 
-// Takes out separators at the start, at the end and after another, and submenus left empty.
-void tidy(QMenu* menu) {
+} // namespace
+
+void CMainFrame::TidyMenu(QMenu* menu) {
     bool lastWasSeparator = true;
     for (QAction* action : menu->actions()) {
         if (action->menu() && action->menu()->actions().isEmpty()) {
@@ -55,7 +56,22 @@ void tidy(QMenu* menu) {
     if (!left.isEmpty() && left.back()->isSeparator()) menu->removeAction(left.back());
 }
 
-} // namespace
+void CMainFrame::ConnectMenuHints(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+        OnMenuSelect(action->menu() ? 0 : action->data().toInt());
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] { OnMenuSelect(0); });
+}
+
+void CMainFrame::FillMenu(QMenu* menu, std::initializer_list<int> ids) {
+    for (int id : ids) {
+        if (id == kSeparator) {
+            menu->addSeparator();
+        } else if (QAction* action = FindCommand(id)) {
+            menu->addAction(action);
+        }
+    }
+}
 
 QMenu* CMainFrame::FindMenu(const char* key) const {
     for (QMenu* menu : menus_)
@@ -76,10 +92,7 @@ void CMainFrame::RebuildMenus() {
         menu->setObjectName(key);
         menus_.push_back(menu);
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
-        connect(menu, &QMenu::hovered, this, [this](QAction* action) {
-            OnMenuSelect(action->menu() ? 0 : action->data().toInt());
-        });
-        connect(menu, &QMenu::aboutToHide, this, [this] { OnMenuSelect(0); });
+        ConnectMenuHints(menu);
         return menu;
     };
     auto add = [this, &recent](QMenu* menu, std::initializer_list<int> ids) {
@@ -104,8 +117,8 @@ void CMainFrame::RebuildMenus() {
     };
     auto finish = [this](QMenu* menu) {
         for (QAction* action : menu->actions())
-            if (action->menu()) tidy(action->menu());
-        tidy(menu);
+            if (action->menu()) TidyMenu(action->menu());
+        TidyMenu(menu);
         if (!menu->actions().isEmpty()) menuBar()->addMenu(menu);
     };
 
@@ -193,8 +206,13 @@ void CMainFrame::RestoreStatusPanes() {
     CChildFrame* child = GetActiveChild();
     if (child && child->GetCanvas()->IsWindowMode()) {
         tabs_->hide();
-    } else if (!statusProgress_) {
-        tabs_->show();
+        statusPrompt_->setText(QString::fromStdString(
+            LookupText("PickAreaPrmpt", " <Pick window: press Enter key to confirm, press ESC key to cancel>")));
+        statusPrompt_->show();
+        statusBar()->repaint();
+    } else {
+        statusPrompt_->hide();
+        if (!statusProgress_) tabs_->show();
     }
 }
 
@@ -202,6 +220,19 @@ void CMainFrame::AddRecentCommands() {
     for (int i = 0; i < kRecentFileCount; ++i) {
         AddCommand(kCommandRecentFirst + i, QString("&%1").arg(i + 1), {}, [this, i] { app_.PostOpenDrawing(i + 1); });
     }
+}
+
+void CMainFrame::AddCanvasCommands() {
+    auto canvas = [this]() -> CDrawingCanvas* {
+        CChildFrame* child = GetActiveChild();
+        return child ? child->GetCanvas() : nullptr;
+    };
+    AddCommand(CDrawingCanvas::kCommandPickOk, {}, {}, [canvas] {
+        if (CDrawingCanvas* c = canvas()) c->EndWindowPick(true);
+    }, [canvas] { return canvas() && canvas()->IsWindowMode() && canvas()->CanConfirmPick(); });
+    AddCommand(CDrawingCanvas::kCommandPickCancel, {}, {}, [canvas] {
+        if (CDrawingCanvas* c = canvas()) c->EndWindowPick(false);
+    }, [canvas] { return canvas() && canvas()->IsWindowMode(); });
 }
 
 void CMainFrame::AddViewCommands() {

@@ -148,6 +148,29 @@ std::string FormatArchitecturalLength(double inches, int precision) {
     return (inches < 0 ? "-" : "") + fixedText(feet, 0) + "'-" + fractionText(f) + '"';
 }
 
+std::string FormatScientificNumber(double value, int decimals) {
+    char buffer[render::kDeviceNumberBufferSize];
+    decimals = std::clamp(decimals, 0, render::kMaxDeviceDecimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    return withSeparator(std::move(text));
+}
+
+std::string FormatCoordinateText(int unitFormat, int precision, double x, double y, double z) {
+    precision = std::clamp(precision, 0, render::kMaxDeviceDecimals);
+    if (unitFormat == 1) {
+        return "X:" + FormatScientificNumber(x, precision) + " Y:" + FormatScientificNumber(y, precision) +
+               " Z:" + FormatScientificNumber(z, precision);
+    }
+    std::string (*format)(double, int) = FormatNumber;
+    if (unitFormat == 3) format = FormatEngineeringLength;
+    if (unitFormat == 4) format = FormatArchitecturalLength;
+    if (unitFormat == 5) format = FormatFractionalLength;
+    return " X:" + format(x, precision) + " Y:" + format(y, precision) + " Z:" + format(z, precision);
+}
+
 std::string FormatFileSize(int64_t size) {
     if (size <= 1024) return std::to_string(size) + " Bytes";
     double amount = double(size) / 1024;

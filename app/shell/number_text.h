@@ -37,6 +37,17 @@ std::string FormatFractionalLength(double value, int precision);
 // precision 4 gives 2'-6 1/2". Inches that round to 12 count as a foot.
 std::string FormatArchitecturalLength(double inches, int precision);
 
+// The value in exponent form with `decimals` digits after the separator and an upper-case E:
+// 123.456 with 3 decimals gives "1,235E+02" with ',' as the separator (at least two exponent
+// digits, as the C library prints them).
+std::string FormatScientificNumber(double value, int decimals);
+
+// The text of a drawing point in the status bar, in the drawing's unit format and precision
+// ($LUNITS, $LUPREC): 1 scientific "X:1.235E+02 Y:... Z:...", 3 engineering, 4 architectural,
+// 5 fractional, and decimal for 2 and any other value, each of these " X:... Y:... Z:..." with
+// a leading blank. A precision outside 0 to 17 is taken as the nearest of these.
+std::string FormatCoordinateText(int unitFormat, int precision, double x, double y, double z);
+
 // "1024 Bytes", "1.00 KB", "1024.00 KB", "1.00 MB", ... (a unit up to 1024 of it).
 std::string FormatFileSize(int64_t size);
 

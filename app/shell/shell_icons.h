@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QIcon>
 
+#include "app/shell/canvas_cursor_ids.h"
+
 namespace tracemill {
 
 enum class ShellIcon {
@@ -33,17 +35,6 @@ enum class ShellIcon {
 
 QIcon GetShellIcon(ShellIcon icon);
 
-// Cursor numbers of the canvas.
-inline constexpr int kCursorZoomWindow = 134;
-inline constexpr int kCursorPickWindow = 139;
-inline constexpr int kCursorOrbitVertical = 140;   // over the top or bottom handle
-inline constexpr int kCursorOrbitHorizontal = 141; // over the left or right handle
-inline constexpr int kCursorOrbitRoll = 142;       // outside the orbit circle
-inline constexpr int kCursorOrbitFree = 143;       // inside the orbit circle
-inline constexpr int kCursorZoomOut = 144;
-inline constexpr int kCursorZoomIn = 145;
-inline constexpr int kCursorPan = 146;
-inline constexpr int kCursorPanDrag = 147;
 
 // The cursor of that number; the arrow for a number it does not know. Made once.
 QCursor GetCanvasCursor(int number);

@@ -32,16 +32,6 @@ private:
     TickSource previous_;
 };
 
-// The canvas at exactly width x height: the frame sized so that its canvas is, regenerated.
-void sizeCanvas(CChildFrame* child, int width, int height) {
-    const QSize extra = child->size() - child->GetCanvas()->size();
-    child->showNormal();
-    child->resize(QSize(width, height) + extra);
-    WindowTest::settle(CChildFrame::kSizeSettleMs + 100);
-    for (int waited = 0; child->IsSizing() && waited < 100; ++waited) WindowTest::settle(50);
-    ASSERT_EQ(child->GetCanvas()->size(), QSize(width, height));
-}
-
 TEST_F(Canvas, ShowsWhatRasterExportWritesOfTheSameView) {
     TM_REQUIRE_SAMPLES(samples);
     // The wheel steps in before the comparison, replayed from the cache: the texts of
@@ -201,13 +191,13 @@ TEST_F(Canvas, OverlaysArePaintedOverTheBackBuffer) {
     // The orbit circle of a 300 x 200 canvas.
     canvas->SetOrbitMode(true);
     const QImage orbit = grabWidget(canvas);
-    const CDrawingCanvas::OrbitCircle& circle = canvas->GetOrbitCircle();
+    const OrbitCircle& circle = canvas->GetOrbitCircle();
     EXPECT_EQ(circle.radius, 80);
-    EXPECT_EQ(circle.centre, QPoint(150, 100));
-    EXPECT_EQ(circle.top, QPoint(150, 20));
-    EXPECT_EQ(circle.bottom, QPoint(150, 180));
-    EXPECT_EQ(circle.left, QPoint(70, 100));
-    EXPECT_EQ(circle.right, QPoint(230, 100));
+    EXPECT_EQ(circle.centre, (OrbitPoint{150, 100}));
+    EXPECT_EQ(circle.top, (OrbitPoint{150, 20}));
+    EXPECT_EQ(circle.bottom, (OrbitPoint{150, 180}));
+    EXPECT_EQ(circle.left, (OrbitPoint{70, 100}));
+    EXPECT_EQ(circle.right, (OrbitPoint{230, 100}));
     auto blueNear = [&orbit](int x, int y) {
         for (int dx = -1; dx <= 1; ++dx)
             if ((orbit.pixel(x + dx, y) & 0xFFFFFF) == 0x0000FFu) return true;

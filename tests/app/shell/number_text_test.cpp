@@ -107,6 +107,30 @@ TEST_F(Numbers, LengthsInFeetAndInches) {
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
 }
 
+TEST_F(Numbers, CoordinateTextsFollowTheDrawingsUnitFormat) {
+    struct Case {
+        int format;
+        int precision;
+        const char* text;
+    } const cases[] = {
+        // Scientific: no leading blank, the separator, an upper-case E (two exponent digits).
+        {1, 3, "X:1,235E+02 Y:-5,000E-01 Z:0,000E+00"},
+        {1, -3, "X:1E+02 Y:-5E-01 Z:0E+00"},
+        {2, 2, " X:123,46 Y:-0,50 Z:0,00"},
+        {0, 2, " X:123,46 Y:-0,50 Z:0,00"},  // a format not known is decimal
+        {9, 0, " X:123 Y:-0 Z:0"},
+        {3, 1, " X:10'-3,5\" Y:-0'-0,5\" Z:0'-0,0\""},
+        {4, 4, " X:10'-3 7/16\" Y:-0'-0 1/2\" Z:0'-0\""},
+        {5, 4, " X:123 7/16 Y:-0 1/2 Z:0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatCoordinateText(c.format, c.precision, 123.456, -0.5, 0.0), c.text) << c.format << "/" << c.precision;
+    // A damaged precision cannot make a text of thousands of digits.
+    EXPECT_LT(FormatCoordinateText(1, 32767, 1.0, 2.0, 3.0).size(), 100u);
+    EXPECT_LT(FormatCoordinateText(2, 32767, 1.0, 2.0, 3.0).size(), 100u);
+    EXPECT_EQ(FormatScientificNumber(-0.000123456, 2), "-1,23E-04");
+}
+
 TEST_F(Numbers, FileSizes) {
     struct Case {
         int64_t size;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/render/raster_export.h"
+#include "app/shell/drawing_canvas.h"
 #include "temp_folder.h"
 
 namespace tracemill::test {
@@ -23,6 +24,18 @@ void WindowTest::settle(int milliseconds) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+void sizeCanvas(CChildFrame* child, int width, int height) {
+    // A maximised frame shows no title bar (the main window's menu bar takes its buttons):
+    // its decoration is measured once it is shown normally.
+    child->showNormal();
+    WindowTest::settle();
+    const QSize extra = child->size() - child->GetCanvas()->size();
+    child->resize(QSize(width, height) + extra);
+    WindowTest::settle(CChildFrame::kSizeSettleMs + 100);
+    for (int waited = 0; child->IsSizing() && waited < 100; ++waited) WindowTest::settle(50);
+    ASSERT_EQ(child->GetCanvas()->size(), QSize(width, height));
 }
 
 QImage grabWidget(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }

@@ -156,6 +156,8 @@ private:
     std::unique_ptr<CDrawingApp> app_;
 };
 
+// Sizes the frame so that its canvas is exactly width x height, and lets the resize settle.
+void sizeCanvas(CChildFrame* child, int width, int height);
 // A grab of the widget as it shows now, in 32 bits.
 QImage grabWidget(QWidget* widget);
 // The bitmap as a 32-bit image.

@@ -1,0 +1,422 @@
+// The canvas under the mouse and the keys, on the offscreen platform: zoom-window drags, the
+// keys that pan and zoom, the middle button's pan, the orbit drags, the window pick, the
+// drawing point in the status bar, the context menus, and input dropped while the picture is
+// being drawn.
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "app/render/drawing_object.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/number_text.h"
+#include "app/shell/view_command_rules.h"
+#include "toolkit/core/header_block.h"
+#include "toolkit/core/view_navigation.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+using CanvasInput = WindowTest;
+
+void mouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A drag of `button` from `from` through `through` to `to`.
+void drag(QWidget* widget, Qt::MouseButton button, QPoint from, std::initializer_list<QPoint> through, QPoint to) {
+    mouse(widget, QEvent::MouseButtonPress, from, button, button);
+    for (QPoint point : through) mouse(widget, QEvent::MouseMove, point, Qt::NoButton, button);
+    mouse(widget, QEvent::MouseMove, to, Qt::NoButton, button);
+    mouse(widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+}
+
+void keyUp(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+void expectSameView(const ViewBlock& actual, const ViewBlock& expected) {
+    const double scale = std::max(expected.width, expected.height);
+    EXPECT_NEAR(actual.width, expected.width, scale * 1e-9);
+    EXPECT_NEAR(actual.height, expected.height, scale * 1e-9);
+    EXPECT_NEAR(actual.target.x, expected.target.x, scale * 1e-9);
+    EXPECT_NEAR(actual.target.y, expected.target.y, scale * 1e-9);
+    EXPECT_NEAR(actual.target.z, expected.target.z, scale * 1e-9);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR((&actual.direction.x)[i], (&expected.direction.x)[i], 1e-9) << "direction " << i;
+        EXPECT_NEAR((&actual.up.x)[i], (&expected.up.x)[i], 1e-9) << "up " << i;
+    }
+}
+
+// Runs `gesture` on the frame's canvas and expects the view it leaves to be the one `direct`
+// makes of the view before, followed by a regeneration; and that one regeneration ran.
+void expectGestureIs(CChildFrame* child, const std::function<void()>& gesture,
+                     const std::function<void(CDrawingObject&)>& direct) {
+    CDrawingObject& drawing = *child->GetDrawingObject();
+    const ViewBlock before = drawing.GetView();
+    const double lastWidth = drawing.GetLastViewWidth();
+    const double lastHeight = drawing.GetLastViewHeight();
+    const int regenerations = child->GetRegenerationCount();
+    gesture();
+    WindowTest::settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 1);
+    const ViewBlock after = drawing.GetView();
+    drawing.SetView(before);
+    drawing.SetLastViewSize(lastWidth, lastHeight);
+    direct(drawing);
+    ASSERT_TRUE(child->RegenerateView());
+    expectSameView(after, drawing.GetView());
+}
+
+TEST_F(CanvasInput, AZoomWindowDragZoomsToItsRectangleAndAClickDoesNothing) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    ASSERT_EQ(canvas->GetTool(), CDrawingCanvas::kToolZoomWindow);
+    const ViewBlock before = child->GetDrawingObject()->GetView();
+    const int regenerations = child->GetRegenerationCount();
+    drag(canvas, Qt::LeftButton, {10, 10}, {}, {10, 10});
+    settle();
+    EXPECT_EQ(child->GetDrawingObject()->GetView(), before);
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations);
+
+    // While dragging, the rubber rectangle shows over the picture, and goes with the release.
+    const QImage plain = grabWidget(canvas);
+    mouse(canvas, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    mouse(canvas, QEvent::MouseMove, {60, 30}, Qt::NoButton, Qt::LeftButton);
+    mouse(canvas, QEvent::MouseMove, {110, 60}, Qt::NoButton, Qt::LeftButton);
+    const QImage rubber = grabWidget(canvas);
+    EXPECT_EQ(countDifferentPixels(rubber, plain), 2 * (101 + 51) - 4) << "one outline, the earlier one gone";
+    EXPECT_EQ(rubber.pixel(60, 10) & 0xFFFFFF, ~plain.pixel(60, 10) & 0xFFFFFF);
+    mouse(canvas, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), plain), 0);
+
+    expectGestureIs(
+        child, [&] { drag(canvas, Qt::LeftButton, {10, 10}, {{50, 30}}, {110, 60}); },
+        [](CDrawingObject& drawing) { drawing.ZoomWindow(10, 10, 110, 60); });
+}
+
+TEST_F(CanvasInput, ZoomToolsZoomAboutTheClickAndPanDragsShiftThePicture) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    canvas->SetTool(CDrawingCanvas::kToolZoomIn);
+    expectGestureIs(
+        child, [&] { drag(canvas, Qt::LeftButton, {100, 80}, {}, {100, 80}); },
+        [](CDrawingObject& drawing) { drawing.ZoomInAt(100, 80, true); });
+    canvas->SetTool(CDrawingCanvas::kToolZoomOut);
+    expectGestureIs(
+        child, [&] { drag(canvas, Qt::LeftButton, {300, 200}, {}, {300, 200}); },
+        [](CDrawingObject& drawing) { drawing.ZoomOutAt(300, 200, true); });
+
+    canvas->SetTool(CDrawingCanvas::kToolPan);
+    const size_t history = child->GetDrawingObject()->GetViewHistoryCount();
+    expectGestureIs(
+        child, [&] { drag(canvas, Qt::LeftButton, {100, 100}, {{120, 90}, {130, 80}}, {150, 70}); },
+        [](CDrawingObject& drawing) { drawing.Pan(100, 100, 150, 70, false); });
+    EXPECT_EQ(child->GetDrawingObject()->GetViewHistoryCount(), history + 1) << "one step back for the whole drag";
+    // A pan released where it began does not draw again.
+    const int regenerations = child->GetRegenerationCount();
+    drag(canvas, Qt::LeftButton, {100, 100}, {}, {100, 100});
+    settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations);
+}
+
+TEST_F(CanvasInput, TheMiddleButtonPansByShiftingThePictureAndDrawsItOnceReleased) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    const QImage plain = grabWidget(canvas);
+    const int regenerations = child->GetRegenerationCount();
+    mouse(canvas, QEvent::MouseButtonPress, {100, 100}, Qt::MiddleButton, Qt::MiddleButton);
+    mouse(canvas, QEvent::MouseMove, {120, 105}, Qt::NoButton, Qt::MiddleButton);
+    mouse(canvas, QEvent::MouseMove, {140, 120}, Qt::NoButton, Qt::MiddleButton);
+    settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations) << "no drawing while the drag runs";
+    const QImage shifted = grabWidget(canvas);
+    keepScreenshot(shifted, "canvas_middle_pan");
+    for (int y = 0; y < 300 - 20; y += 7)
+        for (int x = 0; x < 400 - 40; x += 5)
+            ASSERT_EQ(shifted.pixel(x + 40, y + 20), plain.pixel(x, y)) << x << ", " << y;
+    const QRgb ground = plain.pixel(399, 299);
+    EXPECT_EQ(shifted.pixel(5, 5), ground) << "the uncovered strip shows the empty view";
+    mouse(canvas, QEvent::MouseButtonRelease, {140, 120}, Qt::MiddleButton, Qt::NoButton);
+    settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 1);
+
+    expectGestureIs(
+        child, [&] { drag(canvas, Qt::MiddleButton, {200, 150}, {{150, 170}}, {120, 180}); },
+        [](CDrawingObject& drawing) { drawing.Pan(200, 150, 120, 180, false); });
+}
+
+TEST_F(CanvasInput, KeysPanAndZoomWithOneRegenerationEach) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<void(CDrawingObject&)> direct;
+    } const cases[] = {
+        {Qt::Key_9, keypad, [](CDrawingObject& d) { d.PanUp(), d.PanRight(); }},
+        {Qt::Key_1, keypad, [](CDrawingObject& d) { d.PanDown(), d.PanLeft(); }},
+        {Qt::Key_7, keypad, [](CDrawingObject& d) { d.PanUp(), d.PanLeft(); }},
+        {Qt::Key_3, keypad, [](CDrawingObject& d) { d.PanDown(), d.PanRight(); }},
+        {Qt::Key_4, keypad, [](CDrawingObject& d) { d.PanLeft(); }},
+        {Qt::Key_8, keypad, [](CDrawingObject& d) { d.PanUp(); }},
+        {Qt::Key_Left, {}, [](CDrawingObject& d) { d.PanLeft(); }},
+        {Qt::Key_Right, {}, [](CDrawingObject& d) { d.PanRight(); }},
+        {Qt::Key_Up, {}, [](CDrawingObject& d) { d.PanUp(); }},
+        {Qt::Key_Down, {}, [](CDrawingObject& d) { d.PanDown(); }},
+        {Qt::Key_Plus, keypad, [](CDrawingObject& d) { d.ZoomIn(true); }},
+        {Qt::Key_Equal, {}, [](CDrawingObject& d) { d.ZoomIn(true); }},
+        {Qt::Key_Minus, {}, [](CDrawingObject& d) { d.ZoomOut(true); }},
+        {Qt::Key_8, {}, [](CDrawingObject& d) { d.SetClientSize(400, 300); }},
+        {Qt::Key_Asterisk, keypad, [](CDrawingObject& d) { d.SetClientSize(400, 300); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + (c.modifiers ? " keypad" : ""));
+        expectGestureIs(child, [&] { keyUp(canvas, c.key, c.modifiers); }, c.direct);
+    }
+    // A key held repeats; only its release at the end counts.
+    const ViewBlock before = child->GetDrawingObject()->GetView();
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(canvas, &repeated);
+    EXPECT_EQ(child->GetDrawingObject()->GetView(), before);
+}
+
+TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCircle) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 300, 200);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    CDrawingObject* drawing = child->GetDrawingObject();
+    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    ASSERT_TRUE(canvas->IsOrbitMode());
+    settle();
+
+    // Within 10 pixels of the top handle (150, 20) and 40 pixels down: pi/4 about the
+    // horizontal axis, in steps whose paints are taken together.
+    const ViewBlock before = drawing->GetView();
+    const int regenerations = child->GetRegenerationCount();
+    mouse(canvas, QEvent::MouseButtonPress, {150, 25}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(canvas->GetOrbitDragKind(), kOrbitVertical);
+    for (int y : {35, 50, 65}) mouse(canvas, QEvent::MouseMove, {150, y}, Qt::NoButton, Qt::LeftButton);
+    ViewBlock expected = before;
+    dbViewOrbitVertical(expected, std::numbers::pi / 4);
+    expectSameView(drawing->GetView(), expected);
+    EXPECT_EQ(canvas->cursor().shape(), GetCanvasCursor(kCursorOrbitVertical).shape());
+    settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 1) << "one regeneration for the three moves";
+    mouse(canvas, QEvent::MouseButtonRelease, {150, 65}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(canvas->IsOrbitDragging());
+
+    // Inside the circle a free orbit; crossing the circle (radius 80 about (150, 100)) makes it a roll.
+    mouse(canvas, QEvent::MouseButtonPress, {160, 100}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(canvas->GetOrbitDragKind(), kOrbitFree);
+    mouse(canvas, QEvent::MouseMove, {200, 100}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(canvas->GetOrbitDragKind(), kOrbitFree);
+    mouse(canvas, QEvent::MouseMove, {229, 100}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(canvas->GetOrbitDragKind(), kOrbitFree);
+    const ViewBlock beforeRoll = drawing->GetView();
+    mouse(canvas, QEvent::MouseMove, {231, 100}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(canvas->GetOrbitDragKind(), kOrbitRoll);
+    // The move that crossed turned as a free orbit; the next one rolls about the direction.
+    mouse(canvas, QEvent::MouseMove, {150, 181}, Qt::NoButton, Qt::LeftButton);
+    const ViewBlock afterRoll = drawing->GetView();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR((&afterRoll.direction.x)[i], (&beforeRoll.direction.x)[i], 0.05) << "a roll keeps the direction";
+    mouse(canvas, QEvent::MouseButtonRelease, {150, 181}, Qt::LeftButton, Qt::NoButton);
+
+    // Hovering shows the handle's cursor; Enter leaves the mode and Zoom Previous the orbit.
+    mouse(canvas, QEvent::MouseMove, {70, 103}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), GetCanvasCursor(kCursorOrbitHorizontal).shape());
+    keyUp(canvas, Qt::Key_Return);
+    EXPECT_FALSE(canvas->IsOrbitMode());
+    frame()->UpdateCommandStates();
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    expectSameView(drawing->GetView(), before);
+}
+
+TEST_F(CanvasInput, AWindowIsPickedEditedAndConfirmedOrCancelled) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    std::vector<bool> results;
+    child->onPickWindowDone = [&results](bool picked) { results.push_back(picked); };
+    canvas->SetWindowMode(true);
+    settle();
+    EXPECT_TRUE(frame()->GetStatusPrompt()->isVisible());
+    EXPECT_EQ(frame()->GetStatusPrompt()->text().toStdString(),
+              " <Pick window: press Enter key to confirm, press ESC key to cancel>");
+
+    // A click is no window: the user is told and picks again.
+    drag(canvas, Qt::LeftButton, {80, 80}, {}, {80, 80});
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Invalid window! Please pick again!"});
+    EXPECT_TRUE(canvas->IsWindowMode());
+    EXPECT_FALSE(canvas->IsWindowDefined());
+
+    // A drag from the bottom right to the top left is kept with its corners in order.
+    drag(canvas, Qt::LeftButton, {200, 150}, {{120, 100}}, {50, 40});
+    ASSERT_TRUE(canvas->IsWindowDefined());
+    EXPECT_EQ(canvas->GetPickedWindow(), QRect(QPoint(50, 40), QPoint(200, 150)));
+
+    // The top-left corner follows the mouse; the inside moves the whole window.
+    mouse(canvas, QEvent::MouseMove, {52, 43}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(canvas->GetHitCode(), kPickHitTopLeft);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::SizeFDiagCursor);
+    drag(canvas, Qt::LeftButton, {52, 43}, {}, {60, 45});
+    EXPECT_EQ(canvas->GetPickedWindow(), QRect(QPoint(60, 45), QPoint(200, 150)));
+    mouse(canvas, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(canvas->GetHitCode(), kPickHitInside);
+    drag(canvas, Qt::LeftButton, {100, 100}, {}, {110, 90});
+    EXPECT_EQ(canvas->GetPickedWindow(), QRect(QPoint(70, 35), QPoint(210, 140)));
+    keepScreenshot(grabWidget(canvas), "canvas_pick_window_edited");
+
+    // A double click inside confirms.
+    mouse(canvas, QEvent::MouseButtonDblClick, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(canvas->IsWindowMode());
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(frame()->GetStatusPrompt()->isVisible());
+
+    struct Case {
+        QRect window;
+        int key;
+        bool picked;
+    } const cases[] = {
+        {QRect(QPoint(10, 20), QPoint(100, 20)), Qt::Key_Return, false},  // no height: the cancel result
+        {QRect(QPoint(10, 20), QPoint(100, 80)), Qt::Key_Enter, true},
+        {QRect(QPoint(10, 20), QPoint(100, 80)), Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        results.clear();
+        canvas->SetWindowMode(true);
+        canvas->SetPickedWindow(c.window);
+        canvas->SetWindowDefined(true);
+        keyUp(canvas, Qt::Key_Left);
+        EXPECT_TRUE(canvas->IsWindowMode()) << "other keys do nothing";
+        keyUp(canvas, c.key);
+        EXPECT_FALSE(canvas->IsWindowMode());
+        settle();
+        EXPECT_EQ(results, std::vector<bool>{c.picked}) << c.key;
+    }
+}
+
+TEST_F(CanvasInput, TheStatusBarShowsTheDrawingPointUnderTheMouseInTheDrawingsUnits) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    CDrawingObject* drawing = child->GetDrawingObject();
+    HeaderBlock* header = drawing->GetHeaderBlock();
+    ASSERT_NE(header, nullptr);
+    // The point (6, 4) among the fixture's lines (about 17 by 12 units), as a pixel of the canvas.
+    const Point3 corner{6.0, 4.0, 0.0};
+    int32_t x = 0, y = 0;
+    drawing->WorldToDevice(&corner, &x, &y);
+    const QPoint pixel(x, canvas->height() - y);
+    ASSERT_TRUE(canvas->rect().contains(pixel)) << x << ", " << y;
+    struct Case {
+        int units, precision;
+        const char* text;
+    } const cases[] = {
+        {2, 0, " X:6 Y:4 Z:0"},
+        {1, 1, "X:6.0E+00 Y:4.0E+00 Z:0.0E+00"},
+        {5, 2, " X:6 Y:4 Z:0"},
+        {2, 1, " X:6.0 Y:4.0 Z:0.0"},  // within a pixel (0.04 units)
+    };
+    for (const Case& c : cases) {
+        header->lunits = int16_t(c.units);
+        header->luprec = int16_t(c.precision);
+        mouse(canvas, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(frame()->GetStatusText()->text().toStdString(), c.text);
+    }
+}
+
+TEST_F(CanvasInput, ContextMenusOfferTheCommandsOfTheMode) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    auto show = [canvas] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 50), canvas->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(canvas, &event);
+        QMenu* menu = canvas->GetContextMenu();
+        std::vector<std::string> texts;
+        if (!menu) return texts;
+        for (QAction* action : menu->actions())
+            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        return texts;
+    };
+    // Entries of commands that come with their dialogs (print, layer, view point) are left out.
+    EXPECT_EQ(show(), (std::vector<std::string>{"&Open...\tCtrl+O", "-", "Zoom &Out\tU", "Zoom &In\tI",
+                                                "zoom &Window\tW", "&Pan\tP", "-", "zoom &Extents\tE",
+                                                "zoom Pre&vious\tQ", "&Redraw\tR", "-", "&Colors",
+                                                "3D D&ynamic view\tD", "-", "&Full Screen\tF"}));
+    canvas->GetContextMenu()->close();
+    settle();
+
+    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    EXPECT_EQ(show(), (std::vector<std::string>{"E&xit", "-", "&Top", "&Bottom", "&Left", "&Right", "&Front",
+                                                "Bac&k", "-", "&SW Isometric", "S&E Isometric", "&NE Isometric",
+                                                "N&W Isometric"}));
+    // Its Exit leaves the orbit.
+    canvas->GetContextMenu()->actions().front()->trigger();
+    EXPECT_FALSE(canvas->IsOrbitMode());
+    canvas->GetContextMenu()->close();
+    settle();
+
+    std::vector<bool> results;
+    child->onPickWindowDone = [&results](bool picked) { results.push_back(picked); };
+    canvas->SetWindowMode(true);
+    canvas->SetPickedWindow(QRect(QPoint(10, 20), QPoint(100, 20)));
+    EXPECT_EQ(show(), (std::vector<std::string>{"Ok", "Cancel"}));
+    const QList<QAction*> pick = canvas->GetContextMenu()->actions();
+    EXPECT_FALSE(pick[0]->isEnabled()) << "Ok wants a window with an area";
+    EXPECT_TRUE(pick[1]->isEnabled());
+    pick[1]->trigger();
+    canvas->GetContextMenu()->close();
+    settle();
+    EXPECT_FALSE(canvas->IsWindowMode());
+    EXPECT_EQ(results, std::vector<bool>{false});
+}
+
+TEST_F(CanvasInput, KeysWheelAndButtonsDuringARegenerationAreDropped) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    CDrawingObject* drawing = child->GetDrawingObject();
+    const ViewBlock before = drawing->GetView();
+    {
+        CBusyGuard guard;
+        keyUp(canvas, Qt::Key_Left);
+        keyUp(canvas, Qt::Key_9, Qt::KeypadModifier);
+        QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        drag(canvas, Qt::LeftButton, {10, 10}, {}, {110, 60});
+        drag(canvas, Qt::MiddleButton, {10, 10}, {}, {110, 60});
+    }
+    settle();
+    EXPECT_EQ(drawing->GetView(), before);
+}
+
+} // namespace
+} // namespace tracemill::test
