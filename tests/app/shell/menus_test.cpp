@@ -198,6 +198,34 @@ TEST_F(Menus, ViewCommandsFollowTheirRulesAndZoomPreviousStepsBack) {
     EXPECT_EQ(drawing->GetViewHistoryCount(), history + 2);
 }
 
+TEST_F(Menus, UcsIconCommandsHideAndShowTheIconAndKeepTheOriginChoice) {
+    CChildFrame* child = open(fixtureCopy("a.dxf"));
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    ASSERT_EQ(drawing->GetUcsIconState(), 3) << "the fixture's viewport shows the icon at the origin";
+    struct Step {
+        int command;
+        int state;
+        bool originEnabled;
+    } const steps[] = {
+        {kCommandUcsIconOn, 0, false},     // shown: On hides it
+        {kCommandUcsIconOn, 3, true},      // and shows it again where the user had it
+        {kCommandUcsIconOrigin, 1, true},
+        {kCommandUcsIconOn, 0, false},
+        {kCommandUcsIconOrigin, 0, false}, // nothing while hidden
+        {kCommandUcsIconOn, 1, true},      // the last choice: not at the origin
+        {kCommandUcsIconOrigin, 3, true},
+    };
+    for (const Step& step : steps) {
+        frame()->RunCommand(step.command);
+        frame()->UpdateCommandStates();
+        EXPECT_EQ(drawing->GetUcsIconState(), step.state) << step.command;
+        EXPECT_EQ(frame()->FindCommand(kCommandUcsIconOn)->isChecked(), step.state != 0) << step.command;
+        EXPECT_EQ(frame()->FindCommand(kCommandUcsIconOrigin)->isEnabled(), step.originEnabled) << step.command;
+        EXPECT_EQ(frame()->FindCommand(kCommandUcsIconOrigin)->isChecked(), step.state == 3) << step.command;
+    }
+}
+
 TEST_F(Menus, APaperLayoutDisablesThe3dCommands) {
     CChildFrame* child = open(testDataDir() / "render" / "two_layouts_2000.dxf");
     ASSERT_NE(child, nullptr);
