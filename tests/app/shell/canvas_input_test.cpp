@@ -398,6 +398,27 @@ TEST_F(CanvasInput, ContextMenusOfferTheCommandsOfTheMode) {
     EXPECT_EQ(results, std::vector<bool>{false});
 }
 
+TEST_F(CanvasInput, AfterZoomsAndPansTheCanvasStillShowsWhatRasterExportWrites) {
+    TM_REQUIRE_SAMPLES(samples);
+    CChildFrame* child = open(samples / "dxf" / "sample_r14.dxf");
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    drawing->SetUcsIconState(0);
+    if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
+    sizeCanvas(child, 640, 430);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    const ViewBlock start = drawing->GetView();
+    keyUp(canvas, Qt::Key_Plus, Qt::KeypadModifier);
+    keyUp(canvas, Qt::Key_Plus, Qt::KeypadModifier);
+    keyUp(canvas, Qt::Key_Left);
+    drag(canvas, Qt::MiddleButton, {300, 200}, {{320, 215}}, {345, 230});
+    settle();
+    EXPECT_NE(drawing->GetView(), start);
+    const QImage shown = grabWidget(canvas);
+    keepScreenshot(shown, "canvas_navigated_sample_r14");
+    expectShowsTheExport(shown, drawing, "export_navigated_sample_r14");
+}
+
 TEST_F(CanvasInput, KeysWheelAndButtonsDuringARegenerationAreDropped) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);

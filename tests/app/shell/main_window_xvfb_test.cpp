@@ -57,12 +57,8 @@ TEST_F(RealScreen, TheScreenShowsWhatRasterExportWrites) {
         // Model space: a paper layout's image is white paper with the sheet's outlines, which
         // the screen shows on its grey ground with a shadow.
         if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
-        const QSize extra = child->size() - child->GetCanvas()->size();
-        child->showNormal();
         child->move(0, 0);
-        child->resize(QSize(720, 480) + extra);
-        settle(CChildFrame::kSizeSettleMs + 150);
-        ASSERT_EQ(child->GetCanvas()->size(), QSize(720, 480));
+        sizeCanvas(child, 720, 480);
         ASSERT_TRUE(child->RegenerateView());
         for (int i = 0; i < wheelSteps; ++i) child->OnMouseWheel(false, 120, QPoint(360, 240));
         settle();
