@@ -1,6 +1,10 @@
 // The main window on the real X platform (CTest runs this program under xvfb-run with
 // QT_QPA_PLATFORM=xcb): what the screen shows of the canvas is the bitmap raster export
-// writes of the same view, pixel for pixel; screenshots of the window as a user sees it.
+// writes of the same view, also after zooms and pans that the X server's own pointer makes;
+// screenshots of the window as a user sees it.
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -29,6 +33,41 @@ QImage screenOf(QWidget* widget) {
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }
+
+// The X server's pointer, moved and pressed through its test extension: the events reach the
+// program as a user's would.
+class XPointer {
+public:
+    XPointer() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~XPointer() { xcb_disconnect(connection_); }
+    XPointer(const XPointer&) = delete;
+    XPointer& operator=(const XPointer&) = delete;
+
+    bool IsConnected() const { return root_ != 0; }
+    // To the widget's point.
+    void MoveTo(QWidget* widget, QPoint point) {
+        const QPoint screen = widget->mapToGlobal(point);
+        fake(XCB_MOTION_NOTIFY, 0, screen);
+    }
+    // Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
+    void Press(uint8_t button) { fake(XCB_BUTTON_PRESS, button, {}); }
+    void Release(uint8_t button) { fake(XCB_BUTTON_RELEASE, button, {}); }
+
+private:
+    void fake(uint8_t type, uint8_t detail, QPoint screen) {
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
+                            int16_t(screen.x()), int16_t(screen.y()), 0);
+        xcb_flush(connection_);
+        // The program takes the event from its own connection.
+        QTest::qWait(60);
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+};
 
 QImage wholeScreen() {
     QApplication::processEvents();
@@ -71,6 +110,53 @@ TEST_F(RealScreen, TheScreenShowsWhatRasterExportWrites) {
         child->close();
         settle();
     }
+}
+
+TEST_F(RealScreen, AfterWheelZoomsAKeyPanAndAMiddleButtonDragTheScreenShowsWhatRasterExportWrites) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TM_REQUIRE_SAMPLES(samples);
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    frame()->move(0, 0);
+    frame()->resize(1000, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame* child = open(samples / "dxf" / "sample_r14.dxf");
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    drawing->SetUcsIconState(0);
+    if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
+    child->move(0, 0);
+    sizeCanvas(child, 720, 480);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    ASSERT_TRUE(child->RegenerateView());
+    settle();
+    const ViewBlock start = drawing->GetView();
+    const int regenerations = child->GetRegenerationCount();
+
+    // Two notches of the wheel over the canvas, a key, and a drag with the middle button.
+    pointer.MoveTo(canvas, {360, 240});
+    for (int notch = 0; notch < 2; ++notch) {
+        pointer.Press(4);
+        pointer.Release(4);
+    }
+    canvas->activateWindow();
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Left);
+    pointer.MoveTo(canvas, {300, 200});
+    pointer.Press(2);
+    for (QPoint point : {QPoint(315, 210), QPoint(330, 220), QPoint(350, 235)}) pointer.MoveTo(canvas, point);
+    const QImage during = screenOf(canvas);
+    keepScreenshot(during, "xvfb_canvas_middle_pan");
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 3) << "two zooms and the key; none while dragging";
+    pointer.Release(2);
+    settle();
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 4);
+    EXPECT_NEAR(drawing->GetView().height, start.height * 0.64, start.height * 1e-9);
+
+    const QImage shown = screenOf(canvas);
+    keepScreenshot(shown, "xvfb_canvas_navigated_sample_r14");
+    keepScreenshot(wholeScreen(), "xvfb_screen_navigated_sample_r14");
+    expectShowsTheExport(shown, drawing, "xvfb_export_navigated_sample_r14");
 }
 
 TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
