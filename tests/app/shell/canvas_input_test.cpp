@@ -400,12 +400,9 @@ TEST_F(CanvasInput, ContextMenusOfferTheCommandsOfTheMode) {
 
 TEST_F(CanvasInput, AfterZoomsAndPansTheCanvasStillShowsWhatRasterExportWrites) {
     TM_REQUIRE_SAMPLES(samples);
-    CChildFrame* child = open(samples / "dxf" / "sample_r14.dxf");
+    CChildFrame* child = openForExportComparison(samples / "dxf" / "sample_r14.dxf", 640, 430);
     ASSERT_NE(child, nullptr);
     CDrawingObject* drawing = child->GetDrawingObject();
-    drawing->SetUcsIconState(0);
-    if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
-    sizeCanvas(child, 640, 430);
     CDrawingCanvas* canvas = child->GetCanvas();
     const ViewBlock start = drawing->GetView();
     keyUp(canvas, Qt::Key_Plus, Qt::KeypadModifier);

@@ -43,15 +43,9 @@ TEST_F(Canvas, ShowsWhatRasterExportWritesOfTheSameView) {
     } cases[] = {{"dwg/example_2000.dwg", 3}, {"dxf/sample_r14.dxf", 1}, {"dwg/r11_entities-2d.dwg", 0}};
     for (const auto& [name, wheelSteps] : cases) {
         SCOPED_TRACE(name);
-        CChildFrame* child = open(samples / name);
+        CChildFrame* child = openForExportComparison(samples / name, 640, 430);
         ASSERT_NE(child, nullptr);
         CDrawingObject* drawing = child->GetDrawingObject();
-        drawing->SetUcsIconState(0);
-        // Model space: a paper layout's image is white paper with the sheet's outlines, which
-        // the screen shows on its grey ground with a shadow.
-        if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
-        sizeCanvas(child, 640, 430);
-        ASSERT_TRUE(child->RegenerateView());
         for (int i = 0; i < wheelSteps; ++i) child->OnMouseWheel(false, 120, QPoint(320, 215));
         const QImage shown = grabWidget(child->GetCanvas());
         const std::string stem = std::filesystem::path(name).stem().string();

@@ -89,16 +89,9 @@ TEST_F(RealScreen, TheScreenShowsWhatRasterExportWrites) {
     } cases[] = {{"dwg/example_2000.dwg", 3}, {"dwg/oscilloscope_case_2000.dwg", 0}};
     for (const auto& [name, wheelSteps] : cases) {
         SCOPED_TRACE(name);
-        CChildFrame* child = open(samples / name);
+        CChildFrame* child = openForExportComparison(samples / name, 720, 480);
         ASSERT_NE(child, nullptr);
         CDrawingObject* drawing = child->GetDrawingObject();
-        drawing->SetUcsIconState(0);
-        // Model space: a paper layout's image is white paper with the sheet's outlines, which
-        // the screen shows on its grey ground with a shadow.
-        if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
-        child->move(0, 0);
-        sizeCanvas(child, 720, 480);
-        ASSERT_TRUE(child->RegenerateView());
         for (int i = 0; i < wheelSteps; ++i) child->OnMouseWheel(false, 120, QPoint(360, 240));
         settle();
         const QImage shown = screenOf(child->GetCanvas());
@@ -120,15 +113,10 @@ TEST_F(RealScreen, AfterWheelZoomsAKeyPanAndAMiddleButtonDragTheScreenShowsWhatR
     frame()->move(0, 0);
     frame()->resize(1000, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-    CChildFrame* child = open(samples / "dxf" / "sample_r14.dxf");
+    CChildFrame* child = openForExportComparison(samples / "dxf" / "sample_r14.dxf", 720, 480);
     ASSERT_NE(child, nullptr);
     CDrawingObject* drawing = child->GetDrawingObject();
-    drawing->SetUcsIconState(0);
-    if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
-    child->move(0, 0);
-    sizeCanvas(child, 720, 480);
     CDrawingCanvas* canvas = child->GetCanvas();
-    ASSERT_TRUE(child->RegenerateView());
     settle();
     const ViewBlock start = drawing->GetView();
     const int regenerations = child->GetRegenerationCount();

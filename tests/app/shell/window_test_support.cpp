@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "app/render/drawing_object.h"
 #include "app/render/raster_export.h"
 #include "app/shell/drawing_canvas.h"
 #include "temp_folder.h"
@@ -24,6 +25,17 @@ void WindowTest::settle(int milliseconds) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+CChildFrame* WindowTest::openForExportComparison(const std::filesystem::path& path, int width, int height) {
+    CChildFrame* child = open(path);
+    if (!child) return nullptr;
+    CDrawingObject* drawing = child->GetDrawingObject();
+    drawing->SetUcsIconState(0);
+    if (drawing->GetCurrentLayoutIndex() > 0) child->SetActiveLayout(0);
+    child->move(0, 0);
+    sizeCanvas(child, width, height);
+    return child->RegenerateView() ? child : nullptr;
 }
 
 void sizeCanvas(CChildFrame* child, int width, int height) {

@@ -138,6 +138,11 @@ protected:
         settle();
         return frame()->GetActiveChild();
     }
+    // Opens the sample as raster export is compared with it: model space (a paper layout's
+    // image is white paper with the sheet's outlines, which the screen shows on its grey ground
+    // with a shadow), no UCS icon (an export draws none), the frame at the top left of the MDI
+    // area and its canvas width x height, drawn. Null when it did not open.
+    CChildFrame* openForExportComparison(const std::filesystem::path& path, int width, int height);
     // A copy of our small fixture drawing (tests/data/render/model_lines.dxf) under `name` in a
     // folder of the test's own.
     std::string fixtureCopy(const std::string& name) {
