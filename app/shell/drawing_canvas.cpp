@@ -14,6 +14,7 @@
 #include "app/render/screen_colors.h"
 #include "app/services/language_texts.h"
 #include "app/services/message_box.h"
+#include "app/shell/busy_guard.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/number_text.h"
@@ -343,6 +344,13 @@ void CDrawingCanvas::mousePressEvent(QMouseEvent* event) {
 
 void CDrawingCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    // A middle button let go while its release was dropped (a long operation ran) ends the
+    // pan where it was.
+    if (middlePan_ && !(event->buttons() & Qt::MiddleButton) && !CBusyGuard::IsBusy()) {
+        EndPan();
+        SetToolCursor();
+        if (last_ != anchor_) Regenerate();
+    }
     if (orbitMode_) {
         OnOrbitMove(p);
     } else if (windowMode_) {
@@ -447,6 +455,9 @@ void CDrawingCanvas::OnOrbitMove(QPoint p) {
         SetCurrentCursor(OrbitHoverCursor(orbit_, orbitPointOf(p)));
         return;
     }
+    // Not while the picture is being drawn (the moves come from its progress step): the view
+    // stays for the walk, and the next move turns by the whole way since the last one taken.
+    if (CBusyGuard::IsBusy()) return;
     CDrawingObject* drawing = frame_.GetDrawingObject();
     const OrbitTurn turn = OrbitTurnOfDrag(orbit_, orbitKind_, orbitPointOf(orbitStart_), orbitPointOf(p));
     if (p != orbitStart_ && drawing->IsOpen()) {
@@ -475,7 +486,8 @@ void CDrawingCanvas::BeginPan(QPoint p) {
 }
 
 void CDrawingCanvas::PanStep(QPoint p) {
-    if (p == last_) return;
+    // As the orbit: the view stays while the picture is being drawn.
+    if (p == last_ || CBusyGuard::IsBusy()) return;
     frame_.GetDrawingObject()->Pan(last_.x(), last_.y(), p.x(), p.y(), false);
     // The picture follows by a shift of the back buffer; it is drawn again once the drag ends.
     panOffset_ = p - anchor_;

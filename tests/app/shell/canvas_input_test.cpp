@@ -161,6 +161,22 @@ TEST_F(CanvasInput, TheMiddleButtonPansByShiftingThePictureAndDrawsItOnceRelease
     expectGestureIs(
         child, [&] { drag(canvas, Qt::MiddleButton, {200, 150}, {{150, 170}}, {120, 180}); },
         [](CDrawingObject& drawing) { drawing.Pan(200, 150, 120, 180, false); });
+
+    // A release dropped while another operation ran: the next move without the button ends
+    // the pan where it was, and the picture is drawn again unshifted.
+    expectGestureIs(
+        child,
+        [&] {
+            mouse(canvas, QEvent::MouseButtonPress, {100, 100}, Qt::MiddleButton, Qt::MiddleButton);
+            mouse(canvas, QEvent::MouseMove, {130, 110}, Qt::NoButton, Qt::MiddleButton);
+            {
+                CBusyGuard guard;
+                mouse(canvas, QEvent::MouseButtonRelease, {130, 110}, Qt::MiddleButton, Qt::NoButton);
+            }
+            mouse(canvas, QEvent::MouseMove, {170, 150}, Qt::NoButton, Qt::NoButton);
+        },
+        [](CDrawingObject& drawing) { drawing.Pan(100, 100, 130, 110, false); });
+    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), dibImage(child->GetBackBuffer())), 0);
 }
 
 TEST_F(CanvasInput, KeysPanAndZoomWithOneRegenerationEach) {
@@ -243,6 +259,21 @@ TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCirc
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR((&afterRoll.direction.x)[i], (&beforeRoll.direction.x)[i], 0.05) << "a roll keeps the direction";
     mouse(canvas, QEvent::MouseButtonRelease, {150, 181}, Qt::LeftButton, Qt::NoButton);
+
+    // Moves that come while the picture is being drawn leave the view to the walk; the next
+    // move after it turns by the whole way.
+    const ViewBlock beforeBusy = drawing->GetView();
+    mouse(canvas, QEvent::MouseButtonPress, {150, 25}, Qt::LeftButton, Qt::LeftButton);
+    {
+        CBusyGuard guard;
+        mouse(canvas, QEvent::MouseMove, {150, 45}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(drawing->GetView(), beforeBusy);
+    }
+    mouse(canvas, QEvent::MouseMove, {150, 65}, Qt::NoButton, Qt::LeftButton);
+    ViewBlock quarter = beforeBusy;
+    dbViewOrbitVertical(quarter, std::numbers::pi / 4);
+    expectSameView(drawing->GetView(), quarter);
+    mouse(canvas, QEvent::MouseButtonRelease, {150, 65}, Qt::LeftButton, Qt::NoButton);
 
     // Hovering shows the handle's cursor; Enter leaves the mode and Zoom Previous the orbit.
     mouse(canvas, QEvent::MouseMove, {70, 103}, Qt::NoButton, Qt::NoButton);
