@@ -37,7 +37,7 @@ std::vector<std::string> entries(QMenu* menu) {
 TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
-              (std::vector<std::string>{"&Open...\tCtrl+O", "-", "E&xit\tAlt+X"}));
+              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "E&xit\tAlt+X"}));
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Help"}));
