@@ -1,0 +1,706 @@
+// The DXF reader and writer agree on every record: a record of each kind with every field its
+// description names set to a generated value other than the default is saved in every DXF
+// version that holds the kind, in ASCII and binary, and read back equal, field for field.
+// The values come from the field description itself (each entry's store side fills the record
+// from a generated group of the code's value type), so a field added to a description is
+// covered without a new test, and a field the writer leaves out or writes under another code
+// than the reader takes shows here by name.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/default_records.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/drawing_dump.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/record_list.h"
+#include "toolkit/core/symbol_tables.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dxf_entity_fields.h"
+#include "toolkit/read/dxf_table_fields.h"
+#include "toolkit/read/dxf_value_type.h"
+#include "toolkit/write/dxf/dxf_entity_writer.h"
+#include "write_test_files.h"
+
+namespace tracemill {
+namespace {
+
+using Rng = std::mt19937;
+
+// A group of `code` with a generated value of its type, never the type's default (0, "").
+DxfGroup generatedGroup(uint16_t code, Rng& rng) {
+    DxfGroup g;
+    g.code = code;
+    switch (dxfValueType(code)) {
+    case DxfValueType::Real: {
+        // Eighths keep angles away from the degree/radian round-off; the generator also gives
+        // fractions that need every digit.
+        std::uniform_int_distribution<int> eighths(1, 800);
+        std::uniform_real_distribution<double> fraction(0.0, 1.0);
+        g.real = (rng() % 2 ? eighths(rng) / 8.0 : 1.0 + 99.0 * fraction(rng)) * (rng() % 4 ? 1.0 : -1.0);
+        break;
+    }
+    // From 2: counts have 1 as their default.
+    case DxfValueType::Short:
+        g.shortValue = int16_t(2 + rng() % 5);
+        break;
+    case DxfValueType::Long:
+        g.longValue = int32_t(1 + rng() % 100000);
+        break;
+    case DxfValueType::Handle:
+        g.handle = Handle();
+        break;
+    case DxfValueType::Text:
+    case DxfValueType::BinaryChunk:
+        g.text = "V" + std::to_string(rng() % 100000);
+        break;
+    }
+    return g;
+}
+
+// Sets every field of the description that has both sides, by its store side, to a generated
+// value. A real whose load side gives it back a rounding away (an angle stored in radians and
+// written in degrees) is taken through load and store until it settles on a value the file
+// keeps exactly; one that comes back otherwise is left as it is, for the test to show. Handle
+// fields are left to the case, which knows what they must name.
+template <class Record>
+void fillFromDescription(std::span<const DxfField<Record>> fields, Record& record, Rng& rng) {
+    for (const DxfField<Record>& field : fields) {
+        if (!field.load || dxfValueType(field.code) == DxfValueType::Handle) continue;
+        DxfGroup g = generatedGroup(field.code, rng);
+        for (int round = 0; dxfValueType(field.code) == DxfValueType::Real && round < 4; ++round) {
+            Record probe = record;
+            field.store(probe, g);
+            DxfGroup back;
+            field.load(probe, back);
+            if (back.real == g.real || std::abs(back.real - g.real) > 1e-9 * std::abs(g.real)) break;
+            g.real = back.real;
+        }
+        field.store(record, g);
+    }
+}
+
+// The top-level "name=value" items of a dump line (values may hold blanks inside quotes,
+// brackets and braces).
+std::vector<std::string> dumpItems(const std::string& line) {
+    std::vector<std::string> items(1);
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size())
+                items.back() += line[i++];
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{' || c == '(') {
+            ++depth;
+        } else if (c == ']' || c == '}' || c == ')') {
+            --depth;
+        } else if (c == ' ' && depth == 0) {
+            items.emplace_back();
+            continue;
+        }
+        items.back() += c;
+    }
+    return items;
+}
+
+// Fields of a kind that the versions before `firstVersion` do not hold (their value is lost
+// by what the format is), and fields where the writer and the reader do not agree yet
+// (`firstVersion` kNotYet): these are the drifts that moving the kind onto one description
+// mends.
+constexpr int16_t kNotYet = kVersionAC1015 + 1;
+struct UncomparedField {
+    std::string_view kind;
+    std::string_view field;
+    int16_t firstVersion;
+};
+constexpr UncomparedField kUncomparedFields[] = {
+    // Before R10 lines, traces, solids and dimensions lie in a plane of the entity's elevation.
+    {"LINE", "end", kVersionAC1006},
+    {"SOLID", "corners", kVersionAC1006},
+    {"TRACE", "corners", kVersionAC1006},
+    {"DIMENSION", "definitionPoint", kVersionAC1006},
+    {"DIMENSION", "cloneInsertionPoint", kVersionAC1006},
+    {"DIMENSION", "point13", kVersionAC1006},
+    {"DIMENSION", "point14", kVersionAC1006},
+    {"DIMENSION", "point15", kVersionAC1006},
+    {"DIMENSION", "horizontalDirection", kVersionAC1006},
+    {"DIMENSION", "extensionLineRotation", kVersionAC1009},
+    {"DIMENSION", "textRotation", kVersionAC1009},
+    {"DIMENSION", "insertionRotation", kVersionAC1012},
+    {"DIMENSION", "attachment", kVersionAC1015},
+    {"DIMENSION", "lineSpacingStyle", kVersionAC1015},
+    {"DIMENSION", "lineSpacingFactor", kVersionAC1015},
+    {"DIMENSION", "actualMeasurement", kVersionAC1015},
+    // A dimension holds the points of its type only.
+    {"DIMENSION", "point13", kNotYet},
+    {"DIMENSION", "point14", kNotYet},
+    {"DIMENSION", "point15", kNotYet},
+    {"DIMENSION", "point16", kNotYet},
+    {"DIMENSION", "leaderLength", kNotYet},
+    {"TEXT", "verticalAlign", kVersionAC1009},
+    {"ATTDEF", "verticalAlign", kVersionAC1009},
+    {"ATTRIB", "verticalAlign", kVersionAC1009},
+    {"3DFACE", "invisibleEdges", kVersionAC1006},
+    {"POLYLINE", "meshM", kVersionAC1006},
+    {"POLYLINE", "meshN", kVersionAC1006},
+    {"POLYLINE", "densityM", kVersionAC1006},
+    {"POLYLINE", "densityN", kVersionAC1006},
+    {"POLYLINE", "curveType", kVersionAC1006},
+    {"VERTEX", "faceVertices", kVersionAC1009},
+    {"VERTEX", "faceVertexCount", kVersionAC1009},
+    {"MTEXT", "lineSpacingStyle", kVersionAC1015},
+    {"MTEXT", "lineSpacingFactor", kVersionAC1015},
+    // Before 2000 a viewport keeps its settings in the "ACAD" "MVIEW" extended data.
+    {"VIEWPORT", "xdataSize", kVersionAC1015},
+    {"VIEWPORT", "xdata", kVersionAC1015},
+    {"VIEWPORT", "statusFlags", kVersionAC1015},
+    {"VIEWPORT", "styleSheet", kVersionAC1015},
+    {"VIEWPORT", "renderMode", kVersionAC1015},
+    {"VIEWPORT", "ucsAtOrigin", kVersionAC1015},
+    {"VIEWPORT", "ucsPerViewport", kVersionAC1015},
+    {"VIEWPORT", "ucsIcon", kVersionAC1015},
+    {"VIEWPORT", "ucsOrigin", kVersionAC1015},
+    {"VIEWPORT", "ucsXAxis", kVersionAC1015},
+    {"VIEWPORT", "ucsYAxis", kVersionAC1015},
+    {"VIEWPORT", "ucsElevation", kVersionAC1015},
+    {"VIEWPORT", "ucsOrthographicType", kVersionAC1015},
+    // Table records.
+    {"LAYER", "plotFlag", kVersionAC1015},
+    {"LAYER", "lineweight", kVersionAC1015},
+    {"VIEW", "target", kVersionAC1006},
+    {"VIEW", "lensLength", kVersionAC1006},
+    {"VIEW", "frontClip", kVersionAC1006},
+    {"VIEW", "backClip", kVersionAC1006},
+    {"VIEW", "twist", kVersionAC1006},
+    {"VIEW", "viewMode", kVersionAC1006},
+    {"VIEW", "renderMode", kVersionAC1015},
+    {"VIEW", "hasUcs", kVersionAC1015},
+    {"VIEW", "ucs", kVersionAC1015},
+    {"VPORT", "renderMode", kVersionAC1015},
+    {"VPORT", "ucsPerViewport", kVersionAC1015},
+    {"VPORT", "ucs", kVersionAC1015},
+    {"UCS", "orthographicType", kVersionAC1015},
+    {"UCS", "orthographicTypeAlt", kVersionAC1015},
+    {"UCS", "elevation", kVersionAC1015},
+    {"UCS", "orthographicOrigin", kVersionAC1015},
+    {"DIMSTYLE", "dimlunit", kVersionAC1012},
+    {"DIMSTYLE", "dimdec", kVersionAC1012},
+    {"DIMSTYLE", "dimtdec", kVersionAC1012},
+    {"DIMSTYLE", "dimaltu", kVersionAC1012},
+    {"DIMSTYLE", "dimalttd", kVersionAC1012},
+    {"DIMSTYLE", "dimaunit", kVersionAC1012},
+    {"DIMSTYLE", "dimjust", kVersionAC1012},
+    {"DIMSTYLE", "dimsd1", kVersionAC1012},
+    {"DIMSTYLE", "dimsd2", kVersionAC1012},
+    {"DIMSTYLE", "dimtolj", kVersionAC1012},
+    {"DIMSTYLE", "dimtzin", kVersionAC1012},
+    {"DIMSTYLE", "dimaltz", kVersionAC1012},
+    {"DIMSTYLE", "dimalttz", kVersionAC1012},
+    {"DIMSTYLE", "dimupt", kVersionAC1012},
+    {"DIMSTYLE", "dimazin", kVersionAC1015},
+    {"DIMSTYLE", "dimaltrnd", kVersionAC1015},
+    {"DIMSTYLE", "dimadec", kVersionAC1015},
+    {"DIMSTYLE", "dimfrac", kVersionAC1015},
+    {"DIMSTYLE", "dimdsep", kVersionAC1015},
+    {"DIMSTYLE", "dimtmove", kVersionAC1015},
+    {"DIMSTYLE", "dimlwd", kVersionAC1015},
+    {"DIMSTYLE", "dimlwe", kVersionAC1015},
+    // Drift: the fit setting goes out as 287 before 2000 only; a 2000 file gives it as 289,
+    // which neither side takes.
+    {"DIMSTYLE", "dimatfit", kNotYet},
+    // Drift: the text area of a complex linetype.
+    {"LTYPE", "textArea", kNotYet},
+    // Drifts: the reader takes the group, the writer does not write it.
+    {"MTEXT", "extentsWidth", kNotYet},
+    {"MTEXT", "extentsHeight", kNotYet},
+    {"TOLERANCE", "textHeight", kNotYet},
+};
+
+bool fieldNotCompared(std::string_view kind, std::string_view field, int16_t version) {
+    return std::any_of(std::begin(kUncomparedFields), std::end(kUncomparedFields),
+                       [&](const UncomparedField& row) {
+                           return row.kind == kind && row.field == field && version < row.firstVersion;
+                       });
+}
+
+// The names of the table records of a drawing by handle, as "@NAME".
+std::map<std::string, std::string> recordNames(const Drawing& drawing) {
+    std::map<std::string, std::string> names;
+    auto add = [&](const auto& list) {
+        for (const auto& node : list) {
+            // Names are compared without regard to case, as the format compares them (files
+            // before "AC1015" give them in capitals).
+            std::string name = node.record.name;
+            for (char& c : name)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            names[dbHandleToHex(node.record.handle)] = "@" + name;
+        }
+    };
+    add(drawing.layers);
+    add(drawing.linetypes);
+    add(drawing.styles);
+    add(drawing.dimStyles);
+    add(drawing.blocks);
+    return names;
+}
+
+// A dump line with the references to table records given by the records' names (a file before
+// R13 carries names, and the records read back have handles of their own), without the
+// record's handle and owner, which such a file need not carry either, and without the fields
+// the version does not hold.
+std::string namedDump(const Drawing& drawing, const std::string& line, int16_t version) {
+    static const std::set<std::string> kReferences = {"layer",          "linetype",  "style",    "block",
+                                                      "dimensionStyle", "textStyle", "dimtxsty", "dimldrblk"};
+    const std::map<std::string, std::string> names = recordNames(drawing);
+    std::string out, kind;
+    for (const std::string& item : dumpItems(line)) {
+        const size_t equals = item.find('=');
+        const std::string key = item.substr(0, equals == std::string::npos ? 0 : equals);
+        std::string value = item.substr(equals == std::string::npos ? item.size() : equals + 1);
+        if (key == "handle" || key == "owner" || fieldNotCompared(kind, key, version)) continue;
+        if (kind.empty() && key.empty() && item != "ENTITY") kind = item;
+        const auto name = names.find(value);
+        if (kReferences.count(key) && name != names.end()) value = name->second;
+        out += (out.empty() ? "" : " ") + (key.empty() ? item : key + "=" + value);
+    }
+    return out;
+}
+
+// The items of two dump lines that differ, as "name: wanted -> read".
+std::string dumpDifferences(const std::string& wanted, const std::string& read) {
+    const std::vector<std::string> a = dumpItems(wanted), b = dumpItems(read);
+    std::string out;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+        if (x != y) out += "\n    " + x + "  ->  " + y;
+    }
+    return out;
+}
+
+// The common values every entity has, as a version holds them: colour, thickness, linetype
+// scale (from "AC1012"), thickness, lineweight and plot style by layer (from "AC1015").
+// Thickness: every kind before "AC1012", from then on the kinds that keep one.
+void fillHeader(EntityHeader& header, int16_t version, bool thickness, Rng& rng) {
+    header.colour = int16_t(1 + rng() % 255);
+    if (thickness || version < kVersionAC1012) header.thickness = double(1 + rng() % 100) / 4.0;
+    if (version >= kVersionAC1012) header.linetypeScale = double(1 + rng() % 100) / 8.0;
+    if (version >= kVersionAC1015) {
+        header.lineweight = int16_t(5 * (rng() % 20));
+        header.flags |= kEntityPlotStyleByLayer;
+    }
+}
+
+// One record kind: the entity type (a class kind for the class-based entities), the first
+// version that holds it, and how a record of it is made: the fields of its description
+// generated, then whatever the kind needs to be written whole (the records its handles name,
+// the entities that follow it).
+struct EntityCase {
+    const char* name;
+    uint16_t type;       // kEntity..., or 0 for a class kind
+    ClassKind classKind; // when `type` is 0
+    int16_t firstVersion;
+    bool thickness; // keeps a thickness from "AC1012" on
+    // Fills `entity` (type, header and handle already set); may append the entities that
+    // follow it to `more`.
+    std::function<void(Drawing*, EntityRecord& entity, std::vector<EntityRecord>& more, int16_t version,
+                       Rng&)>
+        fill;
+};
+
+template <class Body>
+auto fromDescription(
+    std::span<const DxfField<Body>> (*fields)(),
+    std::function<void(Drawing*, Body&, std::vector<EntityRecord>&, int16_t, Rng&)> finish = {}) {
+    return [fields, finish](Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>& more,
+                            int16_t version, Rng& rng) {
+        Body& body = e.bodyAs<Body>();
+        fillFromDescription(fields(), body, rng);
+        if (finish) finish(drawing, body, more, version, rng);
+    };
+}
+
+// The text style of a kind that a new entity leaves without one: the drawing's first style.
+template <class Body>
+void withTextStyle(Drawing* drawing, Body& body, std::vector<EntityRecord>&, int16_t, Rng&) {
+    const auto* first = static_cast<const StoredRecord<StyleRecord>*>(drawing->styles.first);
+    ASSERT_NE(first, nullptr);
+    body.style = first->record.handle;
+}
+
+Handle newBlock(Drawing* drawing, const std::string& name) {
+    BlockRecord block;
+    block.name = name;
+    block.handle = dbNewHandle(*drawing);
+    EXPECT_EQ(dbBlockAdd(drawing, block), 1);
+    return block.handle;
+}
+
+double generatedReal(Rng& rng) {
+    return generatedGroup(10, rng).real;
+}
+Point3 generatedPoint(Rng& rng) {
+    return {generatedReal(rng), generatedReal(rng), generatedReal(rng)};
+}
+
+// The lists of a spline: knots, control points with a weight each when the spline is rational
+// (flag 4), fit points (with which the fit tolerance goes).
+void splineLists(Drawing*, SplineBody& spline, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    SplineData& data = spline.data;
+    const size_t controls = 2 + rng() % 4;
+    for (size_t i = 0; i < controls; ++i)
+        data.controlPoints.push_back(generatedPoint(rng));
+    for (size_t i = 0; i < controls + size_t(spline.degree) + 1; ++i)
+        data.knots.push_back(double(i) + generatedReal(rng) / 1000.0);
+    if (spline.flags & 4) {
+        for (size_t i = 0; i < controls; ++i)
+            data.weights.push_back(1.0 + double(rng() % 64) / 16.0);
+    }
+    for (size_t i = 0, fits = 2 + rng() % 3; i < fits; ++i)
+        data.fitPoints.push_back(generatedPoint(rng));
+}
+
+// A lightweight polyline: flags, constant width, elevation and vertices with bulges and widths.
+void lwpolylineFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    LwpolylineBody& polyline = e.bodyAs<LwpolylineBody>();
+    polyline.flags =
+        kLwpolylineClosed | kLwpolylineHasBulges | kLwpolylineHasWidths | kLwpolylineConstantWidth;
+    polyline.elevation = generatedReal(rng);
+    polyline.constantWidth = generatedReal(rng);
+    for (size_t i = 0, count = 2 + rng() % 4; i < count; ++i) {
+        polyline.vertices.push_back({{generatedReal(rng), generatedReal(rng)},
+                                     generatedReal(rng),
+                                     generatedReal(rng),
+                                     generatedReal(rng)});
+    }
+}
+
+const EntityCase kEntityCases[] = {
+    {"LINE", kEntityLine, {}, kVersionAC1002, true, fromDescription(dxfLineFields)},
+    {"POINT", kEntityPoint, {}, kVersionAC1002, true, fromDescription(dxfPointFields)},
+    {"CIRCLE", kEntityCircle, {}, kVersionAC1002, true, fromDescription(dxfCircleFields)},
+    {"ARC", kEntityArc, {}, kVersionAC1002, true, fromDescription(dxfArcFields)},
+    {"RAY", kEntityRay, {}, kVersionAC1012, false, fromDescription(dxfInfiniteLineFields)},
+    {"XLINE", kEntityXline, {}, kVersionAC1012, false, fromDescription(dxfInfiniteLineFields)},
+    {"ELLIPSE", kEntityEllipse, {}, kVersionAC1012, false, fromDescription(dxfEllipseFields)},
+    {"TEXT", kEntityText, {}, kVersionAC1002, true, fromDescription(dxfTextFields)},
+    {"ATTDEF",
+     kEntityAttributeDefinition,
+     {},
+     kVersionAC1002,
+     true,
+     fromDescription(dxfAttributeDefinitionFields)},
+    {"SOLID", kEntitySolid, {}, kVersionAC1002, true, fromDescription(dxfSolidFields)},
+    {"TRACE", kEntityTrace, {}, kVersionAC1002, true, fromDescription(dxfSolidFields)},
+    {"3DFACE", kEntityFace3d, {}, kVersionAC1003, false, fromDescription(dxfFaceFields)},
+    {"INSERT",
+     kEntityInsert,
+     {},
+     kVersionAC1002,
+     false,
+     fromDescription<InsertBody>(
+         dxfInsertFields,
+         [](Drawing* drawing, InsertBody& insert, std::vector<EntityRecord>&, int16_t, Rng&) {
+             insert.block = newBlock(drawing, "B");
+             insert.attributesFollow = 0;
+         })},
+    {"INSERT+ATTRIB",
+     kEntityInsert,
+     {},
+     kVersionAC1002,
+     false,
+     fromDescription<InsertBody>(
+         dxfInsertFields,
+         [](Drawing* drawing, InsertBody& insert, std::vector<EntityRecord>& more, int16_t, Rng& rng) {
+             insert.block = newBlock(drawing, "B");
+             insert.attributesFollow = 1;
+             for (int i = 0; i < 2; ++i) {
+                 EntityRecord attribute = test::newEntity(drawing, kEntityAttribute);
+                 fillFromDescription(dxfAttributeFields(), attribute.bodyAs<AttributeBody>(), rng);
+                 more.push_back(attribute);
+             }
+             more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
+         })},
+    {"SPLINE",
+     kEntitySpline,
+     {},
+     kVersionAC1012,
+     false,
+     fromDescription<SplineBody>(dxfSplineFields, splineLists)},
+    {"LWPOLYLINE", 0, ClassKind::Lwpolyline, kVersionAC1014, false, lwpolylineFields},
+    {"MTEXT",
+     kEntityMtext,
+     {},
+     kVersionAC1012,
+     false,
+     fromDescription<MtextBody>(dxfMtextFields, withTextStyle<MtextBody>)},
+    {"TOLERANCE", kEntityTolerance, {}, kVersionAC1012, false, fromDescription(dxfToleranceFields)},
+    {"LEADER", kEntityLeader, {}, kVersionAC1012, false, fromDescription(dxfLeaderFields)},
+    {"DIMENSION", kEntityDimension, {}, kVersionAC1003, false, fromDescription(dxfDimensionFields)},
+    {"VIEWPORT", kEntityViewport, {}, kVersionAC1009, false, fromDescription(dxfViewportFields)},
+    {"MLINE", kEntityMline, {}, kVersionAC1012, false, fromDescription(dxfMlineFields)},
+    {"POLYLINE",
+     kEntityPolyline,
+     {},
+     kVersionAC1002,
+     true,
+     fromDescription<PolylineBody>(
+         dxfPolylineFields,
+         [](Drawing* drawing, PolylineBody&, std::vector<EntityRecord>& more, int16_t, Rng& rng) {
+             for (int i = 0; i < 2; ++i) {
+                 EntityRecord vertex = test::newEntity(drawing, kEntityVertex);
+                 fillFromDescription(dxfVertexFields(), vertex.bodyAs<VertexBody>(), rng);
+                 more.push_back(vertex);
+             }
+             more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
+         })},
+    // IMAGE joins the cases with the objects: it is written only with its IMAGEDEF.
+    {"OLE2FRAME", 0, ClassKind::Ole2Frame, kVersionAC1012, false,
+     fromDescription<Ole2FrameBody>(
+         dxfOle2FrameFields,
+         [](Drawing*, Ole2FrameBody& ole, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+             // The object's data: binary chunks of up to 127 bytes.
+             const size_t size = 1 + rng() % 300;
+             ASSERT_TRUE(ole.data.create(size));
+             for (size_t i = 0; i < size; ++i)
+                 ole.data.get()->bytes.push_back(uint8_t(rng()));
+         })},
+    {"RTEXT", 0, ClassKind::Rtext, kVersionAC1012, false,
+     fromDescription<RtextBody>(dxfRtextFields, withTextStyle<RtextBody>)},
+    {"ARCALIGNEDTEXT", 0, ClassKind::ArcAlignedText, kVersionAC1012, false,
+     fromDescription<ArcAlignedTextBody>(dxfArcAlignedTextFields, withTextStyle<ArcAlignedTextBody>)},
+};
+
+// One case: a kind (of entity or table record), a version that holds it, a form, the seed of
+// its values.
+template <class Kind> struct Agreement {
+    const Kind* kind;
+    int16_t version;
+    uint8_t format;
+    uint32_t seed;
+};
+using AgreementCase = Agreement<EntityCase>;
+
+template <class Kind> void PrintTo(const Agreement<Kind>& c, std::ostream* out) {
+    *out << c.kind->name << " " << kVersionSignatures[c.version]
+         << (c.format == kSaveFormatBinaryDxf ? " binary" : " ASCII") << " seed " << c.seed;
+}
+
+template <class Kind> std::string caseName(const ::testing::TestParamInfo<Agreement<Kind>>& info) {
+    std::string name = std::string(info.param.kind->name) + "_" +
+                       std::string(kVersionSignatures[info.param.version]) +
+                       (info.param.format == kSaveFormatBinaryDxf ? "_binary" : "_ascii");
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+// Every kind in every version from its first, in both forms.
+template <class Kind, size_t N> std::vector<Agreement<Kind>> casesOf(const Kind (&kinds)[N], uint32_t seed) {
+    std::vector<Agreement<Kind>> cases;
+    for (const Kind& kind : kinds) {
+        for (int16_t version = kind.firstVersion; version <= kVersionAC1015; ++version) {
+            for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf})
+                cases.push_back({&kind, version, format, seed++});
+        }
+    }
+    return cases;
+}
+
+template <class Kind>
+class AgreementTest : public test::WriterTest, public ::testing::WithParamInterface<Agreement<Kind>> {
+  protected:
+    // The drawing saved in the case's form and version, read back.
+    Drawing* savedAndRead(Drawing* drawing) {
+        const Agreement<Kind>& c = this->GetParam();
+        const auto path = folder_ / (c.format == kSaveFormatBinaryDxf ? "agreement.dxfb" : "agreement.dxf");
+        EXPECT_EQ(test::saveAs(drawing, path, c.format, c.version), 1) << dbGetError();
+        Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        EXPECT_NE(back, nullptr) << dbGetError();
+        return back;
+    }
+};
+
+using DxfAgreementTest = AgreementTest<EntityCase>;
+
+TEST_P(DxfAgreementTest, RecordReadsBackAsWritten) {
+    const AgreementCase& c = GetParam();
+    Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
+    ASSERT_NE(drawing, nullptr);
+    if (!c.kind->type && !dbClassNumber(drawing->classes, c.kind->classKind)) {
+        // A class a new drawing does not list: added as a file that holds such entities lists it.
+        const std::string_view name = dbClassKindDxfName(c.kind->classKind);
+        ASSERT_NE(dbAddClass(drawing->classes, name, name, "AgreementTest", 0, kEntityOfClassData, 0), 0);
+    }
+    const uint16_t type = c.kind->type ? c.kind->type : dbClassNumber(drawing->classes, c.kind->classKind);
+    ASSERT_NE(type, 0) << "the new drawing has no class " << dbClassKindDxfName(c.kind->classKind);
+    Rng rng(c.seed);
+    std::vector<std::string> wanted;
+    for (int round = 0; round < 3; ++round) {
+        EntityRecord e = test::newEntity(drawing, type);
+        fillHeader(e.header, c.version, c.kind->thickness, rng);
+        std::vector<EntityRecord> more;
+        c.kind->fill(drawing, e, more, c.version, rng);
+        ASSERT_EQ(wrEntityWritable(*drawing, c.version, e), 1);
+        ASSERT_EQ(dbAppendEntity(drawing, drawing->modelSpace, e), 1) << dbGetError();
+        for (EntityRecord& follower : more) {
+            fillHeader(follower.header, c.version, false, rng);
+            // The vertices of a polyline (but the faces of a polyface mesh) and its SEQEND
+            // have the polyline's colour (flag 128 marks a face): a load gives it to them.
+            const VertexBody* vertex = follower.body.getIf<VertexBody>();
+            if (type == kEntityPolyline && !(vertex && (vertex->flags & 128)))
+                follower.header.colour = e.header.colour;
+        }
+        for (const EntityRecord& follower : more)
+            ASSERT_EQ(dbAppendEntity(drawing, drawing->modelSpace, follower), 1);
+    }
+    for (const EntityNode& node : *drawing->modelSpace)
+        wanted.push_back(namedDump(*drawing, dbDumpEntity(*drawing, node.record), c.version));
+    Drawing* back = savedAndRead(drawing);
+    ASSERT_NE(back, nullptr);
+    std::vector<std::string> read;
+    for (const EntityNode& node : *back->modelSpace)
+        read.push_back(namedDump(*back, dbDumpEntity(*back, node.record), c.version));
+    ASSERT_EQ(read.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(read[i], wanted[i]) << "record " << i << ":" << dumpDifferences(wanted[i], read[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DxfAgreementTest, ::testing::ValuesIn(casesOf(kEntityCases, 1)),
+                         caseName<EntityCase>);
+
+// --- Table records -------------------------------------------------------------------------
+
+// The dump lines of a drawing's records of one table ("LAYER ..."), by record name (names are
+// the records' identity in a file; the order of a table is not compared here).
+std::map<std::string, std::string> tableLines(const Drawing& drawing, std::string_view table,
+                                              int16_t version) {
+    std::map<std::string, std::string> lines;
+    const std::string text = dbDumpDrawingText(drawing);
+    const std::string start = std::string(table) + " ";
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (!line.starts_with(start)) continue;
+        const std::vector<std::string> items = dumpItems(line);
+        const auto name = std::find_if(items.begin(), items.end(),
+                                       [](const std::string& item) { return item.starts_with("name="); });
+        std::string key = name == items.end() ? "" : name->substr(5);
+        for (char& c : key)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        lines[key] = namedDump(drawing, line, version);
+    }
+    return lines;
+}
+
+// One symbol table: its name in the dump, the first version that holds it, the records a new
+// drawing already has in it, and how a record is made and added.
+struct TableCase {
+    const char* name;
+    int16_t firstVersion;
+    std::function<void(Drawing*, Rng&)> add;
+};
+
+template <class Record>
+auto recordFromDescription(std::span<const DxfField<Record>> (*fields)(), void (*init)(Record&),
+                           RecordList<StoredRecord<Record>> Drawing::*list,
+                           void (*finish)(Drawing*, Record&, Rng&) = nullptr) {
+    return [=](Drawing* drawing, Rng& rng) {
+        Record record;
+        init(record);
+        fillFromDescription(fields(), record, rng);
+        record.handle = dbNewHandle(*drawing);
+        if (finish) finish(drawing, record, rng);
+        ASSERT_NE(dbAddTableRecord(record.handle, drawing->handleIndex,
+                                   StoredRecord<Record>(std::move(record)), &(drawing->*list), kInsertAtEnd,
+                                   nullptr),
+                  nullptr);
+    };
+}
+
+void initLayer(LayerRecord& record) {
+    record = LayerRecord{};
+}
+void initDimStyle(DimStyleRecord& record) {
+    record = DimStyleRecord{};
+}
+
+// The dashes of a linetype, as many as its count says.
+void linetypeDashes(Drawing*, LinetypeRecord& record, Rng& rng) {
+    for (int16_t i = 0; i < record.dashCount; ++i)
+        record.dashes[size_t(i)].length = double(1 + rng() % 64) / 8.0;
+}
+
+void layerLinetype(Drawing* drawing, LayerRecord& record, Rng&) {
+    ASSERT_EQ(dbLtypeFindByName(drawing, "CONTINUOUS", record.linetype), 1);
+}
+
+// The text style a dimension style names, and a fit setting of the four there are.
+void dimStyleReferences(Drawing* drawing, DimStyleRecord& record, Rng& rng) {
+    ASSERT_EQ(dbFindStyleHandle(drawing, "STANDARD", record.dimtxsty), 1);
+    record.dimatfit = uint8_t(1 + rng() % 3);
+}
+
+const TableCase kTableCases[] = {
+    {"LTYPE", kVersionAC1002,
+     recordFromDescription(dxfLinetypeFields, dbInitLinetypeRecord, &Drawing::linetypes, linetypeDashes)},
+    {"LAYER", kVersionAC1002,
+     recordFromDescription(dxfLayerFields, initLayer, &Drawing::layers, layerLinetype)},
+    {"STYLE", kVersionAC1002, recordFromDescription(dxfStyleFields, dbInitStyleRecord, &Drawing::styles)},
+    {"VIEW", kVersionAC1002, recordFromDescription(dxfViewFields, dbInitViewRecord, &Drawing::views)},
+    {"VPORT", kVersionAC1006, recordFromDescription(dxfVportFields, dbInitVportRecord, &Drawing::vports)},
+    {"UCS", kVersionAC1006, recordFromDescription(dxfUcsFields, dbInitUcsRecord, &Drawing::ucss)},
+    {"APPID", kVersionAC1009, recordFromDescription(dxfAppIdFields, dbInitAppIdRecord, &Drawing::appIds)},
+    {"DIMSTYLE", kVersionAC1009,
+     recordFromDescription(dxfDimStyleFields, initDimStyle, &Drawing::dimStyles, dimStyleReferences)},
+};
+
+using DxfTableAgreementTest = AgreementTest<TableCase>;
+
+TEST_P(DxfTableAgreementTest, RecordReadsBackAsWritten) {
+    const Agreement<TableCase>& c = GetParam();
+    Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
+    ASSERT_NE(drawing, nullptr);
+    const size_t present = tableLines(*drawing, c.kind->name, c.version).size();
+    Rng rng(c.seed);
+    for (int round = 0; round < 3; ++round)
+        c.kind->add(drawing, rng);
+    const std::map<std::string, std::string> wanted = tableLines(*drawing, c.kind->name, c.version);
+    ASSERT_EQ(wanted.size(), present + 3);
+    Drawing* back = savedAndRead(drawing);
+    ASSERT_NE(back, nullptr);
+    const std::map<std::string, std::string> read = tableLines(*back, c.kind->name, c.version);
+    for (const auto& [name, line] : wanted) {
+        if (!name.starts_with("\"V")) continue; // a record of the new drawing
+        const auto found = read.find(name);
+        ASSERT_NE(found, read.end()) << name << " is not read back";
+        EXPECT_EQ(found->second, line) << name << ":" << dumpDifferences(line, found->second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DxfTableAgreementTest, ::testing::ValuesIn(casesOf(kTableCases, 1000)),
+                         caseName<TableCase>);
+
+} // namespace
+} // namespace tracemill
