@@ -19,6 +19,7 @@
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/symbol_tables.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/display/display_interface.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/save_driver.h"
@@ -31,7 +32,6 @@ constexpr int16_t kDefaultDrawingCodePage = 12;
 // The conversion library's version and format numbers of an "AC1015" DWG file.
 constexpr int kLibraryVersion2000 = 8;
 constexpr int kLibraryFormatDwg = 1;
-constexpr int kLibraryFormatDxf = 2;
 
 // "MEANING (error N)": the toolkit's words for one of its error numbers.
 std::string toolkitReason(int error) {
@@ -187,10 +187,20 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
 
 int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIndex, uint16_t a4, uint16_t a5,
                                uint16_t a6, uint8_t a7, ProgressCallback progress) {
-    const int format = asDxf ? kLibraryFormatDxf : kLibraryFormatDwg;
-    const int libraryVersion = versionIndex >= 0 && versionIndex <= 8 ? versionIndex + 1 : versionIndex;
-    if (ConvertDrawingFile(sourcePath_.c_str(), password_.c_str(), target, libraryVersion, format) == 0) return 0;
-    if (!drawing_) return 0;
+    saveFailure_.clear();
+    const std::string path = target ? target : "";
+    if (!drawing_) {
+        saveFailure_ = "no drawing is open";
+        return 0;
+    }
+    if (path.empty()) {
+        saveFailure_ = "no file name was given";
+        return 0;
+    }
+    if (versionIndex < kVersionAC1002 || versionIndex > kVersionAC1015) {
+        saveFailure_ = "only the versions AC1002 to AC1015 can be written";
+        return 0;
+    }
 
     const int16_t tileModeBefore = header_ ? header_->tilemode : int16_t(1);
     dbSetSaveProgress(progress);
@@ -205,8 +215,17 @@ int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIn
     }
     TileModeRestorer restorer(header_, tileModeBefore);
     if (header_) header_->tilemode = keptTileMode_;
-    return int16_t(drawingWriter()(drawing_, target, asDxf ? 1 : 0, versionIndex, int16_t(a4), int16_t(a5),
-                                   int16_t(a6), a7));
+    dbSetError(0);
+    if (drawingWriter()(drawing_, path.c_str(), asDxf ? 1 : 0, versionIndex, int16_t(a4), int16_t(a5), int16_t(a6),
+                        a7) != 0) {
+        return 1;
+    }
+    // The system's reason for the place comes first: the writer only knows that it could not
+    // create its file.
+    const int error = dbGetError();
+    saveFailure_ = dbWriteProblem(path);
+    if (saveFailure_.empty()) saveFailure_ = error != 0 ? toolkitReason(error) : "the writer failed";
+    return 0;
 }
 
 bool CDrawingObject::LoadDrawingPreview(const char* path, CDib* dib) {

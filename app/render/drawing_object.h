@@ -108,11 +108,17 @@ public:
     // number); empty after an Open that succeeded. Open's result alone cannot tell: the
     // library's "source refused" has the number of "no display context".
     const std::string& GetOpenFailure() const { return openFailure_; }
-    // 0 when the conversion library wrote `target` from the source file; otherwise the
-    // toolkit writer's result for the drawing in memory (1 written, 0 failed). a4 to a7 go to
-    // the writer unchanged (the save command passes 1, 6, 0, 1).
+    // Writes the drawing as it is in memory (with the edits made in the window: layers, the
+    // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
+    // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
+    // file at `target` is as it was. The source file is not read again, so `target` may be the
+    // source itself; the drawing stays open either way. a4 to a7 go to the writer unchanged
+    // (the save command passes 1, 6, 0, 1).
     int16_t SaveAs(const char* target, bool asDxf, int16_t versionIndex, uint16_t a4, uint16_t a5, uint16_t a6,
                    uint8_t a7, ProgressCallback progress);
+    // Why the last SaveAs failed, in English without the target's name; empty after a save
+    // that wrote its file.
+    const std::string& GetSaveFailure() const { return saveFailure_; }
     // The preview bitmap a drawing file carries, read into `dib`; false when there is none.
     bool LoadDrawingPreview(const char* path, CDib* dib);
 
@@ -375,6 +381,7 @@ protected:
     std::string sourcePath_;
     std::string password_;
     std::string openFailure_;
+    std::string saveFailure_;
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;
@@ -388,7 +395,7 @@ protected:
 // most the largest int.
 int32_t RoundedSize(double units, double factor);
 
-// The toolkit writer SaveAs falls back to (wrSaveDrawing unless replaced; null puts it back).
+// The toolkit writer SaveAs writes with (wrSaveDrawing unless replaced; null puts it back).
 // Returns the one replaced.
 using DrawingWriter = int (*)(Drawing* drawing, const char* path, uint8_t format, int16_t versionIndex,
                               int16_t realSwitch, int16_t decimalPlaces, int16_t entitySwitch, uint8_t oldDxfFlag);

@@ -15,6 +15,7 @@
 #include "decode/image_test_support.h"
 #include "external_tools.h"
 #include "temp_folder.h"
+#include "unprivileged.h"
 
 namespace tracemill {
 namespace {
@@ -392,19 +393,6 @@ TEST(DibFiles, ATruncatedFileReadsNothingAndKeepsTheOldImage) {
     EXPECT_FALSE(LoadDibFile(folder.write("core.bmp", std::string(core.begin(), core.end()))));
 }
 
-// Runs `save` in a child process without the rights of root (a root process may write into
-// any folder), and gives its exit status.
-template <class Save> int unprivileged(Save save) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        ::_exit(save() ? 1 : 0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(DibFiles, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {
     test::TempFolder folder;
     const std::filesystem::path locked = folder.path() / "locked";
@@ -416,8 +404,8 @@ TEST(DibFiles, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {
     std::filesystem::permissions(locked / "plan.bmp", std::filesystem::perms(0666));
     CDib dib;
     ASSERT_TRUE(dib.Create(4, 4, 24));
-    EXPECT_EQ(unprivileged([&] { return dib.Save(locked / "plan.bmp"); }), 0) << "CDib::Save fails";
-    EXPECT_EQ(unprivileged([&] { return SaveDibFile(*dib.GetHandle(), locked / "plan.bmp"); }), 0)
+    EXPECT_EQ(test::Unprivileged([&] { return dib.Save(locked / "plan.bmp"); }), 0) << "CDib::Save fails";
+    EXPECT_EQ(test::Unprivileged([&] { return SaveDibFile(*dib.GetHandle(), locked / "plan.bmp"); }), 0)
         << "SaveDibFile fails";
     const std::vector<uint8_t> after = test::readFileBytes(locked / "plan.bmp");
     EXPECT_EQ(std::string(after.begin(), after.end()), old) << "the old file stays";

@@ -1,5 +1,5 @@
-// The drawing object's open with the conversion fallback, its save with the toolkit writer
-// behind the conversion library, and the preview of the open dialog.
+// The drawing object's open with the conversion fallback, its save of the drawing in memory
+// with the toolkit writer, and the preview of the open dialog.
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/image/dib.h"
@@ -16,6 +17,7 @@
 #include "app/convert/conversion_library.h"
 #include "drawing_object_test_support.h"
 #include "render_test_support.h"
+#include "unprivileged.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/symbol_tables.h"
@@ -271,43 +273,51 @@ TEST_F(DrawingObjectOpen, ThePreviewOfADrawingFillsTheBitmap) {
     EXPECT_TRUE(none.IsEmpty());
 }
 
-TEST_F(DrawingObjectOpen, SaveAsAsksTheLibraryFirstWithItsVersionNumbers) {
+TEST_F(DrawingObjectOpen, SaveAsWritesTheDrawingInMemoryWithTheWriterAndNeverTheLibrary) {
     openFixture("two_layouts_2000.dxf");
     struct Case {
+        const char* name;
         bool asDxf;
         int16_t versionIndex;
-        int versionCode;
-        int format;
+        bool written;  // false: refused before the writer
     };
-    const Case cases[] = {{false, 7, 8, 1}, {true, 0, 1, 2}, {false, 8, 9, 1}, {true, 12, 12, 2}};
+    const Case cases[] = {
+        {"2000 DWG", false, 7, true},         {"R14 DXF", true, 6, true},   {"R12 DWG", false, 4, true},
+        {"oldest DXF", true, 0, true},        {"2004 DWG", false, 8, false}, {"2004 DXF", true, 8, false},
+        {"negative", false, -1, false},       {"far beyond", true, 12, false},
+    };
     for (const Case& c : cases) {
-        ConversionRecorder::calls.clear();
-        ConversionRecorder::results = {0};
-        EXPECT_EQ(object().SaveAs("/tmp/never-written.dwg", c.asDxf, c.versionIndex, 1, 6, 0, 1, nullptr), 0);
-        ASSERT_EQ(ConversionRecorder::calls.size(), 1u);
-        EXPECT_EQ(ConversionRecorder::calls[0].source, renderFixture("two_layouts_2000.dxf"));
-        EXPECT_EQ(ConversionRecorder::calls[0].versionCode, c.versionCode);
-        EXPECT_EQ(ConversionRecorder::calls[0].format, c.format);
+        SCOPED_TRACE(c.name);
+        WriterRecorder::calls.clear();
+        EXPECT_EQ(object().SaveAs("/tmp/target.dwg", c.asDxf, c.versionIndex, 1, 6, 0, 1, nullptr), c.written ? 1 : 0);
+        if (!c.written) {
+            EXPECT_TRUE(WriterRecorder::calls.empty());
+            EXPECT_EQ(object().GetSaveFailure(), "only the versions AC1002 to AC1015 can be written");
+            continue;
+        }
+        EXPECT_EQ(object().GetSaveFailure(), "");
+        ASSERT_EQ(WriterRecorder::calls.size(), 1u);
+        EXPECT_EQ(WriterRecorder::calls[0].target, "/tmp/target.dwg");
+        EXPECT_EQ(WriterRecorder::calls[0].format, c.asDxf ? 1 : 0);
+        EXPECT_EQ(WriterRecorder::calls[0].versionIndex, c.versionIndex);
+        EXPECT_EQ(WriterRecorder::calls[0].extra, (std::vector<int>{1, 6, 0, 1}));
     }
-    EXPECT_TRUE(WriterRecorder::calls.empty());
+    EXPECT_TRUE(ConversionRecorder::calls.empty()) << "the source file is not converted again";
+
+    CDrawingObject closed;
+    EXPECT_EQ(closed.SaveAs("/tmp/target.dwg", false, 7, 1, 6, 0, 1, nullptr), 0);
+    EXPECT_EQ(closed.GetSaveFailure(), "no drawing is open");
 }
 
-TEST_F(DrawingObjectOpen, WhenTheLibraryFailsTheWriterSavesWithTheTileModeOfTheOpen) {
+TEST_F(DrawingObjectOpen, TheWriterSavesWithTheTileModeOfTheOpen) {
     openFixture("two_layouts_2000.dxf");
     ASSERT_EQ(object().GetKeptTileMode(), 1);
     object().SetActiveLayout(1);
     ASSERT_EQ(object().GetHeaderBlock()->tilemode, 0);
 
     EXPECT_EQ(object().SaveAs("/tmp/target.dwg", false, 7, 1, 6, 0, 1, nullptr), 1);
-    ASSERT_EQ(ConversionRecorder::calls.size(), 1u);
-    EXPECT_EQ(ConversionRecorder::calls[0].versionCode, 8);
-    EXPECT_EQ(ConversionRecorder::calls[0].format, 1);
     ASSERT_EQ(WriterRecorder::calls.size(), 1u);
-    EXPECT_EQ(WriterRecorder::calls[0].target, "/tmp/target.dwg");
-    EXPECT_EQ(WriterRecorder::calls[0].format, 0);
-    EXPECT_EQ(WriterRecorder::calls[0].versionIndex, 7);
     EXPECT_EQ(WriterRecorder::calls[0].tileMode, 1);
-    EXPECT_EQ(WriterRecorder::calls[0].extra, (std::vector<int>{1, 6, 0, 1}));
     EXPECT_EQ(object().GetHeaderBlock()->tilemode, 0);
 
     WriterRecorder::throws = true;
@@ -316,6 +326,92 @@ TEST_F(DrawingObjectOpen, WhenTheLibraryFailsTheWriterSavesWithTheTileModeOfTheO
     EXPECT_EQ(WriterRecorder::calls[1].format, 1);
     EXPECT_EQ(WriterRecorder::calls[1].tileMode, 1);
     EXPECT_EQ(object().GetHeaderBlock()->tilemode, 0);
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A target the writer cannot make fails with the system's reason, and a file already there
+// keeps every byte.
+TEST_F(DrawingObjectOpen, ABadTargetFailsWithTheReasonAndLeavesTheOldFile) {
+    useOwnWriter();
+    openFixture("model_lines.dxf");
+    ScratchFolder folder("save-as-bad");
+    std::filesystem::create_directory(folder / "plan.dwg");
+    std::filesystem::create_directory(folder / "locked");
+    const std::string old = "the old drawing";
+    std::ofstream(folder / "locked" / "plan.dxf", std::ios::binary) << old;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms(0555));
+    std::filesystem::permissions(folder / "locked" / "plan.dxf", std::filesystem::perms(0666));
+
+    struct Case {
+        const char* name;
+        std::filesystem::path target;
+        const char* reason;
+    } const cases[] = {
+        {"missing folder", folder / "gone" / "plan.dxf", "No such file or directory"},
+        {"a folder's name", folder / "plan.dwg", "s a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(object().SaveAs(c.target.c_str(), true, 7, 1, 6, 0, 1, nullptr), 0);
+        EXPECT_NE(object().GetSaveFailure().find(c.reason), std::string::npos) << object().GetSaveFailure();
+        EXPECT_EQ(object().IsOpen(), 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "plan.dwg"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "plan.dwg"));
+
+    // In a folder the user may not write into, the old file stays as it was.
+    const std::string locked = (folder / "locked" / "plan.dxf").string();
+    EXPECT_EQ(Unprivileged([&] {
+                  return object().SaveAs(locked.c_str(), true, 7, 1, 6, 0, 1, nullptr) == 0 &&
+                         object().GetSaveFailure().find("Permission denied") != std::string::npos;
+              }),
+              1);
+    EXPECT_EQ(fileBytes(locked), old);
+    EXPECT_EQ(folder.Files().size(), 2u) << "no temporary file is left";
+}
+
+// The edits made in the window reach the file, and the drawing's own file can be the target:
+// the drawing stays open and the file reads back with the edits.
+TEST_F(DrawingObjectOpen, SaveAsOverItsOwnFileKeepsTheDrawingOpenWithItsEdits) {
+    useOwnWriter();
+    ScratchFolder folder("save-as-own");
+    const std::filesystem::path own = folder / "two_layouts.dxf";
+    std::filesystem::copy_file(renderFixture("two_layouts_2000.dxf"), own);
+    ASSERT_EQ(object().Open(own.c_str(), nullptr, true, ""), 0);
+    std::vector<LayerListRow> rows;
+    object().FillLayerList(&rows);
+    ASSERT_FALSE(rows.empty());
+    const std::string renamed = "RENAMED_IN_WINDOW";
+    const std::string before = rows.back().name;
+    rows.back().name = renamed;
+    object().ApplyLayerList(rows);
+
+    for (const auto& [name, asDxf, version] : {std::tuple{"two_layouts.dxf", true, int16_t(7)},
+                                                std::tuple{"copy_r12.dwg", false, int16_t(4)}}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path target = folder / name;
+        ASSERT_EQ(object().SaveAs(target.c_str(), asDxf, version, 1, 6, 0, 1, nullptr), 1) << object().GetSaveFailure();
+        EXPECT_EQ(object().IsOpen(), 1);
+        EXPECT_NE(object().GetDrawing(), nullptr);
+
+        CDrawingObject saved;
+        ASSERT_EQ(saved.Open(target.c_str(), nullptr, false, ""), 0) << saved.GetOpenFailure();
+        EXPECT_EQ(saved.GetDrawing()->versionIndex, version);
+        std::vector<LayerListRow> savedRows;
+        saved.FillLayerList(&savedRows);
+        const auto named = [&](const std::string& layer) {
+            return std::any_of(savedRows.begin(), savedRows.end(),
+                               [&](const LayerListRow& row) { return row.name == layer; });
+        };
+        EXPECT_TRUE(named(renamed));
+        EXPECT_FALSE(named(before));
+    }
+    EXPECT_EQ(folder.Files().size(), 2u) << "no temporary file is left";
 }
 
 TEST_F(DrawingObjectOpen, ADrawingSavedByTheWriterOpensWithTheViewItWasShownIn) {
