@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 #include <vector>
 
 #include "app/services/message_box.h"
+#include "app/shell/dialogs/dialog_results.h"
+#include "app/shell/dialogs/file_dialog_ex.h"
 
 namespace tracemill {
 namespace {
@@ -48,26 +49,17 @@ void CUiServices::ShowMessage(std::string_view text, QWidget* parent) {
 }
 
 std::string CUiServices::AskOpenFileName(const std::string& caption, const std::string& filter, QWidget* parent) {
-    QFileDialog dialog(dialogParent(parent), qText(caption));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromStdString(QtFileFilter(filter)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toStdString();
+    CFileDialogEx dialog(true, "", "", kFileMustExist | kFileHideReadOnly, filter, dialogParent(parent));
+    dialog.SetTitle(caption);
+    return dialog.DoModal() == kIdOk ? dialog.GetPathName() : std::string();
 }
 
 std::vector<std::string> CUiServices::AskOpenFileNames(const std::string& caption, const std::string& filter,
                                                        QWidget* parent) {
-    QFileDialog dialog(dialogParent(parent), qText(caption));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(QString::fromStdString(QtFileFilter(filter)));
-    std::vector<std::string> paths;
-    if (dialog.exec() != QDialog::Accepted) return paths;
-    for (const QString& path : dialog.selectedFiles()) paths.push_back(path.toStdString());
-    return paths;
+    CFileDialogEx dialog(true, "", "", kFileAllowMultiSelect | kFileHideReadOnly, filter, dialogParent(parent));
+    dialog.SetTitle(caption);
+    if (dialog.DoModal() != kIdOk) return {};
+    return dialog.GetPathNames();
 }
 
 bool CUiServices::AskYesNo(std::string_view question, QWidget* parent) {
@@ -78,15 +70,9 @@ bool CUiServices::AskYesNo(std::string_view question, QWidget* parent) {
 
 std::string CUiServices::AskSaveFileName(const std::string& caption, const std::string& name,
                                          const std::string& filter, const std::string& extension, QWidget* parent) {
-    QFileDialog dialog(dialogParent(parent), qText(caption));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromStdString(QtFileFilter(filter)));
-    if (!extension.empty()) dialog.setDefaultSuffix(QString::fromStdString(extension));
-    if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toStdString();
+    CFileDialogEx dialog(false, extension, name, kFileOverwritePrompt, filter, dialogParent(parent));
+    dialog.SetTitle(caption);
+    return dialog.DoModal() == kIdOk ? dialog.GetPathName() : std::string();
 }
 
 bool CUiServices::OpenWithDesktop(const std::string& pathOrUrl) {

@@ -1,0 +1,172 @@
+#include "app/shell/dialogs/file_dialog_ex.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QShowEvent>
+#include <unistd.h>
+
+#include "app/services/file_paths.h"
+#include "app/shell/dialogs/dialog_results.h"
+#include "app/shell/ui_services.h"
+
+namespace tracemill {
+namespace {
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+// Qt's dialog names its filters "Label (*.a *.b)"; one entry per filter of the program's form.
+QStringList qtNameFilters(const std::string& filter) {
+    const QString text = qText(QtFileFilter(filter));
+    return text.isEmpty() ? QStringList{} : text.split(QStringLiteral(";;"));
+}
+
+} // namespace
+
+CFileDialogEx::CFileDialogEx(bool open, const std::string& defaultExtension, const std::string& fileName,
+                             uint32_t flags, const std::string& filter, QWidget* parent)
+    : QFileDialog(parent), flags_(flags) {
+    // Qt's own widgets, made now: a dialog adds its controls to them before it shows.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (!open)
+        setFileMode(QFileDialog::AnyFile);
+    else if (flags & kFileAllowMultiSelect)
+        setFileMode(QFileDialog::ExistingFiles);
+    else
+        setFileMode(flags & kFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    setOption(QFileDialog::DontConfirmOverwrite, !(flags & kFileOverwritePrompt));
+    std::string extension = defaultExtension;
+    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+    if (!extension.empty()) setDefaultSuffix(qText(extension));
+    const QStringList filters = qtNameFilters(filter);
+    if (!filters.isEmpty()) setNameFilters(filters);
+
+    typeCombo_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!fileName.empty()) {
+        const std::string folder = GetPathFolder(fileName);
+        if (!folder.empty()) setDirectory(qText(folder));
+        selectFile(qText(GetPathFileName(fileName)));
+    }
+
+    connect(this, &QFileDialog::currentChanged, this,
+            [this](const QString& path) { OnSelChange(path.toStdString()); });
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString&) { OnFolderChange(); });
+    if (typeCombo_ && nameEdit_) {
+        // The combo box reports the new index before Qt's dialog (on `activated`) puts the
+        // type's extension on the typed name: what the field held is kept and given back.
+        connect(typeCombo_, &QComboBox::currentIndexChanged, this,
+                [this](int) { nameBeforeTypeChange_ = nameEdit_->text().toStdString(); });
+        connect(typeCombo_, &QComboBox::activated, this, [this](int) {
+            if (nameEdit_->text().toStdString() != nameBeforeTypeChange_)
+                nameEdit_->setText(qText(nameBeforeTypeChange_));
+            OnTypeChange();
+        });
+    }
+}
+
+CFileDialogEx::~CFileDialogEx() = default;
+
+int CFileDialogEx::DoModal() {
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int result = exec();
+    if (focus) focus->setFocus();
+    return result == QDialog::Accepted ? kIdOk : kIdCancel;
+}
+
+void CFileDialogEx::SetTitle(const std::string& title) {
+    // Without a title of its own the dialog keeps Qt's ("Open", "Save As").
+    if (!title.empty()) setWindowTitle(qText(title));
+}
+
+void CFileDialogEx::AddPanel(QWidget* panel, PanelPlace place) {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!panel || !grid) return;
+    if (place == PanelPlace::Right)
+        grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+    else
+        grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+std::vector<std::string> CFileDialogEx::GetPathNames() const {
+    std::vector<std::string> paths;
+    for (const QString& path : selectedFiles()) {
+        // A save dialog with an empty name field reports the folder it shows.
+        if (QFileInfo(path).isDir()) continue;
+        paths.push_back(path.toStdString());
+    }
+    return paths;
+}
+
+std::string CFileDialogEx::GetPathName() const {
+    const std::vector<std::string> paths = GetPathNames();
+    return paths.empty() ? std::string() : paths.front();
+}
+
+std::string CFileDialogEx::GetFileName() const { return GetPathFileName(GetPathName()); }
+
+std::string CFileDialogEx::GetFileExt() const {
+    const std::string extension = GetPathExt(GetPathName());
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+std::string CFileDialogEx::GetFileTitle() const { return GetPathTitle(GetPathName()); }
+
+std::string CFileDialogEx::GetFileNameText() const {
+    return nameEdit_ ? nameEdit_->text().toStdString() : std::string();
+}
+
+void CFileDialogEx::SetFileNameText(const std::string& text) {
+    if (nameEdit_)
+        nameEdit_->setText(qText(text));
+    else
+        selectFile(qText(text));
+}
+
+int CFileDialogEx::GetFilterIndex() const {
+    if (typeCombo_) return typeCombo_->currentIndex() + 1;
+    const int index = int(nameFilters().indexOf(selectedNameFilter()));
+    return index + 1;
+}
+
+void CFileDialogEx::SetFilterIndex(int index) {
+    const QStringList filters = nameFilters();
+    if (index < 1 || index > filters.size()) return;
+    // Qt puts the type's extension on the name in the field; the name given stays.
+    const QString name = nameEdit_ ? nameEdit_->text() : QString();
+    selectNameFilter(filters.at(index - 1));
+    if (nameEdit_ && nameEdit_->text() != name) nameEdit_->setText(name);
+}
+
+void CFileDialogEx::showEvent(QShowEvent* event) {
+    if (!initDone_ && !event->spontaneous()) {
+        initDone_ = true;
+        OnInitDone();
+    }
+    QFileDialog::showEvent(event);
+}
+
+void CFileDialogEx::done(int result) {
+    if (result == QDialog::Accepted) {
+        for (const std::string& path : GetPathNames())
+            if (RefusedAsReadOnly(path)) return;
+        if (!OnFileNameOK()) return;
+    }
+    OnDestroy();
+    QFileDialog::done(result);
+}
+
+bool CFileDialogEx::RefusedAsReadOnly(const std::string& path) {
+    if (!(flags_ & kFileNoReadOnlyReturn)) return false;
+    // A new file needs a folder it can be written into.
+    const std::string target = FileExists(path) ? path : GetPathFolder(path);
+    if (target.empty() || ::access(target.c_str(), W_OK) == 0) return false;
+    CUiServices::Get().ShowMessage(path + "\nThis file cannot be written. Choose another name.", this);
+    return true;
+}
+
+} // namespace tracemill
