@@ -1,5 +1,6 @@
 #include "toolkit/core/drawing_audit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include "toolkit/core/entity_record.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/symbol_table_list.h"
 
 namespace tracemill {
 namespace {
@@ -130,12 +132,9 @@ public:
 
     bool IsControl(Handle handle) const {
         const DrawingHandles& c = drawing_.handles;
-        for (Handle control : {c.blockControl, c.layerControl, c.styleControl, c.linetypeControl, c.viewControl,
-                               c.ucsControl, c.vportControl, c.appIdControl, c.dimStyleControl,
-                               c.viewportEntityHeaderControl}) {
-            if (control == handle) return true;
-        }
-        return false;
+        return handle == c.viewportEntityHeaderControl ||
+               std::any_of(kSymbolTables.begin(), kSymbolTables.end(),
+                           [&](const SymbolTableRow& table) { return c.*table.control == handle; });
     }
 
     Drawing& drawing_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/symbol_table_list.h"
 
 namespace tracemill {
 namespace {
@@ -1204,14 +1205,11 @@ void dbDumpDrawing(const Drawing& drawing, DumpMode mode, const WriteLine& write
     p("metafile", drawing.previewMetafile);
     writeLine(line);
     for (const ClassEntry& entry : drawing.classes.entries) writeRecord(writeLine, "CLASS", entry);
-    writeTable(drawing.linetypes, "LTYPE", writeLine);
-    writeTable(drawing.layers, "LAYER", writeLine);
-    writeTable(drawing.styles, "STYLE", writeLine);
-    writeTable(drawing.views, "VIEW", writeLine);
-    writeTable(drawing.ucss, "UCS", writeLine);
-    writeTable(drawing.vports, "VPORT", writeLine);
-    writeTable(drawing.appIds, "APPID", writeLine);
-    writeTable(drawing.dimStyles, "DIMSTYLE", writeLine);
+    // The block records come after the other tables, sorted by handle, and with their entities.
+    for (const SymbolTableRow& table : kSymbolTables) {
+        if (table.table == SymbolTable::BlockRecord) continue;
+        dbVisitSymbolTable(drawing, table.table, [&](const auto& list) { writeTable(list, table.name, writeLine); });
+    }
     const auto blocks = sortedByHandle(drawing.blocks, [](const BlockNode& node) { return node.record.handle; });
     for (const BlockNode* block : blocks) writeRecord(writeLine, "BLOCK_RECORD", block->record);
     for (const BlockNode* block : blocks) {

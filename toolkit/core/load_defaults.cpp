@@ -15,6 +15,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/symbol_table_list.h"
 
 namespace tracemill {
 namespace {
@@ -224,9 +225,9 @@ void rdRaiseHandleSeed(Drawing& drawing) {
     // The handles a file gives its tables and the BLOCK and ENDBLK of a block that keeps no
     // entity list of them (an external reference, a layout) are in no handle index.
     const DrawingHandles& h = drawing.handles;
-    for (Handle kept : {h.blockControl, h.layerControl, h.styleControl, h.linetypeControl, h.viewControl,
-                        h.ucsControl, h.vportControl, h.appIdControl, h.dimStyleControl, h.modelSpaceBlockEntity,
-                        h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity, h.paperSpaceEndBlockEntity})
+    for (const SymbolTableRow& table : kSymbolTables) largest = std::max(largest, h.*table.control);
+    for (Handle kept : {h.modelSpaceBlockEntity, h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity,
+                        h.paperSpaceEndBlockEntity})
         largest = std::max(largest, kept);
     for (const BlockNode& block : drawing.blocks)
         largest = std::max({largest, block.record.blockEntity, block.record.endBlockEntity});

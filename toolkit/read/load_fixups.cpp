@@ -14,6 +14,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/table_access.h"
@@ -275,32 +276,20 @@ template <class List> void ownRecords(const Drawing& drawing, List& list, Handle
 } // namespace
 
 void rdGiveTablesHandlesOfTheirOwn(Drawing& drawing) {
-    DrawingHandles& h = drawing.handles;
-    const std::pair<const char*, Handle*> tables[] = {
-        {"LTYPE", &h.linetypeControl}, {"LAYER", &h.layerControl}, {"STYLE", &h.styleControl},
-        {"VIEW", &h.viewControl},      {"UCS", &h.ucsControl},     {"VPORT", &h.vportControl},
-        {"APPID", &h.appIdControl},    {"DIMSTYLE", &h.dimStyleControl}, {"BLOCK_RECORD", &h.blockControl}};
     rdRaiseHandleSeed(drawing);
     std::vector<Handle> given;
-    for (const auto& [name, control] : tables) {
-        const Handle old = *control;
+    for (const SymbolTableRow& table : kSymbolTables) {
+        Handle& control = drawing.handles.*table.control;
+        const Handle old = control;
         const bool taken = !old.isNull() && (drawing.handleIndex.find(old) != nullptr ||
                                              std::find(given.begin(), given.end(), old) != given.end());
         if (old.isNull() || taken) {
-            *control = dbNewHandle(drawing);
-            if (taken) dbReportWarningAbout(kWarningTableHandleReplaced, std::string(name) + " " + dbHandleToHex(old));
+            control = dbNewHandle(drawing);
+            if (taken)
+                dbReportWarningAbout(kWarningTableHandleReplaced, std::string(table.name) + " " + dbHandleToHex(old));
         }
-        given.push_back(*control);
-        const std::string_view table = name;
-        if (table == "LTYPE") ownRecords(drawing, drawing.linetypes, old, *control);
-        else if (table == "LAYER") ownRecords(drawing, drawing.layers, old, *control);
-        else if (table == "STYLE") ownRecords(drawing, drawing.styles, old, *control);
-        else if (table == "VIEW") ownRecords(drawing, drawing.views, old, *control);
-        else if (table == "UCS") ownRecords(drawing, drawing.ucss, old, *control);
-        else if (table == "VPORT") ownRecords(drawing, drawing.vports, old, *control);
-        else if (table == "APPID") ownRecords(drawing, drawing.appIds, old, *control);
-        else if (table == "DIMSTYLE") ownRecords(drawing, drawing.dimStyles, old, *control);
-        else ownRecords(drawing, drawing.blocks, old, *control);
+        given.push_back(control);
+        dbVisitSymbolTable(drawing, table.table, [&](auto& list) { ownRecords(drawing, list, old, control); });
     }
 }
 

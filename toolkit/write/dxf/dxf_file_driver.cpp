@@ -1,6 +1,7 @@
 #include "toolkit/write/dxf/dxf_file_driver.h"
 
 #include <string>
+#include <type_traits>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_access.h"
@@ -9,6 +10,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
@@ -23,6 +25,22 @@
 
 namespace tracemill {
 namespace {
+
+// The tables of a DXF file in file order: the first version that has each, and the progress
+// reached after it in R13 and in older files (0: none).
+struct DxfTableStep {
+    SymbolTable table;
+    int16_t firstVersion;
+    int progressR13;
+    int progressOld;
+};
+constexpr DxfTableStep kDxfTableSteps[] = {
+    {SymbolTable::Vport, kVersionAC1006, 8, 5},    {SymbolTable::Linetype, kVersionAC1002, 16, 10},
+    {SymbolTable::Layer, kVersionAC1002, 20, 15},  {SymbolTable::Style, kVersionAC1002, 24, 20},
+    {SymbolTable::View, kVersionAC1002, 28, 25},   {SymbolTable::Ucs, kVersionAC1006, 32, 30},
+    {SymbolTable::AppId, kVersionAC1009, 36, 35},  {SymbolTable::DimStyle, kVersionAC1009, 40, 0},
+    {SymbolTable::BlockRecord, kVersionAC1012, 44, 0},
+};
 
 int progress(OutputContext& output, int percent) {
     if (percent != output.lastProgress) {
@@ -83,8 +101,7 @@ private:
     int section(std::string_view name) { return wrDxfString(o_, 0, "SECTION") && wrDxfString(o_, 2, name); }
     int endSection() { return wrDxfString(o_, 0, "ENDSEC"); }
 
-    template <class List, class Write>
-    int table(std::string_view name, Handle control, const List& list, Write write, bool xdata);
+    int table(SymbolTable table);
     int linetypeTable();
     int blockRecordTable();
     int tables();
@@ -148,13 +165,11 @@ void DxfFileWriter::noteBlockFrameHandles() {
         o_.blockFrameHandles[node.record.handle.value] = frame;
     }
     if (r13) {
-        const std::pair<const char*, Handle> controls[] = {
-            {"VPORT", d_.handles.vportControl},     {"LTYPE", d_.handles.linetypeControl},
-            {"LAYER", d_.handles.layerControl},     {"STYLE", d_.handles.styleControl},
-            {"VIEW", d_.handles.viewControl},       {"UCS", d_.handles.ucsControl},
-            {"APPID", d_.handles.appIdControl},     {"DIMSTYLE", d_.handles.dimStyleControl},
-            {"BLOCK_RECORD", d_.handles.blockControl}};
-        for (const auto& [name, handle] : controls) o_.tableHandles[name] = handle.isNull() ? dbNewHandle(d_) : handle;
+        for (const DxfTableStep& step : kDxfTableSteps) {
+            const SymbolTableRow& row = dbSymbolTableRow(step.table);
+            const Handle handle = d_.handles.*row.control;
+            o_.tableHandles[std::string(row.name)] = handle.isNull() ? dbNewHandle(d_) : handle;
+        }
     }
     // Stored entities have handles (a load gives one to every entity without), but for the BLOCK
     // and ENDBLK that frame a block read from a file before R13.
@@ -323,17 +338,28 @@ int writeLiveRecords(const List& list, int32_t first, Skip skip, Write write) {
 
 constexpr auto kNoRecordSkipped = [](const auto&) { return false; };
 
-template <class List, class Write>
-int DxfFileWriter::table(std::string_view name, Handle control, const List& list, Write write, bool xdata) {
-    if (!DxfTableHead(o_, name, tableHandle(name, control), liveRecords(list))) return 0;
-    return writeLiveRecords(list, 0, kNoRecordSkipped, [&](const auto& record, int32_t number) {
-               if (!write(d_, o_, record, number)) return 0;
-               // A text style keeps its place when its extended data names no application.
-               if (xdata && record.xdata && !DxfXDataWriter(d_, o_, record.xdata))
-                   return name == "STYLE" && dbGetError() == kErrorNoSuchAppId ? 1 : 0;
-               return 1;
-           }) &&
-           DxfTableEnd(o_);
+// A table whose records are written in list order, numbered from 0. Before R13 a VIEW table
+// head announces no count, and records carry no extended data.
+int DxfFileWriter::table(SymbolTable which) {
+    const SymbolTableRow& row = dbSymbolTableRow(which);
+    const bool r13 = v_ >= kVersionAC1012;
+    return dbVisitSymbolTable(d_, which, [&](const auto& list) -> int {
+        if constexpr (std::is_same_v<std::decay_t<decltype(list)>, BlockList>) {
+            return 0;  // blockRecordTable writes it
+        } else {
+            const bool counted = r13 || which != SymbolTable::View;
+            const Handle control = counted ? tableHandle(row.name, d_.handles.*row.control) : Handle();
+            if (!DxfTableHead(o_, row.name, control, counted ? liveRecords(list) : 0)) return 0;
+            auto write = [&](const auto& record, int32_t number) {
+                if (!DxfTableRecord(d_, o_, record, number)) return 0;
+                // A text style keeps its place when its extended data names no application.
+                if (r13 && record.xdata && !DxfXDataWriter(d_, o_, record.xdata))
+                    return which == SymbolTable::Style && dbGetError() == kErrorNoSuchAppId ? 1 : 0;
+                return 1;
+            };
+            return writeLiveRecords(list, 0, kNoRecordSkipped, write) && DxfTableEnd(o_);
+        }
+    });
 }
 
 // BYBLOCK first as number 0, BYLAYER as number 1 (from R13 on), then every other linetype;
@@ -355,7 +381,7 @@ int DxfFileWriter::linetypeTable() {
     if (r13) count += (byBlockNode != nullptr) + (byLayerNode != nullptr);
     if (!DxfTableHead(o_, "LTYPE", tableHandle("LTYPE", d_.handles.linetypeControl), count)) return 0;
     auto write = [&](const LinetypeRecord& record, int32_t number) -> int {
-        if (!DxfLtypeRecord(d_, o_, record, number)) return 0;
+        if (!DxfTableRecord(d_, o_, record, number)) return 0;
         return !r13 || !record.xdata || DxfXDataWriter(d_, o_, record.xdata) ? 1 : 0;
     };
     if (r13) {
@@ -401,38 +427,14 @@ int DxfFileWriter::blockRecordTable() {
 int DxfFileWriter::tables() {
     const bool r13 = v_ >= kVersionAC1012;
     if (!section("TABLES")) return 0;
-    if (v_ >= kVersionAC1006 &&
-        !table("VPORT", d_.handles.vportControl, d_.vports, DxfVportRecord, r13)) {
-        return 0;
-    }
-    progress(o_, r13 ? 8 : 5);
-    if (!linetypeTable()) return 0;
-    progress(o_, r13 ? 16 : 10);
-    if (!table("LAYER", d_.handles.layerControl, d_.layers, DxfLayerRecord, r13)) return 0;
-    progress(o_, r13 ? 20 : 15);
-    if (!table("STYLE", d_.handles.styleControl, d_.styles, DxfStyleRecord, r13)) return 0;
-    progress(o_, r13 ? 24 : 20);
-    if (r13) {
-        if (!table("VIEW", d_.handles.viewControl, d_.views, DxfViewRecord, true)) return 0;
-    } else {
-        // Files before R13 announce no count in the VIEW table head.
-        if (!DxfTableHead(o_, "VIEW", Handle(), 0)) return 0;
-        auto write = [&](const ViewRecord& record, int32_t number) { return DxfViewRecord(d_, o_, record, number); };
-        if (!writeLiveRecords(d_.views, 0, kNoRecordSkipped, write) || !DxfTableEnd(o_)) return 0;
-    }
-    progress(o_, r13 ? 28 : 25);
-    if (v_ >= kVersionAC1006 && !table("UCS", d_.handles.ucsControl, d_.ucss, DxfUcsRecord, r13)) return 0;
-    progress(o_, r13 ? 32 : 30);
-    if (v_ >= kVersionAC1009 && !table("APPID", d_.handles.appIdControl, d_.appIds, DxfAppidRecord, r13)) return 0;
-    progress(o_, r13 ? 36 : 35);
-    if (v_ >= kVersionAC1009 &&
-        !table("DIMSTYLE", d_.handles.dimStyleControl, d_.dimStyles, DxfDimstyleRecord, r13)) {
-        return 0;
-    }
-    if (r13) {
-        progress(o_, 40);
-        if (!blockRecordTable()) return 0;
-        progress(o_, 44);
+    for (const DxfTableStep& step : kDxfTableSteps) {
+        if (v_ >= step.firstVersion) {
+            const int written = step.table == SymbolTable::Linetype      ? linetypeTable()
+                                : step.table == SymbolTable::BlockRecord ? blockRecordTable()
+                                                                         : table(step.table);
+            if (!written) return 0;
+        }
+        if (const int reached = r13 ? step.progressR13 : step.progressOld) progress(o_, reached);
     }
     return endSection();
 }

@@ -78,7 +78,7 @@ int DxfTableRecordHead(OutputContext& output, const TableRecordCommon& record, i
            wrDxfString(output, 100, "AcDbSymbolTableRecord") && wrDxfString(output, 100, marker);
 }
 
-int DxfLayerRecord(const Drawing& drawing, OutputContext& output, const LayerRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LayerRecord& record, int32_t number) {
     const auto fields = dxfLayerFields();
     if (!wrDxfString(output, 0, "LAYER")) return 0;
     if (fromR13(output) && !DxfTableRecordHead(output, record, 5, "Layer")) return 0;
@@ -102,13 +102,13 @@ int DxfLayerRecord(const Drawing& drawing, OutputContext& output, const LayerRec
            wrDxfField(output, fields, record, 390);
 }
 
-int DxfStyleRecord(const Drawing& drawing, OutputContext& output, const StyleRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const StyleRecord& record, int32_t number) {
     const auto fields = dxfStyleFields();
     return recordStart(drawing, output, "STYLE", "TextStyle", record, number, fields) &&
            wrDxfFields(output, fields, record, {40, 41, 50, 71, 42, 3, 4});
 }
 
-int DxfLtypeRecord(const Drawing& drawing, OutputContext& output, const LinetypeRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LinetypeRecord& record, int32_t number) {
     const auto fields = dxfLinetypeFields();
     if (!recordStart(drawing, output, "LTYPE", "Linetype", record, number, fields)) return 0;
     if (!wrDxfFields(output, fields, record, {3, 72, 73, 40})) return 0;
@@ -135,7 +135,7 @@ int DxfLtypeRecord(const Drawing& drawing, OutputContext& output, const Linetype
     return 1;
 }
 
-int DxfViewRecord(const Drawing& drawing, OutputContext& output, const ViewRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const ViewRecord& record, int32_t number) {
     const auto fields = dxfViewFields();
     if (!recordStart(drawing, output, "VIEW", "View", record, number, fields)) return 0;
     if (!wrDxfFields(output, fields, record, {40, 10, 20, 41, 11, 21, 31})) return 0;
@@ -147,7 +147,7 @@ int DxfViewRecord(const Drawing& drawing, OutputContext& output, const ViewRecor
     return wrDxfFields(output, fields, record, {79, 146, 345, 346});
 }
 
-int DxfUcsRecord(const Drawing& drawing, OutputContext& output, const UcsRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const UcsRecord& record, int32_t number) {
     const auto fields = dxfUcsFields();
     if (!recordStart(drawing, output, "UCS", "UCS", record, number, fields)) return 0;
     if (!wrDxfPoint3dFull(output, 10, record.origin) || !wrDxfPoint3dFull(output, 11, record.xAxis) ||
@@ -160,7 +160,7 @@ int DxfUcsRecord(const Drawing& drawing, OutputContext& output, const UcsRecord&
     return wrDxfFields(output, fields, record, {346, 71}) && wrDxfPoint3dFull(output, 13, record.orthographicOrigin);
 }
 
-int DxfVportRecord(const Drawing& drawing, OutputContext& output, const VportRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const VportRecord& record, int32_t number) {
     const auto fields = dxfVportFields();
     if (!recordStart(drawing, output, "VPORT", "Viewport", record, number, fields)) return 0;
     if (!wrDxfFields(output, fields, record,
@@ -173,13 +173,13 @@ int DxfVportRecord(const Drawing& drawing, OutputContext& output, const VportRec
            wrDxfFields(output, fields, record, {345, 346, 79, 146});
 }
 
-int DxfAppidRecord(const Drawing&, OutputContext& output, const AppIdRecord& record, int32_t) {
+int DxfTableRecord(const Drawing&, OutputContext& output, const AppIdRecord& record, int32_t) {
     if (!wrDxfString(output, 0, "APPID")) return 0;
     if (fromR13(output) && !DxfTableRecordHead(output, record, 5, "RegApp")) return 0;
     return wrDxfString(output, 2, record.name) && wrDxfInt16(output, 70, record.flags);
 }
 
-int DxfDimstyleRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, int32_t number) {
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, int32_t number) {
     const auto fields = dxfDimStyleFields();
     const int16_t version = output.versionIndex;
     if (!wrDxfString(output, 0, "DIMSTYLE")) return 0;

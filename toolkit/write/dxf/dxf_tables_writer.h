@@ -16,14 +16,14 @@ int DxfTableHead(OutputContext& output, std::string_view name, Handle tableHandl
 int DxfTableEnd(OutputContext& output);
 
 // The record writers; `number` is the record's number in its table (for converted names).
-int DxfLayerRecord(const Drawing& drawing, OutputContext& output, const LayerRecord& record, int32_t number);
-int DxfLtypeRecord(const Drawing& drawing, OutputContext& output, const LinetypeRecord& record, int32_t number);
-int DxfStyleRecord(const Drawing& drawing, OutputContext& output, const StyleRecord& record, int32_t number);
-int DxfViewRecord(const Drawing& drawing, OutputContext& output, const ViewRecord& record, int32_t number);
-int DxfUcsRecord(const Drawing& drawing, OutputContext& output, const UcsRecord& record, int32_t number);
-int DxfVportRecord(const Drawing& drawing, OutputContext& output, const VportRecord& record, int32_t number);
-int DxfAppidRecord(const Drawing& drawing, OutputContext& output, const AppIdRecord& record, int32_t number);
-int DxfDimstyleRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LayerRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LinetypeRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const StyleRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const ViewRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const UcsRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const VportRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const AppIdRecord& record, int32_t number);
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, int32_t number);
 // A block record under the name the file gives it.
 int DxfBlockRecordRecord(const Drawing& drawing, OutputContext& output, const BlockRecord& record,
                          std::string_view name, int32_t number);

@@ -1,0 +1,76 @@
+// The nine symbol tables of a drawing, enumerated once: each table's name, the handle of its
+// control record and its record list. Code that walks the tables walks this list (in the order
+// of the dump and of the handles a load gives the control records; a DXF file orders them its
+// own way, dxf_file_driver.cpp) and reaches a table's typed record list through
+// `dbVisitSymbolTable`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "toolkit/core/drawing.h"
+
+namespace tracemill {
+
+enum class SymbolTable : uint8_t { Linetype, Layer, Style, View, Ucs, Vport, AppId, DimStyle, BlockRecord };
+
+struct SymbolTableRow {
+    SymbolTable table;
+    std::string_view name; // the table's name in a file ("LTYPE", "BLOCK_RECORD" ...)
+    Handle DrawingHandles::*control;
+};
+
+inline constexpr std::array<SymbolTableRow, 9> kSymbolTables = {{
+    {SymbolTable::Linetype, "LTYPE", &DrawingHandles::linetypeControl},
+    {SymbolTable::Layer, "LAYER", &DrawingHandles::layerControl},
+    {SymbolTable::Style, "STYLE", &DrawingHandles::styleControl},
+    {SymbolTable::View, "VIEW", &DrawingHandles::viewControl},
+    {SymbolTable::Ucs, "UCS", &DrawingHandles::ucsControl},
+    {SymbolTable::Vport, "VPORT", &DrawingHandles::vportControl},
+    {SymbolTable::AppId, "APPID", &DrawingHandles::appIdControl},
+    {SymbolTable::DimStyle, "DIMSTYLE", &DrawingHandles::dimStyleControl},
+    {SymbolTable::BlockRecord, "BLOCK_RECORD", &DrawingHandles::blockControl},
+}};
+
+constexpr const SymbolTableRow& dbSymbolTableRow(SymbolTable table) {
+    return kSymbolTables[size_t(table)];
+}
+
+static_assert([] {
+    for (size_t i = 0; i < kSymbolTables.size(); ++i) {
+        if (size_t(kSymbolTables[i].table) != i) return false;
+    }
+    return true;
+}());
+
+// Calls `f` with the record list of the table (`LinetypeList&` ... `BlockList&`, const when
+// the drawing is) and returns what it returns.
+template <class D, class F>
+requires std::is_same_v<std::remove_const_t<D>, Drawing>
+decltype(auto) dbVisitSymbolTable(D& drawing, SymbolTable table, F&& f) {
+    switch (table) {
+    case SymbolTable::Linetype:
+        return f(drawing.linetypes);
+    case SymbolTable::Layer:
+        return f(drawing.layers);
+    case SymbolTable::Style:
+        return f(drawing.styles);
+    case SymbolTable::View:
+        return f(drawing.views);
+    case SymbolTable::Ucs:
+        return f(drawing.ucss);
+    case SymbolTable::Vport:
+        return f(drawing.vports);
+    case SymbolTable::AppId:
+        return f(drawing.appIds);
+    case SymbolTable::DimStyle:
+        return f(drawing.dimStyles);
+    case SymbolTable::BlockRecord:
+        break;
+    }
+    return f(drawing.blocks);
+}
+
+} // namespace tracemill
