@@ -1,6 +1,7 @@
 #include "app/shell/main_frame.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +30,7 @@
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/file_association.h"
 #include "app/shell/program_files.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
@@ -48,7 +50,7 @@ constexpr int kToolTipLength = 80;
 CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     : app_(app), programFolder_(std::move(programFolder)), mdiArea_(new QMdiArea(this)),
       toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), statusPrompt_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
-      progressWindow_(nullptr) {
+      progressWindow_(nullptr), programPath_(QCoreApplication::applicationFilePath().toStdString()) {
     setObjectName("mainFrame");
     setWindowTitle(kTitle);
     setWindowIcon(GetShellIcon(ShellIcon::Application));
@@ -91,6 +93,7 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     AddFrameCommands();
     AddViewCommands();
     AddRecentCommands();
+    AddAssociationCommands();
     AddCanvasCommands();
     for (int id : GetMainToolbarCommands()) {
         if (id == 0) {
@@ -363,6 +366,7 @@ void CMainFrame::PostRebuildRecentMenu() {
 
 void CMainFrame::PostRebuildAssociationMenu() {
     QTimer::singleShot(0, this, [this] {
+        OnRebuildAssociationMenu();
         if (onRebuildAssociationMenu) onRebuildAssociationMenu();
     });
 }

@@ -41,6 +41,8 @@ inline constexpr int kCommandHelp = 57671;
 inline constexpr int kCommandRecover = 32882;
 inline constexpr int kCommandExit = 57665;
 inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
+inline constexpr int kCommandCreateAssociation = 32858;
+inline constexpr int kCommandRestoreAssociation = 32859;
 
 class CMainFrame : public QMainWindow {
 public:
@@ -144,6 +146,19 @@ public:
     // active drawing with it; nothing when it is the current one.
     void SetBackgroundColor(uint16_t colorIndex);
 
+    // --- The association entry of the Option menu: Create association while DWG files open
+    // with another program (or none), Restore association while they open with this one.
+    // Looks again whether they do and puts the matching entry in the Option menu's place.
+    void OnRebuildAssociationMenu();
+    bool IsAssociationEntryRestore() const { return associated_; }
+    // The program as the association names it (this executable unless set).
+    const std::string& GetProgramPath() const { return programPath_; }
+    void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+    // The program becomes the handler of DWG and DXF files, or the handlers of before come
+    // back; a message says whether it worked, and the entry is rebuilt.
+    void OnCreateAssociation();
+    void OnRestoreAssociation();
+
     // The rebuilds of the recent-file and association menus, once the current event ends
     // (the menus themselves come with the main menu): the hooks run then.
     void PostRebuildRecentMenu();
@@ -168,6 +183,7 @@ private:
     void AddFrameCommands();
     void AddViewCommands();
     void AddRecentCommands();
+    void AddAssociationCommands();
     void AddCanvasCommands();
     void LoadToolbarImages();
     void RestoreStatusPanes();
@@ -197,6 +213,8 @@ private:
     bool maximizedBeforeFullScreen_ = false;
     bool activeChangePosted_ = false;
     int recentRebuildsPosted_ = 0;
+    std::string programPath_;
+    bool associated_ = false;
     std::vector<QMenu*> menus_;
     CToolbarImages toolbarImages_;
 };

@@ -10,10 +10,12 @@
 
 #include "app/render/drawing_object.h"
 #include "app/services/language_texts.h"
+#include "app/services/message_box.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/command_hints.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/file_association.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/view_command_rules.h"
 #include "app/shell/widgets/tabset_ctrl.h"
@@ -165,7 +167,8 @@ void CMainFrame::RebuildMenus() {
     }
 
     QMenu* option = newMenu(this, "MainMenuOption", "&Option");
-    add(option, {kCommandBackgroundColor, 32823, 32879, 32861, kSeparator, 32858, 32859});
+    add(option, {kCommandBackgroundColor, 32823, 32879, 32861, kSeparator,
+                  associated_ ? kCommandRestoreAssociation : kCommandCreateAssociation});
     finish(option);
 
     if (drawing) {
@@ -186,6 +189,7 @@ void CMainFrame::RebuildMenuTexts() {
         command.action->setToolTip(QString::fromStdString(GetCommandHint(id)).left(80));
     }
     RebuildMenus();
+    OnRebuildAssociationMenu();
     OnActiveDrawingChanged();
 }
 
@@ -220,6 +224,35 @@ void CMainFrame::AddRecentCommands() {
     for (int i = 0; i < kRecentFileCount; ++i) {
         AddCommand(kCommandRecentFirst + i, QString("&%1").arg(i + 1), {}, [this, i] { app_.PostOpenDrawing(i + 1); });
     }
+}
+
+void CMainFrame::AddAssociationCommands() {
+    AddCommand(kCommandCreateAssociation, {}, {}, [this] { OnCreateAssociation(); });
+    AddCommand(kCommandRestoreAssociation, {}, {}, [this] { OnRestoreAssociation(); });
+    associated_ = IsProgramAssociated(programPath_);
+}
+
+void CMainFrame::OnRebuildAssociationMenu() {
+    associated_ = IsProgramAssociated(programPath_);
+    QAction* create = FindCommand(kCommandCreateAssociation);
+    QAction* restore = FindCommand(kCommandRestoreAssociation);
+    QAction* wanted = associated_ ? restore : create;
+    QAction* other = associated_ ? create : restore;
+    for (QMenu* menu : menus_) {
+        if (!menu->actions().contains(other)) continue;
+        menu->insertAction(other, wanted);
+        menu->removeAction(other);
+    }
+}
+
+void CMainFrame::OnCreateAssociation() {
+    ShowMessageBox(RunCreateAssociation(programPath_).Message());
+    PostRebuildAssociationMenu();
+}
+
+void CMainFrame::OnRestoreAssociation() {
+    ShowMessageBox(RunRestoreAssociation().Message());
+    PostRebuildAssociationMenu();
 }
 
 void CMainFrame::AddCanvasCommands() {

@@ -1,6 +1,7 @@
 // The menus of the main window: built from the command table for the state, relabelled from
 // the language file at once, hints in the status bar, tooltips, the recent entries, the toolbar
-// images, the view commands of a drawing window with their rules, and the keys.
+// images, the view commands of a drawing window with their rules, the keys, and the
+// association entry of the Option menu over freedesktop folders of the test's own.
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,12 +10,16 @@
 #include <QToolBar>
 
 #include "app/render/drawing_object.h"
+#include "app/services/registry_key.h"
 #include "app/shell/busy_guard.h"
+#include "app/shell/desktop_files.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/file_association.h"
 #include "app/shell/toolbar_images.h"
 #include "app/shell/view_command_rules.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
+#include "xdg_test_folders.h"
 
 namespace tracemill::test {
 namespace {
@@ -35,12 +40,12 @@ std::vector<std::string> entries(QMenu* menu) {
 }
 
 TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Option", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
               (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "E&xit\tAlt+X"}));
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));
     QMenu* view = frame()->FindMenu("ChildMenuView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(entries(view), (std::vector<std::string>{"Zoom &Out\tU", "Zoom &In\tI", "zoom &Window\tW", "&Pan\tP", "-",
@@ -54,7 +59,7 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     LoadLanguageFile(testDataDir() / "shell" / "german_menus.lan");
     frame()->RebuildMenuTexts();
     settle();
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&Datei", "&Ansicht", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&Datei", "&Ansicht", "&Option", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->text().toStdString(), "Ver&kleinern\tU");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomIn)->text().toStdString(), "Zoom &In\tI");
@@ -66,7 +71,7 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     GetLanguageTable().Clear();
     frame()->RebuildMenuTexts();
     settle();
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "&Open...\tCtrl+O");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Zoom out");
 }
@@ -271,6 +276,124 @@ TEST_F(Menus, CommandsDoNotStartWhileAnOperationRuns) {
         frame()->FindCommand(kCommandZoomIn)->trigger();
     }
     EXPECT_EQ(child->GetDrawingObject()->GetView().width, before);
+}
+
+// The main window over freedesktop folders of the test's own (made before the window starts):
+// a system that knows the DWG and DXF types, another program installed and the user's
+// mimeapps.list naming it the handler of DWG files.
+class AssociationMenu : public WindowTest {
+protected:
+    static constexpr const char* kUserList = "config/mimeapps.list";
+    static constexpr const char* kOtherProgramList = "# by hand\n[Default Applications]\nimage/vnd.dwg=othercad.desktop;\n"
+                                                     "not a key\n[X-Other]\nimage/vnd.dxf=x.desktop\n";
+
+    struct Folders : XdgTestFolders {
+        Folders() {
+            write("system/mime/globs2", "50:image/vnd.dwg:*.dwg\n50:image/vnd.dxf:*.dxf\n");
+            write("system/applications/othercad.desktop",
+                  "[Desktop Entry]\nType=Application\nName=OtherCAD\nExec=othercad %f\nMimeType=image/vnd.dwg;\n");
+            write(kUserList, kOtherProgramList);
+        }
+    };
+
+    // The one association entry of the Option menu ("Create" or "Restore"), by its text;
+    // several or none say so.
+    std::string associationEntry() {
+        QMenu* option = frame()->FindMenu("MainMenuOption");
+        if (!option) return "(no Option menu)";
+        std::string found;
+        for (QAction* action : option->actions()) {
+            const int id = action->data().toInt();
+            if (id != kCommandCreateAssociation && id != kCommandRestoreAssociation) continue;
+            if (!found.empty()) return "(two entries)";
+            found = action->text().toStdString();
+        }
+        return found.empty() ? "(no entry)" : found;
+    }
+    static std::string dwgHandler() {
+        std::string progId, description, mimeType;
+        GetAssociation("dwg", progId, description, mimeType);
+        return progId;
+    }
+
+    Folders folders_;
+};
+
+TEST_F(AssociationMenu, CreateAndRestoreSwapTheEntryAndSayWhatTheyDid) {
+    EXPECT_EQ(associationEntry(), "&Create association");
+    ASSERT_TRUE(frame()->RunCommand(kCommandCreateAssociation));
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Create the file association successfully!"});
+    EXPECT_EQ(dwgHandler(), kTracemillDesktopId);
+    std::string progId, description, mimeType;
+    EXPECT_NE(GetAssociation("dxf", progId, description, mimeType).find(frame()->GetProgramPath()), std::string::npos);
+    {
+        CRegistryKey key;
+        std::string saved;
+        ASSERT_EQ(key.Open("OldFileType"), kRegSuccess);
+        key.QueryString(saved, "dwgFileType");
+        EXPECT_EQ(saved, "othercad.desktop");
+    }
+    settle();
+    EXPECT_EQ(associationEntry(), "&Restore association");
+    // A drawing window's menus and another language keep the entry the state asks for.
+    ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
+    settle();
+    EXPECT_EQ(associationEntry(), "&Restore association");
+    const std::filesystem::path language = folders_ / "zuordnung.lan";
+    folders_.write("zuordnung.lan", "Deutsch\nMainMenuRestoreAssociated=Zuordnung &aufheben\n");
+    LoadLanguageFile(language.string());
+    frame()->RebuildMenuTexts();
+    EXPECT_EQ(associationEntry(), "Zuordnung &aufheben");
+    GetLanguageTable().Clear();
+    frame()->RebuildMenuTexts();
+
+    ASSERT_TRUE(frame()->RunCommand(kCommandRestoreAssociation));
+    EXPECT_EQ(services.messages.back(), "Restore the old file association successfully!");
+    EXPECT_EQ(dwgHandler(), "othercad.desktop");
+    EXPECT_EQ(folders_.read(kUserList), kOtherProgramList);
+    settle();
+    EXPECT_EQ(associationEntry(), "&Create association");
+}
+
+TEST_F(AssociationMenu, TheEntryFollowsChangesMadeOutsideTheWindow) {
+    ASSERT_TRUE(RunCreateAssociation(frame()->GetProgramPath()).succeeded);
+    EXPECT_EQ(associationEntry(), "&Create association") << "nothing rebuilt the entry yet";
+    frame()->PostRebuildAssociationMenu();
+    settle();
+    EXPECT_EQ(associationEntry(), "&Restore association");
+    // Another program whose command holds this program's path after its first character.
+    folders_.write("data/applications/wrapper.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Wrapper\nExec=wrap " + frame()->GetProgramPath() +
+                       " %f\n");
+    folders_.write(kUserList, "[Default Applications]\nimage/vnd.dwg=wrapper.desktop;\n");
+    frame()->OnRebuildAssociationMenu();
+    EXPECT_EQ(associationEntry(), "&Restore association");
+    folders_.write(kUserList, "[Default Applications]\nimage/vnd.dwg=othercad.desktop;\n");
+    frame()->OnRebuildAssociationMenu();
+    EXPECT_EQ(associationEntry(), "&Create association");
+}
+
+TEST_F(AssociationMenu, AFolderThatCannotBeWrittenShowsTheFailureAndChangesNothing) {
+    folders_.write("blocker", "a file, not a folder");
+    ::setenv("XDG_DATA_HOME", (folders_ / "blocker/data").c_str(), 1);
+    const auto before = folders_.snapshot();
+    ASSERT_TRUE(frame()->RunCommand(kCommandCreateAssociation));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].rfind("The file association could not be created; nothing was changed.\n", 0), 0u)
+        << services.messages[0];
+    EXPECT_NE(services.messages[0].find("Not a directory"), std::string::npos) << services.messages[0];
+    settle();
+    EXPECT_EQ(folders_.snapshot(), before);
+    EXPECT_EQ(associationEntry(), "&Create association");
+
+    std::filesystem::remove(folders_ / kUserList);
+    std::filesystem::create_directory(folders_ / kUserList);
+    const auto unreadable = folders_.snapshot();
+    ASSERT_TRUE(frame()->RunCommand(kCommandRestoreAssociation));
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].rfind("The old file association could not be restored; nothing was changed.", 0), 0u)
+        << services.messages[1];
+    EXPECT_EQ(folders_.snapshot(), unreadable);
 }
 
 } // namespace
