@@ -26,6 +26,7 @@
 #include "app/shell/busy_guard.h"
 #include "app/shell/command_hints.h"
 #include "app/shell/child_frame.h"
+#include "app/shell/dialogs/batch_dialog.h"
 #include "app/shell/dialogs/batch_recover_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/drawing_app.h"
@@ -292,6 +293,7 @@ void CMainFrame::AddFrameCommands() {
     help->setShortcut(Qt::Key_F1);
     help->setShortcutContext(Qt::ApplicationShortcut);
     AddCommand(kCommandRecover, {}, {}, [this] { OnRecover(); });
+    AddCommand(kCommandBatch, {}, {}, [this] { OnBatch(); });
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
 
@@ -338,6 +340,11 @@ void CMainFrame::OnFullScreen() {
 
 void CMainFrame::OnRecover() {
     CBatchRecoverDialog dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnBatch() {
+    CBatchDialog dialog(this);
     dialog.exec();
 }
 

@@ -39,6 +39,7 @@ inline constexpr int kCommandCloseAll = 32827;
 inline constexpr int kCommandFullScreen = 32865;
 inline constexpr int kCommandHelp = 57671;
 inline constexpr int kCommandRecover = 32882;
+inline constexpr int kCommandBatch = 32844;
 inline constexpr int kCommandExit = 57665;
 inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
 inline constexpr int kCommandCreateAssociation = 32858;
@@ -142,6 +143,8 @@ public:
     void OnCloseAll();
     // The batch recover window, modal over this one.
     void OnRecover();
+    // The batch conversion window, modal over this one.
+    void OnBatch();
     // Makes the colour index the background of drawings (kept in the settings) and shows the
     // active drawing with it; nothing when it is the current one.
     void SetBackgroundColor(uint16_t colorIndex);

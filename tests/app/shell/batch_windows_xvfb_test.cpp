@@ -22,17 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the screen shows of the window, frame included.
-QImage screenOf(QWidget& window) {
-    QApplication::processEvents();
-    QTest::qWait(300);
-    const QRect area = window.frameGeometry();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 struct BatchWindowsFixture {
     BatchWindowsFixture() { InitDLL(); }
     ~BatchWindowsFixture() { UninitDLL(); }
@@ -55,7 +44,7 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.Folder(), fixture.folder.path().string()) << "the start folder is the first choice";
         EXPECT_EQ(dialog.FolderLabel().text().toStdString(), fixture.folder.path().string());
-        const QImage shown = screenOf(dialog);
+        const QImage shown = screenOf(&dialog, true);
         keepScreenshot(shown, "xvfb_batch_add_folder");
         EXPECT_GE(countColours(shown), 2);
     }
@@ -72,7 +61,7 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Finished(); }, 60000));
-        const QImage shown = screenOf(dialog);
+        const QImage shown = screenOf(&dialog, true);
         keepScreenshot(shown, "xvfb_batch_run");
         EXPECT_GE(countColours(shown), 2);
         const QImage bitmap(QString::fromStdString(fixture.folder / "out/lines.bmp"));
@@ -90,7 +79,7 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         dialog.AddButton().click();
         dialog.RecoverButton().click();
-        const QImage shown = screenOf(dialog);
+        const QImage shown = screenOf(&dialog, true);
         keepScreenshot(shown, "xvfb_batch_recover");
         EXPECT_GE(countColours(shown), 2);
         EXPECT_EQ(dialog.SummaryLabel().text().toStdString(), "No error files: 1, Fix files: 0, Fault files: 0");

@@ -23,17 +23,6 @@ namespace {
 
 using RealScreen = WindowTest;
 
-// What the screen shows now of the widget's area.
-QImage screenOf(QWidget* widget) {
-    QApplication::processEvents();
-    QTest::qWait(300);
-    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The X server's pointer, moved and pressed through its test extension: the events reach the
 // program as a user's would.
 class XPointer {

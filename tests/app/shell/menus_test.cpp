@@ -42,7 +42,8 @@ std::vector<std::string> entries(QMenu* menu) {
 TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Option", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
-              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "E&xit\tAlt+X"}));
+              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "&Batch transform...\tCtrl+B", "-",
+                                        "E&xit\tAlt+X"}));
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));
@@ -110,7 +111,8 @@ TEST_F(Menus, AHighlightedEntryShowsItsHintInPlaceOfThePanesAndARecentOneItsPath
 TEST_F(Menus, RecentEntriesStandAboveExitInMostRecentOrderWithOneSeparator) {
     QMenu* file = frame()->FindMenu("MainMenuFile");
     const std::vector<std::string> empty = entries(file);
-    EXPECT_EQ(std::count(empty.begin(), empty.end(), "-"), 1) << "no entries, no separator of theirs";
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), "-"), 2)
+        << "no entries, no separator of theirs: those below Open and Batch only";
     std::vector<std::string> paths;
     for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
         paths.push_back(fixtureCopy(name));

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
 #include <cstdlib>
 
@@ -149,13 +152,26 @@ void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const st
     ASSERT_TRUE(ExportRasterImage(drawing, shown.width(), shown.height(), 0, false, kRasterBmp, 10, false, path));
     CDib exported;
     ASSERT_TRUE(exported.Load(path));
-    const QImage exportedImage = dibImage(exported);
+    expectShowsThePicture(shown, dibImage(exported), name);
+}
+
+void expectShowsThePicture(const QImage& shown, const QImage& exportedImage, const std::string& name) {
     keepScreenshot(exportedImage, name);
     const PictureAgreement agreement = comparePictures(shown, exportedImage);
     EXPECT_EQ(agreement.inkFartherThanAPixel, 0) << agreement.first;
     EXPECT_LE(agreement.differing * kMostPixelsDifferingOfTheInk, agreement.ink)
         << agreement.differing << " of " << agreement.ink << " pixels of ink differ";
     EXPECT_GE(countColours(shown), 2);
+}
+
+QImage screenOf(QWidget* widget, bool withFrame) {
+    QApplication::processEvents();
+    QTest::qWait(300);
+    const QRect area = withFrame ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 int countColours(const QImage& image, int enough) {

@@ -190,6 +190,12 @@ PictureAgreement comparePictures(const QImage& screen, const QImage& exported);
 // colour in the other, and most ink the same) with two colours at least; the export is
 // kept as screenshots/NAME.png to look at beside the screen.
 void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const std::string& name);
+// `shown` against a bitmap that raster export wrote of the same view, as above; the bitmap is
+// kept as screenshots/NAME.png.
+void expectShowsThePicture(const QImage& shown, const QImage& exported, const std::string& name);
+// What the X screen shows now of the widget's area (with its window frame when asked), after
+// the events waiting.
+QImage screenOf(QWidget* widget, bool withFrame = false);
 // The number of distinct colours of the image (at most `enough`).
 int countColours(const QImage& image, int enough = 2);
 // Saves the image as screenshots/NAME.png of the build folder (a picture to look at).
