@@ -25,7 +25,7 @@ CAppSettings::CAppSettings() {
     liveSettings = this;
     decimalSeparator_ = DetectDecimalSeparator();
     SetDecimalSeparator(decimalSeparator_);
-    SetBackgroundColorIndex(0);
+    SetBackgroundColor(0);
 
     CRegistryKey key;
     uint32_t background = 0;

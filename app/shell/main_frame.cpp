@@ -29,6 +29,8 @@
 #include "app/shell/dialogs/batch_dialog.h"
 #include "app/shell/dialogs/batch_recover_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
+#include "app/shell/dialogs/select_color_dialog.h"
+#include "app/shell/dialogs/set_language_dialog.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
@@ -294,6 +296,8 @@ void CMainFrame::AddFrameCommands() {
     help->setShortcutContext(Qt::ApplicationShortcut);
     AddCommand(kCommandRecover, {}, {}, [this] { OnRecover(); });
     AddCommand(kCommandBatch, {}, {}, [this] { OnBatch(); });
+    AddCommand(kCommandBackgroundColor, {}, {}, [this] { OnBackgroundColor(); });
+    AddCommand(kCommandLanguage, {}, {}, [this] { OnLanguage(); });
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
 
@@ -357,10 +361,22 @@ void CMainFrame::SetBackgroundColor(uint16_t colorIndex) {
     CAppSettings* settings = CAppSettings::Get();
     if (!settings || settings->GetBackgroundColor() == colorIndex) return;
     settings->SetBackgroundColor(colorIndex);
-    if (CChildFrame* child = GetActiveChild()) {
+    // Every drawing shows the one background, so every window draws its picture again.
+    for (CChildFrame* child : std::vector<CChildFrame*>(children_)) {
         child->SetStale();
         child->RegenerateView();
     }
+}
+
+void CMainFrame::OnLanguage() {
+    CSetLanguageDialog dialog(programFolder_, this);
+    if (dialog.exec() == QDialog::Accepted) RebuildMenuTexts();
+}
+
+void CMainFrame::OnBackgroundColor() {
+    CAppSettings* settings = CAppSettings::Get();
+    if (!settings) return;
+    SetBackgroundColor(RunSelectColorDialog(settings->GetBackgroundColor(), this));
 }
 
 void CMainFrame::PostRebuildRecentMenu() {

@@ -38,6 +38,7 @@ inline constexpr int kCommandBackgroundColor = 32810;
 inline constexpr int kCommandCloseAll = 32827;
 inline constexpr int kCommandFullScreen = 32865;
 inline constexpr int kCommandHelp = 57671;
+inline constexpr int kCommandLanguage = 32861;
 inline constexpr int kCommandRecover = 32882;
 inline constexpr int kCommandBatch = 32844;
 inline constexpr int kCommandExit = 57665;
@@ -145,9 +146,13 @@ public:
     void OnRecover();
     // The batch conversion window, modal over this one.
     void OnBatch();
-    // Makes the colour index the background of drawings (kept in the settings) and shows the
-    // active drawing with it; nothing when it is the current one.
+    // Makes the colour index the background of drawings (kept in the settings) and shows
+    // every open drawing with it; nothing when it is the current one.
     void SetBackgroundColor(uint16_t colorIndex);
+    // The Set Language dialog; a language chosen relabels the menus at once.
+    void OnLanguage();
+    // The colour dialog on the background colour; the colour chosen becomes the background.
+    void OnBackgroundColor();
 
     // --- The association entry of the Option menu: Create association while DWG files open
     // with another program (or none), Restore association while they open with this one.

@@ -44,6 +44,8 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
               (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "&Batch transform...\tCtrl+B", "-",
                                         "E&xit\tAlt+X"}));
+    EXPECT_EQ(entries(frame()->FindMenu("MainMenuOption")),
+              (std::vector<std::string>{"&Background color...", "&Language..."}));
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ protected:
         previousServices_ = CUiServices::Install(&services);
         toolkit_ = std::make_unique<CToolkitLifetime>();
         settings_ = std::make_unique<CAppSettings>();
-        app_ = std::make_unique<CDrawingApp>(std::vector<std::string>{}, programFolder(), AppWindow::Main);
+        app_ = std::make_unique<CDrawingApp>(std::vector<std::string>{}, appFolder(), AppWindow::Main);
         ASSERT_TRUE(app_->InitInstance());
         frame()->resize(900, 650);
         QApplication::processEvents();
@@ -125,6 +126,9 @@ protected:
 
     // The folder of the program's own files in the build tree (the help file lies there).
     static std::string programFolder() { return std::string(TRACEMILL_PROGRAM_FOLDER) + "/"; }
+    // The program folder the application starts with (a test of the program's files gives
+    // one of its own).
+    virtual std::string appFolder() const { return programFolder(); }
 
     CDrawingApp& app() { return *app_; }
     CMainFrame* frame() { return app_->GetMainFrame(); }
@@ -200,5 +204,26 @@ QImage screenOf(QWidget* widget, bool withFrame = false);
 int countColours(const QImage& image, int enough = 2);
 // Saves the image as screenshots/NAME.png of the build folder (a picture to look at).
 void keepScreenshot(const QImage& image, const std::string& name);
+
+// Runs `run` (something that shows a modal window and waits for it) and calls `answer` with
+// each modal window of type Dialog that shows meanwhile; a window that `answer` leaves open is
+// cancelled. The number of windows answered.
+template <class Dialog, class Run, class Answer>
+int answerModal(Run&& run, Answer&& answer) {
+    int answered = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool()) return;
+        dialog->setProperty("answered", true);
+        ++answered;
+        answer(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    poll.start();
+    run();
+    return answered;
+}
 
 } // namespace tracemill::test
