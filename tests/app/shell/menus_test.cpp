@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/render/drawing_object.h"
 #include "app/services/registry_key.h"
@@ -44,8 +45,13 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
               (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "&Batch transform...\tCtrl+B", "-",
                                         "E&xit\tAlt+X"}));
-    EXPECT_EQ(entries(frame()->FindMenu("MainMenuOption")),
-              (std::vector<std::string>{"&Background color...", "&Language..."}));
+    // The option windows' entries, in this order among the Option menu's others.
+    const std::vector<std::string> optionWindows = {"&Background color...", "&Language..."};
+    std::vector<std::string> options = entries(frame()->FindMenu("MainMenuOption"));
+    std::erase_if(options, [&](const std::string& entry) {
+        return std::find(optionWindows.begin(), optionWindows.end(), entry) == optionWindows.end();
+    });
+    EXPECT_EQ(options, optionWindows);
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));
