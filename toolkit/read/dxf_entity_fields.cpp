@@ -4,54 +4,53 @@
 namespace tracemill {
 namespace {
 
-// A point's x, y and z groups.
-#define DXF_POINT3(code, field) \
-    DXF_REAL(code, r.field.x), DXF_REAL(code + 10, r.field.y), DXF_REAL(code + 20, r.field.z)
-#define DXF_POINT2(code, field) DXF_REAL(code, r.field.x), DXF_REAL(code + 10, r.field.y)
 
 namespace line {
 using R = LineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.start.x), DXF_REAL(11, r.end.x),   DXF_REAL(20, r.start.y),
-    DXF_REAL(21, r.end.y),   DXF_REAL(30, r.start.z), DXF_REAL(31, r.end.z),
+    DXF_POINT(10, r.start),
+    DXF_POINT(11, r.end),
 };
 } // namespace line
 
 namespace point {
 using R = PointBody;
-constexpr DxfField<R> kFields[] = {DXF_POINT3(10, point), DXF_ANGLE(50, r.xAxisAngle)};
+constexpr DxfField<R> kFields[] = {DXF_POINT(10, r.point), DXF_ANGLE(50, r.xAxisAngle)};
 } // namespace point
 
 namespace circle {
 using R = CircleBody;
-constexpr DxfField<R> kFields[] = {DXF_REAL(10, r.centre.x), DXF_REAL(20, r.centre.y),
-                                   DXF_REAL(30, r.centre.z), DXF_REAL(40, r.radius)};
+constexpr DxfField<R> kFields[] = {
+    DXF_POINT(10, r.centre),
+    DXF_REAL(40, r.radius),
+};
 } // namespace circle
 
 namespace arc {
 using R = ArcBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.centre.x),          DXF_REAL(20, r.centre.y),
-    DXF_REAL(30, r.centre.z),          DXF_REAL(40, r.radius),
-    DXF_ANGLE(50, r.startAngle),   DXF_ANGLE(51, r.endAngle),
+    DXF_POINT(10, r.centre),
+    DXF_REAL(40, r.radius),
+    DXF_ANGLE(50, r.startAngle),
+    DXF_ANGLE(51, r.endAngle),
 };
 } // namespace arc
 
 namespace infinite {
 using R = InfiniteLineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.basePoint.x), DXF_REAL(11, r.direction.x),
-    DXF_REAL(20, r.basePoint.y), DXF_REAL(21, r.direction.y),
-    DXF_REAL(30, r.basePoint.z), DXF_REAL(31, r.direction.z),
+    DXF_POINT(10, r.basePoint),
+    DXF_POINT(11, r.direction),
 };
 } // namespace infinite
 
 namespace shape {
 using R = ShapeBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.insertion.x),       DXF_REAL(20, r.insertion.y),
-    DXF_REAL(30, r.insertion.z),       DXF_REAL(40, r.size),
-    DXF_REAL(41, r.widthFactor),       DXF_ANGLE(50, r.rotation),
+    DXF_POINT(10, r.insertion),
+    DXF_REAL(40, r.size),
+    DXF_REAL(41, r.widthFactor),
+    DXF_ANGLE(50, r.rotation),
     DXF_ANGLE(51, r.obliqueAngle),
 };
 } // namespace shape
@@ -59,10 +58,10 @@ constexpr DxfField<R> kFields[] = {
 namespace ellipse {
 using R = EllipseBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.centre.x),        DXF_REAL(11, r.majorAxis.x),
-    DXF_REAL(20, r.centre.y),        DXF_REAL(21, r.majorAxis.y),
-    DXF_REAL(30, r.centre.z),        DXF_REAL(31, r.majorAxis.z),
-    DXF_REAL(40, r.axisRatio),       DXF_REAL(41, r.startParameter),
+    DXF_POINT(10, r.centre),
+    DXF_POINT(11, r.majorAxis),
+    DXF_REAL(40, r.axisRatio),
+    DXF_REAL(41, r.startParameter),
     DXF_REAL(42, r.endParameter),
 };
 } // namespace ellipse
@@ -70,11 +69,12 @@ constexpr DxfField<R> kFields[] = {
 namespace spline {
 using R = SplineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(12, r.startTangent.x), DXF_REAL(13, r.endTangent.x),
-    DXF_REAL(22, r.startTangent.y), DXF_REAL(23, r.endTangent.y),
-    DXF_REAL(32, r.startTangent.z), DXF_REAL(33, r.endTangent.z),
-    DXF_REAL(42, r.knotTolerance),  DXF_REAL(43, r.controlTolerance),
-    DXF_REAL(44, r.fitTolerance),   DXF_SHORT(70, r.flags),
+    DXF_POINT(12, r.startTangent),
+    DXF_POINT(13, r.endTangent),
+    DXF_REAL(42, r.knotTolerance),
+    DXF_REAL(43, r.controlTolerance),
+    DXF_REAL(44, r.fitTolerance),
+    DXF_SHORT(70, r.flags),
     DXF_SHORT(71, r.degree),
 };
 } // namespace spline
@@ -83,11 +83,8 @@ constexpr DxfField<R> kFields[] = {
 #define DXF_TEXT_FIELDS_HEAD                                                                                \
     DXF_TEXT(1, r.text)
 #define DXF_TEXT_FIELDS_POINTS                                                                             \
-    DXF_REAL(10, r.insertion.x), DXF_REAL(11, r.alignment.x),                          \
-        DXF_REAL(20, r.insertion.y), DXF_REAL(21, r.alignment.y),                      \
-        DXF_REAL(30, r.insertion.z), DXF_REAL(40, r.height),                           \
-        DXF_REAL(41, r.widthFactor), DXF_ANGLE(50, r.rotation),                    \
-        DXF_ANGLE(51, r.obliqueAngle)
+    DXF_POINT(10, r.insertion), DXF_POINT2(11, r.alignment), DXF_REAL(40, r.height),                     \
+        DXF_REAL(41, r.widthFactor), DXF_ANGLE(50, r.rotation), DXF_ANGLE(51, r.obliqueAngle)
 
 namespace text {
 using R = TextBody;
@@ -129,13 +126,9 @@ constexpr DxfField<R> kFields[] = {
 };
 } // namespace attdef
 
-#define DXF_CORNERS                                                                                          \
-    DXF_REAL(10, r.corners[0].x), DXF_REAL(11, r.corners[1].x),                          \
-        DXF_REAL(12, r.corners[2].x), DXF_REAL(13, r.corners[3].x),                      \
-        DXF_REAL(20, r.corners[0].y), DXF_REAL(21, r.corners[1].y),                      \
-        DXF_REAL(22, r.corners[2].y), DXF_REAL(23, r.corners[3].y),                      \
-        DXF_REAL(30, r.corners[0].z), DXF_REAL(31, r.corners[1].z),                      \
-        DXF_REAL(32, r.corners[2].z), DXF_REAL(33, r.corners[3].z)
+#define DXF_CORNERS                                                                                 \
+    DXF_POINT(10, r.corners[0]), DXF_POINT(11, r.corners[1]), DXF_POINT(12, r.corners[2]),             \
+        DXF_POINT(13, r.corners[3])
 
 namespace solid {
 using R = SolidBody;
@@ -150,21 +143,25 @@ constexpr DxfField<R> kFields[] = {DXF_CORNERS, DXF_SHORT(70, r.invisibleEdges)}
 namespace blockbegin {
 using R = BlockBeginBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.xrefPath),      DXF_TEXT(2, r.name),
-    DXF_REAL(10, r.basePoint.x),  DXF_REAL(20, r.basePoint.y),
-    DXF_REAL(30, r.basePoint.z),
+    DXF_TEXT(1, r.xrefPath),
+    DXF_TEXT(2, r.name),
+    DXF_POINT(10, r.basePoint),
 };
 } // namespace blockbegin
 
 namespace insert {
 using R = InsertBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.insertion.x),      DXF_REAL(20, r.insertion.y),
-    DXF_REAL(30, r.insertion.z),      DXF_REAL(41, r.scale.x),
-    DXF_REAL(42, r.scale.y),          DXF_REAL(43, r.scale.z),
-    DXF_REAL(44, r.columnSpacing),    DXF_REAL(45, r.rowSpacing),
-    DXF_ANGLE(50, r.rotation),    DXF_SHORT(66, r.attributesFollow),
-    DXF_SHORT(70, r.columnCount), DXF_SHORT(71, r.rowCount),
+    DXF_POINT(10, r.insertion),
+    DXF_REAL(41, r.scale.x),
+    DXF_REAL(42, r.scale.y),
+    DXF_REAL(43, r.scale.z),
+    DXF_REAL(44, r.columnSpacing),
+    DXF_REAL(45, r.rowSpacing),
+    DXF_ANGLE(50, r.rotation),
+    DXF_SHORT(66, r.attributesFollow),
+    DXF_SHORT(70, r.columnCount),
+    DXF_SHORT(71, r.rowCount),
 };
 } // namespace insert
 
@@ -183,9 +180,7 @@ constexpr DxfField<R> kFields[] = {
 namespace vertex {
 using R = VertexBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.point.x),
-    DXF_REAL(20, r.point.y),
-    DXF_REAL(30, r.point.z),
+    DXF_POINT(10, r.point),
     DXF_FIELD_RW(40, r.startWidth = g.real; r.hasStartWidth = 1, g.real = r.startWidth),
     DXF_FIELD_RW(41, r.endWidth = g.real; r.hasEndWidth = 1, g.real = r.endWidth),
     DXF_REAL(42, r.bulge),
@@ -203,27 +198,15 @@ namespace dimension {
 using R = DimensionBody;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(1, r.userText),
-    DXF_REAL(10, r.definitionPoint.x),
-    DXF_REAL(11, r.textMidpoint.x),
+    DXF_POINT(10, r.definitionPoint),
+    DXF_POINT(11, r.textMidpoint),
     DXF_FIELD_RW(12, r.cloneInsertionPoint.x = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.x),
-    DXF_REAL(13, r.point13.x),
-    DXF_REAL(14, r.point14.x),
-    DXF_REAL(15, r.point15.x),
-    DXF_REAL(16, r.point16.x),
-    DXF_REAL(20, r.definitionPoint.y),
-    DXF_REAL(21, r.textMidpoint.y),
+    DXF_POINT(13, r.point13),
+    DXF_POINT(14, r.point14),
+    DXF_POINT(15, r.point15),
+    DXF_POINT(16, r.point16),
     DXF_FIELD_RW(22, r.cloneInsertionPoint.y = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.y),
-    DXF_REAL(23, r.point13.y),
-    DXF_REAL(24, r.point14.y),
-    DXF_REAL(25, r.point15.y),
-    DXF_REAL(26, r.point16.y),
-    DXF_REAL(30, r.definitionPoint.z),
-    DXF_REAL(31, r.textMidpoint.z),
     DXF_FIELD_RW(32, r.cloneInsertionPoint.z = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.z),
-    DXF_REAL(33, r.point13.z),
-    DXF_REAL(34, r.point14.z),
-    DXF_REAL(35, r.point15.z),
-    DXF_REAL(36, r.point16.z),
     DXF_REAL(40, r.leaderLength),
     DXF_REAL(41, r.lineSpacingFactor),
     DXF_REAL(42, r.actualMeasurement),
@@ -242,23 +225,13 @@ namespace viewport {
 using R = ViewportBody;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(1, r.styleSheet),
-    DXF_REAL(10, r.centre.x),
-    DXF_REAL(12, r.viewCentre.x),
-    DXF_REAL(13, r.snapBase.x),
-    DXF_REAL(14, r.snapSpacing.x),
-    DXF_REAL(15, r.gridSpacing.x),
-    DXF_REAL(16, r.viewDirection.x),
-    DXF_REAL(17, r.viewTarget.x),
-    DXF_REAL(20, r.centre.y),
-    DXF_REAL(22, r.viewCentre.y),
-    DXF_REAL(23, r.snapBase.y),
-    DXF_REAL(24, r.snapSpacing.y),
-    DXF_REAL(25, r.gridSpacing.y),
-    DXF_REAL(26, r.viewDirection.y),
-    DXF_REAL(27, r.viewTarget.y),
-    DXF_REAL(30, r.centre.z),
-    DXF_REAL(36, r.viewDirection.z),
-    DXF_REAL(37, r.viewTarget.z),
+    DXF_POINT(10, r.centre),
+    DXF_POINT2(12, r.viewCentre),
+    DXF_POINT2(13, r.snapBase),
+    DXF_POINT2(14, r.snapSpacing),
+    DXF_POINT2(15, r.gridSpacing),
+    DXF_POINT(16, r.viewDirection),
+    DXF_POINT(17, r.viewTarget),
     DXF_REAL(40, r.width),
     DXF_REAL(41, r.height),
     DXF_REAL(42, r.lensLength),
@@ -274,15 +247,9 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(74, r.ucsAtOrigin),
     DXF_SHORT(79, r.ucsOrthographicType),
     DXF_LONG(90, r.statusFlags),
-    DXF_REAL(110, r.ucsOrigin.x),
-    DXF_REAL(111, r.ucsXAxis.x),
-    DXF_REAL(112, r.ucsYAxis.x),
-    DXF_REAL(120, r.ucsOrigin.y),
-    DXF_REAL(121, r.ucsXAxis.y),
-    DXF_REAL(122, r.ucsYAxis.y),
-    DXF_REAL(130, r.ucsOrigin.z),
-    DXF_REAL(131, r.ucsXAxis.z),
-    DXF_REAL(132, r.ucsYAxis.z),
+    DXF_POINT(110, r.ucsOrigin),
+    DXF_POINT(111, r.ucsXAxis),
+    DXF_POINT(112, r.ucsYAxis),
     DXF_REAL(146, r.ucsElevation),
     DXF_BYTE(281, r.renderMode),
     DXF_HANDLE(340, r.clipBoundary),
@@ -295,14 +262,16 @@ constexpr DxfField<R> kFields[] = {
 namespace mtext {
 using R = MtextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.insertion.x),      DXF_REAL(11, r.xDirection.x),
-    DXF_REAL(20, r.insertion.y),      DXF_REAL(21, r.xDirection.y),
-    DXF_REAL(30, r.insertion.z),      DXF_REAL(31, r.xDirection.z),
-    DXF_REAL(40, r.textHeight),       DXF_REAL(41, r.referenceWidth),
-    DXF_REAL(42, r.extentsWidth),     DXF_REAL(43, r.extentsHeight),
+    DXF_POINT(10, r.insertion),
+    DXF_POINT(11, r.xDirection),
+    DXF_REAL(40, r.textHeight),
+    DXF_REAL(41, r.referenceWidth),
+    DXF_REAL(42, r.extentsWidth),
+    DXF_REAL(43, r.extentsHeight),
     DXF_REAL(44, r.lineSpacingFactor),
     // The rotation angle stands for the x direction when a file gives no direction.
-    DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0})),
+    DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0,
+})),
     DXF_BYTE(71, r.attachment),
     DXF_BYTE(72, r.drawingDirection), DXF_SHORT(73, r.lineSpacingStyle),
 };
@@ -319,15 +288,9 @@ constexpr DxfField<R> kFields[] = {
     DXF_BYTE(74, r.hookLineOnXDirection),
     DXF_BYTE(75, r.hookLine),
     DXF_SHORT(77, r.byBlockColour),
-    DXF_REAL(211, r.horizontalDirection.x),
-    DXF_REAL(212, r.blockOffset.x),
-    DXF_REAL(213, r.annotationOffset.x),
-    DXF_REAL(221, r.horizontalDirection.y),
-    DXF_REAL(222, r.blockOffset.y),
-    DXF_REAL(223, r.annotationOffset.y),
-    DXF_REAL(231, r.horizontalDirection.z),
-    DXF_REAL(232, r.blockOffset.z),
-    DXF_REAL(233, r.annotationOffset.z),
+    DXF_POINT(211, r.horizontalDirection),
+    DXF_POINT(212, r.blockOffset),
+    DXF_POINT(213, r.annotationOffset),
     DXF_HANDLE(340, r.annotation),
 };
 } // namespace leader
@@ -335,20 +298,22 @@ constexpr DxfField<R> kFields[] = {
 namespace tolerance {
 using R = ToleranceBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.text),           DXF_REAL(10, r.insertion.x),
-    DXF_REAL(11, r.xDirection.x),  DXF_REAL(20, r.insertion.y),
-    DXF_REAL(21, r.xDirection.y),  DXF_REAL(30, r.insertion.z),
-    DXF_REAL(31, r.xDirection.z),  DXF_REAL(40, r.textHeight),
+    DXF_TEXT(1, r.text),
+    DXF_POINT(10, r.insertion),
+    DXF_POINT(11, r.xDirection),
+    DXF_REAL(40, r.textHeight),
 };
 } // namespace tolerance
 
 namespace mline {
 using R = MlineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.basePoint.x),      DXF_REAL(20, r.basePoint.y),
-    DXF_REAL(30, r.basePoint.z),      DXF_REAL(40, r.scale),
-    DXF_BYTE(70, r.justification), DXF_SHORT(71, r.flags),
-    DXF_BYTE(73, r.lineCount),    DXF_HANDLE(340, r.style),
+    DXF_POINT(10, r.basePoint),
+    DXF_REAL(40, r.scale),
+    DXF_BYTE(70, r.justification),
+    DXF_SHORT(71, r.flags),
+    DXF_BYTE(73, r.lineCount),
+    DXF_HANDLE(340, r.style),
 };
 } // namespace mline
 
@@ -356,17 +321,10 @@ constexpr DxfField<R> kFields[] = {
 namespace image {
 using R = RasterImageBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.insertion.x),
-    DXF_REAL(11, r.uVector.x),
-    DXF_REAL(12, r.vVector.x),
-    DXF_REAL(13, r.size.x),
-    DXF_REAL(20, r.insertion.y),
-    DXF_REAL(21, r.uVector.y),
-    DXF_REAL(22, r.vVector.y),
-    DXF_REAL(23, r.size.y),
-    DXF_REAL(30, r.insertion.z),
-    DXF_REAL(31, r.uVector.z),
-    DXF_REAL(32, r.vVector.z),
+    DXF_POINT(10, r.insertion),
+    DXF_POINT(11, r.uVector),
+    DXF_POINT(12, r.vVector),
+    DXF_POINT2(13, r.size),
     DXF_SHORT(70, r.displayProperties),
     DXF_SHORT(71, r.clipBoundaryType),
     DXF_LONG(90, r.classVersion),
@@ -382,10 +340,10 @@ constexpr DxfField<R> kFields[] = {
 namespace ole {
 using R = Ole2FrameBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(10, r.upperLeft.x),  DXF_REAL(11, r.lowerRight.x),
-    DXF_REAL(20, r.upperLeft.y),  DXF_REAL(21, r.lowerRight.y),
-    DXF_REAL(30, r.upperLeft.z),  DXF_REAL(31, r.lowerRight.z),
-    DXF_SHORT(70, r.oleVersion), DXF_SHORT(71, r.oleType),
+    DXF_POINT(10, r.upperLeft),
+    DXF_POINT(11, r.lowerRight),
+    DXF_SHORT(70, r.oleVersion),
+    DXF_SHORT(71, r.oleType),
     DXF_SHORT(72, r.mode),
 };
 } // namespace ole
@@ -393,9 +351,10 @@ constexpr DxfField<R> kFields[] = {
 namespace rtext {
 using R = RtextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.contents),      DXF_REAL(10, r.insertion.x),
-    DXF_REAL(20, r.insertion.y),  DXF_REAL(30, r.insertion.z),
-    DXF_REAL(40, r.height),       DXF_ANGLE(50, r.rotation),
+    DXF_TEXT(1, r.contents),
+    DXF_POINT(10, r.insertion),
+    DXF_REAL(40, r.height),
+    DXF_ANGLE(50, r.rotation),
     DXF_SHORT(70, r.flags),
 };
 } // namespace rtext
@@ -406,9 +365,7 @@ constexpr DxfField<R> kFields[] = {
     DXF_TEXT(1, r.text),
     DXF_TEXT(2, r.fontName),
     DXF_TEXT(3, r.bigFontName),
-    DXF_REAL(10, r.centre.x),
-    DXF_REAL(20, r.centre.y),
-    DXF_REAL(30, r.centre.z),
+    DXF_POINT(10, r.centre),
     DXF_REAL(40, r.radius),
     DXF_REAL(41, r.widthFactor),
     DXF_REAL(42, r.textSize),

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <span>
 
+#include "toolkit/core/point.h"
 #include "toolkit/read/dxf_group_reader.h"
 
 namespace tracemill {
@@ -16,18 +17,31 @@ namespace tracemill {
 template <class Record>
 struct DxfField {
     uint16_t code;
+    // Stores the group (of `code`, or for a point of a code the point carries) into the record.
     void (*store)(Record&, const DxfGroup&);
     // Puts the field's value into the group as a file holds it (angles in degrees); null for
-    // an entry that only the reader uses.
+    // an entry that only the reader uses. `group.code` says which one of a point's codes.
     void (*load)(const Record&, DxfGroup&) = nullptr;
+    // A point is one entry of its axes' codes: x under `code`, y under code + 10 and, with
+    // three axes, z under code + 20.
+    uint8_t axes = 1;
 };
 
-// The entry of a code, null when the table has none.
+// The entry of a code (an entry of its own, or the point that carries it), null when the table
+// has none.
 template <class Record>
 const DxfField<Record>* dxfFindField(std::span<const DxfField<Record>> table, uint16_t code) {
-    auto found = std::lower_bound(table.begin(), table.end(), code,
-                                  [](const DxfField<Record>& field, uint16_t c) { return field.code < c; });
-    return found != table.end() && found->code == code ? &*found : nullptr;
+    auto exact = [&](uint16_t c) -> const DxfField<Record>* {
+        auto found = std::lower_bound(table.begin(), table.end(), c,
+                                      [](const DxfField<Record>& field, uint16_t key) { return field.code < key; });
+        return found != table.end() && found->code == c ? &*found : nullptr;
+    };
+    if (const DxfField<Record>* field = exact(code)) return field;
+    for (uint16_t axis = 1; axis <= 2 && code >= 10 * axis; ++axis) {
+        const DxfField<Record>* point = exact(uint16_t(code - 10 * axis));
+        if (point && point->axes > axis) return point;
+    }
+    return nullptr;
 }
 
 // Stores the group through the table; 1 when the table has its code.
@@ -50,10 +64,18 @@ bool dxfLoadField(std::span<const DxfField<Record>> table, const Record& record,
     return true;
 }
 
+// Sorted by code, and no code both an entry's own and one a point carries.
 template <class Record>
 constexpr bool dxfFieldsSorted(std::span<const DxfField<Record>> table) {
     for (size_t i = 1; i < table.size(); ++i) {
         if (table[i - 1].code >= table[i].code) return false;
+    }
+    for (const DxfField<Record>& point : table) {
+        for (const DxfField<Record>& other : table) {
+            for (uint16_t axis = 1; axis < point.axes; ++axis) {
+                if (other.code == point.code + 10 * axis) return false;
+            }
+        }
     }
     return true;
 }
@@ -62,6 +84,12 @@ constexpr bool dxfFieldsSorted(std::span<const DxfField<Record>> table) {
 inline uint8_t dxfByte(const DxfGroup& g) { return uint8_t(g.shortValue); }
 inline double dxfAngle(const DxfGroup& g) { return g.real * (std::numbers::pi / 180.0); }
 inline double dxfDegrees(double radians) { return radians * (180.0 / std::numbers::pi); }
+
+// The axis of a point that a code carries: `offset` is the code less the point's first code.
+inline double& dxfAxis(Point3& p, int offset) { return offset == 0 ? p.x : offset == 10 ? p.y : p.z; }
+inline double dxfAxis(const Point3& p, int offset) { return offset == 0 ? p.x : offset == 10 ? p.y : p.z; }
+inline double& dxfAxis(Point2& p, int offset) { return offset == 0 ? p.x : p.y; }
+inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : p.y; }
 
 } // namespace tracemill
 
@@ -89,3 +117,13 @@ inline double dxfDegrees(double radians) { return radians * (180.0 / std::number
 #define DXF_BYTE(code, field) DXF_FIELD_RW(code, field = ::tracemill::dxfByte(g), g.shortValue = int16_t(field))
 #define DXF_LONG(code, field) DXF_FIELD_RW(code, field = g.longValue, g.longValue = int32_t(field))
 #define DXF_HANDLE(code, field) DXF_FIELD_RW(code, field = g.handle, g.handle = field)
+// A point of three axes (code, code + 10, code + 20) or of two (x and y only; for a 3D point
+// whose z the record's kind keeps elsewhere).
+#define DXF_POINT_AXES(first, member, count)                                                     \
+    ::tracemill::DxfField<R> {                                                                    \
+        first, [](R& r, const ::tracemill::DxfGroup& g) { ::tracemill::dxfAxis(member, g.code - (first)) = g.real; }, \
+            [](const R& r, ::tracemill::DxfGroup& g) { g.real = ::tracemill::dxfAxis(member, g.code - (first)); },   \
+            count                                                                                  \
+    }
+#define DXF_POINT(first, member) DXF_POINT_AXES(first, member, 3)
+#define DXF_POINT2(first, member) DXF_POINT_AXES(first, member, 2)

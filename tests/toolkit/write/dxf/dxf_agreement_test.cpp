@@ -71,8 +71,8 @@ DxfGroup generatedGroup(uint16_t code, Rng& rng) {
     return g;
 }
 
-// Sets every field of the description that has both sides, by its store side, to a generated
-// value. A real whose load side gives it back a rounding away (an angle stored in radians and
+// Sets every field of the description that has both sides (each axis of a point), by its store
+// side, to a generated value. A real whose load side gives it back a rounding away (an angle stored in radians and
 // written in degrees) is taken through load and store until it settles on a value the file
 // keeps exactly; one that comes back otherwise is left as it is, for the test to show. Handle
 // fields are left to the case, which knows what they must name.
@@ -80,16 +80,19 @@ template <class Record>
 void fillFromDescription(std::span<const DxfField<Record>> fields, Record& record, Rng& rng) {
     for (const DxfField<Record>& field : fields) {
         if (!field.load || dxfValueType(field.code) == DxfValueType::Handle) continue;
-        DxfGroup g = generatedGroup(field.code, rng);
-        for (int round = 0; dxfValueType(field.code) == DxfValueType::Real && round < 4; ++round) {
-            Record probe = record;
-            field.store(probe, g);
-            DxfGroup back;
-            field.load(probe, back);
-            if (back.real == g.real || std::abs(back.real - g.real) > 1e-9 * std::abs(g.real)) break;
-            g.real = back.real;
+        for (uint16_t axis = 0; axis < field.axes; ++axis) {
+            DxfGroup g = generatedGroup(uint16_t(field.code + 10 * axis), rng);
+            for (int round = 0; dxfValueType(g.code) == DxfValueType::Real && round < 4; ++round) {
+                Record probe = record;
+                field.store(probe, g);
+                DxfGroup back;
+                back.code = g.code;
+                field.load(probe, back);
+                if (back.real == g.real || std::abs(back.real - g.real) > 1e-9 * std::abs(g.real)) break;
+                g.real = back.real;
+            }
+            field.store(record, g);
         }
-        field.store(record, g);
     }
 }
 
