@@ -72,10 +72,10 @@ DxfGroup generatedGroup(uint16_t code, Rng& rng) {
 }
 
 // Sets every field of the description that has both sides (each axis of a point), by its store
-// side, to a generated value. A real whose load side gives it back a rounding away (an angle stored in radians and
-// written in degrees) is taken through load and store until it settles on a value the file
-// keeps exactly; one that comes back otherwise is left as it is, for the test to show. Handle
-// fields are left to the case, which knows what they must name.
+// side, to a generated value. A real whose load side gives it back a rounding away (an angle stored in
+// radians and written in degrees) is taken through load and store until it settles on a value the file keeps
+// exactly; one that comes back otherwise is left as it is, for the test to show. Handle fields are left to
+// the case, which knows what they must name.
 template <class Record>
 void fillFromDescription(std::span<const DxfField<Record>> fields, Record& record, Rng& rng) {
     for (const DxfField<Record>& field : fields) {
@@ -125,9 +125,10 @@ std::vector<std::string> dumpItems(const std::string& line) {
 }
 
 // Fields of a kind that the versions before `firstVersion` do not hold (their value is lost
-// by what the format is), and fields where the writer and the reader do not agree yet
-// (`firstVersion` kNotYet): these are the drifts that moving the kind onto one description
-// mends.
+// by what the format is); fields no DXF file carries (`kNever`); and fields not compared yet
+// (`kNotYet`): the drifts of the writer and the reader still open, and what the generated
+// values do not yet respect.
+constexpr int16_t kNever = kVersionAC1015 + 1;
 constexpr int16_t kNotYet = kVersionAC1015 + 1;
 struct UncomparedField {
     std::string_view kind;
@@ -152,7 +153,8 @@ constexpr UncomparedField kUncomparedFields[] = {
     {"DIMENSION", "lineSpacingStyle", kVersionAC1015},
     {"DIMENSION", "lineSpacingFactor", kVersionAC1015},
     {"DIMENSION", "actualMeasurement", kVersionAC1015},
-    // A dimension holds the points of its type only.
+    // A dimension holds the points of its type only: the generated values do not follow the
+    // type yet.
     {"DIMENSION", "point13", kNotYet},
     {"DIMENSION", "point14", kNotYet},
     {"DIMENSION", "point15", kNotYet},
@@ -229,12 +231,14 @@ constexpr UncomparedField kUncomparedFields[] = {
     // Drift: the fit setting goes out as 287 before 2000 only; a 2000 file gives it as 289,
     // which neither side takes.
     {"DIMSTYLE", "dimatfit", kNotYet},
-    // Drift: the text area of a complex linetype.
+    // Drift: the empty text area of a linetype comes back from an "AC1012" file as one NUL byte.
     {"LTYPE", "textArea", kNotYet},
-    // Drifts: the reader takes the group, the writer does not write it.
-    {"MTEXT", "extentsWidth", kNotYet},
-    {"MTEXT", "extentsHeight", kNotYet},
-    {"TOLERANCE", "textHeight", kNotYet},
+    // The extents of an MTEXT are groups the format marks as read only (the reader takes them
+    // from files, the writer leaves them out); the text height of a TOLERANCE is a field of the
+    // DWG record only.
+    {"MTEXT", "extentsWidth", kNever},
+    {"MTEXT", "extentsHeight", kNever},
+    {"TOLERANCE", "textHeight", kNever},
 };
 
 bool fieldNotCompared(std::string_view kind, std::string_view field, int16_t version) {
