@@ -191,8 +191,8 @@ void CDrawingApp::OnFileOpen() {
                                "|*.dwg|" + LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
                                LookupText("DwtType", "drawing template file(*.dwt)") + "|*.dwt|" +
                                LookupText("DwfType", "DWF type(*.dwf)") + "|*.dwf||";
-    const std::string path = CUiServices::Get().AskOpenFileName(LookupText("OpenCaption", "Open"), filter,
-                                                                mainFrame_.get());
+    const std::string path = CUiServices::Get().AskOpenDrawingName(LookupText("OpenCaption", "Open"), filter,
+                                                                   mainFrame_.get());
     if (!path.empty()) OpenDocument(path.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include "app/services/message_box.h"
 #include "app/shell/dialogs/dialog_results.h"
 #include "app/shell/dialogs/file_dialog_ex.h"
+#include "app/shell/dialogs/open_drawing_dialog.h"
 
 namespace tracemill {
 namespace {
@@ -50,6 +51,13 @@ void CUiServices::ShowMessage(std::string_view text, QWidget* parent) {
 
 std::string CUiServices::AskOpenFileName(const std::string& caption, const std::string& filter, QWidget* parent) {
     CFileDialogEx dialog(true, "", "", kFileMustExist | kFileHideReadOnly, filter, dialogParent(parent));
+    dialog.SetTitle(caption);
+    return dialog.DoModal() == kIdOk ? dialog.GetPathName() : std::string();
+}
+
+std::string CUiServices::AskOpenDrawingName(const std::string& caption, const std::string& filter,
+                                            QWidget* parent) {
+    COpenDrawingDlg dialog("", "", kFileMustExist | kFileHideReadOnly, filter, dialogParent(parent));
     dialog.SetTitle(caption);
     return dialog.DoModal() == kIdOk ? dialog.GetPathName() : std::string();
 }

@@ -23,6 +23,10 @@ public:
     // chosen path, or empty when the user cancelled. Only an existing file can be chosen.
     virtual std::string AskOpenFileName(const std::string& caption, const std::string& filter,
                                         QWidget* parent = nullptr);
+    // The File Open dialog of drawings, with the preview of the file selected: the chosen
+    // path, or empty when the user cancelled. Only an existing file can be chosen.
+    virtual std::string AskOpenDrawingName(const std::string& caption, const std::string& filter,
+                                           QWidget* parent = nullptr);
     // The open dialog for several files at once: the chosen paths, none when the user
     // cancelled.
     virtual std::vector<std::string> AskOpenFileNames(const std::string& caption, const std::string& filter,

@@ -44,6 +44,9 @@ public:
         lastFilter = filter;
         return next(openAnswers);
     }
+    std::string AskOpenDrawingName(const std::string& caption, const std::string& filter, QWidget* parent) override {
+        return AskOpenFileName(caption, filter, parent);
+    }
     std::vector<std::string> AskOpenFileNames(const std::string&, const std::string& filter, QWidget*) override {
         ++openQuestions;
         lastFilter = filter;
