@@ -1,0 +1,66 @@
+#include "app/shell/dialogs/save_as_types.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/services/language_texts.h"
+#include "app/services/registry_key.h"
+#include "app/shell/dialogs/dialog_numbers.h"
+
+namespace tracemill {
+namespace {
+
+// The stored numbers 1 and 5 name the release after "AC1015", which is not offered.
+constexpr std::array<SaveAsType, 6> kSaveAsTypes{{
+    {2, "DwgTypeVer2000", "AutoCAD 2000 drawing(*.dwg)", false, 7},
+    {3, "DwgTypeVer14", "AutoCAD R14 drawing(*.dwg)", false, 6},
+    {4, "DwgTypeVer12", "AutoCAD R12 drawing(*.dwg)", false, 4},
+    {6, "DxfTypeVer2000", "AutoCAD 2000 dxf(*.dxf)", true, 7},
+    {7, "DxfTypeVer14", "AutoCAD R14 dxf(*.dxf)", true, 6},
+    {8, "DxfTypeVer12", "AutoCAD R12 dxf(*.dxf)", true, 4},
+}};
+constexpr int kStoredDwg2004 = 1;
+constexpr int kStoredDxf2004 = 5;
+constexpr int kStoredLast = 8;
+
+} // namespace
+
+std::span<const SaveAsType> SaveAsTypes() {
+    return kSaveAsTypes;
+}
+
+const SaveAsType& SaveAsTypeOf(int filterIndex) {
+    return kSaveAsTypes[size_t(std::clamp(filterIndex, 1, int(kSaveAsTypes.size())) - 1)];
+}
+
+std::string SaveAsFilter() {
+    std::string filter;
+    for (const SaveAsType& type : kSaveAsTypes) {
+        filter += LookupText(type.key, type.englishText) + (type.dxf ? "|*.dxf|" : "|*.dwg|");
+    }
+    return filter + "|";
+}
+
+int LoadSaveAsFilterIndex() {
+    CRegistryKey key;
+    uint32_t stored = kStoredDwg2004;
+    if (key.Open(kSaveAsOptionKey) == kRegSuccess) stored = QueryDwordOr(key, "VectorFormat", kStoredDwg2004);
+    stored = std::clamp<uint32_t>(stored, 1, kStoredLast);
+    if (stored == kStoredDwg2004 || stored == kStoredDxf2004) ++stored;
+    for (size_t i = 0; i < kSaveAsTypes.size(); ++i) {
+        if (kSaveAsTypes[i].storedIndex == int(stored)) return int(i) + 1;
+    }
+    return 1;
+}
+
+void StoreSaveAsFilterIndex(int filterIndex) {
+    CRegistryKey key;
+    if (key.Create(kSaveAsOptionKey) == kRegSuccess)
+        key.SetDword(uint32_t(SaveAsTypeOf(filterIndex).storedIndex), "VectorFormat");
+}
+
+const char* SaveAsExtension(int filterIndex) {
+    return SaveAsTypeOf(filterIndex).dxf ? ".dxf" : ".dwg";
+}
+
+} // namespace tracemill
