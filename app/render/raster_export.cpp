@@ -89,6 +89,14 @@ private:
     std::optional<DibDeviceContext> maskDc_;
 };
 
+RasterExportFailure lastFailure = RasterExportFailure::None;
+
+// The result of an export, with why it failed kept for GetLastRasterExportFailure.
+bool exportResult(bool written, RasterExportFailure failure) {
+    lastFailure = written ? RasterExportFailure::None : failure;
+    return written;
+}
+
 std::string stepMessage(int step, int steps, const char* key, const char* english) {
     return std::to_string(step) + " / " + std::to_string(steps) + " " + LookupText(key, english);
 }
@@ -129,14 +137,18 @@ std::string RasterFormatExtension(int32_t formatId) {
 
 std::string RasterMaskPath(const std::string& path) { return ChangePathExt(path, "") + "_mask.bmp"; }
 
+RasterExportFailure GetLastRasterExportFailure() { return lastFailure; }
+
 bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t penWidth, bool zoomExtents,
                        int32_t formatId, int32_t quality, bool mask, std::string path) {
-    if (!drawing || (width == 0 && height == 0) || (!zoomExtents && (width == 0 || height == 0))) return false;
+    const RasterExportFailure refused = RasterExportFailure::Refused;
+    if (!drawing || (width == 0 && height == 0) || (!zoomExtents && (width == 0 || height == 0)))
+        return exportResult(false, refused);
     // The export draws in the drawing's own pass state; refused while another drawing walks.
     RenderPassScope pass(drawing->PassState());
-    if (pass.Refused()) return false;
+    if (pass.Refused()) return exportResult(false, refused);
     // A format without a writer writes nothing at all, mask included.
-    if (RasterFormatExtension(formatId).empty()) return false;
+    if (RasterFormatExtension(formatId).empty()) return exportResult(false, refused);
     ExportProgress progress;
     progress.Begin();
     dbSetDisplayListMode(0);
@@ -165,7 +177,7 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
         progress.AbortHook(true);
         drawing->SetClientSize(width, height);
         progress.AbortHook(false);
-        if (progress.Stopped()) return leave(true);
+        if (progress.Stopped()) return exportResult(leave(true), RasterExportFailure::None);
     }
     progress.Message(stepMessage(step++, steps, "AlloctMemory", "Allocating memory..."));
     progress.ShowBar(false);
@@ -173,7 +185,7 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     RasterTarget target;
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
-        return leave(false);
+        return exportResult(leave(false), RasterExportFailure::Memory);
     }
     gdi::DeviceContext* imageDc = target.BeginImage();
     drawing->DetachWindow();
@@ -187,17 +199,18 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     // area, as the vector files show it (not on the screen's grey ground with a shadow).
     drawing->DrawToDC(imageDc, width, height, false, false, false, penWidth);
     const PassEnd end = endPass(target, progress, steps, formatId, quality, path);
-    return leave(end.stopped || end.written);
+    return exportResult(leave(end.stopped || end.written), RasterExportFailure::Write);
 }
 
 bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t layout,
                              double pixelsPerUnit, int32_t penWidth, int32_t formatId, int32_t quality, bool mask,
                              std::string path) {
-    if (!drawing || width == 0 || height == 0) return false;
+    const RasterExportFailure refused = RasterExportFailure::Refused;
+    if (!drawing || width == 0 || height == 0) return exportResult(false, refused);
     // The export draws in the drawing's own pass state; refused while another drawing walks.
     RenderPassScope pass(drawing->PassState());
-    if (pass.Refused()) return false;
-    if (RasterFormatExtension(formatId).empty()) return false;
+    if (pass.Refused()) return exportResult(false, refused);
+    if (RasterFormatExtension(formatId).empty()) return exportResult(false, refused);
     // Nothing replays the pass: it records no display list.
     dbSetDisplayListMode(0);
     drawing->SaveViewState();
@@ -220,7 +233,7 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     RasterTarget target;
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
-        return leave(false);
+        return exportResult(leave(false), RasterExportFailure::Memory);
     }
     drawing->ResetViewCache();
     progress.Message(stepMessage(2, 3, "RegenDrawing", "Regenerating drawing..."));
@@ -231,7 +244,7 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     progress.AbortHook(true);
     drawing->DrawToMappedDC(imageDc, layout, pixelsPerUnit, penWidth);
     const PassEnd end = endPass(target, progress, 3, formatId, quality, path);
-    return leave(end.stopped || end.written);
+    return exportResult(leave(end.stopped || end.written), RasterExportFailure::Write);
 }
 
 } // namespace tracemill

@@ -23,6 +23,10 @@ std::string RasterFormatExtension(int32_t formatId);
 // The path of the mask of an image written to `path`.
 std::string RasterMaskPath(const std::string& path);
 
+// Why the last raster export of the process returned false (None after one that returned true).
+enum class RasterExportFailure { None, Refused, Memory, Write };
+RasterExportFailure GetLastRasterExportFailure();
+
 // The current view at width x height pixels (one of them may be 0 with `zoomExtents`, which
 // completes it from the drawing's extents and zooms to them), pens `penWidth` pixels wide;
 // `quality` 1 to 10 for JPEG. True when the image (and the mask) were written, and after a

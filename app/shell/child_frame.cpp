@@ -20,6 +20,7 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/shell_icons.h"
+#include "app/shell/wait_cursor.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"
@@ -29,13 +30,6 @@ namespace {
 
 // The frame whose drawing is being opened (the toolkit's progress callback has no context).
 CChildFrame* frameOpening = nullptr;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool extensionIs(const std::string& path, std::string_view extension) {
     const std::string own = GetPathExt(path);
@@ -56,6 +50,7 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame)
     sizeSettle_.setInterval(kSizeSettleMs);
     connect(&sizeSettle_, &QTimer::timeout, this, [this] { OnExitSizeMove(); });
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { mainFrame_.PostActiveDrawingChanged(); });
+    onPickWindowDone = [this](bool picked) { OnPickWindowDone(picked); };
 }
 
 CChildFrame::~CChildFrame() {

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "app/image/dib.h"
+#include "app/shell/dialogs/export_options.h"
+#include "app/shell/dialogs/save_bitmap_options.h"
 #include "app/shell/view_command_rules.h"
 
 class QImage;
@@ -23,6 +25,7 @@ namespace tracemill {
 class CDrawingCanvas;
 class CDrawingObject;
 class CMainFrame;
+class CSaveDwgDlg;
 
 class CChildFrame : public QMdiSubWindow {
 public:
@@ -66,6 +69,23 @@ public:
     void PostPickWindowDone(bool picked);
     std::function<void(bool picked)> onPickWindowDone;
 
+    // --- Save as, Save as Bitmap and Export (child_frame_save.cpp). Each runs its option
+    // dialog; the bitmap and export dialogs may end with a window pick on the canvas, after
+    // which the same dialog opens again with the window and the values it had.
+    void OnSaveAs();
+    void OnSaveAsBitmap();
+    void OnExport();
+    // A drawing is open and the canvas picks no window.
+    bool CanSaveOrExport() const;
+    // The canvas's pick ended (`picked`: a window was confirmed): the command that asked for it
+    // opens its dialog again, with the new window or the one picked before.
+    void OnPickWindowDone(bool picked);
+    // The Save as dialog's type-change handler: a name that is not empty becomes its file name
+    // with the extension of the type (".dwg" or ".dxf").
+    static void GetDefaultSaveName(void* context, CSaveDwgDlg& dialog, int filterIndex, std::string& fileName);
+    // The window picked last on the canvas (corners in client pixels), shared by the commands.
+    QRect GetPickedWindow() const { return pickedWindow_; }
+
     // Makes layout `index` (0 model space) current and shows it.
     void SetActiveLayout(int32_t index);
     // Tells that the content's type differs from the name's extension (1 DWG, 2 DXF).
@@ -97,6 +117,15 @@ protected:
 
 private:
     static void OpenProgress(int percent);
+    // Which command asked for the window pick under way.
+    enum class PickCommand { None, Print, Bitmap, Export };
+    void BeginWindowPick(PickCommand command);
+    // The canvas enters (1) or leaves (0) pick-window mode, as an option dialog asks.
+    void SetPickWindowMode(int mode);
+    // The view of the picked window on a target of width x height.
+    void ViewPickedWindow(int32_t width, int32_t height);
+    void SaveBitmap(const BitmapChoice& choice, const std::string& path);
+    void ExportVector(const ExportChoice& choice, const std::string& path);
 
     CMainFrame& mainFrame_;
     std::unique_ptr<CDrawingObject> drawing_;
@@ -118,6 +147,11 @@ private:
     QRect geometryBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;
     Qt::WindowFlags flagsBeforeFullScreen_;
+    QRect pickedWindow_;
+    bool reopenAfterPick_ = false;
+    PickCommand pendingPick_ = PickCommand::None;
+    BitmapKeptValues keptBitmap_;
+    ExportKeptValues keptExport_;
 };
 
 } // namespace tracemill

@@ -281,6 +281,17 @@ void CMainFrame::AddViewCommands() {
         }, [state] { return state().enabled; });
         if (state().checkable) SetCommandCheck(id, [state] { return state().checked; });
     }
+    // Save as, Save as Bitmap and Export of the drawing window.
+    const std::pair<int, void (CChildFrame::*)()> saveCommands[] = {
+        {32845, &CChildFrame::OnSaveAs}, {32846, &CChildFrame::OnSaveAsBitmap}, {32842, &CChildFrame::OnExport}};
+    for (const auto& [id, run] : saveCommands) {
+        AddCommand(id, {}, {}, [this, run] {
+            if (CChildFrame* child = GetActiveChild()) (child->*run)();
+        }, [this] {
+            const CChildFrame* child = GetActiveChild();
+            return child && child->CanSaveOrExport();
+        });
+    }
 }
 
 } // namespace tracemill

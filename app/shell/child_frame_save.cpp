@@ -1,0 +1,266 @@
+// The commands of a drawing window that write what it shows elsewhere: Save as (DWG or DXF of
+// another version), Save as Bitmap and Export, and the window pick between their dialogs and
+// the canvas (docs/save-and-export.md).
+#include <algorithm>
+
+#include "app/render/drawing_object.h"
+#include "app/render/export_progress.h"
+#include "app/render/raster_export.h"
+#include "app/render/vector_export.h"
+#include "app/services/file_paths.h"
+#include "app/services/language_texts.h"
+#include "app/services/message_box.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/child_frame.h"
+#include "app/shell/dialogs/dialog_results.h"
+#include "app/shell/dialogs/export_dialog.h"
+#include "app/shell/dialogs/save_as_types.h"
+#include "app/shell/dialogs/save_bitmap_dialog.h"
+#include "app/shell/dialogs/save_dwg_dialog.h"
+#include "app/shell/drawing_canvas.h"
+#include "app/shell/wait_cursor.h"
+#include "toolkit/core/file_problems.h"
+#include "toolkit/write/save_driver.h"
+
+namespace tracemill {
+namespace {
+
+// The export progress (the main frame's progress dialog with Stop) for one call.
+class ExportProgressScope {
+  public:
+    ExportProgressScope() : before_(GetExportProgress()) { SetExportProgress(true); }
+    ~ExportProgressScope() { SetExportProgress(before_); }
+    ExportProgressScope(const ExportProgressScope&) = delete;
+    ExportProgressScope& operator=(const ExportProgressScope&) = delete;
+
+  private:
+    bool before_;
+};
+
+void showParamError() {
+    ShowMessageBox(LookupText("ParamError", "Paremetaer error!"));
+}
+
+// A file that could not be written: its path and the reason.
+void showWriteFailure(const std::string& path, std::string reason) {
+    if (reason.empty()) reason = dbWriteProblem(path);
+    std::string text = LookupText("SaveFileFailure", "The file could not be written:") + "\n" + path;
+    if (!reason.empty()) text += "\n" + reason;
+    ShowMessageBox(text);
+}
+
+// A size names a picture: both sides, or one with the drawing's extents to complete it.
+bool sizeNamesPicture(int32_t width, int32_t height, bool zoomExtents) {
+    if (width == 0 && height == 0) return false;
+    return zoomExtents || (width != 0 && height != 0);
+}
+
+CanvasPoint cornerOf(QPoint point) {
+    return {point.x(), point.y()};
+}
+
+} // namespace
+
+bool CChildFrame::CanSaveOrExport() const {
+    return drawing_ && drawing_->IsOpen() && !canvas_->IsWindowMode() && !CBusyGuard::IsBusy();
+}
+
+void CChildFrame::GetDefaultSaveName(void*, CSaveDwgDlg&, int filterIndex, std::string& fileName) {
+    if (fileName.empty()) return;
+    fileName = GetPathFileName(ChangePathExt(fileName, SaveAsExtension(filterIndex)));
+}
+
+void CChildFrame::SetPickWindowMode(int mode) {
+    if (canvas_->IsWindowMode() != (mode != 0)) canvas_->SetWindowMode(mode != 0);
+}
+
+void CChildFrame::ViewPickedWindow(int32_t width, int32_t height) {
+    // Device points count y upwards, as the view's zoom window takes them.
+    const int32_t h = canvas_->height();
+    const gdi::Point p1{pickedWindow_.left(), h - pickedWindow_.top()};
+    const gdi::Point p2{pickedWindow_.right(), h - pickedWindow_.bottom()};
+    drawing_->SetViewToWindow(&p1, &p2, width, height);
+}
+
+// --- Save as.
+
+void CChildFrame::OnSaveAs() {
+    if (!CanSaveOrExport()) return;
+    int index = LoadSaveAsFilterIndex();
+    CSaveDwgDlg dialog(false, {}, ChangePathExt(drawing_->GetSourcePath(), SaveAsExtension(index)),
+                       kFileOverwritePrompt, SaveAsFilter(), this);
+    dialog.SetTypeIndex(index);
+    dialog.SetTypeChangeHandler(this, &CChildFrame::GetDefaultSaveName);
+    if (dialog.DoModal() != kIdOk) return;
+    index = dialog.GetTypeIndex();
+    const SaveAsType& type = SaveAsTypeOf(index);
+    const std::string target = ChangePathExt(dialog.GetPathName(), SaveAsExtension(index));
+    int16_t written = 0;
+    {
+        WaitCursor wait;
+        CBusyGuard busy;
+        written = drawing_->SaveAs(target.c_str(), type.dxf, type.versionIndex, kSaveRealSwitch,
+                                   kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag, nullptr);
+    }
+    StoreSaveAsFilterIndex(index);
+    if (!written) showWriteFailure(target, drawing_->GetSaveFailure());
+}
+
+// --- Save as Bitmap.
+
+void CChildFrame::OnSaveAsBitmap() {
+    if (!CanSaveOrExport() && !reopenAfterPick_) return;
+    CSaveBmpDlg dialog(ChangePathExt(drawing_->GetSourcePath(), ".bmp"), this);
+    SaveBitmapDialogModel& model = dialog.Model();
+    dialog.SetViewSize(canvas_->width(), canvas_->height());
+    model.SetViewExtent(drawing_->GetView().width, drawing_->GetView().height);
+    double paperWidth = 0, paperHeight = 0;
+    if (drawing_->IsPaperLayoutCurrent() && drawing_->GetLayoutPaperSize(-1, &paperWidth, &paperHeight) &&
+        paperHeight > 0) {
+        model.SetLayout(RoundedSize(paperWidth, 1.0), RoundedSize(paperHeight, 1.0),
+                        paperWidth / paperHeight);
+    }
+    model.SetWindow(cornerOf(pickedWindow_.topLeft()), cornerOf(pickedWindow_.bottomRight()));
+    model.onPickWindowMode = [this](int mode) { SetPickWindowMode(mode); };
+    if (reopenAfterPick_) {
+        dialog.ReopenAfterPick(keptBitmap_);
+        reopenAfterPick_ = false;
+    }
+    if (dialog.DoModal() == kIdOk) {
+        SetPickWindowMode(0);
+        SaveBitmap(dialog.GetChoice(), dialog.GetPathName());
+    } else if (dialog.IsPickRequested()) {
+        keptBitmap_ = dialog.GetKeptValues();
+        BeginWindowPick(PickCommand::Bitmap);
+    } else {
+        SetPickWindowMode(0);
+    }
+}
+
+void CChildFrame::SaveBitmap(const BitmapChoice& choice, const std::string& path) {
+    int32_t width = choice.width;
+    int32_t height = choice.height;
+    const bool whole = choice.area == kBitmapCurrentDisplay || choice.area == kBitmapZoomExtent;
+    if (whole) {
+        if (width < 0) width = canvas_->width();
+        if (height < 0) height = canvas_->height();
+    }
+    if (!sizeNamesPicture(width, height, choice.area == kBitmapZoomExtent) || width < 0 || height < 0) {
+        showParamError();
+        return;
+    }
+    bool written = false;
+    {
+        WaitCursor wait;
+        CBusyGuard busy;
+        ExportProgressScope progress;
+        if (choice.area == kBitmapCurrentLayout) {
+            double paperWidth = 0, paperHeight = 0;
+            drawing_->GetLayoutPaperSize(-1, &paperWidth, &paperHeight);
+            const double perUnit = paperWidth > 0 && paperHeight > 0
+                                       ? std::min(double(width) / paperWidth, double(height) / paperHeight)
+                                       : 1.0;
+            written = ExportLayoutRasterImage(drawing_.get(), width, height, -1, perUnit, choice.lineWidth,
+                                              choice.format, choice.jpegQuality, choice.includeMask, path);
+        } else {
+            drawing_->SaveViewState();
+            if (choice.area == kBitmapPickWindow) ViewPickedWindow(width, height);
+            written = ExportRasterImage(drawing_.get(), width, height, choice.lineWidth,
+                                        choice.area == kBitmapZoomExtent, choice.format, choice.jpegQuality,
+                                        choice.includeMask, path);
+            drawing_->RestoreViewState();
+            drawing_->ResetViewCache();
+        }
+    }
+    if (written) return;
+    if (GetLastRasterExportFailure() == RasterExportFailure::Memory) {
+        ShowMessageBox(LookupText("NoMemory", "No enough memory!"));
+    } else {
+        showWriteFailure(ChangePathExt(path, RasterFormatExtension(choice.format)), {});
+    }
+}
+
+// --- Export.
+
+void CChildFrame::OnExport() {
+    if (!CanSaveOrExport() && !reopenAfterPick_) return;
+    CExportDlg dialog(ChangePathExt(drawing_->GetSourcePath(), ".svg"), this);
+    ExportDialogModel& model = dialog.Model();
+    model.SetSize(canvas_->width(), canvas_->height());
+    model.SetViewSize(drawing_->GetView().width, drawing_->GetView().height);
+    model.SetWindow(cornerOf(pickedWindow_.topLeft()), cornerOf(pickedWindow_.bottomRight()));
+    model.onPickWindowMode = [this](int mode) { SetPickWindowMode(mode); };
+    if (reopenAfterPick_) {
+        dialog.ReopenAfterPick(keptExport_, std::abs(pickedWindow_.right() - pickedWindow_.left()),
+                               std::abs(pickedWindow_.bottom() - pickedWindow_.top()));
+        reopenAfterPick_ = false;
+    }
+    if (dialog.DoModal() == kIdOk) {
+        SetPickWindowMode(0);
+        canvas_->update();
+        ExportVector(dialog.GetChoice(), dialog.GetPathName());
+    } else if (dialog.IsPickRequested()) {
+        keptExport_ = dialog.GetKeptValues();
+        BeginWindowPick(PickCommand::Export);
+    } else {
+        SetPickWindowMode(0);
+    }
+}
+
+void CChildFrame::ExportVector(const ExportChoice& choice, const std::string& path) {
+    const bool zoomExtents = choice.area == kExportZoomExtent;
+    const bool picked = choice.area == kExportPickWindow;
+    if (!sizeNamesPicture(choice.width, choice.height, zoomExtents && !picked)) {
+        showParamError();
+        return;
+    }
+    bool written = false;
+    {
+        WaitCursor wait;
+        CBusyGuard busy;
+        ExportProgressScope progress;
+        drawing_->SaveViewState();
+        if (picked) ViewPickedWindow(choice.width, choice.height);
+        written = ExportVectorFile(drawing_.get(), choice.width, choice.height, zoomExtents,
+                                   int16_t(choice.colors + 1), ExportDeviceId(choice.type), choice.usePenSets,
+                                   path, nullptr);
+        drawing_->RestoreViewState();
+        drawing_->ResetViewCache();
+    }
+    if (!written) showWriteFailure(ChangePathExt(path, ExportTypeOf(choice.type).extension), {});
+}
+
+// --- The window pick.
+
+void CChildFrame::BeginWindowPick(PickCommand command) {
+    pendingPick_ = command;
+    // The canvas's window, held within the canvas.
+    const QRect window = canvas_->GetPickedWindow();
+    const auto clampX = [this](int x) { return std::clamp(x, 0, std::max(canvas_->width() - 1, 0)); };
+    const auto clampY = [this](int y) { return std::clamp(y, 0, std::max(canvas_->height() - 1, 0)); };
+    pickedWindow_ = QRect(QPoint(clampX(window.left()), clampY(window.top())),
+                          QPoint(clampX(window.right()), clampY(window.bottom())));
+    canvas_->SetPickedWindow(pickedWindow_);
+    if (pickedWindow_.left() == pickedWindow_.right() || pickedWindow_.top() == pickedWindow_.bottom()) {
+        canvas_->SetWindowDefined(false);
+    }
+    canvas_->SetWindowMode(true);
+    canvas_->update();
+}
+
+void CChildFrame::OnPickWindowDone(bool picked) {
+    const PickCommand command = pendingPick_;
+    if (command != PickCommand::Bitmap && command != PickCommand::Export) return;
+    pendingPick_ = PickCommand::None;
+    reopenAfterPick_ = true;
+    if (picked)
+        pickedWindow_ = canvas_->GetPickedWindow();
+    else
+        canvas_->SetPickedWindow(pickedWindow_);
+    if (command == PickCommand::Bitmap)
+        OnSaveAsBitmap();
+    else
+        OnExport();
+}
+
+} // namespace tracemill

@@ -1,0 +1,391 @@
+// Save as, Save as Bitmap and Export of a drawing window, run as the user runs them: the
+// command, its dialog answered from a timer, the window pick on the canvas between two
+// dialogs, and the files written checked by their readers.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/image/dib.h"
+#include "app/render/drawing_object.h"
+#include "app/render/raster_export.h"
+#include "app/shell/dialogs/export_dialog.h"
+#include "app/shell/dialogs/save_as_types.h"
+#include "app/shell/dialogs/save_bitmap_dialog.h"
+#include "app/shell/dialogs/save_dwg_dialog.h"
+#include "app/shell/drawing_canvas.h"
+#include "external_tools.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+// Runs `act` on the next modal dialog once it shows (from inside its own event loop); a
+// dialog that `act` leaves open is closed and the test fails.
+void WhenModalShows(std::function<void(QWidget&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        QPointer<QWidget> shown = QApplication::activeModalWidget();
+        if (!shown || !shown->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*shown);
+        if (shown && shown->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            shown->close();
+        }
+    });
+    timer->start();
+}
+
+constexpr int kCommandSaveAs = 32845;
+constexpr int kCommandSaveAsBitmap = 32846;
+constexpr int kCommandExport = 32842;
+
+// The file dialog's own controls, as the user works them.
+void chooseType(QFileDialog& dialog, int index) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(index - 1);
+    Q_EMIT types->activated(index - 1);
+}
+std::string nameField(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString();
+}
+void acceptName(QFileDialog& dialog, const std::string& path) {
+    dialog.selectFile(QString::fromStdString(path));
+    ASSERT_EQ(dialog.selectedFiles().value(0).toStdString(), path);
+    // As the dialog's Save button ends it once Qt's checks of the name have passed.
+    QMetaObject::invokeMethod(&dialog, "done", Qt::DirectConnection, Q_ARG(int, QDialog::Accepted));
+}
+// Types into a field as the user does (the field's edit signal).
+void type(QLineEdit* field, const std::string& text) {
+    field->setText(QString::fromStdString(text));
+    Q_EMIT field->textEdited(field->text());
+}
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+}
+
+class SaveExportCommands : public WindowTest {
+  protected:
+    // Runs the command and `act` on the dialog it shows.
+    template <class Dialog> void runWithDialog(int command, std::function<void(Dialog&)> act) {
+        bool shown = false;
+        WhenModalShows([&](QWidget& widget) {
+            auto* dialog = dynamic_cast<Dialog*>(&widget);
+            ASSERT_NE(dialog, nullptr) << widget.metaObject()->className();
+            shown = true;
+            act(*dialog);
+        });
+        frame()->UpdateCommandStates();
+        ASSERT_TRUE(frame()->RunCommand(command));
+        settle();
+        EXPECT_TRUE(shown);
+    }
+    // The canvas's pick ends with `window` picked (or cancelled) and `act` runs on the dialog
+    // that opens again.
+    template <class Dialog>
+    void endPick(CChildFrame* child, QRect window, bool confirm, std::function<void(Dialog&)> act) {
+        CDrawingCanvas* canvas = child->GetCanvas();
+        ASSERT_TRUE(canvas->IsWindowMode());
+        canvas->SetPickedWindow(window);
+        canvas->SetWindowDefined(true);
+        bool shown = false;
+        WhenModalShows([&](QWidget& widget) {
+            auto* dialog = dynamic_cast<Dialog*>(&widget);
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            act(*dialog);
+        });
+        canvas->EndWindowPick(confirm);
+        settle();
+        settle();
+        EXPECT_TRUE(shown);
+    }
+    TempFolder out;
+};
+
+// Every type Save as offers, for every drawing the program reads: the file reads back at the
+// version of the type.
+TEST_F(SaveExportCommands, SaveAsWritesEveryTypeOfEverySampleAtItsVersion) {
+    TM_REQUIRE_SAMPLES(samples);
+    for (const char* kind : {"dwg", "dxf"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(samples / kind)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("r1.4") || name.find("2004") != std::string::npos) continue;
+            SCOPED_TRACE(name);
+            CChildFrame* child = open(entry.path());
+            ASSERT_NE(child, nullptr);
+            services.messages.clear(); // what the open said of the file
+            for (int index = 1; index <= int(SaveAsTypes().size()); ++index) {
+                const SaveAsType& saveType = SaveAsTypeOf(index);
+                // The type's extension takes the place of what follows a name's last dot.
+                std::string title = entry.path().stem().string();
+                std::replace(title.begin(), title.end(), '.', '_');
+                const std::string target = out / (title + "_" + kind + "_" + std::to_string(index));
+                runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+                    chooseType(dialog, index);
+                    acceptName(dialog, target);
+                });
+                const std::string written = target + (saveType.dxf ? ".dxf" : ".dwg");
+                const std::optional<std::string> summary =
+                    runCommand(shellQuote(TRACEMILL_TMDUMP) + " --summary " + shellQuote(written));
+                ASSERT_TRUE(summary) << written
+                                     << (services.messages.empty() ? "" : services.messages.back());
+                EXPECT_TRUE(
+                    summary->starts_with("DRAWING version=" + std::to_string(saveType.versionIndex) + " "))
+                    << written << ": " << summary->substr(0, summary->find('\n'));
+                EXPECT_EQ(LoadSaveAsFilterIndex(), index) << "the type is kept for the next Save as";
+            }
+            EXPECT_TRUE(services.messages.empty()) << services.messages.front();
+            child->close();
+            settle();
+        }
+    }
+}
+
+// The dialog proposes the drawing's name with the extension of the type kept last, and a
+// type change gives the name in the field the type's extension.
+TEST_F(SaveExportCommands, SaveAsProposesTheNameOfTheTypeAndFollowsTypeChanges) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    StoreSaveAsFilterIndex(3);
+    runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+        EXPECT_EQ(nameField(dialog), "plan.dwg");
+        EXPECT_EQ(dialog.GetTypeIndex(), 3);
+        chooseType(dialog, 5);
+        EXPECT_EQ(nameField(dialog), "plan.dxf");
+        EXPECT_EQ(dialog.GetTypeIndex(), 5);
+        chooseType(dialog, 1);
+        EXPECT_EQ(nameField(dialog), "plan.dwg");
+        dialog.reject();
+    });
+    EXPECT_EQ(LoadSaveAsFilterIndex(), 3) << "Cancel keeps nothing";
+
+    // Without a handler the field keeps what the user typed; the last type chosen is returned.
+    CSaveDwgDlg dialog(false, {}, "plan.dwg", 0, SaveAsFilter());
+    EXPECT_EQ(dialog.GetTypeIndex(), 1);
+    WhenModalShows([&](QWidget&) {
+        dialog.SetFileNameText("mine.txt");
+        chooseType(dialog, 4);
+        chooseType(dialog, 6);
+        EXPECT_EQ(nameField(dialog), "mine.txt");
+        dialog.reject();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(dialog.GetTypeIndex(), 6);
+}
+
+// A layer renamed in the window is renamed in the file; a target that cannot be written shows
+// why and leaves what stood there.
+TEST_F(SaveExportCommands, SaveAsWritesTheWindowsEditsOrSaysWhyItCannot) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    std::vector<LayerListRow> rows;
+    drawing->FillLayerList(&rows);
+    ASSERT_FALSE(rows.empty());
+    rows.front().name = "RENAMED";
+    drawing->ApplyLayerList(rows);
+    runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+        chooseType(dialog, 4);
+        acceptName(dialog, out / "renamed");
+    });
+    const std::optional<std::string> dump =
+        runCommand(shellQuote(TRACEMILL_TMDUMP) + " " + shellQuote(out / "renamed.dxf"));
+    ASSERT_TRUE(dump);
+    EXPECT_NE(dump->find("RENAMED"), std::string::npos);
+
+    // A folder stands where the file would go (the name typed takes the type's extension):
+    // its content stays.
+    std::filesystem::create_directory(out.path() / "taken.dwg");
+    std::ofstream(out.path() / "taken.dwg" / "inside.txt") << "kept";
+    runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+        chooseType(dialog, 1);
+        acceptName(dialog, out / "taken.dxf");
+    });
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_TRUE(services.messages[0].starts_with("The file could not be written:\n" + (out / "taken.dwg")))
+        << services.messages[0];
+    EXPECT_TRUE(std::filesystem::is_directory(out / "taken.dwg"));
+    EXPECT_EQ(fileText(out.path() / "taken.dwg" / "inside.txt"), "kept");
+    EXPECT_EQ(child->GetDrawingObject()->IsOpen(), 1);
+}
+
+// A window picked on the canvas reaches the image: the dialog closes for the pick, opens again
+// on the window with the format, mask and scale mode it had, and writes the window's view.
+TEST_F(SaveExportCommands, APickedWindowIsSavedAsBitmapAndACancelledPickKeepsTheLastOne) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    const ViewBlock viewBefore = drawing->GetView();
+
+    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+        chooseType(dialog, kBitmapGif);
+        EXPECT_EQ(nameField(dialog), "plan.gif");
+        dialog.MaskBox()->click();
+        dialog.PickButton()->click();
+    });
+    const QRect window(QPoint(60, 50), QPoint(260, 200));
+    endPick<CSaveBmpDlg>(child, window, true, [&](CSaveBmpDlg& dialog) {
+        EXPECT_EQ(dialog.AreaList()->currentIndex(), kBitmapPickWindow);
+        EXPECT_EQ(dialog.GetFilterIndex(), kBitmapGif);
+        EXPECT_TRUE(dialog.MaskBox()->isChecked());
+        EXPECT_EQ(dialog.WidthField()->text().toStdString(), "200");
+        EXPECT_EQ(dialog.HeightField()->text().toStdString(), "150");
+        dialog.PickButton()->click();
+    });
+    EXPECT_EQ(child->GetPickedWindow(), window);
+
+    // A cancelled pick opens the dialog on the window picked before.
+    endPick<CSaveBmpDlg>(child, QRect(QPoint(5, 5), QPoint(50, 50)), false, [&](CSaveBmpDlg& dialog) {
+        EXPECT_EQ(dialog.WidthField()->text().toStdString(), "200");
+        EXPECT_TRUE(dialog.MaskBox()->isChecked());
+        EXPECT_EQ(dialog.GetFilterIndex(), kBitmapGif);
+        acceptName(dialog, out / "window.gif");
+    });
+    EXPECT_EQ(child->GetPickedWindow(), window);
+    EXPECT_FALSE(child->GetCanvas()->IsWindowMode());
+    ASSERT_TRUE(services.messages.empty()) << services.messages.front();
+    // The view on the screen is the one before the commands.
+    EXPECT_EQ(drawing->GetView().target, viewBefore.target);
+    EXPECT_EQ(drawing->GetView().width, viewBefore.width);
+    EXPECT_EQ(drawing->GetView().height, viewBefore.height);
+
+    // The image is the view Zoom Window makes of the same window, at the window's size.
+    const QImage pickedImage =
+        QImage(QString::fromStdString(out / "window.gif")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(pickedImage.width(), 200);
+    EXPECT_EQ(pickedImage.height(), 150);
+    EXPECT_TRUE(std::filesystem::exists(out.path() / "window_mask.bmp"));
+    drawing->ZoomWindow(window.left(), window.top(), window.right(), window.bottom());
+    drawing->SaveViewState();
+    ASSERT_TRUE(ExportRasterImage(drawing, 200, 150, 0, false, kRasterGif, 10, false, out / "zoomed.gif"));
+    const QImage zoomedImage =
+        QImage(QString::fromStdString(out / "zoomed.gif")).convertToFormat(QImage::Format_RGB32);
+    keepScreenshot(pickedImage, "save_bitmap_picked_window");
+    EXPECT_GE(countColours(pickedImage), 2);
+    keepScreenshot(zoomedImage, "save_bitmap_zoom_window");
+    // The two views are fitted to the window through their own roundings: they agree in place
+    // and colour within a pixel.
+    const PictureAgreement agreement = comparePictures(pickedImage, zoomedImage);
+    EXPECT_LE(agreement.inkFartherThanAPixel * 100, agreement.ink) << agreement.first;
+}
+
+TEST_F(SaveExportCommands, ASizeOfNothingIsRefusedAndWritesNothing) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+        dialog.ConstrainBox()->setChecked(false);
+        Q_EMIT dialog.ConstrainBox()->clicked(false);
+        type(dialog.WidthField(), "0");
+        acceptName(dialog, out / "nothing.bmp");
+    });
+    runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+        type(dialog.HeightField(), "0");
+        acceptName(dialog, out / "nothing.svg");
+    });
+    EXPECT_EQ(services.messages, (std::vector<std::string>{"Paremetaer error!", "Paremetaer error!"}));
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// An image that cannot be written says so with its path, not that memory ran out.
+TEST_F(SaveExportCommands, ABitmapThatCannotBeWrittenSaysWhy) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    std::filesystem::create_directory(out.path() / "taken.bmp");
+    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+        chooseType(dialog, kBitmapBmp);
+        acceptName(dialog, out / "taken.gif");
+    });
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_TRUE(services.messages[0].starts_with("The file could not be written:\n" + (out / "taken.bmp")))
+        << services.messages[0];
+    EXPECT_TRUE(std::filesystem::is_empty(out.path() / "taken.bmp"));
+}
+
+// Each vector type of the export list, checked by the programs that read it.
+TEST_F(SaveExportCommands, ExportWritesEveryTypeThatItsReadersAccept) {
+    TM_REQUIRE_SAMPLES(samples);
+    CChildFrame* child = open(samples / "dxf" / "example_2000.dxf");
+    ASSERT_NE(child, nullptr);
+    struct Case {
+        int type;
+        const char* name;
+        const char* check; // a command that reads the file, or null
+    } const cases[] = {
+        {kExportSvg, "plan.svg", "xmllint --noout"},
+        {kExportPlt, "plan.plt", nullptr},
+        {kExportHgl, "plan.hgl", nullptr},
+        {kExportPdf, "plan.pdf", "qpdf --check"},
+        {kExportSvgz, "plan.svgz", "rsvg-convert"},
+        {kExportCgm, "plan.cgm", nullptr},
+        {kExportEps, "plan.eps", "gs -q -dNOPAUSE -dBATCH -sDEVICE=nullpage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+            chooseType(dialog, c.type);
+            EXPECT_EQ(nameField(dialog), std::string("example_2000") + ExportTypeOf(c.type).extension);
+            acceptName(dialog, out / c.name);
+        });
+        const std::string path = out / c.name;
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_GT(std::filesystem::file_size(path), 0u);
+        if (!c.check) continue;
+        const std::string program = std::string(c.check).substr(0, std::string(c.check).find(' '));
+        if (!toolInstalled(program)) continue;
+        EXPECT_TRUE(runCommand(std::string(c.check) + " " + shellQuote(path))) << c.check;
+    }
+    EXPECT_TRUE(services.messages.empty());
+}
+
+// The export's pick: the reopened dialog keeps the type and colours, shows the window in
+// pixels, and the export gets it.
+TEST_F(SaveExportCommands, APickedWindowIsExported) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+        chooseType(dialog, kExportPdf);
+        choose(dialog.ColorList(), kExportGrayColors);
+        dialog.PickButton()->click();
+    });
+    endPick<CExportDlg>(child, QRect(QPoint(100, 80), QPoint(300, 180)), true, [&](CExportDlg& dialog) {
+        EXPECT_EQ(dialog.GetFilterIndex(), kExportPdf);
+        EXPECT_EQ(nameField(dialog), "plan.pdf");
+        EXPECT_EQ(dialog.AreaList()->currentIndex(), kExportPickWindow);
+        EXPECT_EQ(dialog.ColorList()->currentIndex(), kExportGrayColors);
+        EXPECT_EQ(dialog.UnitList()->currentIndex(), kExportPixel);
+        EXPECT_EQ(dialog.WidthField()->text().toStdString(), "200.00");
+        EXPECT_EQ(dialog.HeightField()->text().toStdString(), "100.00");
+        acceptName(dialog, out / "window.pdf");
+    });
+    ASSERT_TRUE(std::filesystem::exists(out / "window.pdf"));
+    const std::string pdf = fileText(out / "window.pdf");
+    // The page holds the 200 x 100 points of the picture with a margin of 15 around it.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 230 130]"), std::string::npos);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+} // namespace
+} // namespace tracemill::test
