@@ -11,28 +11,22 @@
 #include "app/batch/batch_file_list.h"
 #include "app/batch/batch_options.h"
 #include "app/services/language_texts.h"
+#include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/widgets/folder_tree.h"
 
 namespace tracemill {
-namespace {
-
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
-
-} // namespace
-
 CAddFolderDialog::CAddFolderDialog(QWidget* parent, const std::string& start)
     : QDialog(parent), tree_(new FolderTree(this)), folderLabel_(new QLabel(this)),
-      subFolders_(new QCheckBox(text("AddFolderDlgIncludeSub", "Include subfolders"), this)),
-      types_{new QRadioButton(text("AddFolderDlgOnlyDWG", "Only DWG file")),
-             new QRadioButton(text("AddFolderDlgOnlyDXF", "Only DXF file")),
-             new QRadioButton(text("AddFolderDlgDWGDXF", "&Both DWG and DXF files"))},
+      subFolders_(new QCheckBox(DialogText("AddFolderDlgIncludeSub", "Include subfolders"), this)),
+      types_{new QRadioButton(DialogText("AddFolderDlgOnlyDWG", "Only DWG file")),
+             new QRadioButton(DialogText("AddFolderDlgOnlyDXF", "Only DXF file")),
+             new QRadioButton(DialogText("AddFolderDlgDWGDXF", "&Both DWG and DXF files"))},
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
-    setWindowTitle(text("AddFloderDlgCap", "Select folder to add"));
-    buttons_->button(QDialogButtonBox::Ok)->setText(text("OkCaption", "Ok"));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(text("CancelCaption", "Cancel"));
+    setWindowTitle(DialogText("AddFloderDlgCap", "Select folder to add"));
+    SetOkCancelTexts(*buttons_);
     folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* typeGroup = new QGroupBox(text("AddFolderDlgFileTypeGrp", "Adding file type"), this);
+    auto* typeGroup = new QGroupBox(DialogText("AddFolderDlgFileTypeGrp", "Adding file type"), this);
     auto* typeLayout = new QVBoxLayout(typeGroup);
     for (QRadioButton* button : types_) typeLayout->addWidget(button);
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/services/language_texts.h"
+#include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/dialogs/add_folder_dialog.h"
 #include "app/shell/ui_services.h"
 
 namespace tracemill {
 namespace {
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
 QString qs(const std::string& value) { return QString::fromStdString(value); }
 
 } // namespace
@@ -30,20 +30,20 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
     : QDialog(parent), input_(new QListWidget(this)), results_(new QTreeWidget(this)),
       progress_(new QProgressBar(this)), summary_(new QLabel(this)),
       appendSuffix_(new QCheckBox(
-          text("RecoverAppendSuffix", "Appen&d suffix \"_Recover\" to the filename when save the recovered file"), this)),
+          DialogText("RecoverAppendSuffix", "Appen&d suffix \"_Recover\" to the filename when save the recovered file"), this)),
       saveWithoutErrors_(
-          new QCheckBox(text("RecoverSaveNoErrorFile", "&Save drawing file even if which have no error"), this)),
-      add_(new QPushButton(text("RecoverAddDwg", "&Add drawings"), this)),
-      addFolder_(new QPushButton(text("RecoverAddFolder", "Add All drawings of &folder"), this)),
-      remove_(new QPushButton(text("RecoverRemoveDwg", "Remo&ve drawings"), this)),
-      clear_(new QPushButton(text("RecoverClearDwg", "C&lear"), this)),
-      recoverButton_(new QPushButton(text("RecoverBeginRecover", "&Recover"), this)),
-      report_(new QPushButton(text("RecoverSaveShowReport", "Save and show the report..."), this)) {
-    setWindowTitle(text("RecoverDlgCaption", "Batch recover drawing files"));
+          new QCheckBox(DialogText("RecoverSaveNoErrorFile", "&Save drawing file even if which have no error"), this)),
+      add_(new QPushButton(DialogText("RecoverAddDwg", "&Add drawings"), this)),
+      addFolder_(new QPushButton(DialogText("RecoverAddFolder", "Add All drawings of &folder"), this)),
+      remove_(new QPushButton(DialogText("RecoverRemoveDwg", "Remo&ve drawings"), this)),
+      clear_(new QPushButton(DialogText("RecoverClearDwg", "C&lear"), this)),
+      recoverButton_(new QPushButton(DialogText("RecoverBeginRecover", "&Recover"), this)),
+      report_(new QPushButton(DialogText("RecoverSaveShowReport", "Save and show the report..."), this)) {
+    setWindowTitle(DialogText("RecoverDlgCaption", "Batch recover drawing files"));
     input_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     results_->setColumnCount(3);
-    results_->setHeaderLabels({text("RecoverOriginFile", "Origin file"), text("RecoverStatus", "Status"),
-                               text("RecoverSaveAs", "Save as")});
+    results_->setHeaderLabels({DialogText("RecoverOriginFile", "Origin file"), DialogText("RecoverStatus", "Status"),
+                               DialogText("RecoverSaveAs", "Save as")});
     results_->setRootIsDecorated(false);
     results_->setColumnWidth(0, 450);
     results_->setColumnWidth(1, 100);
@@ -54,7 +54,7 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
     saveWithoutErrors_->setChecked(false);
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    close->button(QDialogButtonBox::Close)->setText(text("RecoverClose", "&Close"));
+    close->button(QDialogButtonBox::Close)->setText(DialogText("RecoverClose", "&Close"));
     auto* listButtons = new QVBoxLayout;
     for (QPushButton* button : {add_, addFolder_, remove_, clear_}) listButtons->addWidget(button);
     listButtons->addStretch(1);

@@ -12,22 +12,17 @@
 #include <QVBoxLayout>
 
 #include "app/services/language_texts.h"
+#include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/ui_services.h"
 
 namespace tracemill {
-namespace {
-
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
-
-} // namespace
-
 CTransformDialog::CTransformDialog(BatchRunSettings settings, BatchWorkerOptions workers, QWidget* parent)
     : QDialog(parent), run_(std::make_unique<CBatchRun>(std::move(settings), *this)), log_(new QListWidget(this)),
       totalBar_(new QProgressBar(this)), status_(new QLabel(this)), fileBar_(new QProgressBar(this)),
-      stop_(new QPushButton(text("TransformClose", "&Close"), this)),
-      saveReport_(new QPushButton(text("TransformSaveReport", "Save &Report"), this)) {
+      stop_(new QPushButton(DialogText("TransformClose", "&Close"), this)),
+      saveReport_(new QPushButton(DialogText("TransformSaveReport", "Save &Report"), this)) {
     run_->SetWorkers(std::move(workers));
-    setWindowTitle(text("TransformDlgCaption", "Transforming..."));
+    setWindowTitle(DialogText("TransformDlgCaption", "Transforming..."));
     totalBar_->setRange(0, 1);
     totalBar_->setValue(0);
     fileBar_->setRange(0, 100);
@@ -40,7 +35,7 @@ CTransformDialog::CTransformDialog(BatchRunSettings settings, BatchWorkerOptions
     buttons->addWidget(saveReport_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(log_, 1);
-    layout->addWidget(new QLabel(text("TransformTotalProgress", "Total progress"), this));
+    layout->addWidget(new QLabel(DialogText("TransformTotalProgress", "Total progress"), this));
     layout->addWidget(totalBar_);
     layout->addWidget(status_);
     layout->addWidget(fileBar_);
@@ -70,9 +65,9 @@ void CTransformDialog::showEvent(QShowEvent* event) {
 
 void CTransformDialog::RunBatch() {
     saveReport_->setEnabled(false);
-    stop_->setText(text("TransformStop", "&Stop"));
+    stop_->setText(DialogText("TransformStop", "&Stop"));
     run_->RunTransform();
-    stop_->setText(text("TransformClose", "&Close"));
+    stop_->setText(DialogText("TransformClose", "&Close"));
     saveReport_->setEnabled(true);
     finished_ = true;
 }
