@@ -92,6 +92,8 @@ void UninitDLL() {
 
 void DWG_SetPasswordCallbackFunc(DwgPasswordCallback callback) { callbacks.password = callback; }
 
+DwgPasswordCallback DWG_GetPasswordCallbackFunc() { return callbacks.password; }
+
 void DWG_SetAuditPrintSummaryCallbackFunc(DwgAuditCallback callback, void* user) {
     callbacks.auditSummary = callback;
     callbacks.auditSummaryUser = user;

@@ -50,6 +50,8 @@ int InitDLL();
 void UninitDLL();
 
 void DWG_SetPasswordCallbackFunc(DwgPasswordCallback callback);
+// The password callback installed (null when none is).
+DwgPasswordCallback DWG_GetPasswordCallbackFunc();
 void DWG_SetAuditPrintSummaryCallbackFunc(DwgAuditCallback callback, void* user);
 void DWG_SetAuditPrintErrorCallbackFunc(DwgAuditCallback callback, void* user);
 // Three nulls remove them.

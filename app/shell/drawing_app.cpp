@@ -12,6 +12,8 @@
 #include "app/services/progress_step.h"
 #include "app/shell/command_line.h"
 #include "app/shell/crc32.h"
+#include "app/shell/dialogs/about_dialog.h"
+#include "app/shell/dialogs/password_dialogs.h"
 #include "app/shell/file_association.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
@@ -78,6 +80,9 @@ bool CDrawingApp::InitInstance() {
     // The pen-set files become a file type the desktop knows.
     RegisterPenSetFileType();
     if (window_ == AppWindow::Main) {
+        // A protected drawing's password is asked of the user; without a window there is no
+        // one to ask, and the library gets no password.
+        DWG_SetPasswordCallbackFunc(DrawingPasswordCallback);
         CUiServices::RouteMessageBoxes();
         mainFrame_ = std::make_unique<CMainFrame>(*this, programFolder_);
     }
@@ -232,6 +237,12 @@ void CDrawingApp::AddToRecentFiles(const std::string& path) {
     std::move_backward(recentFiles_.begin(), end, end + 1);
     recentFiles_[0] = path;
     if (mainFrame_) mainFrame_->PostRebuildRecentMenu();
+}
+
+void CDrawingApp::OnAppAbout() {
+    if (CBusyGuard::IsBusy()) return;
+    CAboutDialog about(mainFrame_.get());
+    about.exec();
 }
 
 } // namespace tracemill

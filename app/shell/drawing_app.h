@@ -62,6 +62,8 @@ public:
     // oldest entry dropping out when the list is full) and asks for the menu to be rebuilt;
     // the path already at the head changes nothing and asks for nothing.
     void AddToRecentFiles(const std::string& path);
+    // The About box, modal over the main window.
+    void OnAppAbout();
 
     CMainFrame* GetMainFrame() const { return mainFrame_.get(); }
     const std::array<std::string, kRecentFileCount>& GetRecentFiles() const { return recentFiles_; }

@@ -298,6 +298,7 @@ void CMainFrame::AddFrameCommands() {
     AddCommand(kCommandBatch, {}, {}, [this] { OnBatch(); });
     AddCommand(kCommandBackgroundColor, {}, {}, [this] { OnBackgroundColor(); });
     AddCommand(kCommandLanguage, {}, {}, [this] { OnLanguage(); });
+    AddCommand(kCommandAbout, {}, {}, [this] { app_.OnAppAbout(); });
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
 

@@ -42,6 +42,7 @@ inline constexpr int kCommandLanguage = 32861;
 inline constexpr int kCommandRecover = 32882;
 inline constexpr int kCommandBatch = 32844;
 inline constexpr int kCommandExit = 57665;
+inline constexpr int kCommandAbout = 57664;
 inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
 inline constexpr int kCommandCreateAssociation = 32858;
 inline constexpr int kCommandRestoreAssociation = 32859;

@@ -1,5 +1,6 @@
 // The shared controls and the inquiry dialogs on the real X platform (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb): each shows on the screen and answers there, kept as screenshots.
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,7 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/image/dib_device_context.h"
+#include "app/shell/dialogs/about_dialog.h"
 #include "app/shell/dialogs/input_text_dialog.h"
+#include "app/shell/dialogs/password_dialogs.h"
+#include "app/convert/conversion_library.h"
 #include "app/shell/dialogs/yes_to_all_dialog.h"
 #include "app/shell/number_text.h"
 #include "app/shell/widgets/color_edit.h"
@@ -103,6 +107,48 @@ TEST(DialogsOnScreen, InquiriesShowAndAnswer) {
         QTest::keyClick(&question, Qt::Key_Return);
     });
     EXPECT_EQ(question.DoModal(), kAnswerNo);
+}
+
+TEST(DialogsOnScreen, AboutBoxAndPasswordsShowAndAnswer) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    InstalledScriptedServices services;
+    {
+        CAboutDialog about;
+        about.move(0, 0);
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        const QImage screen = screenOf(&about, true);
+        keepScreenshot(screen, "xvfb_about_box");
+        EXPECT_GE(countColours(screen, 4), 4);
+        // The panel shows white on the screen beside the texts.
+        const QPoint inside = about.PanelRect().bottomRight() - QPoint(3, 3) +
+                              (about.geometry().topLeft() - about.frameGeometry().topLeft());
+        EXPECT_EQ(screen.pixel(inside), qRgb(255, 255, 255));
+        QTest::mouseClick(&about.DownloadLink(), Qt::LeftButton);
+        EXPECT_EQ(services.opened, std::vector<std::string>{CAboutDialog::kDownloadPage});
+    }
+    {
+        ZipPasswordDialog zip("Input the password for the zip file", "/tmp/package.zip");
+        zip.move(0, 0);
+        zip.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&zip));
+        QTest::keyClicks(&zip.PasswordEdit(), "Secret1");
+        keepScreenshot(screenOf(&zip, true), "xvfb_zip_password");
+        zip.ShowPasswordBox().click();
+        const QImage shown = screenOf(&zip, true);
+        keepScreenshot(shown, "xvfb_zip_password_shown");
+        EXPECT_FALSE(zip.SecondEdit().isVisible());
+        zip.Buttons().button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(zip.result(), QDialog::Accepted);
+    }
+    char buffer[kDwgPasswordBufferSize];
+    WhenModalShows([](QWidget& shown) {
+        auto& dialog = dynamic_cast<DrawingPasswordDialog&>(shown);
+        keepScreenshot(screenOf(&dialog, true), "xvfb_drawing_password");
+        dialog.Buttons().button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(DrawingPasswordCallback("plan.dwg", 0, buffer), 0);
+    EXPECT_STREQ(buffer, "");
 }
 
 } // namespace
