@@ -108,6 +108,8 @@ CBusyGuard::~CBusyGuard() {
 
 bool CBusyGuard::IsBusy() { return depth > 0; }
 
+QWidget* CBusyGuard::InputWindow() { return inputWindow; }
+
 void CBusyGuard::SetInputWindow(QWidget* window) {
     inputWindow = window;
     if (filter) filter->inputWindow = window;

@@ -24,6 +24,7 @@ public:
     static bool IsBusy();
     // The window whose input passes while busy (the progress window); null for none.
     static void SetInputWindow(QWidget* window);
+    static QWidget* InputWindow();
     // Runs `work` once nothing is busy: after the current event when idle, else just after the
     // last guard has gone; nothing when `context` was destroyed meanwhile.
     static void WhenIdle(QObject* context, std::function<void()> work);

@@ -10,6 +10,7 @@
 
 #include "app/convert/conversion_library.h"
 #include "app/services/language_texts.h"
+#include "app/shell/busy_guard.h"
 #include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/ui_services.h"
 
@@ -113,7 +114,13 @@ uint8_t DrawingPasswordCallback(const char* drawingName, int, char* password) {
     if (!password) return 0;
     password[0] = '\0';
     DrawingPasswordDialog dialog(drawingName ? drawingName : "", QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted) return 0;
+    // The library asks while a drawing opens, when the busy guard drops the user's input to
+    // every window but the progress window: the dialog's input passes while it asks.
+    QWidget* const inputWindow = CBusyGuard::InputWindow();
+    CBusyGuard::SetInputWindow(&dialog);
+    const int answer = dialog.exec();
+    CBusyGuard::SetInputWindow(inputWindow);
+    if (answer != QDialog::Accepted) return 0;
     const std::string typed = dialog.Password();
     if (typed.empty()) return 0;
     const size_t length = utf8Prefix(typed, kDwgPasswordBufferSize - 1);

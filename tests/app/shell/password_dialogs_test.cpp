@@ -14,7 +14,9 @@
 
 #include "app/convert/conversion_library.h"
 #include "app/services/language_texts.h"
+#include "app/shell/busy_guard.h"
 #include "app/shell/dialogs/password_dialogs.h"
+#include "app/shell/dialogs/progress_window.h"
 #include "dialog_test_support.h"
 #include "window_test_support.h"
 
@@ -193,8 +195,15 @@ TEST_F(PasswordAtStartUp, TheConversionLibraryAsksThroughTheDialog) {
     });
     frame()->activateWindow();
     QApplication::setActiveWindow(frame());
-    EXPECT_EQ(callback("plan.dwg", 0, buffer), 1);
-    EXPECT_STREQ(buffer, "Secret1");
+    {
+        // As while a drawing opens: only the progress window takes input, except the question.
+        CBusyGuard busy;
+        CBusyGuard::SetInputWindow(frame()->GetProgressWindow());
+        EXPECT_EQ(callback("plan.dwg", 0, buffer), 1);
+        EXPECT_STREQ(buffer, "Secret1");
+        EXPECT_EQ(CBusyGuard::InputWindow(), frame()->GetProgressWindow());
+        CBusyGuard::SetInputWindow(nullptr);
+    }
 }
 
 } // namespace
