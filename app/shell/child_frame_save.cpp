@@ -75,8 +75,8 @@ void CChildFrame::SetPickWindowMode(int mode) {
 }
 
 void CChildFrame::ViewPickedWindow(int32_t width, int32_t height) {
-    // Device points count y upwards, as the view's zoom window takes them.
-    const int32_t h = canvas_->height();
+    // Device points count y upwards from the bottom of the device, as Zoom Window takes them.
+    const int32_t h = drawing_->GetDeviceRect().bottom;
     const gdi::Point p1{pickedWindow_.left(), h - pickedWindow_.top()};
     const gdi::Point p2{pickedWindow_.right(), h - pickedWindow_.bottom()};
     drawing_->SetViewToWindow(&p1, &p2, width, height);

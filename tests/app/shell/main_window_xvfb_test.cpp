@@ -1,11 +1,19 @@
 // The main window on the real X platform (CTest runs this program under xvfb-run with
 // QT_QPA_PLATFORM=xcb): what the screen shows of the canvas is the bitmap raster export
-// writes of the same view, also after zooms and pans that the X server's own pointer makes;
-// screenshots of the window as a user sees it.
+// writes of the same view, also after zooms and pans that the X server's own pointer makes, and
+// a window picked with that pointer is saved as Zoom Window shows it; screenshots of the window
+// as a user sees it.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -14,6 +22,7 @@
 #include "app/render/raster_export.h"
 #include "app/services/progress_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
+#include "app/shell/dialogs/save_bitmap_dialog.h"
 #include "app/shell/drawing_canvas.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
@@ -164,6 +173,85 @@ TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
     keepScreenshot(wholeScreen(), "xvfb_progress_window");
     EXPECT_TRUE(frame()->GetProgressWindow()->isVisible());
     progress.End();
+}
+
+// A window picked on the canvas with the X server's pointer and saved as a BMP at the canvas's
+// size is what the screen shows after Zoom Window on the same rectangle.
+TEST_F(RealScreen, AWindowPickedWithThePointerIsSavedAsTheScreenShowsItsZoomWindow) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TM_REQUIRE_SAMPLES(samples);
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    frame()->move(0, 0);
+    frame()->resize(1000, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame* child = openForExportComparison(samples / "dxf" / "sample_r14.dxf", 720, 480);
+    ASSERT_NE(child, nullptr);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    TempFolder out;
+    const std::string target = out / "picked.bmp";
+    // Acts on the bitmap dialog once it shows (it runs an event loop of its own).
+    const auto whenDialogShows = [](std::function<void(CSaveBmpDlg&)> act) {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dialog = dynamic_cast<CSaveBmpDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        });
+        timer->start();
+    };
+
+    // Save as Bitmap closes its dialog for the pick.
+    whenDialogShows([](CSaveBmpDlg& dialog) { dialog.PickButton()->click(); });
+    frame()->UpdateCommandStates();
+    ASSERT_TRUE(frame()->RunCommand(32846));
+    settle();
+    ASSERT_TRUE(canvas->IsWindowMode());
+
+    // The pointer drags a window of the canvas's proportion; Enter confirms it and the dialog
+    // opens again on it, where the canvas's width gives its height.
+    bool saved = false;
+    whenDialogShows([&](CSaveBmpDlg& dialog) {
+        EXPECT_EQ(dialog.AreaList()->currentIndex(), kBitmapPickWindow);
+        dialog.WidthField()->setText("720");
+        Q_EMIT dialog.WidthField()->textEdited("720");
+        EXPECT_EQ(dialog.HeightField()->text().toStdString(), "480");
+        dialog.selectFile(QString::fromStdString(target));
+        QMetaObject::invokeMethod(&dialog, "done", Qt::DirectConnection, Q_ARG(int, QDialog::Accepted));
+        saved = true;
+    });
+    pointer.MoveTo(canvas, {200, 120});
+    pointer.Press(1);
+    for (QPoint point : {QPoint(260, 160), QPoint(380, 240), QPoint(440, 280)}) pointer.MoveTo(canvas, point);
+    pointer.Release(1);
+    keepScreenshot(wholeScreen(), "xvfb_screen_window_picked");
+    canvas->activateWindow();
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    for (int waited = 0; !saved && waited < 100; ++waited) settle(50);
+    ASSERT_TRUE(saved);
+    settle();
+    const QRect window = child->GetPickedWindow();
+    EXPECT_EQ(window, QRect(QPoint(200, 120), QPoint(440, 280)));
+
+    CDib picked;
+    ASSERT_TRUE(picked.Load(target));
+    const QImage pickedImage = dibImage(picked);
+    keepScreenshot(pickedImage, "xvfb_export_window_picked");
+    ASSERT_EQ(pickedImage.size(), QSize(720, 480));
+    child->GetDrawingObject()->ZoomWindow(window.left(), window.top(), window.right(), window.bottom());
+    child->RegenerateView();
+    settle();
+    const QImage shown = screenOf(canvas);
+    keepScreenshot(shown, "xvfb_canvas_zoom_window");
+    const PictureAgreement agreement = comparePictures(shown, pickedImage);
+    EXPECT_EQ(agreement.inkFartherThanAPixel, 0) << agreement.first;
+    // At most a quarter of the ink differs at all, as between the screen and any export.
+    EXPECT_LE(agreement.differing * 4, agreement.ink)
+        << agreement.differing << " of " << agreement.ink << " pixels of ink differ";
 }
 
 } // namespace
