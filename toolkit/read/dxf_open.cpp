@@ -9,6 +9,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/core/symbol_table_list.h"
 
 namespace tracemill {
 namespace {
@@ -20,19 +21,10 @@ bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag !
 
 // The table-control handle of a table, null for BLOCK (whose control is BLOCK_RECORD's).
 Handle* tableControl(Drawing& drawing, size_t table) {
-    DrawingHandles& h = drawing.handles;
-    switch (DxfRecordKind(table)) {
-    case DxfRecordKind::Ltype: return &h.linetypeControl;
-    case DxfRecordKind::Layer: return &h.layerControl;
-    case DxfRecordKind::Style: return &h.styleControl;
-    case DxfRecordKind::View: return &h.viewControl;
-    case DxfRecordKind::Vport: return &h.vportControl;
-    case DxfRecordKind::AppId: return &h.appIdControl;
-    case DxfRecordKind::DimStyle: return &h.dimStyleControl;
-    case DxfRecordKind::Ucs: return &h.ucsControl;
-    case DxfRecordKind::BlockRecord: return &h.blockControl;
-    default: return nullptr;
+    for (const SymbolTableRow& row : kSymbolTables) {
+        if (row.name == kTableNames[table]) return &(drawing.handles.*row.control);
     }
+    return nullptr;
 }
 
 // The progress of the walk in steps of 5 per cent of the file.
