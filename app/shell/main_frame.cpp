@@ -31,6 +31,7 @@
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/dialogs/select_color_dialog.h"
 #include "app/shell/dialogs/set_language_dialog.h"
+#include "app/shell/dialogs/transmit_dialog.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
@@ -298,6 +299,7 @@ void CMainFrame::AddFrameCommands() {
     AddCommand(kCommandBatch, {}, {}, [this] { OnBatch(); });
     AddCommand(kCommandBackgroundColor, {}, {}, [this] { OnBackgroundColor(); });
     AddCommand(kCommandLanguage, {}, {}, [this] { OnLanguage(); });
+    AddCommand(kCommandTransmit, {}, {}, [this] { OnTransmit(); });
     AddCommand(kCommandAbout, {}, {}, [this] { app_.OnAppAbout(); });
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
@@ -350,6 +352,11 @@ void CMainFrame::OnRecover() {
 
 void CMainFrame::OnBatch() {
     CBatchDialog dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnTransmit() {
+    CTransmitDialog dialog(this);
     dialog.exec();
 }
 

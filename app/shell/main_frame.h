@@ -41,6 +41,7 @@ inline constexpr int kCommandHelp = 57671;
 inline constexpr int kCommandLanguage = 32861;
 inline constexpr int kCommandRecover = 32882;
 inline constexpr int kCommandBatch = 32844;
+inline constexpr int kCommandTransmit = 32883;
 inline constexpr int kCommandExit = 57665;
 inline constexpr int kCommandAbout = 57664;
 inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
@@ -147,6 +148,8 @@ public:
     void OnRecover();
     // The batch conversion window, modal over this one.
     void OnBatch();
+    // The transmittal package window, modal over this one.
+    void OnTransmit();
     // Makes the colour index the background of drawings (kept in the settings) and shows
     // every open drawing with it; nothing when it is the current one.
     void SetBackgroundColor(uint16_t colorIndex);

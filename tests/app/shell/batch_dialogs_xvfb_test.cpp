@@ -1,7 +1,8 @@
 // The batch tools' windows on the real X platform (run under xvfb-run with
-// QT_QPA_PLATFORM=xcb) against what the main window shows: the batch window's bitmap of a
-// sample at the canvas size with zoom extents is what the window shows of it zoomed to its
-// extents.
+// QT_QPA_PLATFORM=xcb) against what the main window shows: a zip package of a drawing made in
+// the transmittal window and unpacked into an empty folder shows in the window what raster
+// export draws of the original, and the batch window's bitmap of a sample at the canvas size
+// with zoom extents is what the window shows of it zoomed to its extents.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -16,7 +17,9 @@
 #include "app/render/drawing_object.h"
 #include "app/shell/dialogs/batch_dialog.h"
 #include "app/shell/dialogs/transform_dialog.h"
+#include "app/shell/dialogs/transmit_dialog.h"
 #include "app/shell/drawing_canvas.h"
+#include "external_tools.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
 
@@ -25,10 +28,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using BatchToolsOnScreen = WindowTest;
-
 constexpr int kCanvasWidth = 480;
 constexpr int kCanvasHeight = 360;
+
+class BatchToolsOnScreen : public WindowTest {
+protected:
+    // The drawing in a window of the canvas size, zoomed to its extents and drawn; null when it
+    // did not open.
+    CChildFrame* openZoomedToExtents(const std::filesystem::path& path) {
+        CChildFrame* child = openForExportComparison(path, kCanvasWidth, kCanvasHeight);
+        if (!child || !frame()->RunCommand(kCommandZoomExtents)) return nullptr;
+        settle();
+        return child->RegenerateView() ? child : nullptr;
+    }
+};
+
+TEST_F(BatchToolsOnScreen, AZipUnpackedElsewhereShowsAllThatTheOriginalDrawingShows) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TM_REQUIRE_TOOL("unzip");
+    TempFolder work;
+    fs::create_directories(work.path() / "in");
+    for (const char* sub : {"a", "xref"})
+        fs::copy(testDataDir() / "transmit" / sub, work.path() / "in" / sub, fs::copy_options::recursive);
+    const std::string original = fs::canonical(work.path() / "in/a/a.dxf").string();
+    frame()->move(0, 0);
+    frame()->resize(1000, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+
+    const std::string zip = work / "package.zip";
+    {
+        CTransmitDialog dialog(frame());
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.AddScannedDrawings({original});
+        dialog.SetPackageType(kTransmitPackZip);
+        dialog.DestinationEdit().setText(QString::fromStdString(zip));
+        dialog.CreateButton().click();
+        ASSERT_FALSE(services.messages.empty());
+        EXPECT_EQ(services.messages.back(), "Pack in the following ZIP file successfully:\n" + zip);
+        keepScreenshot(screenOf(&dialog, true), "xvfb_transmit_dialog");
+    }
+    fs::create_directory(work.path() / "unpacked");
+    ASSERT_TRUE(runCommand("unzip -q " + shellQuote(zip) + " -d " + shellQuote(work / "unpacked")));
+
+    // Both zoomed to their extents: what the package lacked would change the extents too.
+    CChildFrame* unpacked = openZoomedToExtents(work / "unpacked/a.dxf");
+    ASSERT_NE(unpacked, nullptr);
+    const QImage shown = screenOf(unpacked->GetCanvas());
+    keepScreenshot(shown, "xvfb_transmit_unpacked");
+    CChildFrame* source = openZoomedToExtents(original);
+    ASSERT_NE(source, nullptr);
+    expectShowsTheExport(shown, source->GetDrawingObject(), "xvfb_transmit_original_export");
+}
 
 TEST_F(BatchToolsOnScreen, TheBatchWindowsBitmapIsWhatTheWindowShowsZoomedToExtents) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
@@ -38,11 +90,8 @@ TEST_F(BatchToolsOnScreen, TheBatchWindowsBitmapIsWhatTheWindowShowsZoomedToExte
     frame()->move(0, 0);
     frame()->resize(1000, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-    CChildFrame* child = openForExportComparison(sample, kCanvasWidth, kCanvasHeight);
+    CChildFrame* child = openZoomedToExtents(sample);
     ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
-    settle();
-    ASSERT_TRUE(child->RegenerateView());
     const QImage shown = screenOf(child->GetCanvas());
     keepScreenshot(shown, "xvfb_batch_window_canvas");
 

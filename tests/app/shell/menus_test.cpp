@@ -43,8 +43,8 @@ std::vector<std::string> entries(QMenu* menu) {
 TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Option", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
-              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "-", "&Batch transform...\tCtrl+B", "-",
-                                        "E&xit\tAlt+X"}));
+              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "eTra&nsmit...", "-",
+                                        "&Batch transform...\tCtrl+B", "-", "E&xit\tAlt+X"}));
     // The option windows' entries, in this order among the Option menu's others.
     const std::vector<std::string> optionWindows = {"&Background color...", "&Language..."};
     std::vector<std::string> options = entries(frame()->FindMenu("MainMenuOption"));
