@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -45,7 +43,7 @@ COpenDrawingDlg::COpenDrawingDlg(const std::string& defaultExtension, const std:
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    pane_ = new QLabel(panel);
+    pane_ = new DibPreview(panel);
     const QSize paneSize = dialogUnitsToPixels(font(), kPaneWidthUnits, kPaneHeightUnits);
     pane_->setFixedSize(paneSize);
     column->addWidget(pane_);
@@ -70,8 +68,7 @@ COpenDrawingDlg::COpenDrawingDlg(const std::string& defaultExtension, const std:
     column->addStretch(1);
     AddPanel(panel, PanelPlace::Right);
 
-    picture_.Create(paneSize.width(), paneSize.height(), 24);
-    pane_->setPixmap(QPixmap::fromImage(picture_.GetBitmap()));
+    pane_->CreateImage(paneSize.width(), paneSize.height(), 24);
     // Ticking the box shows the file selected as it now previews.
     connect(previewAll_, &QCheckBox::toggled, this, [this](bool) {
         if (!previewed_.empty()) ShowPreview(previewed_);
@@ -98,20 +95,16 @@ void COpenDrawingDlg::ShowPreview(const std::string& path) {
     if (previewing) return;  // a notification from inside an open for a preview
     previewed_ = path;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        DibDeviceContext dc(picture_);
-        if (dc.IsValid()) {
-            previewing = this;
-            progress_->setValue(0);
-            shown_ = DrawOpenPreview(dc, picture_.GetWidth(), picture_.GetHeight(), path, previewAll_->isChecked(),
-                                     OpenProgress);
-            previewing = nullptr;
-            dc.Finish();
-        }
+    const int32_t width = pane_->Image().GetWidth();
+    const int32_t height = pane_->Image().GetHeight();
+    if (DibDeviceContext* dc = pane_->BeginImageDraw(); dc && dc->IsValid()) {
+        previewing = this;
+        progress_->setValue(0);
+        shown_ = DrawOpenPreview(*dc, width, height, path, previewAll_->isChecked(), OpenProgress);
+        previewing = nullptr;
     }
     progress_->hide();
-    pane_->setPixmap(QPixmap::fromImage(picture_.GetBitmap()));
-    pane_->repaint();
+    pane_->EndImageDrawAndRedraw();
     QApplication::restoreOverrideCursor();
 }
 

@@ -9,9 +9,9 @@
 #include "app/image/dib.h"
 #include "app/shell/dialogs/file_dialog_ex.h"
 #include "app/shell/dialogs/open_preview.h"
+#include "app/shell/widgets/dib_preview.h"
 
 class QCheckBox;
-class QLabel;
 class QProgressBar;
 
 namespace tracemill {
@@ -28,8 +28,8 @@ public:
 
     // What the pane shows, and its parts, for tests.
     OpenPreview ShownPreview() const { return shown_; }
-    const CDib& Picture() const { return picture_; }
-    QLabel& PreviewPane() const { return *pane_; }
+    const CDib& Picture() const { return pane_->Image(); }
+    DibPreview& PreviewPane() const { return *pane_; }
     QCheckBox& PreviewAllBox() const { return *previewAll_; }
     QProgressBar& ProgressBar() const { return *progress_; }
 
@@ -41,10 +41,9 @@ protected:
 private:
     static void OpenProgress(int percent);
 
-    QLabel* pane_;
+    DibPreview* pane_;
     QCheckBox* previewAll_;
     QProgressBar* progress_;
-    CDib picture_;
     std::string previewed_;
     OpenPreview shown_ = OpenPreview::None;
 };

@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QImage>
-#include <QLabel>
 #include <QProgressBar>
 
 #include "app/shell/dialogs/open_drawing_dialog.h"

@@ -3,7 +3,6 @@
 // the main window's File Open opens the drawing chosen in it.
 #include <QCheckBox>
 #include <QFileSystemModel>
-#include <QLabel>
 #include <QListView>
 #include <QPixmap>
 #include <QProgressBar>
