@@ -11,6 +11,7 @@
 //   viewpoint.cpp          3D viewpoint angles, the UCS icon setting, views written back
 //   layouts.cpp            the layout list, the layout switch, the plot area of a layout
 //   property_lists.cpp     the layer and linetype rows of the drawing-property dialogs
+//   header_settings.cpp    the point style, units and linetype scale of those dialogs
 //   paper_sheet.cpp        the background and the paper sheet of a paper layout
 //   ucs_icon.cpp           the UCS icon drawn over the picture
 //   draw_drivers.cpp       the draw, layout, print and device drivers
@@ -185,6 +186,8 @@ public:
     // ---- Viewpoint, UCS icon, views written back into the drawing (viewpoint.cpp).
     static void GetViewpointAngles(const ViewBlock* view, double* inXY, double* fromXY);
     void SetViewpointAngles(double inXY, double fromXY);
+    // Pushes the view and turns it by `angle` (radians) about its viewing direction.
+    void RotateView(double angle);
     uint16_t GetUcsIconState();
     void SetUcsIconState(uint16_t value);
     void WriteActiveViewport();
@@ -223,6 +226,22 @@ public:
     int UpdateLinetypeRecord(const LinetypeRecord& record);
     int GetCurrentLinetypeHandle(Handle* handle);
     int AddLinetypeRecord(const LinetypeRecord& record);
+    // The drawing's next handle from its seed, the seed advanced; a handle a record already
+    // has (a seed a damaged file left too low) is passed over. 0 without a drawing.
+    int NewHandle(Handle* handle);
+
+    // ---- Header values of the drawing-property dialogs (header_settings.cpp); the setters
+    // change the header the writers save. The getters return false, leaving the values
+    // alone, without a drawing.
+    // $PDMODE and $PDSIZE.
+    bool GetPointStyle(int16_t* mode, double* size) const;
+    void SetPointStyle(int16_t mode, double size);
+    // $LUNITS and $LUPREC.
+    bool GetLinearUnits(int16_t* format, int16_t* precision) const;
+    void SetLinearUnits(int16_t format, int16_t precision);
+    // $LTSCALE and $PSLTSCALE.
+    bool GetLinetypeScale(double* scale, int16_t* paperSpaceScale) const;
+    void SetLinetypeScale(double scale, int16_t paperSpaceScale);
 
     // ---- Drivers (draw_drivers.cpp): one pass of the entity walk onto a target. Each returns
     // with the object as it found it apart from what its own steps keep.

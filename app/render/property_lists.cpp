@@ -4,6 +4,7 @@
 
 #include "app/render/drawing_object.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
 #include "toolkit/core/symbol_tables.h"
 
 namespace tracemill {
@@ -94,5 +95,14 @@ int CDrawingObject::GetCurrentLinetypeHandle(Handle* handle) {
 }
 
 int CDrawingObject::AddLinetypeRecord(const LinetypeRecord& record) { return dbLtypeAdd(drawing_, record); }
+
+int CDrawingObject::NewHandle(Handle* handle) {
+    if (!handle || !drawing_) return 0;
+    // The seed only counts up, so this ends after at most as many handles as the index holds.
+    do {
+        if (!dbNewHandle(drawing_, *handle)) return 0;
+    } while (handle->isNull() || drawing_->handleIndex.find(*handle));
+    return 1;
+}
 
 } // namespace tracemill

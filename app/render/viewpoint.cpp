@@ -65,6 +65,13 @@ void CDrawingObject::SetViewpointAngles(double inXY, double fromXY) {
     PrepareView();
 }
 
+void CDrawingObject::RotateView(double angle) {
+    if (!openFlag_) return;
+    PushViewHistory();
+    dbViewRoll(view_, angle);
+    PrepareView();
+}
+
 uint16_t CDrawingObject::GetUcsIconState() {
     if (!openFlag_ || !drawing_) return 1;
     if (work_) {

@@ -79,16 +79,18 @@ std::optional<std::string> dbResolveFileName(std::string_view name) {
     return path.string();
 }
 
-std::vector<std::string> dbSplitSearchList(std::string_view list) {
-    std::vector<std::string> entries;
+std::vector<std::string> dbSplitSearchList(std::string_view list) { return dbSplitNonEmptyFields(list, ';'); }
+
+std::vector<std::string> dbSplitNonEmptyFields(std::string_view text, char separator) {
+    std::vector<std::string> fields;
     size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(';', start);
-        if (end == std::string_view::npos) end = list.size();
-        if (end > start) entries.emplace_back(list.substr(start, end - start));
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) fields.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return entries;
+    return fields;
 }
 
 } // namespace tracemill

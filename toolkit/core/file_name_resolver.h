@@ -22,6 +22,8 @@ std::optional<std::string> dbResolveFileName(std::string_view name);
 
 // The entries of a search list separated by ';', in order, without empty entries.
 std::vector<std::string> dbSplitSearchList(std::string_view list);
+// The fields of the text between `separator`s, in order, without empty fields.
+std::vector<std::string> dbSplitNonEmptyFields(std::string_view text, char separator);
 
 // True when the name starts with a drive letter and a colon.
 bool dbHasDrivePrefix(std::string_view name);
