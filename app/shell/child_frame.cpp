@@ -228,6 +228,7 @@ bool CChildFrame::OnViewCommand(int id) {
     }
     case kCommandClose: QTimer::singleShot(0, this, [this] { close(); }); return true;
     default: {
+        if (OnPropertyCommand(id)) return true;
         const int preset = PresetViewOfCommand(id);
         if (preset < 0) return false;
         drawing.SetPresetView(int16_t(preset));

@@ -58,6 +58,9 @@ public:
     // The view and format commands (zoom, pan, redraw, colour modes, preset views, orbit, UCS
     // icon, close): false for an id that is not one. Those that change the view regenerate.
     bool OnViewCommand(int id);
+    // The commands of the drawing-property dialogs (units, rotate view ...): each runs its
+    // dialog on the drawing and shows the drawing as it changed. False for another id.
+    bool OnPropertyCommand(int id);
     // What the commands' enabling and ticking rules look at.
     ViewCommandContext GetViewCommandContext() const;
     // Whether Ucs Icon On shows the icon at the origin (the user's last choice).

@@ -197,6 +197,8 @@ private:
     void AddRecentCommands();
     void AddAssociationCommands();
     void AddCanvasCommands();
+    // The commands of the property dialogs the main window runs itself (property_commands.cpp).
+    void AddPropertyCommands();
     void LoadToolbarImages();
     void RestoreStatusPanes();
 

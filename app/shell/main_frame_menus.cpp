@@ -34,6 +34,7 @@ constexpr int kViewCommands[] = {
     kCommand256Colors,    kCommandViewTop,      kCommandViewBottom,   kCommandViewLeft,   kCommandViewRight,
     kCommandViewFront,    kCommandViewBack,     kCommandViewSwIso,    kCommandViewSeIso,  kCommandViewNeIso,
     kCommandViewNwIso,    kCommand3dDynamicView, kCommandUcsIconOn,   kCommandUcsIconOrigin, kCommandExit3dView,
+    kCommandUnits,        kCommandRotateView,
 };
 
 QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
@@ -292,6 +293,7 @@ void CMainFrame::AddViewCommands() {
             return child && child->CanSaveOrExport();
         });
     }
+    AddPropertyCommands();
 }
 
 } // namespace tracemill

@@ -54,7 +54,9 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(options, optionWindows);
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()),
+              (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Help"}));
+    EXPECT_EQ(entries(frame()->FindMenu("ChildMenuFormat")), (std::vector<std::string>{"&Units..."}));
     QMenu* view = frame()->FindMenu("ChildMenuView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(entries(view), (std::vector<std::string>{"Zoom &Out\tU", "Zoom &In\tI", "zoom &Window\tW", "&Pan\tP", "-",
@@ -68,7 +70,8 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     LoadLanguageFile(testDataDir() / "shell" / "german_menus.lan");
     frame()->RebuildMenuTexts();
     settle();
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&Datei", "&Ansicht", "&Option", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()),
+              (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->text().toStdString(), "Ver&kleinern\tU");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomIn)->text().toStdString(), "Zoom &In\tI");
@@ -80,7 +83,8 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     GetLanguageTable().Clear();
     frame()->RebuildMenuTexts();
     settle();
-    EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&View", "&Option", "&Help"}));
+    EXPECT_EQ(menuTitles(frame()->menuBar()),
+              (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "&Open...\tCtrl+O");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Zoom out");
 }

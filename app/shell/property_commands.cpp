@@ -1,0 +1,47 @@
+// The commands of the drawing-property dialogs: the drawing window's each run their dialog on
+// the drawing object and, after Ok, show the drawing as it changed; the main window's runs the
+// search directories.
+#include <numbers>
+
+#include "app/render/drawing_object.h"
+#include "app/shell/child_frame.h"
+#include "app/shell/dialogs/rotate_view_dialog.h"
+#include "app/shell/dialogs/shx_dirs_dialog.h"
+#include "app/shell/dialogs/units_dialog.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/view_command_rules.h"
+
+namespace tracemill {
+
+bool CChildFrame::OnPropertyCommand(int id) {
+    CDrawingObject& drawing = *drawing_;
+    switch (id) {
+    case kCommandUnits: {
+        int16_t format = 0, precision = 0;
+        if (!drawing.GetLinearUnits(&format, &precision)) return true;
+        UnitsDialog dialog(format, precision, this);
+        // The units change only the coordinates in the status bar: nothing to draw again.
+        if (dialog.exec() == QDialog::Accepted) drawing.SetLinearUnits(dialog.GetUnitFormat(), dialog.GetPrecision());
+        return true;
+    }
+    case kCommandRotateView: {
+        RotateViewDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted) return true;
+        drawing.RotateView(dialog.GetAngle() / 180.0 * std::numbers::pi);
+        break;
+    }
+    default: return false;
+    }
+    RegenerateView();
+    mainFrame_.UpdateCommandStates();
+    return true;
+}
+
+void CMainFrame::AddPropertyCommands() {
+    AddCommand(kCommandSearchDirectories, {}, {}, [this] {
+        ShxDirsDialog dialog(this);
+        dialog.exec();
+    });
+}
+
+} // namespace tracemill

@@ -1,0 +1,128 @@
+// The drawing window's commands of the drawing-property dialogs: each runs its dialog modal
+// over the window, changes the drawing after Ok only, and draws it again when it shows
+// differently.
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "app/render/drawing_object.h"
+#include "app/render/shx_search_dirs.h"
+#include "app/shell/dialogs/rotate_view_dialog.h"
+#include "app/shell/dialogs/shx_dirs_dialog.h"
+#include "app/shell/dialogs/units_dialog.h"
+#include "app/shell/property_dialog_rules.h"
+#include "app/shell/view_command_rules.h"
+#include "window_test_support.h"
+
+namespace tracemill {
+namespace {
+
+// Runs the command and, once its dialog of type Dialog is the modal window, `act` on it
+// (which ends it). False when no such dialog came.
+template <class Dialog> bool runWithDialog(CMainFrame* frame, int id, const std::function<void(Dialog&)>& act) {
+    bool found = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || found) return;
+        found = true;
+        act(*dialog);
+    });
+    poll.start();
+    frame->RunCommand(id);
+    return found;
+}
+
+class PropertyCommands : public test::WindowTest {
+protected:
+    CChildFrame* openFixture() {
+        CChildFrame* child = open(test::testDataDir() / "render" / "two_layouts_2000.dxf");
+        if (child) drawing_ = child->GetDrawingObject();
+        return child;
+    }
+    CDrawingObject* drawing_ = nullptr;
+};
+
+TEST_F(PropertyCommands, UnitsAreWrittenBackAfterOkWithoutDrawingAgain) {
+    CChildFrame* child = openFixture();
+    ASSERT_NE(child, nullptr);
+    drawing_->SetLinearUnits(2, 4);
+    const int regenerations = child->GetRegenerationCount();
+    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), kCommandUnits, [](UnitsDialog& dialog) {
+        dialog.FormatRadio(kUnitsArchitectural)->click();
+        dialog.reject();
+    }));
+    int16_t format = 0, precision = 0;
+    drawing_->GetLinearUnits(&format, &precision);
+    EXPECT_EQ(format, 2);
+
+    bool overFrame = false;
+    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), kCommandUnits, [&](UnitsDialog& dialog) {
+        overFrame = dialog.isModal() && dialog.parentWidget() == child;
+        dialog.FormatRadio(kUnitsArchitectural)->click();
+        dialog.accept();
+    }));
+    EXPECT_TRUE(overFrame);
+    drawing_->GetLinearUnits(&format, &precision);
+    EXPECT_EQ(format, 4);
+    EXPECT_EQ(precision, 4);
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations);
+}
+
+TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
+    CChildFrame* child = openFixture();
+    ASSERT_NE(child, nullptr);
+    const ViewBlock before = drawing_->GetView();
+    const size_t history = drawing_->GetViewHistoryCount();
+    const int regenerations = child->GetRegenerationCount();
+    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), kCommandRotateView, [](RotateViewDialog& dialog) {
+        dialog.AngleField()->setEditText("thirty");
+        dialog.accept();  // refused: the dialog stays
+        dialog.AngleField()->setEditText("30");
+        dialog.accept();
+    }));
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Parameter error!"});
+    EXPECT_EQ(drawing_->GetViewHistoryCount(), history + 1);
+    EXPECT_NE(drawing_->GetView().up, before.up);
+    EXPECT_GT(child->GetRegenerationCount(), regenerations);
+
+    // Zoom Previous takes the turn back.
+    frame()->RunCommand(kCommandZoomPrevious);
+    EXPECT_EQ(drawing_->GetView().up, before.up);
+
+    // Cancel leaves the view.
+    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), kCommandRotateView, [](RotateViewDialog& dialog) {
+        dialog.AngleField()->setEditText("45");
+        dialog.reject();
+    }));
+    EXPECT_EQ(drawing_->GetView().up, before.up);
+}
+
+TEST_F(PropertyCommands, SearchDirectoriesRunWithOrWithoutADrawing) {
+    ASSERT_TRUE(SetShxDirList({"/a"}));
+    for (const bool withDrawing : {false, true}) {
+        SCOPED_TRACE(withDrawing);
+        if (withDrawing) {
+            ASSERT_NE(openFixture(), nullptr);
+        }
+        frame()->UpdateCommandStates();
+        bool overFrame = false;
+        ASSERT_TRUE(runWithDialog<ShxDirsDialog>(frame(), kCommandSearchDirectories, [&](ShxDirsDialog& dialog) {
+            overFrame = dialog.isModal() && dialog.parentWidget() == frame();
+            dialog.List()->item(0)->setText("/b");
+            dialog.accept();
+        }));
+        EXPECT_TRUE(overFrame);
+        EXPECT_EQ(*GetShxDirList(), std::vector<std::string>{"/b"});
+        SetShxDirList({"/a"});
+    }
+}
+
+} // namespace
+} // namespace tracemill
