@@ -25,9 +25,9 @@ CExportDlg::CExportDlg(const std::string& fileName, QWidget* parent)
     area_ = new QComboBox;
     pick_ = new QPushButton(PanelText("ExportDlgPickWindowBtn", "Pick Window <"));
     widthLabel_ = new QLabel(PanelText("ExportDlgWidth", "Width"));
-    width_ = new QLineEdit;
+    width_ = NewUnsignedNumberField();
     heightLabel_ = new QLabel(PanelText("ExportDlgHeight", "Height"));
-    height_ = new QLineEdit;
+    height_ = NewUnsignedNumberField();
     unitLabel_ = new QLabel(PanelText("ExportDlgUseUnits", "Units"));
     unit_ = new QComboBox;
     pageLabel_ = new QLabel(PanelText("ExportDlgPageSize", "Page Size"));
@@ -65,22 +65,7 @@ CExportDlg::CExportDlg(const std::string& fileName, QWidget* parent)
         page_->addItem(QString::fromUtf8(row.name.data(), int(row.name.size())));
 
     model_.onMessage = [](const std::string& text) { ShowMessageBox(text); };
-    connect(area_, &QComboBox::activated, this, [this](int index) {
-        model_.ChooseArea(index);
-        ShowModel();
-    });
-    connect(pick_, &QPushButton::clicked, this, [this] {
-        kept_ = model_.PickWindow();
-        reject();
-    });
-    connect(width_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_.EditWidth(text.toStdString());
-        ShowModel();
-    });
-    connect(height_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_.EditHeight(text.toStdString());
-        ShowModel();
-    });
+    ConnectAreaAndSize(this, model_, kept_, area_, pick_, width_, height_, [this] { ShowModel(); });
     connect(unit_, &QComboBox::activated, this, [this](int index) {
         model_.ChangeUnit(index);
         ShowModel();

@@ -26,13 +26,13 @@ CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
     area_ = new QComboBox;
     pick_ = new QPushButton(PanelText("PickWindow", "Pick window <"));
     widthLabel_ = new QLabel(PanelText("SaveBmpWidth", "Width"));
-    width_ = new QLineEdit;
+    width_ = NewUnsignedNumberField();
     heightLabel_ = new QLabel(PanelText("SaveBmpHeight", "Height"));
-    height_ = new QLineEdit;
+    height_ = NewUnsignedNumberField();
     windowSize_ = new QPushButton(PanelText("SaveBmpWinSize", "Window size"));
     constrain_ = new QCheckBox(PanelText("SaveBmpLockSize", "Constrain proportion"));
     scaleMode_ = new QCheckBox(PanelText("SaveBmpInputScale", "Sca&le"));
-    scale_ = new QLineEdit;
+    scale_ = NewUnsignedNumberField();
     mask_ = new QCheckBox(PanelText("SaveBmpIncludeMask", "Include mask bitmap"));
     qualityLabel_ = new QLabel(PanelText("JpegQuality", "Jpeg quality"));
     quality_ = new QSlider(Qt::Horizontal);
@@ -41,6 +41,7 @@ CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
     lineWidthLabel_ = new QLabel(PanelText("LineWidth", "Line Width"));
     lineWidth_ = new QComboBox;
     lineWidth_->setEditable(true);
+    lineWidth_->setLineEdit(NewUnsignedNumberField());
     for (int width = 0; width <= 5; ++width)
         lineWidth_->addItem(QString::number(width));
     quality_->setRange(1, 10);
@@ -71,22 +72,7 @@ CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
     AddPanel(estimate_, PanelPlace::Below);
 
     model_.onMessage = [](const std::string& text) { ShowMessageBox(text); };
-    connect(area_, &QComboBox::activated, this, [this](int index) {
-        model_.ChooseArea(index);
-        ShowModel();
-    });
-    connect(pick_, &QPushButton::clicked, this, [this] {
-        kept_ = model_.PickWindow();
-        reject();
-    });
-    connect(width_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_.EditWidth(text.toStdString());
-        ShowModel();
-    });
-    connect(height_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_.EditHeight(text.toStdString());
-        ShowModel();
-    });
+    ConnectAreaAndSize(this, model_, kept_, area_, pick_, width_, height_, [this] { ShowModel(); });
     connect(windowSize_, &QPushButton::clicked, this, [this] {
         model_.TakeAreaSize();
         ShowModel();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "app/shell/dialogs/save_bitmap_dialog.h"
 #include "app/shell/dialogs/save_dwg_dialog.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/number_text.h"
 #include "external_tools.h"
 #include "window_test_support.h"
 
@@ -384,6 +386,56 @@ TEST_F(SaveExportCommands, APickedWindowIsExported) {
     const std::string pdf = fileText(out / "window.pdf");
     // The page holds the 200 x 100 points of the picture with a margin of 15 around it.
     EXPECT_NE(pdf.find("/MediaBox [0 0 230 130]"), std::string::npos);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+// The size fields of both dialogs take only what a size can hold: a letter, a minus, a second
+// decimal separator or a point where the separator is a comma leave the field as it was, while
+// a digit and the first separator are taken.
+TEST_F(SaveExportCommands, TheSizeFieldsTakeOnlyWhatASizeHolds) {
+    struct TypedCase {
+        const char* name;
+        char separator;
+        const char* before;
+        const char* typed;
+        const char* after;
+    };
+    const TypedCase cases[] = {
+        {"letter", '.', "12", "x", "12"},
+        {"minus", '.', "12", "-", "12"},
+        {"second separator", '.', "12.5", ".", "12.5"},
+        {"second comma separator", ',', "12,5", ",", "12,5"},
+        {"point beside a comma separator", ',', "12", ".", "12"},
+        {"digit", '.', "12", "3", "123"},
+        {"first separator", ',', "12", ",", "12,"},
+    };
+    struct SeparatorRestored {
+        const char kept = GetDecimalSeparator();
+        ~SeparatorRestored() { SetDecimalSeparator(kept); }
+    } restore;
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    const auto typeInto = [&](const char* dialogName, QLineEdit* width, QLineEdit* height) {
+        for (const TypedCase& c : cases) {
+            SetDecimalSeparator(c.separator);
+            for (QLineEdit* field : {width, height}) {
+                SCOPED_TRACE(std::string(dialogName) + ", " + (field == width ? "width" : "height") + ": " +
+                             c.name);
+                ASSERT_TRUE(field->isEnabled());
+                field->setText(QString::fromLatin1(c.before));
+                QTest::keyClicks(field, QString::fromLatin1(c.typed));
+                EXPECT_EQ(field->text().toStdString(), c.after);
+            }
+        }
+    };
+    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+        typeInto("Save as Bitmap", dialog.WidthField(), dialog.HeightField());
+        dialog.reject();
+    });
+    runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+        typeInto("Export", dialog.WidthField(), dialog.HeightField());
+        dialog.reject();
+    });
     EXPECT_TRUE(services.messages.empty());
 }
 
