@@ -28,6 +28,7 @@
 #include "app/shell/child_frame.h"
 #include "app/shell/dialogs/batch_dialog.h"
 #include "app/shell/dialogs/batch_recover_dialog.h"
+#include "app/shell/dialogs/pen_width_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/dialogs/select_color_dialog.h"
 #include "app/shell/dialogs/set_language_dialog.h"
@@ -301,6 +302,7 @@ void CMainFrame::AddFrameCommands() {
     AddCommand(kCommandLanguage, {}, {}, [this] { OnLanguage(); });
     AddCommand(kCommandTransmit, {}, {}, [this] { OnTransmit(); });
     AddCommand(kCommandAbout, {}, {}, [this] { app_.OnAppAbout(); });
+    AddCommand(kCommandPrintPens, {}, {}, [this] { OnPrintPens(); });
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
 
@@ -379,6 +381,12 @@ void CMainFrame::SetBackgroundColor(uint16_t colorIndex) {
 void CMainFrame::OnLanguage() {
     CSetLanguageDialog dialog(programFolder_, this);
     if (dialog.exec() == QDialog::Accepted) RebuildMenuTexts();
+}
+
+void CMainFrame::OnPrintPens() {
+    if (!CAppSettings::Get()) return;
+    CPenWidthDialog dialog(this);
+    dialog.exec();
 }
 
 void CMainFrame::OnBackgroundColor() {

@@ -39,6 +39,7 @@ inline constexpr int kCommandCloseAll = 32827;
 inline constexpr int kCommandFullScreen = 32865;
 inline constexpr int kCommandHelp = 57671;
 inline constexpr int kCommandLanguage = 32861;
+inline constexpr int kCommandPrintPens = 32879;
 inline constexpr int kCommandRecover = 32882;
 inline constexpr int kCommandBatch = 32844;
 inline constexpr int kCommandTransmit = 32883;
@@ -153,6 +154,8 @@ public:
     // Makes the colour index the background of drawings (kept in the settings) and shows
     // every open drawing with it; nothing when it is the current one.
     void SetBackgroundColor(uint16_t colorIndex);
+    // The "Pen Sets" dialog over the pen table and the stored pen sets.
+    void OnPrintPens();
     // The Set Language dialog; a language chosen relabels the menus at once.
     void OnLanguage();
     // The colour dialog on the background colour; the colour chosen becomes the background.

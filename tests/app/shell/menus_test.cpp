@@ -46,7 +46,7 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
               (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "eTra&nsmit...", "-",
                                         "&Batch transform...\tCtrl+B", "-", "E&xit\tAlt+X"}));
     // The option windows' entries, in this order among the Option menu's others.
-    const std::vector<std::string> optionWindows = {"&Background color...", "&Language..."};
+    const std::vector<std::string> optionWindows = {"&Background color...", "Print &Pens", "&Language..."};
     std::vector<std::string> options = entries(frame()->FindMenu("MainMenuOption"));
     std::erase_if(options, [&](const std::string& entry) {
         return std::find(optionWindows.begin(), optionWindows.end(), entry) == optionWindows.end();

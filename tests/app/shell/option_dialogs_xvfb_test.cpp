@@ -3,14 +3,23 @@
 // screenshot.
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
 
 #include "app/render/drawing_object.h"
 #include "app/render/screen_colors.h"
-#include "app/shell/drawing_canvas.h"
+#include "app/shell/dialogs/pen_width_dialog.h"
 #include "app/shell/dialogs/select_color_dialog.h"
+#include "app/shell/dialogs/set_language_dialog.h"
+#include "app/shell/drawing_canvas.h"
 #include "app/shell/widgets/color_cells.h"
+#include "app/shell/widgets/color_edit.h"
+#include "temp_folder.h"
 #include "window_test_support.h"
 
 namespace tracemill::test::option_dialog_screen_tests {
@@ -47,6 +56,59 @@ TEST_F(OptionDialogsOnScreen, BackgroundColourFiveChosenOnScreenShowsWhatRasterE
     const gdi::ColorRef ground = DefaultAciColors()[5];
     EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, qRgb(gdi::redOf(ground), gdi::greenOf(ground), gdi::blueOf(ground)) & 0xFFFFFF);
     frame()->SetBackgroundColor(0);
+}
+
+TEST_F(OptionDialogsOnScreen, TheLanguageAndPenSetsWindowsShowAndWorkOnTheScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TempFolder program;
+    std::filesystem::create_directories(program.path() / "bin");
+    program.write("bin/english.lan", "English\n");
+    program.write("bin/deutsch.lan", "Deutsch\nSetLanDlgCaption=Sprache\n");
+    {
+        CSetLanguageDialog dialog(program / "bin/", frame());
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_EQ(dialog.List().count(), 2);
+        QTest::mouseClick(dialog.List().viewport(), Qt::LeftButton, {},
+                          dialog.List().visualItemRect(dialog.List().item(0)).center());
+        EXPECT_EQ(dialog.CurrentName().text().toStdString(), "Deutsch");
+        const QImage shown = screenOf(&dialog);
+        keepScreenshot(shown, "xvfb_set_language");
+        EXPECT_GE(countColours(shown), 2);
+        dialog.Buttons().button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(LookupText("SetLanDlgCaption", "Set Language"), "Sprache");
+    }
+    GetLanguageTable().Clear();
+    {
+        CPenWidthDialog dialog(frame());
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // No window manager runs: the window is made the active one (it takes the keyboard).
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.MillimetreButton().click();
+        QTreeWidget& list = dialog.List();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(1)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          list.visualItemRect(list.topLevelItem(3)).center());
+        EXPECT_EQ(dialog.ColorName().text().toStdString(), "Color varies");
+        QTest::mouseDClick(&dialog.WidthEdit(), Qt::LeftButton);
+        dialog.WidthEdit().selectAll();
+        QTest::keyClicks(&dialog.WidthEdit(), "0.35");
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          list.visualItemRect(list.topLevelItem(3)).center());
+        EXPECT_EQ(list.topLevelItem(2)->text(1).toStdString(), "0.35");
+        const QImage shown = screenOf(&dialog);
+        keepScreenshot(shown, "xvfb_pen_sets");
+        EXPECT_GE(countColours(shown, 20), 20) << "the rows show their colours";
+        dialog.Buttons().button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        for (int index : {1, 2, 3}) EXPECT_EQ(GetPenTableAsPenSet()[size_t(index)].width, 0.35 / 25.4) << index;
+        EXPECT_EQ(GetPenTableAsPenSet()[4].width, 0.0);
+    }
 }
 
 } // namespace
