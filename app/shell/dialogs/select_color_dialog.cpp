@@ -9,13 +9,11 @@
 #include <string>
 
 #include "app/render/screen_colors.h"
-#include "app/services/language_texts.h"
+#include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/widgets/color_cells.h"
 
 namespace tracemill {
 namespace {
-
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
 
 constexpr int kFirstGray = 250;
 // Between the two grids.
@@ -26,15 +24,14 @@ constexpr int kGridGap = 2;
 SelectColorDialog::SelectColorDialog(uint16_t colorIndex, QWidget* parent)
     : QDialog(parent), swatch_(new ColorCell(colorIndex)), name_(new QLineEdit),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel)) {
-    setWindowTitle(text("SelColorDlgCaption", "Select Color"));
-    buttons_->button(QDialogButtonBox::Ok)->setText(text("OkCaption", "Ok"));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(text("CancelCaption", "Cancel"));
+    setWindowTitle(DialogText("SelColorDlgCaption", "Select Color"));
+    SetOkCancelTexts(*buttons_);
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] { accept(); });
     connect(buttons_, &QDialogButtonBox::rejected, this, [this] { reject(); });
     name_->setReadOnly(true);
     auto select = [this](int index) { SelectColor(uint16_t(index)); };
 
-    auto* standardGroup = new QGroupBox(text("SelColorStandardColors", "Standard Colors"));
+    auto* standardGroup = new QGroupBox(DialogText("SelColorStandardColors", "Standard Colors"));
     auto* standardRow = new QHBoxLayout(standardGroup);
     for (int position = 0; position < kStandardCells; ++position) {
         // 1 to 9 from the left, then 0.
@@ -44,7 +41,7 @@ SelectColorDialog::SelectColorDialog(uint16_t colorIndex, QWidget* parent)
         standardRow->addWidget(cell);
         standard_[size_t(position)] = cell;
     }
-    auto* grayGroup = new QGroupBox(text("SelColorGrayColors", "Gray Shades"));
+    auto* grayGroup = new QGroupBox(DialogText("SelColorGrayColors", "Gray Shades"));
     auto* grayRow = new QHBoxLayout(grayGroup);
     for (int position = 0; position < kGrayCells; ++position) {
         auto* cell = new ColorCell(kFirstGray + position);
@@ -53,7 +50,7 @@ SelectColorDialog::SelectColorDialog(uint16_t colorIndex, QWidget* parent)
         grayRow->addWidget(cell);
         gray_[size_t(position)] = cell;
     }
-    auto* paletteGroup = new QGroupBox(text("SelColorAllColors", "Full Color Pallete"));
+    auto* paletteGroup = new QGroupBox(DialogText("SelColorAllColors", "Full Color Pallete"));
     auto* paletteColumn = new QVBoxLayout(paletteGroup);
     paletteColumn->setSpacing(kGridGap);
     for (const ColorGrid::Half half : {ColorGrid::Half::Upper, ColorGrid::Half::Lower}) {
@@ -62,7 +59,7 @@ SelectColorDialog::SelectColorDialog(uint16_t colorIndex, QWidget* parent)
         paletteColumn->addWidget(grid);
         grids_[half == ColorGrid::Half::Upper ? 0 : 1] = grid;
     }
-    auto* selectedGroup = new QGroupBox(text("SelColorSelColor", "Selected Color"));
+    auto* selectedGroup = new QGroupBox(DialogText("SelColorSelColor", "Selected Color"));
     auto* selectedRow = new QHBoxLayout(selectedGroup);
     swatch_->setFixedSize(3 * ColorCell::kSize, ColorCell::kSize);
     selectedRow->addWidget(swatch_);

@@ -13,6 +13,7 @@
 
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
+#include "app/shell/dialogs/dialog_texts.h"
 #include "app/services/registry_key.h"
 #include "app/services/text_encoding.h"
 #include "app/services/text_file_reading.h"
@@ -28,8 +29,6 @@ constexpr const char* kLanguageValue = "LanguageFileName";
 // The name line lies at the start of the file: a file that holds none in this many bytes
 // (a large file of something else) names no language.
 constexpr std::streamsize kNameSearchBytes = 4096;
-
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
 
 std::string lowerAscii(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
@@ -93,12 +92,11 @@ std::vector<LanguageFileEntry> ListLanguageFiles(const std::string& programFolde
 
 CSetLanguageDialog::CSetLanguageDialog(const std::string& programFolder, QWidget* parent)
     : QDialog(parent), files_(ListLanguageFiles(programFolder)),
-      listLabel_(new QLabel(text("SetLanLanList", "Language List"))), list_(new QListWidget),
-      currentLabel_(new QLabel(text("SetLanCurLan", "Current Language"))), currentName_(new QLabel),
+      listLabel_(new QLabel(DialogText("SetLanLanList", "Language List"))), list_(new QListWidget),
+      currentLabel_(new QLabel(DialogText("SetLanCurLan", "Current Language"))), currentName_(new QLabel),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel)) {
-    setWindowTitle(text("SetLanDlgCaption", "Set Language"));
-    buttons_->button(QDialogButtonBox::Ok)->setText(text("OkCaption", "Ok"));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(text("CancelCaption", "Cancel"));
+    setWindowTitle(DialogText("SetLanDlgCaption", "Set Language"));
+    SetOkCancelTexts(*buttons_);
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] { accept(); });
     connect(buttons_, &QDialogButtonBox::rejected, this, [this] { reject(); });
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
