@@ -94,7 +94,7 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         }
         const bool written = ExportVectorFile(&drawing, request.width, request.height, request.zoomExtents,
                                               request.colorMode, request.vectorFormat, request.usePrintPenSets,
-                                              output, document);
+                                              output, document, request.pdfMargin);
         const std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
         if (written) return tell(file, true, {});
         return tell(file, false,
@@ -106,7 +106,7 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
     // reader tells the drawings apart.
     render::CPdfDocument* const combined =
         !raster && request.vectorFormat == kVectorPdfPage ? request.document : nullptr;
-    const std::string title = GetPathTitle(request.output);
+    const std::string title = request.bookmark.empty() ? GetPathTitle(request.output) : request.bookmark;
     const int32_t layouts = drawing.GetLayoutCount();
     if (request.layout != kExportEveryLayout || (raster && layouts == 0 && !request.builtInLayoutsOfRaster)) {
         const bool written = exportTo(request.output, request.document);
@@ -145,6 +145,10 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
             BookmarkLastPage(*combined, drawingMark, drawing.GetActiveLayoutName());
         }
         if (events.progress) events.progress(int((int64_t(layout) + 1) * 100 / count));
+        if (events.goOn && !events.goOn()) {
+            allWritten = false;
+            break;
+        }
     }
     if (ownDocument && (allWritten || !request.stopAtFirstFailure)) {
         const std::string output = ChangePathExt(request.output, ".pdf");
@@ -159,11 +163,11 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
 CCombinedPdf::CCombinedPdf() = default;
 CCombinedPdf::~CCombinedPdf() = default;
 
-bool CCombinedPdf::Make() {
+bool CCombinedPdf::Make(const PdfDocumentTexts& texts, std::time_t moment) {
     if (document_) return true;
     document_.reset(new (std::nothrow) render::CPdfDocument);
     if (!document_) return false;
-    AddPdfDocumentInfo(*document_, PdfDocumentTexts{}, std::time(nullptr));
+    AddPdfDocumentInfo(*document_, texts, moment);
     return true;
 }
 
@@ -175,6 +179,10 @@ void CCombinedPdf::SetPictureSize(double width, double height) {
     if (document_)
         document_->GetCatalog()->GetPages()->SetMediaBox(ExportSize(width + kPdfPageExtra),
                                                          ExportSize(height + kPdfPageExtra));
+}
+
+void CCombinedPdf::SetPageSize(int32_t width, int32_t height) {
+    if (document_) document_->GetCatalog()->GetPages()->SetMediaBox(width, height);
 }
 
 bool CCombinedPdf::Save(const std::string& path, std::string& reason) {

@@ -6,10 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "app/batch/pdf_document_info.h"
+#include "app/render/vector_export.h"
 
 namespace tracemill {
 
@@ -57,6 +61,10 @@ struct DrawingExportRequest {
     bool stopAtFirstFailure = false;
     // The PDF document every page goes into (the combined PDF of a run), or none.
     render::CPdfDocument* document = nullptr;
+    // The title of the drawing's bookmark in that document; the output's file title when empty.
+    std::string bookmark;
+    // How far the pictures of PDF pages stand in from the page's left and bottom, in points.
+    double pdfMargin = kPdfPageMargin;
 };
 
 // What the export tells as it goes.
@@ -65,6 +73,8 @@ struct DrawingExportEvents {
     std::function<void(const std::string& file, bool written, const std::string& reason)> output;
     // After each layout of an every-layout export: per cent of the drawing done.
     std::function<void(int percent)> progress;
+    // Asked after each layout of an every-layout export: false ends the export there.
+    std::function<bool()> goOn;
 };
 
 // Opens `path` into the drawing object and makes the asked layout current (layout 0 for a
@@ -85,12 +95,15 @@ public:
     CCombinedPdf(const CCombinedPdf&) = delete;
     CCombinedPdf& operator=(const CCombinedPdf&) = delete;
 
-    // Makes the document when there is none; false when it cannot be made.
-    bool Make();
+    // Makes the document when there is none, with the document information of `texts` made at
+    // `moment`; false when it cannot be made.
+    bool Make(const PdfDocumentTexts& texts = {}, std::time_t moment = std::time(nullptr));
     render::CPdfDocument* Get() const { return document_.get(); }
     size_t PageCount() const;
     // Sets the page size of every page from a picture of width x height.
     void SetPictureSize(double width, double height);
+    // Sets the page size of every page, in points.
+    void SetPageSize(int32_t width, int32_t height);
     // Saves the document to `path` when it holds a page and lets it go. False with the reason
     // when the file cannot be written.
     bool Save(const std::string& path, std::string& reason);

@@ -27,8 +27,7 @@ constexpr int kVectorGlyphSegments = 3;
 // A chord may lie half the smallest step of the files' coordinates from its curve: SVG and PDF
 // write points to two decimals, and the other formats no finer a step that a reader shows.
 constexpr double kVectorChordTolerance = 0.005;
-// A PDF page's picture stands 15 units in from each edge of its media box.
-constexpr double kPdfMargin = 15.0;
+// A PDF page's media box stands this much larger than its picture (twice the margin).
 constexpr int32_t kPdfMediaExtra = 30;
 
 // The curve quality of vector output for the length of one export.
@@ -67,7 +66,7 @@ struct ExportDevice {
 };
 
 bool makePdfDevice(ExportDevice& out, CDrawingObject& drawing, int32_t formatId, int32_t width, int32_t height,
-                   render::CPdfDocument* document) {
+                   render::CPdfDocument* document, double margin) {
     using namespace render;
     if (formatId == kFormatPdfNew && !document) {
         out.ownDocument.reset(new (std::nothrow) CPdfDocument());
@@ -88,7 +87,7 @@ bool makePdfDevice(ExportDevice& out, CDrawingObject& drawing, int32_t formatId,
     std::unique_ptr<CPdfDeviceAdapter> adapter(new (std::nothrow) CPdfDeviceAdapter());
     if (!content || !adapter) return false;
     adapter->SetContent(content);
-    adapter->SetOrigin(kPdfMargin, kPdfMargin);
+    adapter->SetOrigin(margin, margin);
     content->SetLineWidth(0);
     out.device = std::move(adapter);
     return true;
@@ -123,14 +122,15 @@ render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render
 }
 
 bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bool zoomExtents, int16_t colourMode,
-                      int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document) {
+                      int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document,
+                      double pdfMargin) {
     if (!drawing) return false;
     // The export draws in the drawing's own pass state; refused while another drawing walks.
     RenderPassScope pass(drawing->PassState());
     if (pass.Refused()) return false;
     ExportDevice made;
     if (formatId == render::kFormatPdfNew || formatId == render::kFormatPdfPage) {
-        if (!makePdfDevice(made, *drawing, formatId, width, height, document)) return false;
+        if (!makePdfDevice(made, *drawing, formatId, width, height, document, pdfMargin)) return false;
     } else {
         made.device = render::CreateOutputDevice(formatId);
         if (!made.device) {

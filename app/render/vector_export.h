@@ -15,6 +15,10 @@ class CPdfDocument;
 class CPdfOutlineItem;
 }
 
+// How far a PDF page's picture stands in from the edges of its media box, in points, unless
+// the export is given a margin.
+inline constexpr double kPdfPageMargin = 15.0;
+
 // The extension the output path takes for a vector format id (".svg", ".plt", ".hgl", ".pdf",
 // ".svgz", ".cgm", ".eps"); empty for an id without a device.
 std::string VectorFormatExtension(int32_t formatId);
@@ -26,7 +30,8 @@ std::string VectorFormatExtension(int32_t formatId);
 // format 5 adds a page to `document`. True when the file was written (and after a Stop, which
 // leaves no file); false, writing nothing, for a format without a device (with the message
 // "Not support the vector format!"), a size that names no picture, or a failed pass or save.
-// The object keeps `colourMode` and returns to the view state last saved on it.
+// The object keeps `colourMode` and returns to the view state last saved on it. A PDF page's
+// picture stands `pdfMargin` points in from the left and bottom of the page.
 // Bookmarks the page an export added last to `document`: a bookmark titled `title` under
 // `parent` (the outlines root when none) whose destination is that page. None when the
 // document has no page.
@@ -34,6 +39,7 @@ render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render
                                           const std::string& title);
 
 bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bool zoomExtents, int16_t colourMode,
-                      int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document);
+                      int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document,
+                      double pdfMargin = kPdfPageMargin);
 
 } // namespace tracemill

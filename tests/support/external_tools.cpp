@@ -28,6 +28,16 @@ std::optional<std::string> runCommand(const std::string& command) {
     return out;
 }
 
+std::optional<std::string> pdfOutline(const std::filesystem::path& pdf) {
+    return runCommand("qpdf --json --json-key=outlines " + shellQuote(pdf.string()) +
+                      " | python3 -c 'import json, sys\n"
+                      "def walk(items, depth):\n"
+                      "    for item in items:\n"
+                      "        print(\"  \" * depth + item[\"title\"], item.get(\"destpageposfrom1\"))\n"
+                      "        walk(item[\"kids\"], depth + 1)\n"
+                      "walk(json.load(sys.stdin)[\"outlines\"], 0)'");
+}
+
 bool toolInstalled(const std::string& program) {
     return runCommand("command -v " + shellQuote(program) + " >/dev/null 2>&1").has_value();
 }

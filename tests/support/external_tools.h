@@ -23,6 +23,10 @@ struct RgbImage {
 };
 std::optional<RgbImage> readWithImageMagick(const std::filesystem::path& path);
 
+// The outline of a PDF as qpdf reads it: a line per bookmark, "title page" (the destination's
+// page counted from 1, "None" without one), each level indented by two blanks.
+std::optional<std::string> pdfOutline(const std::filesystem::path& pdf);
+
 // Quotes a path for the shell.
 std::string shellQuote(const std::string& text);
 

@@ -117,18 +117,6 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     EXPECT_EQ(pageCount, std::ptrdiff_t(images.size()));
 }
 
-// The outline of a PDF as qpdf reads it: a line per bookmark, "title page" (the destination's
-// page counted from 1, "None" without one), each level indented by two blanks.
-std::optional<std::string> pdfOutline(const std::filesystem::path& pdf) {
-    return runCommand("qpdf --json --json-key=outlines " + shellQuote(pdf.string()) +
-                      " | python3 -c 'import json, sys\n"
-                      "def walk(items, depth):\n"
-                      "    for item in items:\n"
-                      "        print(\"  \" * depth + item[\"title\"], item.get(\"destpageposfrom1\"))\n"
-                      "        walk(item[\"kids\"], depth + 1)\n"
-                      "walk(json.load(sys.stdin)[\"outlines\"], 0)'");
-}
-
 TEST_F(SampleRun, OnePdfOfEveryDrawing) {
     TM_REQUIRE_TOOL("pdfinfo");
     TM_REQUIRE_TOOL("qpdf");

@@ -1,0 +1,272 @@
+// The PDF tool without its window: the stored options with their bounds, the units and page
+// presets, the page Start checks, the output name, and runs over fixtures and samples checked
+// by qpdf and pdfinfo: the pages, the outline, the document information, drawings that are
+// missing or damaged, Stop, and nothing to write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/batch/pdf_tool_run.h"
+#include "app/services/registry_key.h"
+#include "../shell/settings_test_support.h"
+#include "external_tools.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
+namespace tracemill::test {
+namespace {
+
+using PdfToolOptionsTest = SettingsTest;
+
+TEST_F(PdfToolOptionsTest, StoredValuesAreReadWithinTheirBounds) {
+    const PdfToolOptions defaults = LoadPdfToolOptions();
+    EXPECT_TRUE(defaults.zoomExtents);
+    EXPECT_FALSE(defaults.mm);
+    EXPECT_EQ(defaults.colour, 2);
+    EXPECT_EQ(defaults.pageWidth, 11.0);
+    EXPECT_EQ(defaults.pageHeight, 8.5);
+    EXPECT_EQ(defaults.margin, 0.2);
+    EXPECT_EQ(defaults.layoutMode, kPdfToolCurrentLayout);
+    {
+        CRegistryKey key;
+        ASSERT_EQ(key.Create(kPdfToolKey), 0);
+        SetRegDouble(key, "PageWidth", -3.0);  // not above 0: kept
+        SetRegDouble(key, "PageHeight", 20.0);
+        key.SetDword(0, "PageMargin");          // not a double: kept
+        key.SetDword(0, "ZoomExt");
+        key.SetDword(9, "Color");
+        key.SetDword(1, "Layout");
+        key.SetDword(5, "Units");
+    }
+    const PdfToolOptions read = LoadPdfToolOptions();
+    EXPECT_EQ(read.pageWidth, 11.0);
+    EXPECT_EQ(read.pageHeight, 20.0);
+    EXPECT_EQ(read.margin, 0.2);
+    EXPECT_FALSE(read.zoomExtents);
+    EXPECT_EQ(read.colour, 2);
+    EXPECT_EQ(read.layoutMode, kPdfToolModelSpace);
+    EXPECT_TRUE(read.mm);
+
+    PdfToolOptions saved;
+    saved.pageWidth = 297;
+    saved.pageHeight = 210;
+    saved.margin = 10;
+    saved.mm = true;
+    saved.colour = 0;
+    saved.layoutMode = kPdfToolAllLayouts;
+    ASSERT_TRUE(SavePdfToolOptions(saved));
+    const PdfToolOptions again = LoadPdfToolOptions();
+    EXPECT_EQ(again.pageWidth, 297.0);
+    EXPECT_EQ(again.margin, 10.0);
+    EXPECT_TRUE(again.mm);
+    EXPECT_EQ(again.colour, 0);
+    EXPECT_EQ(again.layoutMode, kPdfToolAllLayouts);
+}
+
+TEST(PdfToolPage, UnitsPresetsAndTheSpaceBetweenTheMargins) {
+    PdfToolOptions options;  // 11 x 8.5 inches, margin 0.2
+    ChangePdfToolUnit(options, true);
+    EXPECT_DOUBLE_EQ(options.pageWidth, 279.4);
+    EXPECT_DOUBLE_EQ(options.margin, 5.08);
+    ChangePdfToolUnit(options, true);  // no change of unit: no change
+    EXPECT_DOUBLE_EQ(options.pageWidth, 279.4);
+    ChangePdfToolUnit(options, false);
+    EXPECT_DOUBLE_EQ(options.pageWidth, 11.0);
+    // "A4 210 x 297 mm" while in inches: millimetres, and the margin keeps its length.
+    ApplyPdfToolPreset(options, 210, 297, true);
+    EXPECT_TRUE(options.mm);
+    EXPECT_EQ(options.pageWidth, 210.0);
+    EXPECT_EQ(options.pageHeight, 297.0);
+    EXPECT_DOUBLE_EQ(options.margin, 5.08);
+
+    struct Case {
+        const char* name;
+        double width, height, margin;
+        bool mm, accepted;
+        int32_t w, h, m;
+    };
+    const Case cases[] = {
+        {"letter", 8.5, 11, 0.5, false, true, 612, 792, 36},
+        {"A4 in mm", 210, 297, 10, true, true, 595, 841, 28},
+        {"no margin", 2, 2, 0, false, true, 144, 144, 0},
+        // A margin of half the page leaves nothing to draw on.
+        {"half the width", 2, 3, 1, false, false, 0, 0, 0},
+        {"more than half", 2, 3, 1.5, false, false, 0, 0, 0},
+        {"negative margin", 2, 3, -0.1, false, false, 0, 0, 0},
+        {"below a point", 0.01, 3, 0, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfToolOptions o;
+        o.pageWidth = c.width;
+        o.pageHeight = c.height;
+        o.margin = c.margin;
+        o.mm = c.mm;
+        PdfToolPage page;
+        ASSERT_EQ(PdfToolPageOf(o, &page), c.accepted);
+        if (!c.accepted) continue;
+        EXPECT_EQ(page.width, c.w);
+        EXPECT_EQ(page.height, c.h);
+        EXPECT_EQ(page.margin, c.m);
+    }
+    EXPECT_EQ(PdfToolOutputPath("/out/book.txt"), "/out/book.pdf");
+    EXPECT_EQ(PdfToolOutputPath("/out/book.PDF"), "/out/book.PDF");
+    EXPECT_EQ(PdfToolOutputPath("/out/book"), "/out/book.pdf");
+}
+
+// The information pdfinfo gives of a file: "Key: value" lines.
+std::string pdfInfoValue(const std::string& info, const std::string& key) {
+    const std::string lines = "\n" + info;
+    const size_t at = lines.find("\n" + key + ":");
+    if (at == std::string::npos) return {};
+    const size_t start = lines.find_first_not_of(' ', at + key.size() + 2);
+    return lines.substr(start, lines.find('\n', start) - start);
+}
+
+std::string fixture(const std::string& name) { return (testDataDir() / "render" / name).string(); }
+
+class PdfToolRunTest : public ::testing::Test {
+protected:
+    // Noon of 2 March 2026, UTC.
+    CPdfToolRun run{[] { return std::time_t(1772452800); }};
+    TempFolder folder;
+};
+
+TEST_F(PdfToolRunTest, EveryLayoutIsAPageUnderItsDrawingsBookmarkAndTheMissingAreListed) {
+    TM_REQUIRE_TOOL("qpdf");
+    TM_REQUIRE_TOOL("pdfinfo");
+    TM_REQUIRE_TOOL("python3");
+    const std::string damaged = folder.write("damaged.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx");
+    const std::vector<PdfToolRow> rows = {
+        {"Lines", fixture("model_lines.dxf")},
+        {"Gone", folder / "missing.dwg"},
+        {"Broken", damaged},
+        {"Two layouts", fixture("two_layouts_2000.dxf")},
+    };
+    PdfToolOptions options;
+    options.layoutMode = kPdfToolAllLayouts;
+    options.pageWidth = 210;
+    options.pageHeight = 297;
+    options.margin = 10;
+    options.mm = true;
+    PdfDocumentTexts texts;
+    texts.title = "Plans";
+    texts.author = "Drawing office";
+    std::vector<int> positions;
+    run.progress = [&](int position, int range) {
+        EXPECT_EQ(range, 4 * 2 + 1);
+        positions.push_back(position);
+    };
+    ASSERT_EQ(run.Run(rows, options, texts, folder / "book.txt"), PdfToolOutcome::Written);
+    const std::string pdf = folder / "book.pdf";
+    EXPECT_EQ(run.OutputPath(), pdf);
+    EXPECT_FALSE(std::filesystem::exists(folder / "book.txt"));
+    EXPECT_EQ(positions.back(), 9);
+    ASSERT_EQ(run.Problems().size(), 2u);
+    EXPECT_EQ(run.Problems()[0].path, folder / "missing.dwg");
+    EXPECT_EQ(run.Problems()[1].path, damaged);
+    EXPECT_FALSE(run.Problems()[1].reason.empty());
+
+    EXPECT_TRUE(runCommand("qpdf --check " + shellQuote(pdf) + " >/dev/null"));
+    const std::optional<std::string> info = runCommand("TZ=UTC pdfinfo -isodates " + shellQuote(pdf));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(pdfInfoValue(*info, "CreationDate").substr(0, 19), "2026-03-02T12:00:00");  // the clock's
+    EXPECT_EQ(pdfInfoValue(*info, "Title"), "Plans");
+    EXPECT_EQ(pdfInfoValue(*info, "Author"), "Drawing office");
+    EXPECT_EQ(pdfInfoValue(*info, "Pages"), "4");
+    EXPECT_EQ(pdfInfoValue(*info, "Page size").substr(0, 13), "595 x 841 pts");
+    const std::optional<std::string> outline = pdfOutline(pdf);
+    ASSERT_TRUE(outline);
+    // A drawing without layout records gives the two built-in layouts their pages.
+    EXPECT_EQ(*outline, "Lines None\n  Modal 1\n  Paper 2\nTwo layouts None\n  Model 3\n  Layout1 4\n");
+}
+
+TEST_F(PdfToolRunTest, EachModeGivesItsPagesAndBookmarks) {
+    TM_REQUIRE_TOOL("qpdf");
+    TM_REQUIRE_TOOL("python3");
+    const std::vector<PdfToolRow> rows = {{"First", fixture("two_layouts_2000.dxf")},
+                                          {"Second", fixture("model_lines.dxf")}};
+    for (int mode : {kPdfToolCurrentLayout, kPdfToolModelSpace}) {
+        for (bool zoom : {true, false}) {
+            SCOPED_TRACE(std::to_string(mode) + (zoom ? " zoomed" : " as it stands"));
+            PdfToolOptions options;
+            options.layoutMode = mode;
+            options.zoomExtents = zoom;
+            int lastRange = 0;
+            run.progress = [&](int, int range) { lastRange = range; };
+            ASSERT_EQ(run.Run(rows, options, {}, folder / "modes.pdf"), PdfToolOutcome::Written);
+            EXPECT_EQ(lastRange, zoom ? 7 : 5);
+            EXPECT_TRUE(run.Problems().empty());
+            EXPECT_EQ(pdfOutline(folder / "modes.pdf"), "First 1\nSecond 2\n");
+        }
+    }
+}
+
+TEST_F(PdfToolRunTest, StopAndNothingToPrintLeaveNoFile) {
+    const std::vector<PdfToolRow> rows = {{"One", fixture("model_lines.dxf")},
+                                          {"Two", fixture("two_layouts_2000.dxf")}};
+    const std::string existing = folder.write("book.pdf", "kept");
+    for (int stopAt : {1, 2, 3}) {
+        SCOPED_TRACE(stopAt);
+        int checks = 0;
+        run.checkPoint = [&] { return ++checks < stopAt; };
+        PdfToolOptions options;
+        options.layoutMode = kPdfToolAllLayouts;
+        EXPECT_EQ(run.Run(rows, options, {}, existing), PdfToolOutcome::UserBreak);
+        EXPECT_EQ(checks, stopAt);
+    }
+    run.checkPoint = nullptr;
+    std::ifstream kept(existing);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+
+    EXPECT_EQ(run.Run({{"Gone", folder / "gone.dxf"}}, {}, {}, folder / "none.pdf"), PdfToolOutcome::NothingPrinted);
+    EXPECT_EQ(run.Problems().size(), 1u);
+    PdfToolOptions tooWide;
+    tooWide.margin = 5;
+    EXPECT_EQ(run.Run(rows, tooWide, {}, folder / "none.pdf"), PdfToolOutcome::ParameterError);
+    EXPECT_EQ(run.Run(rows, {}, {}, (folder.path() / "missing" / "book.pdf").string()), PdfToolOutcome::SaveFailed);
+    ASSERT_EQ(run.Problems().size(), 1u);
+    EXPECT_NE(run.Problems()[0].reason.find("cannot be written"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.pdf"));
+}
+
+TEST_F(PdfToolRunTest, ThreeSamplesInAllLayoutsMakeOneBook) {
+    TM_REQUIRE_SAMPLES(samples);
+    TM_REQUIRE_TOOL("qpdf");
+    TM_REQUIRE_TOOL("pdfinfo");
+    TM_REQUIRE_TOOL("python3");
+    const std::vector<PdfToolRow> rows = {
+        {"Example", (samples / "dwg" / "example_2000.dwg").string()},
+        {"Entities", (samples / "dxf" / "r11_entities-2d.dxf").string()},
+        {"Leader", (samples / "dxf" / "r14_Leader.dxf").string()},
+    };
+    PdfToolOptions options;
+    options.layoutMode = kPdfToolAllLayouts;
+    PdfDocumentTexts texts{"Samples", "Tests", "", ""};
+    ASSERT_EQ(run.Run(rows, options, texts, folder / "samples.pdf"), PdfToolOutcome::Written);
+    EXPECT_TRUE(run.Problems().empty());
+    const std::string pdf = folder / "samples.pdf";
+    EXPECT_TRUE(runCommand("qpdf --check " + shellQuote(pdf) + " >/dev/null"));
+    const std::optional<std::string> info = runCommand("pdfinfo " + shellQuote(pdf));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(pdfInfoValue(*info, "Title"), "Samples");
+    EXPECT_EQ(pdfInfoValue(*info, "Author"), "Tests");
+    EXPECT_EQ(pdfInfoValue(*info, "Page size").substr(0, 13), "792 x 612 pts");
+    const std::optional<std::string> outline = pdfOutline(pdf);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->substr(0, outline->find("Entities")), "Example None\n  Model 1\n  Layout1 2\n  Layout2 3\n");
+    // A page per bookmark below a drawing.
+    std::istringstream lines(*outline);
+    int pages = 0;
+    for (std::string line; std::getline(lines, line);) pages += line.rfind("  ", 0) == 0;
+    EXPECT_EQ(pdfInfoValue(*info, "Pages"), std::to_string(pages));
+    EXPECT_NE(outline->find("Entities None\n"), std::string::npos);
+    EXPECT_NE(outline->find("Leader None\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace tracemill::test
