@@ -1,8 +1,11 @@
 #include "app/batch/pdf_tool_run.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
+#include "app/batch/batch_file_list.h"
 #include "app/batch/drawing_export.h"
 #include "app/render/drawing_object.h"
 #include "app/render/pdf/pdf_document.h"
@@ -94,6 +97,63 @@ std::string PdfToolOutputPath(const std::string& text) {
     std::string extension = GetPathExt(text);
     for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return extension == ".pdf" ? text : ChangePathExt(text, ".pdf");
+}
+
+bool CPdfToolRows::Add(const std::string& path) {
+    if (path.empty()) return false;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return text;
+    };
+    const std::string key = lower(path);
+    for (const PdfToolRow& row : rows_) {
+        if (lower(row.path) == key) return false;
+    }
+    rows_.push_back({GetPathTitle(path), path});
+    return true;
+}
+
+int CPdfToolRows::AddFolder(const std::string& folder, bool includeSubFolders, int typeMask) {
+    CBatchFileList found;
+    found.AddFolder(folder, includeSubFolders, typeMask);
+    int added = 0;
+    for (const std::string& path : found.Paths()) added += Add(path);
+    return added;
+}
+
+void CPdfToolRows::Remove(const std::vector<bool>& selected) {
+    for (size_t i = std::min(rows_.size(), selected.size()); i-- > 0;) {
+        if (selected[i]) rows_.erase(rows_.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void CPdfToolRows::MoveUp(std::vector<bool>& selected) {
+    selected.resize(rows_.size());
+    for (size_t i = 1; i < rows_.size(); ++i) {
+        if (selected[i] && !selected[i - 1]) {
+            std::swap(rows_[i], rows_[i - 1]);
+            selected[i] = false;
+            selected[i - 1] = true;
+        }
+    }
+}
+
+void CPdfToolRows::MoveDown(std::vector<bool>& selected) {
+    selected.resize(rows_.size());
+    for (size_t i = rows_.size() >= 2 ? rows_.size() - 1 : 0; i-- > 0;) {
+        if (selected[i] && !selected[i + 1]) {
+            std::swap(rows_[i], rows_[i + 1]);
+            selected[i] = false;
+            selected[i + 1] = true;
+        }
+    }
+}
+
+bool CPdfToolRows::SetBookmark(size_t row, const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (row >= rows_.size() || first == std::string::npos) return false;
+    rows_[row].bookmark = text;
+    return true;
 }
 
 CPdfToolRun::CPdfToolRun(Clock clock) : clock_(std::move(clock)) {}

@@ -60,6 +60,35 @@ struct PdfToolRow {
     std::string bookmark;
     std::string path;
 };
+
+// The list of the tool: rows of a bookmark and a path, each path once (compared without regard
+// to case), moved up and down a selection at a time.
+class CPdfToolRows {
+public:
+    // Appends a row (the bookmark the file's title) unless the path is empty or listed; true
+    // when appended.
+    bool Add(const std::string& path);
+    // Every drawing of the folder as the batch tools find them (type mask bits 1 DWG, 2 DXF);
+    // the number of rows appended.
+    int AddFolder(const std::string& folder, bool includeSubFolders, int typeMask);
+    // Deletes the selected rows.
+    void Remove(const std::vector<bool>& selected);
+    void Clear() { rows_.clear(); }
+    // Each selected row whose neighbour above (below) is not selected changes places with it;
+    // the selection moves with the rows.
+    void MoveUp(std::vector<bool>& selected);
+    void MoveDown(std::vector<bool>& selected);
+    // A bookmark edited: taken when, with blanks trimmed at both ends, it is not empty; false
+    // when the old one stays.
+    bool SetBookmark(size_t row, const std::string& text);
+
+    const std::vector<PdfToolRow>& Rows() const { return rows_; }
+    size_t Size() const { return rows_.size(); }
+
+private:
+    std::vector<PdfToolRow> rows_;
+};
+
 // A drawing, page or file that the run could not make, and why.
 struct PdfToolProblem {
     std::string path;

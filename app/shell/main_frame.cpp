@@ -36,6 +36,7 @@
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
+#include "app/shell/print_command.h"
 #include "app/shell/program_files.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
@@ -303,6 +304,7 @@ void CMainFrame::AddFrameCommands() {
     AddCommand(kCommandTransmit, {}, {}, [this] { OnTransmit(); });
     AddCommand(kCommandAbout, {}, {}, [this] { app_.OnAppAbout(); });
     AddCommand(kCommandPrintPens, {}, {}, [this] { OnPrintPens(); });
+    AddPrintCommands(*this);
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
 }
 

@@ -234,16 +234,11 @@ bool CPrintConfig::SaveSettings() const {
     return key.Close() == 0 && written;
 }
 
-bool CPrintConfig::Accept(PrintSettings* settings, PrintConfigField* bad) const {
+bool CPrintConfig::MakeSettings(PrintSettings* settings, PrintConfigField* bad) const {
     double scale = 0.0;
     int32_t offsetX = 0, offsetY = 0;
     *bad = PrintConfigField::None;
     if (!CurrentArea() || !ComputeScale(&scale, bad) || !ComputeOffsets(&offsetX, &offsetY, bad)) return false;
-    if (form.copies < 1) {
-        *bad = PrintConfigField::Copies;
-        return false;
-    }
-    SaveSettings();
     PrintSettings record;
     record.area = *CurrentArea();
     record.scale = scale;
@@ -255,6 +250,18 @@ bool CPrintConfig::Accept(PrintSettings* settings, PrintConfigField* bad) const 
     record.pageWidth = form.printToFile ? printer.physicalWidth : printer.printableWidth;
     record.pageHeight = form.printToFile ? printer.physicalHeight : printer.printableHeight;
     if (form.printToFile) record.rasterFileName = form.rasterFileName;
+    *settings = record;
+    return true;
+}
+
+bool CPrintConfig::Accept(PrintSettings* settings, PrintConfigField* bad) const {
+    PrintSettings record;
+    if (!MakeSettings(&record, bad)) return false;
+    if (form.copies < 1) {
+        *bad = PrintConfigField::Copies;
+        return false;
+    }
+    SaveSettings();
     *settings = record;
     return true;
 }

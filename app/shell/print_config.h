@@ -80,6 +80,9 @@ public:
     bool ComputeScale(double* scale, PrintConfigField* bad) const;
     bool ComputeOffsets(int32_t* x, int32_t* y, PrintConfigField* bad) const;
 
+    // The settings of a print of the form as it stands (the scale and offsets computed); false
+    // with the edit at fault. Stores nothing.
+    bool MakeSettings(PrintSettings* settings, PrintConfigField* bad) const;
     // Writes every value of the form under "PrintCfg"; false when the key cannot be made.
     bool SaveSettings() const;
     // OK: the scale and offsets computed, the settings written, the copies checked (at least

@@ -38,6 +38,15 @@ std::optional<std::string> pdfOutline(const std::filesystem::path& pdf) {
                       "walk(json.load(sys.stdin)[\"outlines\"], 0)'");
 }
 
+std::string pdfInfoField(const std::string& info, const std::string& key) {
+    const std::string lines = "\n" + info;
+    const size_t at = lines.find("\n" + key + ":");
+    if (at == std::string::npos) return {};
+    const size_t start = lines.find_first_not_of(' ', at + key.size() + 2);
+    if (start == std::string::npos) return {};
+    return lines.substr(start, lines.find('\n', start) - start);
+}
+
 bool toolInstalled(const std::string& program) {
     return runCommand("command -v " + shellQuote(program) + " >/dev/null 2>&1").has_value();
 }

@@ -27,6 +27,9 @@ std::optional<RgbImage> readWithImageMagick(const std::filesystem::path& path);
 // page counted from 1, "None" without one), each level indented by two blanks.
 std::optional<std::string> pdfOutline(const std::filesystem::path& pdf);
 
+// The value of a "Key: value" line of what pdfinfo prints; empty when there is none.
+std::string pdfInfoField(const std::string& info, const std::string& key);
+
 // Quotes a path for the shell.
 std::string shellQuote(const std::string& text);
 

@@ -118,13 +118,60 @@ TEST(PdfToolPage, UnitsPresetsAndTheSpaceBetweenTheMargins) {
     EXPECT_EQ(PdfToolOutputPath("/out/book"), "/out/book.pdf");
 }
 
-// The information pdfinfo gives of a file: "Key: value" lines.
-std::string pdfInfoValue(const std::string& info, const std::string& key) {
-    const std::string lines = "\n" + info;
-    const size_t at = lines.find("\n" + key + ":");
-    if (at == std::string::npos) return {};
-    const size_t start = lines.find_first_not_of(' ', at + key.size() + 2);
-    return lines.substr(start, lines.find('\n', start) - start);
+TEST(PdfToolRows, PathsOnceSelectionsMoveAndBookmarksStayNamed) {
+    CPdfToolRows rows;
+    EXPECT_TRUE(rows.Add("/d/a.dwg"));
+    EXPECT_FALSE(rows.Add("/D/A.DWG"));  // the same path in other letters
+    EXPECT_FALSE(rows.Add(""));
+    for (const char* path : {"/d/b.dxf", "/d/c.dwg", "/d/d.dwg"}) rows.Add(path);
+    EXPECT_EQ(rows.Rows()[1].bookmark, "b");
+    const auto order = [&] {
+        std::string names;
+        for (const PdfToolRow& row : rows.Rows()) names += row.bookmark;
+        return names;
+    };
+    struct Case {
+        const char* name;
+        std::vector<bool> selected;
+        bool up;
+        const char* order;
+        std::vector<bool> after;
+    };
+    const Case cases[] = {
+        {"the first cannot go up", {true, false, true, false}, true, "acbd", {true, true, false, false}},
+        {"a block goes down together", {false, true, true, false}, false, "adbc", {false, false, true, true}},
+        {"the last cannot go down", {false, false, false, true}, false, "abcd", {false, false, false, true}},
+        {"every other row up", {false, true, false, true}, true, "badc", {true, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPdfToolRows list;
+        for (const char* path : {"/d/a.dwg", "/d/b.dxf", "/d/c.dwg", "/d/d.dwg"}) list.Add(path);
+        std::vector<bool> selected = c.selected;
+        c.up ? list.MoveUp(selected) : list.MoveDown(selected);
+        std::string names;
+        for (const PdfToolRow& row : list.Rows()) names += row.bookmark;
+        EXPECT_EQ(names, c.order);
+        EXPECT_EQ(selected, c.after);
+    }
+    EXPECT_FALSE(rows.SetBookmark(0, " \t "));
+    EXPECT_TRUE(rows.SetBookmark(0, " First floor "));
+    EXPECT_EQ(rows.Rows()[0].bookmark, " First floor ");
+    EXPECT_FALSE(rows.SetBookmark(9, "past the end"));
+    rows.Remove({false, true, false, true});
+    EXPECT_EQ(order(), " First floor c");
+}
+
+TEST(PdfToolRows, AFolderAddsItsDrawingsOnce) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "sub");
+    for (const char* name : {"plan.dwg", "site.DXF", "notes.txt", "sub/detail.dwg"}) folder.write(name, "x");
+    CPdfToolRows rows;
+    EXPECT_EQ(rows.AddFolder(folder.path().string(), false, 3), 2);
+    EXPECT_EQ(rows.AddFolder(folder.path().string(), true, 1), 1);  // the sub-folder's DWG only
+    ASSERT_EQ(rows.Size(), 3u);
+    EXPECT_EQ(rows.Rows()[0].bookmark, "plan");
+    EXPECT_EQ(rows.Rows()[2].bookmark, "detail");
 }
 
 std::string fixture(const std::string& name) { return (testDataDir() / "render" / name).string(); }
@@ -174,11 +221,11 @@ TEST_F(PdfToolRunTest, EveryLayoutIsAPageUnderItsDrawingsBookmarkAndTheMissingAr
     EXPECT_TRUE(runCommand("qpdf --check " + shellQuote(pdf) + " >/dev/null"));
     const std::optional<std::string> info = runCommand("TZ=UTC pdfinfo -isodates " + shellQuote(pdf));
     ASSERT_TRUE(info);
-    EXPECT_EQ(pdfInfoValue(*info, "CreationDate").substr(0, 19), "2026-03-02T12:00:00");  // the clock's
-    EXPECT_EQ(pdfInfoValue(*info, "Title"), "Plans");
-    EXPECT_EQ(pdfInfoValue(*info, "Author"), "Drawing office");
-    EXPECT_EQ(pdfInfoValue(*info, "Pages"), "4");
-    EXPECT_EQ(pdfInfoValue(*info, "Page size").substr(0, 13), "595 x 841 pts");
+    EXPECT_EQ(pdfInfoField(*info, "CreationDate").substr(0, 19), "2026-03-02T12:00:00");  // the clock's
+    EXPECT_EQ(pdfInfoField(*info, "Title"), "Plans");
+    EXPECT_EQ(pdfInfoField(*info, "Author"), "Drawing office");
+    EXPECT_EQ(pdfInfoField(*info, "Pages"), "4");
+    EXPECT_EQ(pdfInfoField(*info, "Page size").substr(0, 13), "595 x 841 pts");
     const std::optional<std::string> outline = pdfOutline(pdf);
     ASSERT_TRUE(outline);
     // A drawing without layout records gives the two built-in layouts their pages.
@@ -253,9 +300,9 @@ TEST_F(PdfToolRunTest, ThreeSamplesInAllLayoutsMakeOneBook) {
     EXPECT_TRUE(runCommand("qpdf --check " + shellQuote(pdf) + " >/dev/null"));
     const std::optional<std::string> info = runCommand("pdfinfo " + shellQuote(pdf));
     ASSERT_TRUE(info);
-    EXPECT_EQ(pdfInfoValue(*info, "Title"), "Samples");
-    EXPECT_EQ(pdfInfoValue(*info, "Author"), "Tests");
-    EXPECT_EQ(pdfInfoValue(*info, "Page size").substr(0, 13), "792 x 612 pts");
+    EXPECT_EQ(pdfInfoField(*info, "Title"), "Samples");
+    EXPECT_EQ(pdfInfoField(*info, "Author"), "Tests");
+    EXPECT_EQ(pdfInfoField(*info, "Page size").substr(0, 13), "792 x 612 pts");
     const std::optional<std::string> outline = pdfOutline(pdf);
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->substr(0, outline->find("Entities")), "Example None\n  Model 1\n  Layout1 2\n  Layout2 3\n");
@@ -263,7 +310,7 @@ TEST_F(PdfToolRunTest, ThreeSamplesInAllLayoutsMakeOneBook) {
     std::istringstream lines(*outline);
     int pages = 0;
     for (std::string line; std::getline(lines, line);) pages += line.rfind("  ", 0) == 0;
-    EXPECT_EQ(pdfInfoValue(*info, "Pages"), std::to_string(pages));
+    EXPECT_EQ(pdfInfoField(*info, "Pages"), std::to_string(pages));
     EXPECT_NE(outline->find("Entities None\n"), std::string::npos);
     EXPECT_NE(outline->find("Leader None\n"), std::string::npos);
 }

@@ -396,8 +396,8 @@ TEST_F(CanvasInput, ContextMenusOfferTheCommandsOfTheMode) {
             texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
         return texts;
     };
-    // Entries of commands that come with their dialogs (print, layer, view point) are left out.
-    EXPECT_EQ(show(), (std::vector<std::string>{"&Open...\tCtrl+O", "-", "Zoom &Out\tU", "Zoom &In\tI",
+    // Entries of commands that come with their dialogs (layer, view point) are left out.
+    EXPECT_EQ(show(), (std::vector<std::string>{"&Open...\tCtrl+O", "&Print...\tT", "-", "Zoom &Out\tU", "Zoom &In\tI",
                                                 "zoom &Window\tW", "&Pan\tP", "-", "zoom &Extents\tE",
                                                 "zoom Pre&vious\tQ", "&Redraw\tR", "-", "&Colors",
                                                 "3D D&ynamic view\tD", "-", "&Full Screen\tF"}));

@@ -43,7 +43,7 @@ std::vector<std::string> entries(QMenu* menu) {
 TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Option", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
-              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "eTra&nsmit...", "-",
+              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "eTra&nsmit...", "-", "&Export", "-",
                                         "&Batch transform...\tCtrl+B", "-", "E&xit\tAlt+X"}));
     // The option windows' entries, in this order among the Option menu's others.
     const std::vector<std::string> optionWindows = {"&Background color...", "Print &Pens", "&Language..."};
@@ -123,8 +123,8 @@ TEST_F(Menus, AHighlightedEntryShowsItsHintInPlaceOfThePanesAndARecentOneItsPath
 TEST_F(Menus, RecentEntriesStandAboveExitInMostRecentOrderWithOneSeparator) {
     QMenu* file = frame()->FindMenu("MainMenuFile");
     const std::vector<std::string> empty = entries(file);
-    EXPECT_EQ(std::count(empty.begin(), empty.end(), "-"), 2)
-        << "no entries, no separator of theirs: those below Open and Batch only";
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), "-"), 3)
+        << "no entries, no separator of theirs: those below Open, the Export submenu and Batch only";
     std::vector<std::string> paths;
     for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
         paths.push_back(fixtureCopy(name));

@@ -1,0 +1,136 @@
+#include "app/shell/dialogs/print_preview_dialog.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "app/services/language_texts.h"
+#include "app/shell/shell_icons.h"
+
+namespace tracemill {
+namespace {
+
+QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+
+} // namespace
+
+CPrintPreviewDialog::CPrintPreviewDialog(const PrintPreviewInput& input, QWidget* parent)
+    : QDialog(parent), input_(input), menu_(new QMenu(this)) {
+    setWindowTitle(text("PreviewDlgCaption",
+                        "Print Preview - Press ESC  or Enter to exit, Right click mouse button to popup menu"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    panAction_ = menu_->addAction(text("PreviewPan", "&Pan") + "\tP", [this] { OnCommand(kCommandPan); });
+    zoomAction_ = menu_->addAction(text("PreviewZoom", "&Zoom") + "\tZ", [this] { OnCommand(kCommandZoom); });
+    menu_->addAction(text("PreviewZoomFit", "Zoom &Fit") + "\tF", [this] { OnCommand(kCommandZoomFit); });
+    menu_->addSeparator();
+    menu_->addAction(text("PreviewExit", "E&xit"), [this] { OnCommand(kCommandExit); });
+    panAction_->setCheckable(true);
+    zoomAction_->setCheckable(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    StartOnClient();
+}
+
+void CPrintPreviewDialog::StartOnClient() {
+    state_.Start(width(), height(), input_.printer.physicalWidth, input_.printer.physicalHeight);
+    UpdateCursor();
+}
+
+void CPrintPreviewDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The client size is taken once, when the maximised window first shows.
+    if (!started_) {
+        started_ = true;
+        StartOnClient();
+    }
+}
+
+void CPrintPreviewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Until the window shows, its size is the one it is being given.
+    if (!started_) StartOnClient();
+}
+
+const QImage& CPrintPreviewDialog::PageImage() {
+    if (state_.RenderNeeded()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        page_ = RenderPreviewPage(input_, state_.Zoom());
+        QGuiApplication::restoreOverrideCursor();
+        state_.Rendered();
+    }
+    return page_;
+}
+
+void CPrintPreviewDialog::paintEvent(QPaintEvent*) {
+    const QImage& page = PageImage();
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(192, 192, 192));
+    painter.drawImage(state_.PageLeft(), state_.PageTop(), page);
+}
+
+void CPrintPreviewDialog::OnCommand(int id) {
+    switch (id) {
+    case kCommandPan: state_.SetZoomMode(false); break;
+    case kCommandZoom: state_.SetZoomMode(true); break;
+    case kCommandZoomFit:
+        state_.ZoomFit();
+        update();
+        break;
+    case kCommandExit: accept(); return;
+    default: return;
+    }
+    UpdateCursor();
+}
+
+void CPrintPreviewDialog::UpdateCursor() { setCursor(GetCanvasCursor(state_.Cursor())); }
+
+void CPrintPreviewDialog::wheelEvent(QWheelEvent* event) {
+    if (state_.Wheel(event->angleDelta().y())) update();
+    UpdateCursor();
+}
+
+void CPrintPreviewDialog::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        state_.LeftDown(p.x(), p.y());
+    } else if (event->button() == Qt::MiddleButton) {
+        state_.MiddleDown(p.x(), p.y());
+    } else if (event->button() == Qt::RightButton) {
+        panAction_->setChecked(!state_.ZoomMode());
+        zoomAction_->setChecked(state_.ZoomMode());
+        menu_->popup(mapToGlobal(p));
+        return;
+    }
+    UpdateCursor();
+}
+
+void CPrintPreviewDialog::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (state_.Move(p.x(), p.y())) {
+        update();
+        UpdateCursor();
+    }
+}
+
+void CPrintPreviewDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) state_.ButtonUp();
+    UpdateCursor();
+}
+
+void CPrintPreviewDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F: OnCommand(kCommandZoomFit); break;
+    case Qt::Key_P: OnCommand(kCommandPan); break;
+    case Qt::Key_Z: OnCommand(kCommandZoom); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: accept(); break;
+    default: QDialog::keyPressEvent(event); break;
+    }
+}
+
+} // namespace tracemill

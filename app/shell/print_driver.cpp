@@ -1,0 +1,137 @@
+#include "app/shell/print_driver.h"
+
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/render/drawing_object.h"
+#include "app/render/export_progress.h"
+#include "app/render/gdi_output_state.h"
+#include "app/services/file_paths.h"
+#include "app/services/language_texts.h"
+#include "platform/gdi/painter_device_context.h"
+
+namespace tracemill {
+namespace {
+
+QPrinter* installedPrinter = nullptr;
+
+// The printer's output file, written under a temporary name beside it for the length of one
+// print; the file itself is replaced only by Commit.
+class PrinterOutputFile {
+public:
+    explicit PrinterOutputFile(QPrinter& printer) : printer_(printer), target_(printer.outputFileName()) {
+        if (target_.isEmpty()) return;
+        temporary_ = target_ + ".part";
+        printer_.setOutputFileName(temporary_);
+    }
+    ~PrinterOutputFile() {
+        if (target_.isEmpty()) return;
+        printer_.setOutputFileName(target_);
+        if (!committed_) std::remove(temporary_.toLocal8Bit().constData());
+    }
+    PrinterOutputFile(const PrinterOutputFile&) = delete;
+    PrinterOutputFile& operator=(const PrinterOutputFile&) = delete;
+    bool Commit() {
+        if (target_.isEmpty()) return true;
+        std::error_code error;
+        std::filesystem::rename(temporary_.toStdString(), target_.toStdString(), error);
+        committed_ = !error;
+        return committed_;
+    }
+
+private:
+    QPrinter& printer_;
+    QString target_;
+    QString temporary_;
+    bool committed_ = false;
+};
+
+} // namespace
+
+QPrinter& ApplicationPrinter() {
+    if (installedPrinter) return *installedPrinter;
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+void SetApplicationPrinter(QPrinter* printer) { installedPrinter = printer; }
+
+PrinterMetrics MeasurePrinter(const QPrinter& printer) {
+    PrinterMetrics metrics;
+    // A printer of the system must exist by its name; a PDF-format printer writes a file.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (!printer.isValid() || (!toFile && QPrinterInfo::printerInfo(printer.printerName()).isNull())) return metrics;
+    const int dpi = printer.resolution();
+    const QPageLayout layout = printer.pageLayout();
+    const QRect sheet = layout.fullRectPixels(dpi);
+    const QRect printable = layout.paintRectPixels(dpi);
+    metrics.dpi = dpi;
+    metrics.dpiY = dpi;
+    metrics.physicalWidth = sheet.width();
+    metrics.physicalHeight = sheet.height();
+    metrics.printableWidth = printable.width();
+    metrics.printableHeight = printable.height();
+    metrics.physicalOffsetX = printable.left();
+    metrics.physicalOffsetY = printable.top();
+    return metrics;
+}
+
+bool RunPrinterSetup(QWidget* parent) {
+    QPrintDialog dialog(&ApplicationPrinter(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& settings, QPrinter& printer, int copies) {
+    const PrinterMetrics metrics = MeasurePrinter(printer);
+    if (!drawing || !drawing->IsOpen() || !metrics.IsValid() || copies < 1) return PrinterResult::Failed;
+    printer.setDocName(QString::fromStdString("Kirv Tracemill - " + GetPathFileName(drawing->GetSourcePath())));
+    // A printer that makes the copies itself gets one page; otherwise a page per copy.
+    const int pages = printer.supportsMultipleCopies() ? 1 : copies;
+    printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
+    PrinterOutputFile file(printer);
+
+    ExportProgress progress;
+    progress.Message(LookupText("RegenDrawing", "Regenerating drawing..."));
+    progress.Begin();
+    bool stopped = false;
+    bool drawn = false;
+    {
+        gdi::PainterDeviceContext dc(&printer);
+        if (dc.isActive()) {
+            drawn = true;
+            for (int page = 0; page < pages && !stopped; ++page) {
+                if (page > 0 && !printer.newPage()) {
+                    drawn = false;
+                    break;
+                }
+                drawing->ResetViewCache();
+                progress.AbortHook(true);
+                drawing->Print(&dc, settings.area.corner1, settings.area.corner2, 0.0, 0.0, settings.scale,
+                               settings.rotation, settings.offsetX, settings.offsetY, settings.colourMode,
+                               PrintPenPixelsPerMm(metrics));
+                progress.AbortHook(false);
+                stopped = progress.Stopped();
+            }
+            if (stopped) printer.abort();
+            progress.EnableStop(false);
+            progress.Message(LookupText("TransferPrinter", "Transferring to printer..."));
+            progress.ShowBar(false);
+            dc.end();
+        }
+        GdiOutputState& state = GetGdiOutputState();
+        if (state.target == &dc) state.target = nullptr;
+    }
+    drawing->ResetViewCache();
+    progress.End();
+    if (stopped) return PrinterResult::Stopped;
+    if (!drawn || printer.printerState() == QPrinter::Error || !file.Commit()) return PrinterResult::Failed;
+    return PrinterResult::Printed;
+}
+
+} // namespace tracemill

@@ -1,0 +1,276 @@
+// The print and PDF windows headless: the Print command through the configuration to a raster
+// file and to a PDF-format printer, the configuration's buttons and refusals, the preview's
+// keys and menu, the PDF information dialog, and the PDF tool's list, presets and run with
+// Stop.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "app/render/drawing_object.h"
+#include "app/services/registry_key.h"
+#include "app/shell/canvas_cursor_ids.h"
+#include "app/shell/child_frame.h"
+#include "app/shell/dialogs/pdf_export_tool_dialog.h"
+#include "app/shell/dialogs/pdf_info_dialog.h"
+#include "app/shell/dialogs/print_config_dialog.h"
+#include "app/shell/dialogs/print_preview_dialog.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/print_command.h"
+#include "app/shell/print_driver.h"
+#include "external_tools.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `act` on the modal dialog of type T once it shows (then the dialog is closed by `act`).
+template <class T>
+void whenShown(std::function<void(T&)> act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (T* dialog = dynamic_cast<T*>(widget); dialog && dialog->isVisible()) {
+                act(*dialog);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no dialog showed";
+    });
+}
+
+class PrintWindows : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // A letter sheet at 50 dpi, written as a PDF file.
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setResolution(50);
+        printer_.setPageSize(QPageSize(QPageSize::Letter));
+        printer_.setOutputFileName(QString::fromStdString(folder_ / "printed.pdf"));
+        SetApplicationPrinter(&printer_);
+    }
+    void TearDown() override {
+        SetApplicationPrinter(nullptr);
+        WindowTest::TearDown();
+    }
+    QPrinter printer_{QPrinter::ScreenResolution};
+    TempFolder folder_;
+};
+
+TEST_F(PrintWindows, PrintToARasterFileWritesTheSheetAndSaysWhere) {
+    TM_REQUIRE_TOOL("identify");
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    const std::string name = folder_ / "page.png";
+    whenShown<CPrintConfigDialog>([&](CPrintConfigDialog& dialog) {
+        EXPECT_TRUE(dialog.FitBox().isChecked());
+        EXPECT_FALSE(dialog.RasterFileButton().isEnabled());
+        dialog.ToFileBox().setChecked(true);
+        EXPECT_TRUE(dialog.RasterFileButton().isEnabled());
+        services.saveAnswers = {name};
+        dialog.OnRasterFile();
+        EXPECT_EQ(dialog.RasterFileLabel().text().toStdString(), name);
+        dialog.ColoursBox().setCurrentIndex(0);
+        dialog.accept();
+    });
+    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    settle();
+    // The raster file dialog started at the drawing's name with ".bmp", on the BMP filter.
+    ASSERT_EQ(services.saveQuestions.size(), 1u);
+    EXPECT_EQ(services.saveQuestions[0].substr(services.saveQuestions[0].rfind(' ')), " bmp");
+    const std::string written = folder_ / "page.gif";
+    ASSERT_EQ(services.messages, std::vector<std::string>{"Print to the raster file successfully:\n" + written});
+    EXPECT_EQ(runCommand("identify -format '%m %w %h' " + shellQuote(written)), "GIF 425 550");
+    EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_F(PrintWindows, PrintToThePrinterMakesAPagePerCopy) {
+    TM_REQUIRE_TOOL("pdfinfo");
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    whenShown<CPrintConfigDialog>([](CPrintConfigDialog& dialog) {
+        dialog.CopiesBox().setValue(2);
+        dialog.accept();
+    });
+    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    settle();
+    EXPECT_TRUE(services.messages.empty());
+    const std::optional<std::string> info = runCommand("pdfinfo " + shellQuote(folder_ / "printed.pdf"));
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->find("Pages:           2"), std::string::npos) << *info;
+}
+
+TEST_F(PrintWindows, TheConfigurationRefusesWhatCannotPrintAndEnterInAnEditComputesAgain) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    CChildFrame* child = frame()->GetActiveChild();
+    CPrintConfig config;
+    config.displayArea.corner2 = {100, 50, 0};
+    config.displayArea.width = 100;
+    config.displayArea.height = 50;
+    config.form.rasterFileName = folder_ / "plan.bmp";
+    CPrintConfigDialog dialog(child->GetDrawingObject(), config);
+    dialog.show();
+    // Enter with the focus in an offset edit: the offsets are computed again, nothing prints.
+    dialog.CentreBox().setChecked(false);
+    dialog.OffsetXEdit().setText("7");
+    dialog.OffsetXEdit().setFocus();
+    QApplication::processEvents();
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_TRUE(services.messages.empty());
+    // Copies 0 and a scale of 0 are refused with the message, the dialog stays.
+    dialog.setFocus();
+    dialog.CopiesBox().setValue(0);
+    dialog.accept();
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Parameter error!"});
+    dialog.CopiesBox().setValue(1);
+    dialog.FitBox().setChecked(false);
+    dialog.PaperUnitsEdit().setText("0");
+    dialog.setFocus();
+    dialog.accept();
+    EXPECT_EQ(services.messages.size(), 2u);
+    EXPECT_TRUE(dialog.isVisible());
+    // The window pick saves the form and ends the dialog with 6.
+    dialog.OnWindowPick();
+    EXPECT_EQ(dialog.result(), CPrintConfigDialog::kResultWindowPick);
+    CRegistryKey key;
+    EXPECT_EQ(key.Open(kPrintConfigKey), 0);
+}
+
+TEST_F(PrintWindows, WithoutAPrinterNothingIsMeasuredAndOkRefuses) {
+    QPrinter none(QPrinter::ScreenResolution);
+    none.setPrinterName("no such printer");
+    SetApplicationPrinter(&none);
+    EXPECT_FALSE(MeasurePrinter(none).IsValid());
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    whenShown<CPrintConfigDialog>([&](CPrintConfigDialog& dialog) {
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    settle();
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Parameter error!"});
+}
+
+TEST_F(PrintWindows, ThePreviewAnswersItsKeysAndMenu) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    PrintPreviewInput input;
+    input.drawing = frame()->GetActiveChild()->GetDrawingObject();
+    input.printer = MeasurePrinter(printer_);
+    input.settings.area.corner2 = {100, 50, 0};
+    input.settings.area.width = 100;
+    input.settings.area.height = 50;
+    input.settings.scale = 3;
+    CPrintPreviewDialog preview(input);
+    preview.resize(800, 600);
+    preview.show();
+    QApplication::processEvents();
+    const double fit = preview.State().FitZoom();
+    EXPECT_FALSE(preview.PageImage().isNull());
+    QTest::keyClick(&preview, Qt::Key_P);
+    EXPECT_FALSE(preview.State().ZoomMode());
+    EXPECT_EQ(preview.cursor().shape(), Qt::BitmapCursor);
+    QTest::keyClick(&preview, Qt::Key_Z);
+    EXPECT_TRUE(preview.State().ZoomMode());
+    preview.OnCommand(CPrintPreviewDialog::kCommandPan);
+    QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&preview, QPoint(150, 100));
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_NE(preview.State().PageLeft(), 0);
+    QTest::keyClick(&preview, Qt::Key_F);
+    EXPECT_DOUBLE_EQ(preview.State().Zoom(), fit);
+    EXPECT_EQ(preview.ContextMenu().actions().size(), 5);
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(PrintWindows, ThePdfInformationIsTakenOnlyOnOk) {
+    PdfDocumentTexts texts{"Title", "Author", "", ""};
+    whenShown<CPdfInfoDialog>([](CPdfInfoDialog& dialog) {
+        dialog.TitleEdit().setText("Changed");
+        dialog.reject();
+    });
+    EXPECT_FALSE(RunPdfInfoDialog(texts, nullptr));
+    EXPECT_EQ(texts.title, "Title");
+    whenShown<CPdfInfoDialog>([](CPdfInfoDialog& dialog) {
+        EXPECT_EQ(dialog.AuthorEdit().text().toStdString(), "Author");
+        dialog.SubjectEdit().setText("Plans");
+        dialog.accept();
+    });
+    EXPECT_TRUE(RunPdfInfoDialog(texts, nullptr));
+    EXPECT_EQ(texts.subject, "Plans");
+    EXPECT_EQ(texts.title, "Title");
+}
+
+TEST_F(PrintWindows, ThePdfToolListsPresetsAndRunsWithStop) {
+    TM_REQUIRE_TOOL("qpdf");
+    const std::string first = fixtureCopy("first.dxf");
+    const std::string second = fixtureCopy("second.dxf");
+    CPdfExportToolDialog tool;
+    tool.show();
+    services.openManyAnswer = {first, second, (fs::path(first).parent_path() / "FIRST.DXF").string()};
+    tool.OnAddFiles();
+    ASSERT_EQ(tool.Rows().Size(), 2u);  // the same file in other letters once
+    EXPECT_EQ(tool.List().item(1, 0)->text().toStdString(), "second");
+    // A bookmark edited to blanks keeps its old text.
+    tool.List().item(0, 0)->setText("   ");
+    EXPECT_EQ(tool.List().item(0, 0)->text().toStdString(), "first");
+    tool.List().item(0, 0)->setText("Ground floor");
+    EXPECT_EQ(tool.Rows().Rows()[0].bookmark, "Ground floor");
+    // The second row up.
+    tool.List().selectRow(1);
+    tool.OnMoveUp();
+    EXPECT_EQ(tool.Rows().Rows()[0].path, second);
+    EXPECT_FALSE(tool.UpButton().isEnabled() && tool.Rows().Size() == 1);
+
+    // "A4 210 x 297 mm" while in inches: mm, and the margin keeps its length.
+    tool.MarginEdit().setText("0.5");
+    tool.PageSizeBox().setCurrentIndex(3);
+    tool.OnPageSize(3);
+    EXPECT_EQ(tool.UnitsBox().currentIndex(), 1);
+    EXPECT_EQ(tool.WidthEdit().text().toStdString(), "210");
+    EXPECT_DOUBLE_EQ(tool.ReadOptions().margin, 12.7);
+    tool.WidthEdit().setText("200");
+    QTest::keyClick(&tool.WidthEdit(), Qt::Key_0);
+    EXPECT_EQ(tool.PageSizeBox().currentIndex(), -1);
+    tool.WidthEdit().setText("210");
+
+    // A ".txt" output is written as ".pdf".
+    EXPECT_FALSE(tool.StartButton().isEnabled());
+    tool.OutputEdit().setText(QString::fromStdString((fs::path(first).parent_path() / "book.txt").string()));
+    EXPECT_TRUE(tool.StartButton().isEnabled());
+    tool.OnStartStop();
+    EXPECT_EQ(tool.LastOutcome(), PdfToolOutcome::Written);
+    EXPECT_TRUE(services.messages.empty());
+    const fs::path book = fs::path(first).parent_path() / "book.pdf";
+    EXPECT_TRUE(runCommand("qpdf --check " + shellQuote(book.string()) + " >/dev/null"));
+    EXPECT_FALSE(tool.IsRunning());
+
+    // Stop pressed while the run goes: "User break!" and no file.
+    fs::remove(book);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(tool.IsRunning());
+        EXPECT_EQ(tool.StartButton().text().toStdString(), "&Stop");
+        tool.StartButton().click();
+    });
+    tool.OnStartStop();
+    EXPECT_EQ(tool.LastOutcome(), PdfToolOutcome::UserBreak);
+    EXPECT_EQ(services.messages, std::vector<std::string>{"User break!"});
+    EXPECT_FALSE(fs::exists(book));
+    EXPECT_EQ(tool.StartButton().text().toStdString(), "&Start");
+}
+
+} // namespace
+} // namespace tracemill::test
