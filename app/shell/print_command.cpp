@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QVariant>
 #include <algorithm>
+#include <optional>
 
 #include "app/batch/drawing_export.h"
 #include "app/render/drawing_object.h"
@@ -11,6 +12,7 @@
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/services/message_box.h"
+#include "app/shell/busy_guard.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/dialogs/pdf_export_tool_dialog.h"
 #include "app/shell/dialogs/print_config_dialog.h"
@@ -35,10 +37,14 @@ PrintArea areaBetween(const CDrawingObject& drawing, int clientHeight, QPoint p1
 void printTo(CChildFrame& frame, const CPrintConfigDialog& dialog) {
     CDrawingObject* drawing = frame.GetDrawingObject();
     const PrintSettings& settings = dialog.Settings();
+    // While the page is drawn only the progress window's Stop takes input; the window waits
+    // with closing until the print has ended.
+    std::optional<CBusyGuard> busy(std::in_place);
     SetExportProgress(true);
     if (settings.toFile) {
         const RasterPrintResult result = PrintToRasterFile(drawing, settings, dialog.Config().printer);
         SetExportProgress(false);
+        busy.reset();
         const std::string path = RasterPrintFileOf(settings.rasterFileName).path;
         switch (result) {
         case RasterPrintResult::Written:
@@ -51,6 +57,7 @@ void printTo(CChildFrame& frame, const CPrintConfigDialog& dialog) {
     }
     const PrinterResult result = PrintToPrinter(drawing, settings, ApplicationPrinter(), dialog.Config().form.copies);
     SetExportProgress(false);
+    busy.reset();
     if (result == PrinterResult::Stopped) ShowMessageBox(LookupText("TransformUserBreak", "User break!"));
     if (result == PrinterResult::Failed)
         ShowMessageBox(LookupText("PrintFailed", "The drawing cannot be printed: the printer refused the page."));

@@ -93,6 +93,7 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
     printer.setDocName(QString::fromStdString("Kirv Tracemill - " + GetPathFileName(drawing->GetSourcePath())));
     // A printer that makes the copies itself gets one page; otherwise a page per copy.
     const int pages = printer.supportsMultipleCopies() ? 1 : copies;
+    const int keptCopies = printer.copyCount();
     printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
     PrinterOutputFile file(printer);
 
@@ -129,6 +130,8 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
     }
     drawing->ResetViewCache();
     progress.End();
+    // The setup keeps the copies the user chose.
+    printer.setCopyCount(keptCopies);
     if (stopped) return PrinterResult::Stopped;
     if (!drawn || printer.printerState() == QPrinter::Error || !file.Commit()) return PrinterResult::Failed;
     return PrinterResult::Printed;

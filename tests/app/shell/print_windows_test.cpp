@@ -108,6 +108,7 @@ TEST_F(PrintWindows, PrintToThePrinterMakesAPagePerCopy) {
     const std::optional<std::string> info = runCommand("pdfinfo " + shellQuote(folder_ / "printed.pdf"));
     ASSERT_TRUE(info);
     EXPECT_NE(info->find("Pages:           2"), std::string::npos) << *info;
+    EXPECT_EQ(printer_.copyCount(), 2) << "the setup keeps the copies chosen";
 }
 
 TEST_F(PrintWindows, TheConfigurationRefusesWhatCannotPrintAndEnterInAnEditComputesAgain) {
