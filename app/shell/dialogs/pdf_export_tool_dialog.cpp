@@ -336,10 +336,13 @@ void CPdfExportToolDialog::OnStartStop() {
         SetRunning(false);
         return;
     }
+    // A stopped run that has not reached its check point yet starts nothing new.
+    if (inRun_) return;
     const PdfToolOptions options = ReadOptions();
     SavePdfToolOptions(options);
     stopRequested_ = false;
     SetRunning(true);
+    inRun_ = true;
     CPdfToolRun run(clock_ ? clock_ : CPdfToolRun::Clock([] { return std::time(nullptr); }));
     run.checkPoint = [this] {
         QApplication::processEvents();
@@ -352,6 +355,7 @@ void CPdfExportToolDialog::OnStartStop() {
     };
     lastOutcome_ = run.Run(rows_.Rows(), options, texts_, output_->text().toStdString());
     lastProblems_ = run.Problems();
+    inRun_ = false;
     SetRunning(false);
     switch (lastOutcome_) {
     case PdfToolOutcome::ParameterError: ShowMessageBox(LookupText("ParamError", "Parameter error!")); return;
@@ -369,7 +373,7 @@ void CPdfExportToolDialog::OnStartStop() {
 }
 
 void CPdfExportToolDialog::closeEvent(QCloseEvent* event) {
-    if (running_) {
+    if (inRun_) {
         event->ignore();
         return;
     }
@@ -377,7 +381,7 @@ void CPdfExportToolDialog::closeEvent(QCloseEvent* event) {
 }
 
 void CPdfExportToolDialog::reject() {
-    if (!running_) QDialog::reject();
+    if (!inRun_) QDialog::reject();
 }
 
 } // namespace tracemill

@@ -39,6 +39,9 @@ public:
     void OnPageSize(int index);
     void OnUnits(int index);
 
+    // Close and Esc: nothing while a run is on.
+    void reject() override;
+
     bool IsRunning() const { return running_; }
     const CPdfToolRows& Rows() const { return rows_; }
     const PdfDocumentTexts& Texts() const { return texts_; }
@@ -68,7 +71,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void ShowOptions(const PdfToolOptions& options);
@@ -83,6 +85,7 @@ private:
     PdfToolOutcome lastOutcome_ = PdfToolOutcome::NothingPrinted;
     std::vector<PdfToolProblem> lastProblems_;
     bool running_ = false;
+    bool inRun_ = false;  // a run is on the stack (also between Stop and its next check point)
     bool stopRequested_ = false;
     bool showing_ = false;
     bool currentMm_ = false;

@@ -265,6 +265,10 @@ TEST_F(PrintWindows, ThePdfToolListsPresetsAndRunsWithStop) {
         EXPECT_TRUE(tool.IsRunning());
         EXPECT_EQ(tool.StartButton().text().toStdString(), "&Stop");
         tool.StartButton().click();
+        // Start again before the run has reached its check point, and Close: neither acts.
+        tool.StartButton().click();
+        tool.reject();
+        EXPECT_TRUE(tool.isVisible());
     });
     tool.OnStartStop();
     EXPECT_EQ(tool.LastOutcome(), PdfToolOutcome::UserBreak);
