@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app/batch/drawing_export.h"
@@ -66,7 +67,6 @@ void printTo(CChildFrame& frame, const CPrintConfigDialog& dialog) {
 void runPrintDialog(CChildFrame& frame, const PrintArea* pickedWindow);
 
 void onPickDone(CChildFrame& frame, bool picked) {
-    frame.onPickWindowDone = nullptr;
     CDrawingCanvas* canvas = frame.GetCanvas();
     CDrawingObject* drawing = frame.GetDrawingObject();
     if (!picked || !drawing) {
@@ -89,7 +89,13 @@ void beginPick(CChildFrame& frame) {
     const QRect window = canvas->GetPickedWindow();
     frame.setProperty(kPickedWindowProperty, window);
     if (window.left() == window.right() || window.top() == window.bottom()) canvas->SetWindowDefined(false);
-    frame.onPickWindowDone = [&frame](bool picked) { onPickDone(frame, picked); };
+    // The print hears of this pick's end; the frame's own handler hears of the next one.
+    frame.onPickWindowDone = [&frame, kept = frame.onPickWindowDone](bool picked) {
+        CChildFrame& target = frame;
+        std::function<void(bool)> restored = kept;
+        target.onPickWindowDone = std::move(restored);  // ends this handler: no capture is used after
+        onPickDone(target, picked);
+    };
     canvas->SetWindowMode(true);
     canvas->update();
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "app/services/registry_key.h"
 #include "app/shell/canvas_cursor_ids.h"
 #include "app/shell/child_frame.h"
+#include "app/shell/drawing_canvas.h"
 #include "app/shell/dialogs/pdf_export_tool_dialog.h"
 #include "app/shell/dialogs/pdf_info_dialog.h"
 #include "app/shell/dialogs/print_config_dialog.h"
@@ -36,17 +38,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the modal dialog of type T once it shows (then the dialog is closed by `act`).
+// Runs `act` on the modal dialog of type T once it shows (then `act` closes it); looks again
+// every few milliseconds for a second at most.
 template <class T>
-void whenShown(std::function<void(T&)> act) {
-    QTimer::singleShot(0, [act] {
+void whenShown(std::function<void(T&)> act, int triesLeft = 100) {
+    QTimer::singleShot(10, [act, triesLeft] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (T* dialog = dynamic_cast<T*>(widget); dialog && dialog->isVisible()) {
                 act(*dialog);
                 return;
             }
         }
-        ADD_FAILURE() << "no dialog showed";
+        if (triesLeft > 0) {
+            whenShown<T>(act, triesLeft - 1);
+        } else {
+            ADD_FAILURE() << "no dialog showed";
+        }
     });
 }
 
@@ -93,6 +100,37 @@ TEST_F(PrintWindows, PrintToARasterFileWritesTheSheetAndSaysWhere) {
     ASSERT_EQ(services.messages, std::vector<std::string>{"Print to the raster file successfully:\n" + written});
     EXPECT_EQ(runCommand("identify -format '%m %w %h' " + shellQuote(written)), "GIF 425 550");
     EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_F(PrintWindows, AWindowPickedOnTheCanvasOpensTheConfigurationAgainOnIt) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    whenShown<CPrintConfigDialog>([](CPrintConfigDialog& dialog) { dialog.OnWindowPick(); });
+    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    settle();
+    CDrawingCanvas* canvas = child->GetCanvas();
+    ASSERT_TRUE(canvas->IsWindowMode());
+    EXPECT_FALSE(frame()->FindCommand(kCommandPrint)->isEnabled() && canvas->IsWindowMode() &&
+                 frame()->RunCommand(kCommandPrint));
+    // A window of the left half of the canvas.
+    canvas->SetPickedWindow(QRect(QPoint(0, 0), QPoint(199, 299)));
+    canvas->SetWindowDefined(true);
+    PrintArea picked;
+    bool windowInForce = false;
+    whenShown<CPrintConfigDialog>([&](CPrintConfigDialog& dialog) {
+        windowInForce = dialog.Config().WindowInForce();
+        picked = dialog.Config().windowArea;
+        EXPECT_TRUE(dialog.AreaButton(kPrintAreaWindow).isChecked());
+        dialog.reject();
+    });
+    canvas->EndWindowPick(true);
+    settle();
+    EXPECT_TRUE(windowInForce);
+    const double viewWidth = child->GetDrawingObject()->GetView().width;
+    EXPECT_NEAR(picked.width, viewWidth / 2, viewWidth / 50);
+    EXPECT_FALSE(canvas->IsWindowMode());
+    EXPECT_FALSE(child->onPickWindowDone) << "the frame's own handler (none) is back";
 }
 
 TEST_F(PrintWindows, PrintToThePrinterMakesAPagePerCopy) {
