@@ -130,7 +130,7 @@ TEST_F(PrintWindows, AWindowPickedOnTheCanvasOpensTheConfigurationAgainOnIt) {
     const double viewWidth = child->GetDrawingObject()->GetView().width;
     EXPECT_NEAR(picked.width, viewWidth / 2, viewWidth / 50);
     EXPECT_FALSE(canvas->IsWindowMode());
-    EXPECT_FALSE(child->onPickWindowDone) << "the frame's own handler (none) is back";
+    EXPECT_TRUE(child->onPickWindowDone) << "the frame's own handler is back";
 }
 
 TEST_F(PrintWindows, PrintToThePrinterMakesAPagePerCopy) {
