@@ -124,7 +124,7 @@ TEST(YesToAllDialog, EachAnswerEndsItWithItsIdAndEnterAnswersNo) {
         dialog.SetQuestion("The pen set \"A\" exists. Overwrite it?");
         WhenModalShows([&](QWidget& shown) {
             ASSERT_EQ(&shown, &dialog);
-            EXPECT_TRUE(dialog.Button(kAnswerNo)->hasFocus()) << "No has the focus at first";
+            EXPECT_EQ(dialog.focusWidget(), dialog.Button(kAnswerNo)) << "No has the focus at first";
             c.act(dialog);
         });
         EXPECT_EQ(dialog.DoModal(), c.answer);
