@@ -1,7 +1,8 @@
 // Thin solid lines written into the 32-bit pixels of a 4,096 x 4,096 image, as the bitmap
 // export draws them: 300,000 lines between random points in and around the image. The fill
 // that steps an address a row or a pixel at a time runs beside the general walk that tests and
-// addresses each pixel on its own (the way before), on the same lines; the rate is pixels/s.
+// addresses each pixel on its own (the way before), on the same lines, and the stepped fill on
+// 1 to 8 threads, a band of rows each (the export's way on a large image); the rate is pixels/s.
 //
 // Run: build/bench/thin_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/banded_lines.h"
 #include "platform/gdi/line_raster.h"
 
 namespace tracemill::gdi {
@@ -54,6 +56,21 @@ void ThinLinesStepped(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * s.pixelCount);
 }
 BENCHMARK(ThinLinesStepped)->Unit(benchmark::kMillisecond);
+
+// The same fill on threads, a band of rows each, as the export writes a large image's lines;
+// the argument is the number of threads (wall time: UseRealTime).
+void ThinLinesBanded(benchmark::State& state) {
+    Scene& s = scene();
+    uint32_t colour = 0;
+    for (auto _ : state) {
+        BandedLines banded(s.pixels, kStride, kSide, unsigned(state.range(0)));
+        for (const auto& [from, to] : s.lines) banded.add(from, to, Rect{0, 0, kSide, kSide}, ++colour);
+        banded.flush();
+    }
+    benchmark::DoNotOptimize(s.pixels[0]);
+    state.SetItemsProcessed(int64_t(state.iterations()) * s.pixelCount);
+}
+BENCHMARK(ThinLinesBanded)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ThinLinesPixelByPixel(benchmark::State& state) {
     Scene& s = scene();

@@ -22,7 +22,19 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
     bytesPerLine_ = image.bytesPerLine();
     width_ = image.width();
     height_ = image.height();
+    const unsigned threads = BandedLines::threadsFor(height_, int64_t(width_) * height_);
+    if (threads > 1) lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, height_, threads);
 }
+
+// The lines are written while the painter still paints, as end() does when the base's
+// destructor calls it.
+ImageDeviceContext::~ImageDeviceContext() { end(); }
+
+void ImageDeviceContext::flushLines() {
+    if (lines_) lines_->flush();
+}
+
+void ImageDeviceContext::beforeEnd() { flushLines(); }
 
 namespace {
 
@@ -37,11 +49,24 @@ bool ImageDeviceContext::deviceThinLine(Point from, Point to, const Rect& bounds
     const uint32_t argb = opaqueArgb(color);
     const Rect inside{std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, width_),
                       std::min(bounds.bottom, height_)};
-    fillThinLine32(from, to, inside, bits_, bytesPerLine_, argb);
+    if (lines_) lines_->add(from, to, inside, argb);
+    else fillThinLine32(from, to, inside, bits_, bytesPerLine_, argb);
     return true;
 }
 
+void ImageDeviceContext::deviceDrawBitmap(int32_t x, int32_t y, const Bitmap32& bitmap, RasterOp op, bool keyed) {
+    flushLines();
+    PainterDeviceContext::deviceDrawBitmap(x, y, bitmap, op, keyed);
+}
+
+void ImageDeviceContext::deviceDrawText(Point topLeft, std::string_view text, const Font& font, ColorRef color,
+                                        std::optional<ColorRef> background) {
+    flushLines();
+    PainterDeviceContext::deviceDrawText(topLeft, text, font, color, background);
+}
+
 void ImageDeviceContext::deviceFillRects(std::span<const PixelRect> rects, ColorRef color) {
+    flushLines();
     if (!bits_ || clipped_ || !isActive()) {
         PainterDeviceContext::deviceFillRects(rects, color);
         return;
@@ -60,6 +85,7 @@ void ImageDeviceContext::deviceFillRects(std::span<const PixelRect> rects, Color
 }
 
 void ImageDeviceContext::deviceSetClip(const std::vector<std::vector<Point>>& polygons) {
+    flushLines();
     clipped_ = !polygons.empty();
     PainterDeviceContext::deviceSetClip(polygons);
 }

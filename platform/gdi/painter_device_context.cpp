@@ -65,6 +65,7 @@ PainterDeviceContext::PainterDeviceContext(QPaintDevice* device, std::optional<b
 PainterDeviceContext::~PainterDeviceContext() { end(); }
 
 void PainterDeviceContext::end() {
+    beforeEnd();
     flushStrokes();
     if (painter_.isActive()) painter_.end();
 }

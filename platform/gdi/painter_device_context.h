@@ -41,6 +41,9 @@ protected:
     bool deviceStroke(Point from, Point to, double width, ColorRef color) override;
     bool deviceFillPolygons(std::span<const Point> points, std::span<const int> counts, FillMode mode,
                             ColorRef color) override;
+    // What a backend writes before painting ends (end() calls it; the destructor of a backend
+    // that has anything to write must end painting itself).
+    virtual void beforeEnd() {}
 
 private:
     // Draws the strokes gathered so far (before anything else is drawn, and at the end).

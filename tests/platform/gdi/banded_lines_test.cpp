@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/gdi/banded_lines.h"
+#include "platform/gdi/line_raster.h"
+
+namespace tracemill::gdi {
+namespace {
+
+constexpr int32_t kWidth = 700;
+constexpr int32_t kHeight = 500;
+constexpr std::ptrdiff_t kStride = (kWidth + 3) * 4; // rows with room after the pixels
+
+struct Line {
+    Point from, to;
+    Rect bounds;
+    uint32_t value;
+};
+
+// Lines of every slope between points in and around the pixels, each its own colour, some
+// clipped to a smaller rectangle than the pixels; they overlap, so their order shows.
+std::vector<Line> scene(size_t count) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> x(-200, kWidth + 200), y(-200, kHeight + 200);
+    std::vector<Line> lines;
+    for (size_t i = 0; i < count; ++i) {
+        const Rect bounds = i % 5 == 0 ? Rect{50, 30, 600, 470} : Rect{0, 0, kWidth, kHeight};
+        const Point from{x(random), y(random)};
+        // A few short lines, so that many miss most bands.
+        const Point to = i % 3 == 0 ? Point{from.x + int32_t(i % 7), from.y - int32_t(i % 11)} : Point{x(random), y(random)};
+        lines.push_back({from, to, bounds, uint32_t(i + 1)});
+    }
+    return lines;
+}
+
+std::vector<uint32_t> oneByOne(const std::vector<Line>& lines) {
+    std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+    for (const Line& l : lines) fillThinLine32(l.from, l.to, l.bounds, reinterpret_cast<uint8_t*>(pixels.data()), kStride, l.value);
+    return pixels;
+}
+
+// Whatever the threads and however the lines fall into batches and flushes, the pixels are
+// those of the lines drawn one by one in their order.
+TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
+    const struct {
+        const char* name;
+        unsigned threads;
+        size_t lines;
+        size_t flushEvery; // 0: only at the end
+    } cases[] = {
+        {"one thread", 1, 20000, 0},
+        {"bands of uneven height", 3, 20000, 0},
+        {"more bands than cores", 8, 20000, 0},
+        {"flushes of a few lines, drawn on the caller", 4, 3000, 100},
+        {"flushes of a thousand lines", 4, 20000, 1000},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Line> lines = scene(c.lines);
+        std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+        {
+            BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kHeight, c.threads);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                banded.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
+                if (c.flushEvery && (i + 1) % c.flushEvery == 0) banded.flush();
+            }
+        } // the destructor draws what is left
+        const std::vector<uint32_t> expected = oneByOne(lines);
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
+        EXPECT_EQ(differing, 0u) << c.name;
+    }
+}
+
+} // namespace
+} // namespace tracemill::gdi
