@@ -30,33 +30,18 @@ std::string folderOf(const std::string& path) {
     return parent.empty() ? std::string("./") : parent.string() + "/";
 }
 
-bool isAbsoluteName(std::string_view name) {
-    return dbHasDrivePrefix(name) || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
-}
-
-// The part of the name behind its last separator and behind a drive prefix.
-std::string_view filePart(std::string_view name) {
-    if (dbHasDrivePrefix(name)) name.remove_prefix(2);
-    const size_t slash = name.find_last_of("\\/");
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
-std::optional<std::string> resolved(const std::string& candidate) {
-    std::optional<std::string> found = dbResolveFileName(candidate);
-    if (found) *found = absoluteNormal(*found);
-    return found;
-}
-
 // A font name as it is asked for: ".shx" appended when the file part has no extension.
 std::string fontFileName(std::string_view name) {
     std::string file(name);
-    if (filePart(name).find('.') == std::string_view::npos) file += ".shx";
+    if (dbFilePart(name).find('.') == std::string_view::npos) file += ".shx";
     return file;
 }
 
 // A plot configuration is a file only when its name has an extension: "None", "none_device"
 // and the names of the system's printers name none.
-bool namesConfigFile(std::string_view name) { return filePart(name).find('.') != std::string_view::npos; }
+bool namesConfigFile(std::string_view name) {
+    return dbFilePart(name).find('.') != std::string_view::npos;
+}
 
 class DependencyScan {
 public:
@@ -138,15 +123,10 @@ std::string DependencyFileName(const DrawingDependency& dependency) {
 
 std::string ResolveDependencyName(std::string_view name, const std::string& drawingFolder) {
     if (name.empty()) return {};
-    const std::string given(name);
-    if (isAbsoluteName(name)) {
-        if (std::optional<std::string> found = resolved(given)) return *found;
-    } else if (std::optional<std::string> found = resolved(drawingFolder + given)) {
-        return *found;
-    }
-    const std::string file(filePart(name));
+    if (std::optional<std::string> found = dbResolveFileNameFrom(name, drawingFolder))
+        return absoluteNormal(*found);
+    const std::string file(dbFilePart(name));
     if (file.empty()) return {};
-    if (std::optional<std::string> found = resolved(drawingFolder + file)) return *found;
     if (!gSystemContext || !gSystemContext->fileFinder) return {};
     std::string path;
     if (!gSystemContext->fileFinder(file.c_str(), path, nullptr)) return {};

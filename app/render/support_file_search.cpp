@@ -82,10 +82,7 @@ void SearchFileOnEnvPath(const std::string& fileName, const std::string& dirList
 }
 
 std::string SearchableFileName(const std::string& name) {
-    std::string_view file = name;
-    if (dbHasDrivePrefix(file)) file.remove_prefix(2);
-    const size_t slash = file.find_last_of("\\/");
-    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    const std::string_view file = dbFilePart(name);
     if (file.size() >= 2 && file[1] == '.') return {};
     return std::string(file);
 }

@@ -40,6 +40,25 @@ bool dbHasDrivePrefix(std::string_view name) {
            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
+std::string_view dbFilePart(std::string_view name) {
+    if (dbHasDrivePrefix(name)) name.remove_prefix(2);
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+std::optional<std::string> dbResolveFileNameFrom(std::string_view name, std::string_view folder) {
+    if (name.empty()) return std::nullopt;
+    std::string base(folder);
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+    const bool absolute = dbHasDrivePrefix(name) || name[0] == '\\' || name[0] == '/';
+    if (std::optional<std::string> found =
+            dbResolveFileName(absolute ? std::string(name) : base + std::string(name)))
+        return found;
+    const std::string_view file = dbFilePart(name);
+    if (file.empty()) return std::nullopt;
+    return dbResolveFileName(base + std::string(file));
+}
+
 std::optional<std::string> dbResolveFileName(std::string_view name) {
     std::string text(name);
     for (char& c : text) {

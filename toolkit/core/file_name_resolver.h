@@ -20,6 +20,15 @@ namespace tracemill {
 // nothing.
 std::optional<std::string> dbResolveFileName(std::string_view name);
 
+// The file that a drawing in `folder` names by `name`: an absolute name as it is and a relative
+// one from that folder (not from the current directory); when that is not here, the name's file
+// part in that folder (a drawing whose files were gathered into one folder, a name of another
+// machine). Nothing when neither exists. An empty folder is the current directory.
+std::optional<std::string> dbResolveFileNameFrom(std::string_view name, std::string_view folder);
+
+// The name's file part: behind its last '\' or '/', and behind a drive prefix.
+std::string_view dbFilePart(std::string_view name);
+
 // The entries of a search list separated by ';', in order, without empty entries.
 std::vector<std::string> dbSplitSearchList(std::string_view list);
 // The fields of the text between `separator`s, in order, without empty fields.

@@ -195,6 +195,12 @@ void ListVectoriser::queueExternalReference(const BlockRecord& block, const Matr
     OutputHookTable& table = *gOutputHookTable;
     std::string path = block.xrefPath;
     if (!hasDrawingExtension(path)) path += outerDrawing->sourceFormat == SourceFormat::Dwg ? ".dwg" : ".dxf";
+    // The name is as the drawing that holds the reference sees it: a relative one is taken from
+    // that drawing's folder, and the host's finder hears of the file found there.
+    const size_t slash = drawing_->filePath.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : drawing_->filePath.substr(0, slash + 1);
+    if (std::optional<std::string> beside = dbResolveFileNameFrom(path, folder)) path = std::move(*beside);
     if (table.xrefLoad) {
         std::string found;
         table.xrefLoad(path.c_str(), found, drawing_->hostContext);

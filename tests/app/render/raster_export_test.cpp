@@ -1,10 +1,12 @@
 // Raster export of a drawing object: the depth and table of each format in black and white,
 // the JPEG quality, the mask, the layout export, sizes and formats refused, files that cannot
-// be written, and Stop.
+// be written, and Stop; a drawing's external reference drawn wherever its name finds it.
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <QImage>
 
 #include "app/image/dib.h"
 #include "app/render/raster_export.h"
@@ -179,6 +181,56 @@ TEST_F(RasterExport, AStopLeavesNoFileAndIsNoFailure) {
         EXPECT_TRUE(folder.Files().empty());
         EXPECT_FALSE(interactive.Dialog().IsShown());
     }
+}
+
+// Where a picture on white has ink: its outer rows and columns; empty when it has none.
+QRect inkRect(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// The transmittal fixture A names its external reference B "..\xref\b.dxf" (0, 60 to 20, 80
+// over A's 100 x 50): export draws B from A's own folder tree and from a folder that holds
+// A's files and B flat, the same picture both ways, taller than A alone; without B the
+// picture is A's alone.
+TEST_F(WhitePaperDrawingObjectTest, ExportDrawsAReferenceNamedFromItsDrawingsFolder) {
+    ScratchFolder folder("raster-reference");
+    const std::filesystem::path transmit = testDataDir() / "transmit";
+    std::filesystem::create_directories(folder / "tree");
+    std::filesystem::copy(transmit / "a", folder / "tree/a");
+    std::filesystem::copy(transmit / "xref", folder / "tree/xref");
+    std::filesystem::copy(transmit / "a", folder / "flat");
+    std::filesystem::copy_file(transmit / "xref/b.dxf", folder / "flat/b.dxf");
+    std::filesystem::copy(transmit / "a", folder / "alone");
+    struct Case {
+        const char* name;
+        std::filesystem::path drawing;
+        double inkHeightPerWidth; // the drawing's extents: 100 x 80 with B, 100 x 50 without
+    };
+    const Case cases[] = {
+        {"A's folder tree", folder / "tree/a/a.dxf", 0.8},
+        {"A and B in one folder", folder / "flat/a.dxf", 0.8},
+        {"B missing", folder / "alone/a.dxf", 0.5},
+    };
+    std::vector<QImage> pictures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(object().Open(c.drawing.c_str(), nullptr, true, ""), 0);
+        ASSERT_TRUE(ExportRasterImage(&object(), 400, 400, 0, true, 1, 8, false, c.drawing.string()));
+        const QImage picture(
+            QString::fromStdString(std::filesystem::path(c.drawing).replace_extension(".bmp")));
+        ASSERT_FALSE(picture.isNull());
+        const QRect ink = inkRect(picture);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(double(ink.height()) / ink.width(), c.inkHeightPerWidth, 0.02);
+        pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "B found beside A draws as B found along A's name";
 }
 
 } // namespace

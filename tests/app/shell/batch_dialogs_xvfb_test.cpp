@@ -1,16 +1,19 @@
 // The batch tools' windows on the real X platform (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb) against what the main window shows: a zip package of a drawing made in
 // the transmittal window and unpacked into an empty folder shows in the window what raster
-// export draws of the original, and the batch window's bitmap of a sample at the canvas size
-// with zoom extents is what the window shows of it zoomed to its extents.
+// export draws of the original, its external reference included, and the batch window's
+// bitmap of a sample at the canvas size with zoom extents is what the window shows of it
+// zoomed to its extents.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/batch/batch_formats.h"
@@ -30,6 +33,31 @@ namespace fs = std::filesystem;
 
 constexpr int kCanvasWidth = 480;
 constexpr int kCanvasHeight = 360;
+
+// The pixels of ink (not the most frequent colour, the ground) in `first` where `second` has
+// its ground, and the rectangle that holds them.
+struct InkDifference {
+    int64_t pixels = 0;
+    QRect where;
+};
+InkDifference inkOnlyInFirst(const QImage& first, const QImage& second) {
+    QHash<QRgb, int64_t> counts;
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x)
+            ++counts[second.pixel(x, y) & 0xFFFFFFu];
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground)) ground = it.key();
+    InkDifference difference;
+    for (int y = 0; y < std::min(first.height(), second.height()); ++y)
+        for (int x = 0; x < std::min(first.width(), second.width()); ++x) {
+            if ((first.pixel(x, y) & 0xFFFFFFu) == ground || (second.pixel(x, y) & 0xFFFFFFu) != ground)
+                continue;
+            ++difference.pixels;
+            difference.where |= QRect(x, y, 1, 1);
+        }
+    return difference;
+}
 
 class BatchToolsOnScreen : public WindowTest {
 protected:
@@ -77,8 +105,32 @@ TEST_F(BatchToolsOnScreen, AZipUnpackedElsewhereShowsAllThatTheOriginalDrawingSh
     ASSERT_NE(unpacked, nullptr);
     const QImage shown = screenOf(unpacked->GetCanvas());
     keepScreenshot(shown, "xvfb_transmit_unpacked");
+
+    // The external reference B came in the package: without b.dxf the same view lacks B's two
+    // lines at the top left (0, 60 to 20, 80 of A's 100 x 80 with B) and nothing else.
+    fs::remove(work.path() / "unpacked/b.dxf");
+    unpacked->GetDrawingObject()->ResetViewCache();
+    ASSERT_TRUE(unpacked->RegenerateView());
+    const QImage alone = screenOf(unpacked->GetCanvas());
+    keepScreenshot(alone, "xvfb_transmit_unpacked_without_b");
+    const InkDifference onlyB = inkOnlyInFirst(shown, alone);
+    EXPECT_GT(onlyB.pixels, kCanvasWidth / 10) << "B's lines are drawn";
+    const Point3 corners[2] = {{0.0, 60.0, 0.0}, {20.0, 80.0, 0.0}};
+    QRect expected;
+    for (const Point3& corner : corners) {
+        int32_t x = 0, y = 0;
+        unpacked->GetDrawingObject()->WorldToDevice(&corner, &x, &y);
+        expected |= QRect(x, unpacked->GetCanvas()->height() - y, 1, 1); // device y is upwards
+    }
+    EXPECT_TRUE(expected.adjusted(-2, -2, 2, 2).contains(onlyB.where))
+        << "B's ink at " << onlyB.where.x() << "," << onlyB.where.y() << " " << onlyB.where.width() << "x"
+        << onlyB.where.height() << ", B at " << expected.x() << "," << expected.y() << " " << expected.width()
+        << "x" << expected.height();
+    EXPECT_EQ(inkOnlyInFirst(alone, shown).pixels, 0) << "A draws the same beside B";
+
     CChildFrame* source = openZoomedToExtents(original);
     ASSERT_NE(source, nullptr);
+    keepScreenshot(screenOf(source->GetCanvas()), "xvfb_transmit_original");
     expectShowsTheExport(shown, source->GetDrawingObject(), "xvfb_transmit_original_export");
 }
 

@@ -19,6 +19,8 @@ xref_overlay_host.dxf   an overlay reference to xref_part.dxf at the top level.
 xref_overlay_part.dxf   a LINE and an overlay reference to xref_part.dxf; xref_attach_host.dxf
 xref_attach_host.dxf    attaches it, so that the overlay lies inside an external drawing.
 xref_no_extension.dxf   a reference to "xref_part", without an extension.
+xref_nested_part.dxf    a LINE and a reference to "xref_part.dxf" by its bare name: found only
+                        in the folder of this drawing, wherever the drawing that references it is.
 """
 
 
@@ -122,6 +124,7 @@ def xrefs():
     referencing('xref_overlay_part.dxf', 'xref_part.dxf', (0.0, 5.0), 12)
     referencing('xref_attach_host.dxf', 'xref_overlay_part.dxf', (0.0, 0.0))
     referencing('xref_no_extension.dxf', 'xref_part', (0.0, 0.0))
+    referencing('xref_nested_part.dxf', 'xref_part.dxf', (0.0, 5.0))
 
 
 two_viewports()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "temp_folder.h"
 #include "test_paths.h"
 #include "toolkit/core/file_finder.h"
 #include "toolkit/core/record_lookup.h"
@@ -337,6 +338,84 @@ TEST_F(XrefTest, TheFileFinderChoosesTheFileAReferenceIsOpenedFrom) {
         expected.insert(expected.end(), c.strokes.begin(), c.strokes.end());
         EXPECT_EQ(strokes(), expected);
         EXPECT_TRUE(recorder.linesOf("xrefMissing").empty());
+    }
+}
+
+// A reference's name is the file's name as seen from the drawing that names it: without any
+// finder, a relative name is taken from that drawing's folder (nested references from their
+// own drawing's), and a name whose folder is not here (a package that put everything in one
+// folder, a drive of another machine) finds its file beside that drawing.
+TEST_F(XrefTest, ANameIsResolvedFromTheFolderOfTheDrawingThatNamesIt) {
+    const test::TempFolder work;
+    const std::filesystem::path display = test::testDataDir() / "display";
+    std::filesystem::create_directories(work.path() / "host");
+    std::filesystem::create_directories(work.path() / "parts");
+    std::filesystem::copy_file(display / "xref_host.dxf", work.path() / "host/host.dxf");
+    std::filesystem::copy_file(display / "xref_part.dxf", work.path() / "host/flat.dxf");
+    std::filesystem::copy_file(display / "xref_part.dxf", work.path() / "parts/xref_part.dxf");
+    std::filesystem::copy_file(display / "xref_nested_part.dxf", work.path() / "parts/xref_nested_part.dxf");
+    const Lines partAtTen{"moveTo 10 0", "lineTo 11 0", "moveTo 10 0", "lineTo 10 1"};
+    const Lines nestedAtTen{"moveTo 10 5", "lineTo 11 6", "moveTo 20 0",
+                            "lineTo 21 0", "moveTo 20 0", "lineTo 20 1"};
+    struct Case {
+        const char* name;
+        const char* stored; // the path the host's block names
+        Lines strokes;      // after the host's own LINE
+        Lines opened;       // the files opened, from the work folder
+        Lines missing;
+    };
+    const Case cases[] = {
+        {"relative, Windows separators, another letter case",
+         "..\\PARTS\\Xref_Part.DXF",
+         partAtTen,
+         {"parts/xref_part.dxf"},
+         {}},
+        {"relative, without extension", "../parts/xref_part", partAtTen, {"parts/xref_part.dxf"}, {}},
+        {"in the drawing's own folder", ".\\flat.dxf", partAtTen, {"host/flat.dxf"}, {}},
+        {"absolute on another machine: the file beside the drawing",
+         "C:\\Projects\\xref\\flat.dxf",
+         partAtTen,
+         {"host/flat.dxf"},
+         {}},
+        {"a folder that is not here: the file beside the drawing",
+         "..\\xref\\flat.dxf",
+         partAtTen,
+         {"host/flat.dxf"},
+         {}},
+        {"a nested reference from its own drawing's folder",
+         "..\\parts\\xref_nested_part.dxf",
+         nestedAtTen,
+         {"parts/xref_nested_part.dxf", "parts/xref_part.dxf"},
+         {}},
+        {"found nowhere", "..\\parts\\gone.dxf", {}, {}, {"xrefMissing ..\\parts\\gone.dxf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dbFreeDrawing(host);
+        host = rdOpenDrawing((work / "host/host.dxf").c_str(), kOpenOrdinary, 0);
+        ASSERT_NE(host, nullptr);
+        ViewBlock stored;
+        ASSERT_EQ(genBeginDisplay(host, stored, kDevice, nullptr, nullptr), 1);
+        ViewBlock view = squareView();
+        genPrepareView(host, view, kDevice, nullptr);
+        BlockNode* block = dbLookupBlock(*host, Handle(0x70));
+        ASSERT_NE(block, nullptr);
+        block->record.xrefPath = c.stored;
+        dbSetXrefLoadHook(nullptr);
+        recorder.clear();
+        ASSERT_EQ(genDrawDrawing(host), 1);
+        Lines expected{"moveTo 0 0", "lineTo 1 1"};
+        expected.insert(expected.end(), c.strokes.begin(), c.strokes.end());
+        EXPECT_EQ(strokes(), expected);
+        Lines opened;
+        for (const std::string& line : recorder.linesOf("xrefOpen")) {
+            const std::filesystem::path path =
+                std::filesystem::weakly_canonical(line.substr(line.find(' ') + 1));
+            opened.push_back(
+                path.lexically_relative(std::filesystem::canonical(work.path())).generic_string());
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(recorder.linesOf("xrefMissing"), c.missing);
     }
 }
 
