@@ -44,6 +44,28 @@ const DxfField<Record>* dxfFindField(std::span<const DxfField<Record>> table, ui
     return nullptr;
 }
 
+// The entry of a code in a table kept in file order (a record's description, whose writer
+// follows the table), found by walking it; null when the table has none.
+template <class Record>
+constexpr const DxfField<Record>* dxfFindFieldInFileOrder(std::span<const DxfField<Record>> table, uint16_t code) {
+    for (const DxfField<Record>& field : table) {
+        if (code >= field.code && (code - field.code) % 10 == 0 && (code - field.code) / 10 < field.axes)
+            return &field;
+    }
+    return nullptr;
+}
+
+// No code claimed by two entries of a table kept in file order.
+template <class Record>
+constexpr bool dxfFieldsDistinct(std::span<const DxfField<Record>> table) {
+    for (const DxfField<Record>& field : table) {
+        for (uint16_t axis = 0; axis < field.axes; ++axis) {
+            if (dxfFindFieldInFileOrder(table, uint16_t(field.code + 10 * axis)) != &field) return false;
+        }
+    }
+    return true;
+}
+
 // Stores the group through the table; 1 when the table has its code.
 template <class Record>
 int dxfStoreField(std::span<const DxfField<Record>> table, Record& record, const DxfGroup& group) {

@@ -11,6 +11,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_bit_data.h"
+#include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/codec/bit_section.h"
 
@@ -74,8 +75,8 @@ private:
     }
     int xrecord();
     int dimAssoc();
-    int plotSettings(PlotSettings& settings);
-    int layout();
+    template <class Body>
+    int described(const DxfObjectDescription<Body>& description);
     int spatialFilter();
     int proxy();
     int classData();
@@ -259,100 +260,19 @@ int ObjectReader::dimAssoc() {
     }));
 }
 
-// The plot settings shared by LAYOUT and PLOTSETTINGS, up to the next code 0 or 100.
-int ObjectReader::plotSettings(PlotSettings& p) {
-    while (next()) {
-        if (g_.code == 0 || g_.code == 100) {
-            giveBack();
-            return 1;
+// Groups before the first subclass marker belong to the object's own class (the last part); a
+// marker the object does not have leaves the part as it was.
+template <class Body>
+int ObjectReader::described(const DxfObjectDescription<Body>& description) {
+    Body& body = o_.bodyAs<Body>();
+    std::span<const DxfField<Body>> fields = description.parts.back().fields;
+    return finish(untilNextObject([&](const DxfGroup& g) {
+        if (g.code == 100) {
+            if (const DxfObjectPart<Body>* part = description.part(g.text)) fields = part->fields;
+        } else if (const DxfField<Body>* field = dxfFindFieldInFileOrder(fields, g.code)) {
+            field->store(body, g);
         }
-        const double v = g_.real;
-        switch (g_.code) {
-        case 1: p.pageSetupName = g_.text; break;
-        case 2: p.plotConfigName = g_.text; break;
-        case 4: p.paperSizeName = g_.text; break;
-        case 6: p.plotViewName = g_.text; break;
-        case 7: p.styleSheet = g_.text; break;
-        case 40: p.leftMargin = v; break;
-        case 41: p.bottomMargin = v; break;
-        case 42: p.rightMargin = v; break;
-        case 43: p.topMargin = v; break;
-        case 44: p.paperWidth = v; break;
-        case 45: p.paperHeight = v; break;
-        case 46: p.plotOrigin.x = v; break;
-        case 47: p.plotOrigin.y = v; break;
-        case 48: p.windowMin.x = v; break;
-        case 49: p.windowMin.y = v; break;
-        case 140: p.windowMax.x = v; break;
-        case 141: p.windowMax.y = v; break;
-        case 142: p.realWorldUnits = v; break;
-        case 143: p.drawingUnits = v; break;
-        case 70: p.plotLayoutFlags = g_.shortValue; break;
-        case 72: p.paperUnits = g_.shortValue; break;
-        case 73: p.plotRotation = g_.shortValue; break;
-        case 74: p.plotType = g_.shortValue; break;
-        case 75: p.scaleType = g_.shortValue; break;
-        case 147: p.scaleFactor = v; break;
-        case 148: p.paperImageOrigin.x = v; break;
-        case 149: p.paperImageOrigin.y = v; break;
-        default: break;
-        }
-    }
-    return 0;
-}
-
-int ObjectReader::layout() {
-    LayoutBody& body = o_.bodyAs<LayoutBody>();
-    bool settingsRead = false;
-    for (;;) {
-        if (!next()) return 0;
-        if (g_.code == 0) {
-            giveBack();
-            return finish(1);
-        }
-        if (g_.code == 100) {
-            if (g_.text == "AcDbPlotSettings" && !settingsRead) {
-                settingsRead = true;
-                if (!plotSettings(body.settings)) return 0;
-            }
-            continue;
-        }
-        const double v = g_.real;
-        switch (g_.code) {
-        case 1: body.name = g_.text; break;
-        case 70: body.flags = g_.shortValue; break;
-        case 71: body.tabOrder = g_.shortValue; break;
-        case 10: body.limitsMin.x = v; break;
-        case 20: body.limitsMin.y = v; break;
-        case 11: body.limitsMax.x = v; break;
-        case 21: body.limitsMax.y = v; break;
-        case 12: body.insertionBase.x = v; break;
-        case 22: body.insertionBase.y = v; break;
-        case 32: body.insertionBase.z = v; break;
-        case 14: body.extentsMin.x = v; break;
-        case 24: body.extentsMin.y = v; break;
-        case 34: body.extentsMin.z = v; break;
-        case 15: body.extentsMax.x = v; break;
-        case 25: body.extentsMax.y = v; break;
-        case 35: body.extentsMax.z = v; break;
-        case 146: body.elevation = v; break;
-        case 13: body.ucsOrigin.x = v; break;
-        case 23: body.ucsOrigin.y = v; break;
-        case 33: body.ucsOrigin.z = v; break;
-        case 16: body.ucsXAxis.x = v; break;
-        case 26: body.ucsXAxis.y = v; break;
-        case 36: body.ucsXAxis.z = v; break;
-        case 17: body.ucsYAxis.x = v; break;
-        case 27: body.ucsYAxis.y = v; break;
-        case 37: body.ucsYAxis.z = v; break;
-        case 76: body.orthographicType = g_.shortValue; break;
-        case 330: body.block = g_.handle; break;
-        case 331: body.lastActiveViewport = g_.handle; break;
-        case 345: body.namedUcs = g_.handle; break;
-        case 346: body.baseUcs = g_.handle; break;
-        default: break;
-        }
-    }
+    }));
 }
 
 int ObjectReader::spatialFilter() {
@@ -450,6 +370,8 @@ int ObjectReader::object() {
         o_.body.holds<ProxyObjectBody>()) {
         return classData();
     }
+    int read = 0;
+    if (dxfVisitObjectDescription(kind, [&](const auto& description) { read = described(description); })) return read;
     switch (kind) {
     case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
@@ -457,36 +379,6 @@ int ObjectReader::object() {
         IdBufferBody& body = o_.bodyAs<IdBufferBody>();
         return finish(untilNextObject([&](const DxfGroup& g) {
             if (g.code == 330) body.ids.push_back(g.handle);
-        }));
-    }
-    case ClassKind::DictionaryVar: {
-        DictionaryVarBody& body = o_.bodyAs<DictionaryVarBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 280) body.schema = uint8_t(g.shortValue);
-            if (g.code == 1) body.value = g.text;
-        }));
-    }
-    case ClassKind::ImageDefReactor: {
-        ImageDefReactorBody& body = o_.bodyAs<ImageDefReactorBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 90) body.classVersion = g.longValue;
-            if (g.code == 330) body.image = g.handle;
-        }));
-    }
-    case ClassKind::ImageDef: {
-        ImageDefBody& body = o_.bodyAs<ImageDefBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            switch (g.code) {
-            case 1: body.fileName = g.text; break;
-            case 90: body.classVersion = g.longValue; break;
-            case 10: body.imageSize.x = g.real; break;
-            case 20: body.imageSize.y = g.real; break;
-            case 11: body.pixelSize.x = g.real; break;
-            case 21: body.pixelSize.y = g.real; break;
-            case 280: body.loaded = uint8_t(g.shortValue); break;
-            case 281: body.resolutionUnits = uint8_t(g.shortValue); break;
-            default: break;
-            }
         }));
     }
     case ClassKind::LayerIndex: {
@@ -508,18 +400,6 @@ int ObjectReader::object() {
                 break;
             default: break;
             }
-        }));
-    }
-    case ClassKind::ObjectPtr:
-    case ClassKind::Placeholder:
-        return finish(untilNextObject([](const DxfGroup&) {}));
-    case ClassKind::RasterVariables: {
-        RasterVariablesBody& body = o_.bodyAs<RasterVariablesBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 90) body.classVersion = g.longValue;
-            if (g.code == 70) body.displayFrame = g.shortValue;
-            if (g.code == 71) body.displayQuality = g.shortValue;
-            if (g.code == 72) body.units = g.shortValue;
         }));
     }
     case ClassKind::SortentsTable: {
@@ -563,28 +443,10 @@ int ObjectReader::object() {
             }
         }));
     }
-    case ClassKind::Layout: return layout();
-    case ClassKind::PlotSettings: {
-        PlotSettingsBody& body = o_.bodyAs<PlotSettingsBody>();
-        for (;;) {
-            if (!plotSettings(body.settings)) return 0;
-            if (!next()) return 0;
-            if (g_.code == 0) {
-                giveBack();
-                return finish(1);
-            }
-        }
-    }
     case ClassKind::VbaProject: {
         VbaProjectBody& body = o_.bodyAs<VbaProjectBody>();
         return finish(untilNextObject([&](const DxfGroup& g) {
             if (g.code == 310) appendHexChunk(body.data, g.text);
-        }));
-    }
-    case ClassKind::WipeoutVariables: {
-        WipeoutVariablesBody& body = o_.bodyAs<WipeoutVariablesBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 70) body.displayFrame = g.shortValue;
         }));
     }
     default: return classData();

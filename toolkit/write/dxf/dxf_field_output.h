@@ -42,6 +42,20 @@ int wrDxfFields(OutputContext& output, std::span<const DxfField<Record>> table, 
     return 1;
 }
 
+// Every entry of a table kept in file order (a record's description), each code of a point.
+template <class Record>
+int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Record>> table, const Record& record) {
+    for (const DxfField<Record>& field : table) {
+        for (uint16_t axis = 0; axis < field.axes; ++axis) {
+            DxfGroup group;
+            group.code = uint16_t(field.code + 10 * axis);
+            field.load(record, group);
+            if (!wrDxfGroupValue(output, group)) return 0;
+        }
+    }
+    return 1;
+}
+
 // The real of a code, 0.0 when the table has none.
 template <class Record>
 double wrFieldReal(std::span<const DxfField<Record>> table, const Record& record, uint16_t code) {

@@ -9,6 +9,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/xdata_items.h"
+#include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/class_overrides.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
@@ -73,7 +74,8 @@ private:
     int byClass(ClassKind kind);
     int xrecord();
     int dimAssoc();
-    int plotSettings(const PlotSettings& p);
+    template <class Body>
+    int described(const DxfObjectDescription<Body>& description);
     int storedGroups(const ProxyObjectBody& body);
     int proxyObject();
 
@@ -227,23 +229,6 @@ int ObjectWriter::dimAssoc() {
     return 1;
 }
 
-int ObjectWriter::plotSettings(const PlotSettings& p) {
-    return wrDxfString(o_, 1, p.pageSetupName) && wrDxfString(o_, 2, p.plotConfigName) &&
-           wrDxfString(o_, 4, p.paperSizeName) && wrDxfString(o_, 6, p.plotViewName) &&
-           wrDxfDouble(o_, 40, p.leftMargin) && wrDxfDouble(o_, 41, p.bottomMargin) &&
-           wrDxfDouble(o_, 42, p.rightMargin) && wrDxfDouble(o_, 43, p.topMargin) &&
-           wrDxfDouble(o_, 44, p.paperWidth) && wrDxfDouble(o_, 45, p.paperHeight) &&
-           wrDxfDouble(o_, 46, p.plotOrigin.x) && wrDxfDouble(o_, 47, p.plotOrigin.y) &&
-           wrDxfDouble(o_, 48, p.windowMin.x) && wrDxfDouble(o_, 49, p.windowMin.y) &&
-           wrDxfDouble(o_, 140, p.windowMax.x) && wrDxfDouble(o_, 141, p.windowMax.y) &&
-           wrDxfDouble(o_, 142, p.realWorldUnits) && wrDxfDouble(o_, 143, p.drawingUnits) &&
-           wrDxfInt16(o_, 70, p.plotLayoutFlags) && wrDxfInt16(o_, 72, p.paperUnits) &&
-           wrDxfInt16(o_, 73, p.plotRotation) && wrDxfInt16(o_, 74, p.plotType) &&
-           wrDxfString(o_, 7, p.styleSheet) && wrDxfInt16(o_, 75, p.scaleType) &&
-           wrDxfDouble(o_, 147, p.scaleFactor) && wrDxfDouble(o_, 148, p.paperImageOrigin.x) &&
-           wrDxfDouble(o_, 149, p.paperImageOrigin.y);
-}
-
 // The object's own class data as DXF groups; objects read from a DWG file keep the bits of their
 // DWG record instead, which only a proxy carries.
 int ObjectWriter::storedGroups(const ProxyObjectBody& body) {
@@ -270,14 +255,29 @@ int ObjectWriter::proxyObject() {
            DxfObjectIdListWriter(o_, b.references) && wrDxfInt32(o_, 94, 0) && xdata();
 }
 
+// The parts in order, each marker followed by its fields; an object without its body is
+// written with the fields' defaults.
+template <class Body>
+int ObjectWriter::described(const DxfObjectDescription<Body>& description) {
+    const Body* stored = r_.body.getIf<Body>();
+    const Body defaults{};
+    const Body& body = stored ? *stored : defaults;
+    for (const DxfObjectPart<Body>& part : description.parts) {
+        const bool first = &part == &description.parts.front();
+        if (first ? !head(description.name, part.marker, true) : !wrDxfString(o_, 100, part.marker)) return 0;
+        if (!wrDxfFieldsInFileOrder(o_, part.fields, body)) return 0;
+    }
+    return 1;
+}
+
 int ObjectWriter::byClass(ClassKind kind) {
     const ObjectBody& body = r_.body;
+    int written = 0;
+    if (dxfVisitObjectDescription(kind, [&](const auto& description) { written = described(description); }))
+        return written;
     switch (kind) {
     case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    default: break;
-    }
-    switch (kind) {
     case ClassKind::IdBuffer: {
         const auto* b = body.getIf<IdBufferBody>();
         if (!head("IDBUFFER", "AcDbIdBuffer", true)) return 0;
@@ -285,22 +285,6 @@ int ObjectWriter::byClass(ClassKind kind) {
             if (!wrDxfHandle(o_, 330, id)) return 0;
         }
         return 1;
-    }
-    case ClassKind::DictionaryVar: {
-        const auto* b = body.getIf<DictionaryVarBody>();
-        return head("DICTIONARYVAR", "DictionaryVariables", true) && wrDxfInt16(o_, 280, b ? b->schema : 0) &&
-               wrDxfString(o_, 1, b ? b->value : std::string());
-    }
-    case ClassKind::ImageDefReactor: {
-        const auto* b = body.getIf<ImageDefReactorBody>();
-        return head("IMAGEDEF_REACTOR", "AcDbRasterImageDefReactor", true) &&
-               wrDxfInt32(o_, 90, b ? b->classVersion : 0) && wrDxfHandle(o_, 330, b ? b->image : Handle());
-    }
-    case ClassKind::ImageDef: {
-        const ImageDefBody b = body.getIf<ImageDefBody>() ? *body.getIf<ImageDefBody>() : ImageDefBody{};
-        return head("IMAGEDEF", "AcDbRasterImageDef", true) && wrDxfInt32(o_, 90, b.classVersion) &&
-               wrDxfString(o_, 1, b.fileName) && point2(10, b.imageSize) && point2(11, b.pixelSize) &&
-               wrDxfInt16(o_, 280, b.loaded) && wrDxfInt16(o_, 281, b.resolutionUnits);
     }
     case ClassKind::LayerIndex: {
         const LayerIndexBody b = body.getIf<LayerIndexBody>() ? *body.getIf<LayerIndexBody>() : LayerIndexBody{};
@@ -315,15 +299,6 @@ int ObjectWriter::byClass(ClassKind kind) {
             }
         }
         return 1;
-    }
-    case ClassKind::ObjectPtr: return head("OBJECT_PTR", "", true);
-    case ClassKind::Placeholder: return head("ACDBPLACEHOLDER", "", true);
-    case ClassKind::RasterVariables: {
-        const auto* b = body.getIf<RasterVariablesBody>();
-        const RasterVariablesBody v = b ? *b : RasterVariablesBody{};
-        return head("RASTERVARIABLES", "AcDbRasterVariables", true) && wrDxfInt32(o_, 90, v.classVersion) &&
-               wrDxfInt16(o_, 70, v.displayFrame) && wrDxfInt16(o_, 71, v.displayQuality) &&
-               wrDxfInt16(o_, 72, v.units);
     }
     case ClassKind::SortentsTable: {
         const auto* b = body.getIf<SortentsTableBody>();
@@ -386,32 +361,11 @@ int ObjectWriter::byClass(ClassKind kind) {
         }
         return wrDxfString(o_, 100, "AcDbDictionaryWithDefault") && wrDxfHandle(o_, 340, b->defaultEntry);
     }
-    case ClassKind::Layout: {
-        const auto* b = body.getIf<LayoutBody>();
-        if (!b) return 1;
-        return head("LAYOUT", "AcDbPlotSettings", true) && plotSettings(b->settings) &&
-               wrDxfString(o_, 100, "AcDbLayout") && wrDxfString(o_, 1, b->name) && wrDxfInt16(o_, 70, b->flags) &&
-               wrDxfInt16(o_, 71, b->tabOrder) && point2(10, b->limitsMin) && point2(11, b->limitsMax) &&
-               point3(12, b->insertionBase) && point3(14, b->extentsMin) && point3(15, b->extentsMax) &&
-               wrDxfDouble(o_, 146, b->elevation) && point3(13, b->ucsOrigin) && point3(16, b->ucsXAxis) &&
-               point3(17, b->ucsYAxis) && wrDxfInt16(o_, 76, b->orthographicType) &&
-               wrDxfHandle(o_, 330, b->block) && wrDxfHandle(o_, 331, b->lastActiveViewport) &&
-               wrDxfHandle(o_, 345, b->namedUcs) && wrDxfHandle(o_, 346, b->baseUcs);
-    }
-    case ClassKind::PlotSettings: {
-        const auto* b = body.getIf<PlotSettingsBody>();
-        return head("PLOTSETTINGS", "AcDbPlotSettings", true) && plotSettings(b ? b->settings : PlotSettings{});
-    }
     case ClassKind::VbaProject: {
         const auto* b = body.getIf<VbaProjectBody>();
         const std::span<const uint8_t> data = b ? b->data.bytes() : std::span<const uint8_t>();
         return head("VBA_PROJECT", "AcDbVbaProject", true) && wrDxfInt32(o_, 90, int32_t(data.size())) &&
                wrDxfBinaryChunks(o_, 310, data, 127);
-    }
-    case ClassKind::WipeoutVariables: {
-        const auto* b = body.getIf<WipeoutVariablesBody>();
-        return head("WIPEOUTVARIABLES", "AcDbWipeoutVariables", true) &&
-               wrDxfInt16(o_, 70, b ? b->displayFrame : 0);
     }
     default: return proxyObject();
     }
@@ -470,15 +424,14 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
         return true;
     ClassKind kind;
     if (!dbClassKindByNumber(drawing.classes, header.type, kind) || dbClassKindIsEntity(kind)) return true;
+    int16_t firstVersion = kVersionAC1014;
+    if (dxfVisitObjectDescription(kind, [&](const auto& description) { firstVersion = description.firstVersion; }))
+        return version >= firstVersion;
     switch (kind) {
     case ClassKind::Xrecord:
     case ClassKind::DimAssoc: return true;
     case ClassKind::DictionaryWithDefault:
-    case ClassKind::Placeholder:
-    case ClassKind::Layout:
-    case ClassKind::PlotSettings:
-    case ClassKind::VbaProject:
-    case ClassKind::WipeoutVariables: return version >= kVersionAC1015;
+    case ClassKind::VbaProject: return version >= kVersionAC1015;
     default: return version >= kVersionAC1014;
     }
 }

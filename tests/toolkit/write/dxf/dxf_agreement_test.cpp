@@ -25,11 +25,14 @@
 #include "toolkit/core/drawing_dump.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/handle.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/record_list.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_entity_fields.h"
+#include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
@@ -708,6 +711,85 @@ TEST_P(DxfTableAgreementTest, RecordReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, DxfTableAgreementTest, ::testing::ValuesIn(casesOf(kTableCases, 1000)),
                          caseName<TableCase>);
+
+// --- Objects -------------------------------------------------------------------------------
+
+// One object kind with a description: its name, class, first version, and how its fields are
+// generated (every part of the description).
+struct ObjectCase {
+    const char* name;
+    ClassKind kind;
+    int16_t firstVersion;
+    std::function<void(ObjectRecord&, Rng&)> fill;
+};
+
+template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*description)()) {
+    const DxfObjectDescription<Body>& d = description();
+    return {d.name.data(), d.kind, d.firstVersion, [description](ObjectRecord& object, Rng& rng) {
+                for (const DxfObjectPart<Body>& part : description().parts)
+                    fillFromDescription(part.fields, object.bodyAs<Body>(), rng);
+            }};
+}
+
+const ObjectCase kObjectCases[] = {
+    objectCase(dxfDictionaryVarDescription),   objectCase(dxfImageDefDescription),
+    objectCase(dxfImageDefReactorDescription), objectCase(dxfObjectPtrDescription),
+    objectCase(dxfPlaceholderDescription),     objectCase(dxfRasterVariablesDescription),
+    objectCase(dxfPlotSettingsDescription),    objectCase(dxfLayoutDescription),
+    objectCase(dxfWipeoutVariablesDescription),
+};
+
+// The dump lines of the objects of the given handles, by handle.
+std::map<std::string, std::string> objectLines(const Drawing& drawing, const std::set<std::string>& handles,
+                                               int16_t version) {
+    std::map<std::string, std::string> lines;
+    const std::string text = dbDumpDrawingText(drawing);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (!line.starts_with("OBJECT ")) continue;
+        const std::vector<std::string> items = dumpItems(line);
+        if (items.size() > 1 && items[1].starts_with("handle=") && handles.count(items[1].substr(7)))
+            lines[items[1].substr(7)] = namedDump(drawing, line, version);
+    }
+    return lines;
+}
+
+using DxfObjectAgreementTest = AgreementTest<ObjectCase>;
+
+TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
+    const Agreement<ObjectCase>& c = GetParam();
+    Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
+    ASSERT_NE(drawing, nullptr);
+    const uint16_t type = dbAddDefaultClass(drawing->classes, c.kind->kind);
+    ASSERT_NE(type, 0);
+    Rng rng(c.seed);
+    std::set<std::string> handles;
+    for (int round = 0; round < 3; ++round) {
+        ObjectRecord object;
+        object.header.type = type;
+        ASSERT_EQ(dbInitObject(drawing, object), 1);
+        object.header.handle = dbNewHandle(*drawing);
+        object.header.owner = drawing->handles.namedObjectDictionary;
+        c.kind->fill(object, rng);
+        handles.insert(dbHandleToHex(object.header.handle));
+        ASSERT_EQ(dbAddObject(drawing, object), 1) << dbGetError();
+    }
+    const std::map<std::string, std::string> wanted = objectLines(*drawing, handles, c.version);
+    ASSERT_EQ(wanted.size(), handles.size());
+    Drawing* back = savedAndRead(drawing);
+    ASSERT_NE(back, nullptr);
+    const std::map<std::string, std::string> read = objectLines(*back, handles, c.version);
+    for (const auto& [handle, line] : wanted) {
+        const auto found = read.find(handle);
+        ASSERT_NE(found, read.end()) << handle << " is not read back";
+        EXPECT_EQ(found->second, line) << handle << ":" << dumpDifferences(line, found->second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, DxfObjectAgreementTest, ::testing::ValuesIn(casesOf(kObjectCases, 2000)),
+                         caseName<ObjectCase>);
 
 } // namespace
 } // namespace tracemill

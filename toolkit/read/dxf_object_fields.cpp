@@ -1,0 +1,122 @@
+#include "toolkit/read/dxf_object_fields.h"
+
+#include "toolkit/core/version_index.h"
+
+namespace tracemill {
+namespace {
+
+// A description of one part, its fields checked at compile time.
+#define DXF_ONE_PART_OBJECT(function, Body, kindName, dxfName, version, marker, ...)               \
+    const DxfObjectDescription<Body>& function() {                                                 \
+        using R = Body;                                                                            \
+        static constexpr DxfField<R> kFields[] = {__VA_ARGS__};                                   \
+        static_assert(dxfFieldsDistinct<R>(kFields));                                              \
+        static constexpr DxfObjectPart<R> kParts[] = {{marker, kFields}};                         \
+        static constexpr DxfObjectDescription<R> kDescription{ClassKind::kindName, dxfName, version, kParts}; \
+        return kDescription;                                                                       \
+    }
+
+// The plot settings LAYOUT and PLOTSETTINGS share (their AcDbPlotSettings part), in file order.
+// The plot origin and the window corners are pairs of codes of their own, not points.
+template <class R>
+constexpr DxfField<R> kPlotSettingsFields[] = {
+    DXF_TEXT(1, r.settings.pageSetupName),
+    DXF_TEXT(2, r.settings.plotConfigName),
+    DXF_TEXT(4, r.settings.paperSizeName),
+    DXF_TEXT(6, r.settings.plotViewName),
+    DXF_REAL(40, r.settings.leftMargin),
+    DXF_REAL(41, r.settings.bottomMargin),
+    DXF_REAL(42, r.settings.rightMargin),
+    DXF_REAL(43, r.settings.topMargin),
+    DXF_REAL(44, r.settings.paperWidth),
+    DXF_REAL(45, r.settings.paperHeight),
+    DXF_REAL(46, r.settings.plotOrigin.x),
+    DXF_REAL(47, r.settings.plotOrigin.y),
+    DXF_REAL(48, r.settings.windowMin.x),
+    DXF_REAL(49, r.settings.windowMin.y),
+    DXF_REAL(140, r.settings.windowMax.x),
+    DXF_REAL(141, r.settings.windowMax.y),
+    DXF_REAL(142, r.settings.realWorldUnits),
+    DXF_REAL(143, r.settings.drawingUnits),
+    DXF_SHORT(70, r.settings.plotLayoutFlags),
+    DXF_SHORT(72, r.settings.paperUnits),
+    DXF_SHORT(73, r.settings.plotRotation),
+    DXF_SHORT(74, r.settings.plotType),
+    DXF_TEXT(7, r.settings.styleSheet),
+    DXF_SHORT(75, r.settings.scaleType),
+    DXF_REAL(147, r.settings.scaleFactor),
+    DXF_REAL(148, r.settings.paperImageOrigin.x),
+    DXF_REAL(149, r.settings.paperImageOrigin.y),
+};
+static_assert(dxfFieldsDistinct<LayoutBody>(kPlotSettingsFields<LayoutBody>));
+
+namespace layout {
+using R = LayoutBody;
+constexpr DxfField<R> kFields[] = {
+    DXF_TEXT(1, r.name),
+    DXF_SHORT(70, r.flags),
+    DXF_SHORT(71, r.tabOrder),
+    DXF_POINT2(10, r.limitsMin),
+    DXF_POINT2(11, r.limitsMax),
+    DXF_POINT(12, r.insertionBase),
+    DXF_POINT(14, r.extentsMin),
+    DXF_POINT(15, r.extentsMax),
+    DXF_REAL(146, r.elevation),
+    DXF_POINT(13, r.ucsOrigin),
+    DXF_POINT(16, r.ucsXAxis),
+    DXF_POINT(17, r.ucsYAxis),
+    DXF_SHORT(76, r.orthographicType),
+    DXF_HANDLE(330, r.block),
+    DXF_HANDLE(331, r.lastActiveViewport),
+    DXF_HANDLE(345, r.namedUcs),
+    DXF_HANDLE(346, r.baseUcs),
+};
+static_assert(dxfFieldsDistinct<R>(kFields));
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbPlotSettings", kPlotSettingsFields<R>}, {"AcDbLayout", kFields}};
+} // namespace layout
+
+} // namespace
+
+DXF_ONE_PART_OBJECT(dxfDictionaryVarDescription, DictionaryVarBody, DictionaryVar, "DICTIONARYVAR", kVersionAC1014,
+                    "DictionaryVariables", DXF_BYTE(280, r.schema), DXF_TEXT(1, r.value))
+DXF_ONE_PART_OBJECT(dxfImageDefDescription, ImageDefBody, ImageDef, "IMAGEDEF", kVersionAC1014, "AcDbRasterImageDef",
+                    DXF_LONG(90, r.classVersion), DXF_TEXT(1, r.fileName), DXF_POINT2(10, r.imageSize),
+                    DXF_POINT2(11, r.pixelSize), DXF_BYTE(280, r.loaded), DXF_BYTE(281, r.resolutionUnits))
+DXF_ONE_PART_OBJECT(dxfImageDefReactorDescription, ImageDefReactorBody, ImageDefReactor, "IMAGEDEF_REACTOR",
+                    kVersionAC1014, "AcDbRasterImageDefReactor", DXF_LONG(90, r.classVersion),
+                    DXF_HANDLE(330, r.image))
+DXF_ONE_PART_OBJECT(dxfRasterVariablesDescription, RasterVariablesBody, RasterVariables, "RASTERVARIABLES",
+                    kVersionAC1014, "AcDbRasterVariables", DXF_LONG(90, r.classVersion),
+                    DXF_SHORT(70, r.displayFrame), DXF_SHORT(71, r.displayQuality), DXF_SHORT(72, r.units))
+DXF_ONE_PART_OBJECT(dxfWipeoutVariablesDescription, WipeoutVariablesBody, WipeoutVariables, "WIPEOUTVARIABLES",
+                    kVersionAC1015, "AcDbWipeoutVariables", DXF_SHORT(70, r.displayFrame))
+
+// Objects of no fields in DXF (an OBJECT_PTR keeps the bits of its DWG record only).
+const DxfObjectDescription<ObjectPtrBody>& dxfObjectPtrDescription() {
+    static constexpr DxfObjectPart<ObjectPtrBody> kParts[] = {{"", {}}};
+    static constexpr DxfObjectDescription<ObjectPtrBody> kDescription{ClassKind::ObjectPtr, "OBJECT_PTR",
+                                                                      kVersionAC1014, kParts};
+    return kDescription;
+}
+const DxfObjectDescription<PlaceholderBody>& dxfPlaceholderDescription() {
+    static constexpr DxfObjectPart<PlaceholderBody> kParts[] = {{"", {}}};
+    static constexpr DxfObjectDescription<PlaceholderBody> kDescription{ClassKind::Placeholder, "ACDBPLACEHOLDER",
+                                                                        kVersionAC1015, kParts};
+    return kDescription;
+}
+
+const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription() {
+    static constexpr DxfObjectPart<PlotSettingsBody> kParts[] = {
+        {"AcDbPlotSettings", kPlotSettingsFields<PlotSettingsBody>}};
+    static constexpr DxfObjectDescription<PlotSettingsBody> kDescription{ClassKind::PlotSettings, "PLOTSETTINGS",
+                                                                         kVersionAC1015, kParts};
+    return kDescription;
+}
+
+const DxfObjectDescription<LayoutBody>& dxfLayoutDescription() {
+    static constexpr DxfObjectDescription<LayoutBody> kDescription{ClassKind::Layout, "LAYOUT", kVersionAC1015,
+                                                                   layout::kParts};
+    return kDescription;
+}
+
+} // namespace tracemill

@@ -1,0 +1,65 @@
+// The descriptions of the DXF objects whose groups map onto fields: the object's name, the
+// first version that holds it, and its parts, each a subclass marker (group 100) and the fields
+// under it in file order. The reader stores a group through the part of the last marker read
+// (before any marker, through the last part: the object's own class); the writer writes the
+// parts in order, each marker followed by its fields. One description serves both.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/object_record.h"
+#include "toolkit/read/dxf_fields.h"
+
+namespace tracemill {
+
+template <class Body>
+struct DxfObjectPart {
+    std::string_view marker;  // empty: the object has no marker
+    std::span<const DxfField<Body>> fields;
+};
+
+template <class Body>
+struct DxfObjectDescription {
+    using Record = Body;
+    ClassKind kind;
+    std::string_view name;
+    int16_t firstVersion;
+    std::span<const DxfObjectPart<Body>> parts;
+
+    // The part a marker opens, null for a marker the object does not have.
+    const DxfObjectPart<Body>* part(std::string_view marker) const {
+        for (const DxfObjectPart<Body>& p : parts) {
+            if (!p.marker.empty() && p.marker == marker) return &p;
+        }
+        return nullptr;
+    }
+};
+
+const DxfObjectDescription<DictionaryVarBody>& dxfDictionaryVarDescription();
+const DxfObjectDescription<ImageDefBody>& dxfImageDefDescription();
+const DxfObjectDescription<ImageDefReactorBody>& dxfImageDefReactorDescription();
+const DxfObjectDescription<ObjectPtrBody>& dxfObjectPtrDescription();
+const DxfObjectDescription<PlaceholderBody>& dxfPlaceholderDescription();
+const DxfObjectDescription<RasterVariablesBody>& dxfRasterVariablesDescription();
+const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription();
+const DxfObjectDescription<LayoutBody>& dxfLayoutDescription();
+const DxfObjectDescription<WipeoutVariablesBody>& dxfWipeoutVariablesDescription();
+
+// Calls `visit` with the description of the kind; false when the kind has none.
+template <class Visit>
+bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
+    auto one = [&](const auto& description) {
+        if (description.kind != kind) return false;
+        visit(description);
+        return true;
+    };
+    return one(dxfDictionaryVarDescription()) || one(dxfImageDefDescription()) ||
+           one(dxfImageDefReactorDescription()) || one(dxfObjectPtrDescription()) ||
+           one(dxfPlaceholderDescription()) || one(dxfRasterVariablesDescription()) ||
+           one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
+           one(dxfWipeoutVariablesDescription());
+}
+
+} // namespace tracemill
