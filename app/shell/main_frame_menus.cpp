@@ -34,7 +34,8 @@ constexpr int kViewCommands[] = {
     kCommand256Colors,    kCommandViewTop,      kCommandViewBottom,   kCommandViewLeft,   kCommandViewRight,
     kCommandViewFront,    kCommandViewBack,     kCommandViewSwIso,    kCommandViewSeIso,  kCommandViewNeIso,
     kCommandViewNwIso,    kCommand3dDynamicView, kCommandUcsIconOn,   kCommandUcsIconOrigin, kCommandExit3dView,
-    kCommandUnits,        kCommandRotateView,
+    kCommandUnits,        kCommandRotateView,   kCommandLayer,        kCommandLinetype,   kCommandPointStyle,
+    kCommandViewpoint,
 };
 
 QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }

@@ -5,9 +5,12 @@
 
 #include "app/render/drawing_object.h"
 #include "app/shell/child_frame.h"
+#include "app/shell/dialogs/layer_linetype_dialog.h"
+#include "app/shell/dialogs/point_style_dialog.h"
 #include "app/shell/dialogs/rotate_view_dialog.h"
 #include "app/shell/dialogs/shx_dirs_dialog.h"
 #include "app/shell/dialogs/units_dialog.h"
+#include "app/shell/dialogs/viewpoint_dialog.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/view_command_rules.h"
 
@@ -16,6 +19,30 @@ namespace tracemill {
 bool CChildFrame::OnPropertyCommand(int id) {
     CDrawingObject& drawing = *drawing_;
     switch (id) {
+    case kCommandLayer:
+    case kCommandLinetype: {
+        CLayerLinetypeDlg sheet(drawing, id == kCommandLayer ? CLayerLinetypeDlg::kLayerPage
+                                                             : CLayerLinetypeDlg::kLinetypePage, this);
+        if (sheet.exec() != QDialog::Accepted) return true;
+        drawing.ResetViewCache();
+        break;
+    }
+    case kCommandPointStyle: {
+        int16_t mode16 = 0;
+        double size = 0.0;
+        if (!drawing.GetPointStyle(&mode16, &size)) return true;
+        int mode = mode16;
+        if (!EditPointStyle(&mode, &size, this)) return true;
+        drawing.SetPointStyle(int16_t(mode), size);
+        drawing.ResetViewCache();
+        break;
+    }
+    case kCommandViewpoint: {
+        ViewpointPresetsDialog dialog(drawing, this);
+        if (dialog.exec() != QDialog::Accepted) return true;
+        drawing.ResetViewCache();
+        break;
+    }
     case kCommandUnits: {
         int16_t format = 0, precision = 0;
         if (!drawing.GetLinearUnits(&format, &precision)) return true;

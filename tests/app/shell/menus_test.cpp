@@ -56,7 +56,8 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()),
               (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Help"}));
-    EXPECT_EQ(entries(frame()->FindMenu("ChildMenuFormat")), (std::vector<std::string>{"&Units..."}));
+    EXPECT_EQ(entries(frame()->FindMenu("ChildMenuFormat")),
+              (std::vector<std::string>{"&Layer...\tL", "Line&type...", "&Point Style...", "&Units..."}));
     QMenu* view = frame()->FindMenu("ChildMenuView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(entries(view), (std::vector<std::string>{"Zoom &Out\tU", "Zoom &In\tI", "zoom &Window\tW", "&Pan\tP", "-",

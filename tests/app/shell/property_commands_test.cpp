@@ -2,7 +2,10 @@
 // over the window, changes the drawing after Ok only, and draws it again when it shows
 // differently.
 #include <QApplication>
+#include <cmath>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
@@ -12,9 +15,12 @@
 
 #include "app/render/drawing_object.h"
 #include "app/render/shx_search_dirs.h"
+#include "app/shell/dialogs/layer_linetype_dialog.h"
+#include "app/shell/dialogs/point_style_dialog.h"
 #include "app/shell/dialogs/rotate_view_dialog.h"
 #include "app/shell/dialogs/shx_dirs_dialog.h"
 #include "app/shell/dialogs/units_dialog.h"
+#include "app/shell/dialogs/viewpoint_dialog.h"
 #include "app/shell/property_dialog_rules.h"
 #include "app/shell/view_command_rules.h"
 #include "window_test_support.h"
@@ -33,6 +39,8 @@ template <class Dialog> bool runWithDialog(CMainFrame* frame, int id, const std:
         if (!dialog || found) return;
         found = true;
         act(*dialog);
+        // A dialog the test left open ends, so that the command returns.
+        if (dialog->isVisible()) dialog->reject();
     });
     poll.start();
     frame->RunCommand(id);
@@ -102,6 +110,58 @@ TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
         dialog.reject();
     }));
     EXPECT_EQ(drawing_->GetView().up, before.up);
+}
+
+TEST_F(PropertyCommands, TheSheetOpensOnTheTabOfItsCommandAndOkDrawsAgain) {
+    CChildFrame* child = openFixture();
+    ASSERT_NE(child, nullptr);
+    for (const auto& [id, tab] : {std::pair{kCommandLayer, CLayerLinetypeDlg::kLayerPage},
+                                  {kCommandLinetype, CLayerLinetypeDlg::kLinetypePage}}) {
+        SCOPED_TRACE(id);
+        int shownTab = -1;
+        const int regenerations = child->GetRegenerationCount();
+        ASSERT_TRUE(runWithDialog<CLayerLinetypeDlg>(frame(), id, [&](CLayerLinetypeDlg& sheet) {
+            shownTab = sheet.Tabs()->currentIndex();
+            sheet.reject();
+        }));
+        EXPECT_EQ(shownTab, tab);
+        EXPECT_EQ(child->GetRegenerationCount(), regenerations);
+        ASSERT_TRUE(runWithDialog<CLayerLinetypeDlg>(frame(), id, [](CLayerLinetypeDlg& sheet) { sheet.accept(); }));
+        EXPECT_GT(child->GetRegenerationCount(), regenerations);
+    }
+}
+
+TEST_F(PropertyCommands, PointStyleAndViewpointChangeTheDrawingOnlyAfterOk) {
+    CChildFrame* child = openFixture();
+    ASSERT_NE(child, nullptr);
+    drawing_->SetPointStyle(0, 0.0);
+    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), kCommandPointStyle, [](PointStyleDialog& dialog) {
+        dialog.SelectCell(8);
+        dialog.reject();
+    }));
+    int16_t mode = -1;
+    double size = 1.0;
+    drawing_->GetPointStyle(&mode, &size);
+    EXPECT_EQ(mode, 0);
+    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), kCommandPointStyle, [](PointStyleDialog& dialog) {
+        dialog.SelectCell(8);
+        dialog.accept();
+    }));
+    drawing_->GetPointStyle(&mode, &size);
+    EXPECT_EQ(mode, 35);
+    EXPECT_TRUE(std::signbit(size));
+
+    drawing_->SetPresetView(6);
+    const size_t history = drawing_->GetViewHistoryCount();
+    const int regenerations = child->GetRegenerationCount();
+    ASSERT_TRUE(runWithDialog<ViewpointPresetsDialog>(frame(), kCommandViewpoint, [](ViewpointPresetsDialog& dialog) {
+        dialog.PlanViewButton()->click();
+        dialog.PlanViewButton()->setFocus();  // as a click on Ok takes the focus from the edits
+        dialog.accept();
+    }));
+    EXPECT_EQ(drawing_->GetViewHistoryCount(), history + 1);
+    EXPECT_NEAR(drawing_->GetView().direction.z, 1.0, 1e-9);
+    EXPECT_GT(child->GetRegenerationCount(), regenerations);
 }
 
 TEST_F(PropertyCommands, SearchDirectoriesRunWithOrWithoutADrawing) {

@@ -1,5 +1,6 @@
 // Fuzz harness of the text the application shell reads from files the user hands it:
-// language files, pen-set files and typed numbers. Each input is read as all three.
+// language files, pen-set files, linetype files and typed numbers. Each input is read as all
+// four.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "app/services/language_texts.h"
+#include "app/shell/linetype_file.h"
 #include "app/shell/number_text.h"
 #include "app/shell/pen_set_file.h"
 #include "toolkit/core/name_compare.h"
@@ -33,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (names[i].empty() || (i + 1 < names.size() && !ReadPenSetFileRecord(file, names[i]))) std::abort();
     }
     ReadPenSetFileRecord(file, "Default");
+
+    std::istringstream linetypes(bytes);
+    for (const LinetypeFileEntry& entry : ReadLinetypeFile(linetypes)) {
+        // A named pattern of at most 15 elements whose length is the sum of theirs.
+        if (entry.name.empty() || entry.elementCount < 0 || entry.elementCount > kMaxLinetypeDashes) std::abort();
+        double length = 0;
+        for (int i = 0; i < entry.elementCount; ++i) length += std::fabs(entry.elements[size_t(i)]);
+        if (!std::isfinite(entry.patternLength) || std::fabs(length - entry.patternLength) > 1e-9 * (1 + length))
+            std::abort();
+    }
 
     double value = 0;
     SetDecimalSeparator(size > 0 && data[0] < 0x80 ? ',' : '.');
