@@ -16,11 +16,11 @@ using PropertyEndToEnd = WindowTest;
 
 TEST_F(PropertyEndToEnd, ADrawingChangedThroughTheDialogsShowsAndSavesTheChanges) {
     TM_REQUIRE_SAMPLES(samples);
-    CChildFrame* child = openForExportComparison(samples / "dwg" / "example_2000.dwg", 640, 430);
+    CChildFrame* child = openForExportComparison(samples / "dwg" / "example_2000.dwg", 720, 480);
     ASSERT_NE(child, nullptr);
     // Three wheel steps in, as the canvas is compared with exports: the drawing's texts are
     // under three pixels high in its whole view.
-    for (int i = 0; i < 3; ++i) child->OnMouseWheel(false, 120, QPoint(320, 215));
+    for (int i = 0; i < 3; ++i) child->OnMouseWheel(false, 120, QPoint(360, 240));
     const PropertyChanges changes = changeThroughTheDialogs(frame());
     settle();
     const QImage shown = grabWidget(child->GetCanvas());
