@@ -117,6 +117,7 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
         const bool onGrid = context->displayListMode && genDlistSetGrid(drawing, deviceRect, grid);
         genSetupViewports(drawing, onGrid ? grid : deviceRect, view, layout ? *layout : Handle());
         if (onGrid) {
+            genDlistClipToGridEdges(*context);
             genDlistSaveView(drawing, view);
             genDlistSetWindow(drawing, view, deviceRect);
             if (cacheRect) *cacheRect = grid;
@@ -160,7 +161,7 @@ int genPrepareView(Drawing* drawing, ViewBlock& view, const HostRect& deviceRect
     }
     if (context.viewCacheValid && !genDlistViewChanged(drawing, view, deviceRect)) {
         genDlistSetWindow(drawing, view, deviceRect);
-        if (cacheRect) *cacheRect = {0, 0, list.gridWidth, list.gridHeight};
+        if (cacheRect) *cacheRect = genDlistGridRect(list);
         return 0;
     }
     // The recorded cells do not serve this view: the grid is laid anew for it, and the next
@@ -176,6 +177,7 @@ int genPrepareView(Drawing* drawing, ViewBlock& view, const HostRect& deviceRect
         return 0;
     }
     genApplyView(drawing, view, grid);
+    genDlistClipToGridEdges(context);
     genDlistSaveView(drawing, view);
     genDlistSetWindow(drawing, view, deviceRect);
     if (cacheRect) *cacheRect = grid;

@@ -75,6 +75,9 @@ struct DisplayList {
     bool active = false;
     int32_t gridWidth = 0;
     int32_t gridHeight = 0;
+    // Grid units before the view's left and top edges: the cells keep what lies within half a
+    // device unit outside them, which the device's first column and row show.
+    int32_t gridMargin = 0;
     ViewBlock recordedView;                    // the view the grid was laid with
     Matrix4 recordedMatrix = kIdentityMatrix4; // world to grid of that view (viewport 0)
 

@@ -1,9 +1,11 @@
 #include "toolkit/display/display_list_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/display/display_list.h"
+#include "toolkit/display/viewports.h"
 
 namespace tracemill {
 namespace {
@@ -51,15 +53,22 @@ int genDlistSetGrid(Drawing* drawing, const HostRect& deviceRect, HostRect& grid
     const int64_t h = int64_t(deviceRect.bottom) - deviceRect.top;
     list->active = false;
     if (w <= 0 || h <= 0 || w > kDlistGridSize || h > kDlistGridSize) return 0;
+    // The longer side's units, and the margin: half a device unit in grid units and one more
+    // for rounding. Margin, side and the clip's half unit beyond it stay on the cells.
+    const int64_t longer = std::max(w, h);
+    const int64_t fits = (kDlistGridLimit - 3) * 2 * longer / (2 * longer + 1);
+    const int64_t size = std::min<int64_t>(kDlistGridSize, fits);
+    const int32_t margin = int32_t((size + 2 * longer - 1) / (2 * longer) + 1);
     if (h <= w) {
-        list->gridWidth = kDlistGridSize;
-        list->gridHeight = int32_t((h * kDlistGridSize + w / 2) / w);
+        list->gridWidth = int32_t(size);
+        list->gridHeight = int32_t((h * size + w / 2) / w);
     } else {
-        list->gridHeight = kDlistGridSize;
-        list->gridWidth = int32_t((w * kDlistGridSize + h / 2) / h);
+        list->gridHeight = int32_t(size);
+        list->gridWidth = int32_t((w * size + h / 2) / h);
     }
+    list->gridMargin = margin;
     list->active = true;
-    grid = {0, 0, list->gridWidth, list->gridHeight};
+    grid = genDlistGridRect(*list);
     return 1;
 }
 
@@ -76,9 +85,10 @@ int genDlistViewChanged(Drawing* drawing, const ViewBlock& view, const HostRect&
     if (!list || !list->active || !usable(deviceRect) || !windowOf(*list, view, window)) return 1;
     const ViewBlock& recorded = list->recordedView;
     if (!sameDirection(view.direction, recorded.direction) || !sameDirection(view.up, recorded.up)) return 1;
-    if (window.x0 < -kWindowTolerance || window.y0 < -kWindowTolerance ||
-        window.x0 + window.width > list->gridWidth + 1.0 + kWindowTolerance ||
-        window.y0 + window.height > list->gridHeight + 1.0 + kWindowTolerance)
+    const double margin = list->gridMargin;
+    if (window.x0 < margin - kWindowTolerance || window.y0 < margin - kWindowTolerance ||
+        window.x0 + window.width > margin + list->gridWidth + 1.0 + kWindowTolerance ||
+        window.y0 + window.height > margin + list->gridHeight + 1.0 + kWindowTolerance)
         return 1;
     const double deviceWidth = double(deviceRect.right) - deviceRect.left;
     const double deviceHeight = double(deviceRect.bottom) - deviceRect.top;
@@ -86,6 +96,19 @@ int genDlistViewChanged(Drawing* drawing, const ViewBlock& view, const HostRect&
         window.height < deviceHeight * (1.0 - kScaleTolerance))
         return 1;
     return 0;
+}
+
+HostRect genDlistGridRect(const DisplayList& list) {
+    const int32_t m = list.gridMargin;
+    return {m, m, m + list.gridWidth, m + list.gridHeight};
+}
+
+void genDlistClipToGridEdges(DisplayContext& context) {
+    if (!context.displayList.active) return;
+    DeviceRect& clip = context.viewports[0].clampedRect;
+    clip.x0 = 0.0;
+    clip.y0 = 0.0;
+    genViewportClip(context, 0);
 }
 
 void genDlistSetWindow(Drawing* drawing, const ViewBlock& view, const HostRect& deviceRect) {

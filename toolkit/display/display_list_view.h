@@ -1,8 +1,11 @@
 // The grid of the display-list cache and the window a view shows of it.
 //
 // While the cache is on, the view transform maps the view the grid was laid with onto the grid
-// rectangle {0, 0, grid width, grid height} instead of the device: every drawer works in grid
-// units. A later view that looks the same way (same direction and up) shows a window of that
+// rectangle {margin, margin, margin + grid width, margin + grid height} instead of the device:
+// every drawer works in grid units. The margin holds what the device's first column and row
+// show of the half device unit outside the view's left and top edges (the device's own clip
+// reaches that far), so that a replay draws a line leaving the device there as a direct pass
+// does. A later view that looks the same way (same direction and up) shows a window of that
 // grid; a grid point reaches the device through the window, per axis
 //   device = (grid - window origin) x device size / window size + device origin.
 // The cells may be replayed for a view while its window lies on the grid and one grid unit is
@@ -24,8 +27,9 @@ struct DisplayList;
 // Grid units along the longer side of the device.
 inline constexpr int32_t kDlistGridSize = 32000;
 
-// Lays the grid over the device rectangle: 32,000 units along its longer side and the other in
-// proportion (to the nearest unit); `grid` becomes {0, 0, width, height}. 1, or 0 when the
+// Lays the grid over the device rectangle: 32,000 units along its longer side (fewer for a
+// device of a few units, so that the margin fits on the cells) and the other in proportion (to
+// the nearest unit); `grid` becomes {margin, margin, margin + width, margin + height}. 1, or 0 when the
 // rectangle has no area or is more than 32,000 units on a side (its passes then draw straight
 // onto the device).
 int genDlistSetGrid(Drawing* drawing, const HostRect& deviceRect, HostRect& grid);
@@ -33,10 +37,17 @@ int genDlistSetGrid(Drawing* drawing, const HostRect& deviceRect, HostRect& grid
 // Keeps the view the cells are recorded with, and its world-to-grid matrix (viewport 0's).
 void genDlistSaveView(Drawing* drawing, const ViewBlock& view);
 
+// Widens viewport 0's clip rectangle on the grid to the grid's own edges at the left and top,
+// over the margin, once the viewports are laid on the grid.
+void genDlistClipToGridEdges(DisplayContext& context);
+
 // 0 when the recorded cells can be replayed for the view on that device rectangle, 1 when a
 // regeneration is needed: the direction or up differ from the recorded view's, the window
 // leaves the grid, or a grid unit would grow beyond a device unit.
 int genDlistViewChanged(Drawing* drawing, const ViewBlock& view, const HostRect& deviceRect);
+
+// The grid's rectangle, margin included on the left and top.
+HostRect genDlistGridRect(const DisplayList& list);
 
 // The window the view shows of the grid and the device rectangle it lands on.
 void genDlistSetWindow(Drawing* drawing, const ViewBlock& view, const HostRect& deviceRect);

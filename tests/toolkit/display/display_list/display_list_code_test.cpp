@@ -213,32 +213,36 @@ TEST(DisplayListCode, RecordsCutShortOrUnknownAreNotRead) {
 
 class DisplayListGridTest : public test::DisplayTest {};
 
-TEST_F(DisplayListGridTest, TheGridRunsThirtyTwoThousandUnitsAlongTheLongerSide) {
+TEST_F(DisplayListGridTest, TheGridRunsThirtyTwoThousandUnitsAlongTheLongerSideBesideAHalfUnitMargin) {
     begin();
+    // The margin is half a device unit in grid units and one more; on a device of a few units
+    // the side shrinks so that margin, side and the clip's half unit stay on the cells.
     const struct {
         const char* name;
         HostRect device;
         int ok;
-        int32_t width, height;
+        int32_t width, height, margin;
     } cases[] = {
-        {"800 x 600", {0, 0, 800, 600}, 1, 32000, 24000},
-        {"600 x 800", {0, 0, 600, 800}, 1, 24000, 32000},
-        {"away from the origin", {100, 50, 900, 650}, 1, 32000, 24000},
-        {"square", {0, 0, 1, 1}, 1, 32000, 32000},
-        {"one row", {0, 0, 1000, 1}, 1, 32000, 32},
-        {"rounded to the nearest unit", {0, 0, 3, 2}, 1, 32000, 21333},
-        {"as large as the grid", {0, 0, 32000, 100}, 1, 32000, 100},
-        {"larger than the grid", {0, 0, 32001, 100}, 0, 0, 0},
-        {"without width", {10, 0, 10, 600}, 0, 0, 0},
-        {"upside down", {0, 600, 800, 0}, 0, 0, 0},
-        {"at the ends of the 32-bit range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, 0, 0},
+        {"800 x 600", {0, 0, 800, 600}, 1, 32000, 24000, 21},
+        {"600 x 800", {0, 0, 600, 800}, 1, 24000, 32000, 21},
+        {"away from the origin", {100, 50, 900, 650}, 1, 32000, 24000, 21},
+        {"square", {0, 0, 1, 1}, 1, 21842, 21842, 10922},
+        {"one row", {0, 0, 1000, 1}, 1, 32000, 32, 17},
+        {"rounded to the nearest unit", {0, 0, 3, 2}, 1, 28083, 18722, 4682},
+        {"as large as the grid", {0, 0, 32000, 100}, 1, 32000, 100, 2},
+        {"larger than the grid", {0, 0, 32001, 100}, 0, 0, 0, 0},
+        {"without width", {10, 0, 10, 600}, 0, 0, 0, 0},
+        {"upside down", {0, 600, 800, 0}, 0, 0, 0, 0},
+        {"at the ends of the 32-bit range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         HostRect grid{-1, -1, -1, -1};
         ASSERT_EQ(genDlistSetGrid(drawing, c.device, grid), c.ok) << c.name;
         EXPECT_EQ(context().displayList.active, c.ok == 1) << c.name;
         if (c.ok) {
-            EXPECT_EQ(grid, (HostRect{0, 0, c.width, c.height})) << c.name;
+            const int32_t m = c.margin;
+            EXPECT_EQ(grid, (HostRect{m, m, m + c.width, m + c.height})) << c.name;
+            EXPECT_LE(m + std::max(c.width, c.height) + 1, kDlistGridLimit) << c.name;
         }
     }
 }

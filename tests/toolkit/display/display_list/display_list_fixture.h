@@ -1,8 +1,10 @@
 // A drawing displayed in display-list mode through the recording hook set. The grid view lays
-// the world onto the grid unit for unit on an 800 x 800 device: world (x, y) with integer
-// coordinates is grid point (x, y), and lands on the device at (x / 40 + 0.5) truncated.
+// the world onto the grid unit for unit on an 800 x 800 device, beside the grid's margin: world
+// (x, y) with integer coordinates is grid point (x + 21, y + 21), and lands on the device at
+// (x / 40 + 0.5) truncated.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,24 @@ class DisplayListTest : public DisplayTest {
 
   public:
     static constexpr HostRect kScreen{0, 0, 800, 800};
+    // The grid's margin on that device: half a device unit (20 grid units) and one more.
+    static constexpr int32_t kMargin = 21;
+
+    // Cell records as `cellRecords` gives them, with world points taken onto the grid (moves
+    // and lines beside the margin).
+    static std::vector<std::string> onTheGrid(const std::vector<std::string>& records) {
+        std::vector<std::string> out;
+        for (const std::string& r : records) {
+            int x = 0, y = 0;
+            char kind[8] = {};
+            if (std::sscanf(r.c_str(), "%7s %d %d", kind, &x, &y) == 3 &&
+                (std::string(kind) == "move" || std::string(kind) == "line"))
+                out.push_back(std::string(kind) + " " + std::to_string(x + kMargin) + " " + std::to_string(y + kMargin));
+            else
+                out.push_back(r);
+        }
+        return out;
+    }
 
     static ViewBlock gridView() {
         ViewBlock view;

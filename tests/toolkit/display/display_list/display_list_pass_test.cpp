@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,7 +100,7 @@ TEST_F(DisplayListPassTest, EachPrimitiveIsKeptInTheSmallestCellThatHoldsIt) {
         show();
         EXPECT_FALSE(drawPass()) << c.name;
         EXPECT_EQ(filledCells(), std::vector<int>{c.cell}) << c.name;
-        EXPECT_EQ(cellRecords(c.cell), c.records) << c.name;
+        EXPECT_EQ(cellRecords(c.cell), onTheGrid(c.records)) << c.name;
     }
 }
 
@@ -268,14 +271,14 @@ TEST_F(DisplayListPassTest, ACellThatCannotBeMadeLeavesItEmptyAndTheListInvalid)
     genDlistClear(drawing);
     genDlistBeginPass(drawing);
     dbFailAllocationAfter(0);
-    gOutputHookTable->moveTo(100, 100, nullptr);
-    gOutputHookTable->lineTo(5000, 100, nullptr);
+    gOutputHookTable->moveTo(kMargin + 100, kMargin + 100, nullptr);
+    gOutputHookTable->lineTo(kMargin + 5000, kMargin + 100, nullptr);
     dbFailAllocationAfter(-1);
-    gOutputHookTable->lineTo(5000, 200, nullptr);
+    gOutputHookTable->lineTo(kMargin + 5000, kMargin + 200, nullptr);
     genDlistCloseCells(drawing);
     genDlistStopRecording(drawing);
     EXPECT_EQ(list().cells[64].stream, nullptr) << "the cell of the first line stays empty";
-    EXPECT_EQ(cellRecords(1), (Lines{"colour 0 width 0", "move 5000 100", "line 5000 200"}));
+    EXPECT_EQ(cellRecords(1), onTheGrid(Lines{"colour 0 width 0", "move 5000 100", "line 5000 200"}));
     EXPECT_TRUE(list().incomplete);
     EXPECT_EQ(strokes(), (Lines{"moveTo 0 0", "moveTo 3 3", "lineTo 125 3", "lineTo 125 5"}))
         << "the host still receives every line";
@@ -367,12 +370,59 @@ TEST_F(DisplayListPassTest, GeometryFarOffTheGridRecordsAndReplays) {
     EXPECT_TRUE(drawPass());
 }
 
+// The device's first column and row show the half unit of the view beyond its left and top
+// edges: a steep line leaving the device there must start where a direct pass starts it, not
+// half a column later (six rows of a line this steep).
+TEST_F(DisplayListPassTest, LinesLeavingTheDeviceAtAnyEdgeReplayAsADirectPassDrawsThem) {
+    // World units: 40 per device unit, y up. Left, top, right and bottom edges, steep and shallow.
+    const std::array<Point3, 2> lines[] = {
+        {{{-200, 10000, 0}, {400, 16000, 0}}},  {{{-900, 20000, 0}, {8000, 20300, 0}}},
+        {{{12000, 32300, 0}, {12300, 25000, 0}}}, {{{9000, 32100, 0}, {15000, 31500, 0}}},
+        {{{31800, 9000, 0}, {32300, 15000, 0}}},  {{{20000, 300, 0}, {26000, -150, 0}}},
+    };
+    for (const auto& line : lines) add(lineFrom(line[0], line[1]));
+    // Each segment as its four device coordinates.
+    auto drawn = [this] {
+        std::vector<std::array<int, 4>> out;
+        for (const std::string& s : segments()) {
+            std::array<int, 4> v{};
+            if (std::sscanf(s.c_str(), "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) out.push_back(v);
+        }
+        return out;
+    };
+    auto expectNear = [](const std::vector<std::array<int, 4>>& direct, const std::vector<std::array<int, 4>>& cached,
+                         const char* pass) {
+        ASSERT_EQ(cached.size(), direct.size()) << pass;
+        for (const auto& d : direct) {
+            int best = 1 << 30;
+            for (const auto& c : cached) {
+                int far = 0;
+                for (size_t i = 0; i < 4; ++i) far = std::max(far, std::abs(c[i] - d[i]));
+                best = std::min(best, far);
+            }
+            EXPECT_LE(best, 1) << pass << ": " << d[0] << " " << d[1] << " " << d[2] << " " << d[3];
+        }
+    };
+    dbSetDisplayListMode(0);
+    show();
+    drawPass();
+    const std::vector<std::array<int, 4>> direct = drawn();
+    ASSERT_EQ(direct.size(), std::size(lines));
+    dbSetDisplayListMode(1);
+    show();
+    EXPECT_FALSE(drawPass());
+    expectNear(direct, drawn(), "recording");
+    ASSERT_EQ(prepare(gridView()), 0);
+    EXPECT_TRUE(drawPass());
+    expectNear(direct, drawn(), "replay");
+}
+
 // A host hook that sends primitives of its own through the table while a pass records.
 int gSentFromHook = 0;
 void sendOffGridLine(const EntityBeginInfo&, HostWord host) {
     if (gSentFromHook++) return;
-    gOutputHookTable->moveTo(-100, 4000, host);
-    gOutputHookTable->lineTo(40000, 4000, host);
+    gOutputHookTable->moveTo(-100, test::DisplayListTest::kMargin + 4000, host);
+    gOutputHookTable->lineTo(40000, test::DisplayListTest::kMargin + 4000, host);
 }
 
 TEST_F(DisplayListPassTest, ALineOffTheGridReachesTheHostButIsNotReplayed) {
@@ -506,16 +556,17 @@ void captureRaster(const uint8_t* block, uint32_t size, HostWord) {
 
 PagedStream* gPictureStream = nullptr;
 void sendHostRecords(const EntityBeginInfo&, HostWord host) {
-    const DevicePoint boundary[] = {{4000, 8000}, {12000, 8000}, {12000, 16000}};
+    constexpr int32_t m = test::DisplayListTest::kMargin;
+    const DevicePoint boundary[] = {{m + 4000, m + 8000}, {m + 12000, m + 8000}, {m + 12000, m + 16000}};
     PictureRecord picture;
-    picture.rect = {4000, 8000, 12000, 16000};
+    picture.rect = {m + 4000, m + 8000, m + 12000, m + 16000};
     picture.pointCount = 3;
     picture.points = boundary;
     picture.picture = gPictureStream;
     gOutputHookTable->picture(picture, host);
 
     ClippedRasterRecord frame;
-    frame.corners = {DevicePoint{4000, 8000}, {-8000, 8000}, {12000, 40000}, {4000, 16000}};
+    frame.corners = {DevicePoint{m + 4000, m + 8000}, {m - 8000, m + 8000}, {m + 12000, m + 40000}, {m + 4000, m + 16000}};
     frame.polygonCount = 3;
     frame.polygon = boundary;
     frame.boundary = {{0, 0}, {64, 0}, {64, 48}};
@@ -525,8 +576,9 @@ void sendHostRecords(const EntityBeginInfo&, HostWord host) {
     gOutputHookTable->fillRecord(frame, host);
 
     // An image header (two-colour pixels), a row start and a row piece of 9 pixels from grid
-    // x 4000.5 to 8000.5 at y 16000.5, 40 grid units a pixel, whose second pixel byte opens the
-    // next block; there a row start and a second piece of the same row 8000 units higher.
+    // x 4000.5 to 8000.5 at y 16000.5 (beside the margin), 40 grid units a pixel, whose second
+    // pixel byte opens the next block; there a row start and a second piece of the same row 8000
+    // units higher.
     std::vector<uint8_t> bytes(16 + 4 + 120 + 2 + 4 + 120 + 2, 0);
     auto put32 = [&](size_t at, uint32_t v) {
         for (int k = 0; k < 4; ++k)
@@ -541,12 +593,12 @@ void sendHostRecords(const EntityBeginInfo&, HostWord host) {
     put32(0, 0x01000000);
     put32(12, 2);
     for (size_t row : {16u, 16u + 4 + 120 + 2}) {
-        const double y = row == 16 ? 16000.5 : 8000.5;
+        const double y = m + (row == 16 ? 16000.5 : 8000.5);
         put32(row, 0x03000000);
         put32(row + 4, 0x02000000);
-        put64(row + 8, 4000.5);
+        put64(row + 8, m + 4000.5);
         put64(row + 16, y);
-        put64(row + 56, 8000.5);
+        put64(row + 56, m + 8000.5);
         put64(row + 64, y);
         put32(row + 104, 9);
         put64(row + 108, 40.0);
