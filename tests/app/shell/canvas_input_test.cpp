@@ -396,11 +396,13 @@ TEST_F(CanvasInput, ContextMenusOfferTheCommandsOfTheMode) {
             texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
         return texts;
     };
-    // Entries of commands that come with their dialogs (layer, view point) are left out.
+    // Every command of the canvas's menu runs now: print, the layer sheet and the viewpoint dialog
+    // are there.
     EXPECT_EQ(show(), (std::vector<std::string>{"&Open...\tCtrl+O", "&Print...\tT", "-", "Zoom &Out\tU", "Zoom &In\tI",
                                                 "zoom &Window\tW", "&Pan\tP", "-", "zoom &Extents\tE",
                                                 "zoom Pre&vious\tQ", "&Redraw\tR", "-", "&Colors",
-                                                "3D D&ynamic view\tD", "-", "&Full Screen\tF"}));
+                                                "&Layer...\tL", "Sele&ct view point...", "3D D&ynamic view\tD",
+                                                "-", "&Full Screen\tF"}));
     canvas->GetContextMenu()->close();
     settle();
 
