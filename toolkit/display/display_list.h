@@ -82,8 +82,9 @@ struct DisplayList {
     Matrix4 recordedMatrix = kIdentityMatrix4; // world to grid of that view (viewport 0)
 
     // The device rectangle of the view shown, and the window: the part of the grid it shows,
-    // in grid units. A grid point g lands on the device at g x scale + offset per axis (the
-    // device value as the view transform gives it, before the output truncates it).
+    // in grid units. A grid point g lands on the device at (g - window origin) x scale + device
+    // origin + 0.5 per axis (the device value as the view transform gives it, before the output
+    // truncates it; genDlistGridToDevice).
     int32_t deviceLeft = 0;
     int32_t deviceTop = 0;
     int32_t deviceRight = 0;
@@ -94,8 +95,6 @@ struct DisplayList {
     double windowHeight = 0.0;
     double scaleX = 1.0;
     double scaleY = 1.0;
-    double offsetX = 0.0;
-    double offsetY = 0.0;
 
     // The pass that records.
     bool recording = false;

@@ -125,8 +125,6 @@ void genDlistSetWindow(Drawing* drawing, const ViewBlock& view, const HostRect& 
     list->windowHeight = window.height;
     list->scaleX = (double(deviceRect.right) - deviceRect.left) / window.width;
     list->scaleY = (double(deviceRect.bottom) - deviceRect.top) / window.height;
-    list->offsetX = deviceRect.left + 0.5 - window.x0 * list->scaleX;
-    list->offsetY = deviceRect.top + 0.5 - window.y0 * list->scaleY;
 }
 
 int genDlistGridScale(const Drawing* drawing, double& scaleX, double& scaleY) {
@@ -137,12 +135,22 @@ int genDlistGridScale(const Drawing* drawing, double& scaleX, double& scaleY) {
     return 1;
 }
 
+// Per axis: the grid value from the window's origin, times the device's size, over the
+// window's. Subtracting first and dividing last keeps the recorded view's grid edges (whole
+// units from the window's origin) exactly on the device's edges: a line along the view's far
+// edge lies on the edge of the device's clip rectangle and stays in, as a direct pass keeps it.
 Point2 genDlistGridToDevice(const DisplayList& list, const Point2& grid) {
-    return {grid.x * list.scaleX + list.offsetX, grid.y * list.scaleY + list.offsetY};
+    const double deviceWidth = double(list.deviceRight) - list.deviceLeft;
+    const double deviceHeight = double(list.deviceBottom) - list.deviceTop;
+    return {(grid.x - list.windowX0) * deviceWidth / list.windowWidth + list.deviceLeft + 0.5,
+            (grid.y - list.windowY0) * deviceHeight / list.windowHeight + list.deviceTop + 0.5};
 }
 
 Point2 genDlistDeviceToGrid(const DisplayList& list, const Point2& device) {
-    return {(device.x - list.offsetX) / list.scaleX, (device.y - list.offsetY) / list.scaleY};
+    const double deviceWidth = double(list.deviceRight) - list.deviceLeft;
+    const double deviceHeight = double(list.deviceBottom) - list.deviceTop;
+    return {(device.x - list.deviceLeft - 0.5) * list.windowWidth / deviceWidth + list.windowX0,
+            (device.y - list.deviceTop - 0.5) * list.windowHeight / deviceHeight + list.windowY0};
 }
 
 } // namespace tracemill

@@ -417,6 +417,47 @@ TEST_F(DisplayListPassTest, LinesLeavingTheDeviceAtAnyEdgeReplayAsADirectPassDra
     expectNear(direct, drawn(), "replay");
 }
 
+// A line along an edge of the view lies on the edge of the device's clip rectangle (the far
+// edges reach half a unit past the last column and row). Replayed for the recorded view, it must
+// land there exactly as a direct pass puts it: a hair of rounding beyond the clip drops it.
+TEST_F(DisplayListPassTest, LinesAlongTheViewsEdgesReplayExactlyAsADirectPassDrawsThem) {
+    const struct {
+        const char* name;
+        HostRect device;
+        double unitsPerDeviceUnit;
+    } cases[] = {
+        {"201 x 101 pixels", {0, 0, 200, 100}, 0.5},
+        {"away from the origin", {5, 7, 306, 157}, 3.0},
+        {"taller than wide", {0, 0, 99, 333}, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelSpace();
+        const double w = (c.device.right - c.device.left) * c.unitsPerDeviceUnit;
+        const double h = (c.device.bottom - c.device.top) * c.unitsPerDeviceUnit;
+        ViewBlock view = gridView();
+        view.target = {w / 2.0, h / 2.0, 0.0, 1.0};
+        view.width = w;
+        view.height = h;
+        add(lineFrom({0, 0, 0}, {w, 0, 0}));
+        add(lineFrom({w, 0, 0}, {w, h, 0}));
+        add(lineFrom({w, h, 0}, {0, h, 0}));
+        add(lineFrom({0, h, 0}, {0, 0, 0}));
+        dbSetDisplayListMode(0);
+        show(view, c.device);
+        drawPass();
+        const Lines direct = segments();
+        ASSERT_EQ(direct.size(), 4u);
+        dbSetDisplayListMode(1);
+        show(view, c.device);
+        EXPECT_FALSE(drawPass());
+        EXPECT_EQ(segments(), direct) << "recording";
+        ASSERT_EQ(prepare(view, c.device), 0);
+        EXPECT_TRUE(drawPass());
+        EXPECT_EQ(segments(), direct) << "replay";
+    }
+}
+
 // A host hook that sends primitives of its own through the table while a pass records.
 int gSentFromHook = 0;
 void sendOffGridLine(const EntityBeginInfo&, HostWord host) {
