@@ -125,6 +125,11 @@ private:
     void BeginWindowPick(PickCommand command);
     // The canvas enters (1) or leaves (0) pick-window mode, as an option dialog asks.
     void SetPickWindowMode(int mode);
+    // Runs an option dialog that can ask for a window pick: OK leaves pick mode and calls
+    // `accept`; a pick asked for keeps the dialog's values in `kept` and begins the pick for
+    // `command`; any other cancel leaves pick mode.
+    template <class Dialog, class KeptValues, class Accept>
+    void RunPickingDialog(Dialog& dialog, KeptValues& kept, PickCommand command, const Accept& accept);
     // The view of the picked window on a target of width x height.
     void ViewPickedWindow(int32_t width, int32_t height);
     void SaveBitmap(const BitmapChoice& choice, const std::string& path);

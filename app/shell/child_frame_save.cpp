@@ -106,6 +106,19 @@ void CChildFrame::OnSaveAs() {
     if (!written) showWriteFailure(target, drawing_->GetSaveFailure());
 }
 
+template <class Dialog, class KeptValues, class Accept>
+void CChildFrame::RunPickingDialog(Dialog& dialog, KeptValues& kept, PickCommand command, const Accept& accept) {
+    if (dialog.DoModal() == kIdOk) {
+        SetPickWindowMode(0);
+        accept();
+    } else if (dialog.IsPickRequested()) {
+        kept = dialog.GetKeptValues();
+        BeginWindowPick(command);
+    } else {
+        SetPickWindowMode(0);
+    }
+}
+
 // --- Save as Bitmap.
 
 void CChildFrame::OnSaveAsBitmap() {
@@ -126,15 +139,8 @@ void CChildFrame::OnSaveAsBitmap() {
         dialog.ReopenAfterPick(keptBitmap_);
         reopenAfterPick_ = false;
     }
-    if (dialog.DoModal() == kIdOk) {
-        SetPickWindowMode(0);
-        SaveBitmap(dialog.GetChoice(), dialog.GetPathName());
-    } else if (dialog.IsPickRequested()) {
-        keptBitmap_ = dialog.GetKeptValues();
-        BeginWindowPick(PickCommand::Bitmap);
-    } else {
-        SetPickWindowMode(0);
-    }
+    RunPickingDialog(dialog, keptBitmap_, PickCommand::Bitmap,
+                     [&] { SaveBitmap(dialog.GetChoice(), dialog.GetPathName()); });
 }
 
 void CChildFrame::SaveBitmap(const BitmapChoice& choice, const std::string& path) {
@@ -195,16 +201,10 @@ void CChildFrame::OnExport() {
                                std::abs(pickedWindow_.bottom() - pickedWindow_.top()));
         reopenAfterPick_ = false;
     }
-    if (dialog.DoModal() == kIdOk) {
-        SetPickWindowMode(0);
+    RunPickingDialog(dialog, keptExport_, PickCommand::Export, [&] {
         canvas_->update();
         ExportVector(dialog.GetChoice(), dialog.GetPathName());
-    } else if (dialog.IsPickRequested()) {
-        keptExport_ = dialog.GetKeptValues();
-        BeginWindowPick(PickCommand::Export);
-    } else {
-        SetPickWindowMode(0);
-    }
+    });
 }
 
 void CChildFrame::ExportVector(const ExportChoice& choice, const std::string& path) {

@@ -19,7 +19,7 @@
 #include "app/batch/batch_formats.h"
 #include "app/services/language_texts.h"
 #include "app/shell/browse_for_folder.h"
-#include "app/shell/dialogs/add_folder_dialog.h"
+#include "app/shell/dialogs/drawing_list_rows.h"
 #include "app/shell/dialogs/transform_dialog.h"
 #include "app/shell/number_text.h"
 #include "app/shell/page_size_table.h"
@@ -41,10 +41,19 @@ int32_t parseLineWidth(const QString& shown) {
     return int32_t(uint32_t(number));  // typed as it was kept: unsigned texts come back as they were
 }
 
+// The types Add Files offers.
+std::string addFilesFilter() {
+    return LookupText("AllDrawingType", "All drawing type(*.dwg,*.dxf,*.dwt,*.dwf)") +
+           "|*.dwg;*.dxf;*.dwt;*.dwf|" + LookupText("DrawingType", "Drawing type(*.dwg)") +
+           "|*.dwg|" + LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
+           LookupText("DwtType", "drawing template file(*.dwt)") + "|*.dwt|" +
+           LookupText("DwfType", "DWF type(*.dwf)") + "|*.dwf||";
+}
+
 } // namespace
 
 CBatchDialog::CBatchDialog(QWidget* parent)
-    : QDialog(parent), files_(false), workers_(CTransformDialog::ProgramWorkers()), list_(new QListWidget(this)),
+    : QDialog(parent), workers_(CTransformDialog::ProgramWorkers()), list_(new QListWidget(this)),
       targetFolder_(new QLineEdit(this)), format_(new QComboBox(this)), sameFile_(new QComboBox(this)),
       layout_(new QComboBox(this)), width_(new QLineEdit(this)), height_(new QLineEdit(this)),
       units_(new QComboBox(this)), color_(new QComboBox(this)), lineWidth_(new QComboBox(this)),
@@ -65,7 +74,7 @@ CBatchDialog::CBatchDialog(QWidget* parent)
       remove_(new QPushButton(text("BatchDelFiles", "Remo&ve files"), this)),
       clear_(new QPushButton(text("BatchClearFiles", "C&lear all files"), this)), browse_(new QPushButton("...", this)),
       start_(new QPushButton(text("BatchStart", "&Start"), this)),
-      close_(new QPushButton(text("BatchClose", "&Close"), this)) {
+      close_(new QPushButton(text("BatchClose", "&Close"), this)), drawings_(false, *list_, [this] { UpdateButtons(); }) {
     setWindowTitle(text("BatchCaption", "Batch transform"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (int row = 0; row < kBatchRowCount; ++row) {
@@ -148,18 +157,10 @@ CBatchDialog::CBatchDialog(QWidget* parent)
     layout->addLayout(runButtons);
     resize(760, 560);
 
-    connect(addFiles_, &QPushButton::clicked, this, [this] { AddFiles(); });
-    connect(addFolder_, &QPushButton::clicked, this, [this] {
-        CAddFolderDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            AddFolder(dialog.Folder(), dialog.IncludeSubFolders(), dialog.TypeMask());
-    });
-    connect(remove_, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-    connect(clear_, &QPushButton::clicked, this, [this] { ClearList(); });
+    drawings_.ConnectButtons(*this, addFilesFilter(), *addFiles_, *addFolder_, *remove_, *clear_);
     connect(browse_, &QPushButton::clicked, this, [this] { BrowseTargetFolder(); });
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(close_, &QPushButton::clicked, this, [this] { reject(); });
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(format_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     connect(units_, &QComboBox::currentIndexChanged, this, [this](int units) { OnUnitsChanged(units); });
     connect(pageSize_, &QComboBox::activated, this, [this](int row) { OnPageSizeChosen(row); });
@@ -272,48 +273,10 @@ void CBatchDialog::OnPageSizeChosen(int row) {
 
 // --- The list.
 
-void CBatchDialog::AddFiles() {
-    const std::string filter = LookupText("AllDrawingType", "All drawing type(*.dwg,*.dxf,*.dwt,*.dwf)") +
-                               "|*.dwg;*.dxf;*.dwt;*.dwf|" + LookupText("DrawingType", "Drawing type(*.dwg)") +
-                               "|*.dwg|" + LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
-                               LookupText("DwtType", "drawing template file(*.dwt)") + "|*.dwt|" +
-                               LookupText("DwfType", "DWF type(*.dwf)") + "|*.dwf||";
-    const std::vector<std::string> paths =
-        CUiServices::Get().AskOpenFileNames(LookupText("BatchQuarvexDlgTitle", "Open AutoCAD file"), filter, this);
-    for (const std::string& path : paths) files_.Add(path);
-    ShowList();
-}
-
-void CBatchDialog::AddFolder(const std::string& folder, bool includeSubFolders, int typeMask) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    files_.AddFolder(folder, includeSubFolders, typeMask);
-    QApplication::restoreOverrideCursor();
-    ShowList();
-}
-
-void CBatchDialog::RemoveSelected() {
-    std::vector<size_t> selected;
-    for (int row = 0; row < list_->count(); ++row)
-        if (list_->item(row)->isSelected()) selected.push_back(size_t(row));
-    files_.Remove(selected);
-    ShowList();
-}
-
-void CBatchDialog::ClearList() {
-    files_.Clear();
-    ShowList();
-}
-
-void CBatchDialog::ShowList() {
-    list_->clear();
-    for (const std::string& path : files_.Paths()) list_->addItem(qs(path));
-    UpdateButtons();
-}
+void CBatchDialog::AddFiles() { drawings_.AskAndAdd(addFilesFilter(), this); }
 
 void CBatchDialog::UpdateButtons() {
-    remove_->setEnabled(CBatchFileList::CanRemove(size_t(list_->selectedItems().size())));
-    clear_->setEnabled(files_.CanClear());
-    start_->setEnabled(files_.CanStart());
+    drawings_.EnableButtons(*remove_, *clear_, *start_);
 }
 
 void CBatchDialog::BrowseTargetFolder() {
@@ -325,7 +288,7 @@ void CBatchDialog::BrowseTargetFolder() {
 // --- Start.
 
 bool CBatchDialog::Start() {
-    if (!files_.CanStart()) return false;
+    if (!drawings_.Files().CanStart()) return false;
     const BatchOptions options = ReadOptions();
     BatchRunSettings settings;
     if (!MakeBatchRunSettings(options, settings)) {
@@ -334,7 +297,7 @@ bool CBatchDialog::Start() {
     }
     // Settings that cannot be kept do not stop the run.
     SaveBatchOptions(options);
-    settings.files = files_.Paths();
+    settings.files = drawings_.Files().Paths();
     lastRun_ = settings;
     CTransformDialog run(settings, workers_, this);
     run.exec();

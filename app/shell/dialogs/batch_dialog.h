@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/batch/batch_file_list.h"
+#include "app/shell/dialogs/drawing_list_rows.h"
 #include "app/batch/batch_options.h"
 #include "app/batch/batch_run.h"
 
@@ -34,9 +35,11 @@ public:
 
     // The buttons' work, also for tests.
     void AddFiles();
-    void AddFolder(const std::string& folder, bool includeSubFolders, int typeMask);
-    void RemoveSelected();
-    void ClearList();
+    void AddFolder(const std::string& folder, bool includeSubFolders, int typeMask) {
+        drawings_.AddFolder(folder, includeSubFolders, typeMask);
+    }
+    void RemoveSelected() { drawings_.RemoveSelected(); }
+    void ClearList() { drawings_.Clear(); }
     void BrowseTargetFolder();
     // Start: false when the size is refused ("Paremetaer error!", nothing kept or run);
     // otherwise the settings are kept and the run window has run the list.
@@ -47,7 +50,7 @@ public:
     // The run settings Start handed to the run window last.
     const BatchRunSettings& LastRun() const { return lastRun_; }
 
-    const CBatchFileList& Files() const { return files_; }
+    const CBatchFileList& Files() const { return drawings_.Files(); }
     QListWidget& FileList() const { return *list_; }
     QLineEdit& TargetFolderEdit() const { return *targetFolder_; }
     QComboBox& FormatCombo() const { return *format_; }
@@ -69,7 +72,6 @@ public:
 
 private:
     void ShowOptions(const BatchOptions& options);
-    void ShowList();
     void UpdateButtons();
     // Enables the controls the format row takes.
     void UpdateControls();
@@ -77,7 +79,6 @@ private:
     void OnPageSizeChosen(int row);
     void ShowSizes(double width, double height, bool asIntegers);
 
-    CBatchFileList files_;
     BatchWorkerOptions workers_;
     BatchRunSettings lastRun_;
     int currentUnits_ = kBatchUnitsPixel;
@@ -115,6 +116,7 @@ private:
     QPushButton* browse_;
     QPushButton* start_;
     QPushButton* close_;
+    CDrawingListRows drawings_;  // after its list box
 };
 
 } // namespace tracemill

@@ -16,13 +16,21 @@
 
 #include "app/services/language_texts.h"
 #include "app/shell/dialogs/dialog_texts.h"
-#include "app/shell/dialogs/add_folder_dialog.h"
+#include "app/shell/dialogs/drawing_list_rows.h"
 #include "app/shell/ui_services.h"
 
 namespace tracemill {
 namespace {
 
 QString qs(const std::string& value) { return QString::fromStdString(value); }
+
+// The types Add Files offers.
+std::string addFilesFilter() {
+    return LookupText("OnlyDrawingType", "All drawing type(*.dwg,*.dxf,*.dwt)") +
+           "|*.dwg;*.dxf;*.dwt|" + LookupText("DrawingType", "Drawing type(*.dwg)") + "|*.dwg|" +
+           LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
+           LookupText("DwtType", "drawing template file(*.dwt)") + "|*.dwt||";
+}
 
 } // namespace
 
@@ -38,7 +46,8 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
       remove_(new QPushButton(DialogText("RecoverRemoveDwg", "Remo&ve drawings"), this)),
       clear_(new QPushButton(DialogText("RecoverClearDwg", "C&lear"), this)),
       recoverButton_(new QPushButton(DialogText("RecoverBeginRecover", "&Recover"), this)),
-      report_(new QPushButton(DialogText("RecoverSaveShowReport", "Save and show the report..."), this)) {
+      report_(new QPushButton(DialogText("RecoverSaveShowReport", "Save and show the report..."), this)),
+      drawings_(true, *input_, [this] { UpdateButtons(); }) {
     setWindowTitle(DialogText("RecoverDlgCaption", "Batch recover drawing files"));
     input_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     results_->setColumnCount(3);
@@ -76,65 +85,19 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
     layout->addLayout(runButtons);
     resize(760, 560);
 
-    connect(add_, &QPushButton::clicked, this, [this] { AddFiles(); });
-    connect(addFolder_, &QPushButton::clicked, this, [this] {
-        CAddFolderDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            AddFolder(dialog.Folder(), dialog.IncludeSubFolders(), dialog.TypeMask());
-    });
-    connect(remove_, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-    connect(clear_, &QPushButton::clicked, this, [this] { ClearList(); });
+    drawings_.ConnectButtons(*this, addFilesFilter(), *add_, *addFolder_, *remove_, *clear_);
     connect(recoverButton_, &QPushButton::clicked, this, [this] { Recover(); });
     connect(report_, &QPushButton::clicked, this, [this] { SaveAndShowReport(); });
     connect(close, &QDialogButtonBox::rejected, this, [this] { reject(); });
-    connect(input_, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     UpdateButtons();
 }
 
 CBatchRecoverDialog::~CBatchRecoverDialog() = default;
 
-void CBatchRecoverDialog::AddFiles() {
-    const std::string filter = LookupText("OnlyDrawingType", "All drawing type(*.dwg,*.dxf,*.dwt)") +
-                               "|*.dwg;*.dxf;*.dwt|" + LookupText("DrawingType", "Drawing type(*.dwg)") + "|*.dwg|" +
-                               LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
-                               LookupText("DwtType", "drawing template file(*.dwt)") + "|*.dwt||";
-    const std::vector<std::string> paths =
-        CUiServices::Get().AskOpenFileNames(LookupText("BatchQuarvexDlgTitle", "Open AutoCAD file"), filter, this);
-    for (const std::string& path : paths) files_.Add(path);
-    ShowList();
-}
-
-void CBatchRecoverDialog::AddFolder(const std::string& folder, bool includeSubFolders, int typeMask) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    files_.AddFolder(folder, includeSubFolders, typeMask);
-    QApplication::restoreOverrideCursor();
-    ShowList();
-}
-
-void CBatchRecoverDialog::RemoveSelected() {
-    std::vector<size_t> selected;
-    for (int row = 0; row < input_->count(); ++row) {
-        if (input_->item(row)->isSelected()) selected.push_back(size_t(row));
-    }
-    files_.Remove(selected);
-    ShowList();
-}
-
-void CBatchRecoverDialog::ClearList() {
-    files_.Clear();
-    ShowList();
-}
-
-void CBatchRecoverDialog::ShowList() {
-    input_->clear();
-    for (const std::string& path : files_.Paths()) input_->addItem(qs(path));
-    UpdateButtons();
-}
+void CBatchRecoverDialog::AddFiles() { drawings_.AskAndAdd(addFilesFilter(), this); }
 
 void CBatchRecoverDialog::UpdateButtons() {
-    remove_->setEnabled(CBatchFileList::CanRemove(size_t(input_->selectedItems().size())));
-    clear_->setEnabled(files_.CanClear());
-    recoverButton_->setEnabled(files_.CanStart());
+    drawings_.EnableButtons(*remove_, *clear_, *recoverButton_);
     report_->setEnabled(results_->topLevelItemCount() > 0);
 }
 
@@ -143,7 +106,7 @@ void CBatchRecoverDialog::ShowEditButtons(bool shown) {
 }
 
 void CBatchRecoverDialog::Recover() {
-    if (files_.Paths().empty()) return;
+    if (drawings_.Files().Paths().empty()) return;
     ShowEditButtons(false);
     RecoverOptions options;
     options.appendSuffix = appendSuffix_->isChecked();
@@ -151,13 +114,13 @@ void CBatchRecoverDialog::Recover() {
     results_->clear();
     summary_->clear();
     recover_ = std::make_unique<CBatchRecover>(options);
-    progress_->setRange(0, int(std::max<size_t>(files_.Size(), 1) - 1));
+    progress_->setRange(0, int(std::max<size_t>(drawings_.Files().Size(), 1) - 1));
     progress_->setValue(0);
     progress_->show();
     repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The bar is redrawn after each drawing; input waits until the run ends.
-    recover_->Run(files_.Paths(), [this](size_t done) {
+    recover_->Run(drawings_.Files().Paths(), [this](size_t done) {
         progress_->setValue(int(done));
         progress_->repaint();
     });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/batch/batch_file_list.h"
+#include "app/shell/dialogs/drawing_list_rows.h"
 #include "app/batch/batch_recover.h"
 
 class QCheckBox;
@@ -27,13 +28,15 @@ public:
 
     // The buttons' work, also for tests.
     void AddFiles();
-    void AddFolder(const std::string& folder, bool includeSubFolders, int typeMask);
-    void RemoveSelected();
-    void ClearList();
+    void AddFolder(const std::string& folder, bool includeSubFolders, int typeMask) {
+        drawings_.AddFolder(folder, includeSubFolders, typeMask);
+    }
+    void RemoveSelected() { drawings_.RemoveSelected(); }
+    void ClearList() { drawings_.Clear(); }
     void Recover();
     void SaveAndShowReport();
 
-    const CBatchFileList& Files() const { return files_; }
+    const CBatchFileList& Files() const { return drawings_.Files(); }
     const CBatchRecover* LastRun() const { return recover_.get(); }
     QListWidget& InputList() const { return *input_; }
     QTreeWidget& ResultList() const { return *results_; }
@@ -49,11 +52,9 @@ public:
     QPushButton& ReportButton() const { return *report_; }
 
 private:
-    void ShowList();
     void UpdateButtons();
     void ShowEditButtons(bool shown);
 
-    CBatchFileList files_{true};
     std::unique_ptr<CBatchRecover> recover_;
     QListWidget* input_;
     QTreeWidget* results_;
@@ -67,6 +68,7 @@ private:
     QPushButton* clear_;
     QPushButton* recoverButton_;
     QPushButton* report_;
+    CDrawingListRows drawings_;  // after its list box
 };
 
 } // namespace tracemill

@@ -14,35 +14,26 @@
 namespace tracemill {
 
 CExportDlg::CExportDlg(const std::string& fileName, QWidget* parent)
-    : CFileDialogEx(false, {}, ChangePathExt(fileName, ExportTypeOf(LoadExportType()).extension),
-                    kFileOverwritePrompt | kFileNoReadOnlyReturn | kFileHideReadOnly, ExportFilter(), parent),
+    : CAreaSizeFileDialog(ChangePathExt(fileName, ExportTypeOf(LoadExportType()).extension), ExportFilter(),
+                          {PanelText("ExportDlgExportArea", "Export Area"),
+                           PanelText("ExportDlgPickWindowBtn", "Pick Window <"), PanelText("ExportDlgWidth", "Width"),
+                           PanelText("ExportDlgHeight", "Height"),
+                           PanelText("ExportDlgLockSize", "Constrain proportion")},
+                          parent),
       startName_(ChangePathExt(fileName, ExportTypeOf(model_.GetType()).extension)) {
     SetFilterIndex(model_.GetType());
     auto* panel = new QWidget;
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    areaLabel_ = new QLabel(PanelText("ExportDlgExportArea", "Export Area"));
-    area_ = new QComboBox;
-    pick_ = new QPushButton(PanelText("ExportDlgPickWindowBtn", "Pick Window <"));
-    widthLabel_ = new QLabel(PanelText("ExportDlgWidth", "Width"));
-    width_ = NewUnsignedNumberField();
-    heightLabel_ = new QLabel(PanelText("ExportDlgHeight", "Height"));
-    height_ = NewUnsignedNumberField();
     unitLabel_ = new QLabel(PanelText("ExportDlgUseUnits", "Units"));
     unit_ = new QComboBox;
     pageLabel_ = new QLabel(PanelText("ExportDlgPageSize", "Page Size"));
     page_ = new QComboBox;
     colorsLabel_ = new QLabel(PanelText("ExportDlgColors", "Colors"));
     colors_ = new QComboBox;
-    constrain_ = new QCheckBox(PanelText("ExportDlgLockSize", "Constrain proportion"));
     penSets_ = new QCheckBox(PanelText("ExportDlgUsePrintColor", "Use print pen sets"));
-    grid->addWidget(areaLabel_, 0, 0);
-    grid->addWidget(area_, 0, 1);
-    grid->addWidget(pick_, 0, 2);
-    grid->addWidget(widthLabel_, 1, 0);
-    grid->addWidget(width_, 1, 1);
-    grid->addWidget(heightLabel_, 1, 2);
-    grid->addWidget(height_, 1, 3);
+    PlaceAreaRow(grid);
+    PlaceSizeRow(grid);
     grid->addWidget(unitLabel_, 2, 0);
     grid->addWidget(unit_, 2, 1);
     grid->addWidget(pageLabel_, 2, 2);
@@ -65,7 +56,7 @@ CExportDlg::CExportDlg(const std::string& fileName, QWidget* parent)
         page_->addItem(QString::fromUtf8(row.name.data(), int(row.name.size())));
 
     model_.onMessage = [](const std::string& text) { ShowMessageBox(text); };
-    ConnectAreaAndSize(this, model_, kept_, area_, pick_, width_, height_, [this] { ShowModel(); });
+    ConnectAreaAndSizeTo(model_, kept_, [this] { ShowModel(); });
     connect(unit_, &QComboBox::activated, this, [this](int index) {
         model_.ChangeUnit(index);
         ShowModel();

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "app/shell/dialogs/area_size_file_dialog.h"
 #include "app/shell/dialogs/export_options.h"
-#include "app/shell/dialogs/file_dialog_ex.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace tracemill {
 
-class CExportDlg : public CFileDialogEx {
+class CExportDlg : public CAreaSizeFileDialog {
   public:
     // A save dialog starting at `fileName` with the extension of the type kept last.
     explicit CExportDlg(const std::string& fileName, QWidget* parent = nullptr);
@@ -33,15 +33,10 @@ class CExportDlg : public CFileDialogEx {
     const ExportKeptValues& GetKeptValues() const { return kept_; }
     bool IsPickRequested() const { return model_.IsPickRequested(); }
 
-    // The controls, for tests and the view's own use.
-    QComboBox* AreaList() const { return area_; }
-    QPushButton* PickButton() const { return pick_; }
-    QLineEdit* WidthField() const { return width_; }
-    QLineEdit* HeightField() const { return height_; }
+    // The controls of its own, for tests and the view's own use.
     QComboBox* UnitList() const { return unit_; }
     QComboBox* PageList() const { return page_; }
     QComboBox* ColorList() const { return colors_; }
-    QCheckBox* ConstrainBox() const { return constrain_; }
     QCheckBox* PenSetsBox() const { return penSets_; }
 
   protected:
@@ -57,20 +52,12 @@ class CExportDlg : public CFileDialogEx {
     std::string startName_;
     ExportChoice choice_;
     ExportKeptValues kept_;
-    QLabel* areaLabel_;
-    QComboBox* area_;
-    QPushButton* pick_;
-    QLabel* widthLabel_;
-    QLineEdit* width_;
-    QLabel* heightLabel_;
-    QLineEdit* height_;
     QLabel* unitLabel_;
     QComboBox* unit_;
     QLabel* pageLabel_;
     QComboBox* page_;
     QLabel* colorsLabel_;
     QComboBox* colors_;
-    QCheckBox* constrain_;
     QCheckBox* penSets_;
 };
 

@@ -16,21 +16,15 @@
 namespace tracemill {
 
 CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
-    : CFileDialogEx(false, {}, ChangePathExt(fileName, BitmapFormatOf(LoadBitmapFormat()).extension),
-                    kFileOverwritePrompt | kFileNoReadOnlyReturn | kFileHideReadOnly, BitmapFilter(),
-                    parent) {
+    : CAreaSizeFileDialog(ChangePathExt(fileName, BitmapFormatOf(LoadBitmapFormat()).extension), BitmapFilter(),
+                          {PanelText("SaveBmpSaveArea", "Save Area"), PanelText("PickWindow", "Pick window <"),
+                           PanelText("SaveBmpWidth", "Width"), PanelText("SaveBmpHeight", "Height"),
+                           PanelText("SaveBmpLockSize", "Constrain proportion")},
+                          parent) {
     SetFilterIndex(model_.GetFormat());
     estimate_ = new QGroupBox;
     auto* grid = new QGridLayout(estimate_);
-    areaLabel_ = new QLabel(PanelText("SaveBmpSaveArea", "Save Area"));
-    area_ = new QComboBox;
-    pick_ = new QPushButton(PanelText("PickWindow", "Pick window <"));
-    widthLabel_ = new QLabel(PanelText("SaveBmpWidth", "Width"));
-    width_ = NewUnsignedNumberField();
-    heightLabel_ = new QLabel(PanelText("SaveBmpHeight", "Height"));
-    height_ = NewUnsignedNumberField();
     windowSize_ = new QPushButton(PanelText("SaveBmpWinSize", "Window size"));
-    constrain_ = new QCheckBox(PanelText("SaveBmpLockSize", "Constrain proportion"));
     scaleMode_ = new QCheckBox(PanelText("SaveBmpInputScale", "Sca&le"));
     scale_ = NewUnsignedNumberField();
     mask_ = new QCheckBox(PanelText("SaveBmpIncludeMask", "Include mask bitmap"));
@@ -49,15 +43,10 @@ CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
     quality_->setTickPosition(QSlider::TicksBelow);
     quality_->setPageStep(2);
 
-    grid->addWidget(areaLabel_, 0, 0);
-    grid->addWidget(area_, 0, 1);
-    grid->addWidget(pick_, 0, 2);
+    PlaceAreaRow(grid);
     grid->addWidget(lineWidthLabel_, 0, 3);
     grid->addWidget(lineWidth_, 0, 4);
-    grid->addWidget(widthLabel_, 1, 0);
-    grid->addWidget(width_, 1, 1);
-    grid->addWidget(heightLabel_, 1, 2);
-    grid->addWidget(height_, 1, 3);
+    PlaceSizeRow(grid);
     grid->addWidget(windowSize_, 1, 4);
     grid->addWidget(constrain_, 2, 0, 1, 2);
     grid->addWidget(scaleMode_, 2, 2);
@@ -72,7 +61,7 @@ CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
     AddPanel(estimate_, PanelPlace::Below);
 
     model_.onMessage = [](const std::string& text) { ShowMessageBox(text); };
-    ConnectAreaAndSize(this, model_, kept_, area_, pick_, width_, height_, [this] { ShowModel(); });
+    ConnectAreaAndSizeTo(model_, kept_, [this] { ShowModel(); });
     connect(windowSize_, &QPushButton::clicked, this, [this] {
         model_.TakeAreaSize();
         ShowModel();

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/shell/dialogs/file_dialog_ex.h"
+#include "app/shell/dialogs/area_size_file_dialog.h"
 #include "app/shell/dialogs/save_bitmap_options.h"
 
 class QCheckBox;
@@ -20,7 +20,7 @@ class QSlider;
 
 namespace tracemill {
 
-class CSaveBmpDlg : public CFileDialogEx {
+class CSaveBmpDlg : public CAreaSizeFileDialog {
   public:
     // A save dialog starting at `fileName` with the extension of the format kept last.
     explicit CSaveBmpDlg(const std::string& fileName, QWidget* parent = nullptr);
@@ -35,12 +35,7 @@ class CSaveBmpDlg : public CFileDialogEx {
     const BitmapKeptValues& GetKeptValues() const { return kept_; }
     bool IsPickRequested() const { return model_.IsPickRequested(); }
 
-    QComboBox* AreaList() const { return area_; }
-    QPushButton* PickButton() const { return pick_; }
-    QLineEdit* WidthField() const { return width_; }
-    QLineEdit* HeightField() const { return height_; }
     QPushButton* WindowSizeButton() const { return windowSize_; }
-    QCheckBox* ConstrainBox() const { return constrain_; }
     QCheckBox* ScaleBox() const { return scaleMode_; }
     QLineEdit* ScaleField() const { return scale_; }
     QCheckBox* MaskBox() const { return mask_; }
@@ -59,15 +54,7 @@ class CSaveBmpDlg : public CFileDialogEx {
     SaveBitmapDialogModel model_;
     BitmapChoice choice_;
     BitmapKeptValues kept_;
-    QLabel* areaLabel_;
-    QComboBox* area_;
-    QPushButton* pick_;
-    QLabel* widthLabel_;
-    QLineEdit* width_;
-    QLabel* heightLabel_;
-    QLineEdit* height_;
     QPushButton* windowSize_;
-    QCheckBox* constrain_;
     QCheckBox* scaleMode_;
     QLineEdit* scale_;
     QCheckBox* mask_;
