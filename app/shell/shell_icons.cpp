@@ -54,6 +54,8 @@ const char* iconFile(ShellIcon icon) {
     case ShellIcon::ZoomExtents: return "zoom_extents";
     case ShellIcon::Redraw: return "redraw";
     case ShellIcon::Orbit: return "orbit";
+    case ShellIcon::MoveUp: return "move_up";
+    case ShellIcon::MoveDown: return "move_down";
     }
     return "tracemill";
 }
@@ -87,6 +89,8 @@ QIcon GetShellIcon(ShellIcon icon) {
     for (int size : {16, 24, 32, 48}) result.addPixmap(render(iconFile(icon), size));
     return result;
 }
+
+QImage GetShellImage(ShellIcon icon, int size) { return render(iconFile(icon), size).toImage(); }
 
 QCursor GetCanvasCursor(int number) {
     // Kept to the end of the process: a cursor must not outlive the application's end in a

@@ -1,10 +1,11 @@
 // The program's own icons and cursors, drawn from the SVG pictures in its resources
 // (resources/icons/): the window and drawing icons, the toolbar's, the layout tabs' buttons,
-// and the canvas cursors under the numbers the canvas knows them by.
+// the list buttons' arrows, and the canvas cursors under the numbers the canvas knows them by.
 #pragma once
 
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 
 #include "app/shell/canvas_cursor_ids.h"
 
@@ -31,9 +32,13 @@ enum class ShellIcon {
     ZoomExtents,
     Redraw,
     Orbit,
+    MoveUp,
+    MoveDown,
 };
 
 QIcon GetShellIcon(ShellIcon icon);
+// The picture of `icon` at `size` x `size` pixels.
+QImage GetShellImage(ShellIcon icon, int size);
 
 
 // The cursor of that number; the arrow for a number it does not know. Made once.

@@ -22,7 +22,9 @@
 #include "app/shell/dialogs/pdf_info_dialog.h"
 #include "app/shell/number_text.h"
 #include "app/shell/page_size_table.h"
+#include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
+#include "app/shell/widgets/owner_draw_button.h"
 
 namespace tracemill {
 namespace {
@@ -62,9 +64,12 @@ CPdfExportToolDialog::CPdfExportToolDialog(QWidget* parent) : QDialog(parent) {
     auto* addFolder = new QPushButton(text("PDFExportAddFolder", "Add all drawing files of &folder"), this);
     remove_ = new QPushButton(text("PDFExportRemoveFiles", "&Remove files"), this);
     clear_ = new QPushButton(text("PDFExportClearFiles", "&Clear all files"), this);
-    up_ = new QPushButton(text("PDFExportUp", "&Up"), this);
-    down_ = new QPushButton(text("PDFExportDown", "&Down"), this);
-    for (QPushButton* button : {addFiles, addFolder, remove_, clear_, up_, down_}) listButtons->addWidget(button);
+    up_ = new OwnerDrawButton(text("PDFExportUp", "&Up"), this);
+    up_->SetImage(GetShellImage(ShellIcon::MoveUp, 16));
+    down_ = new OwnerDrawButton(text("PDFExportDown", "&Down"), this);
+    down_->SetImage(GetShellImage(ShellIcon::MoveDown, 16));
+    for (QPushButton* button : std::initializer_list<QPushButton*>{addFiles, addFolder, remove_, clear_, up_, down_})
+        listButtons->addWidget(button);
     layout->addLayout(listButtons, 1, 0, 1, 4);
 
     auto* pageSizeLabel = new QLabel(text("PDFExportPageSize", "Page Si&ze"), this);

@@ -20,6 +20,8 @@ class QTableWidget;
 
 namespace tracemill {
 
+class OwnerDrawButton;
+
 class CPdfExportToolDialog : public QDialog {
 public:
     explicit CPdfExportToolDialog(QWidget* parent = nullptr);
@@ -63,8 +65,8 @@ public:
     QComboBox& LayoutBox() const { return *layout_; }
     QCheckBox& ZoomBox() const { return *zoom_; }
     QPushButton& StartButton() const { return *start_; }
-    QPushButton& UpButton() const { return *up_; }
-    QPushButton& DownButton() const { return *down_; }
+    OwnerDrawButton& UpButton() const { return *up_; }
+    OwnerDrawButton& DownButton() const { return *down_; }
     QPushButton& RemoveButton() const { return *remove_; }
     QPushButton& ClearButton() const { return *clear_; }
     QProgressBar& Progress() const { return *progress_; }
@@ -100,8 +102,8 @@ private:
     QComboBox* layout_;
     QCheckBox* zoom_;
     QPushButton* start_;
-    QPushButton* up_;
-    QPushButton* down_;
+    OwnerDrawButton* up_;
+    OwnerDrawButton* down_;
     QPushButton* remove_;
     QPushButton* clear_;
     QProgressBar* progress_;

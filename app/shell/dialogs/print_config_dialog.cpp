@@ -15,10 +15,15 @@
 #include <QVBoxLayout>
 
 #include "app/services/language_texts.h"
+#include "app/services/file_paths.h"
 #include "app/services/message_box.h"
+#include "app/shell/app_settings.h"
+#include "app/shell/dialogs/dialog_results.h"
+#include "app/shell/dialogs/pen_width_dialog.h"
 #include "app/shell/dialogs/print_preview_dialog.h"
+#include "app/shell/dialogs/save_dwg_dialog.h"
 #include "app/shell/print_driver.h"
-#include "app/shell/ui_services.h"
+#include "app/shell/widgets/color_edit.h"
 
 namespace tracemill {
 namespace {
@@ -92,21 +97,21 @@ CPrintConfigDialog::CPrintConfigDialog(CDrawingObject* drawing, const CPrintConf
     scaleLayout->addWidget(rotation_, 0, 1);
     auto* offsetXLabel = new QLabel(text("PrintOffsetX", "Offset &X"), scaleGroup);
     scaleLayout->addWidget(offsetXLabel, 1, 0);
-    offsetX_ = new QLineEdit(scaleGroup);
+    offsetX_ = new ColorEdit(scaleGroup);
     offsetXLabel->setBuddy(offsetX_);
     scaleLayout->addWidget(offsetX_, 1, 1);
     auto* offsetYLabel = new QLabel(text("PrintOffsetY", "&Y"), scaleGroup);
     scaleLayout->addWidget(offsetYLabel, 1, 2);
-    offsetY_ = new QLineEdit(scaleGroup);
+    offsetY_ = new ColorEdit(scaleGroup);
     offsetYLabel->setBuddy(offsetY_);
     scaleLayout->addWidget(offsetY_, 1, 3);
     centre_ = new QCheckBox(text("PrintCenter", "C&enter print"), scaleGroup);
     scaleLayout->addWidget(centre_, 2, 0, 1, 2);
     paperUnit_ = new QLabel(scaleGroup);
     scaleLayout->addWidget(paperUnit_, 3, 0);
-    paperUnits_ = new QLineEdit(scaleGroup);
+    paperUnits_ = new ColorEdit(scaleGroup);
     scaleLayout->addWidget(paperUnits_, 3, 1);
-    drawingUnits_ = new QLineEdit(scaleGroup);
+    drawingUnits_ = new ColorEdit(scaleGroup);
     scaleLayout->addWidget(drawingUnits_, 3, 2);
     scaleLayout->addWidget(new QLabel(text("PrintDrawingUnit", "Drawing Units"), scaleGroup), 3, 3);
     fit_ = new QCheckBox(text("PrintScaleFit", "Scaled &to Fit"), scaleGroup);
@@ -130,6 +135,9 @@ CPrintConfigDialog::CPrintConfigDialog(CDrawingObject* drawing, const CPrintConf
     ShowPaper();
     ShowForm();
     if (config_.StartedFromSettings()) QMetaObject::invokeMethod(this, [this] { TellWindowShown(); }, Qt::QueuedConnection);
+    // The scale takes numbers without a sign, the offsets signed ones.
+    for (ColorEdit* scale : {paperUnits_, drawingUnits_}) scale->SetKeyFilter(nullptr, UnsignedNumberFilter);
+    for (ColorEdit* offset : {offsetX_, offsetY_}) offset->SetKeyFilter(nullptr, SignedNumberFilter);
 
     for (int i = 0; i < 3; ++i) {
         connect(areas_[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -183,9 +191,7 @@ CPrintConfigDialog::CPrintConfigDialog(CDrawingObject* drawing, const CPrintConf
     connect(pick, &QPushButton::clicked, this, [this] { OnWindowPick(); });
     connect(rasterButton_, &QPushButton::clicked, this, [this] { OnRasterFile(); });
     connect(device, &QPushButton::clicked, this, [this] { OnPrinterSetup(); });
-    connect(penWidths_, &QPushButton::clicked, this, [this] {
-        if (onPenWidths) onPenWidths();
-    });
+    connect(penWidths_, &QPushButton::clicked, this, [this] { OnPenWidths(); });
     connect(preview, &QPushButton::clicked, this, [this] { OnPreview(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintConfigDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintConfigDialog::reject);
@@ -231,7 +237,7 @@ void CPrintConfigDialog::ShowForm() {
     paperUnits_->setEnabled(!form.fit);
     drawingUnits_->setEnabled(!form.fit);
     copies_->setValue(form.copies);
-    penWidths_->setEnabled(static_cast<bool>(onPenWidths));
+    penWidths_->setEnabled(CAppSettings::Get() != nullptr);
     showing_ = false;
 }
 
@@ -304,13 +310,25 @@ void CPrintConfigDialog::OnRasterFile() {
     const std::string filter = LookupText("BmpType", "Bitmap type(*.bmp)") + "|*.bmp|" +
                                LookupText("JpegType", "JPEG type(*.jpg)") + "|*.jpg|" +
                                LookupText("GifType", "Graphics Interchange Format(*.gif)") + "|*.gif||";
-    const int index = RasterPrintFilterOf(config_.form.rasterFileName);
-    const std::string chosen = CUiServices::Get().AskSaveFileName(
-        LookupText("PrintExportToRasterTitle", "Raster filename"), config_.form.rasterFileName, filter,
-        std::string(RasterPrintFilterExtension(index) + 1), this);
-    if (chosen.empty()) return;
-    config_.form.rasterFileName = chosen;
+    const int type = RasterPrintFilterOf(config_.form.rasterFileName);
+    CSaveDwgDlg dialog(false, RasterPrintFilterExtension(type), config_.form.rasterFileName,
+                       kFileHideReadOnly | kFileOverwritePrompt, filter, this);
+    dialog.SetTitle(LookupText("PrintExportToRasterTitle", "Raster filename"));
+    dialog.SetTypeIndex(type);
+    dialog.SetTypeChangeHandler(nullptr, [](void*, CSaveDwgDlg& shown, int index, std::string& fileName) {
+        const char* extension = RasterPrintFilterExtension(index);
+        shown.setDefaultSuffix(QString::fromLatin1(extension + 1));
+        if (!fileName.empty()) fileName = ChangePathExt(fileName, extension);
+    });
+    if (dialog.DoModal() != kIdOk) return;
+    config_.form.rasterFileName = dialog.GetPathName();
     ShowForm();
+}
+
+void CPrintConfigDialog::OnPenWidths() {
+    if (!CAppSettings::Get()) return;
+    CPenWidthDialog dialog(this);
+    dialog.exec();
 }
 
 void CPrintConfigDialog::OnPrinterSetup() {

@@ -21,6 +21,7 @@ class QSpinBox;
 namespace tracemill {
 
 class CDrawingObject;
+class ColorEdit;
 
 class CPrintConfigDialog : public QDialog {
 public:
@@ -33,8 +34,6 @@ public:
 
     // Told whether the window outline is to show on the canvas (the window area in force).
     std::function<void(bool show)> onShowPrintWindow;
-    // Runs the pen-width dialog; the button is disabled without one.
-    std::function<void()> onPenWidths;
 
     // After OK: the settings of the print.
     const PrintSettings& Settings() const { return settings_; }
@@ -44,8 +43,13 @@ public:
     // The buttons' work, also for tests.
     void OnWindowPick();
     void OnPreview();
+    // The raster file's save dialog: it opens on the type of the name's extension, and a type
+    // chosen gives the name that type's extension.
     void OnRasterFile();
     void OnPrinterSetup();
+    // The pen-width dialog (the button is disabled without the program's settings); what its
+    // OK puts into the pen table is what the print draws with.
+    void OnPenWidths();
 
     QRadioButton& AreaButton(int area) const { return *areas_[area - 1]; }
     QCheckBox& ToFileBox() const { return *toFile_; }
@@ -56,10 +60,10 @@ public:
     QRadioButton& UnitButton(bool mm) const { return *units_[mm ? 1 : 0]; }
     QLabel& PaperSizeLabel() const { return *paperSize_; }
     QLabel& PaperUnitLabel() const { return *paperUnit_; }
-    QLineEdit& OffsetXEdit() const { return *offsetX_; }
-    QLineEdit& OffsetYEdit() const { return *offsetY_; }
-    QLineEdit& PaperUnitsEdit() const { return *paperUnits_; }
-    QLineEdit& DrawingUnitsEdit() const { return *drawingUnits_; }
+    ColorEdit& OffsetXEdit() const { return *offsetX_; }
+    ColorEdit& OffsetYEdit() const { return *offsetY_; }
+    ColorEdit& PaperUnitsEdit() const { return *paperUnits_; }
+    ColorEdit& DrawingUnitsEdit() const { return *drawingUnits_; }
     QCheckBox& CentreBox() const { return *centre_; }
     QCheckBox& FitBox() const { return *fit_; }
     QSpinBox& CopiesBox() const { return *copies_; }
@@ -84,10 +88,10 @@ private:
     QRadioButton* units_[2];
     QLabel* paperSize_;
     QLabel* paperUnit_;
-    QLineEdit* offsetX_;
-    QLineEdit* offsetY_;
-    QLineEdit* paperUnits_;
-    QLineEdit* drawingUnits_;
+    ColorEdit* offsetX_;
+    ColorEdit* offsetY_;
+    ColorEdit* paperUnits_;
+    ColorEdit* drawingUnits_;
     QCheckBox* centre_;
     QCheckBox* fit_;
     QSpinBox* copies_;

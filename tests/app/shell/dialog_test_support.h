@@ -4,6 +4,9 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
+
+class QFileDialog;
 
 namespace tracemill::test {
 
@@ -12,5 +15,11 @@ namespace tracemill::test {
 void WhenModalShows(std::function<void(QWidget&)> act);
 // The same for the next popup menu.
 void WhenPopupShows(std::function<void(QWidget&)> act);
+
+// A file dialog's own controls, as the user works them: the file type (1 for the first), the
+// name field, and a name accepted as the Save button accepts it once Qt's checks have passed.
+void chooseType(QFileDialog& dialog, int index);
+std::string nameField(QFileDialog& dialog);
+void acceptName(QFileDialog& dialog, const std::string& path);
 
 } // namespace tracemill::test

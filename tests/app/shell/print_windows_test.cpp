@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,12 +15,19 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 
 #include "app/render/drawing_object.h"
+#include "app/shell/app_settings.h"
+#include "app/shell/dialogs/pen_width_dialog.h"
+#include "app/shell/dialogs/save_dwg_dialog.h"
+#include "app/shell/pen_set_file.h"
+#include "app/shell/widgets/color_edit.h"
+#include "app/shell/widgets/owner_draw_button.h"
 #include "app/services/registry_key.h"
 #include "app/shell/canvas_cursor_ids.h"
 #include "app/shell/child_frame.h"
@@ -30,6 +39,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/print_command.h"
 #include "app/shell/print_driver.h"
+#include "dialog_test_support.h"
 #include "external_tools.h"
 #include "window_test_support.h"
 
@@ -80,12 +90,21 @@ TEST_F(PrintWindows, PrintToARasterFileWritesTheSheetAndSaysWhere) {
     TM_REQUIRE_TOOL("identify");
     ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
     const std::string name = folder_ / "page.png";
+    std::string startName;
+    int startType = 0;
+    std::string title;
     whenShown<CPrintConfigDialog>([&](CPrintConfigDialog& dialog) {
         EXPECT_TRUE(dialog.FitBox().isChecked());
         EXPECT_FALSE(dialog.RasterFileButton().isEnabled());
         dialog.ToFileBox().setChecked(true);
         EXPECT_TRUE(dialog.RasterFileButton().isEnabled());
-        services.saveAnswers = {name};
+        WhenModalShows([&](QWidget& shown) {
+            auto& save = dynamic_cast<CSaveDwgDlg&>(shown);
+            title = save.windowTitle().toStdString();
+            startName = nameField(save);
+            startType = save.GetTypeIndex();
+            acceptName(save, name);
+        });
         dialog.OnRasterFile();
         EXPECT_EQ(dialog.RasterFileLabel().text().toStdString(), name);
         dialog.ColoursBox().setCurrentIndex(0);
@@ -93,13 +112,120 @@ TEST_F(PrintWindows, PrintToARasterFileWritesTheSheetAndSaysWhere) {
     });
     ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
     settle();
-    // The raster file dialog started at the drawing's name with ".bmp", on the BMP filter.
-    ASSERT_EQ(services.saveQuestions.size(), 1u);
-    EXPECT_EQ(services.saveQuestions[0].substr(services.saveQuestions[0].rfind(' ')), " bmp");
+    // The raster file dialog started at the drawing's name with ".bmp", on the BMP type.
+    EXPECT_EQ(title, "Raster filename");
+    EXPECT_EQ(startName, "plan.bmp");
+    EXPECT_EQ(startType, 1);
     const std::string written = folder_ / "page.gif";
     ASSERT_EQ(services.messages, std::vector<std::string>{"Print to the raster file successfully:\n" + written});
     EXPECT_EQ(runCommand("identify -format '%m %w %h' " + shellQuote(written)), "GIF 425 550");
     EXPECT_FALSE(fs::exists(name));
+}
+
+// The raster file's dialog opens on the type of the name's extension (JPEG for any other),
+// and a type chosen gives the name and a name typed without one that type's extension.
+TEST_F(PrintWindows, TheRasterFileDialogOpensOnTheNamesTypeAndTheNameFollowsTheType) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    struct Case {
+        const char* name;
+        int type;
+    };
+    for (const Case& row : {Case{"page.bmp", 1}, Case{"page.jpg", 2}, Case{"page.GIF", 3}, Case{"page.gif", 3},
+                            Case{"page.png", 2}, Case{"page", 2}}) {
+        SCOPED_TRACE(row.name);
+        CPrintConfig config;
+        config.displayArea.corner2 = {100, 50, 0};
+        config.displayArea.width = 100;
+        config.displayArea.height = 50;
+        config.form.rasterFileName = folder_ / row.name;
+        CPrintConfigDialog dialog(frame()->GetActiveChild()->GetDrawingObject(), config);
+        int shownType = 0;
+        std::vector<std::string> names;
+        std::string suffix;
+        WhenModalShows([&](QWidget& shown) {
+            auto& save = dynamic_cast<CSaveDwgDlg&>(shown);
+            shownType = save.GetTypeIndex();
+            for (int type : {3, 1, 2}) {
+                chooseType(save, type);
+                names.push_back(nameField(save));
+            }
+            suffix = save.defaultSuffix().toStdString();
+            save.reject();
+        });
+        dialog.OnRasterFile();
+        EXPECT_EQ(shownType, row.type);
+        const std::string stem = fs::path(row.name).stem().string();
+        EXPECT_EQ(names, (std::vector<std::string>{stem + ".gif", stem + ".bmp", stem + ".jpg"}));
+        EXPECT_EQ(suffix, "jpg");
+        EXPECT_EQ(dialog.Config().form.rasterFileName, folder_ / row.name) << "Cancel keeps the name";
+    }
+}
+
+// The scale edits take unsigned numbers and the offsets signed ones, as typed.
+TEST_F(PrintWindows, TheScaleAndOffsetEditsTakeOnlyTheirNumbers) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    CPrintConfig config;
+    config.displayArea.corner2 = {100, 50, 0};
+    config.displayArea.width = 100;
+    config.displayArea.height = 50;
+    CPrintConfigDialog dialog(frame()->GetActiveChild()->GetDrawingObject(), config);
+    dialog.show();
+    dialog.CentreBox().setChecked(false);
+    dialog.FitBox().setChecked(false);
+    struct Case {
+        ColorEdit* edit;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& row : {Case{&dialog.OffsetXEdit(), "-1.5x-2.", "-1.52"}, Case{&dialog.OffsetYEdit(), "a-3", "-3"},
+                            Case{&dialog.PaperUnitsEdit(), "-2.5.1e", "2.51"},
+                            Case{&dialog.DrawingUnitsEdit(), "12 0", "120"}}) {
+        SCOPED_TRACE(row.typed);
+        row.edit->clear();
+        QTest::keyClicks(row.edit, row.typed);
+        EXPECT_EQ(row.edit->text().toStdString(), row.shown);
+    }
+}
+
+// The pen-width button runs the pen sets; a width given there is the width the print draws.
+TEST_F(PrintWindows, APenWidthSetFromTheConfigurationIsPrinted) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    SetPenTableFromPenSet(DefaultPenSetEntries());
+    const std::string name = folder_ / "pens.bmp";
+    int penDialogs = 0;
+    whenShown<CPrintConfigDialog>([&](CPrintConfigDialog& dialog) {
+        EXPECT_TRUE(dialog.PenWidthsButton().isEnabled());
+        penDialogs = answerModal<CPenWidthDialog>([&] { dialog.PenWidthsButton().click(); },
+                                                  [&](CPenWidthDialog& pens) {
+            pens.InchButton().click();
+            pens.List().clearSelection();
+            pens.List().topLevelItem(7)->setSelected(true);
+            pens.WidthEdit().setText("0.2");  // 5.08 mm, 10 pixels at 50 dpi
+            pens.CommitWidth();
+            pens.Buttons().button(QDialogButtonBox::Ok)->click();
+        });
+        dialog.ToFileBox().setChecked(true);
+        WhenModalShows([&](QWidget& shown) { acceptName(dynamic_cast<CSaveDwgDlg&>(shown), name); });
+        dialog.OnRasterFile();
+        dialog.ColoursBox().setCurrentIndex(0);
+        dialog.accept();
+    });
+    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    settle();
+    EXPECT_EQ(penDialogs, 1);
+    EXPECT_DOUBLE_EQ(GetPenTableAsPenSet()[7].width, 0.2);
+    const QImage page(QString::fromStdString(name));
+    SetPenTableFromPenSet(DefaultPenSetEntries());
+    ASSERT_FALSE(page.isNull());
+    // The frame's lower edge in the middle column of the lower part of the sheet.
+    const int x = page.width() / 2;
+    int longest = 0, run = 0;
+    for (int y = page.height() * 3 / 5; y < page.height(); ++y) {
+        run = qGray(page.pixel(x, y)) < 128 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 8);
+    EXPECT_LE(longest, 12);
 }
 
 TEST_F(PrintWindows, AWindowPickedOnTheCanvasOpensTheConfigurationAgainOnIt) {
@@ -273,6 +399,24 @@ TEST_F(PrintWindows, ThePdfToolListsPresetsAndRunsWithStop) {
     tool.OnMoveUp();
     EXPECT_EQ(tool.Rows().Rows()[0].path, second);
     EXPECT_FALSE(tool.UpButton().isEnabled() && tool.Rows().Size() == 1);
+    // Up and Down show their arrows: Up's widest row above its middle, Down its mirror image.
+    const QImage up = tool.UpButton().Image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(up.isNull());
+    const QImage down = tool.DownButton().Image().convertToFormat(QImage::Format_ARGB32);
+    const QImage upsideDown = up.mirrored(false, true);
+    ASSERT_EQ(down.size(), up.size());
+    int unlike = 0;
+    for (int y = 0; y < up.height(); ++y)
+        for (int x = 0; x < up.width(); ++x) unlike += std::abs(qAlpha(down.pixel(x, y)) - qAlpha(upsideDown.pixel(x, y))) > 64;
+    EXPECT_EQ(unlike, 0);
+    int widestRow = -1, widest = 0;
+    for (int y = 0; y < up.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < up.width(); ++x) inked += qAlpha(up.pixel(x, y)) > 128;
+        if (inked > widest) widest = inked, widestRow = y;
+    }
+    EXPECT_GT(widest, up.width() / 2);
+    EXPECT_LT(widestRow, up.height() / 2);
 
     // "A4 210 x 297 mm" while in inches: mm, and the margin keeps its length.
     tool.MarginEdit().setText("0.5");

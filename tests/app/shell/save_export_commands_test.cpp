@@ -27,51 +27,17 @@
 #include "app/shell/dialogs/save_dwg_dialog.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/number_text.h"
+#include "dialog_test_support.h"
 #include "external_tools.h"
 #include "window_test_support.h"
 
 namespace tracemill::test {
 namespace {
 
-// Runs `act` on the next modal dialog once it shows (from inside its own event loop); a
-// dialog that `act` leaves open is closed and the test fails.
-void WhenModalShows(std::function<void(QWidget&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        QPointer<QWidget> shown = QApplication::activeModalWidget();
-        if (!shown || !shown->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*shown);
-        if (shown && shown->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            shown->close();
-        }
-    });
-    timer->start();
-}
-
 constexpr int kCommandSaveAs = 32845;
 constexpr int kCommandSaveAsBitmap = 32846;
 constexpr int kCommandExport = 32842;
 
-// The file dialog's own controls, as the user works them.
-void chooseType(QFileDialog& dialog, int index) {
-    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    ASSERT_NE(types, nullptr);
-    types->setCurrentIndex(index - 1);
-    Q_EMIT types->activated(index - 1);
-}
-std::string nameField(QFileDialog& dialog) {
-    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString();
-}
-void acceptName(QFileDialog& dialog, const std::string& path) {
-    dialog.selectFile(QString::fromStdString(path));
-    ASSERT_EQ(dialog.selectedFiles().value(0).toStdString(), path);
-    // As the dialog's Save button ends it once Qt's checks of the name have passed.
-    QMetaObject::invokeMethod(&dialog, "done", Qt::DirectConnection, Q_ARG(int, QDialog::Accepted));
-}
 // Types into a field as the user does (the field's edit signal).
 void type(QLineEdit* field, const std::string& text) {
     field->setText(QString::fromStdString(text));
