@@ -4,6 +4,8 @@
 // hands on, and the raster file dialog's filters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/services/registry_key.h"
@@ -142,6 +144,28 @@ TEST_F(PrintConfigTest, OkHandsOnTheSettingsAndStoresTheForm) {
     next.form.paperUnits = "25.4";
     ASSERT_TRUE(next.Accept(&settings, &bad));
     EXPECT_DOUBLE_EQ(settings.scale, 2.0);
+}
+
+// Settings that cannot be written do not keep a print from its settings: the record is whole.
+TEST_F(PrintConfigTest, OkHandsOnTheWholeRecordWhenTheSettingsCannotBeWritten) {
+    const std::filesystem::path folder = std::filesystem::path(settingsFilePath()).parent_path();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    CPrintConfig c = config();
+    c.Start();
+    c.form.printToFile = true;
+    c.form.colours = 1;
+    c.ChooseRotation(3);
+    EXPECT_FALSE(c.SaveSettings());
+    PrintSettings settings;
+    PrintConfigField bad;
+    ASSERT_TRUE(c.Accept(&settings, &bad));
+    EXPECT_TRUE(settings.toFile);
+    EXPECT_EQ(settings.rasterFileName, "/drawings/plan.bmp");
+    EXPECT_EQ(settings.colourMode, 2);
+    EXPECT_EQ(settings.rotation, 3);
+    EXPECT_GT(settings.scale, 0.0);
+    std::filesystem::remove(folder);
 }
 
 TEST_F(PrintConfigTest, OkRefusesWhatCannotPrint) {

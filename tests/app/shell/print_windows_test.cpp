@@ -19,9 +19,11 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/render/drawing_object.h"
+#include "app/services/progress_dialog.h"
 #include "app/shell/app_settings.h"
 #include "app/shell/dialogs/pen_width_dialog.h"
 #include "app/shell/dialogs/save_dwg_dialog.h"
@@ -120,6 +122,55 @@ TEST_F(PrintWindows, PrintToARasterFileWritesTheSheetAndSaysWhere) {
     ASSERT_EQ(services.messages, std::vector<std::string>{"Print to the raster file successfully:\n" + written});
     EXPECT_EQ(runCommand("identify -format '%m %w %h' " + shellQuote(written)), "GIF 425 550");
     EXPECT_FALSE(fs::exists(name));
+}
+
+// A raster print stopped from the progress window, or whose file cannot be written, says so
+// and leaves what stood under the name.
+TEST_F(PrintWindows, ARasterPrintStoppedOrNotWrittenSaysWhyAndKeepsWhatWasThere) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    const fs::path drawing = frame()->GetActiveChild()->GetDrawingObject()->GetSourcePath();
+    const fs::path target = fs::path(drawing).replace_extension(".bmp");
+    const auto printToFile = [&] {
+        whenShown<CPrintConfigDialog>([](CPrintConfigDialog& dialog) {
+            dialog.ToFileBox().setChecked(true);
+            dialog.accept();
+        });
+        ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+        settle();
+    };
+    const auto contentOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    // Stop pressed once the progress shows.
+    std::ofstream(target) << "kept";
+    QTimer stopper;
+    stopper.setInterval(0);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        CProgressDialog& progress = frame()->GetProgressDialog();
+        if (!progress.IsShown() || !progress.IsStopEnabled()) return;
+        progress.OnStop();
+        stopper.stop();
+    });
+    stopper.start();
+    printToFile();
+    EXPECT_FALSE(stopper.isActive()) << "the progress showed";
+    EXPECT_EQ(services.messages, std::vector<std::string>{"User break!"});
+    EXPECT_EQ(contentOf(target), "kept");
+
+    // A folder holds the name.
+    services.messages.clear();
+    fs::remove(target);
+    fs::create_directory(target);
+    std::ofstream(target / "inside.txt") << "kept";
+    printToFile();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], target.string() + " cannot be written: Is a directory");
+    EXPECT_EQ(contentOf(target / "inside.txt"), "kept");
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(drawing.parent_path())) entries += entry.path() != drawing;
+    EXPECT_EQ(entries, 1) << "no other file beside the drawing";
 }
 
 // The raster file's dialog opens on the type of the name's extension (JPEG for any other),
