@@ -69,6 +69,24 @@ void whenShown(std::function<void(T&)> act, int triesLeft = 100) {
     });
 }
 
+// Presses Stop in `progress` as soon as a run shows it with Stop enabled.
+class StopWhenProgressShows {
+public:
+    explicit StopWhenProgressShows(CProgressDialog& progress) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, &progress] {
+            if (!progress.IsShown() || !progress.IsStopEnabled()) return;
+            progress.OnStop();
+            timer_.stop();
+        });
+        timer_.start();
+    }
+    bool Pressed() const { return !timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
 class PrintWindows : public WindowTest {
 protected:
     void SetUp() override {
@@ -145,17 +163,9 @@ TEST_F(PrintWindows, ARasterPrintStoppedOrNotWrittenSaysWhyAndKeepsWhatWasThere)
 
     // Stop pressed once the progress shows.
     std::ofstream(target) << "kept";
-    QTimer stopper;
-    stopper.setInterval(0);
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        CProgressDialog& progress = frame()->GetProgressDialog();
-        if (!progress.IsShown() || !progress.IsStopEnabled()) return;
-        progress.OnStop();
-        stopper.stop();
-    });
-    stopper.start();
+    const StopWhenProgressShows stopper(frame()->GetProgressDialog());
     printToFile();
-    EXPECT_FALSE(stopper.isActive()) << "the progress showed";
+    EXPECT_TRUE(stopper.Pressed()) << "the progress showed";
     EXPECT_EQ(services.messages, std::vector<std::string>{"User break!"});
     EXPECT_EQ(contentOf(target), "kept");
 
@@ -171,6 +181,29 @@ TEST_F(PrintWindows, ARasterPrintStoppedOrNotWrittenSaysWhyAndKeepsWhatWasThere)
     int entries = 0;
     for (const auto& entry : fs::directory_iterator(drawing.parent_path())) entries += entry.path() != drawing;
     EXPECT_EQ(entries, 1) << "no other file beside the drawing";
+}
+
+// A print to the printer stopped from the progress window, or refused by the printer, says so
+// and leaves no file.
+TEST_F(PrintWindows, APrintStoppedOrRefusedSaysSoAndLeavesNoFile) {
+    ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
+    const auto print = [&] {
+        whenShown<CPrintConfigDialog>([](CPrintConfigDialog& dialog) { dialog.accept(); });
+        ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+        settle();
+    };
+    const StopWhenProgressShows stopper(frame()->GetProgressDialog());
+    print();
+    EXPECT_TRUE(stopper.Pressed()) << "the progress showed";
+    EXPECT_EQ(services.messages, std::vector<std::string>{"User break!"});
+    EXPECT_FALSE(fs::exists(folder_ / "printed.pdf"));
+
+    services.messages.clear();
+    printer_.setOutputFileName(QString::fromStdString((folder_.path() / "missing" / "printed.pdf").string()));
+    print();
+    EXPECT_EQ(services.messages,
+              std::vector<std::string>{"The drawing cannot be printed: the printer refused the page."});
+    EXPECT_FALSE(fs::exists(folder_.path() / "missing"));
 }
 
 // The raster file's dialog opens on the type of the name's extension (JPEG for any other),
