@@ -1,11 +1,48 @@
 #include "toolkit/read/dwg13_entity_walk.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "toolkit/core/entity_types.h"
 
 namespace tracemill {
 
-void Dwg13EntityWalk::startSpaces(Handle paperFirst, Handle paperLast, Handle modelFirst, Handle modelLast) {
+void Dwg13EntityWalk::useMap(const ObjectMap* map) {
+    map_ = map;
+    readIn_.assign(map ? map->size() : 0, 0);
+    walkNumber_ = 0;
+}
+
+// Clears what one walk decided, and starts a new walk number (the marks of earlier walks
+// then count as not read).
+void Dwg13EntityWalk::restart() {
+    const ObjectMap* map = map_;
+    std::vector<uint32_t> readIn = std::move(readIn_);
+    uint32_t walkNumber = walkNumber_ + 1;
+    if (walkNumber == 0) {
+        std::fill(readIn.begin(), readIn.end(), 0);
+        walkNumber = 1;
+    }
     *this = Dwg13EntityWalk();
+    map_ = map;
+    readIn_ = std::move(readIn);
+    walkNumber_ = walkNumber;
+}
+
+bool Dwg13EntityWalk::visited(Handle handle) const {
+    const size_t at = map_ && map_->size() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    if (at != ObjectMap::kAbsent) return readIn_[at] == walkNumber_;
+    return visitedOutside_.contains(handle.value);
+}
+
+void Dwg13EntityWalk::markVisited(Handle handle) {
+    const size_t at = map_ && map_->size() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    if (at != ObjectMap::kAbsent) readIn_[at] = walkNumber_;
+    else visitedOutside_.insert(handle.value);
+}
+
+void Dwg13EntityWalk::startSpaces(Handle paperFirst, Handle paperLast, Handle modelFirst, Handle modelLast) {
+    restart();
     next_ = paperFirst;
     chainLast_ = paperLast;
     alternateStart_ = modelFirst;
@@ -13,7 +50,7 @@ void Dwg13EntityWalk::startSpaces(Handle paperFirst, Handle paperLast, Handle mo
 }
 
 void Dwg13EntityWalk::startBlock(Handle blockEntity, Handle firstEntity, Handle lastEntity, Handle endBlockEntity) {
-    *this = Dwg13EntityWalk();
+    restart();
     bounded_ = true;
     alternateTaken_ = true;
     next_ = blockEntity;
@@ -24,10 +61,10 @@ void Dwg13EntityWalk::startBlock(Handle blockEntity, Handle firstEntity, Handle 
 
 Handle Dwg13EntityWalk::next() {
     for (;;) {
-        if (!next_.isNull() && !visited_.contains(next_.value)) return next_;
+        if (!next_.isNull() && !visited(next_)) return next_;
         // The chain has ended, or it loops back to an entity already read.
         if (bounded_) {
-            if (!followOn_.isNull() && !visited_.contains(followOn_.value) && next_ != followOn_) {
+            if (!followOn_.isNull() && !visited(followOn_) && next_ != followOn_) {
                 next_ = followOn_;
                 continue;
             }
@@ -48,7 +85,7 @@ Handle Dwg13EntityWalk::next() {
 }
 
 void Dwg13EntityWalk::advance(Handle own, uint16_t kind, const Dwg13EntityLinks& links) {
-    visited_.insert(own.value);
+    markVisited(own);
     Handle next = links.next;
     const bool sequence = kind == kEntityPolyline || (kind == kEntityInsert && links.hasChildren);
     const bool lastOfBlock = bounded_ && own == boundLast_;
@@ -94,11 +131,11 @@ void Dwg13EntityWalk::advance(Handle own, uint16_t kind, const Dwg13EntityLinks&
 void Dwg13EntityWalk::chainBroken() {
     // Inside a sequence the walk goes on with its SEQEND, so only the unread sub-entities are
     // lost; elsewhere the chain ends (a block's then goes on with its ENDBLK).
-    if (inSequence_ && !sequenceEnd_.isNull() && !visited_.contains(sequenceEnd_.value) && next_ != sequenceEnd_) {
+    if (inSequence_ && !sequenceEnd_.isNull() && !visited(sequenceEnd_) && next_ != sequenceEnd_) {
         next_ = sequenceEnd_;
         return;
     }
-    visited_.insert(next_.value);
+    markVisited(next_);
     next_ = Handle();
 }
 

@@ -8,14 +8,21 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "toolkit/core/handle.h"
 #include "toolkit/read/dwg13_entity_reader.h"
+#include "toolkit/read/dwg_object_map.h"
 
 namespace tracemill {
 
 class Dwg13EntityWalk {
   public:
+    // The map of the file walked: the entities read are marked by their place in it (a mark
+    // an entry, kept from walk to walk) instead of in a set of handles. Without a map, or for
+    // handles the map lacks, the walk keeps a set.
+    void useMap(const ObjectMap* map);
+
     // The two spaces: first paper space (its entities are flagged so), then model space.
     void startSpaces(Handle paperFirst, Handle paperLast, Handle modelFirst, Handle modelLast);
     // One block: from its BLOCK entity through its first to its last entity, then its ENDBLK.
@@ -48,7 +55,16 @@ class Dwg13EntityWalk {
     Handle lastChild_;
     Handle sequenceEnd_;
     bool inSequence_ = false; // between a POLYLINE or INSERT and its SEQEND
-    std::unordered_set<uint64_t> visited_;
+
+    // What was read: by map place, an entry read in this walk holds walkNumber_; handles
+    // outside the map in the set.
+    bool visited(Handle handle) const;
+    void markVisited(Handle handle);
+    void restart();
+    const ObjectMap* map_ = nullptr;
+    std::vector<uint32_t> readIn_;
+    uint32_t walkNumber_ = 0;
+    std::unordered_set<uint64_t> visitedOutside_;
 };
 
 } // namespace tracemill

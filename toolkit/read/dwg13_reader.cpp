@@ -94,6 +94,7 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
 
     objects_.reset(file_, version);
     rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
+    walk_.useMap(&objects_.map());
     rdDwg13ReadClasses(file_, fileHeader_, classes_);
     objects_.setClasses(classes_);
     nextClass_ = 0;
@@ -454,12 +455,13 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
     objectList_.clear();
     nextObject_ = 0;
     objectList_.push_back(headerHandles_.namedObjectDictionary);
-    std::vector<Handle> handles;
-    handles.reserve(objects_.map().size());
-    for (const ObjectMapEntry& entry : objects_.map().entries()) handles.push_back(entry.handle);
-    std::sort(handles.begin(), handles.end());
-    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
-    for (Handle handle : handles) {
+    Handle previous;
+    bool first = true;
+    for (const ObjectMapEntry& entry : objects_.map().byHandle()) {
+        const Handle handle = entry.handle;
+        if (!first && handle == previous) continue; // a handle the map repeats
+        first = false;
+        previous = handle;
         if (handle == headerHandles_.namedObjectDictionary) continue;
         if (dbHandleTreeFind(drawing.handleIndex, handle)) continue;
         objectList_.push_back(handle);

@@ -1,6 +1,7 @@
 #include "toolkit/read/dwg_object_map.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_modular.h"
@@ -10,21 +11,55 @@ namespace tracemill {
 void ObjectMap::clear() {
     entries_.clear();
     byHandle_.clear();
+    dense_.clear();
+    denseBase_ = 0;
     damaged = false;
     rejected = 0;
 }
 
+namespace {
+
+bool handleBefore(const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.handle < b.handle; }
+
+} // namespace
+
 void ObjectMap::finish() {
-    byHandle_ = entries_;
-    std::stable_sort(byHandle_.begin(), byHandle_.end(),
-                     [](const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.handle < b.handle; });
+    byHandle_.clear();
+    dense_.clear();
+    denseBase_ = 0;
+    if (!std::is_sorted(entries_.begin(), entries_.end(), handleBefore)) {
+        byHandle_ = entries_;
+        std::stable_sort(byHandle_.begin(), byHandle_.end(), handleBefore);
+    }
+    const std::vector<ObjectMapEntry>& sorted = byHandle();
+    if (sorted.empty() || sorted.size() >= UINT32_MAX) return;
+    // The direct index costs 4 bytes a handle of the span: kept when the span is at most four
+    // times the number of entries (at most 16 bytes an entry).
+    const uint64_t first = sorted.front().handle.value;
+    const uint64_t span = sorted.back().handle.value - first;
+    if (span / 4 >= sorted.size()) return;
+    denseBase_ = first;
+    dense_.assign(size_t(span) + 1, 0);
+    for (size_t i = sorted.size(); i-- > 0;) dense_[size_t(sorted[i].handle.value - first)] = uint32_t(i + 1);
+}
+
+size_t ObjectMap::indexOf(Handle handle) const {
+    if (!dense_.empty()) {
+        const uint64_t at = handle.value - denseBase_;
+        if (handle.value < denseBase_ || at >= dense_.size() || dense_[size_t(at)] == 0) return kAbsent;
+        return dense_[size_t(at)] - 1;
+    }
+    const std::vector<ObjectMapEntry>& sorted = byHandle();
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), handle,
+                               [](const ObjectMapEntry& e, Handle h) { return e.handle < h; });
+    if (it == sorted.end() || it->handle != handle) return kAbsent;
+    return size_t(it - sorted.begin());
 }
 
 bool ObjectMap::find(Handle handle, uint32_t& position) const {
-    auto it = std::lower_bound(byHandle_.begin(), byHandle_.end(), handle,
-                               [](const ObjectMapEntry& e, Handle h) { return e.handle < h; });
-    if (it == byHandle_.end() || it->handle != handle) return false;
-    position = it->position;
+    const size_t at = indexOf(handle);
+    if (at == kAbsent) return false;
+    position = byHandle()[at].position;
     return true;
 }
 

@@ -308,6 +308,48 @@ TEST_F(Dwg13Reading, ABlockWalkGoesFromItsBlockEntityToItsEndblk) {
     EXPECT_EQ(order, (std::vector<uint64_t>{0x30, 0x31, 0x33}));
 }
 
+// Walks one after the other on one walk object, with and without the file's map: an entity is
+// read once per walk (a chain that loops back goes on with the block's ENDBLK), each new walk
+// may read what an earlier one read, and a handle the map lacks is read once too.
+TEST_F(Dwg13Reading, EachWalkReadsAnEntityOnceWithOrWithoutTheMap) {
+    ObjectMap map;
+    for (uint64_t h = 0x30; h <= 0x35; ++h) map.append(Handle(h), uint32_t(h * 16));
+    map.finish();
+    struct Block {
+        uint64_t blockEntity, first, last, endBlock;
+        std::vector<uint64_t> expected;
+    };
+    const Block blocks[] = {
+        {0x30, 0x31, 0x33, 0x35, {0x30, 0x31, 0x32, 0x35}}, // 0x32 leads back to 0x31
+        {0x34, 0x31, 0x31, 0x35, {0x34, 0x31, 0x35}},
+        {0x30, 0x40, 0x40, 0x35, {0x30, 0x40, 0x35}},       // 0x40 is not in the map: not readable
+    };
+    for (bool withMap : {false, true}) {
+        SCOPED_TRACE(withMap);
+        Dwg13EntityWalk walk;
+        if (withMap) walk.useMap(&map);
+        for (const Block& b : blocks) {
+            walk.startBlock(Handle(b.blockEntity), Handle(b.first), Handle(b.last), Handle(b.endBlock));
+            std::vector<uint64_t> order;
+            for (Handle h = walk.next(); !h.isNull() && order.size() < 10; h = walk.next()) {
+                order.push_back(h.value);
+                if (h.value == 0x40) {
+                    walk.chainBroken();
+                    continue;
+                }
+                Dwg13EntityLinks links;
+                links.next = Handle(h.value == 0x32 ? 0x31 : h.value + 1);
+                const uint16_t kind = h.value == b.blockEntity ? kEntityBlock
+                                      : h.value == b.endBlock  ? kEntityEndBlock
+                                                               : kEntityLine;
+                if (kind == kEntityEndBlock) links.next = Handle();
+                walk.advance(h, kind, links);
+            }
+            EXPECT_EQ(order, b.expected);
+        }
+    }
+}
+
 // Truncated and corrupted copies of the samples load what is intact or fail with an error
 // number; they never crash, hang or read outside the file (the sanitizer build runs this).
 TEST_F(Dwg13Reading, TruncatedAndCorruptedSamplesNeverCrash) {

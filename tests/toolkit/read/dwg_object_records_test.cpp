@@ -1,4 +1,5 @@
 // The object map and the object prologue, on small files assembled with the bit writer.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,59 @@ TEST(ObjectMap, ReadsSectionsUntilTheEmptyOneAndLocatesByHandle) {
     EXPECT_EQ(position, 10u);
     EXPECT_EQ(rdLocateObjectByHandle(map, Handle(0x11), position), 0);
     EXPECT_EQ(rdLocateObjectByHandle(map, Handle(), position), 0);
+}
+
+// Lookups by handle in each form the map keeps: handles close together in rising order (a
+// direct index), far apart in rising order (a search), and out of order (a sorted copy). A
+// handle listed twice finds its first entry in file order; places in handle order are dense.
+TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
+    struct Case {
+        const char* name;
+        std::vector<ObjectMapEntry> entries; // in file order
+        std::vector<uint64_t> absent;
+    };
+    const Case cases[] = {
+        {"close, rising", {{Handle(0x20), 10}, {Handle(0x21), 20}, {Handle(0x23), 30}, {Handle(0x23), 40}},
+         {0x1F, 0x22, 0x24, 0x1000}},
+        {"far apart, rising", {{Handle(0x20), 10}, {Handle(0x9000), 20}, {Handle(0x123456789), 30}},
+         {0x21, 0x8FFF, 0x123456788, 0x12345678A}},
+        {"out of order", {{Handle(0x30), 10}, {Handle(0x10), 20}, {Handle(0x20), 30}, {Handle(0x10), 40}},
+         {0x11, 0x2F, 0x31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file(1000, 0);
+        const size_t mapOffset = file.size();
+        for (const ObjectMapEntry& e : c.entries) appendMapSection(file, {e}); // rising handles or not
+        appendMapSection(file, {});
+        ObjectMap map;
+        ASSERT_EQ(rdReadObjectMap(file, mapOffset, map), 1);
+        ASSERT_EQ(map.size(), c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const ObjectMapEntry& e = c.entries[i];
+            uint32_t first = 0;
+            for (const ObjectMapEntry& other : c.entries)
+                if (other.handle == e.handle) {
+                    first = other.position;
+                    break;
+                }
+            uint32_t position = 0;
+            EXPECT_EQ(rdLocateObjectByHandle(map, e.handle, position), 1);
+            EXPECT_EQ(position, first);
+            const size_t place = map.indexOf(e.handle);
+            ASSERT_LT(place, map.size());
+            EXPECT_EQ(map.byHandle()[place].handle, e.handle);
+            EXPECT_EQ(map.byHandle()[place].position, first);
+            EXPECT_EQ(map.entries()[i].position, e.position) << "the file's order is kept";
+        }
+        for (uint64_t h : c.absent) {
+            uint32_t position = 0;
+            EXPECT_EQ(rdLocateObjectByHandle(map, Handle(h), position), 0) << h;
+            EXPECT_EQ(map.indexOf(Handle(h)), ObjectMap::kAbsent) << h;
+        }
+        EXPECT_TRUE(std::is_sorted(map.byHandle().begin(), map.byHandle().end(),
+                                   [](const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.handle < b.handle; }));
+    }
 }
 
 TEST(ObjectMap, DamagedMapsKeepWhatWasReadBeforeTheDamage) {
