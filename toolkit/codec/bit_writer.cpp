@@ -253,12 +253,15 @@ int wrPutRelativeRef(BitWriter& writer, Handle target, Handle own, unsigned code
 }
 
 int wrModularChar(uint8_t out[10], Handle handle) {
+    // Seven bits a byte, the lowest first, as few bytes as the value needs (at least one); each
+    // byte but the last has its high bit set.
+    uint64_t v = handle.value;
     int length = 0;
-    for (uint64_t v = handle.value; length < 10; v >>= 7)
+    while (v > 0x7F) {
         out[length++] = uint8_t(0x80 | (v & 0x7F));
-    while (length > 1 && out[length - 1] == 0x80)
-        --length;
-    out[length - 1] &= 0x7F;
+        v >>= 7;
+    }
+    out[length++] = uint8_t(v);
     return length;
 }
 

@@ -289,6 +289,10 @@ int Dwg13FileWriter::prepare() {
     prepareHandles();
     prepareViewportHeaders();
     prepareBlockFrames();
+    // Room in the map for every entity planned and every object, besides the tables.
+    size_t planned = modelPlan_.size() + paperPlan_.size() + size_t(std::max<int32_t>(d_.objects.count, 0));
+    for (const std::vector<PlannedEntity>& plan : blockPlans_) planned += plan.size();
+    wrMapReserve(o_, planned + 1024);
     if (r13() && dbClassLwpolyline(d_.classes) != 0 && !dbReserveLwpolyHandles(&d_, o_.lwpolyConversion)) return 0;
     o_.header.handseed = d_.handleSeed;
 

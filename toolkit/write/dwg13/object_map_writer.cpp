@@ -11,101 +11,76 @@
 namespace tracemill {
 namespace {
 
-Dwg13MapRuns& runs(OutputContext& output) { return output.dwg13->map; }
+Dwg13MapEntries& gathered(OutputContext& output) { return output.dwg13->map; }
 
 bool byHandle(const Dwg13MapEntry& a, const Dwg13MapEntry& b) { return a.handle < b.handle; }
 
-} // namespace
+// The bytes of one entry: at most 10 for the handle difference and 5 for the position's.
+constexpr size_t kLongestEntry = 15;
 
-void wrAppendMapEntry(std::vector<uint8_t>& section, Handle handleDifference, int32_t positionDifference) {
-    uint8_t bytes[16];
-    const int n = wrModularChar(bytes, handleDifference);
-    const int m = wrSignedModularChar(bytes + n, positionDifference);
-    section.insert(section.end(), bytes, bytes + n + m);
-}
+// Writes the sections of the map from its entries in handle order, checking that no handle
+// comes twice.
+class MapSections {
+  public:
+    explicit MapSections(OutputContext& output) : output_(output) {}
 
-int wrMapBegin(OutputContext& output) {
-    Dwg13MapRuns& map = runs(output);
-    map = Dwg13MapRuns();
-    map.run.reserve(kDwgMapRunSize);
-    return 1;
-}
-
-int wrMapRecord(OutputContext& output, Handle handle, uint32_t position) {
-    Dwg13MapRuns& map = runs(output);
-    if (map.run.size() >= kDwgMapRunSize) wrMapFlushRun(output);
-    map.run.push_back({handle, position});
-    return 1;
-}
-
-int wrMapFlushRun(OutputContext& output) {
-    Dwg13MapRuns& map = runs(output);
-    if (map.run.empty()) return 1;
-    if (!std::is_sorted(map.run.begin(), map.run.end(), byHandle))
-        std::stable_sort(map.run.begin(), map.run.end(), byHandle);
-    map.flushed += map.run.size();
-    map.sorted.push_back(std::move(map.run));
-    map.run.clear();
-    map.run.reserve(kDwgMapRunSize);
-    return 1;
-}
-
-int wrMapWriteSection(OutputContext& output, std::vector<uint8_t>& section) {
-    const size_t length = section.size();
-    section[0] = uint8_t(length >> 8);
-    section[1] = uint8_t(length);
-    const uint16_t crc = wrCrc16(kCrcSeedRecords, section.data(), length);
-    section.push_back(uint8_t(crc >> 8));
-    section.push_back(uint8_t(crc));
-    return wrDwgPutFileBytes(output, section.data(), section.size());
-}
-
-int wrWriteObjectMap(OutputContext& output) {
-    wrMapFlushRun(output);
-    Dwg13MapRuns& map = runs(output);
-    if (map.flushed == 0) return dbSetError(kErrorDwgMapNotWritten);
-    std::vector<uint8_t> section(2);
-    section.reserve(kDwgMapSectionFull + 32);
-    Handle previousHandle;
-    int64_t previousPosition = 0;
-    Handle last;
-    size_t written = 0;
     // Enters the next entry in handle order: 1, or 0 with the error set.
-    auto enter = [&](const Dwg13MapEntry& entry) -> int {
-        if (written > 0 && entry.handle == last) {
+    int enter(const Dwg13MapEntry& entry) {
+        if (written_ > 0 && entry.handle == last_) {
             if (gSystemContext) gSystemContext->errorHandle = entry.handle;
             return dbSetError(kErrorDwgMapRepeatedHandle);
         }
-        last = entry.handle;
-        wrAppendMapEntry(section, Handle(entry.handle.value - previousHandle.value),
-                         int32_t(int64_t(entry.position) - previousPosition));
-        previousHandle = entry.handle;
-        previousPosition = entry.position;
-        ++written;
-        if (section.size() >= kDwgMapSectionFull) {
-            if (!wrMapWriteSection(output, section)) return dbSetError(kErrorDwgMapNotWritten);
-            section.assign(2, 0);
-            previousHandle = Handle();
-            previousPosition = 0;
+        last_ = entry.handle;
+        length_ += size_t(wrModularChar(bytes_ + length_, Handle(entry.handle.value - previousHandle_.value)));
+        length_ += size_t(wrSignedModularChar(bytes_ + length_, int32_t(int64_t(entry.position) - previousPosition_)));
+        previousHandle_ = entry.handle;
+        previousPosition_ = entry.position;
+        ++written_;
+        if (length_ >= kDwgMapSectionFull) {
+            if (!writeSection()) return dbSetError(kErrorDwgMapNotWritten);
+            previousHandle_ = Handle();
+            previousPosition_ = 0;
         }
         return 1;
-    };
-    // The runs are merged. The records of a save come in stretches of rising handles (the
-    // controls, each block's entities, the tables, the objects), so the runs are laid end to
-    // end, cut where the handles fall, and the stretches merged in pairs until one is left (each
-    // round into the other of two buffers); a merge keeps the earlier of two equal handles first.
-    std::vector<Dwg13MapEntry> entries;
-    entries.reserve(map.flushed);
-    for (const std::vector<Dwg13MapEntry>& run : map.sorted) entries.insert(entries.end(), run.begin(), run.end());
-    map.sorted.clear();
-    std::vector<size_t> starts = {0};
-    for (size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].handle < entries[i - 1].handle) starts.push_back(i);
-    starts.push_back(entries.size());
+    }
+
+    // Writes the last section, if it holds entries, and the empty one that ends the map: the
+    // number of entries, or 0 with error 203.
+    int end() {
+        if (length_ > 2 && !writeSection()) return dbSetError(kErrorDwgMapNotWritten);
+        if (!writeSection()) return dbSetError(kErrorDwgMapNotWritten);
+        return int(written_);
+    }
+
+  private:
+    // Fills in the size and the CRC of the section gathered and writes it; a new one starts.
+    bool writeSection() {
+        bytes_[0] = uint8_t(length_ >> 8);
+        bytes_[1] = uint8_t(length_);
+        const uint16_t crc = wrCrc16(kCrcSeedRecords, bytes_, length_);
+        bytes_[length_] = uint8_t(crc >> 8);
+        bytes_[length_ + 1] = uint8_t(crc);
+        const bool put = wrDwgPutFileBytes(output_, bytes_, length_ + 2) != 0;
+        length_ = 2;
+        return put;
+    }
+
+    OutputContext& output_;
+    uint8_t bytes_[kDwgMapSectionFull + kLongestEntry + 2];
+    size_t length_ = 2; // the size bytes, then the data
+    Handle previousHandle_;
+    int64_t previousPosition_ = 0;
+    Handle last_;
+    size_t written_ = 0;
+};
+
+// Puts stretches of rising handles in handle order by merging them in pairs, each round from
+// one buffer into the other; a merge keeps the earlier of two equal handles first.
+void mergeStretches(std::vector<Dwg13MapEntry>& entries, std::vector<size_t> starts) {
     std::vector<Dwg13MapEntry> scratch;
+    const auto at = [](std::vector<Dwg13MapEntry>& v, size_t i) { return v.begin() + ptrdiff_t(i); };
     while (starts.size() > 2) {
         scratch.resize(entries.size());
-        const auto at = [](std::vector<Dwg13MapEntry>& v, size_t i) { return v.begin() + ptrdiff_t(i); };
         std::vector<size_t> merged = {0};
         size_t j = 0;
         for (; j + 2 < starts.size(); j += 2) {
@@ -120,13 +95,59 @@ int wrWriteObjectMap(OutputContext& output) {
         entries.swap(scratch);
         starts = std::move(merged);
     }
-    for (const Dwg13MapEntry& entry : entries)
-        if (!enter(entry)) return 0;
-    if (section.size() > 2 && !wrMapWriteSection(output, section)) return dbSetError(kErrorDwgMapNotWritten);
-    std::vector<uint8_t> empty(2);
-    if (!wrMapWriteSection(output, empty)) return dbSetError(kErrorDwgMapNotWritten);
-    map = Dwg13MapRuns();
-    return int(written);
+}
+
+} // namespace
+
+void wrAppendMapEntry(std::vector<uint8_t>& section, Handle handleDifference, int32_t positionDifference) {
+    uint8_t bytes[16];
+    const int n = wrModularChar(bytes, handleDifference);
+    const int m = wrSignedModularChar(bytes + n, positionDifference);
+    section.insert(section.end(), bytes, bytes + n + m);
+}
+
+int wrMapBegin(OutputContext& output, size_t expected) {
+    Dwg13MapEntries& map = gathered(output);
+    map = Dwg13MapEntries();
+    map.entries.reserve(expected);
+    return 1;
+}
+
+void wrMapReserve(OutputContext& output, size_t expected) { gathered(output).entries.reserve(expected); }
+
+int wrMapRecord(OutputContext& output, Handle handle, uint32_t position) {
+    gathered(output).entries.push_back({handle, position});
+    return 1;
+}
+
+int wrWriteObjectMap(OutputContext& output) {
+    std::vector<Dwg13MapEntry> entries = std::move(gathered(output).entries);
+    gathered(output) = Dwg13MapEntries();
+    if (entries.empty()) return dbSetError(kErrorDwgMapNotWritten);
+    // The stretches of rising handles, in the order of writing.
+    std::vector<size_t> starts = {0};
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (entries[i].handle < entries[i - 1].handle) starts.push_back(i);
+    starts.push_back(entries.size());
+    // A save's stretches usually cover ranges of handles apart from one another: then the
+    // stretches in the order of their first handles give the map as it stands, without a merge.
+    std::vector<std::pair<size_t, size_t>> stretches; // begin, end
+    for (size_t j = 0; j + 1 < starts.size(); ++j) stretches.emplace_back(starts[j], starts[j + 1]);
+    std::sort(stretches.begin(), stretches.end(), [&](const auto& a, const auto& b) {
+        return entries[a.first].handle < entries[b.first].handle;
+    });
+    bool apart = true;
+    for (size_t j = 1; j < stretches.size() && apart; ++j)
+        apart = entries[stretches[j - 1].second - 1].handle < entries[stretches[j].first].handle;
+    if (!apart) {
+        mergeStretches(entries, std::move(starts));
+        stretches.assign(1, {0, entries.size()});
+    }
+    MapSections sections(output);
+    for (const auto& [begin, end] : stretches)
+        for (size_t i = begin; i < end; ++i)
+            if (!sections.enter(entries[i])) return 0;
+    return sections.end();
 }
 
 } // namespace tracemill

@@ -1,6 +1,6 @@
 // The object map of an R13-2000 DWG file as the writer builds it: every record is entered with
-// its handle and the position of its size field; entries gather in runs of 1,365 that are
-// sorted by handle, and the runs are merged into the map's sections when the map is written.
+// its handle and the position of its size field in the order of writing, and the entries are
+// put in handle order when the map is written.
 //
 // A section: its size (2 bytes, big-endian, counting themselves and the data), the data, and
 // the CRC-16 (seed 0xC0C1 over the size bytes and the data, big-endian). Each entry is the
@@ -9,6 +9,7 @@
 // 2,032 bytes or more; the map ends with the empty section 00 02 01 D0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,6 @@
 
 namespace tracemill {
 
-inline constexpr size_t kDwgMapRunSize = 1365;
 inline constexpr size_t kDwgMapSectionFull = 2032;
 
 // Error numbers of the object map.
@@ -28,18 +28,16 @@ inline constexpr int kErrorDwgMapRepeatedHandle = 153; // also sets the context'
 // modular-char position difference from the entry before.
 void wrAppendMapEntry(std::vector<uint8_t>& section, Handle handleDifference, int32_t positionDifference);
 
-// Starts the map of a save (the context's DWG state must exist). 1.
-int wrMapBegin(OutputContext& output);
+// Starts the map of a save (the context's DWG state must exist), with room for `expected`
+// entries. 1.
+int wrMapBegin(OutputContext& output, size_t expected = 0);
+// Makes room for `expected` entries in all (a save knows its records once it has planned them).
+void wrMapReserve(OutputContext& output, size_t expected);
 // Enters a record. 1.
 int wrMapRecord(OutputContext& output, Handle handle, uint32_t position);
-// Sorts the entries gathered and keeps them as a run. 1.
-int wrMapFlushRun(OutputContext& output);
 // Writes the map at the current file position: the number of entries, or 0 with error 203 (no
 // entries, a write failure) or 153 with the handle in the context's error handle (a handle
 // entered twice); the file writer then fails with 203.
 int wrWriteObjectMap(OutputContext& output);
-// Writes one section: `section` holds two bytes for the size, then the data; the size and the
-// CRC are filled in. 1, or 0 when it cannot be written.
-int wrMapWriteSection(OutputContext& output, std::vector<uint8_t>& section);
 
 } // namespace tracemill

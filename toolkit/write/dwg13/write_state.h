@@ -20,12 +20,11 @@ struct Dwg13MapEntry {
     uint32_t position = 0;
 };
 
-// The object map while records are written: entries gather in a run of 1,365; a full run is
-// sorted by handle and kept, and the runs are merged when the map is written.
-struct Dwg13MapRuns {
-    std::vector<Dwg13MapEntry> run;
-    std::vector<std::vector<Dwg13MapEntry>> sorted;
-    size_t flushed = 0; // entries in the sorted runs
+// The object map while records are written: every record's entry in the order of writing.
+// The records come in stretches of rising handles (the controls, each block's entities, the
+// tables, the objects); the map is put in handle order when it is written.
+struct Dwg13MapEntries {
+    std::vector<Dwg13MapEntry> entries;
 };
 
 // A paper-space viewport and the VP ENT HDR record that links it (pair 0: none, the header of
@@ -67,7 +66,7 @@ struct Dwg13WriteState {
     std::vector<std::pair<Handle, Handle>> xdictLinks;
     std::unordered_map<uint64_t, Handle> xdictIndex;
 
-    Dwg13MapRuns map;
+    Dwg13MapEntries map;
 
     // Section positions and sizes of the file.
     uint32_t headerVariablesStart = 0;

@@ -316,13 +316,16 @@ std::vector<std::pair<uint64_t, int64_t>> decodeMap(const std::vector<uint8_t>& 
     return entries;
 }
 
-// 1,365 records make one run, 1,366 two; whatever the order the records come in (shuffled, in
-// handle order as a save writes them, backwards, or in order but for two swapped runs), the map
-// is sorted, each section ends once it reaches 2,032 bytes and the map ends with 00 02 01 D0.
-TEST_F(FramingTest, TheMapGathersRunsAndWritesSortedSections) {
-    enum class Order { Shuffled, Ascending, Descending, RunsSwapped };
-    for (Order order : {Order::Shuffled, Order::Ascending, Order::Descending, Order::RunsSwapped})
-    for (size_t count : {size_t(1365), size_t(1366), size_t(5000)}) {
+// Whatever the order the records come in (shuffled, in handle order as a save writes them,
+// backwards, in order but for two swapped stretches that lie apart, or two stretches whose
+// handles interleave), the map is sorted, each section ends once it reaches 2,032 bytes and the
+// map ends with 00 02 01 D0.
+TEST_F(FramingTest, TheMapSortsTheRecordsAndWritesSections) {
+    constexpr size_t kStretch = 1365;
+    enum class Order { Shuffled, Ascending, Descending, StretchesSwapped, Interleaved };
+    for (Order order : {Order::Shuffled, Order::Ascending, Order::Descending, Order::StretchesSwapped,
+                        Order::Interleaved})
+    for (size_t count : {size_t(1), size_t(1365), size_t(1366), size_t(5000)}) {
         SCOPED_TRACE(count);
         SCOPED_TRACE(int(order));
         OutputContextPtr output = open(kVersionAC1015);
@@ -331,11 +334,13 @@ TEST_F(FramingTest, TheMapGathersRunsAndWritesSortedSections) {
         std::iota(handles.begin(), handles.end(), 0x20);
         if (order == Order::Shuffled) std::shuffle(handles.begin(), handles.end(), std::mt19937(7));
         if (order == Order::Descending) std::reverse(handles.begin(), handles.end());
-        if (order == Order::RunsSwapped && count > kDwgMapRunSize)
-            std::rotate(handles.begin(), handles.begin() + kDwgMapRunSize, handles.end());
+        if (order == Order::StretchesSwapped && count > kStretch)
+            std::rotate(handles.begin(), handles.begin() + kStretch, handles.end());
+        if (order == Order::Interleaved) {
+            // The even handles, then the odd ones.
+            std::stable_partition(handles.begin(), handles.end(), [](uint64_t h) { return h % 2 == 0; });
+        }
         for (uint64_t h : handles) ASSERT_EQ(wrMapRecord(*output, Handle(h * 3), uint32_t(1000 + h * 50)), 1);
-        wrMapFlushRun(*output);
-        EXPECT_EQ(output->dwg13->map.sorted.size(), (count + kDwgMapRunSize - 1) / kDwgMapRunSize);
         EXPECT_EQ(wrWriteObjectMap(*output), int(count));
         const std::vector<uint8_t> file = finish(*output);
         std::vector<size_t> sections;
@@ -355,24 +360,27 @@ TEST_F(FramingTest, TheMapGathersRunsAndWritesSortedSections) {
     }
 }
 
-// A handle twice: inside one run, at the seam of two runs that otherwise follow one another,
-// and in two runs apart.
+// A handle twice: inside one stretch of rising handles, where two stretches that otherwise
+// follow one another meet, in two stretches apart, and as the last handle of one stretch and the
+// first of a later one.
 TEST_F(FramingTest, ARepeatedHandleFailsTheMapWith153AndNamesTheHandle) {
     struct Case {
         const char* name;
         std::vector<uint64_t> handles;
         uint64_t repeated;
     };
-    std::vector<uint64_t> seam(2 * kDwgMapRunSize);
+    constexpr size_t kStretch = 1365;
+    std::vector<uint64_t> seam(2 * kStretch);
     std::iota(seam.begin(), seam.end(), 0x100);
-    seam[kDwgMapRunSize] = seam[kDwgMapRunSize - 1];
+    seam[kStretch] = seam[kStretch - 1];
     std::vector<uint64_t> apart = seam;
     std::iota(apart.begin(), apart.end(), 0x100);
     apart.back() = 0x105;
     const Case cases[] = {
         {"one run", {0x10, 0x11, 0x30, 0x11, 0x40}, 0x11},
-        {"the seam of two runs", seam, seam[kDwgMapRunSize]},
-        {"two runs apart", apart, 0x105},
+        {"the seam of two stretches", seam, seam[kStretch]},
+        {"two stretches apart", apart, 0x105},
+        {"the end of one stretch and the start of a later one", {0x20, 0x21, 0x10, 0x11, 0x21, 0x22}, 0x21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
