@@ -117,7 +117,6 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
         const bool onGrid = context->displayListMode && genDlistSetGrid(drawing, deviceRect, grid);
         genSetupViewports(drawing, onGrid ? grid : deviceRect, view, layout ? *layout : Handle());
         if (onGrid) {
-            genDlistClipToGridEdges(*context);
             genDlistSaveView(drawing, view);
             genDlistSetWindow(drawing, view, deviceRect);
             if (cacheRect) *cacheRect = grid;
@@ -177,7 +176,6 @@ int genPrepareView(Drawing* drawing, ViewBlock& view, const HostRect& deviceRect
         return 0;
     }
     genApplyView(drawing, view, grid);
-    genDlistClipToGridEdges(context);
     genDlistSaveView(drawing, view);
     genDlistSetWindow(drawing, view, deviceRect);
     if (cacheRect) *cacheRect = grid;

@@ -78,6 +78,11 @@ struct DisplayList {
     // Grid units before the view's left and top edges: the cells keep what lies within half a
     // device unit outside them, which the device's first column and row show.
     int32_t gridMargin = 0;
+    // Half a device unit in grid units, along x and y: what the view transform adds beyond the
+    // half unit of the grid when it lays a paper-space viewport, and where the device's edges lie
+    // on the grid (genViewportDeviceRect), so that a pass on the grid draws as one on the device.
+    double halfUnitX = 0.5;
+    double halfUnitY = 0.5;
     ViewBlock recordedView;                    // the view the grid was laid with
     Matrix4 recordedMatrix = kIdentityMatrix4; // world to grid of that view (viewport 0)
 

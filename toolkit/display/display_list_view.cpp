@@ -5,7 +5,6 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/display/display_list.h"
-#include "toolkit/display/viewports.h"
 
 namespace tracemill {
 namespace {
@@ -67,6 +66,8 @@ int genDlistSetGrid(Drawing* drawing, const HostRect& deviceRect, HostRect& grid
         list->gridWidth = int32_t((w * size + h / 2) / h);
     }
     list->gridMargin = margin;
+    list->halfUnitX = 0.5 * list->gridWidth / double(w);
+    list->halfUnitY = 0.5 * list->gridHeight / double(h);
     list->active = true;
     grid = genDlistGridRect(*list);
     return 1;
@@ -101,14 +102,6 @@ int genDlistViewChanged(Drawing* drawing, const ViewBlock& view, const HostRect&
 HostRect genDlistGridRect(const DisplayList& list) {
     const int32_t m = list.gridMargin;
     return {m, m, m + list.gridWidth, m + list.gridHeight};
-}
-
-void genDlistClipToGridEdges(DisplayContext& context) {
-    if (!context.displayList.active) return;
-    DeviceRect& clip = context.viewports[0].clampedRect;
-    clip.x0 = 0.0;
-    clip.y0 = 0.0;
-    genViewportClip(context, 0);
 }
 
 void genDlistSetWindow(Drawing* drawing, const ViewBlock& view, const HostRect& deviceRect) {

@@ -37,10 +37,6 @@ int genDlistSetGrid(Drawing* drawing, const HostRect& deviceRect, HostRect& grid
 // Keeps the view the cells are recorded with, and its world-to-grid matrix (viewport 0's).
 void genDlistSaveView(Drawing* drawing, const ViewBlock& view);
 
-// Widens viewport 0's clip rectangle on the grid to the grid's own edges at the left and top,
-// over the margin, once the viewports are laid on the grid.
-void genDlistClipToGridEdges(DisplayContext& context);
-
 // 0 when the recorded cells can be replayed for the view on that device rectangle, 1 when a
 // regeneration is needed: the direction or up differ from the recorded view's, the window
 // leaves the grid, or a grid unit would grow beyond a device unit.

@@ -48,21 +48,41 @@ void finishViewportView(ViewportRecord& viewport) {
     viewport.target = genTargetOnGround(viewport.viewMatrix);
 }
 
-// Viewport 0 takes the host's rectangle; x1 and y1 of the clamped copy reach half a unit further.
-void setHostRects(ViewportRecord& viewport, const HostRect& host) {
+// Half a device unit in the units the viewports are laid in: 0.5 on the device; on the grid of
+// the display-list cache, which stands for the device in finer units, as many grid units.
+Point2 halfDeviceUnit(const DisplayContext& context) {
+    const DisplayList& list = context.displayList;
+    return list.active ? Point2{list.halfUnitX, list.halfUnitY} : Point2{0.5, 0.5};
+}
+
+// The host's rectangle as the passes clip to it, in those units: its own values on the device;
+// on the grid, where a host value stands half a grid unit before the point the view transform
+// puts there, the grid values of the same device edges (0.5 less half a device unit inside).
+DeviceRect deviceEdges(const DisplayContext& context, const HostRect& host) {
+    const Point2 half = halfDeviceUnit(context);
+    return {host.left + 0.5 - half.x, host.top + 0.5 - half.y, host.right + 0.5 - half.x, host.bottom + 0.5 - half.y};
+}
+
+// Viewport 0 takes the host's rectangle; its clamped copy reaches from the device's left and top
+// edges to half a unit beyond the host's right and bottom.
+void setHostRects(const DisplayContext& context, ViewportRecord& viewport, const HostRect& host) {
+    const DeviceRect edges = deviceEdges(context, host);
     viewport.deviceRect = rectOf(host);
-    viewport.clampedRect = viewport.deviceRect;
-    viewport.clampedRect.x1 += 0.5;
-    viewport.clampedRect.y1 += 0.5;
+    viewport.clampedRect = {edges.x0, edges.y0, viewport.deviceRect.x1 + 0.5, viewport.deviceRect.y1 + 0.5};
 }
 
 // The world-to-device matrix of a viewport from its view matrix and the window matrix over
-// `rect` of the given view width and height; nothing when the window is degenerate.
+// `rect` of the given view width and height; nothing when the window is degenerate. `half` is
+// the half unit the window adds: 0.5 for viewport 0; a viewport on the sheet, whose rectangle
+// already holds viewport 0's, adds half a device unit more (genWindowMatrix gives 0.5 of the
+// units it is laid in).
 bool setWorldToDevice(ViewportRecord& viewport, const Matrix4& viewMatrix, const DeviceRect& rect, double width,
-                      double height, Matrix4* windowOut) {
+                      double height, Matrix4* windowOut, Point2 half = {0.5, 0.5}) {
     if (!usableRect(rect) || !(width > 0.0) || !(height > 0.0)) return false;
     Matrix4 window;
     genWindowMatrix(rect, width, height, window);
+    window.at(3, 0) += half.x - 0.5;
+    window.at(3, 1) += half.y - 0.5;
     genMatrixMultiply(viewMatrix, window, viewport.worldToDevice);
     if (windowOut) *windowOut = window;
     return true;
@@ -270,11 +290,9 @@ void genViewportDeviceRect(DisplayContext& context, int i) {
     genPointTransform({c.x - viewport.sheetWidth / 2.0, c.y - viewport.sheetHeight / 2.0, c.z, 1.0}, sheet, a);
     genPointTransform({c.x + viewport.sheetWidth / 2.0, c.y + viewport.sheetHeight / 2.0, c.z, 1.0}, sheet, b);
     viewport.deviceRect = {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)};
-    const HostRect& host = context.hostRect;
-    viewport.clampedRect = {std::fmax(viewport.deviceRect.x0, double(host.left)),
-                            std::fmax(viewport.deviceRect.y0, double(host.top)),
-                            std::fmin(viewport.deviceRect.x1, double(host.right)),
-                            std::fmin(viewport.deviceRect.y1, double(host.bottom))};
+    const DeviceRect host = deviceEdges(context, context.hostRect);
+    viewport.clampedRect = {std::fmax(viewport.deviceRect.x0, host.x0), std::fmax(viewport.deviceRect.y0, host.y0),
+                            std::fmin(viewport.deviceRect.x1, host.x1), std::fmin(viewport.deviceRect.y1, host.y1)};
 }
 
 void genViewportClip(DisplayContext& context, int i) {
@@ -344,7 +362,7 @@ void genSetupViewports(Drawing* drawing, const HostRect& deviceRect, ViewBlock& 
 
     // Viewport 0 and the view the host starts from.
     ViewportRecord& first = context.viewports[0];
-    setHostRects(first, deviceRect);
+    setHostRects(context, first, deviceRect);
     const DeviceRect host = rectOf(deviceRect);
     const double deviceAspect = usableRect(host) ? (host.x1 - host.x0) / (host.y1 - host.y0) : 1.0;
     if (aspect <= 0.0 || aspect <= deviceAspect) {
@@ -364,7 +382,8 @@ void genSetupViewports(Drawing* drawing, const HostRect& deviceRect, ViewBlock& 
         genViewportDeviceRect(context, i);
         if (usableRect(viewport.deviceRect)) {
             setWorldToDevice(viewport, viewport.viewMatrix, viewport.deviceRect,
-                             widthForRect(viewport.deviceRect, viewport.viewHeight), viewport.viewHeight, nullptr);
+                             widthForRect(viewport.deviceRect, viewport.viewHeight), viewport.viewHeight, nullptr,
+                             halfDeviceUnit(context));
         }
         const size_t entity = size_t(i - firstFromEntity);
         if (topDrawing && entity < sheetEntities.size()) readViewportClipBoundary(*drawing, *sheetEntities[entity], viewport);
@@ -402,7 +421,7 @@ void genApplyView(Drawing* drawing, const ViewBlock& view, const HostRect& devic
     first.target = view.target;
     first.up = view.up;
     first.viewHeight = view.height;
-    setHostRects(first, deviceRect);
+    setHostRects(context, first, deviceRect);
     genViewMatrix(first.direction, first.target, first.up, 0.0, 0.0, first.viewMatrix);
     context.viewMatrix = first.viewMatrix;
     setWorldToDevice(first, first.viewMatrix, first.deviceRect, view.width, view.height, &context.windowMatrix);
@@ -416,7 +435,7 @@ void genApplyView(Drawing* drawing, const ViewBlock& view, const HostRect& devic
         if (!usableRect(viewport.deviceRect)) continue;
         setWorldToDevice(viewport, viewport.viewMatrix, viewport.deviceRect,
                          widthForRect(viewport.deviceRect, viewport.viewHeight) * (sy / sx), viewport.viewHeight,
-                         nullptr);
+                         nullptr, halfDeviceUnit(context));
     }
 }
 

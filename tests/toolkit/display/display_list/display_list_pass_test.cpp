@@ -50,6 +50,29 @@ class DisplayListPassTest : public test::DisplayListTest {
         std::sort(out.begin(), out.end());
         return out;
     }
+    // Segments drawn, each as its four device coordinates.
+    std::vector<std::array<int, 4>> drawnSegments() const {
+        std::vector<std::array<int, 4>> out;
+        for (const std::string& s : segments()) {
+            std::array<int, 4> v{};
+            if (std::sscanf(s.c_str(), "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) out.push_back(v);
+        }
+        return out;
+    }
+    // Each segment of a direct pass has one of the cache within a device unit at both ends.
+    static void expectWithinAUnit(const std::vector<std::array<int, 4>>& direct,
+                                  const std::vector<std::array<int, 4>>& cached, const char* pass) {
+        ASSERT_EQ(cached.size(), direct.size()) << pass;
+        for (const auto& d : direct) {
+            int best = 1 << 30;
+            for (const auto& c : cached) {
+                int far = 0;
+                for (size_t i = 0; i < 4; ++i) far = std::max(far, std::abs(c[i] - d[i]));
+                best = std::min(best, far);
+            }
+            EXPECT_LE(best, 1) << pass << ": " << d[0] << " " << d[1] << " " << d[2] << " " << d[3];
+        }
+    }
     void addLines(int n) {
         for (int i = 0; i < n; ++i)
             add(lineFrom({100.0 + 300.0 * i, 1000, 0}, {100.0 + 300.0 * i, 9000, 0}));
@@ -381,40 +404,59 @@ TEST_F(DisplayListPassTest, LinesLeavingTheDeviceAtAnyEdgeReplayAsADirectPassDra
         {{{31800, 9000, 0}, {32300, 15000, 0}}},  {{{20000, 300, 0}, {26000, -150, 0}}},
     };
     for (const auto& line : lines) add(lineFrom(line[0], line[1]));
-    // Each segment as its four device coordinates.
-    auto drawn = [this] {
-        std::vector<std::array<int, 4>> out;
-        for (const std::string& s : segments()) {
-            std::array<int, 4> v{};
-            if (std::sscanf(s.c_str(), "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) out.push_back(v);
-        }
-        return out;
-    };
-    auto expectNear = [](const std::vector<std::array<int, 4>>& direct, const std::vector<std::array<int, 4>>& cached,
-                         const char* pass) {
-        ASSERT_EQ(cached.size(), direct.size()) << pass;
-        for (const auto& d : direct) {
-            int best = 1 << 30;
-            for (const auto& c : cached) {
-                int far = 0;
-                for (size_t i = 0; i < 4; ++i) far = std::max(far, std::abs(c[i] - d[i]));
-                best = std::min(best, far);
-            }
-            EXPECT_LE(best, 1) << pass << ": " << d[0] << " " << d[1] << " " << d[2] << " " << d[3];
-        }
-    };
     dbSetDisplayListMode(0);
     show();
     drawPass();
-    const std::vector<std::array<int, 4>> direct = drawn();
+    const std::vector<std::array<int, 4>> direct = drawnSegments();
     ASSERT_EQ(direct.size(), std::size(lines));
     dbSetDisplayListMode(1);
     show();
     EXPECT_FALSE(drawPass());
-    expectNear(direct, drawn(), "recording");
+    expectWithinAUnit(direct, drawnSegments(), "recording");
     ASSERT_EQ(prepare(gridView()), 0);
     EXPECT_TRUE(drawPass());
-    expectNear(direct, drawn(), "replay");
+    expectWithinAUnit(direct, drawnSegments(), "replay");
+}
+
+// A paper-space viewport reaching past the device is cut where a direct pass cuts it, at the
+// device's own edges: not half a unit inside on the left and top nor half a unit beyond on the
+// right and bottom (three rows of a line this steep).
+TEST_F(DisplayListPassTest, AViewportReachingPastTheDeviceIsCutAtTheDevicesEdgesAsADirectPassCutsIt) {
+    // A sheet of 200 x 100 on 201 x 101 pixels, one unit a pixel; its viewport shows model space
+    // at the sheet's scale and reaches 30 units past each edge.
+    drawing->header->tilemode = 0;
+    add(viewportOf(1, {100, 50, 0}, 200, 100, 100, {100, 50}), drawing->paperSpace);
+    add(viewportOf(2, {100, 50, 0}, 260, 160, 160, {100, 50}), drawing->paperSpace);
+    const std::array<Point3, 2> lines[] = {
+        {{{-5, 20, 0}, {5, 80, 0}}},    {{{195, 20, 0}, {205, 80, 0}}},
+        {{{20, 95, 0}, {80, 105, 0}}},  {{{120, -5, 0}, {180, 5, 0}}},
+        {{{30.2, 30.2, 0}, {60.2, 40.2, 0}}},
+    };
+    for (const auto& line : lines) add(lineFrom(line[0], line[1]));
+    ViewBlock sheet = gridView();
+    sheet.target = {100, 50, 0, 1};
+    sheet.width = 200;
+    sheet.height = 100;
+    const HostRect device{0, 0, 200, 100};
+    dbSetDisplayListMode(0);
+    show(sheet, device);
+    drawPass();
+    const std::vector<std::array<int, 4>> direct = drawnSegments();
+    ASSERT_EQ(direct.size(), std::size(lines));
+    dbSetDisplayListMode(1);
+    show(sheet, device);
+    EXPECT_FALSE(drawPass());
+    expectWithinAUnit(direct, drawnSegments(), "recording");
+    ASSERT_EQ(prepare(sheet, device), 0);
+    EXPECT_TRUE(drawPass());
+    const std::vector<std::array<int, 4>> replayed = drawnSegments();
+    expectWithinAUnit(direct, replayed, "replay");
+    // Inside, the viewport's contents stand where a direct pass puts them: the last line's ends,
+    // a fifth of a unit past whole units, truncate alike only without a half-unit shift.
+    // (The sheet's own half unit and the viewport's window's: a point lands a unit on.)
+    const std::array<int, 4> inner{31, 31, 61, 41};
+    EXPECT_NE(std::find(direct.begin(), direct.end(), inner), direct.end());
+    EXPECT_NE(std::find(replayed.begin(), replayed.end(), inner), replayed.end());
 }
 
 // A line along an edge of the view lies on the edge of the device's clip rectangle (the far
