@@ -57,20 +57,32 @@ void ThinLinesStepped(benchmark::State& state) {
 }
 BENCHMARK(ThinLinesStepped)->Unit(benchmark::kMillisecond);
 
-// The same fill on threads, a band of rows each, as the export writes a large image's lines;
-// the argument is the number of threads (wall time: UseRealTime).
+// The same fill band by band, as the export writes a large image's lines: the arguments are
+// the threads and the rows of a band (0: as many as stay in the cache; wall time).
 void ThinLinesBanded(benchmark::State& state) {
     Scene& s = scene();
     uint32_t colour = 0;
     for (auto _ : state) {
-        BandedLines banded(s.pixels, kStride, kSide, unsigned(state.range(0)));
+        BandedLines banded(s.pixels, kStride, kSide, unsigned(state.range(0)), int32_t(state.range(1)));
         for (const auto& [from, to] : s.lines) banded.add(from, to, Rect{0, 0, kSide, kSide}, ++colour);
         banded.flush();
     }
     benchmark::DoNotOptimize(s.pixels[0]);
     state.SetItemsProcessed(int64_t(state.iterations()) * s.pixelCount);
 }
-BENCHMARK(ThinLinesBanded)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ThinLinesBanded)
+    ->Args({1, 0})
+    ->Args({1, 4096})
+    ->Args({1, 512})
+    ->Args({1, 64})
+    ->Args({1, 32})
+    ->Args({1, 128})
+    ->Args({1, 256})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void ThinLinesPixelByPixel(benchmark::State& state) {
     Scene& s = scene();

@@ -1,8 +1,10 @@
-// Thin solid lines of a large 32-bit surface written on several threads. The lines are
-// gathered in drawing order; a flush splits the surface's rows into bands, one thread a band,
-// and each thread draws every gathered line clipped to its band, in order. A pixel is written
-// only by the thread of its band and a line's pixels do not depend on the bounds they are
-// clipped to (fillThinLine32), so the picture is the one the lines drawn one by one make.
+// Thin solid lines of a large 32-bit surface written band by band. The lines are gathered in
+// drawing order; a flush splits the surface's rows into bands small enough to stay in the
+// processor's cache and draws every gathered line clipped to one band after another, so that
+// a line running down the surface no longer fetches a row from memory at every pixel. The
+// bands are shared out between threads when more than one is asked for. A pixel lies in one
+// band only and a line's pixels do not depend on the bounds they are clipped to
+// (fillThinLine32), so the picture is the one the lines drawn one by one make.
 //
 // The owner flushes before anything else reads or writes the pixels.
 #pragma once
@@ -21,8 +23,9 @@ namespace tracemill::gdi {
 class BandedLines {
 public:
     // Lines into `height` rows of 32-bit pixels at `bits`, `stride` bytes apart, on up to
-    // `threads` threads (the calling one included).
-    BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t height, unsigned threads);
+    // `threads` threads (the calling one included), in bands of `bandRows` rows (0: as many
+    // as stay in the cache).
+    BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t height, unsigned threads, int32_t bandRows = 0);
     ~BandedLines();
     BandedLines(const BandedLines&) = delete;
     BandedLines& operator=(const BandedLines&) = delete;
@@ -33,9 +36,10 @@ public:
     // Draws every gathered line; returns once all are in the pixels.
     void flush();
 
-    // The threads a surface of `rows` rows is drawn on on this machine: 1 for a surface too
-    // small for threads to gain.
-    static unsigned threadsFor(int64_t rows, int64_t pixels);
+    // Whether a surface of `pixels` pixels gains from gathering its lines, and the threads to
+    // draw them on on this machine.
+    static bool worthwhile(int64_t pixels);
+    static unsigned threadsFor(int64_t rows);
 
 private:
     struct Line {
@@ -43,13 +47,15 @@ private:
         Rect bounds;
         uint32_t value;
     };
-    void drawBand(unsigned band) const;
-    void work(unsigned band);
+    // Draws the bands `first`, `first` + the threads' count, ...
+    void drawBands(unsigned first) const;
+    void work(unsigned first);
 
     uint8_t* bits_;
     std::ptrdiff_t stride_;
     int32_t height_;
-    unsigned bands_;
+    int32_t bandRows_;
+    unsigned threads_;
     std::vector<Line> lines_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;

@@ -22,8 +22,8 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
     bytesPerLine_ = image.bytesPerLine();
     width_ = image.width();
     height_ = image.height();
-    const unsigned threads = BandedLines::threadsFor(height_, int64_t(width_) * height_);
-    if (threads > 1) lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, height_, threads);
+    if (BandedLines::worthwhile(int64_t(width_) * height_))
+        lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, height_, BandedLines::threadsFor(height_));
 }
 
 // The lines are written while the painter still paints, as end() does when the base's

@@ -3,7 +3,7 @@
 // the pixel blocks of everything else are written straight into the image's pixels: a line
 // would otherwise reach the painter as runs of a pixel or a few, each costing a painter call
 // many times the price of its pixels. On a large image the thin lines are gathered and
-// written on several threads, a band of rows each (BandedLines), before anything else is
+// written band by band of rows, on several threads (BandedLines), before anything else is
 // drawn and when painting ends.
 #pragma once
 

@@ -43,26 +43,30 @@ std::vector<uint32_t> oneByOne(const std::vector<Line>& lines) {
     return pixels;
 }
 
-// Whatever the threads and however the lines fall into batches and flushes, the pixels are
-// those of the lines drawn one by one in their order.
+// Whatever the bands, the threads and however the lines fall into batches and flushes, the
+// pixels are those of the lines drawn one by one in their order.
 TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
     const struct {
         const char* name;
         unsigned threads;
+        int32_t bandRows; // 0: the cache's
         size_t lines;
         size_t flushEvery; // 0: only at the end
     } cases[] = {
-        {"one thread", 1, 20000, 0},
-        {"bands of uneven height", 3, 20000, 0},
-        {"more bands than cores", 8, 20000, 0},
-        {"flushes of a few lines, drawn on the caller", 4, 3000, 100},
-        {"flushes of a thousand lines", 4, 20000, 1000},
+        {"one thread, the cache's bands", 1, 0, 40000, 0},
+        {"bands of one row", 1, 1, 3000, 0},
+        {"bands that do not divide the rows", 1, 7, 40000, 0},
+        {"one band for all rows", 1, kHeight, 3000, 0},
+        {"threads sharing uneven bands", 3, 13, 40000, 0},
+        {"more threads than bands", 8, 100, 40000, 0},
+        {"flushes of a few lines, drawn one by one", 4, 16, 3000, 100},
+        {"flushes of a thousand lines", 4, 16, 40000, 1000},
     };
     for (const auto& c : cases) {
         const std::vector<Line> lines = scene(c.lines);
         std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
         {
-            BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kHeight, c.threads);
+            BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kHeight, c.threads, c.bandRows);
             for (size_t i = 0; i < lines.size(); ++i) {
                 banded.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
                 if (c.flushEvery && (i + 1) % c.flushEvery == 0) banded.flush();
