@@ -5,7 +5,9 @@
 //
 // Each export runs RUNS times (5 by default) with curves flattened as the device needs and,
 // in turn with those, with the curve resolution's fixed chord counts, as before curves were
-// fitted to the device; the median of each is printed beside the other with their ratio.
+// fitted to the device, and the bitmap also with its thin lines drawn one by one, as before
+// they were drawn band by band; the median of each is printed beside the others with their
+// ratio.
 // Times are wall and CPU time of the export call; the memory is how far the export raised the
 // peak resident set above what the process held when it began (the largest of the runs),
 // against what the loaded drawing holds (its target: at most twice that). Vector figures are primitives that reach
@@ -35,6 +37,7 @@
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
 #include "bench/generated_drawing.h"
+#include "platform/gdi/banded_lines.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace {
@@ -121,9 +124,13 @@ Run timed(const std::function<bool()>& run) {
     return r;
 }
 
-// The two ways of flattening curves: fitted to the device, or the resolution's fixed counts.
-constexpr const char* kWayNames[2] = {"fitted chords", "fixed chords"};
-void useWay(int way) { dbSetChordTolerance(way == 0 ? kDefaultChordTolerance : 0.0); }
+// The ways of exporting: curves fitted to the device, or the resolution's fixed counts; and
+// for the bitmap, fitted curves with the thin lines drawn one by one instead of band by band.
+constexpr const char* kWayNames[3] = {"fitted chords", "fixed chords", "lines 1 by 1"};
+void useWay(int way) {
+    dbSetChordTolerance(way == 1 ? 0.0 : kDefaultChordTolerance);
+    gdi::BandedLines::setEnabled(way != 2);
+}
 
 } // namespace
 
@@ -191,10 +198,12 @@ int main(int argc, char** argv) {
     };
     for (const Export& e : exports) {
         if (wanted.find(e.key) == std::string::npos) continue;
-        std::vector<Run> measured[2];
-        double bytes[2] = {0, 0};
+        const bool raster = std::string(e.key) == "bmp";
+        const int ways = raster ? 3 : 2;
+        std::vector<Run> measured[3];
+        double bytes[3] = {0, 0, 0};
         for (int i = 0; i < runs; ++i) {
-            for (int way : {0, 1}) {
+            for (int way = 0; way < ways; ++way) {
                 useWay(way);
                 measured[way].push_back(timed(e.run));
                 bytes[way] = double(std::filesystem::file_size(e.file));
@@ -202,12 +211,12 @@ int main(int argc, char** argv) {
             }
         }
         useWay(0);
-        const Medians m[2] = {mediansOf(measured[0]), mediansOf(measured[1])};
+        const Medians m[3] = {mediansOf(measured[0]), mediansOf(measured[1]), mediansOf(measured[2])};
         std::printf("%s export, medians of %d:\n", e.name, runs);
-        for (int way : {0, 1}) {
+        for (int way = 0; way < ways; ++way) {
             std::printf("  %-13s %6.2f s wall, %6.2f s CPU, peak +%.0f MB (%.2f x the drawing), %.1f MB file", kWayNames[way],
                         m[way].wall, m[way].cpu, m[way].peak / 1e6, m[way].peak / loaded, bytes[way] / 1e6);
-            if (std::string(e.key) == "bmp") {
+            if (raster) {
                 std::printf(", %.2f x the target of 2 s\n", 2.0 / m[way].wall);
             } else {
                 const double rate = double(primitives[way]) / m[way].wall;
@@ -216,6 +225,9 @@ int main(int argc, char** argv) {
         }
         std::printf("  fitted chords take %.2f of the fixed chords' wall time and %.2f of their CPU time\n",
                     m[0].wall / m[1].wall, m[0].cpu / m[1].cpu);
+        if (raster)
+            std::printf("  lines band by band take %.2f of the wall time of lines 1 by 1 and %.2f of their CPU time\n",
+                        m[0].wall / m[2].wall, m[0].cpu / m[2].cpu);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/gdi/banded_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 #include "platform/gdi/line_raster.h"
@@ -23,9 +24,15 @@ constexpr unsigned kMostThreads = 8;
 // one by one on the calling thread.
 constexpr size_t kLeastBandedLines = 256;
 
+std::atomic<bool> enabled{true};
+
 } // namespace
 
-bool BandedLines::worthwhile(int64_t pixels) { return pixels >= kLeastBandedPixels; }
+bool BandedLines::worthwhile(int64_t pixels) {
+    return pixels >= kLeastBandedPixels && enabled.load(std::memory_order_relaxed);
+}
+
+void BandedLines::setEnabled(bool on) { enabled.store(on, std::memory_order_relaxed); }
 
 unsigned BandedLines::threadsFor(int64_t rows) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -39,6 +39,9 @@ public:
     // Whether a surface of `pixels` pixels gains from gathering its lines, and the threads to
     // draw them on on this machine.
     static bool worthwhile(int64_t pixels);
+    // Off: every surface draws its lines one by one, as before the bands (a benchmark's way
+    // to time both in one run).
+    static void setEnabled(bool on);
     static unsigned threadsFor(int64_t rows);
 
 private:
