@@ -38,6 +38,9 @@ void ImageDeviceContext::beforeEnd() { flushLines(); }
 
 namespace {
 
+// Blocks of more pixels than this are filled at once, after the gathered lines.
+constexpr int64_t kLeastDirectFill = 256;
+
 uint32_t opaqueArgb(ColorRef color) {
     return 0xFF000000u | (uint32_t(redOf(color)) << 16) | (uint32_t(greenOf(color)) << 8) | uint32_t(blueOf(color));
 }
@@ -66,17 +69,27 @@ void ImageDeviceContext::deviceDrawText(Point topLeft, std::string_view text, co
 }
 
 void ImageDeviceContext::deviceFillRects(std::span<const PixelRect> rects, ColorRef color) {
-    flushLines();
     if (!bits_ || clipped_ || !isActive()) {
+        flushLines();
         PainterDeviceContext::deviceFillRects(rects, color);
         return;
     }
     const uint32_t argb = opaqueArgb(color);
+    const Rect all{0, 0, width_, height_};
     for (const PixelRect& r : rects) {
         const int32_t left = std::max(r.x, 0);
         const int32_t right = std::min<int64_t>(int64_t(r.x) + r.width, width_);
         const int32_t top = std::max(r.y, 0);
         const int32_t bottom = std::min<int64_t>(int64_t(r.y) + r.height, height_);
+        if (left >= right || top >= bottom) continue;
+        // A small block (the single pixels of lines that end where they begin, the pixel runs of
+        // dashes) joins the gathered lines as rows of pixels: a row is the line from its first
+        // pixel to the one after its last.
+        if (lines_ && int64_t(right - left) * (bottom - top) <= kLeastDirectFill) {
+            for (int32_t y = top; y < bottom; ++y) lines_->add({left, y}, {right, y}, all, argb);
+            continue;
+        }
+        flushLines();
         for (int32_t y = top; y < bottom; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(bits_ + y * bytesPerLine_);
             std::fill(row + left, row + right, argb);

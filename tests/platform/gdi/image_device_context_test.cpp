@@ -183,9 +183,9 @@ TEST_F(ImageContext, VectorOutputGathersTheStrokesOfAPenIntoOnePath) {
     for (const std::string& call : pixels.engine.calls) EXPECT_TRUE(call.starts_with("rects")) << call;
 }
 
-// On an image large enough for its thin lines to be written on several threads, what is
-// drawn between lines (fills, single pixels) lies over the lines before it and under those
-// after it, as when each line is written at once.
+// On an image large enough for its thin lines to be gathered and written band by band, what
+// is drawn between lines (large and small fills, single pixels) lies over the lines before it
+// and under those after it, as when each line is written at once.
 TEST_F(ImageContext, LargeImageKeepsTheOrderOfLinesAndFills) {
     constexpr int kSide = 1024;
     QImage image(kSide, kSide, QImage::Format_RGB32);
@@ -213,6 +213,9 @@ TEST_F(ImageContext, LargeImageKeepsTheOrderOfLinesAndFills) {
         lines(100, 2); // fewer than a batch, then a pixel over them
         dc.setPixel({512, 250}, rgb(0, 255, 0));
         expected[250 * kSide + 512] = 0xFF00FF00u;
+        lines(300, 5);
+        dc.fillRect({1000, 600, 1030, 608}, rgb(255, 0, 0)); // a small block, partly outside
+        for (int y = 600; y < 608; ++y) std::fill_n(expected.begin() + y * kSide + 1000, 24, 0xFFFF0000u);
         lines(20000, 3);
         dc.flushLines();
         // What is drawn so far is in the image before painting ends.
