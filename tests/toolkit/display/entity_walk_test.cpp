@@ -15,6 +15,7 @@
 #include "test_paths.h"
 #include "toolkit/core/file_finder.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/deferred_reference.h"
@@ -22,6 +23,8 @@
 #include "toolkit/display/entity_begin_info.h"
 #include "toolkit/display/reference_chain.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/output_context.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 namespace {
@@ -417,6 +420,54 @@ TEST_F(XrefTest, ANameIsResolvedFromTheFolderOfTheDrawingThatNamesIt) {
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(recorder.linesOf("xrefMissing"), c.missing);
     }
+}
+
+// The transmittal fixture A saved as every format and version keeps its external reference as
+// the DXF gives it (flags, path "..\xref\b.dxf"), and the copy beside A draws B from there: B's
+// two lines at (0, 60) come after A's own strokes.
+TEST_F(XrefTest, AReferenceSavedInEveryFormatIsDrawnFromTheSavedFile) {
+    const test::TempFolder work;
+    const std::filesystem::path transmit = test::testDataDir() / "transmit";
+    std::filesystem::copy(transmit / "a", work.path() / "a");
+    std::filesystem::copy(transmit / "xref", work.path() / "xref");
+    Drawing* source = rdOpenDrawing((work / "a/a.dxf").c_str(), kOpenOrdinary, 0);
+    ASSERT_NE(source, nullptr);
+    const Lines lineB{"moveTo 0 60", "lineTo 20 60", "moveTo 0 60", "lineTo 0 80"};
+    const struct {
+        uint8_t format;
+        const char* extension;
+    } formats[] = {
+        {kSaveFormatDwg, ".dwg"}, {kSaveFormatAsciiDxf, ".dxf"}, {kSaveFormatBinaryDxf, "_binary.dxf"}};
+    for (const auto& format : formats) {
+        for (int version : {kVersionAC1009, kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
+            const std::string saved = work / ("a/saved" + std::to_string(version) + format.extension);
+            SCOPED_TRACE(saved);
+            ASSERT_EQ(wrSaveDrawing(source, saved.c_str(), format.format, int16_t(version), kSaveRealSwitch,
+                                    kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag),
+                      1);
+            dbFreeDrawing(host);
+            host = rdOpenDrawing(saved.c_str(), kOpenOrdinary, 0);
+            ASSERT_NE(host, nullptr);
+            const BlockNode* reference = nullptr;
+            for (const auto& block : host->blocks)
+                if (block.record.name == "REF") reference = &block;
+            ASSERT_NE(reference, nullptr);
+            EXPECT_EQ(reference->record.flags & kBlockExternalReference, kBlockExternalReference);
+            EXPECT_EQ(reference->record.xrefPath, "..\\xref\\b.dxf");
+            ViewBlock stored;
+            ASSERT_EQ(genBeginDisplay(host, stored, kDevice, nullptr, nullptr), 1);
+            ViewBlock view = squareView();
+            genPrepareView(host, view, kDevice, nullptr);
+            dbSetXrefLoadHook(nullptr);
+            recorder.clear();
+            ASSERT_EQ(genDrawDrawing(host), 1);
+            const Lines drawn = strokes();
+            ASSERT_GE(drawn.size(), lineB.size());
+            EXPECT_EQ(Lines(drawn.end() - long(lineB.size()), drawn.end()), lineB);
+            EXPECT_TRUE(recorder.linesOf("xrefMissing").empty());
+        }
+    }
+    dbFreeDrawing(source);
 }
 
 class ClipStackTest : public EntityWalkTest {
