@@ -1,6 +1,8 @@
 #include "toolkit/read/dwg_bit_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "toolkit/core/byte_order.h"
 #include "toolkit/core/paged_stream.h"
@@ -29,8 +31,19 @@ bool BitReader::readBytes(uint8_t* out, size_t count) {
     if (shift == 0) {
         std::memcpy(out, in, count);
     } else {
-        // An unaligned run spans count + 1 bytes, all within the range by the test above.
-        for (size_t i = 0; i < count; ++i)
+        // An unaligned run spans count + 1 bytes, all within the range by the test above. Eight
+        // bytes at a time (a raw double): the bytes as one big-endian word, shifted, with the
+        // high bits of the byte after them.
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+            word = (word << shift) | (in[i + 8] >> (8 - shift));
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+            std::memcpy(out + i, &word, 8);
+        }
+        for (; i < count; ++i)
             out[i] = uint8_t((in[i] << shift) | (in[i + 1] >> (8 - shift)));
     }
     pos_ += uint64_t(count) * 8;

@@ -199,6 +199,30 @@ TEST_F(BitStrings, TextRawBytesAndSkip) {
     EXPECT_EQ(rdBit(s), 1);
 }
 
+// Runs of raw bytes of every length up to 20 (whole words of eight and the rest) at every bit
+// offset give the bytes that reading them eight bits at a time gives, up to the range's last
+// byte.
+TEST(BitReaderRuns, RawByteRunsAtEveryOffsetMatchBitByBitReading) {
+    std::vector<uint8_t> bytes(24);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x9D * (i + 1) ^ (i << 5));
+    for (unsigned offset = 0; offset < 8; ++offset)
+        for (size_t count = 1; count <= 20; ++count) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", " << count << " bytes");
+            // The range ends with the last bit of the run.
+            const size_t rangeBytes = (offset + 8 * count + 7) / 8;
+            BitReader expected(std::span<const uint8_t>(bytes.data(), rangeBytes));
+            BitReader run(std::span<const uint8_t>(bytes.data(), rangeBytes));
+            expected.skipBits(offset);
+            run.skipBits(offset);
+            std::vector<uint8_t> want(count), got(count, 0xEE);
+            for (uint8_t& b : want) b = uint8_t(expected.readBits(8));
+            EXPECT_TRUE(rdBitRawBytes(run, got.data(), count));
+            EXPECT_EQ(got, want);
+            EXPECT_FALSE(run.overrun());
+            EXPECT_EQ(run.bitPosition(), expected.bitPosition());
+        }
+}
+
 TEST_F(BitStrings, TextLongerThanTheCallersMaximumIsPassedOver) {
     std::string text = "unchanged";
     BitReader& r = read("01 00000011 01100001 01100010 01100011 01 00101010");
