@@ -95,6 +95,7 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     objects_.reset(file_, version);
     rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
     walk_.useMap(&objects_.map());
+    readAsEntity_.assign(objects_.map().size(), 0);
     rdDwg13ReadClasses(file_, fileHeader_, classes_);
     objects_.setClasses(classes_);
     nextClass_ = 0;
@@ -432,6 +433,8 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
             continue;
         }
         walk_.advance(handle, entity.header.type, links);
+        const size_t place = objects_.map().indexOf(handle);
+        if (place < readAsEntity_.size()) readAsEntity_[place] = 1;
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
         return 1;
@@ -456,13 +459,14 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
     nextObject_ = 0;
     objectList_.push_back(headerHandles_.namedObjectDictionary);
     Handle previous;
-    bool first = true;
-    for (const ObjectMapEntry& entry : objects_.map().byHandle()) {
-        const Handle handle = entry.handle;
-        if (!first && handle == previous) continue; // a handle the map repeats
-        first = false;
+    const std::vector<ObjectMapEntry>& byHandle = objects_.map().byHandle();
+    for (size_t i = 0; i < byHandle.size(); ++i) {
+        const Handle handle = byHandle[i].handle;
+        if (i > 0 && handle == previous) continue; // a handle the map repeats
         previous = handle;
         if (handle == headerHandles_.namedObjectDictionary) continue;
+        // An entity holds no object (nextObjectCode would pass over it).
+        if (i < readAsEntity_.size() && readAsEntity_[i]) continue;
         if (dbHandleTreeFind(drawing.handleIndex, handle)) continue;
         objectList_.push_back(handle);
     }
