@@ -41,10 +41,12 @@ def inputs():
     return items
 
 
-def run(command, target):
+def run(command, target, out_folder):
+    """Runs the tool; its messages and exit code go to `target`, the output folder named OUT."""
     result = subprocess.run(command, capture_output=True)
-    with open(target, 'wb') as out:
-        out.write(result.stdout + result.stderr + f'rc={result.returncode}\n'.encode())
+    text = (result.stdout + result.stderr).replace(os.fsencode(out_folder), b'OUT')
+    with open(target, 'wb') as log:
+        log.write(text + f'rc={result.returncode}\n'.encode())
 
 
 def record(build, out):
@@ -58,9 +60,9 @@ def record(build, out):
         for form in FORMS:
             for version in VERSIONS:
                 target = os.path.join(out, f'{tag}.{version}.{form}')
-                run([str(tmsave), form, version] + args + [target], target + '.log')
+                run([str(tmsave), form, version] + args + [target], target + '.log', out)
         if args[0].lower().endswith(DXF_SUFFIXES):
-            run([str(tmdump), args[0]], os.path.join(out, f'{tag}.dump'))
+            run([str(tmdump), args[0]], os.path.join(out, f'{tag}.dump'), out)
 
     items = inputs()
     with ThreadPoolExecutor(int(os.environ.get('JOBS', '4'))) as pool:

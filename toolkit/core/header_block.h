@@ -296,6 +296,8 @@ struct HeaderBlock {
 void dbInitHeader(HeaderBlock& header);
 
 // How a header variable's value is stored; the numbers are those of the variable table.
+// EntryName and None are rows of the DXF header table only: a variable whose DXF value names a
+// table entry (HeaderEntryName in `limit`), and a place where the section may end.
 enum class HeaderValueType : uint8_t {
     U8 = 0,
     I16 = 1,
@@ -308,6 +310,8 @@ enum class HeaderValueType : uint8_t {
     UserReal = 8, // element of USERR
     Handle = 9,
     CodePage = 10, // a code-page number; DXF names it by the page's name
+    EntryName = 11,
+    None = 12,
 };
 
 using HeaderField =
@@ -316,16 +320,68 @@ using HeaderField =
                  std::array<int16_t, 5> HeaderBlock::*, std::array<double, 5> HeaderBlock::*,
                  Handle HeaderBlock::*>;
 
+// How a variable goes into a DXF HEADER section: the groups of its value, or a rule of its own.
+enum class DxfHeaderForm : uint8_t {
+    Int16,      // one 16-bit group of the row's code
+    Double,     // 40
+    Angle,      // 50, degrees in the file, radians in the header
+    Text,       // the row's code
+    Point2,     // code, code + 10
+    Point3,     // code, code + 10, and code + 20 from the row's `zFrom` version on
+    Point3Full, // code, code + 10, code + 20 with 16 decimals
+    Date,       // 40, a calendar date (9 decimals)
+    Duration,   // 40, a duration (10 decimals)
+    // Values written by a rule of their own.
+    AcadVer,       // the signature of the target version
+    AcadMaintVer,  // 6 in a 2000 file
+    CodePage,      // the page's name, upper-cased from "AC1014" on
+    CodePagePlain, // the page's name as it is
+    HandSeed,      // hexadecimal
+    DimFit,        // DIMATFIT + DIMTMOVE
+    DimUnit,       // DIMLUNIT with DIMFRAC in the older meaning for "AC1014"
+    EntryName,     // the name of the table entry the current handle names (empty without one)
+    ArrowBlock,    // the name of the block of the header's arrow handle
+    // Where the section ends for the row's versions.
+    Stop,
+    StopUnlessRelease, // ... unless the later release of "AC1009" is written
+};
+
+// Versions as bits of the version index, from `first` to `last`.
+constexpr uint8_t dbDxfHeaderVersions(int first, int last) {
+    uint8_t bits = 0;
+    for (int i = first; i <= last; ++i) bits = uint8_t(bits | (1u << i));
+    return bits;
+}
+
+// Row flags of the DXF header table.
+inline constexpr uint8_t kDxfHeaderExtentAny = 0x01; // written whatever the header extent
+inline constexpr uint8_t kDxfHeaderExtentAll = 0x02; // written at extents 0 and 1, not 2
+inline constexpr uint8_t kDxfHeaderRelease = 0x80;   // for "AC1009" only with the release switch
+
+// One row of the header table: a variable (its name, how the header block stores it, and the
+// DXF groups that carry it in the versions that hold it). Its default is the template's value
+// (`HeaderBlock{}`).
 struct HeaderVariable {
     std::string_view name; // without the leading "$"
     HeaderValueType type;
     // Text: the read limit, the buffer size of the DXF reader with its NUL, so at most
-    // limit - 1 characters are kept. UserInt/UserReal: the array index. Handle: 8. Else 0.
+    // limit - 1 characters are kept. UserInt/UserReal: the array index. Handle: 8.
+    // EntryName: the HeaderEntryName. Else 0.
     uint16_t limit;
     HeaderField field;
+    DxfHeaderForm form;
+    int16_t code;      // the value's group code
+    uint8_t versions;  // the versions whose DXF files hold the variable (bits of the index)
+    uint8_t flags = 0; // kDxfHeader...
+    int8_t zFrom = 0;  // Point3: the first version with the z group
 };
 
-// The 214 named variables sorted by name in byte order.
+// The DXF header table: every variable a HEADER section names, the places where the section
+// ends for some versions, in the order of the written file. VIEWTWIST is read, never written.
+std::span<const HeaderVariable> dbDxfHeaderRows();
+
+// The 214 named variables sorted by name in byte order (the value rows of the DXF header
+// table, each once).
 std::span<const HeaderVariable> dbHeaderVariableTable();
 
 // Binary search by name; a leading "$" is ignored. Null when the name is not a variable.
@@ -335,10 +391,12 @@ const HeaderVariable* dbFindHeaderVariable(std::string_view name);
 // double.
 using HeaderValue = std::variant<int32_t, double, Point2, Point3, std::string, HeaderDate, Handle>;
 
+// The value of a row that holds one (not EntryName or None; those give a default value).
 HeaderValue dbGetHeaderValue(const HeaderBlock& header, const HeaderVariable& variable);
 
 // Stores the value; text is cut to the variable's read limit less one. Returns 1, or 0 when
-// the value's kind does not fit the variable's type (the header is then unchanged).
+// the value's kind does not fit the variable's type or the row holds no value (the header is
+// then unchanged).
 int dbSetHeaderValue(HeaderBlock& header, const HeaderVariable& variable, const HeaderValue& value);
 
 // A DXF date value: day = trunc(d), milliseconds = trunc((d - day) * 86,400,000). Values
@@ -380,7 +438,8 @@ struct HeaderNameVariable {
     HeaderEntryName which;
 };
 
-// The 12 entry-name variables sorted by name in byte order.
+// The 12 entry-name variables sorted by name in byte order (the EntryName rows of the DXF
+// header table).
 std::span<const HeaderNameVariable> dbHeaderNameVariableTable();
 
 // Binary search by name; a leading "$" is ignored. Null when the name is not one of them.

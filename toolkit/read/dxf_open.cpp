@@ -168,8 +168,8 @@ bool isExtents(const HeaderVariable& variable) {
            variable.name == "PEXTMAX";
 }
 
-// Stores the value group in hand into a header variable; points take the 20 (and 30) groups
-// that follow directly. The group after the value is in hand afterwards (0 when the file ends).
+// Stores the value group in hand into a header variable as its row of the header table says
+// (angles in degrees become radians); points take the 20 (and 30) groups that follow directly. The group after the value is in hand afterwards (0 when the file ends).
 int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVariable& variable) {
     DxfGroup& group = state.group();
     HeaderValue value;
@@ -178,7 +178,9 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
     case HeaderValueType::I16:
     case HeaderValueType::UserInt: value = int32_t(group.shortValue); break;
     case HeaderValueType::Double:
-    case HeaderValueType::UserReal: value = group.real; break;
+    case HeaderValueType::UserReal:
+        value = variable.form == DxfHeaderForm::Angle ? group.real / 180.0 * std::numbers::pi : group.real;
+        break;
     case HeaderValueType::Text: value = group.text; break;
     case HeaderValueType::Date: value = dbHeaderDateFromDxf(group.real); break;
     case HeaderValueType::Handle: value = group.handle; break;
@@ -188,6 +190,8 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
         value = int32_t(number);
         break;
     }
+    case HeaderValueType::EntryName:
+    case HeaderValueType::None: return rdDxfNextGroup(state); // not rows of a value
     case HeaderValueType::Point2:
     case HeaderValueType::Point3: {
         const bool is3d = variable.type == HeaderValueType::Point3;
@@ -268,7 +272,6 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
     const std::string& linetype = session.currentNames[HeaderEntryName::Celtype];
     if (dbEqualsNoCase(linetype, "BYLAYER")) session.currentLinetypeIndex = kLinetypeIndexByLayer;
     if (dbEqualsNoCase(linetype, "BYBLOCK")) session.currentLinetypeIndex = kLinetypeIndexByBlock;
-    header.angbase = header.angbase / 180.0 * std::numbers::pi;
     return 1;
 }
 

@@ -200,6 +200,7 @@ constexpr DxfField<R> kFields[] = {
     DXF_BYTE(286, r.dimalttz),
     DXF_BYTE(287, r.dimatfit),
     DXF_BYTE(288, r.dimupt),
+    DXF_BYTE(289, r.dimatfit), // 2000 files; 287 there is the older fit code
     DXF_HANDLE(330, r.owner),
     DXF_HANDLE(340, r.dimtxsty),
     DXF_HANDLE(341, r.dimldrblk),

@@ -406,7 +406,6 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
     bool dropping = false;
     bool reported = false;
     std::string& area = record.textArea;
-    if (drawing.versionIndex == kVersionAC1012) area.assign(1, '\0');
     auto excess = [&] {
         if (!reported) dbNotifyError(kErrorReasonBadLength);
         reported = true;
@@ -439,6 +438,9 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
             case 45: d.offset.y = group.real; break;
             case 340: d.style = group.handle; break;
             default:
+                // The texts of an "AC1012" file start at the area's second byte; an area
+                // without texts stays empty.
+                if (area.empty() && drawing.versionIndex == kVersionAC1012) area.push_back('\0');
                 if (area.size() + group.text.size() + 1 > kLinetypeTextAreaSize) {
                     excess();
                     break;

@@ -206,8 +206,11 @@ int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyle
     if (!wrDxfFields(output, fields, record, {271, 272, 273, 274, 275})) return 0;
     if (version >= kVersionAC1015 && !wrDxfFields(output, fields, record, {276, 277, 278, 279})) return 0;
     if (!wrDxfFields(output, fields, record, {280, 281, 282, 283, 284, 285, 286})) return 0;
+    // The fit setting: 287 before 2000, 289 after DIMUPT from then on.
     if (version < kVersionAC1015 && !wrDxfField(output, fields, record, 287)) return 0;
-    if (!wrDxfFields(output, fields, record, {288, 340})) return 0;
+    if (!wrDxfField(output, fields, record, 288)) return 0;
+    if (version >= kVersionAC1015 && !wrDxfField(output, fields, record, 289)) return 0;
+    if (!wrDxfField(output, fields, record, 340)) return 0;
     if (version >= kVersionAC1015 && !wrDxfFields(output, fields, record, {341, 342, 343, 344, 371, 372})) return 0;
     return 1;
 }

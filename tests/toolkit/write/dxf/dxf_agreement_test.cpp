@@ -4,12 +4,15 @@
 // The values come from the field description itself (each entry's store side fills the record
 // from a generated group of the code's value type), so a field added to a description is
 // covered without a new test, and a field the writer leaves out or writes under another code
-// than the reader takes shows here by name.
+// than the reader takes shows here by name. The header goes the same way: every variable the
+// header table gives a version is set to a value other than the template's (the current table
+// entries to new records), saved and read back.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <random>
 #include <set>
@@ -20,12 +23,14 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/code_pages.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/drawing_dump.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_list.h"
 #include "toolkit/core/symbol_tables.h"
@@ -231,11 +236,7 @@ constexpr UncomparedField kUncomparedFields[] = {
     {"DIMSTYLE", "dimtmove", kVersionAC1015},
     {"DIMSTYLE", "dimlwd", kVersionAC1015},
     {"DIMSTYLE", "dimlwe", kVersionAC1015},
-    // Drift: the fit setting goes out as 287 before 2000 only; a 2000 file gives it as 289,
-    // which neither side takes.
-    {"DIMSTYLE", "dimatfit", kNotYet},
-    // Drift: the empty text area of a linetype comes back from an "AC1012" file as one NUL byte.
-    {"LTYPE", "textArea", kNotYet},
+    {"DIMSTYLE", "dimatfit", kVersionAC1012},
     // The extents of an MTEXT are groups the format marks as read only (the reader takes them
     // from files, the writer leaves them out); the text height of a TOLERANCE is a field of the
     // DWG record only.
@@ -269,6 +270,7 @@ std::map<std::string, std::string> recordNames(const Drawing& drawing) {
     add(drawing.styles);
     add(drawing.dimStyles);
     add(drawing.blocks);
+    add(drawing.ucss);
     return names;
 }
 
@@ -790,6 +792,237 @@ TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Objects, DxfObjectAgreementTest, ::testing::ValuesIn(casesOf(kObjectCases, 2000)),
                          caseName<ObjectCase>);
+
+// --- Header variables ----------------------------------------------------------------------
+
+// The value variables a version's HEADER section holds, walked as the writer walks the table
+// (the saves here write the later release of "AC1009").
+std::vector<const HeaderVariable*> heldVariables(int16_t version) {
+    std::vector<const HeaderVariable*> held;
+    for (const HeaderVariable& row : dbDxfHeaderRows()) {
+        if (!(row.versions & (1u << version))) continue;
+        if (row.form == DxfHeaderForm::Stop) break;
+        if (row.type == HeaderValueType::EntryName || row.type == HeaderValueType::None) continue;
+        held.push_back(&row);
+    }
+    return held;
+}
+
+// The entry-name variables (a current table entry, which DXF names by its name) a version's
+// HEADER section holds.
+std::vector<HeaderEntryName> heldEntryNames(int16_t version) {
+    std::vector<HeaderEntryName> held;
+    for (const HeaderVariable& row : dbDxfHeaderRows()) {
+        if (!(row.versions & (1u << version))) continue;
+        if (row.form == DxfHeaderForm::Stop) break;
+        if (row.type == HeaderValueType::EntryName) held.push_back(HeaderEntryName(row.limit));
+    }
+    return held;
+}
+
+// A new record of a table, named `name`, with the defaults of a new record; its handle.
+template <class Record>
+Handle newTableRecord(Drawing* drawing, void (*init)(Record&), RecordList<StoredRecord<Record>> Drawing::*list,
+                      const std::string& name) {
+    Record record;
+    init(record);
+    record.name = name;
+    record.handle = dbNewHandle(*drawing);
+    const Handle handle = record.handle;
+    EXPECT_NE(dbAddTableRecord(handle, drawing->handleIndex, StoredRecord<Record>(std::move(record)),
+                               &(drawing->*list), kInsertAtEnd, nullptr),
+              nullptr);
+    return handle;
+}
+
+void initLinetype(LinetypeRecord& record) {
+    dbInitLinetypeRecord(record);
+}
+
+Handle newLayer(Drawing* drawing, const std::string& name) {
+    LayerRecord layer;
+    EXPECT_EQ(dbLtypeFindByName(drawing, "CONTINUOUS", layer.linetype), 1);
+    layer.name = name;
+    layer.handle = dbNewHandle(*drawing);
+    EXPECT_NE(dbAddTableRecord(layer.handle, drawing->handleIndex, StoredRecord<LayerRecord>(layer),
+                               &drawing->layers, kInsertAtEnd, nullptr),
+              nullptr);
+    return layer.handle;
+}
+
+// The entry-name variables with a current handle: its dump key, and a new record to name.
+// (CMLSTYLE names an object; the base and reference UCS names are written empty.)
+struct CurrentEntryCase {
+    HeaderEntryName which;
+    const char* key;
+    Handle CurrentEntryHandles::*handle;
+    std::function<Handle(Drawing*)> make;
+};
+const CurrentEntryCase kCurrentEntryCases[] = {
+    {HeaderEntryName::Clayer, "clayer", &CurrentEntryHandles::clayer,
+     [](Drawing* d) { return newLayer(d, "VLAYER"); }},
+    {HeaderEntryName::Celtype, "celtype", &CurrentEntryHandles::celtype,
+     [](Drawing* d) { return newTableRecord(d, initLinetype, &Drawing::linetypes, "VLINETYPE"); }},
+    {HeaderEntryName::Textstyle, "textstyle", &CurrentEntryHandles::textstyle,
+     [](Drawing* d) { return newTableRecord(d, dbInitStyleRecord, &Drawing::styles, "VSTYLE"); }},
+    {HeaderEntryName::Dimtxsty, "dimtxsty", &CurrentEntryHandles::dimtxsty,
+     [](Drawing* d) { return newTableRecord(d, dbInitStyleRecord, &Drawing::styles, "VDIMTEXT"); }},
+    {HeaderEntryName::Dimstyle, "dimstyle", &CurrentEntryHandles::dimstyle,
+     [](Drawing* d) { return newTableRecord(d, initDimStyle, &Drawing::dimStyles, "VDIMSTYLE"); }},
+    {HeaderEntryName::Ucsname, "ucsname", &CurrentEntryHandles::ucsname,
+     [](Drawing* d) { return newTableRecord(d, dbInitUcsRecord, &Drawing::ucss, "VUCS"); }},
+    {HeaderEntryName::Pucsname, "pucsname", &CurrentEntryHandles::pucsname,
+     [](Drawing* d) { return newTableRecord(d, dbInitUcsRecord, &Drawing::ucss, "VPAPERUCS"); }},
+};
+
+// Makes the current entry of each held entry-name variable a new record of its table; the
+// dump keys of the handles set.
+std::vector<std::string> setCurrentEntries(Drawing* drawing, int16_t version) {
+    std::vector<std::string> keys;
+    for (HeaderEntryName which : heldEntryNames(version)) {
+        for (const CurrentEntryCase& entry : kCurrentEntryCases) {
+            if (entry.which != which) continue;
+            drawing->header->current.*entry.handle = entry.make(drawing);
+            keys.push_back(entry.key);
+        }
+    }
+    return keys;
+}
+
+// The named fields of the HEADER-CURRENT dump line, references given by record name.
+std::map<std::string, std::string> currentEntries(const Drawing& drawing) {
+    const std::map<std::string, std::string> names = recordNames(drawing);
+    std::map<std::string, std::string> fields;
+    const std::string text = dbDumpDrawingText(drawing);
+    const size_t at = text.find("HEADER-CURRENT ");
+    if (at == std::string::npos) return fields;
+    for (const std::string& item : dumpItems(text.substr(at, text.find('\n', at) - at))) {
+        const size_t equals = item.find('=');
+        if (equals == std::string::npos) continue;
+        const auto name = names.find(item.substr(equals + 1));
+        fields[item.substr(0, equals)] = name == names.end() ? item.substr(equals + 1) : name->second;
+    }
+    return fields;
+}
+
+// Variables whose written value is not the stored one by the format's own rule: the version's
+// signature, the maintenance version of a 2000 file, the save's own handle seed, the arrow
+// blocks (named from the header's block handles), the fit and unit codes of R13 and R14 (the
+// older meanings, turned back when the drawing is loaded).
+bool headerValueByRule(const HeaderVariable& row) {
+    switch (row.form) {
+    case DxfHeaderForm::AcadVer:
+    case DxfHeaderForm::AcadMaintVer:
+    case DxfHeaderForm::HandSeed:
+    case DxfHeaderForm::ArrowBlock:
+    case DxfHeaderForm::DimFit:
+    case DxfHeaderForm::DimUnit: return true;
+    default: return false;
+    }
+}
+
+// A value of the variable's type other than its template value; points that the version
+// writes without z lie at z = 0, a DXF file names code pages by name, and 290 groups are flags.
+HeaderValue generatedHeaderValue(const HeaderVariable& row, const HeaderValue& template_, int16_t version,
+                                 Rng& rng) {
+    for (;;) {
+        HeaderValue value;
+        switch (row.type) {
+        case HeaderValueType::U8:
+        case HeaderValueType::I16:
+        case HeaderValueType::UserInt:
+            value = row.code >= 290 && row.code < 300 ? int32_t(rng() % 2) : int32_t(1 + rng() % 6);
+            break;
+        case HeaderValueType::Double:
+        case HeaderValueType::UserReal: {
+            double real = generatedReal(rng);
+            // An angle goes out in degrees and comes back in radians: settled on a value that
+            // the two conversions give back exactly.
+            for (int round = 0; row.form == DxfHeaderForm::Angle && round < 4; ++round) {
+                const double back = real * (180.0 / std::numbers::pi) / 180.0 * std::numbers::pi;
+                if (back == real) break;
+                real = back;
+            }
+            value = real;
+            break;
+        }
+        case HeaderValueType::Point2: value = Point2{generatedReal(rng), generatedReal(rng)}; break;
+        case HeaderValueType::Point3: {
+            Point3 p = generatedPoint(rng);
+            if (row.form == DxfHeaderForm::Point2 || (row.form == DxfHeaderForm::Point3 && version < row.zFrom))
+                p.z = 0.0;
+            value = p;
+            break;
+        }
+        case HeaderValueType::Text: value = "V" + std::to_string(rng() % 100000); break;
+        case HeaderValueType::Date:
+            value = HeaderDate{uint32_t(2440000 + rng() % 20000), uint32_t(rng() % 86400000)};
+            break;
+        case HeaderValueType::CodePage: {
+            int number = int(rng() % 40);
+            while (!dbCodePageName(number) || !*dbCodePageName(number))
+                number = (number + 1) % 40;
+            value = int32_t(number);
+            break;
+        }
+        default: return template_;
+        }
+        if (value != template_) return value;
+    }
+}
+
+// The "HEADER NAME value" lines of a drawing's dump, by name.
+std::map<std::string, std::string> headerLines(const Drawing& drawing) {
+    std::map<std::string, std::string> lines;
+    const std::string text = dbDumpDrawingText(drawing);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with("HEADER ")) continue;
+        lines[line.substr(7, line.find(' ', 7) - 7)] = line;
+    }
+    return lines;
+}
+
+struct HeaderCase {
+    const char* name;
+    int16_t firstVersion;
+};
+const HeaderCase kHeaderCases[] = {{"HEADER", kVersionAC1002}};
+
+using DxfHeaderAgreementTest = AgreementTest<HeaderCase>;
+
+TEST_P(DxfHeaderAgreementTest, EveryVariableReadsBackAsWritten) {
+    const Agreement<HeaderCase>& c = GetParam();
+    Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
+    ASSERT_NE(drawing, nullptr);
+    Rng rng(c.seed);
+    const HeaderBlock template_;
+    std::vector<const HeaderVariable*> compared;
+    for (const HeaderVariable* row : heldVariables(c.version)) {
+        if (headerValueByRule(*row)) continue;
+        const HeaderValue value = generatedHeaderValue(*row, dbGetHeaderValue(template_, *row), c.version, rng);
+        ASSERT_EQ(dbSetHeaderValue(*drawing->header, *row, value), 1) << row->name;
+        compared.push_back(row);
+    }
+    const std::vector<std::string> entries = setCurrentEntries(drawing, c.version);
+    const std::map<std::string, std::string> wanted = headerLines(*drawing);
+    const std::map<std::string, std::string> wantedEntries = currentEntries(*drawing);
+    Drawing* back = savedAndRead(drawing);
+    ASSERT_NE(back, nullptr);
+    const std::map<std::string, std::string> read = headerLines(*back);
+    for (const HeaderVariable* row : compared) {
+        const std::string name(row->name);
+        EXPECT_EQ(read.at(name), wanted.at(name));
+    }
+    const std::map<std::string, std::string> readEntries = currentEntries(*back);
+    for (const std::string& key : entries)
+        EXPECT_EQ(readEntries.at(key), wantedEntries.at(key)) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Header, DxfHeaderAgreementTest, ::testing::ValuesIn(casesOf(kHeaderCases, 2000)),
+                         caseName<HeaderCase>);
 
 } // namespace
 } // namespace tracemill

@@ -110,13 +110,6 @@ void lineElevation(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
-// A linetype without dashes read from an "AC1012" file keeps an empty text area of one NUL.
-void linetypeTextArea(DumpLines& lines, const RoundTripCase&) {
-    rewriteField(lines, "LTYPE ", "textArea", [](std::string_view value) {
-        return value == "\"\\x00\"" ? std::string("\"\"") : std::string(value);
-    });
-}
-
 // Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
 void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
                 const std::function<bool(const std::string&)>& keep) {
@@ -180,8 +173,6 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
              });
              replaceField(lines, "ENTITIES ", "count", "");
          }},
-        {"linetype-text-area", "the reader keeps a NUL as the text area of a linetype read from an AC1012 file",
-         [](const RoundTripCase& c) { return c.version == 5; }, linetypeTextArea},
         {"viewport-entity-header-control", "DXF files carry no control object of the viewport entity headers: the "
                                            "reader gives it a new handle",
          [](const RoundTripCase& c) { return c.version >= 5; },
