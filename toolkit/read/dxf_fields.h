@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <vector>
 
 #include "toolkit/core/point.h"
 #include "toolkit/read/dxf_group_reader.h"
@@ -65,6 +67,57 @@ constexpr bool dxfFieldsDistinct(std::span<const DxfField<Record>> table) {
     }
     return true;
 }
+
+// A list part of a record: a run of elements, each the groups of its element fields in file
+// order, the first of which starts an element. The reader hands a group to `store` (false when
+// the code is no element's); the writer takes element `index`'s groups from `load`.
+template <class Record>
+struct DxfList {
+    size_t (*size)(const Record&);
+    bool (*store)(Record&, const DxfGroup&);
+    void (*load)(const Record&, size_t index, std::vector<DxfGroup>& groups);
+    std::span<const uint16_t> elementCodes;  // every code of an element (each axis), in file order
+};
+
+// The list part of a vector member of the record whose elements the table `Fields` (in file
+// order) describes.
+template <class Record, class Element, std::vector<Element> Record::*Member, const auto& Fields>
+struct DxfListOf {
+    static constexpr std::span<const DxfField<Element>> fields() { return Fields; }
+    static size_t size(const Record& record) { return (record.*Member).size(); }
+    static bool store(Record& record, const DxfGroup& group) {
+        const DxfField<Element>* field = dxfFindFieldInFileOrder(fields(), group.code);
+        if (!field) return false;
+        std::vector<Element>& list = record.*Member;
+        if (group.code == fields().front().code) list.emplace_back();
+        // A group of an element before any element started belongs to none.
+        if (!list.empty()) field->store(list.back(), group);
+        return true;
+    }
+    static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
+        for (const DxfField<Element>& field : fields()) {
+            for (uint16_t axis = 0; axis < field.axes; ++axis) {
+                DxfGroup& group = groups.emplace_back();
+                group.code = uint16_t(field.code + 10 * axis);
+                field.load((record.*Member)[index], group);
+            }
+        }
+    }
+    static constexpr auto kElementCodes = [] {
+        constexpr size_t count = [] {
+            size_t n = 0;
+            for (const DxfField<Element>& field : Fields) n += field.axes;
+            return n;
+        }();
+        std::array<uint16_t, count> codes{};
+        size_t at = 0;
+        for (const DxfField<Element>& field : Fields) {
+            for (uint16_t axis = 0; axis < field.axes; ++axis) codes[at++] = uint16_t(field.code + 10 * axis);
+        }
+        return codes;
+    }();
+    static constexpr DxfList<Record> kList{size, store, load, kElementCodes};
+};
 
 // Stores the group through the table; 1 when the table has its code.
 template <class Record>

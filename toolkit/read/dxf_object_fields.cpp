@@ -75,6 +75,24 @@ static_assert(dxfFieldsDistinct<R>(kFields));
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbPlotSettings", kPlotSettingsFields<R>}, {"AcDbLayout", kFields}};
 } // namespace layout
 
+namespace idbuffer {
+using R = Handle;
+constexpr DxfField<R> kIdFields[] = {DXF_HANDLE(330, r)};
+using Ids = DxfListOf<IdBufferBody, Handle, &IdBufferBody::ids, kIdFields>;
+constexpr DxfObjectPart<IdBufferBody> kParts[] = {{"AcDbIdBuffer", {}, &Ids::kList}};
+} // namespace idbuffer
+
+namespace sortents {
+namespace entry {
+using R = SortEntry;
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(331, r.entity), DXF_HANDLE(5, r.sortHandle)};
+} // namespace entry
+using R = SortentsTableBody;
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r.block)};
+using Entries = DxfListOf<R, SortEntry, &R::entries, entry::kFields>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbSortentsTable", kFields, &Entries::kList}};
+} // namespace sortents
+
 } // namespace
 
 DXF_ONE_PART_OBJECT(dxfDictionaryVarDescription, DictionaryVarBody, DictionaryVar, "DICTIONARYVAR", kVersionAC1014,
@@ -110,6 +128,18 @@ const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription() {
         {"AcDbPlotSettings", kPlotSettingsFields<PlotSettingsBody>}};
     static constexpr DxfObjectDescription<PlotSettingsBody> kDescription{ClassKind::PlotSettings, "PLOTSETTINGS",
                                                                          kVersionAC1015, kParts};
+    return kDescription;
+}
+
+const DxfObjectDescription<IdBufferBody>& dxfIdBufferDescription() {
+    static constexpr DxfObjectDescription<IdBufferBody> kDescription{ClassKind::IdBuffer, "IDBUFFER", kVersionAC1014,
+                                                                     idbuffer::kParts};
+    return kDescription;
+}
+
+const DxfObjectDescription<SortentsTableBody>& dxfSortentsTableDescription() {
+    static constexpr DxfObjectDescription<SortentsTableBody> kDescription{ClassKind::SortentsTable, "SORTENTSTABLE",
+                                                                          kVersionAC1014, sortents::kParts};
     return kDescription;
 }
 

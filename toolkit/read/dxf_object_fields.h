@@ -1,6 +1,6 @@
 // The descriptions of the DXF objects whose groups map onto fields: the object's name, the
 // first version that holds it, and its parts, each a subclass marker (group 100) and the fields
-// under it in file order. The reader stores a group through the part of the last marker read
+// under it in file order, then a list part when it has one. The reader stores a group through the part of the last marker read
 // (before any marker, through the last part: the object's own class); the writer writes the
 // parts in order, each marker followed by its fields. One description serves both.
 #pragma once
@@ -18,6 +18,7 @@ template <class Body>
 struct DxfObjectPart {
     std::string_view marker;  // empty: the object has no marker
     std::span<const DxfField<Body>> fields;
+    const DxfList<Body>* list = nullptr;  // after the fields
 };
 
 template <class Body>
@@ -40,9 +41,11 @@ struct DxfObjectDescription {
 const DxfObjectDescription<DictionaryVarBody>& dxfDictionaryVarDescription();
 const DxfObjectDescription<ImageDefBody>& dxfImageDefDescription();
 const DxfObjectDescription<ImageDefReactorBody>& dxfImageDefReactorDescription();
+const DxfObjectDescription<IdBufferBody>& dxfIdBufferDescription();
 const DxfObjectDescription<ObjectPtrBody>& dxfObjectPtrDescription();
 const DxfObjectDescription<PlaceholderBody>& dxfPlaceholderDescription();
 const DxfObjectDescription<RasterVariablesBody>& dxfRasterVariablesDescription();
+const DxfObjectDescription<SortentsTableBody>& dxfSortentsTableDescription();
 const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription();
 const DxfObjectDescription<LayoutBody>& dxfLayoutDescription();
 const DxfObjectDescription<WipeoutVariablesBody>& dxfWipeoutVariablesDescription();
@@ -56,8 +59,9 @@ bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
         return true;
     };
     return one(dxfDictionaryVarDescription()) || one(dxfImageDefDescription()) ||
-           one(dxfImageDefReactorDescription()) || one(dxfObjectPtrDescription()) ||
+           one(dxfImageDefReactorDescription()) || one(dxfIdBufferDescription()) || one(dxfObjectPtrDescription()) ||
            one(dxfPlaceholderDescription()) || one(dxfRasterVariablesDescription()) ||
+           one(dxfSortentsTableDescription()) ||
            one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
            one(dxfWipeoutVariablesDescription());
 }

@@ -265,12 +265,14 @@ int ObjectReader::dimAssoc() {
 template <class Body>
 int ObjectReader::described(const DxfObjectDescription<Body>& description) {
     Body& body = o_.bodyAs<Body>();
-    std::span<const DxfField<Body>> fields = description.parts.back().fields;
+    const DxfObjectPart<Body>* part = &description.parts.back();
     return finish(untilNextObject([&](const DxfGroup& g) {
         if (g.code == 100) {
-            if (const DxfObjectPart<Body>* part = description.part(g.text)) fields = part->fields;
-        } else if (const DxfField<Body>* field = dxfFindFieldInFileOrder(fields, g.code)) {
+            if (const DxfObjectPart<Body>* marked = description.part(g.text)) part = marked;
+        } else if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code)) {
             field->store(body, g);
+        } else if (part->list) {
+            part->list->store(body, g);
         }
     }));
 }
@@ -375,12 +377,6 @@ int ObjectReader::object() {
     switch (kind) {
     case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    case ClassKind::IdBuffer: {
-        IdBufferBody& body = o_.bodyAs<IdBufferBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 330) body.ids.push_back(g.handle);
-        }));
-    }
     case ClassKind::LayerIndex: {
         LayerIndexBody& body = o_.bodyAs<LayerIndexBody>();
         return finish(untilNextObject([&](const DxfGroup& g) {
@@ -400,14 +396,6 @@ int ObjectReader::object() {
                 break;
             default: break;
             }
-        }));
-    }
-    case ClassKind::SortentsTable: {
-        SortentsTableBody& body = o_.bodyAs<SortentsTableBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 330) body.block = g.handle;
-            if (g.code == 331) body.entries.push_back({g.handle, Handle()});
-            if (g.code == 5 && !body.entries.empty()) body.entries.back().sortHandle = g.handle;
         }));
     }
     case ClassKind::SpatialFilter: return spatialFilter();

@@ -56,6 +56,20 @@ int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Recor
     return 1;
 }
 
+// Every element of a list part, each its groups in file order.
+template <class Record>
+int wrDxfListInFileOrder(OutputContext& output, const DxfList<Record>& list, const Record& record) {
+    std::vector<DxfGroup> groups;
+    for (size_t i = 0, count = list.size(record); i < count; ++i) {
+        groups.clear();
+        list.load(record, i, groups);
+        for (const DxfGroup& group : groups) {
+            if (!wrDxfGroupValue(output, group)) return 0;
+        }
+    }
+    return 1;
+}
+
 // The real of a code, 0.0 when the table has none.
 template <class Record>
 double wrFieldReal(std::span<const DxfField<Record>> table, const Record& record, uint16_t code) {

@@ -266,6 +266,7 @@ int ObjectWriter::described(const DxfObjectDescription<Body>& description) {
         const bool first = &part == &description.parts.front();
         if (first ? !head(description.name, part.marker, true) : !wrDxfString(o_, 100, part.marker)) return 0;
         if (!wrDxfFieldsInFileOrder(o_, part.fields, body)) return 0;
+        if (part.list && !wrDxfListInFileOrder(o_, *part.list, body)) return 0;
     }
     return 1;
 }
@@ -278,14 +279,6 @@ int ObjectWriter::byClass(ClassKind kind) {
     switch (kind) {
     case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    case ClassKind::IdBuffer: {
-        const auto* b = body.getIf<IdBufferBody>();
-        if (!head("IDBUFFER", "AcDbIdBuffer", true)) return 0;
-        for (Handle id : b ? b->ids : HandleList{}) {
-            if (!wrDxfHandle(o_, 330, id)) return 0;
-        }
-        return 1;
-    }
     case ClassKind::LayerIndex: {
         const LayerIndexBody b = body.getIf<LayerIndexBody>() ? *body.getIf<LayerIndexBody>() : LayerIndexBody{};
         if (!head("LAYER_INDEX", "AcDbIndex", true) || !date(40, b.timeStamp1, b.timeStamp2) ||
@@ -297,15 +290,6 @@ int ObjectWriter::byClass(ClassKind kind) {
                 !wrDxfInt32(o_, 90, entry.indexCount)) {
                 return 0;
             }
-        }
-        return 1;
-    }
-    case ClassKind::SortentsTable: {
-        const auto* b = body.getIf<SortentsTableBody>();
-        if (!head("SORTENTSTABLE", "AcDbSortentsTable", true) || !wrDxfHandle(o_, 330, b ? b->block : Handle()))
-            return 0;
-        for (const SortEntry& entry : b ? b->entries : std::vector<SortEntry>{}) {
-            if (!wrDxfHandle(o_, 331, entry.entity) || !wrDxfHandle(o_, 5, entry.sortHandle)) return 0;
         }
         return 1;
     }

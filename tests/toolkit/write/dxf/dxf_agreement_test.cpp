@@ -717,25 +717,46 @@ INSTANTIATE_TEST_SUITE_P(Tables, DxfTableAgreementTest, ::testing::ValuesIn(case
 // --- Objects -------------------------------------------------------------------------------
 
 // One object kind with a description: its name, class, first version, and how its fields are
-// generated (every part of the description).
+// generated (every part of the description, with a few elements in each list part).
 struct ObjectCase {
     const char* name;
     ClassKind kind;
     int16_t firstVersion;
-    std::function<void(ObjectRecord&, Rng&)> fill;
+    std::function<void(Drawing*, ObjectRecord&, Rng&)> fill;
 };
+
+// A handle of a list element: a reference (codes 330-369) names an entity of its own (a reference
+// to no record is cleared on reading), any other handle is a new value.
+Handle listHandle(Drawing* drawing, uint16_t code) {
+    if (code < 330 || code > 369) return dbNewHandle(*drawing);
+    EntityRecord line = test::newEntity(drawing, kEntityLine);
+    EXPECT_EQ(dbAppendEntity(drawing, drawing->modelSpace, line), 1);
+    return line.header.handle;
+}
 
 template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*description)()) {
     const DxfObjectDescription<Body>& d = description();
-    return {d.name.data(), d.kind, d.firstVersion, [description](ObjectRecord& object, Rng& rng) {
-                for (const DxfObjectPart<Body>& part : description().parts)
-                    fillFromDescription(part.fields, object.bodyAs<Body>(), rng);
+    return {d.name.data(), d.kind, d.firstVersion, [description](Drawing* drawing, ObjectRecord& object, Rng& rng) {
+                Body& body = object.bodyAs<Body>();
+                for (const DxfObjectPart<Body>& part : description().parts) {
+                    fillFromDescription(part.fields, body, rng);
+                    if (!part.list) continue;
+                    for (size_t i = 0, count = 1 + rng() % 4; i < count; ++i) {
+                        for (uint16_t code : part.list->elementCodes) {
+                            DxfGroup g = generatedGroup(code, rng);
+                            if (dxfValueType(code) == DxfValueType::Handle) g.handle = listHandle(drawing, code);
+                            ASSERT_TRUE(part.list->store(body, g)) << code;
+                        }
+                    }
+                    ASSERT_GT(part.list->size(body), 0u);
+                }
             }};
 }
 
 const ObjectCase kObjectCases[] = {
     objectCase(dxfDictionaryVarDescription),   objectCase(dxfImageDefDescription),
-    objectCase(dxfImageDefReactorDescription), objectCase(dxfObjectPtrDescription),
+    objectCase(dxfImageDefReactorDescription), objectCase(dxfIdBufferDescription),
+    objectCase(dxfSortentsTableDescription),   objectCase(dxfObjectPtrDescription),
     objectCase(dxfPlaceholderDescription),     objectCase(dxfRasterVariablesDescription),
     objectCase(dxfPlotSettingsDescription),    objectCase(dxfLayoutDescription),
     objectCase(dxfWipeoutVariablesDescription),
@@ -774,7 +795,7 @@ TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
         ASSERT_EQ(dbInitObject(drawing, object), 1);
         object.header.handle = dbNewHandle(*drawing);
         object.header.owner = drawing->handles.namedObjectDictionary;
-        c.kind->fill(object, rng);
+        c.kind->fill(drawing, object, rng);
         handles.insert(dbHandleToHex(object.header.handle));
         ASSERT_EQ(dbAddObject(drawing, object), 1) << dbGetError();
     }
