@@ -404,6 +404,37 @@ void lwpolylineFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int
     }
 }
 
+// An IMAGE names its IMAGEDEF (an object of its own) and, through the reactor that the
+// definition keeps of it, is named back; its clip boundary is a list of vertices.
+void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    RasterImageBody& image = e.bodyAs<RasterImageBody>();
+    fillFromDescription(dxfRasterImageFields(), image, rng);
+    auto addObject = [&](ClassKind kind, Handle owner, auto fill) {
+        ObjectRecord object;
+        object.header.type = dbAddDefaultClass(drawing->classes, kind);
+        EXPECT_EQ(dbInitObject(drawing, object), 1);
+        object.header.handle = dbNewHandle(*drawing);
+        object.header.owner = owner;
+        fill(object);
+        const Handle handle = object.header.handle;
+        EXPECT_EQ(dbAddObject(drawing, std::move(object)), 1) << dbGetError();
+        return handle;
+    };
+    image.imageDefinition = addObject(ClassKind::ImageDef, drawing->handles.namedObjectDictionary,
+                                      [&](ObjectRecord& definition) {
+                                          for (const auto& part : dxfImageDefDescription().parts)
+                                              fillFromDescription(part.fields, definition.bodyAs<ImageDefBody>(), rng);
+                                      });
+    image.imageDefinitionReactor =
+        addObject(ClassKind::ImageDefReactor, e.header.handle, [&](ObjectRecord& reactor) {
+            reactor.bodyAs<ImageDefReactorBody>().classVersion = 2;
+            reactor.bodyAs<ImageDefReactorBody>().image = e.header.handle;
+        });
+    image.clipVertices.clear();
+    for (size_t i = 0, count = 3 + rng() % 3; i < count; ++i)
+        image.clipVertices.push_back({generatedReal(rng), generatedReal(rng)});
+}
+
 const EntityCase kEntityCases[] = {
     {"LINE", kEntityLine, {}, kVersionAC1002, true, fromDescription(dxfLineFields)},
     {"POINT", kEntityPoint, {}, kVersionAC1002, true, fromDescription(dxfPointFields)},
@@ -483,7 +514,7 @@ const EntityCase kEntityCases[] = {
              }
              more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
          })},
-    // IMAGE joins the cases with the objects: it is written only with its IMAGEDEF.
+    {"IMAGE", 0, ClassKind::Image, kVersionAC1014, false, imageWithDefinition},
     {"OLE2FRAME", 0, ClassKind::Ole2Frame, kVersionAC1012, false,
      fromDescription<Ole2FrameBody>(
          dxfOle2FrameFields,
