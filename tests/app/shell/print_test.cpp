@@ -1,21 +1,28 @@
 // Printing: the page printed through a PDF-format printer (its page size, a page per copy, the
 // pen widths of the pen table at the printer's resolution, Stop and a file that cannot be
 // written), and the print preview (its page is the print at the zoom, with the printer's
-// border cut off; zoom steps, pan and fit).
+// border cut off; zoom steps, pan and fit). Lines on the edges of a drawing's extents show in a
+// fitted print and in the raster and vector exports alike.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
 #include "app/render/pen_width_table.h"
+#include "app/render/raster_export.h"
 #include "app/render/toolkit_lifetime.h"
+#include "app/render/vector_export.h"
 #include "app/services/progress_dialog.h"
 #include "app/services/progress_step.h"
 #include "app/shell/app_settings.h"
@@ -138,6 +145,126 @@ TEST_F(PrintTest, APenOfOneMillimetrePrintsLinesAMillimetreWide) {
     }
     EXPECT_GE(longest, 9);
     EXPECT_LE(longest, 12);
+}
+
+// Where a picture holds ink: the box around it, and how much of the box's right-hand column and
+// bottom row (give or take a pixel) is inked. The paper is the picture's commonest colour.
+struct EdgeInk {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    double rightCovered = 0.0, bottomCovered = 0.0;
+};
+EdgeInk measureEdgeInk(const QImage& picture) {
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) ++colours[picture.pixel(x, y)];
+    }
+    QRgb paper = 0;
+    int most = 0;
+    for (const auto& [colour, count] : colours) {
+        if (count > most) std::tie(paper, most) = std::tie(colour, count);
+    }
+    const auto inked = [&](int x, int y) { return picture.pixel(x, y) != paper; };
+    EdgeInk ink;
+    ink.left = picture.width();
+    ink.top = picture.height();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!inked(x, y)) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    if (ink.right < 0) return ink;
+    int rows = 0, columns = 0;
+    for (int y = ink.top; y <= ink.bottom; ++y) {
+        rows += inked(ink.right, y) || inked(std::max(ink.left, ink.right - 1), y);
+    }
+    for (int x = ink.left; x <= ink.right; ++x) {
+        columns += inked(x, ink.bottom) || inked(x, std::max(ink.top, ink.bottom - 1));
+    }
+    ink.rightCovered = double(rows) / double(ink.bottom - ink.top + 1);
+    ink.bottomCovered = double(columns) / double(ink.right - ink.left + 1);
+    return ink;
+}
+
+// The fixture's frame: a line along its bottom, one up its right-hand side and a diagonal. With
+// the drawing's extents as the window, the lines on the extents' right and bottom edges land on
+// the picture's last column and row: every output, printed or exported, shows them whole. A
+// print takes the area its window shows, so each print case first gives the drawing a window
+// fitted to its extents (without one the drawing keeps the view it was saved with, which here
+// shows only the left end of the frame).
+TEST_F(PrintTest, LinesOnTheRightAndBottomEdgesOfTheExtentsShowInEveryOutput) {
+    TM_REQUIRE_TOOL("gs");
+    TM_REQUIRE_TOOL("rsvg-convert");
+    CDrawingObject& drawing = open(testDataDir() / "render" / "model_lines.dxf");
+    const auto print = [&](QPageSize::PageSizeId size, QPageLayout::Orientation orientation, int windowWidth,
+                           int windowHeight) {
+        return [=, &drawing, this](const fs::path& folder) {
+            // The window fitted to the extents, as the canvas shows the drawing.
+            drawing.SetClientSize(windowWidth, windowHeight);
+            QPrinter printer(QPrinter::HighResolution);
+            makePdfPrinter(printer, folder / "page.pdf", size);
+            printer.setPageOrientation(orientation);
+            EXPECT_EQ(PrintToPrinter(&drawing, fittedSettings(drawing, MeasurePrinter(printer)), printer, 1),
+                      PrinterResult::Printed);
+            runCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r100 -sOutputFile=" +
+                       shellQuote(folder / "page.png") + " " + shellQuote(folder / "page.pdf"));
+            return folder / "page.png";
+        };
+    };
+    const auto raster = [&](int width, int height) {
+        return [=, &drawing](const fs::path& folder) {
+            EXPECT_TRUE(ExportRasterImage(&drawing, width, height, 0, true, 1, 8, false, (folder / "plan.dwg").string()));
+            return folder / "plan.bmp";
+        };
+    };
+    const auto vector = [&](int32_t formatId, const char* name, const std::string& toPng) {
+        return [=, &drawing](const fs::path& folder) {
+            EXPECT_TRUE(ExportVectorFile(&drawing, 800, 400, true, 3, formatId, false, (folder / "plan.dwg").string(),
+                                         nullptr));
+            runCommand(toPng + " " + shellQuote(folder / name) + " >" + shellQuote(folder / "plan.png"));
+            return folder / "plan.png";
+        };
+    };
+    const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r72 -sOutputFile=-";
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make;
+        bool fillsThePicture;  // the extents' box is the picture's
+    };
+    const Case cases[] = {
+        {"printed on A4", print(QPageSize::A4, QPageLayout::Portrait, 401, 201), false},
+        {"printed on A4 across", print(QPageSize::A4, QPageLayout::Landscape, 640, 480), false},
+        {"printed on Letter from a tall window", print(QPageSize::Letter, QPageLayout::Portrait, 300, 700), false},
+        {"BMP of the extents' shape", raster(401, 201), true},
+        {"BMP wider than the extents", raster(640, 240), false},
+        {"BMP taller than the extents", raster(160, 120), false},
+        {"SVG", vector(1, "plan.svg", "rsvg-convert --background-color=white"), false},
+        {"PDF", vector(4, "plan.pdf", gs), false},
+        {"EPS", vector(8, "plan.eps", gs + " -dEPSCrop"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = folder_ / c.name;
+        fs::create_directories(folder);
+        const QImage picture(QString::fromStdString(c.make(folder).string()));
+        ASSERT_FALSE(picture.isNull());
+        const EdgeInk ink = measureEdgeInk(picture);
+        const std::string box = std::to_string(ink.left) + "," + std::to_string(ink.top) + " to " +
+                                std::to_string(ink.right) + "," + std::to_string(ink.bottom) + " in " +
+                                std::to_string(picture.width()) + " x " + std::to_string(picture.height());
+        ASSERT_GT(ink.right - ink.left, picture.width() / 2) << box;
+        EXPECT_NEAR(double(ink.right - ink.left + 1) / double(ink.bottom - ink.top + 1), 2.0, 0.02)
+            << "the 2 : 1 frame, " << box;
+        EXPECT_GE(ink.rightCovered, 0.95) << "the right-hand line, " << box;
+        EXPECT_GE(ink.bottomCovered, 0.95) << "the bottom line, " << box;
+        if (c.fillsThePicture) {
+            EXPECT_EQ(ink.right, picture.width() - 1) << box;
+            EXPECT_EQ(ink.bottom, picture.height() - 1) << box;
+        }
+    }
 }
 
 TEST_F(PrintTest, AStoppedOrFailedPrintLeavesNoFileAndKeepsAnOlderOne) {
