@@ -9,7 +9,9 @@
 // how far the load raised it.
 //
 // Besides the samples, the large generated drawing of the save benchmark (1,000,000 mixed
-// entities, bench/dxf_twin_writer.h) saved as "AC1015" DWG in the temporary folder is loaded.
+// entities, bench/dxf_twin_writer.h) saved as "AC1015" DWG is loaded. It is made in a new
+// folder of this run under the temporary folder, so that runs at the same time (on a shared
+// machine) neither overwrite nor remove each other's drawing.
 //
 // Run: build/bench/dwg_load_bench [--benchmark_filter=load/]   (samples from TRACEMILL_SAMPLES)
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include "bench/dxf_twin_writer.h"
 #include "dwg13_test_support.h"
 #include "sample_drawings.h"
+#include "temp_folder.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg_driver.h"
@@ -137,9 +140,15 @@ int main(int argc, char** argv) {
     }
     std::vector<std::filesystem::path> files;
     for (const char* name : kFiles) files.push_back(folder / name);
-    const std::filesystem::path generated = std::filesystem::temp_directory_path() / "tm_dwg_load_bench_generated.dwg";
-    if (makeGeneratedDwg(generated)) files.push_back(generated);
-    else std::fprintf(stderr, "the generated drawing could not be saved as DWG: error %d\n", dbGetError());
+    const test::TempFolder folderOfRun;
+    if (folderOfRun.path().empty()) {
+        std::fprintf(stderr, "no folder for the generated drawing could be made\n");
+    } else if (const std::filesystem::path generated = folderOfRun.path() / "tm_dwg_load_bench_generated.dwg";
+               makeGeneratedDwg(generated)) {
+        files.push_back(generated);
+    } else {
+        std::fprintf(stderr, "the generated drawing could not be saved as DWG: error %d\n", dbGetError());
+    }
     for (const std::filesystem::path& path : files) {
         if (!std::filesystem::exists(path)) continue;
         const std::string name = path.filename().string();
@@ -158,6 +167,5 @@ int main(int argc, char** argv) {
                     double(std::filesystem::file_size(path)) / 1e6,
                     double(childPeakKilobytes(self, path.string())) / 1024.0);
     }
-    std::filesystem::remove(generated);
     return 0;
 }
