@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/point.h"
@@ -27,7 +28,33 @@ struct DxfField {
     // A point is one entry of its axes' codes: x under `code`, y under code + 10 and, with
     // three axes, z under code + 20.
     uint8_t axes = 1;
+    // The path of the member the entry fills, as the record names it ("centre", "ucs.origin",
+    // "settings[3]"); empty for an entry that fills the record itself (a list's plain element).
+    std::string_view name = {};
 };
+
+// The member path an entry's statement fills: the first `r.` path in it, without `r.` and
+// without a member function it calls ("r.frozenLayers.push_back(g.handle)" -> "frozenLayers").
+constexpr std::string_view dxfFieldName(std::string_view statement) {
+    auto identifier = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    for (size_t at = 0; at + 1 < statement.size(); ++at) {
+        if (statement[at] != 'r' || statement[at + 1] != '.') continue;
+        if (at > 0 && (identifier(statement[at - 1]) || statement[at - 1] == '.')) continue;
+        const size_t start = at + 2;
+        size_t end = start;
+        size_t lastDot = std::string_view::npos;
+        while (end < statement.size() && (identifier(statement[end]) || statement[end] == '.' ||
+                                          statement[end] == '[' || statement[end] == ']')) {
+            if (statement[end] == '.') lastDot = end;
+            ++end;
+        }
+        if (end < statement.size() && statement[end] == '(' && lastDot != std::string_view::npos) end = lastDot;
+        return statement.substr(start, end - start);
+    }
+    return {};
+}
 
 // The entry of a code (an entry of its own, or the point that carries it), null when the table
 // has none.
@@ -170,15 +197,18 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 
 // One entry: the group code and the statement that stores the group `g` into the record `r`
 // (of the type `R` named where the table is defined).
-#define DXF_FIELD(code, ...) \
-    ::tracemill::DxfField<R> { code, [](R& r, [[maybe_unused]] const ::tracemill::DxfGroup& g) { __VA_ARGS__; } }
+#define DXF_FIELD(code, ...)                                                                     \
+    ::tracemill::DxfField<R> {                                                                  \
+        code, [](R& r, [[maybe_unused]] const ::tracemill::DxfGroup& g) { __VA_ARGS__; }, nullptr, 1, \
+            ::tracemill::dxfFieldName(#__VA_ARGS__)                                              \
+    }
 
 // An entry with both sides: `store` puts the group `g` into the record `r`, `load` puts the
 // value of the const record `r` into `g`.
 #define DXF_FIELD_RW(code, store, load)                                                          \
     ::tracemill::DxfField<R> {                                                                  \
         code, [](R& r, [[maybe_unused]] const ::tracemill::DxfGroup& g) { store; },             \
-            [](const R& r, ::tracemill::DxfGroup& g) { load; }                                   \
+            [](const R& r, ::tracemill::DxfGroup& g) { load; }, 1, ::tracemill::dxfFieldName(#store) \
     }
 
 // Entries of one field by the value kind of its group: text, real, angle (radians in the
@@ -198,7 +228,7 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
     ::tracemill::DxfField<R> {                                                                    \
         first, [](R& r, const ::tracemill::DxfGroup& g) { ::tracemill::dxfAxis(member, g.code - (first)) = g.real; }, \
             [](const R& r, ::tracemill::DxfGroup& g) { g.real = ::tracemill::dxfAxis(member, g.code - (first)); },   \
-            count                                                                                  \
+            count, ::tracemill::dxfFieldName(#member)                                              \
     }
 #define DXF_POINT(first, member) DXF_POINT_AXES(first, member, 3)
 #define DXF_POINT2(first, member) DXF_POINT_AXES(first, member, 2)

@@ -1,0 +1,184 @@
+// Every entry of a DXF description carries the name of the member it fills, taken from the
+// entry's own statement, and that name is the one the record dump prints the field under.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/drawing_dump.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/symbol_tables.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/read/dxf_entity_fields.h"
+#include "toolkit/read/dxf_object_fields.h"
+#include "toolkit/read/dxf_table_fields.h"
+
+namespace tracemill {
+namespace {
+
+TEST(DxfFieldName, IsTheMemberPathTheStatementFills) {
+    struct Case {
+        std::string_view statement;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {"r.centre", "centre"},
+        {"r.text = g.text", "text"},
+        {"r.startAngle = ::tracemill::dxfAngle(g)", "startAngle"},
+        {"r.ucs.origin", "ucs.origin"},
+        {"r.settings[10] = g.shortValue", "settings[10]"},
+        {"r.cloneInsertionPoint.x = g.real; r.hasCloneInsertion = 1", "cloneInsertionPoint.x"},
+        {"r.frozenLayers.push_back(g.handle)", "frozenLayers"},
+        {"++r.faceVertexCount", "faceVertexCount"},
+        {"r = g.handle", ""},  // the element itself
+        {"other.r.x = 1; r.y = 2", "y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dxfFieldName(c.statement), c.name) << c.statement;
+}
+
+// The member of a name the dump prints: the first ("ucs" of "ucs.origin", "corners" of
+// "corners[2]"), except for the plot settings, whose fields the dump prints as the record's own.
+std::string_view topMember(std::string_view name) {
+    if (name.starts_with("settings.")) name.remove_prefix(9);
+    return name.substr(0, name.find_first_of(".["));
+}
+
+template <class Body>
+void expectNamesInDump(std::string_view kind, std::span<const DxfField<Body>> fields, const std::string& line) {
+    for (const DxfField<Body>& field : fields) {
+        ASSERT_FALSE(field.name.empty()) << kind << " " << field.code;
+        const std::string printed = " " + std::string(topMember(field.name)) + "=";
+        EXPECT_NE(line.find(printed), std::string::npos) << kind << " " << field.code << " " << field.name << ": " << line;
+    }
+}
+
+class DxfFieldNames : public ::testing::Test {
+protected:
+    void SetUp() override { drawing = dbCreateDrawing(nullptr, nullptr, 0, kVersionIndex2000); }
+    void TearDown() override { dbFreeDrawing(drawing); }
+
+    template <class Body>
+    void entity(std::string_view kind, uint16_t type, std::span<const DxfField<Body>> (*fields)()) {
+        EntityRecord e;
+        e.header.type = type;
+        e.body.emplace<Body>();
+        expectNamesInDump(kind, fields(), dbDumpEntity(*drawing, e));
+    }
+
+    // The dump line of the one record whose line starts with `prefix` and holds `marker`.
+    std::string dumpLine(std::string_view prefix, std::string_view marker) {
+        const std::string text = dbDumpDrawingText(*drawing);
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            const std::string_view line(text.data() + at, end - at);
+            if (line.starts_with(prefix) && line.find(marker) != std::string_view::npos) return std::string(line);
+        }
+        ADD_FAILURE() << "no " << prefix << " line with " << marker;
+        return {};
+    }
+
+    template <class Record>
+    void table(std::string_view kind, RecordList<StoredRecord<Record>> Drawing::*list,
+               std::span<const DxfField<Record>> (*fields)()) {
+        Record record;
+        record.name = "NAMED";
+        record.handle = dbNewHandle(*drawing);
+        ASSERT_NE(dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<Record>(record),
+                                   &(drawing->*list), kInsertAtEnd, nullptr),
+                  nullptr);
+        expectNamesInDump(kind, fields(), dumpLine(std::string(kind) + " ", "name=\"NAMED\""));
+    }
+
+    // The dump line of a new object of that type with a default body.
+    template <class Body>
+    std::string objectLine(uint16_t type) {
+        ObjectRecord o;
+        o.header.type = type;
+        o.header.handle = dbNewHandle(*drawing);
+        o.body.emplace<Body>();
+        const std::string handle = " handle=" + dbHandleToHex(o.header.handle) + " ";
+        EXPECT_EQ(dbAddObject(drawing, std::move(o)), 1);
+        return dumpLine("OBJECT ", handle);
+    }
+
+    template <class Body>
+    void object(const DxfObjectDescription<Body>& (*description)()) {
+        const std::string line = objectLine<Body>(dbAddDefaultClass(drawing->classes, description().kind));
+        for (const DxfObjectPart<Body>& part : description().parts) {
+            expectNamesInDump(description().name, part.fields, line);
+        }
+    }
+
+    Drawing* drawing = nullptr;
+};
+
+TEST_F(DxfFieldNames, EntityEntriesAreNamedAsTheDumpPrintsThem) {
+    ASSERT_NE(drawing, nullptr);
+    entity("LINE", kEntityLine, dxfLineFields);
+    entity("POINT", kEntityPoint, dxfPointFields);
+    entity("CIRCLE", kEntityCircle, dxfCircleFields);
+    entity("ARC", kEntityArc, dxfArcFields);
+    entity("RAY", kEntityRay, dxfInfiniteLineFields);
+    entity("SHAPE", kEntityShape, dxfShapeFields);
+    entity("ELLIPSE", kEntityEllipse, dxfEllipseFields);
+    entity("SPLINE", kEntitySpline, dxfSplineFields);
+    entity("TEXT", kEntityText, dxfTextFields);
+    entity("ATTRIB", kEntityAttribute, dxfAttributeFields);
+    entity("ATTDEF", kEntityAttributeDefinition, dxfAttributeDefinitionFields);
+    entity("SOLID", kEntitySolid, dxfSolidFields);
+    entity("3DFACE", kEntityFace3d, dxfFaceFields);
+    entity("BLOCK", kEntityBlock, dxfBlockBeginFields);
+    entity("INSERT", kEntityInsert, dxfInsertFields);
+    entity("POLYLINE", kEntityPolyline, dxfPolylineFields);
+    entity("VERTEX", kEntityVertex, dxfVertexFields);
+    entity("DIMENSION", kEntityDimension, dxfDimensionFields);
+    entity("VIEWPORT", kEntityViewport, dxfViewportFields);
+    entity("MTEXT", kEntityMtext, dxfMtextFields);
+    entity("LEADER", kEntityLeader, dxfLeaderFields);
+    entity("TOLERANCE", kEntityTolerance, dxfToleranceFields);
+    entity("MLINE", kEntityMline, dxfMlineFields);
+    entity("IMAGE", dbAddDefaultClass(drawing->classes, ClassKind::Image), dxfRasterImageFields);
+    entity("OLE2FRAME", dbAddDefaultClass(drawing->classes, ClassKind::Ole2Frame), dxfOle2FrameFields);
+    entity("RTEXT", dbAddDefaultClass(drawing->classes, ClassKind::Rtext), dxfRtextFields);
+    entity("ARCALIGNEDTEXT", dbAddDefaultClass(drawing->classes, ClassKind::ArcAlignedText), dxfArcAlignedTextFields);
+}
+
+TEST_F(DxfFieldNames, TableEntriesAreNamedAsTheDumpPrintsThem) {
+    ASSERT_NE(drawing, nullptr);
+    table("LTYPE", &Drawing::linetypes, dxfLinetypeFields);
+    table("LAYER", &Drawing::layers, dxfLayerFields);
+    table("STYLE", &Drawing::styles, dxfStyleFields);
+    table("VIEW", &Drawing::views, dxfViewFields);
+    table("VPORT", &Drawing::vports, dxfVportFields);
+    table("APPID", &Drawing::appIds, dxfAppIdFields);
+    table("DIMSTYLE", &Drawing::dimStyles, dxfDimStyleFields);
+    table("UCS", &Drawing::ucss, dxfUcsFields);
+    BlockRecord block;
+    block.name = "NAMED";
+    block.handle = dbNewHandle(*drawing);
+    ASSERT_EQ(dbBlockAdd(drawing, block), 1);
+    expectNamesInDump("BLOCK", dxfBlockFields(), dumpLine("BLOCK_RECORD ", "name=\"NAMED\""));
+    expectNamesInDump("MLINESTYLE", dxfMlineStyleFields(), objectLine<MlineStyleBody>(kObjectMlineStyle));
+    expectNamesInDump("CLASS", dxfClassFields(), dumpLine("CLASS ", "dxfName="));
+}
+
+TEST_F(DxfFieldNames, ObjectEntriesAreNamedAsTheDumpPrintsThem) {
+    ASSERT_NE(drawing, nullptr);
+    object(dxfDictionaryVarDescription);
+    object(dxfImageDefDescription);
+    object(dxfImageDefReactorDescription);
+    object(dxfIdBufferDescription);
+    object(dxfObjectPtrDescription);
+    object(dxfPlaceholderDescription);
+    object(dxfRasterVariablesDescription);
+    object(dxfSortentsTableDescription);
+    object(dxfPlotSettingsDescription);
+    object(dxfLayoutDescription);
+    object(dxfWipeoutVariablesDescription);
+}
+
+}  // namespace
+}  // namespace tracemill
