@@ -179,9 +179,16 @@ private:
         return true;
     }
     // The loop over the entity's groups: common groups, then `own` (true when it took the group),
-    // then the field table.
+    // then the list parts, then the field table.
     template <class Body, class Own>
-    int groups(Body& body, std::span<const DxfField<Body>> fields, Own own);
+    int groups(Body& body, std::span<const DxfField<Body>> fields, Own own, std::span<const DxfList<Body>> lists = {});
+    template <class Body>
+    bool listGroup(Body& body, std::span<const DxfList<Body>> lists) {
+        for (const DxfList<Body>& list : lists) {
+            if (dxfStoreListGroup(list, body, g_, s_.fileLength - rdDxfTell(s_))) return true;
+        }
+        return false;
+    }
     template <class Body>
     int plain(std::span<const DxfField<Body>> fields) {
         return groups(e_.bodyAs<Body>(), fields, [](const DxfGroup&) { return false; });
@@ -256,14 +263,15 @@ bool EntityReader::takeCommonGroup() {
 }
 
 template <class Body, class Own>
-int EntityReader::groups(Body& body, std::span<const DxfField<Body>> fields, Own own) {
+int EntityReader::groups(Body& body, std::span<const DxfField<Body>> fields, Own own,
+                         std::span<const DxfList<Body>> lists) {
     for (;;) {
         if (!next()) {
             session_.loadError = kErrorDxfOpen;
             return 0;
         }
         if (g_.code == 0) break;
-        if (commonGroup() || extrusionGroup() || own(g_)) continue;
+        if (commonGroup() || extrusionGroup() || own(g_) || listGroup(body, lists)) continue;
         dxfStoreField(fields, body, g_);
     }
     rdDxfSeek(s_, position_);
@@ -297,20 +305,7 @@ int EntityReader::readAcis() {
 }
 
 int EntityReader::readSpline() {
-    SplineBody& spline = e_.bodyAs<SplineBody>();
-    SplineData& data = spline.data;
-    return groups(spline, dxfSplineFields(), [&](const DxfGroup& g) {
-        switch (g.code) {
-        case 40: data.knots.push_back(g.real); return true;
-        case 41: data.weights.push_back(g.real); return true;
-        case 10: data.controlPoints.push_back(rdDxfReadPoint(s_, 10)); return true;
-        case 11: data.fitPoints.push_back(rdDxfReadPoint(s_, 11)); return true;
-        case 72:
-        case 73:
-        case 74: return true;  // counts: the lists' sizes
-        default: return false;
-        }
-    });
+    return groups(e_.bodyAs<SplineBody>(), dxfSplineFields(), [](const DxfGroup&) { return false; }, dxfSplineLists());
 }
 
 int EntityReader::readMtext() {
@@ -387,40 +382,19 @@ int EntityReader::readMline() {
 
 int EntityReader::readLwpolyline() {
     LwpolylineBody& polyline = e_.bodyAs<LwpolylineBody>();
-    const int read = groups(polyline, std::span<const DxfField<LwpolylineBody>>(), [&](const DxfGroup& g) {
-        LwpolylineVertex* vertex = polyline.vertices.empty() ? nullptr : &polyline.vertices.back();
-        switch (g.code) {
-        case 90:
-            // The vertex count: the list's size. Room for the vertices is made at once, as far
-            // as the rest of the file could hold them (a vertex takes 20 bytes at least).
-            if (g.longValue > 0) {
-                const int64_t left = s_.fileLength - rdDxfTell(s_);
-                polyline.vertices.reserve(polyline.vertices.size() + size_t(std::min<int64_t>(g.longValue, left / 20)));
+    const int read = groups(
+        polyline, std::span<const DxfField<LwpolylineBody>>(),
+        [&](const DxfGroup& g) {
+            if (g.code == 70) {
+                if (g.shortValue & 1) polyline.flags |= kLwpolylineClosed;
+                if (g.shortValue & 128) polyline.flags |= kLwpolylineContinuousLinetype;
+            } else if (g.code == 43) {
+                polyline.constantWidth = g.real;
+                if (g.real != 0.0) polyline.flags |= kLwpolylineConstantWidth;
             }
-            return true;
-        case 70:
-            if (g.shortValue & 1) polyline.flags |= kLwpolylineClosed;
-            if (g.shortValue & 128) polyline.flags |= kLwpolylineContinuousLinetype;
-            return true;
-        case 43:
-            polyline.constantWidth = g.real;
-            if (g.real != 0.0) polyline.flags |= kLwpolylineConstantWidth;
-            return true;
-        case 10:
-            polyline.vertices.push_back({rdDxfReadPoint2(s_, 10), 0.0, 0.0, 0.0});
-            return true;
-        case 40:
-            if (vertex) vertex->startWidth = g.real;
-            return true;
-        case 41:
-            if (vertex) vertex->endWidth = g.real;
-            return true;
-        case 42:
-            if (vertex) vertex->bulge = g.real;
-            return true;
-        default: return false;
-        }
-    });
+            return g.code == 70 || g.code == 43;
+        },
+        {&dxfLwpolylineVertexList(), 1});
     for (const LwpolylineVertex& vertex : polyline.vertices) {
         if (vertex.bulge != 0.0) polyline.flags |= kLwpolylineHasBulges;
         if (vertex.startWidth != 0.0 || vertex.endWidth != 0.0) polyline.flags |= kLwpolylineHasWidths;
@@ -554,19 +528,10 @@ int EntityReader::readHatch() {
 
 int EntityReader::readImage() {
     RasterImageBody& image = e_.bodyAs<RasterImageBody>();
-    const int read = groups(image, dxfRasterImageFields(), [&](const DxfGroup& g) {
-        if (g.code == 92) return rdDxfReadBinaryChunks(s_, image.graphics) != 0;
-        if (g.code == 91) {
-            // The clip boundary's vertices (14/24): a rectangle gives its two corners.
-            for (int32_t i = 0; i < g.longValue && expect(14); ++i) {
-                const Point3 p = rdDxfReadPoint(s_, 14);
-                image.clipVertices.push_back({p.x, p.y});
-            }
-            return true;
-        }
-        return false;
-    });
-    return read;
+    return groups(
+        image, dxfRasterImageFields(),
+        [&](const DxfGroup& g) { return g.code == 92 && rdDxfReadBinaryChunks(s_, image.graphics) != 0; },
+        {&dxfClipVertexList(), 1});
 }
 
 int EntityReader::readOle2Frame() {

@@ -77,6 +77,60 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(70, r.flags),
     DXF_SHORT(71, r.degree),
 };
+
+struct Knots {
+    static auto& of(auto& r) { return r.data.knots; }
+};
+struct FitPoints {
+    static auto& of(auto& r) { return r.data.fitPoints; }
+};
+namespace knot {
+using R = double;
+constexpr DxfField<R> kFields[] = {DXF_REAL(40, r)};
+} // namespace knot
+namespace fit {
+using R = Point3;
+constexpr DxfField<R> kFields[] = {DXF_POINT(11, r)};
+} // namespace fit
+
+// The control points (10) each with its weight (41) in a rational spline (flag 4): the body
+// keeps the weights in a list of their own, and a weight is read wherever it stands.
+struct ControlPoints {
+    static size_t size(const R& r) { return r.data.controlPoints.size(); }
+    static bool store(R& r, const DxfGroup& g) {
+        std::vector<Point3>& points = r.data.controlPoints;
+        if (g.code == 41) {
+            r.data.weights.push_back(g.real);
+        } else if (g.code == 10) {
+            points.push_back({g.real, 0.0, 0.0});
+        } else if ((g.code == 20 || g.code == 30) && !points.empty()) {
+            dxfAxis(points.back(), g.code - 10) = g.real;
+        } else {
+            return g.code == 20 || g.code == 30;
+        }
+        return true;
+    }
+    static void load(const R& r, size_t index, std::vector<DxfGroup>& groups) {
+        const Point3& point = r.data.controlPoints[index];
+        for (uint16_t code : {10, 20, 30}) {
+            DxfGroup& group = groups.emplace_back();
+            group.code = code;
+            group.real = dxfAxis(point, code - 10);
+        }
+        if (!(r.flags & 4)) return;
+        DxfGroup& weight = groups.emplace_back();
+        weight.code = 41;
+        weight.real = index < r.data.weights.size() ? r.data.weights[index] : 1.0;
+    }
+    static void reserve(R& r, size_t elements) { r.data.controlPoints.reserve(r.data.controlPoints.size() + elements); }
+    static constexpr uint16_t kCodes[] = {10, 20, 30, 41};
+};
+
+constexpr DxfList<R> kLists[] = {
+    DxfListOf<R, double, Knots, knot::kFields, 72>::kList,
+    {ControlPoints::size, ControlPoints::store, ControlPoints::load, ControlPoints::kCodes, 73, ControlPoints::reserve},
+    DxfListOf<R, Point3, FitPoints, fit::kFields, 74>::kList,
+};
 } // namespace spline
 
 // TEXT, ATTRIB and ATTDEF share their text fields.
@@ -317,7 +371,6 @@ constexpr DxfField<R> kFields[] = {
 };
 } // namespace mline
 
-// Clip boundary vertices (14/24) are read by the entity reader.
 namespace image {
 using R = RasterImageBody;
 constexpr DxfField<R> kFields[] = {
@@ -335,7 +388,34 @@ constexpr DxfField<R> kFields[] = {
     DXF_HANDLE(340, r.imageDefinition),
     DXF_HANDLE(360, r.imageDefinitionReactor),
 };
+
+// The clip boundary: a rectangle gives its two corners.
+namespace clip {
+using R = Point2;
+constexpr DxfField<R> kFields[] = {DXF_POINT2(14, r)};
+} // namespace clip
+using ClipVertices = DxfListOf<R, Point2, DxfMember<&R::clipVertices>, clip::kFields, 91>;
 } // namespace image
+
+namespace lwpolyline {
+using R = LwpolylineBody;
+namespace vertex {
+using R = LwpolylineVertex;
+constexpr DxfField<R> kFields[] = {
+    DXF_POINT2(10, r.point),
+    DXF_REAL(40, r.startWidth),
+    DXF_REAL(41, r.endWidth),
+    DXF_REAL(42, r.bulge),
+};
+} // namespace vertex
+// The widths are written when the polyline has widths, a bulge when it has bulges and is not 0.
+constexpr bool written(const R& r, const LwpolylineVertex& v, uint16_t code) {
+    if (code == 40 || code == 41) return (r.flags & kLwpolylineHasWidths) != 0;
+    if (code == 42) return (r.flags & kLwpolylineHasBulges) && v.bulge != 0.0;
+    return true;
+}
+using Vertices = DxfListOf<R, LwpolylineVertex, DxfMember<&R::vertices>, vertex::kFields, 90, written>;
+} // namespace lwpolyline
 
 namespace ole {
 using R = Ole2FrameBody;
@@ -445,6 +525,9 @@ std::span<const DxfField<LeaderBody>> dxfLeaderFields() { return leader::kFields
 std::span<const DxfField<ToleranceBody>> dxfToleranceFields() { return tolerance::kFields; }
 std::span<const DxfField<MlineBody>> dxfMlineFields() { return mline::kFields; }
 std::span<const DxfField<RasterImageBody>> dxfRasterImageFields() { return image::kFields; }
+const DxfList<RasterImageBody>& dxfClipVertexList() { return image::ClipVertices::kList; }
+std::span<const DxfList<SplineBody>> dxfSplineLists() { return spline::kLists; }
+const DxfList<LwpolylineBody>& dxfLwpolylineVertexList() { return lwpolyline::Vertices::kList; }
 std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields() { return ole::kFields; }
 std::span<const DxfField<RtextBody>> dxfRtextFields() { return rtext::kFields; }
 std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields() { return arctext::kFields; }

@@ -1,6 +1,7 @@
-// The field tables of the DXF entity bodies: which group code fills which field of each kind.
-// Groups that build lists (vertices, knots, paths, texts split over several groups) are read
-// by the entity reader itself (dxf_entities.cpp).
+// The field tables of the DXF entity bodies: which group code fills which field of each kind,
+// and the list parts of the kinds that carry lists (vertices, knots ...). Groups that the
+// tables cannot describe (hatch paths, texts split over several groups) are read by the entity
+// reader itself (dxf_entities.cpp).
 #pragma once
 
 #include <span>
@@ -37,5 +38,13 @@ std::span<const DxfField<RasterImageBody>> dxfRasterImageFields();
 std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields();
 std::span<const DxfField<RtextBody>> dxfRtextFields();
 std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields();
+
+// List parts.
+// The knots (count 72), the control points with their weights (73) and the fit points (74).
+std::span<const DxfList<SplineBody>> dxfSplineLists();
+// The vertices (count 90): widths and bulges as the polyline's flags say.
+const DxfList<LwpolylineBody>& dxfLwpolylineVertexList();
+// The clip boundary's vertices (count 91).
+const DxfList<RasterImageBody>& dxfClipVertexList();
 
 } // namespace tracemill

@@ -14,6 +14,7 @@
 
 #include "toolkit/core/point.h"
 #include "toolkit/read/dxf_group_reader.h"
+#include "toolkit/read/dxf_value_type.h"
 
 namespace tracemill {
 
@@ -96,39 +97,61 @@ constexpr bool dxfFieldsDistinct(std::span<const DxfField<Record>> table) {
 }
 
 // A list part of a record: a run of elements, each the groups of its element fields in file
-// order, the first of which starts an element. The reader hands a group to `store` (false when
-// the code is no element's); the writer takes element `index`'s groups from `load`.
+// order, the first of which starts an element, after the list's count group when it has one.
+// The reader hands a group to `store` (false when the code is none of the list's); the writer
+// takes element `index`'s groups from `load`.
 template <class Record>
 struct DxfList {
     size_t (*size)(const Record&);
     bool (*store)(Record&, const DxfGroup&);
     void (*load)(const Record&, size_t index, std::vector<DxfGroup>& groups);
     std::span<const uint16_t> elementCodes;  // every code of an element (each axis), in file order
+    // The group that gives the number of elements (0: the list has none). The reader takes it
+    // as a hint of the room to make, never as the number of elements that follow.
+    uint16_t countCode = 0;
+    void (*reserve)(Record&, size_t elements) = nullptr;
 };
 
-// The list part of a vector member of the record whose elements the table `Fields` (in file
-// order) describes.
-template <class Record, class Element, std::vector<Element> Record::*Member, const auto& Fields>
+// The vector of a record that a member holds: the access of a list part to its elements.
+template <auto Member>
+struct DxfMember {
+    static auto& of(auto& record) { return record.*Member; }
+};
+
+// The list part of a vector of the record (reached through `Access::of`) whose elements the
+// table `Fields` (in file order) describes, with the count group `CountCode` (0: none). `Keep`,
+// when given, says whether an element's field of a code is written (a field the record's flags
+// leave out of the file).
+template <class Record, class Element, class Access, const auto& Fields, uint16_t CountCode = 0,
+          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr>
 struct DxfListOf {
     static constexpr std::span<const DxfField<Element>> fields() { return Fields; }
-    static size_t size(const Record& record) { return (record.*Member).size(); }
+    static size_t size(const Record& record) { return Access::of(record).size(); }
     static bool store(Record& record, const DxfGroup& group) {
         const DxfField<Element>* field = dxfFindFieldInFileOrder(fields(), group.code);
         if (!field) return false;
-        std::vector<Element>& list = record.*Member;
+        auto& list = Access::of(record);
         if (group.code == fields().front().code) list.emplace_back();
         // A group of an element before any element started belongs to none.
         if (!list.empty()) field->store(list.back(), group);
         return true;
     }
     static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
+        const Element& element = Access::of(record)[index];
         for (const DxfField<Element>& field : fields()) {
+            if constexpr (Keep != nullptr) {
+                if (!Keep(record, element, field.code)) continue;
+            }
             for (uint16_t axis = 0; axis < field.axes; ++axis) {
                 DxfGroup& group = groups.emplace_back();
                 group.code = uint16_t(field.code + 10 * axis);
-                field.load((record.*Member)[index], group);
+                field.load(element, group);
             }
         }
+    }
+    static void reserve(Record& record, size_t elements) {
+        auto& list = Access::of(record);
+        list.reserve(list.size() + elements);
     }
     static constexpr auto kElementCodes = [] {
         constexpr size_t count = [] {
@@ -143,8 +166,47 @@ struct DxfListOf {
         }
         return codes;
     }();
-    static constexpr DxfList<Record> kList{size, store, load, kElementCodes};
+    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode, reserve};
 };
+
+// The integer of a count group, by the value type of its code (16 or 32 bits).
+inline int64_t dxfCountValue(const DxfGroup& group) {
+    return dxfValueType(group.code) == DxfValueType::Long ? group.longValue : group.shortValue;
+}
+// A count group of `elements`.
+inline DxfGroup dxfCountGroup(uint16_t code, size_t elements) {
+    DxfGroup group;
+    group.code = code;
+    if (dxfValueType(code) == DxfValueType::Long) {
+        group.longValue = int32_t(elements);
+    } else {
+        group.shortValue = int16_t(elements);
+    }
+    return group;
+}
+
+// The room a count group makes: no more elements than the rest of the input could hold
+// (`bytesLeft`, an element taking `kDxfMinGroupBytes` at the least)
+// and no more than `kDxfMaxReservedElements`, so that a count larger than the groups that
+// follow allocates nothing the elements read do not use; more elements than that grow the
+// list as they come.
+inline constexpr int64_t kDxfMinGroupBytes = 2;
+inline constexpr int64_t kDxfMaxReservedElements = 65536;
+inline size_t dxfListRoom(int64_t count, int64_t bytesLeft) {
+    const int64_t bound = std::min(bytesLeft / kDxfMinGroupBytes, kDxfMaxReservedElements);
+    return size_t(std::clamp<int64_t>(count, 0, std::max<int64_t>(bound, 0)));
+}
+
+// Hands a group to a list part: its count group makes room for the elements (dxfListRoom),
+// an element's group is stored. False when the code is none of the list's.
+template <class Record>
+bool dxfStoreListGroup(const DxfList<Record>& list, Record& record, const DxfGroup& group, int64_t bytesLeft) {
+    if (list.countCode != 0 && group.code == list.countCode) {
+        if (list.reserve) list.reserve(record, dxfListRoom(dxfCountValue(group), bytesLeft));
+        return true;
+    }
+    return list.store(record, group);
+}
 
 // Stores the group through the table; 1 when the table has its code.
 template <class Record>

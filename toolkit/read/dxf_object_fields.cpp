@@ -78,7 +78,7 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbPlotSettings", kPlotSettingsFields<
 namespace idbuffer {
 using R = Handle;
 constexpr DxfField<R> kIdFields[] = {DXF_HANDLE(330, r)};
-using Ids = DxfListOf<IdBufferBody, Handle, &IdBufferBody::ids, kIdFields>;
+using Ids = DxfListOf<IdBufferBody, Handle, DxfMember<&IdBufferBody::ids>, kIdFields>;
 constexpr DxfObjectPart<IdBufferBody> kParts[] = {{"AcDbIdBuffer", {}, &Ids::kList}};
 } // namespace idbuffer
 
@@ -89,7 +89,7 @@ constexpr DxfField<R> kFields[] = {DXF_HANDLE(331, r.entity), DXF_HANDLE(5, r.so
 } // namespace entry
 using R = SortentsTableBody;
 constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r.block)};
-using Entries = DxfListOf<R, SortEntry, &R::entries, entry::kFields>;
+using Entries = DxfListOf<R, SortEntry, DxfMember<&R::entries>, entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbSortentsTable", kFields, &Entries::kList}};
 } // namespace sortents
 

@@ -272,7 +272,7 @@ int ObjectReader::described(const DxfObjectDescription<Body>& description) {
         } else if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code)) {
             field->store(body, g);
         } else if (part->list) {
-            part->list->store(body, g);
+            dxfStoreListGroup(*part->list, body, g, s_.fileLength - rdDxfTell(s_));
         }
     }));
 }

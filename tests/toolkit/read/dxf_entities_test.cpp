@@ -138,6 +138,50 @@ TEST_F(DxfEntitiesTest, LightweightPolylinesKeepWidthsAndBulges) {
     EXPECT_EQ(polyline.vertices[2].endWidth, 0.2);
 }
 
+// A list's count group only makes room: a count far larger than the elements that follow (or
+// negative) allocates nothing they do not use, and a list reads the elements the file holds,
+// more or fewer than its count says.
+TEST_F(DxfEntitiesTest, ListCountsAreHintsAndTheElementsHeldAreRead) {
+    struct Case {
+        const char* what;
+        DxfGroups groups;
+        size_t vertices;  // of a polyline
+    };
+    const DxfGroups lwpolyline = {{0, "LWPOLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}};
+    const DxfGroups spline = {{0, "SPLINE"}, {5, "41"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbSpline"}};
+    auto with = [](DxfGroups head, const DxfGroups& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"huge count", with(lwpolyline, {{90, "2147483647"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}}), 2},
+        {"negative count", with(lwpolyline, {{90, "-5"}, {10, "1"}, {20, "2"}}), 1},
+        {"count too small", with(lwpolyline, {{90, "1"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}}), 3},
+        {"no count", with(lwpolyline, {{10, "1"}, {20, "2"}}), 1},
+        {"spline counts both ways",
+         with(spline, {{72, "32767"}, {73, "0"}, {74, "9"}, {40, "0"}, {40, "1"}, {10, "1"}, {20, "2"}, {30, "3"}}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingPtr drawing;
+        const auto list = modelEntities("AC1015", c.groups, drawing);
+        ASSERT_EQ(list.size(), 1u);
+        if (const auto* polyline = list[0]->body.getIf<LwpolylineBody>()) {
+            EXPECT_EQ(polyline->vertices.size(), c.vertices);
+            EXPECT_LT(polyline->vertices.capacity(), 4096u);
+            if (c.vertices) {
+                EXPECT_EQ(polyline->vertices[0].point, (Point2{1, 2}));
+            }
+        } else {
+            const SplineBody& body = list[0]->bodyAs<SplineBody>();
+            EXPECT_EQ(body.data.knots, (std::vector<double>{0, 1}));
+            EXPECT_LT(body.data.knots.capacity(), 4096u);
+            EXPECT_EQ(body.data.controlPoints, (std::vector<Point3>{{1, 2, 3}}));
+            EXPECT_TRUE(body.data.fitPoints.empty());
+        }
+    }
+}
+
 // A leader without 211 runs along the x axis of its plane: (1, 0, 0), or for an extrusion the
 // x axis the arbitrary axis rule gives that plane. A direction given in part keeps 0 for the
 // groups left out.

@@ -249,26 +249,18 @@ int ModernWriter::spline() {
     if (!bp) return 1;
     const SplineBody& b = *bp;
     const SplineData& data = b.data;
-    if (!subclass("AcDbSpline") || !normal() || !wrDxfInt16(o_, 70, b.flags) || !wrDxfInt16(o_, 71, b.degree) ||
-        !wrDxfInt16(o_, 72, int16_t(data.knots.size())) || !wrDxfInt16(o_, 73, int16_t(data.controlPoints.size())) ||
-        !wrDxfInt16(o_, 74, int16_t(data.fitPoints.size()))) {
-        return 0;
+    const auto lists = dxfSplineLists();
+    if (!subclass("AcDbSpline") || !normal() || !wrDxfInt16(o_, 70, b.flags) || !wrDxfInt16(o_, 71, b.degree)) return 0;
+    for (const DxfList<SplineBody>& list : lists) {
+        if (!wrDxfListCount(o_, list, b)) return 0;
     }
     if (!data.knots.empty() && !wrDxfDouble(o_, 42, b.knotTolerance)) return 0;
     if (!data.controlPoints.empty() && !wrDxfDouble(o_, 43, b.controlTolerance)) return 0;
     if (!data.fitPoints.empty() && !wrDxfDouble(o_, 44, b.fitTolerance)) return 0;
     if (!isZero(b.startTangent) && !p_.point3d(12, b.startTangent)) return 0;
     if (!isZero(b.endTangent) && !p_.point3d(13, b.endTangent)) return 0;
-    for (double knot : data.knots) {
-        if (!wrDxfDouble(o_, 40, knot)) return 0;
-    }
-    const bool rational = (b.flags & 4) != 0;
-    for (size_t i = 0; i < data.controlPoints.size(); ++i) {
-        if (!p_.point3d(10, data.controlPoints[i])) return 0;
-        if (rational && !wrDxfDouble(o_, 41, i < data.weights.size() ? data.weights[i] : 1.0)) return 0;
-    }
-    for (const Point3& fit : data.fitPoints) {
-        if (!p_.point3d(11, fit)) return 0;
+    for (const DxfList<SplineBody>& list : lists) {
+        if (!wrDxfListElements(o_, list, b)) return 0;
     }
     return 1;
 }
@@ -325,20 +317,10 @@ int ModernWriter::lwpolyline() {
     int16_t flags = 0;
     if (b.flags & kLwpolylineClosed) flags |= 1;
     if (b.flags & kLwpolylineContinuousLinetype) flags |= 128;
-    if (!wrDxfString(o_, 100, "AcDbPolyline") || !wrDxfInt32(o_, 90, int32_t(b.vertices.size())) ||
-        !wrDxfInt16(o_, 70, flags) || !realIfNotZero(43, b.constantWidth) || !realIfNotZero(38, b.elevation) ||
-        !realIfNotZero(39, h_.thickness)) {
-        return 0;
-    }
-    for (const LwpolylineVertex& vertex : b.vertices) {
-        if (!wrDxfDouble(o_, 10, vertex.point.x) || !wrDxfDouble(o_, 20, vertex.point.y)) return 0;
-        if ((b.flags & kLwpolylineHasWidths) &&
-            (!wrDxfDouble(o_, 40, vertex.startWidth) || !wrDxfDouble(o_, 41, vertex.endWidth))) {
-            return 0;
-        }
-        if ((b.flags & kLwpolylineHasBulges) && vertex.bulge != 0.0 && !wrDxfDouble(o_, 42, vertex.bulge)) return 0;
-    }
-    return p_.extrusion(h_);
+    const DxfList<LwpolylineBody>& vertices = dxfLwpolylineVertexList();
+    return wrDxfString(o_, 100, "AcDbPolyline") && wrDxfListCount(o_, vertices, b) && wrDxfInt16(o_, 70, flags) &&
+           realIfNotZero(43, b.constantWidth) && realIfNotZero(38, b.elevation) && realIfNotZero(39, h_.thickness) &&
+           wrDxfListElements(o_, vertices, b) && p_.extrusion(h_);
 }
 
 int ModernWriter::hatch() {
@@ -439,11 +421,7 @@ int ModernWriter::image(bool wipeout) {
         return 0;
     }
     if (!(wipeout ? wrDxfString(o_, 360, "0") : wrDxfHandle(o_, 360, b.imageDefinitionReactor))) return 0;
-    if (!wrDxfInt16(o_, 71, b.clipBoundaryType) || !wrDxfInt32(o_, 91, int32_t(b.clipVertices.size()))) return 0;
-    for (const Point2& vertex : b.clipVertices) {
-        if (!wrDxfDouble(o_, 14, vertex.x) || !wrDxfDouble(o_, 24, vertex.y)) return 0;
-    }
-    return 1;
+    return wrDxfInt16(o_, 71, b.clipBoundaryType) && wrDxfListInFileOrder(o_, dxfClipVertexList(), b);
 }
 
 // The OLE type (71) and tile mode (72) keep the values the drawing holds.

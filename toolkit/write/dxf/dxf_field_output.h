@@ -56,18 +56,31 @@ int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Recor
     return 1;
 }
 
-// Every element of a list part, each its groups in file order.
+// The count group of a list part (nothing for a list without one).
 template <class Record>
-int wrDxfListInFileOrder(OutputContext& output, const DxfList<Record>& list, const Record& record) {
+int wrDxfListCount(OutputContext& output, const DxfList<Record>& list, const Record& record) {
+    return list.countCode == 0 || wrDxfGroupValue(output, dxfCountGroup(list.countCode, list.size(record)));
+}
+
+// Every element of a list part, each its groups in file order (reals with 16 decimals when
+// `full`).
+template <class Record>
+int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const Record& record, bool full = false) {
     std::vector<DxfGroup> groups;
     for (size_t i = 0, count = list.size(record); i < count; ++i) {
         groups.clear();
         list.load(record, i, groups);
         for (const DxfGroup& group : groups) {
-            if (!wrDxfGroupValue(output, group)) return 0;
+            if (!wrDxfGroupValue(output, group, full)) return 0;
         }
     }
     return 1;
+}
+
+// A list part: its count group, then its elements.
+template <class Record>
+int wrDxfListInFileOrder(OutputContext& output, const DxfList<Record>& list, const Record& record, bool full = false) {
+    return wrDxfListCount(output, list, record) && wrDxfListElements(output, list, record, full);
 }
 
 // The real of a code, 0.0 when the table has none.

@@ -368,6 +368,12 @@ Handle newBlock(Drawing* drawing, const std::string& name) {
 double generatedReal(Rng& rng) {
     return generatedGroup(10, rng).real;
 }
+
+// The record being made in a case (0, 1, 2): its lists have no element, one, or several.
+int listRound = 0;
+size_t listLength(Rng& rng) {
+    return listRound == 0 ? 0 : listRound == 1 ? 1 : 2 + rng() % 4;
+}
 Point3 generatedPoint(Rng& rng) {
     return {generatedReal(rng), generatedReal(rng), generatedReal(rng)};
 }
@@ -376,27 +382,33 @@ Point3 generatedPoint(Rng& rng) {
 // (flag 4), fit points (with which the fit tolerance goes).
 void splineLists(Drawing*, SplineBody& spline, std::vector<EntityRecord>&, int16_t, Rng& rng) {
     SplineData& data = spline.data;
-    const size_t controls = 2 + rng() % 4;
+    const size_t controls = listLength(rng);
     for (size_t i = 0; i < controls; ++i)
         data.controlPoints.push_back(generatedPoint(rng));
-    for (size_t i = 0; i < controls + size_t(spline.degree) + 1; ++i)
+    for (size_t i = 0; controls && i < controls + size_t(spline.degree) + 1; ++i)
         data.knots.push_back(double(i) + generatedReal(rng) / 1000.0);
     if (spline.flags & 4) {
         for (size_t i = 0; i < controls; ++i)
             data.weights.push_back(1.0 + double(rng() % 64) / 16.0);
     }
-    for (size_t i = 0, fits = 2 + rng() % 3; i < fits; ++i)
+    for (size_t i = 0, fits = listLength(rng); i < fits; ++i)
         data.fitPoints.push_back(generatedPoint(rng));
+    // A tolerance is written with its list only.
+    if (data.knots.empty()) spline.knotTolerance = 0.0;
+    if (data.controlPoints.empty()) spline.controlTolerance = 0.0;
+    if (data.fitPoints.empty()) spline.fitTolerance = 0.0;
 }
 
 // A lightweight polyline: flags, constant width, elevation and vertices with bulges and widths.
 void lwpolylineFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
     LwpolylineBody& polyline = e.bodyAs<LwpolylineBody>();
-    polyline.flags =
-        kLwpolylineClosed | kLwpolylineHasBulges | kLwpolylineHasWidths | kLwpolylineConstantWidth;
+    const size_t count = listLength(rng);
+    // Bulges and widths are flags a file gives through the vertices.
+    polyline.flags = kLwpolylineClosed | kLwpolylineConstantWidth |
+                     (count ? kLwpolylineHasBulges | kLwpolylineHasWidths : 0);
     polyline.elevation = generatedReal(rng);
     polyline.constantWidth = generatedReal(rng);
-    for (size_t i = 0, count = 2 + rng() % 4; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         polyline.vertices.push_back({{generatedReal(rng), generatedReal(rng)},
                                      generatedReal(rng),
                                      generatedReal(rng),
@@ -431,7 +443,7 @@ void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRe
             reactor.bodyAs<ImageDefReactorBody>().image = e.header.handle;
         });
     image.clipVertices.clear();
-    for (size_t i = 0, count = 3 + rng() % 3; i < count; ++i)
+    for (size_t i = 0, count = listLength(rng); i < count; ++i)
         image.clipVertices.push_back({generatedReal(rng), generatedReal(rng)});
 }
 
@@ -598,6 +610,7 @@ TEST_P(DxfAgreementTest, RecordReadsBackAsWritten) {
     Rng rng(c.seed);
     std::vector<std::string> wanted;
     for (int round = 0; round < 3; ++round) {
+        listRound = round;
         EntityRecord e = test::newEntity(drawing, type);
         fillHeader(e.header, c.version, c.kind->thickness, rng);
         std::vector<EntityRecord> more;
