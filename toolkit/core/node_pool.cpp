@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "toolkit/core/large_block.h"
 
 namespace tracemill {
 
@@ -32,36 +30,11 @@ std::size_t roundToSlot(std::size_t size) {
 
 // kNodePoolSlabBytes of memory aligned to its size; null when memory is exhausted.
 void* mapSlab(bool adviseHugePages) {
-#if defined(__linux__)
-    const std::size_t span = kNodePoolSlabBytes * 2;
-    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kNodePoolSlabBytes - 1) & ~(std::uintptr_t(kNodePoolSlabBytes) - 1);
-    if (aligned > start) munmap(mapped, aligned - start);
-    const std::uintptr_t end = aligned + kNodePoolSlabBytes;
-    if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
-    auto* slab = reinterpret_cast<void*>(aligned);
-#if defined(MADV_HUGEPAGE)
-    // Only advice: where the kernel has no huge pages to give, the slab is faulted in by pages.
-    if (adviseHugePages) madvise(slab, kNodePoolSlabBytes, MADV_HUGEPAGE);
-#else
-    (void)adviseHugePages;
-#endif
-    return slab;
-#else
-    (void)adviseHugePages;
-    return std::aligned_alloc(kNodePoolSlabBytes, kNodePoolSlabBytes);
-#endif
+    static_assert(kNodePoolSlabBytes == kLargeBlockAlignment, "a slab is one aligned large block");
+    return dbAllocateLargeBlock(kNodePoolSlabBytes, adviseHugePages);
 }
 
-void unmapSlab(void* slab) {
-#if defined(__linux__)
-    munmap(slab, kNodePoolSlabBytes);
-#else
-    std::free(slab);
-#endif
-}
+void unmapSlab(void* slab) { dbFreeLargeBlock(slab, kNodePoolSlabBytes); }
 
 } // namespace
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <span>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/in_file.h"
+#include "toolkit/core/large_block.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg12_reader.h"
@@ -22,11 +22,11 @@ inline constexpr int kErrorNoMemoryForFile = 218;
 // What a DWG load keeps: the file's bytes and the reader of its family, which works on them.
 class DwgLoadState final : public FormatLoadState {
 public:
-    std::unique_ptr<uint8_t[]> bytes;  // left uninitialised until the file is read into them
+    LargeBlock bytes;  // the file's bytes and room for one byte more
     size_t size = 0;
     std::unique_ptr<FormatDriver> reader;
 
-    std::span<const uint8_t> file() const { return {bytes.get(), size}; }
+    std::span<const uint8_t> file() const { return {bytes.data(), size}; }
 };
 
 // Reads the whole file of the load into the state.
@@ -35,9 +35,10 @@ bool readFile(LoadSession& session, DwgLoadState& state) {
     if (!file || dbInFileSeek(file, 0, SEEK_END) != 0) return false;
     const long length = dbInFileTell(file);
     if (length < 0 || dbInFileSeek(file, 0, SEEK_SET) != 0) return false;
-    state.bytes.reset(new (std::nothrow) uint8_t[size_t(length) + 1]);
-    if (!state.bytes) return dbReportError(kErrorNoMemoryForFile, kErrorReasonNoMemory);
-    state.size = dbInFileRead(state.bytes.get(), 1, size_t(length), file);
+    // A block of the system's huge pages where it has them: a large file is then faulted in
+    // 2 MiB at a time as it is read, not a page of 4 KiB at a time.
+    if (!state.bytes.allocate(size_t(length) + 1)) return dbReportError(kErrorNoMemoryForFile, kErrorReasonNoMemory);
+    state.size = dbInFileRead(state.bytes.data(), 1, size_t(length), file);
     return true;
 }
 
