@@ -6,8 +6,8 @@
 // Each export runs RUNS times (5 by default) with curves flattened as the device needs and,
 // in turn with those, with the curve resolution's fixed chord counts, as before curves were
 // fitted to the device, and the bitmap also with its thin lines drawn one by one, as before
-// they were drawn band by band; the median of each is printed beside the others with their
-// ratio.
+// they were drawn band by band, and with each band clipping every line again, as before the
+// lines were clipped once; the median of each is printed beside the others with their ratio.
 // Times are wall and CPU time of the export call; the memory is how far the export raised the
 // peak resident set above what the process held when it began (the largest of the runs),
 // against what the loaded drawing holds (its target: at most twice that). Vector figures are primitives that reach
@@ -15,6 +15,7 @@
 // second; the raster figure is the export's time against 2 s.
 //
 // Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp: the exports to time] [runs]
+//        [ways: their numbers, e.g. 0 for the current way alone (a profile's run); all by default]
 #include <QGuiApplication>
 #include <malloc.h>
 #include <algorithm>
@@ -125,11 +126,14 @@ Run timed(const std::function<bool()>& run) {
 }
 
 // The ways of exporting: curves fitted to the device, or the resolution's fixed counts; and
-// for the bitmap, fitted curves with the thin lines drawn one by one instead of band by band.
-constexpr const char* kWayNames[3] = {"fitted chords", "fixed chords", "lines 1 by 1"};
+// for the bitmap, fitted curves with the thin lines drawn one by one instead of band by band,
+// or band by band with every band clipping each line again.
+constexpr int kWays = 4;
+constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords", "lines 1 by 1", "band clipping"};
 void useWay(int way) {
     dbSetChordTolerance(way == 1 ? 0.0 : kDefaultChordTolerance);
     gdi::BandedLines::setEnabled(way != 2);
+    gdi::BandedLines::setClippedOnce(way != 3);
 }
 
 } // namespace
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp";
     const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 5);
+    const std::string chosenWays = argc > 5 ? argv[5] : "0123";
     if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     CToolkitLifetime toolkit;
@@ -199,11 +204,13 @@ int main(int argc, char** argv) {
     for (const Export& e : exports) {
         if (wanted.find(e.key) == std::string::npos) continue;
         const bool raster = std::string(e.key) == "bmp";
-        const int ways = raster ? 3 : 2;
-        std::vector<Run> measured[3];
-        double bytes[3] = {0, 0, 0};
+        const int ways = raster ? kWays : 2;
+        const auto chosen = [&](int way) { return way < ways && chosenWays.find(char('0' + way)) != std::string::npos; };
+        std::vector<Run> measured[kWays];
+        double bytes[kWays] = {};
         for (int i = 0; i < runs; ++i) {
             for (int way = 0; way < ways; ++way) {
+                if (!chosen(way)) continue;
                 useWay(way);
                 measured[way].push_back(timed(e.run));
                 bytes[way] = double(std::filesystem::file_size(e.file));
@@ -211,9 +218,11 @@ int main(int argc, char** argv) {
             }
         }
         useWay(0);
-        const Medians m[3] = {mediansOf(measured[0]), mediansOf(measured[1]), mediansOf(measured[2])};
+        Medians m[kWays];
+        for (int way = 0; way < kWays; ++way) m[way] = mediansOf(measured[way]);
         std::printf("%s export, medians of %d:\n", e.name, runs);
         for (int way = 0; way < ways; ++way) {
+            if (!chosen(way)) continue;
             std::printf("  %-13s %6.2f s wall, %6.2f s CPU, peak +%.0f MB (%.2f x the drawing), %.1f MB file", kWayNames[way],
                         m[way].wall, m[way].cpu, m[way].peak / 1e6, m[way].peak / loaded, bytes[way] / 1e6);
             if (raster) {
@@ -223,11 +232,16 @@ int main(int argc, char** argv) {
                 std::printf(", %.2f M primitives/s (%.2f x the target)\n", rate / 1e6, rate / 1e6);
             }
         }
-        std::printf("  fitted chords take %.2f of the fixed chords' wall time and %.2f of their CPU time\n",
-                    m[0].wall / m[1].wall, m[0].cpu / m[1].cpu);
-        if (raster)
-            std::printf("  lines band by band take %.2f of the wall time of lines 1 by 1 and %.2f of their CPU time\n",
-                        m[0].wall / m[2].wall, m[0].cpu / m[2].cpu);
+        const auto ratio = [&](int other, const char* what) {
+            if (chosen(0) && chosen(other))
+                std::printf("  %s take %.2f of the wall time and %.2f of the CPU time of %s\n", kWayNames[0],
+                            m[0].wall / m[other].wall, m[0].cpu / m[other].cpu, what);
+        };
+        ratio(1, "fixed chords");
+        if (raster) {
+            ratio(2, "lines drawn 1 by 1");
+            ratio(3, "each band clipping every line");
+        }
     }
     return 0;
 }

@@ -2,7 +2,9 @@
 // export draws them: 300,000 lines between random points in and around the image. The fill
 // that steps an address a row or a pixel at a time runs beside the general walk that tests and
 // addresses each pixel on its own (the way before), on the same lines, and the stepped fill on
-// 1 to 8 threads, a band of rows each (the export's way on a large image); the rate is pixels/s.
+// 1 to 8 threads, a band of rows each (the export's way on a large image), and on one thread
+// with each band clipping every line again (the way before lines were clipped once); the rate
+// is pixels/s.
 //
 // Run: build/bench/thin_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -76,6 +78,8 @@ BENCHMARK(ThinLinesBanded)
     ->Args({1, 512})
     ->Args({1, 64})
     ->Args({1, 32})
+    ->Args({1, 16})
+    ->Args({1, 8})
     ->Args({1, 128})
     ->Args({1, 256})
     ->Args({2, 0})
@@ -83,6 +87,23 @@ BENCHMARK(ThinLinesBanded)
     ->Args({8, 0})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Band by band on one thread with every band clipping each line again and testing every line
+// against it, as before the lines were clipped once and listed by band.
+void ThinLinesBandClipping(benchmark::State& state) {
+    Scene& s = scene();
+    uint32_t colour = 0;
+    BandedLines::setClippedOnce(false);
+    for (auto _ : state) {
+        BandedLines banded(s.pixels, kStride, kSide, 1);
+        for (const auto& [from, to] : s.lines) banded.add(from, to, Rect{0, 0, kSide, kSide}, ++colour);
+        banded.flush();
+    }
+    BandedLines::setClippedOnce(true);
+    benchmark::DoNotOptimize(s.pixels[0]);
+    state.SetItemsProcessed(int64_t(state.iterations()) * s.pixelCount);
+}
+BENCHMARK(ThinLinesBandClipping)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ThinLinesPixelByPixel(benchmark::State& state) {
     Scene& s = scene();

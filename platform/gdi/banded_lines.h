@@ -1,10 +1,11 @@
 // Thin solid lines of a large 32-bit surface written band by band. The lines are gathered in
-// drawing order; a flush splits the surface's rows into bands small enough to stay in the
-// processor's cache and draws every gathered line clipped to one band after another, so that
-// a line running down the surface no longer fetches a row from memory at every pixel. The
-// bands are shared out between threads when more than one is asked for. A pixel lies in one
-// band only and a line's pixels do not depend on the bounds they are clipped to
-// (fillThinLine32), so the picture is the one the lines drawn one by one make.
+// drawing order, each clipped to its bounds once (a ThinLineRun) and listed in the bands of
+// rows it crosses; a flush draws the bands one after another, each small enough to stay in the
+// processor's cache, every line of a band from the step where it enters the band's rows, so
+// that a line running down the surface no longer fetches a row from memory at every pixel.
+// The bands are shared out between threads when more than one is asked for. A pixel lies in
+// one band only and a band draws its lines in their order, so the picture is the one the
+// lines drawn one by one make.
 //
 // The owner flushes before anything else reads or writes the pixels.
 #pragma once
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/line_raster.h"
 
 namespace tracemill::gdi {
 
@@ -37,21 +39,32 @@ public:
     void flush();
 
     // Whether a surface of `pixels` pixels gains from gathering its lines, and the threads to
-    // draw them on on this machine.
+    // draw them on: as many as the cores this process may run on.
     static bool worthwhile(int64_t pixels);
     // Off: every surface draws its lines one by one, as before the bands (a benchmark's way
     // to time both in one run).
     static void setEnabled(bool on);
+    // Off: each band clips every gathered line to its rows again and tests every line against
+    // it, as before the lines were clipped once and listed by band (a benchmark's way).
+    static void setClippedOnce(bool on);
     static unsigned threadsFor(int64_t rows);
 
 private:
     struct Line {
+        ThinLineRun run;
+        uint32_t value;
+        bool oneBand; // all its rows in one band
+    };
+    // As gathered, for the way that clips in every band.
+    struct Unclipped {
         Point from, to;
         Rect bounds;
         uint32_t value;
     };
     // Draws the bands `first`, `first` + the threads' count, ...
     void drawBands(unsigned first) const;
+    void drawClippedPerBand(unsigned first) const;
+    void clear();
     void work(unsigned first);
 
     uint8_t* bits_;
@@ -59,7 +72,11 @@ private:
     int32_t height_;
     int32_t bandRows_;
     unsigned threads_;
+    std::ptrdiff_t rowPixels_;
+    bool clippedOnce_;
     std::vector<Line> lines_;
+    std::vector<std::vector<uint32_t>> bands_; // the lines crossing each band, in drawing order
+    std::vector<Unclipped> unclipped_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable start_;

@@ -47,9 +47,10 @@ bool startThinLineWalk(Point from, Point to, const Rect& bounds, ThinLineWalk& w
     return true;
 }
 
-void fillThinLine32(Point from, Point to, const Rect& bounds, uint8_t* bits, std::ptrdiff_t stride, uint32_t value) {
+bool prepareThinLineRun(Point from, Point to, const Rect& bounds, std::ptrdiff_t rowPixels, ThinLineRun& run) {
+    run.count = 0;
     ThinLineWalk walk;
-    if (!startThinLineWalk(from, to, bounds, walk)) return;
+    if (!startThinLineWalk(from, to, bounds, walk)) return false;
     const int64_t majorLow = walk.xMajor ? bounds.left : bounds.top;
     const int64_t majorHigh = (walk.xMajor ? bounds.right : bounds.bottom) - 1;
     const int64_t minorLow = walk.xMajor ? bounds.top : bounds.left;
@@ -61,32 +62,82 @@ void fillThinLine32(Point from, Point to, const Rect& bounds, uint8_t* bits, std
         walk.step();
         --count;
     }
-    if (count == 0) return;
-    // The run ends where the major coordinate leaves the bounds, or the minor one reaches `minorEnd`.
+    if (count == 0) return false;
+    // The run ends where the major coordinate leaves the bounds, or the minor one does: at the
+    // first step whose minor offset from here reaches `minorLeft`.
     count = std::min(count, (walk.majorStep > 0 ? majorHigh - walk.majorAt : walk.majorAt - majorLow) + 1);
-    const int64_t minorEnd = walk.minorStep > 0 ? minorHigh + 1 : minorLow - 1;
-    const std::ptrdiff_t row = stride / std::ptrdiff_t(sizeof(uint32_t)); // in pixels
-    const std::ptrdiff_t majorDelta = walk.majorStep * (walk.xMajor ? 1 : row);
-    const std::ptrdiff_t minorDelta = walk.minorStep * (walk.xMajor ? row : 1);
-    std::ptrdiff_t at = std::ptrdiff_t(walk.y()) * row + std::ptrdiff_t(walk.x());
-    // Locals, as the pixel writes could alias the walk's fields.
-    const int64_t twiceMinor = 2 * walk.minor;
-    const int64_t denominator = walk.denominator;
-    const int64_t minorStep = walk.minorStep;
-    int64_t minorAt = walk.minorAt;
-    int64_t remainder = walk.remainder;
-    uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits);
-    for (; count > 0; --count) {
-        pixels[at] = value;
-        at += majorDelta;
-        remainder += twiceMinor;
-        if (remainder >= denominator) {
-            remainder -= denominator;
-            minorAt += minorStep;
-            if (minorAt == minorEnd) return;
-            at += minorDelta;
-        }
+    const int64_t minorLeft = walk.minorStep > 0 ? minorHigh + 1 - walk.minorAt : walk.minorAt - minorLow + 1;
+    if (walk.minor > 0)
+        count = std::min(count, (minorLeft * walk.denominator - walk.remainder + 2 * walk.minor - 1) / (2 * walk.minor));
+    run.count = count;
+    run.at = std::ptrdiff_t(walk.y()) * rowPixels + std::ptrdiff_t(walk.x());
+    run.y = int32_t(walk.y());
+    run.xMajor = walk.xMajor;
+    run.rowStep = int32_t(walk.xMajor ? walk.minorStep : walk.majorStep);
+    run.remainder = walk.remainder;
+    run.twiceMinor = 2 * walk.minor;
+    run.denominator = walk.denominator;
+    run.majorDelta = walk.majorStep * (walk.xMajor ? 1 : rowPixels);
+    run.minorDelta = walk.minorStep * (walk.xMajor ? rowPixels : 1);
+    return true;
+}
+
+namespace {
+
+// The first step from a run's start whose minor offset is `offset` (or more), `count` when none.
+int64_t stepReachingMinor(const ThinLineRun& run, int64_t offset) {
+    if (offset <= 0) return 0;
+    if (run.twiceMinor == 0) return run.count;
+    return std::min(run.count, (offset * run.denominator - run.remainder + run.twiceMinor - 1) / run.twiceMinor);
+}
+
+} // namespace
+
+int32_t ThinLineRun::rowAt(int64_t i) const {
+    const int64_t moved = xMajor ? (remainder + i * twiceMinor) / denominator : i;
+    return int32_t(y + rowStep * moved);
+}
+
+void ThinLineRun::stepsInRows(int32_t top, int32_t bottom, int64_t& first, int64_t& end) const {
+    // The offsets along the rows from the first pixel's row to the rows' first and past their last.
+    const int64_t enter = rowStep > 0 ? int64_t(top) - y : int64_t(y) - (bottom - 1);
+    const int64_t leave = rowStep > 0 ? int64_t(bottom) - y : int64_t(y) - top + 1;
+    if (xMajor) {
+        first = stepReachingMinor(*this, enter);
+        end = stepReachingMinor(*this, leave);
+    } else {
+        first = std::clamp<int64_t>(enter, 0, count);
+        end = std::clamp<int64_t>(leave, 0, count);
     }
+}
+
+void ThinLineRun::fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t value) const {
+    std::ptrdiff_t index = at;
+    int64_t left = remainder;
+    if (first > 0) {
+        const int64_t moved = left + first * twiceMinor;
+        const int64_t minorSteps = moved / denominator;
+        left = moved - minorSteps * denominator;
+        index += first * majorDelta + minorSteps * minorDelta;
+    }
+    // Locals, as the pixel writes could alias the run's fields; no branch on the remainder.
+    const int64_t step = twiceMinor;
+    const int64_t over = denominator;
+    const std::ptrdiff_t plain = majorDelta;
+    const std::ptrdiff_t both = majorDelta + minorDelta;
+    for (int64_t n = end - first; n > 0; --n) {
+        pixels[index] = value;
+        left += step;
+        const bool moves = left >= over;
+        left -= moves ? over : 0;
+        index += moves ? both : plain;
+    }
+}
+
+void fillThinLine32(Point from, Point to, const Rect& bounds, uint8_t* bits, std::ptrdiff_t stride, uint32_t value) {
+    ThinLineRun run;
+    if (prepareThinLineRun(from, to, bounds, stride / std::ptrdiff_t(sizeof(uint32_t)), run))
+        run.fill(reinterpret_cast<uint32_t*>(bits), 0, run.count, value);
 }
 
 int64_t thinLineLength(Point from, Point to) {

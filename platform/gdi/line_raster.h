@@ -67,10 +67,37 @@ template <typename Visit> void forEachThinLinePixel(Point from, Point to, const 
     }
 }
 
+// The pixels of forEachThinLinePixel as one run of address steps in an array of 32-bit
+// pixels: both coordinates move one way only, so the pixels inside a rectangle are the steps
+// [0, count) from the first of them, each moving the address by a pixel or a row (and by
+// both where the minor coordinate moves). Found once, a run is drawn whole or in stretches of
+// rows (the bands of BandedLines) without clipping again.
+struct ThinLineRun {
+    std::ptrdiff_t at = 0;       // the first pixel's index
+    int64_t count = 0;           // pixels
+    int32_t y = 0;               // the first pixel's row
+    int32_t rowStep = 1;         // the way the rows go: +1 or -1
+    bool xMajor = true;          // a row per step when false
+    int64_t remainder = 0;       // the Bresenham remainder at the first pixel
+    int64_t twiceMinor = 0;      // what a step adds to it
+    int64_t denominator = 1;     // where the minor coordinate moves
+    std::ptrdiff_t majorDelta = 0, minorDelta = 0; // index steps
+
+    // The row of step `i`.
+    int32_t rowAt(int64_t i) const;
+    // The steps [first, end) whose pixels lie in the rows [top, bottom).
+    void stepsInRows(int32_t top, int32_t bottom, int64_t& first, int64_t& end) const;
+    // Sets the pixels of steps [first, end).
+    void fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t value) const;
+};
+
+// The run of the line from `from` to `to` inside `bounds` (which must lie within the pixels)
+// in rows of `rowPixels` pixels; false (count 0) when no pixel of it is inside.
+bool prepareThinLineRun(Point from, Point to, const Rect& bounds, std::ptrdiff_t rowPixels, ThinLineRun& run);
+
 // Sets the pixels of forEachThinLinePixel to `value` in 32-bit pixels at `bits`, rows
 // `stride` bytes apart (a multiple of 4); `bounds` must lie within the pixels. The pixels inside are found
-// before the first is written, and each step moves the address by a row or a pixel: no pixel
-// is tested on its own.
+// before the first is written (a ThinLineRun): no pixel is tested on its own.
 void fillThinLine32(Point from, Point to, const Rect& bounds, uint8_t* bits, std::ptrdiff_t stride, uint32_t value);
 
 // Appends the pixels of the line inside `bounds`, in drawing order, leaving out `to`.

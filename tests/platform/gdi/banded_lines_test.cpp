@@ -52,6 +52,7 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         int32_t bandRows; // 0: the cache's
         size_t lines;
         size_t flushEvery; // 0: only at the end
+        bool clippedOnce = true;
     } cases[] = {
         {"one thread, the cache's bands", 1, 0, 40000, 0},
         {"bands of one row", 1, 1, 3000, 0},
@@ -61,8 +62,10 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"more threads than bands", 8, 100, 40000, 0},
         {"flushes of a few lines, drawn one by one", 4, 16, 3000, 100},
         {"flushes of a thousand lines", 4, 16, 40000, 1000},
+        {"every band clipping each line again (the benchmark's way before)", 3, 13, 40000, 0, false},
     };
     for (const auto& c : cases) {
+        BandedLines::setClippedOnce(c.clippedOnce);
         const std::vector<Line> lines = scene(c.lines);
         std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
         {
@@ -77,6 +80,7 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
         EXPECT_EQ(differing, 0u) << c.name;
     }
+    BandedLines::setClippedOnce(true);
 }
 
 } // namespace

@@ -229,17 +229,19 @@ TEST(DeviceContext, StretchAndTransparentBlits) {
     EXPECT_EQ(keyed.count(kBlue), 2);
 }
 
-// The straight pixel writes of an image draw the very pixels of the general rasteriser, in
-// every direction, clipped by bounds that lie inside the pixels: lines across, along and
-// outside each edge, from far away, of one pixel and of none.
-TEST(ThinLineFill, SetsThePixelsOfTheGeneralRasteriser) {
-    constexpr int kWidth = 23;
-    constexpr int kHeight = 17;
-    constexpr int kStride = kWidth + 3; // rows padded as an image's may be
-    const Rect bounds{2, 3, 19, 14};
-    const struct {
-        Point from, to;
-    } cases[] = {
+constexpr int kLineWidth = 23;
+constexpr int kLineHeight = 17;
+constexpr int kLineStride = kLineWidth + 3; // rows padded as an image's may be
+const Rect kLineBounds{2, 3, 19, 14};
+
+struct LineCase {
+    Point from, to;
+};
+
+// Lines in every direction about kLineBounds: across, along and outside each edge, from far
+// away, of one pixel and of none.
+const std::vector<LineCase>& lineCases() {
+    static const std::vector<LineCase> cases = {
         {{5, 5}, {15, 8}},   {{15, 8}, {5, 5}},     {{5, 5}, {8, 12}},     {{8, 12}, {5, 5}},
         {{15, 5}, {5, 8}},   {{5, 8}, {15, 5}},     {{8, 5}, {5, 12}},     {{5, 12}, {8, 5}},
         {{-10, -7}, {30, 25}}, {{30, 25}, {-10, -7}}, {{-10, 25}, {30, -7}}, {{0, 8}, {22, 8}},
@@ -248,8 +250,18 @@ TEST(ThinLineFill, SetsThePixelsOfTheGeneralRasteriser) {
         {{1, 0}, {1, 16}},   {{19, 0}, {19, 16}},   {{7, 7}, {8, 7}},      {{7, 7}, {7, 7}},
         {{-2000000000, 9}, {2000000000, 10}}, {{9, 2000000000}, {10, -2000000000}},
         {{-40, -30}, {-5, -1}}, {{1, 1}, {40, 9}},  {{18, 13}, {2, 3}},    {{2, 13}, {18, 3}},
+        {{3, 4}, {60, 11}},  {{60, 11}, {3, 4}},    {{18, 4}, {-40, 12}},  {{4, 3}, {11, 60}},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+// The straight pixel writes of an image draw the very pixels of the general rasteriser, in
+// every direction, clipped by bounds that lie inside the pixels.
+TEST(ThinLineFill, SetsThePixelsOfTheGeneralRasteriser) {
+    constexpr int kHeight = kLineHeight;
+    constexpr int kStride = kLineStride;
+    const Rect bounds = kLineBounds;
+    for (const LineCase& c : lineCases()) {
         std::vector<uint32_t> expected(size_t(kStride) * kHeight, 0);
         forEachThinLinePixel(c.from, c.to, bounds,
                              [&](int32_t x, int32_t y, int64_t) { expected[size_t(y) * kStride + size_t(x)] = 7u; });
@@ -261,6 +273,36 @@ TEST(ThinLineFill, SetsThePixelsOfTheGeneralRasteriser) {
     std::vector<uint32_t> diagonal(size_t(kStride) * kHeight, 0);
     fillThinLine32({-10, -7}, {30, 25}, bounds, reinterpret_cast<uint8_t*>(diagonal.data()), kStride * 4, 7u);
     EXPECT_GT(std::count(diagonal.begin(), diagonal.end(), 7u), 8);
+}
+
+// A line clipped once and drawn in stretches of rows (as bands draw it) sets in each stretch
+// the pixels of the general rasteriser in those rows, whatever rows the stretch holds: the
+// steps where a shallow line enters and leaves a row are found without walking to them.
+TEST(ThinLineFill, StretchesOfRowsHoldThePixelsOfTheirRows) {
+    for (const LineCase& c : lineCases()) {
+        ThinLineRun run;
+        prepareThinLineRun(c.from, c.to, kLineBounds, kLineStride, run);
+        for (int32_t top = 0; top < kLineHeight; ++top) {
+            for (int32_t bottom = top + 1; bottom <= kLineHeight; ++bottom) {
+                std::vector<uint32_t> expected(size_t(kLineStride) * kLineHeight, 0);
+                forEachThinLinePixel(c.from, c.to, kLineBounds, [&](int32_t x, int32_t y, int64_t) {
+                    if (y >= top && y < bottom) expected[size_t(y) * kLineStride + size_t(x)] = 7u;
+                });
+                std::vector<uint32_t> filled(size_t(kLineStride) * kLineHeight, 0);
+                int64_t first = 0, end = 0;
+                run.stepsInRows(top, bottom, first, end);
+                run.fill(filled.data(), first, end, 7u);
+                ASSERT_EQ(filled, expected) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y
+                                            << " in rows " << top << " to " << bottom;
+            }
+        }
+        // The last step's row is where the run ends (the bands a line is listed in).
+        if (run.count > 0) {
+            int32_t lastRow = -1;
+            forEachThinLinePixel(c.from, c.to, kLineBounds, [&](int32_t, int32_t y, int64_t) { lastRow = y; });
+            EXPECT_EQ(run.rowAt(run.count - 1), lastRow) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+        }
+    }
 }
 
 } // namespace
