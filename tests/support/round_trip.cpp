@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 
 namespace tracemill::test {
 namespace {

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/core/point.h"
+#include "toolkit/read/dump_values.h"
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/dxf_value_type.h"
 
@@ -32,6 +34,11 @@ struct DxfField {
     // The path of the member the entry fills, as the record names it ("centre", "ucs.origin",
     // "settings[3]"); empty for an entry that fills the record itself (a list's plain element).
     std::string_view name = {};
+    // The record dump's side: appends the value of the member the entry fills as the dump
+    // writes it and gives the member's address (the dump prints fields in the order the record
+    // declares them); null for an entry of a statement of its own (DXF_FIELD, DXF_FIELD_RW),
+    // whose member the dump's function of the record adds itself.
+    const void* (*view)(const Record&, std::string& text) = nullptr;
 };
 
 // The member path an entry's statement fills: the first `r.` path in it, without `r.` and
@@ -273,24 +280,41 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
             [](const R& r, ::tracemill::DxfGroup& g) { load; }, 1, ::tracemill::dxfFieldName(#store) \
     }
 
+// The dump's view of a member (see DxfField::view).
+#define DXF_VIEW(member)                                                                         \
+    [](const R& r, std::string& text) -> const void* {                                          \
+        ::tracemill::dbAppendDumpValue(text, member);                                            \
+        return &(member);                                                                        \
+    }
+
+// An entry of one member: its name and the dump's view come from the member, the group's
+// sides are `store` and `load` as in DXF_FIELD_RW.
+#define DXF_MEMBER(code, member, store, load)                                                    \
+    ::tracemill::DxfField<R> {                                                                  \
+        code, [](R& r, const ::tracemill::DxfGroup& g) { store; },                              \
+            [](const R& r, ::tracemill::DxfGroup& g) { load; }, 1, ::tracemill::dxfFieldName(#member), \
+            DXF_VIEW(member)                                                                     \
+    }
+
 // Entries of one field by the value kind of its group: text, real, angle (radians in the
 // record, degrees in the file), 16-bit integer, byte (stored from a 16-bit group), 32-bit
 // integer, handle.
-#define DXF_TEXT(code, field) DXF_FIELD_RW(code, field = g.text, g.text = field)
-#define DXF_REAL(code, field) DXF_FIELD_RW(code, field = g.real, g.real = field)
+#define DXF_TEXT(code, field) DXF_MEMBER(code, field, field = g.text, g.text = field)
+#define DXF_REAL(code, field) DXF_MEMBER(code, field, field = g.real, g.real = field)
 #define DXF_ANGLE(code, field) \
-    DXF_FIELD_RW(code, field = ::tracemill::dxfAngle(g), g.real = ::tracemill::dxfDegrees(field))
-#define DXF_SHORT(code, field) DXF_FIELD_RW(code, field = g.shortValue, g.shortValue = int16_t(field))
-#define DXF_BYTE(code, field) DXF_FIELD_RW(code, field = ::tracemill::dxfByte(g), g.shortValue = int16_t(field))
-#define DXF_LONG(code, field) DXF_FIELD_RW(code, field = g.longValue, g.longValue = int32_t(field))
-#define DXF_HANDLE(code, field) DXF_FIELD_RW(code, field = g.handle, g.handle = field)
+    DXF_MEMBER(code, field, field = ::tracemill::dxfAngle(g), g.real = ::tracemill::dxfDegrees(field))
+#define DXF_SHORT(code, field) DXF_MEMBER(code, field, field = g.shortValue, g.shortValue = int16_t(field))
+#define DXF_BYTE(code, field) \
+    DXF_MEMBER(code, field, field = ::tracemill::dxfByte(g), g.shortValue = int16_t(field))
+#define DXF_LONG(code, field) DXF_MEMBER(code, field, field = g.longValue, g.longValue = int32_t(field))
+#define DXF_HANDLE(code, field) DXF_MEMBER(code, field, field = g.handle, g.handle = field)
 // A point of three axes (code, code + 10, code + 20) or of two (x and y only; for a 3D point
 // whose z the record's kind keeps elsewhere).
 #define DXF_POINT_AXES(first, member, count)                                                     \
     ::tracemill::DxfField<R> {                                                                    \
         first, [](R& r, const ::tracemill::DxfGroup& g) { ::tracemill::dxfAxis(member, g.code - (first)) = g.real; }, \
             [](const R& r, ::tracemill::DxfGroup& g) { g.real = ::tracemill::dxfAxis(member, g.code - (first)); },   \
-            count, ::tracemill::dxfFieldName(#member)                                              \
+            count, ::tracemill::dxfFieldName(#member), DXF_VIEW(member)                            \
     }
 #define DXF_POINT(first, member) DXF_POINT_AXES(first, member, 3)
 #define DXF_POINT2(first, member) DXF_POINT_AXES(first, member, 2)

@@ -6,7 +6,7 @@
 #include "drawing_draw.h"
 #include "drawing_report.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
 

@@ -1,6 +1,6 @@
 // The canonical dump: exact lines for a few records, numbers that read back exactly, escaped
 // strings, and the order rules (tables and entities as stored, objects by handle).
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +63,38 @@ TEST_F(DrawingTest, NestedListsAndVariantsAreSpelledOut) {
                         "boundaryObjects=[33]}]"),
               std::string::npos)
         << line;
+}
+
+// Records printed from their DXF descriptions: fields in the order the record declares them
+// (not the file's), an array given element by element as one list, a point given axis by axis
+// as one point, a nested record's fields as the record's own.
+TEST_F(DrawingTest, DescribedRecordsPrintInTheirMembersOrder) {
+    EntityRecord face;
+    face.header.type = kEntityFace3d;
+    dbInitEntity(drawing, face);
+    face.bodyAs<FaceBody>().corners = {Point3{1, 2, 3}, Point3{4, 5, 6}, Point3{7, 8, 9}, Point3{0.5, 0, -1}};
+    face.bodyAs<FaceBody>().invisibleEdges = 5;
+    const std::string faceLine = dbDumpEntity(*drawing, face);
+    EXPECT_NE(faceLine.find(" corners=[(1,2,3),(4,5,6),(7,8,9),(0.5,0,-1)] invisibleEdges=5"), std::string::npos)
+        << faceLine;
+
+    ObjectRecord settings;
+    settings.header.type = dbAddDefaultClass(drawing->classes, ClassKind::PlotSettings);
+    settings.header.handle = Handle(0x7F);
+    PlotSettings& plot = settings.body.emplace<PlotSettingsBody>().settings;
+    plot.pageSetupName = "A";
+    plot.styleSheet = "mono.ctb";  // written after the plot type, declared fifth
+    plot.plotOrigin = {1.5, -2};
+    plot.scaleFactor = 0.25;
+    ASSERT_EQ(dbAddObject(drawing, settings), 1);
+    const std::vector<std::string> objects = linesStartingWith(*drawing, "OBJECT handle=7F ");
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_NE(objects[0].find(" reactors=[] pageSetupName=\"A\" plotConfigName=\"\" paperSizeName=\"\" "
+                              "plotViewName=\"\" styleSheet=\"mono.ctb\" leftMargin=0 "),
+              std::string::npos)
+        << objects[0];
+    EXPECT_NE(objects[0].find(" plotOrigin=(1.5,-2) windowMin=(0,0) "), std::string::npos) << objects[0];
+    EXPECT_NE(objects[0].find(" scaleFactor=0.25 paperImageOrigin=(0,0)"), std::string::npos) << objects[0];
 }
 
 TEST_F(DrawingTest, EveryDoubleReadsBackExactly) {

@@ -15,7 +15,7 @@
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"

@@ -21,7 +21,7 @@
 #include "dwg13_test_support.h"
 #include "test_paths.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg13_file_header.h"

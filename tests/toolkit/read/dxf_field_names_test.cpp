@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/object_access.h"

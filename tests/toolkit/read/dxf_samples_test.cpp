@@ -20,7 +20,7 @@
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/class_list.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 
 namespace tracemill::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dwg12_test_support.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/out_file.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/xdata_items.h"

@@ -26,7 +26,7 @@
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/handle.h"

@@ -1,4 +1,4 @@
-#include "toolkit/core/drawing_dump.h"
+#include "toolkit/read/drawing_dump.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,10 @@
 
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/symbol_table_list.h"
+#include "toolkit/read/dump_values.h"
+#include "toolkit/read/dxf_entity_fields.h"
+#include "toolkit/read/dxf_object_fields.h"
+#include "toolkit/read/dxf_table_fields.h"
 
 namespace tracemill {
 namespace {
@@ -24,25 +28,169 @@ public:
     explicit FieldWriter(std::string& out, bool leadingSpace = true) : out_(out), space_(leadingSpace) {}
     template <class T>
     void operator()(std::string_view name, const T& value);
+    // A field whose value is already in the dump's form.
+    void text(std::string_view name, std::string_view value);
+    // Fields already written ("name=value name=value").
+    void fields(std::string_view written);
 
 private:
     std::string& out_;
     bool space_;
 };
 
-// --- The fields of each record -----------------------------------------------------------------
+template <class T>
+concept Describable = requires(FieldWriter& f, const T& value) { describe(f, value); };
+
+// --- Value formats (all declared before any is defined: they call each other) ------------------
+
+// The values of one field (numbers, handles, points, strings, streams): dump_values.h.
+template <class T>
+    requires requires(std::string& out, const T& value) { dbAppendDumpValue(out, value); }
+void appendValue(std::string& out, const T& value) {
+    dbAppendDumpValue(out, value);
+}
+template <class T, class A>
+void appendValue(std::string& out, const std::vector<T, A>& values);
+template <class T, size_t N>
+void appendValue(std::string& out, const std::array<T, N>& values);
+template <class... Ts>
+void appendValue(std::string& out, const std::variant<Ts...>& value);
+template <Describable T>
+void appendValue(std::string& out, const T& value);
+
+// --- Records printed from their DXF descriptions -----------------------------------------------
+
+// The records whose DXF description holds every field the dump prints.
+auto descriptionOf(const LineBody&) { return dxfLineFields(); }
+auto descriptionOf(const PointBody&) { return dxfPointFields(); }
+auto descriptionOf(const CircleBody&) { return dxfCircleFields(); }
+auto descriptionOf(const ArcBody&) { return dxfArcFields(); }
+auto descriptionOf(const InfiniteLineBody&) { return dxfInfiniteLineFields(); }
+auto descriptionOf(const EllipseBody&) { return dxfEllipseFields(); }
+auto descriptionOf(const SolidBody&) { return dxfSolidFields(); }
+auto descriptionOf(const FaceBody&) { return dxfFaceFields(); }
+auto descriptionOf(const BlockBeginBody&) { return dxfBlockBeginFields(); }
+auto descriptionOf(const PolylineBody&) { return dxfPolylineFields(); }
+const auto& descriptionOf(const DictionaryVarBody&) { return dxfDictionaryVarDescription(); }
+const auto& descriptionOf(const ImageDefBody&) { return dxfImageDefDescription(); }
+const auto& descriptionOf(const ImageDefReactorBody&) { return dxfImageDefReactorDescription(); }
+const auto& descriptionOf(const RasterVariablesBody&) { return dxfRasterVariablesDescription(); }
+const auto& descriptionOf(const WipeoutVariablesBody&) { return dxfWipeoutVariablesDescription(); }
+const auto& descriptionOf(const PlaceholderBody&) { return dxfPlaceholderDescription(); }
+const auto& descriptionOf(const PlotSettingsBody&) { return dxfPlotSettingsDescription(); }
+const auto& descriptionOf(const LayoutBody&) { return dxfLayoutDescription(); }
+
+template <class T>
+concept DescribedByDxf = requires(const T& record) { descriptionOf(record); };
+
+// The fields of a record as its DXF description's entries view them, with the members the
+// dump prints that the description does not view (`add`), written in the order the record
+// declares its members (their addresses). Two entries of one member are written once; a member
+// given axis by axis ("plotOrigin.x", "plotOrigin.y") as one point, an array given element by
+// element ("corners[0]" ...) as one list, and the members of a nested record
+// ("settings.paperWidth") as the record's own. A member added whole is written whole, in place
+// of the entries inside it.
+class RecordFields {
+public:
+    template <class Record>
+    RecordFields(const Record& record, std::span<const DxfField<Record>> fields) {
+        view(record, fields);
+    }
+    template <class Record>
+    RecordFields(const Record& record, const DxfObjectDescription<Record>& description) {
+        for (const DxfObjectPart<Record>& part : description.parts) view(record, part.fields);
+    }
+
+    template <class T>
+    RecordFields& add(std::string_view name, const T& member) {
+        Item& item = items_.emplace_back(Item{reinterpret_cast<const char*>(&member), name, {}, sizeof member});
+        appendValue(item.text, member);
+        return *this;
+    }
+
+    // A base or nested record that its own describe writes, its fields among the record's.
+    template <class T>
+    RecordFields& addInline(const T& part) {
+        Item& item = items_.emplace_back(Item{reinterpret_cast<const char*>(&part), {}, {}, sizeof part});
+        FieldWriter inner(item.text, false);
+        describe(inner, part);
+        return *this;
+    }
+
+    void write(FieldWriter& f);
+
+private:
+    struct Item {
+        const char* address;
+        std::string_view name;
+        std::string text;
+        size_t wholeSize = 0;  // of a member added whole
+    };
+
+    template <class Record>
+    void view(const Record& record, std::span<const DxfField<Record>> fields) {
+        for (const DxfField<Record>& field : fields) {
+            if (!field.view) continue;  // an entry of a statement of its own: the record's describe adds it
+            Item& item = items_.emplace_back(Item{nullptr, field.name, {}});
+            item.address = static_cast<const char*>(field.view(record, item.text));
+        }
+    }
+
+    std::vector<Item> items_;
+};
+
+std::string_view lastMember(std::string_view path) { return path.substr(path.find_last_of('.') + 1); }
+
+void RecordFields::write(FieldWriter& f) {
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.address != b.address) return std::less<>()(a.address, b.address);
+        return a.wholeSize > b.wholeSize;
+    });
+    std::vector<Item*> kept;
+    const char* coveredTo = nullptr;
+    for (Item& item : items_) {
+        if (!kept.empty() && (item.address == kept.back()->address || std::less<>()(item.address, coveredTo))) continue;
+        kept.push_back(&item);
+        if (item.wholeSize) coveredTo = item.address + item.wholeSize;
+    }
+    for (size_t i = 0; i < kept.size();) {
+        const std::string_view name = kept[i]->name;
+        const size_t cut = kept[i]->wholeSize ? std::string_view::npos : name.find_last_of(".[");
+        const std::string_view part = cut == std::string_view::npos ? name : name.substr(cut + 1);
+        const bool axis =
+            cut != std::string_view::npos && name[cut] == '.' && (part == "x" || part == "y" || part == "z");
+        if (name.empty()) {
+            f.fields(kept[i++]->text);
+            continue;
+        }
+        if (!axis && (cut == std::string_view::npos || name[cut] != '[')) {
+            f.text(lastMember(name), kept[i++]->text);
+            continue;
+        }
+        // The run of the same member's axes or elements.
+        const std::string_view whole = name.substr(0, cut + 1);
+        std::string text(1, axis ? '(' : '[');
+        for (size_t first = i; i < kept.size() && !kept[i]->wholeSize && kept[i]->name.starts_with(whole); ++i) {
+            if (i > first) text += ',';
+            text += kept[i]->text;
+        }
+        text += axis ? ')' : ']';
+        f.text(lastMember(whole.substr(0, cut)), text);
+    }
+}
+
+template <DescribedByDxf T>
+void describe(FieldWriter& f, const T& record) {
+    RecordFields(record, descriptionOf(record)).write(f);
+}
+
+// --- The fields of the other records ------------------------------------------------------------
 
 void describe(FieldWriter& f, const LwpolylineVertex& v) {
     f("point", v.point);
     f("bulge", v.bulge);
     f("startWidth", v.startWidth);
     f("endWidth", v.endWidth);
-}
-void describe(FieldWriter& f, const SplineData& d) {
-    f("knots", d.knots);
-    f("controlPoints", d.controlPoints);
-    f("weights", d.weights);
-    f("fitPoints", d.fitPoints);
 }
 void describe(FieldWriter& f, const HatchLineEdge& e) {
     f("start", e.start);
@@ -133,232 +281,92 @@ void describe(FieldWriter& f, const EntityHeader& h) {
     f("reactors", h.reactors);
 }
 
-void describe(FieldWriter& f, const LineBody& b) {
-    f("start", b.start);
-    f("end", b.end);
-}
-void describe(FieldWriter& f, const PointBody& b) {
-    f("point", b.point);
-    f("xAxisAngle", b.xAxisAngle);
-}
-void describe(FieldWriter& f, const CircleBody& b) {
-    f("centre", b.centre);
-    f("radius", b.radius);
-}
-void describe(FieldWriter& f, const ArcBody& b) {
-    f("centre", b.centre);
-    f("radius", b.radius);
-    f("startAngle", b.startAngle);
-    f("endAngle", b.endAngle);
-}
-void describe(FieldWriter& f, const InfiniteLineBody& b) {
-    f("basePoint", b.basePoint);
-    f("direction", b.direction);
-}
 void describe(FieldWriter& f, const ShapeBody& b) {
-    f("insertion", b.insertion);
-    f("size", b.size);
-    f("rotation", b.rotation);
-    f("widthFactor", b.widthFactor);
-    f("obliqueAngle", b.obliqueAngle);
-    f("shapeNumber", b.shapeNumber);
-    f("name", b.name);
-    f("style", b.style);
-}
-void describe(FieldWriter& f, const EllipseBody& b) {
-    f("centre", b.centre);
-    f("majorAxis", b.majorAxis);
-    f("axisRatio", b.axisRatio);
-    f("startParameter", b.startParameter);
-    f("endParameter", b.endParameter);
+    RecordFields(b, dxfShapeFields())
+        .add("shapeNumber", b.shapeNumber)
+        .add("name", b.name)
+        .add("style", b.style)
+        .write(f);
 }
 void describe(FieldWriter& f, const SplineBody& b) {
-    f("flags", b.flags);
-    f("degree", b.degree);
-    f("knotTolerance", b.knotTolerance);
-    f("controlTolerance", b.controlTolerance);
-    f("fitTolerance", b.fitTolerance);
-    f("startTangent", b.startTangent);
-    f("endTangent", b.endTangent);
-    describe(f, b.data);
+    RecordFields(b, dxfSplineFields())
+        .add("knots", b.data.knots)
+        .add("controlPoints", b.data.controlPoints)
+        .add("weights", b.data.weights)
+        .add("fitPoints", b.data.fitPoints)
+        .write(f);
 }
-void describe(FieldWriter& f, const TextFields& b) {
-    f("insertion", b.insertion);
-    f("alignment", b.alignment);
-    f("height", b.height);
-    f("rotation", b.rotation);
-    f("widthFactor", b.widthFactor);
-    f("obliqueAngle", b.obliqueAngle);
-    f("generation", b.generation);
-    f("horizontalAlign", b.horizontalAlign);
-    f("verticalAlign", b.verticalAlign);
-    f("text", b.text);
-    f("style", b.style);
+void describe(FieldWriter& f, const TextBody& b) {
+    RecordFields(b, dxfTextFields())
+        .add("style", b.style)
+        .write(f);
 }
 void describe(FieldWriter& f, const AttributeBody& b) {
-    describe(f, static_cast<const TextFields&>(b));
-    f("tag", b.tag);
-    f("fieldLength", b.fieldLength);
-    f("flags", b.flags);
+    RecordFields(b, dxfAttributeFields())
+        .add("style", b.style)
+        .write(f);
 }
 void describe(FieldWriter& f, const AttributeDefinitionBody& b) {
-    describe(f, static_cast<const AttributeBody&>(b));
-    f("prompt", b.prompt);
-}
-void describe(FieldWriter& f, const SolidBody& b) { f("corners", b.corners); }
-void describe(FieldWriter& f, const FaceBody& b) {
-    f("corners", b.corners);
-    f("invisibleEdges", b.invisibleEdges);
+    RecordFields(b, dxfAttributeDefinitionFields())
+        .add("style", b.style)
+        .write(f);
 }
 void describe(FieldWriter& f, const AcisBody& b) {
     f("satText", b.satText);
     f("trailingBits", b.trailingBits);
     f("noTrailingBits", b.noTrailingBits);
 }
-void describe(FieldWriter& f, const BlockBeginBody& b) {
-    f("name", b.name);
-    f("basePoint", b.basePoint);
-    f("xrefPath", b.xrefPath);
-}
 void describe(FieldWriter& f, const InsertBody& b) {
-    f("attributesFollow", b.attributesFollow);
-    f("block", b.block);
-    f("insertion", b.insertion);
-    f("scale", b.scale);
-    f("rotation", b.rotation);
-    f("columnCount", b.columnCount);
-    f("rowCount", b.rowCount);
-    f("columnSpacing", b.columnSpacing);
-    f("rowSpacing", b.rowSpacing);
-}
-void describe(FieldWriter& f, const PolylineBody& b) {
-    f("flags", b.flags);
-    f("curveType", b.curveType);
-    f("meshM", b.meshM);
-    f("meshN", b.meshN);
-    f("densityM", b.densityM);
-    f("densityN", b.densityN);
-    f("defaultStartWidth", b.defaultStartWidth);
-    f("defaultEndWidth", b.defaultEndWidth);
-    f("elevation", b.elevation);
+    RecordFields(b, dxfInsertFields())
+        .add("block", b.block)
+        .write(f);
 }
 void describe(FieldWriter& f, const VertexBody& b) {
-    f("point", b.point);
-    f("startWidth", b.startWidth);
-    f("endWidth", b.endWidth);
-    f("hasStartWidth", b.hasStartWidth);
-    f("hasEndWidth", b.hasEndWidth);
-    f("bulge", b.bulge);
-    f("tangentDirection", b.tangentDirection);
-    f("flags", b.flags);
-    f("faceVertexCount", b.faceVertexCount);
-    f("faceVertices", b.faceVertices);
+    RecordFields(b, dxfVertexFields())
+        .add("startWidth", b.startWidth)
+        .add("endWidth", b.endWidth)
+        .add("hasStartWidth", b.hasStartWidth)
+        .add("hasEndWidth", b.hasEndWidth)
+        .add("faceVertexCount", b.faceVertexCount)
+        .add("faceVertices", b.faceVertices)
+        .write(f);
 }
 void describe(FieldWriter& f, const DimensionBody& b) {
-    f("definitionPoint", b.definitionPoint);
-    f("textMidpoint", b.textMidpoint);
-    f("cloneInsertionPoint", b.cloneInsertionPoint);
-    f("point13", b.point13);
-    f("point14", b.point14);
-    f("point15", b.point15);
-    f("point16", b.point16);
-    f("typeFlags", b.typeFlags);
-    f("hasCloneInsertion", b.hasCloneInsertion);
-    f("attachment", b.attachment);
-    f("lineSpacingStyle", b.lineSpacingStyle);
-    f("lineSpacingFactor", b.lineSpacingFactor);
-    f("actualMeasurement", b.actualMeasurement);
-    f("leaderLength", b.leaderLength);
-    f("rotation", b.rotation);
-    f("horizontalDirection", b.horizontalDirection);
-    f("extensionLineRotation", b.extensionLineRotation);
-    f("textRotation", b.textRotation);
-    f("insertionRotation", b.insertionRotation);
-    f("userText", b.userText);
-    f("dimensionStyle", b.dimensionStyle);
-    f("block", b.block);
+    RecordFields(b, dxfDimensionFields())
+        .add("cloneInsertionPoint", b.cloneInsertionPoint)
+        .add("hasCloneInsertion", b.hasCloneInsertion)
+        .add("dimensionStyle", b.dimensionStyle)
+        .add("block", b.block)
+        .write(f);
 }
 void describe(FieldWriter& f, const ViewportBody& b) {
-    f("centre", b.centre);
-    f("width", b.width);
-    f("height", b.height);
-    f("status", b.status);
-    f("id", b.id);
-    f("viewTarget", b.viewTarget);
-    f("viewDirection", b.viewDirection);
-    f("twistAngle", b.twistAngle);
-    f("viewHeight", b.viewHeight);
-    f("lensLength", b.lensLength);
-    f("frontClip", b.frontClip);
-    f("backClip", b.backClip);
-    f("snapAngle", b.snapAngle);
-    f("viewCentre", b.viewCentre);
-    f("snapBase", b.snapBase);
-    f("snapSpacing", b.snapSpacing);
-    f("gridSpacing", b.gridSpacing);
-    f("circleZoom", b.circleZoom);
-    f("frozenLayers", b.frozenLayers);
-    f("statusFlags", b.statusFlags);
-    f("styleSheet", b.styleSheet);
-    f("renderMode", b.renderMode);
-    f("ucsAtOrigin", b.ucsAtOrigin);
-    f("ucsPerViewport", b.ucsPerViewport);
-    f("ucsIcon", b.ucsIcon);
-    f("ucsOrigin", b.ucsOrigin);
-    f("ucsXAxis", b.ucsXAxis);
-    f("ucsYAxis", b.ucsYAxis);
-    f("ucsElevation", b.ucsElevation);
-    f("ucsOrthographicType", b.ucsOrthographicType);
-    f("clipBoundary", b.clipBoundary);
-    f("viewportEntityHeader", b.viewportEntityHeader);
-    f("namedUcs", b.namedUcs);
-    f("baseUcs", b.baseUcs);
+    RecordFields(b, dxfViewportFields())
+        .add("frozenLayers", b.frozenLayers)
+        .add("ucsIcon", b.ucsIcon)
+        .add("viewportEntityHeader", b.viewportEntityHeader)
+        .write(f);
 }
 void describe(FieldWriter& f, const MtextBody& b) {
-    f("insertion", b.insertion);
-    f("xDirection", b.xDirection);
-    f("referenceWidth", b.referenceWidth);
-    f("textHeight", b.textHeight);
-    f("attachment", b.attachment);
-    f("drawingDirection", b.drawingDirection);
-    f("extentsHeight", b.extentsHeight);
-    f("extentsWidth", b.extentsWidth);
-    f("lineSpacingStyle", b.lineSpacingStyle);
-    f("lineSpacingFactor", b.lineSpacingFactor);
-    f("text", b.text);
-    f("style", b.style);
+    RecordFields(b, dxfMtextFields())
+        .add("text", b.text)
+        .add("style", b.style)
+        .write(f);
 }
 void describe(FieldWriter& f, const LeaderBody& b) {
-    f("points", b.points);
-    f("annotationType", b.annotationType);
-    f("pathType", b.pathType);
-    f("arrowheadOn", b.arrowheadOn);
-    f("hookLineOnXDirection", b.hookLineOnXDirection);
-    f("hookLine", b.hookLine);
-    f("byBlockColour", b.byBlockColour);
-    f("textHeight", b.textHeight);
-    f("textWidth", b.textWidth);
-    f("horizontalDirection", b.horizontalDirection);
-    f("blockOffset", b.blockOffset);
-    f("annotationOffset", b.annotationOffset);
-    f("annotation", b.annotation);
-    f("dimensionStyle", b.dimensionStyle);
+    RecordFields(b, dxfLeaderFields())
+        .add("points", b.points)
+        .add("dimensionStyle", b.dimensionStyle)
+        .write(f);
 }
 void describe(FieldWriter& f, const ToleranceBody& b) {
-    f("insertion", b.insertion);
-    f("xDirection", b.xDirection);
-    f("textHeight", b.textHeight);
-    f("text", b.text);
-    f("dimensionStyle", b.dimensionStyle);
+    RecordFields(b, dxfToleranceFields())
+        .add("dimensionStyle", b.dimensionStyle)
+        .write(f);
 }
 void describe(FieldWriter& f, const MlineBody& b) {
-    f("scale", b.scale);
-    f("justification", b.justification);
-    f("basePoint", b.basePoint);
-    f("flags", b.flags);
-    f("lineCount", b.lineCount);
-    f("vertices", b.vertices);
-    f("style", b.style);
+    RecordFields(b, dxfMlineFields())
+        .add("vertices", b.vertices)
+        .write(f);
 }
 void describe(FieldWriter& f, const LwpolylineBody& b) {
     f("flags", b.flags);
@@ -382,60 +390,29 @@ void describe(FieldWriter& f, const HatchBody& b) {
     f("seedPoints", b.seedPoints);
 }
 void describe(FieldWriter& f, const RasterImageBody& b) {
-    f("classVersion", b.classVersion);
-    f("insertion", b.insertion);
-    f("uVector", b.uVector);
-    f("vVector", b.vVector);
-    f("size", b.size);
-    f("displayProperties", b.displayProperties);
-    f("clipping", b.clipping);
-    f("brightness", b.brightness);
-    f("contrast", b.contrast);
-    f("fade", b.fade);
-    f("clipBoundaryType", b.clipBoundaryType);
-    f("clipVertices", b.clipVertices);
-    f("imageDefinition", b.imageDefinition);
-    f("imageDefinitionReactor", b.imageDefinitionReactor);
-    f("graphics", b.graphics);
-    f("picture", b.picture);
+    RecordFields(b, dxfRasterImageFields())
+        .add("clipVertices", b.clipVertices)
+        .add("graphics", b.graphics)
+        .add("picture", b.picture)
+        .write(f);
 }
 void describe(FieldWriter& f, const Ole2FrameBody& b) {
-    f("oleVersion", b.oleVersion);
-    f("oleType", b.oleType);
-    f("mode", b.mode);
-    f("trailingByte", b.trailingByte);
-    f("upperLeft", b.upperLeft);
-    f("lowerRight", b.lowerRight);
-    f("data", b.data);
+    RecordFields(b, dxfOle2FrameFields())
+        .add("trailingByte", b.trailingByte)
+        .add("data", b.data)
+        .write(f);
 }
 void describe(FieldWriter& f, const RtextBody& b) {
-    f("insertion", b.insertion);
-    f("rotation", b.rotation);
-    f("height", b.height);
-    f("flags", b.flags);
-    f("contents", b.contents);
-    f("style", b.style);
-    f("graphics", b.graphics);
+    RecordFields(b, dxfRtextFields())
+        .add("style", b.style)
+        .add("graphics", b.graphics)
+        .write(f);
 }
 void describe(FieldWriter& f, const ArcAlignedTextBody& b) {
-    f("text", b.text);
-    f("fontName", b.fontName);
-    f("bigFontName", b.bigFontName);
-    f("style", b.style);
-    f("centre", b.centre);
-    f("radius", b.radius);
-    f("widthFactor", b.widthFactor);
-    f("textSize", b.textSize);
-    f("characterSpacing", b.characterSpacing);
-    f("offsetFromArc", b.offsetFromArc);
-    f("rightOffset", b.rightOffset);
-    f("leftOffset", b.leftOffset);
-    f("startAngle", b.startAngle);
-    f("endAngle", b.endAngle);
-    f("settings", b.settings);
-    f("colour", b.colour);
-    f("arc", b.arc);
-    f("graphics", b.graphics);
+    RecordFields(b, dxfArcAlignedTextFields())
+        .add("style", b.style)
+        .add("graphics", b.graphics)
+        .write(f);
 }
 void describe(FieldWriter& f, const ProxyEntityBody& b) {
     f("classNumber", b.classNumber);
@@ -468,13 +445,9 @@ void describe(FieldWriter& f, const DictionaryWithDefaultBody& b) {
     f("defaultEntry", b.defaultEntry);
 }
 void describe(FieldWriter& f, const MlineStyleBody& b) {
-    f("name", b.name);
-    f("description", b.description);
-    f("flags", b.flags);
-    f("fillColour", b.fillColour);
-    f("startAngle", b.startAngle);
-    f("endAngle", b.endAngle);
-    f("elements", b.elements);
+    RecordFields(b, dxfMlineStyleFields())
+        .add("elements", b.elements)
+        .write(f);
 }
 void describe(FieldWriter& f, const GroupBody& b) {
     f("description", b.description);
@@ -509,22 +482,6 @@ void describe(FieldWriter& f, const DimAssocBody& b) {
     f("references", b.references);
 }
 void describe(FieldWriter& f, const IdBufferBody& b) { f("ids", b.ids); }
-void describe(FieldWriter& f, const DictionaryVarBody& b) {
-    f("schema", b.schema);
-    f("value", b.value);
-}
-void describe(FieldWriter& f, const ImageDefBody& b) {
-    f("classVersion", b.classVersion);
-    f("fileName", b.fileName);
-    f("imageSize", b.imageSize);
-    f("pixelSize", b.pixelSize);
-    f("loaded", b.loaded);
-    f("resolutionUnits", b.resolutionUnits);
-}
-void describe(FieldWriter& f, const ImageDefReactorBody& b) {
-    f("classVersion", b.classVersion);
-    f("image", b.image);
-}
 void describe(FieldWriter& f, const LayerIndexEntry& e) {
     f("name", e.name);
     f("handle", e.handle);
@@ -538,12 +495,6 @@ void describe(FieldWriter& f, const LayerIndexBody& b) {
 void describe(FieldWriter& f, const ObjectPtrBody& b) {
     f("dataBitCount", b.dataBitCount);
     f("data", b.data);
-}
-void describe(FieldWriter& f, const RasterVariablesBody& b) {
-    f("classVersion", b.classVersion);
-    f("displayFrame", b.displayFrame);
-    f("displayQuality", b.displayQuality);
-    f("units", b.units);
 }
 void describe(FieldWriter& f, const SortEntry& e) {
     f("entity", e.entity);
@@ -574,55 +525,7 @@ void describe(FieldWriter& f, const SpatialIndexBody& b) {
     f("furtherBitCount", b.furtherBitCount);
     f("furtherBits", b.furtherBits);
 }
-void describe(FieldWriter& f, const PlotSettings& s) {
-    f("pageSetupName", s.pageSetupName);
-    f("plotConfigName", s.plotConfigName);
-    f("paperSizeName", s.paperSizeName);
-    f("plotViewName", s.plotViewName);
-    f("styleSheet", s.styleSheet);
-    f("leftMargin", s.leftMargin);
-    f("bottomMargin", s.bottomMargin);
-    f("rightMargin", s.rightMargin);
-    f("topMargin", s.topMargin);
-    f("paperWidth", s.paperWidth);
-    f("paperHeight", s.paperHeight);
-    f("plotOrigin", s.plotOrigin);
-    f("windowMin", s.windowMin);
-    f("windowMax", s.windowMax);
-    f("realWorldUnits", s.realWorldUnits);
-    f("drawingUnits", s.drawingUnits);
-    f("plotLayoutFlags", s.plotLayoutFlags);
-    f("paperUnits", s.paperUnits);
-    f("plotRotation", s.plotRotation);
-    f("plotType", s.plotType);
-    f("scaleType", s.scaleType);
-    f("scaleFactor", s.scaleFactor);
-    f("paperImageOrigin", s.paperImageOrigin);
-}
-void describe(FieldWriter& f, const PlotSettingsBody& b) { describe(f, b.settings); }
-void describe(FieldWriter& f, const LayoutBody& b) {
-    describe(f, b.settings);
-    f("name", b.name);
-    f("flags", b.flags);
-    f("tabOrder", b.tabOrder);
-    f("limitsMin", b.limitsMin);
-    f("limitsMax", b.limitsMax);
-    f("insertionBase", b.insertionBase);
-    f("extentsMin", b.extentsMin);
-    f("extentsMax", b.extentsMax);
-    f("elevation", b.elevation);
-    f("ucsOrigin", b.ucsOrigin);
-    f("ucsXAxis", b.ucsXAxis);
-    f("ucsYAxis", b.ucsYAxis);
-    f("orthographicType", b.orthographicType);
-    f("block", b.block);
-    f("lastActiveViewport", b.lastActiveViewport);
-    f("namedUcs", b.namedUcs);
-    f("baseUcs", b.baseUcs);
-}
 void describe(FieldWriter& f, const VbaProjectBody& b) { f("data", b.data); }
-void describe(FieldWriter& f, const WipeoutVariablesBody& b) { f("displayFrame", b.displayFrame); }
-void describe(FieldWriter&, const PlaceholderBody&) {}
 void describe(FieldWriter& f, const ProxyObjectBody& b) {
     f("classNumber", b.classNumber);
     f("proxyClassId", b.proxyClassId);
@@ -634,6 +537,7 @@ void describe(FieldWriter& f, const ProxyObjectBody& b) {
     f("references", b.references);
 }
 
+const TableRecordCommon& common(const TableRecordCommon& r) { return r; }
 void describe(FieldWriter& f, const TableRecordCommon& r) {
     f("handle", r.handle);
     f("name", r.name);
@@ -647,13 +551,11 @@ void describe(FieldWriter& f, const TableRecordCommon& r) {
     f("reactors", r.reactors);
 }
 void describe(FieldWriter& f, const LayerRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("colour", r.colour);
-    f("linetype", r.linetype);
-    f("plotFlag", r.plotFlag);
-    f("lineweight", r.lineweight);
-    f("plotStyle", r.plotStyle);
-    f("frozenInViewports", r.frozenInViewports);
+    RecordFields(r, dxfLayerFields())
+        .addInline(common(r))
+        .add("linetype", r.linetype)
+        .add("frozenInViewports", r.frozenInViewports)
+        .write(f);
 }
 void describe(FieldWriter& f, const LinetypeDash& d) {
     f("length", d.length);
@@ -666,24 +568,17 @@ void describe(FieldWriter& f, const LinetypeDash& d) {
     f("textPosition", d.textPosition);
 }
 void describe(FieldWriter& f, const LinetypeRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("description", r.description);
-    f("alignment", r.alignment);
-    f("dashCount", r.dashCount);
-    f("patternLength", r.patternLength);
-    f("dashes", r.dashes);
-    f("textArea", r.textArea);
+    RecordFields(r, dxfLinetypeFields())
+        .addInline(common(r))
+        .add("dashes", r.dashes)
+        .add("textArea", r.textArea)
+        .write(f);
 }
 void describe(FieldWriter& f, const StyleRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("bigFontFile", r.bigFontFile);
-    f("generation", r.generation);
-    f("fontFile", r.fontFile);
-    f("obliqueAngle", r.obliqueAngle);
-    f("fixedHeight", r.fixedHeight);
-    f("widthFactor", r.widthFactor);
-    f("lastHeight", r.lastHeight);
-    f("xrefBlock", r.xrefBlock);
+    RecordFields(r, dxfStyleFields())
+        .addInline(common(r))
+        .add("xrefBlock", r.xrefBlock)
+        .write(f);
 }
 void describe(FieldWriter& f, const ViewUcs& u) {
     f("origin", u.origin);
@@ -695,265 +590,59 @@ void describe(FieldWriter& f, const ViewUcs& u) {
     f("baseUcs", u.baseUcs);
 }
 void describe(FieldWriter& f, const ViewRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("backClip", r.backClip);
-    f("centre", r.centre);
-    f("target", r.target);
-    f("frontClip", r.frontClip);
-    f("height", r.height);
-    f("lensLength", r.lensLength);
-    f("direction", r.direction);
-    f("twist", r.twist);
-    f("viewMode", r.viewMode);
-    f("width", r.width);
-    f("renderMode", r.renderMode);
-    f("hasUcs", r.hasUcs);
-    f("ucs", r.ucs);
+    RecordFields(r, dxfViewFields())
+        .addInline(common(r))
+        .add("ucs", r.ucs)
+        .write(f);
 }
 void describe(FieldWriter& f, const VportRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("lowerLeft", r.lowerLeft);
-    f("upperRight", r.upperRight);
-    f("snapBase", r.snapBase);
-    f("snapSpacing", r.snapSpacing);
-    f("gridSpacing", r.gridSpacing);
-    f("centre", r.centre);
-    f("direction", r.direction);
-    f("target", r.target);
-    f("snapAngle", r.snapAngle);
-    f("height", r.height);
-    f("viewMode", r.viewMode);
-    f("circleZoom", r.circleZoom);
-    f("fastZoom", r.fastZoom);
-    f("ucsIcon", r.ucsIcon);
-    f("aspect", r.aspect);
-    f("backClip", r.backClip);
-    f("frontClip", r.frontClip);
-    f("snapStyle", r.snapStyle);
-    f("lensLength", r.lensLength);
-    f("snapIsoPair", r.snapIsoPair);
-    f("snapOn", r.snapOn);
-    f("twist", r.twist);
-    f("gridOn", r.gridOn);
-    f("renderMode", r.renderMode);
-    f("ucsPerViewport", r.ucsPerViewport);
-    f("ucs", r.ucs);
+    RecordFields(r, dxfVportFields())
+        .addInline(common(r))
+        .add("ucs", r.ucs)
+        .write(f);
 }
 void describe(FieldWriter& f, const AppIdRecord& r) { describe(f, static_cast<const TableRecordCommon&>(r)); }
 void describe(FieldWriter& f, const DimStyleRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("dimpost", r.dimpost);
-    f("dimapost", r.dimapost);
-    f("dimscale", r.dimscale);
-    f("dimasz", r.dimasz);
-    f("dimexo", r.dimexo);
-    f("dimdli", r.dimdli);
-    f("dimexe", r.dimexe);
-    f("dimrnd", r.dimrnd);
-    f("dimdle", r.dimdle);
-    f("dimtp", r.dimtp);
-    f("dimtm", r.dimtm);
-    f("dimtol", r.dimtol);
-    f("dimlim", r.dimlim);
-    f("dimtih", r.dimtih);
-    f("dimtoh", r.dimtoh);
-    f("dimse1", r.dimse1);
-    f("dimse2", r.dimse2);
-    f("dimtad", r.dimtad);
-    f("dimzin", r.dimzin);
-    f("dimazin", r.dimazin);
-    f("dimtxt", r.dimtxt);
-    f("dimcen", r.dimcen);
-    f("dimtsz", r.dimtsz);
-    f("dimaltf", r.dimaltf);
-    f("dimlfac", r.dimlfac);
-    f("dimtvp", r.dimtvp);
-    f("dimtfac", r.dimtfac);
-    f("dimgap", r.dimgap);
-    f("dimaltrnd", r.dimaltrnd);
-    f("dimalt", r.dimalt);
-    f("dimaltd", r.dimaltd);
-    f("dimtofl", r.dimtofl);
-    f("dimsah", r.dimsah);
-    f("dimtix", r.dimtix);
-    f("dimsoxd", r.dimsoxd);
-    f("dimclrd", r.dimclrd);
-    f("dimclre", r.dimclre);
-    f("dimclrt", r.dimclrt);
-    f("dimadec", r.dimadec);
-    f("dimlunit", r.dimlunit);
-    f("dimdec", r.dimdec);
-    f("dimtdec", r.dimtdec);
-    f("dimaltu", r.dimaltu);
-    f("dimalttd", r.dimalttd);
-    f("dimaunit", r.dimaunit);
-    f("dimfrac", r.dimfrac);
-    f("dimdsep", r.dimdsep);
-    f("dimtmove", r.dimtmove);
-    f("dimjust", r.dimjust);
-    f("dimsd1", r.dimsd1);
-    f("dimsd2", r.dimsd2);
-    f("dimtolj", r.dimtolj);
-    f("dimtzin", r.dimtzin);
-    f("dimaltz", r.dimaltz);
-    f("dimalttz", r.dimalttz);
-    f("dimatfit", r.dimatfit);
-    f("dimupt", r.dimupt);
-    f("dimlwd", r.dimlwd);
-    f("dimlwe", r.dimlwe);
-    f("dimtxsty", r.dimtxsty);
-    f("dimldrblk", r.dimldrblk);
-    f("dimblk", r.dimblk);
-    f("dimblk1", r.dimblk1);
-    f("dimblk2", r.dimblk2);
+    RecordFields(r, dxfDimStyleFields())
+        .addInline(common(r))
+        .write(f);
 }
 void describe(FieldWriter& f, const UcsRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("origin", r.origin);
-    f("xAxis", r.xAxis);
-    f("yAxis", r.yAxis);
-    f("orthographicType", r.orthographicType);
-    f("orthographicTypeAlt", r.orthographicTypeAlt);
-    f("elevation", r.elevation);
-    f("baseUcs", r.baseUcs);
-    f("orthographicOrigin", r.orthographicOrigin);
+    RecordFields(r, dxfUcsFields())
+        .addInline(common(r))
+        .write(f);
 }
 void describe(FieldWriter& f, const BlockRecord& r) {
-    describe(f, static_cast<const TableRecordCommon&>(r));
-    f("layout", r.layout);
-    f("basePoint", r.basePoint);
-    f("xrefPath", r.xrefPath);
-    f("description", r.description);
-    f("blockEntity", r.blockEntity);
-    f("endBlockEntity", r.endBlockEntity);
-    f("entityCount", r.entityCount);
-    f("overlay", r.overlay);
-    f("xrefState", r.xrefState);
-    f("xrefDisabled", r.xrefDisabled);
-    f("preview", r.preview);
-    f("insertReferences", r.insertReferences);
+    RecordFields(r, dxfBlockFields())
+        .addInline(common(r))
+        .add("layout", r.layout)
+        .add("blockEntity", r.blockEntity)
+        .add("endBlockEntity", r.endBlockEntity)
+        .add("entityCount", r.entityCount)
+        .add("overlay", r.overlay)
+        .add("xrefState", r.xrefState)
+        .add("xrefDisabled", r.xrefDisabled)
+        .add("preview", r.preview)
+        .add("insertReferences", r.insertReferences)
+        .write(f);
 }
 void describe(FieldWriter& f, const ViewportIndexEntry& e) {
     f("viewport", e.viewport);
     f("viewportEntityHeader", e.viewportEntityHeader);
 }
 void describe(FieldWriter& f, const ClassEntry& c) {
-    f("number", c.number);
-    f("dxfName", c.dxfName);
-    f("className", c.className);
-    f("applicationName", c.applicationName);
-    f("proxyFlags", c.proxyFlags);
-    f("wasAZombie", c.wasAZombie);
-    f("itemClassId", c.itemClassId);
+    RecordFields(c, dxfClassFields())
+        .add("number", c.number)
+        .add("proxyFlags", c.proxyFlags)
+        .add("itemClassId", c.itemClassId)
+        .write(f);
 }
 void describe(FieldWriter& f, const HeaderDate& d) {
     f("day", d.day);
     f("milliseconds", d.milliseconds);
 }
 
-template <class T>
-concept Describable = requires(FieldWriter& f, const T& value) { describe(f, value); };
-
-// --- Value formats (all declared before any is defined: they call each other) ------------------
-
-void appendValue(std::string& out, int64_t value);
-void appendValue(std::string& out, uint64_t value);
-void appendValue(std::string& out, double value);
-void appendValue(std::string& out, Handle value);
-void appendValue(std::string& out, const Point2& value);
-void appendValue(std::string& out, const Point3& value);
-void appendValue(std::string& out, const std::string& value);
-void appendValue(std::string& out, const OwnedStream& value);
-template <std::integral T>
-void appendValue(std::string& out, T value);
-template <class T, class A>
-void appendValue(std::string& out, const std::vector<T, A>& values);
-template <class T, size_t N>
-void appendValue(std::string& out, const std::array<T, N>& values);
-template <class... Ts>
-void appendValue(std::string& out, const std::variant<Ts...>& value);
-template <Describable T>
-void appendValue(std::string& out, const T& value);
-
-
 // --- Value formats: definitions -----------------------------------------------------------------
-
-void appendValue(std::string& out, int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-void appendValue(std::string& out, uint64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-template <std::integral T>
-void appendValue(std::string& out, T value) {
-    if constexpr (std::is_signed_v<T>) {
-        appendValue(out, int64_t(value));
-    } else {
-        appendValue(out, uint64_t(value));
-    }
-}
-
-// The shortest text that reads back as the same double.
-void appendValue(std::string& out, double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-void appendValue(std::string& out, Handle value) { out += dbHandleToHex(value); }
-
-void appendValue(std::string& out, const Point2& value) {
-    out += '(';
-    appendValue(out, value.x);
-    out += ',';
-    appendValue(out, value.y);
-    out += ')';
-}
-
-void appendValue(std::string& out, const Point3& value) {
-    out += '(';
-    appendValue(out, value.x);
-    out += ',';
-    appendValue(out, value.y);
-    out += ',';
-    appendValue(out, value.z);
-    out += ')';
-}
-
-// Quoted, with '"', '\' and every byte outside 0x20-0x7E escaped.
-void appendValue(std::string& out, const std::string& value) {
-    static const char digits[] = "0123456789ABCDEF";
-    out += '"';
-    for (unsigned char c : value) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20 || c > 0x7E) {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-}
-
-// "-" without a stream, else "#" and the bytes in hexadecimal.
-void appendValue(std::string& out, const OwnedStream& value) {
-    if (!value) {
-        out += '-';
-        return;
-    }
-    out += '#';
-    out += dbBytesToHex(value.bytes().data(), value.size());
-}
 
 template <class T, class A>
 void appendValue(std::string& out, const std::vector<T, A>& values) {
@@ -988,6 +677,20 @@ template <class... Ts>
 void appendValue(std::string& out, const std::variant<Ts...>& value) {
     appendValue(out, value.index() + 1);
     std::visit([&](const auto& alternative) { appendValue(out, alternative); }, value);
+}
+
+void FieldWriter::fields(std::string_view written) {
+    if (space_) out_ += ' ';
+    space_ = true;
+    out_ += written;
+}
+
+void FieldWriter::text(std::string_view name, std::string_view value) {
+    if (space_) out_ += ' ';
+    space_ = true;
+    out_ += name;
+    out_ += '=';
+    out_ += value;
 }
 
 template <class T>
