@@ -1,6 +1,7 @@
 #include "app/image/dib.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "app/image/image_file_io.h"
@@ -155,7 +156,11 @@ bool CDib::ChangeBitCountQuantized(int bitCount) {
 
 bool CDib::StorePixels32(std::span<const uint32_t> pixels) {
     if (!dib_) return false;
+    // A copy of all but the pixels, which the packing writes afresh: the image stays as it was
+    // when the packing fails.
+    std::vector<uint8_t> bits = std::exchange(dib_->bits, {});
     PackedDib copy = *dib_;
+    dib_->bits = std::move(bits);
     if (!PackDibFrom32(copy, pixels)) return false;
     dib_ = std::move(copy);
     section_.reset();

@@ -16,18 +16,21 @@ constexpr size_t kLargeSurface = 2 * kLargePage;
 } // namespace
 
 DrawingSurface::DrawingSurface(const CDib& dib) {
-    if (!dib.GetHandle()) return;
-    std::optional<std::vector<uint32_t>> expanded = ExpandDibTo32(*dib.GetHandle());
-    if (!expanded || expanded->empty()) return;
-    const size_t bytes = expanded->size() * sizeof(uint32_t);
+    if (!dib.GetHandle() || dib.GetWidth() < 1 || dib.GetHeight() < 1) return;
+    const size_t count = size_t(dib.GetWidth()) * size_t(dib.GetHeight());
+    const size_t bytes = count * sizeof(uint32_t);
     const bool large = bytes >= kLargeSurface;
     const size_t allocated = large ? (bytes + kLargePage - 1) / kLargePage * kLargePage : bytes;
     buffer.reset(static_cast<uint32_t*>(large ? std::aligned_alloc(kLargePage, allocated) : std::malloc(allocated)));
     if (!buffer) return;
     // Asked for before the pages are first touched.
     if (large) ::madvise(buffer.get(), allocated, MADV_HUGEPAGE);
-    std::copy(expanded->begin(), expanded->end(), buffer.get());
-    pixels = std::span<uint32_t>(buffer.get(), expanded->size());
+    // The picture's pixels straight into the surface, without a copy between.
+    if (!ExpandDibTo32Into(*dib.GetHandle(), std::span<uint32_t>(buffer.get(), count))) {
+        buffer.reset();
+        return;
+    }
+    pixels = std::span<uint32_t>(buffer.get(), count);
     image = QImage(reinterpret_cast<uchar*>(buffer.get()), dib.GetWidth(), dib.GetHeight(), dib.GetWidth() * 4,
                    QImage::Format_RGB32);
 }

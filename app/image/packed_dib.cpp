@@ -1,6 +1,7 @@
 #include "app/image/packed_dib.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -68,7 +69,11 @@ public:
         if (rgb == lastColour_ && haveLast_) return lastIndex_;
         haveLast_ = true;
         lastColour_ = rgb;
+        // A drawing's few colours stay in a small table of recent answers.
+        Recent& recent = recent_[(rgb * 0x9E3779B1u) >> (32 - kRecentBits)];
+        if (recent.known && recent.rgb == rgb) return lastIndex_ = recent.index;
         lastIndex_ = find(rgb);
+        recent = {rgb, lastIndex_, true};
         return lastIndex_;
     }
 
@@ -92,6 +97,13 @@ private:
     }
 
     const std::vector<RgbQuad>& table_;
+    struct Recent {
+        uint32_t rgb = 0;
+        uint8_t index = 0;
+        bool known = false;
+    };
+    static constexpr int kRecentBits = 10;
+    std::vector<Recent> recent_ = std::vector<Recent>(size_t(1) << kRecentBits);
     std::unordered_map<uint32_t, uint8_t> cache_;
     bool haveLast_ = false;
     uint32_t lastColour_ = 0;
@@ -369,11 +381,33 @@ std::optional<std::vector<uint32_t>> ExpandDibTo32(const PackedDib& dib) {
     const BitmapInfoHeader& h = dib.header;
     if (isRunLength(h) || h.biWidth < 1 || h.biHeight < 1) return std::nullopt;
     std::vector<uint32_t> out(size_t(h.biWidth) * size_t(h.biHeight));
-    for (int32_t y = 0; y < h.biHeight; ++y) {
-        uint32_t* row = out.data() + size_t(y) * size_t(h.biWidth);
-        for (int32_t x = 0; x < h.biWidth; ++x) row[x] = 0xFF000000u | DibStoredPixelRgb(dib, x, h.biHeight - 1 - y);
-    }
+    ExpandDibTo32Into(dib, out);
     return out;
+}
+
+bool ExpandDibTo32Into(const PackedDib& dib, std::span<uint32_t> out) {
+    const BitmapInfoHeader& h = dib.header;
+    if (isRunLength(h) || h.biWidth < 1 || h.biHeight < 1) return false;
+    const size_t width = size_t(h.biWidth);
+    if (out.size() < width * size_t(h.biHeight)) return false;
+    const uint64_t stride = DibBytesPerLine(h);
+    // 8-bit rows whole in the bits: through the colour table, all 256 entries (0 past its end).
+    const bool indexed = h.biBitCount == 8 && uint64_t(h.biHeight) * stride <= dib.bits.size();
+    std::array<uint32_t, 256> table{};
+    if (indexed)
+        for (size_t i = 0; i < table.size() && i < dib.colors.size(); ++i)
+            table[i] = (uint32_t(dib.colors[i].rgbRed) << 16) | (uint32_t(dib.colors[i].rgbGreen) << 8) | dib.colors[i].rgbBlue;
+    for (int32_t y = 0; y < h.biHeight; ++y) {
+        uint32_t* row = out.data() + size_t(y) * width;
+        const int32_t stored = h.biHeight - 1 - y;
+        if (indexed) {
+            const uint8_t* bits = dib.bits.data() + uint64_t(stored) * stride;
+            for (size_t x = 0; x < width; ++x) row[x] = 0xFF000000u | table[bits[x]];
+        } else {
+            for (int32_t x = 0; x < h.biWidth; ++x) row[x] = 0xFF000000u | DibStoredPixelRgb(dib, x, stored);
+        }
+    }
+    return true;
 }
 
 bool PackDibFrom32(PackedDib& dib, std::span<const uint32_t> pixels) {

@@ -103,6 +103,8 @@ bool MapDibToPalette(PackedDib& dib, const Palette& palette);
 // The pixels as 0xFFRRGGBB, rows top-down, and back (to the nearest table colour for 1, 4
 // and 8 bits). Both refuse run-length images.
 std::optional<std::vector<uint32_t>> ExpandDibTo32(const PackedDib& dib);
+// The same into `out` (at least width x height pixels); false where ExpandDibTo32 gives nothing.
+bool ExpandDibTo32Into(const PackedDib& dib, std::span<uint32_t> out);
 bool PackDibFrom32(PackedDib& dib, std::span<const uint32_t> pixels);
 
 // The colour-table indices of a 1-, 4- or 8-bit image, rows top-down, and back (each index

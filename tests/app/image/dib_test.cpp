@@ -463,5 +463,53 @@ TEST(Dib, ChangeDibFormatEncodesRunsThatTheDecoderReadsBack) {
     EXPECT_FALSE(CopyPalette({}));
 }
 
+// An 8-bit image expands through its colour table, rows of padded length and indices past a
+// short table (black) included, to the pixels its stored pixels give one by one.
+TEST(Dib, EightBitImageExpandsToItsStoredPixels) {
+    std::optional<PackedDib> dib = CreateDib(7, 5, 8);
+    ASSERT_TRUE(dib);
+    dib->colors.resize(40);
+    for (size_t i = 0; i < dib->colors.size(); ++i) dib->colors[i] = {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 5), 0};
+    for (size_t i = 0; i < dib->bits.size(); ++i) dib->bits[i] = uint8_t(i * 11 % 50);
+    const std::optional<std::vector<uint32_t>> pixels = ExpandDibTo32(*dib);
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->size(), size_t(7 * 5));
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x)
+            EXPECT_EQ((*pixels)[size_t(y * 7 + x)], 0xFF000000u | DibStoredPixelRgb(*dib, x, 4 - y)) << x << "," << y;
+    std::vector<uint32_t> small(7 * 4);
+    EXPECT_FALSE(ExpandDibTo32Into(*dib, small)) << "fewer pixels than the image";
+}
+
+// Packing many colours into an 8-bit image takes each to its nearest table entry, however the
+// colours repeat and alternate (the answers kept for recent colours stay right).
+TEST(Dib, PackingTakesEachColourToItsNearestEntry) {
+    constexpr int32_t kWidth = 64, kHeight = 48;
+    std::optional<PackedDib> dib = CreateDib(kWidth, kHeight, 8);
+    ASSERT_TRUE(dib);
+    dib->colors.resize(256);
+    for (size_t i = 0; i < 256; ++i) dib->colors[i] = {uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13), 0};
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t((i * 2654435761u) & 0xFFFFFF);
+    for (size_t i = 0; i < pixels.size(); i += 5) pixels[i] = pixels[i / 7]; // colours seen before
+    ASSERT_TRUE(PackDibFrom32(*dib, pixels));
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t c = pixels[size_t(y * kWidth + x)];
+            int best = 0, bestDistance = 1 << 30;
+            for (int i = 0; i < 256; ++i) {
+                const int dr = int((c >> 16) & 0xFF) - dib->colors[size_t(i)].rgbRed;
+                const int dg = int((c >> 8) & 0xFF) - dib->colors[size_t(i)].rgbGreen;
+                const int db = int(c & 0xFF) - dib->colors[size_t(i)].rgbBlue;
+                if (dr * dr + dg * dg + db * db < bestDistance) {
+                    bestDistance = dr * dr + dg * dg + db * db;
+                    best = i;
+                }
+            }
+            const uint64_t stride = DibBytesPerLine(dib->header);
+            ASSERT_EQ(dib->bits[size_t(uint64_t(kHeight - 1 - y) * stride + uint64_t(x))], best) << x << "," << y;
+        }
+}
+
 } // namespace
 } // namespace tracemill
