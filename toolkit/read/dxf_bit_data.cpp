@@ -18,13 +18,6 @@ Point3 rdDxfReadPoint(DxfLoadState& state, uint16_t baseCode) {
     return point;
 }
 
-Point2 rdDxfReadPoint2(DxfLoadState& state, uint16_t baseCode) {
-    const DxfGroup& group = state.group();
-    Point2 point{group.real, 0.0};
-    if (rdDxfExpectGroup(state, uint16_t(baseCode + 10))) point.y = group.real;
-    return point;
-}
-
 void rdDxfBeginBitData(DxfLoadState& state) { wrBitSectionBegin(state.bits); }
 
 int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& references, OwnedStream* graphics) {

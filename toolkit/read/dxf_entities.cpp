@@ -330,13 +330,9 @@ int EntityReader::readLeader() {
             leader.horizontalDirection = Point3{};
             directionGiven = true;
         }
-        switch (g.code) {
-        case 3: session_.entityRefs.dimStyle = g.text; return true;
-        case 10: leader.points.push_back(rdDxfReadPoint(s_, 10)); return true;
-        case 76: return true;  // the vertex count: the list's size
-        default: return false;
-        }
-    });
+        if (g.code == 3) session_.entityRefs.dimStyle = g.text;
+        return g.code == 3;
+    }, {&dxfLeaderVertexList(), 1});
     // With a hook line the file lists the hook's vertex before the last one; it is not kept.
     if (read && leader.hookLine && leader.points.size() >= 2) leader.points.erase(leader.points.end() - 2);
     if (read && !directionGiven) leader.horizontalDirection = planeXAxis(e_.header.extrusion);
@@ -344,40 +340,13 @@ int EntityReader::readLeader() {
 }
 
 int EntityReader::readMline() {
-    MlineBody& mline = e_.bodyAs<MlineBody>();
-    MlineElementParameters* element = nullptr;
-    bool areaFill = false;
-    return groups(mline, dxfMlineFields(), [&](const DxfGroup& g) {
-        MlineVertex* vertex = mline.vertices.empty() ? nullptr : &mline.vertices.back();
-        switch (g.code) {
-        case 2: session_.entityRefs.mlineStyle = g.text; return true;
-        case 72: return true;  // the vertex count: the list's size
-        case 11:
-            mline.vertices.emplace_back();
-            mline.vertices.back().position = rdDxfReadPoint(s_, 11);
-            element = nullptr;
-            return true;
-        case 12:
-            if (vertex) vertex->direction = rdDxfReadPoint(s_, 12);
-            return true;
-        case 13:
-            if (vertex) vertex->miter = rdDxfReadPoint(s_, 13);
-            return true;
-        case 74:
-            if (vertex) {
-                vertex->elements.emplace_back();
-                element = &vertex->elements.back();
-            }
-            areaFill = false;
-            return true;
-        case 75: areaFill = true; return true;
-        case 41:
-        case 42:
-            if (element) (g.code == 42 || areaFill ? element->areaFill : element->segment).push_back(g.real);
-            return true;
-        default: return false;
-        }
-    });
+    return groups(
+        e_.bodyAs<MlineBody>(), dxfMlineFields(),
+        [&](const DxfGroup& g) {
+            if (g.code == 2) session_.entityRefs.mlineStyle = g.text;
+            return g.code == 2;
+        },
+        {&dxfMlineVertexList(), 1});
 }
 
 int EntityReader::readLwpolyline() {

@@ -97,9 +97,11 @@ constexpr DxfField<R> kFields[] = {DXF_POINT(11, r)};
 // keeps the weights in a list of their own, and a weight is read wherever it stands.
 struct ControlPoints {
     static size_t size(const R& r) { return r.data.controlPoints.size(); }
-    static bool store(R& r, const DxfGroup& g) {
+    static bool store(R& r, const DxfGroup& g, int64_t bytesLeft) {
         std::vector<Point3>& points = r.data.controlPoints;
-        if (g.code == 41) {
+        if (g.code == 73) {
+            points.reserve(points.size() + dxfListRoom(dxfCountValue(g), bytesLeft));
+        } else if (g.code == 41) {
             r.data.weights.push_back(g.real);
         } else if (g.code == 10) {
             points.push_back({g.real, 0.0, 0.0});
@@ -122,13 +124,12 @@ struct ControlPoints {
         weight.code = 41;
         weight.real = index < r.data.weights.size() ? r.data.weights[index] : 1.0;
     }
-    static void reserve(R& r, size_t elements) { r.data.controlPoints.reserve(r.data.controlPoints.size() + elements); }
     static constexpr uint16_t kCodes[] = {10, 20, 30, 41};
 };
 
 constexpr DxfList<R> kLists[] = {
     DxfListOf<R, double, Knots, knot::kFields, 72>::kList,
-    {ControlPoints::size, ControlPoints::store, ControlPoints::load, ControlPoints::kCodes, 73, ControlPoints::reserve},
+    {ControlPoints::size, ControlPoints::store, ControlPoints::load, ControlPoints::kCodes, 73},
     DxfListOf<R, Point3, FitPoints, fit::kFields, 74>::kList,
 };
 } // namespace spline
@@ -347,6 +348,11 @@ constexpr DxfField<R> kFields[] = {
     DXF_POINT(213, r.annotationOffset),
     DXF_HANDLE(340, r.annotation),
 };
+namespace vertex {
+using R = Point3;
+constexpr DxfField<R> kFields[] = {DXF_POINT(10, r)};
+} // namespace vertex
+using Vertices = DxfListOf<R, Point3, DxfMember<&R::points>, vertex::kFields, 76>;
 } // namespace leader
 
 namespace tolerance {
@@ -369,6 +375,35 @@ constexpr DxfField<R> kFields[] = {
     DXF_BYTE(73, r.lineCount),
     DXF_HANDLE(340, r.style),
 };
+
+// At each vertex, per line of the style: its segment parameters (count 74, each 41) and its
+// area fill parameters (count 75, each 42).
+namespace parameter {
+using R = double;
+constexpr DxfField<R> kSegmentFields[] = {DXF_REAL(41, r)};
+constexpr DxfField<R> kAreaFillFields[] = {DXF_REAL(42, r)};
+} // namespace parameter
+using Segment = DxfListOf<MlineElementParameters, double, DxfMember<&MlineElementParameters::segment>,
+                          parameter::kSegmentFields, 74>;
+using AreaFill = DxfListOf<MlineElementParameters, double, DxfMember<&MlineElementParameters::areaFill>,
+                           parameter::kAreaFillFields, 75>;
+constexpr DxfList<MlineElementParameters> kParameterLists[] = {Segment::kList, AreaFill::kList};
+constexpr std::span<const DxfList<MlineElementParameters>> parameterLists() { return kParameterLists; }
+constexpr std::span<const DxfField<MlineElementParameters>> kNoFields{};
+using Parameters = DxfListOf<MlineVertex, MlineElementParameters, DxfMember<&MlineVertex::elements>,
+                             kNoFields, 0, nullptr, parameterLists>;
+
+namespace vertex {
+using R = MlineVertex;
+constexpr DxfField<R> kFields[] = {
+    DXF_POINT(11, r.position),
+    DXF_POINT(12, r.direction),
+    DXF_POINT(13, r.miter),
+};
+} // namespace vertex
+constexpr DxfList<MlineVertex> kVertexLists[] = {Parameters::kList};
+constexpr std::span<const DxfList<MlineVertex>> vertexLists() { return kVertexLists; }
+using Vertices = DxfListOf<R, MlineVertex, DxfMember<&R::vertices>, vertex::kFields, 72, nullptr, vertexLists>;
 } // namespace mline
 
 namespace image {
@@ -527,6 +562,8 @@ std::span<const DxfField<MlineBody>> dxfMlineFields() { return mline::kFields; }
 std::span<const DxfField<RasterImageBody>> dxfRasterImageFields() { return image::kFields; }
 const DxfList<RasterImageBody>& dxfClipVertexList() { return image::ClipVertices::kList; }
 std::span<const DxfList<SplineBody>> dxfSplineLists() { return spline::kLists; }
+const DxfList<LeaderBody>& dxfLeaderVertexList() { return leader::Vertices::kList; }
+const DxfList<MlineBody>& dxfMlineVertexList() { return mline::Vertices::kList; }
 const DxfList<LwpolylineBody>& dxfLwpolylineVertexList() { return lwpolyline::Vertices::kList; }
 std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields() { return ole::kFields; }
 std::span<const DxfField<RtextBody>> dxfRtextFields() { return rtext::kFields; }

@@ -44,6 +44,10 @@ std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields();
 std::span<const DxfList<SplineBody>> dxfSplineLists();
 // The vertices (count 90): widths and bulges as the polyline's flags say.
 const DxfList<LwpolylineBody>& dxfLwpolylineVertexList();
+// The vertices (count 76; with a hook line the file adds the hook's end before the last).
+const DxfList<LeaderBody>& dxfLeaderVertexList();
+// The vertices (count 72), each with the parameters of every line of the style.
+const DxfList<MlineBody>& dxfMlineVertexList();
 // The clip boundary's vertices (count 91).
 const DxfList<RasterImageBody>& dxfClipVertexList();
 

@@ -103,78 +103,16 @@ constexpr bool dxfFieldsDistinct(std::span<const DxfField<Record>> table) {
     return true;
 }
 
-// A list part of a record: a run of elements, each the groups of its element fields in file
-// order, the first of which starts an element, after the list's count group when it has one.
-// The reader hands a group to `store` (false when the code is none of the list's); the writer
-// takes element `index`'s groups from `load`.
-template <class Record>
-struct DxfList {
-    size_t (*size)(const Record&);
-    bool (*store)(Record&, const DxfGroup&);
-    void (*load)(const Record&, size_t index, std::vector<DxfGroup>& groups);
-    std::span<const uint16_t> elementCodes;  // every code of an element (each axis), in file order
-    // The group that gives the number of elements (0: the list has none). The reader takes it
-    // as a hint of the room to make, never as the number of elements that follow.
-    uint16_t countCode = 0;
-    void (*reserve)(Record&, size_t elements) = nullptr;
-};
-
-// The vector of a record that a member holds: the access of a list part to its elements.
-template <auto Member>
-struct DxfMember {
-    static auto& of(auto& record) { return record.*Member; }
-};
-
-// The list part of a vector of the record (reached through `Access::of`) whose elements the
-// table `Fields` (in file order) describes, with the count group `CountCode` (0: none). `Keep`,
-// when given, says whether an element's field of a code is written (a field the record's flags
-// leave out of the file).
-template <class Record, class Element, class Access, const auto& Fields, uint16_t CountCode = 0,
-          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr>
-struct DxfListOf {
-    static constexpr std::span<const DxfField<Element>> fields() { return Fields; }
-    static size_t size(const Record& record) { return Access::of(record).size(); }
-    static bool store(Record& record, const DxfGroup& group) {
-        const DxfField<Element>* field = dxfFindFieldInFileOrder(fields(), group.code);
-        if (!field) return false;
-        auto& list = Access::of(record);
-        if (group.code == fields().front().code) list.emplace_back();
-        // A group of an element before any element started belongs to none.
-        if (!list.empty()) field->store(list.back(), group);
-        return true;
-    }
-    static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
-        const Element& element = Access::of(record)[index];
-        for (const DxfField<Element>& field : fields()) {
-            if constexpr (Keep != nullptr) {
-                if (!Keep(record, element, field.code)) continue;
-            }
-            for (uint16_t axis = 0; axis < field.axes; ++axis) {
-                DxfGroup& group = groups.emplace_back();
-                group.code = uint16_t(field.code + 10 * axis);
-                field.load(element, group);
-            }
-        }
-    }
-    static void reserve(Record& record, size_t elements) {
-        auto& list = Access::of(record);
-        list.reserve(list.size() + elements);
-    }
-    static constexpr auto kElementCodes = [] {
-        constexpr size_t count = [] {
-            size_t n = 0;
-            for (const DxfField<Element>& field : Fields) n += field.axes;
-            return n;
-        }();
-        std::array<uint16_t, count> codes{};
-        size_t at = 0;
-        for (const DxfField<Element>& field : Fields) {
-            for (uint16_t axis = 0; axis < field.axes; ++axis) codes[at++] = uint16_t(field.code + 10 * axis);
-        }
-        return codes;
-    }();
-    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode, reserve};
-};
+// The room a count group makes: no more elements than the rest of the input could hold
+// (`bytesLeft`, an element taking `kDxfMinGroupBytes` at the least) and no more than
+// `kDxfMaxReservedElements`, so that a count larger than the groups that follow (in each of
+// many records) makes little room; more elements than that grow the list as they come.
+inline constexpr int64_t kDxfMinGroupBytes = 2;
+inline constexpr int64_t kDxfMaxReservedElements = 1024;
+inline size_t dxfListRoom(int64_t count, int64_t bytesLeft) {
+    const int64_t bound = std::min(bytesLeft / kDxfMinGroupBytes, kDxfMaxReservedElements);
+    return size_t(std::clamp<int64_t>(count, 0, std::max<int64_t>(bound, 0)));
+}
 
 // The integer of a count group, by the value type of its code (16 or 32 bits).
 inline int64_t dxfCountValue(const DxfGroup& group) {
@@ -192,27 +130,122 @@ inline DxfGroup dxfCountGroup(uint16_t code, size_t elements) {
     return group;
 }
 
-// The room a count group makes: no more elements than the rest of the input could hold
-// (`bytesLeft`, an element taking `kDxfMinGroupBytes` at the least)
-// and no more than `kDxfMaxReservedElements`, so that a count larger than the groups that
-// follow allocates nothing the elements read do not use; more elements than that grow the
-// list as they come.
-inline constexpr int64_t kDxfMinGroupBytes = 2;
-inline constexpr int64_t kDxfMaxReservedElements = 65536;
-inline size_t dxfListRoom(int64_t count, int64_t bytesLeft) {
-    const int64_t bound = std::min(bytesLeft / kDxfMinGroupBytes, kDxfMaxReservedElements);
-    return size_t(std::clamp<int64_t>(count, 0, std::max<int64_t>(bound, 0)));
+// A list part of a record: a run of elements, each the groups of its element fields in file
+// order, the first of which starts an element, after the list's count group when it has one.
+// The reader hands a group to `store`, the writer takes element `index`'s groups from `load`.
+template <class Record>
+struct DxfList {
+    size_t (*size)(const Record&);
+    // Takes a group of the list: its count (a hint of the room to make, bounded by `bytesLeft`,
+    // the input after the group; never the number of elements that follow) or an element's
+    // group. False when the code is none of the list's.
+    bool (*store)(Record&, const DxfGroup&, int64_t bytesLeft);
+    void (*load)(const Record&, size_t index, std::vector<DxfGroup>& groups);
+    // Every code of an element (each axis, the counts and codes of its own lists), in file order.
+    std::span<const uint16_t> elementCodes;
+    uint16_t countCode = 0;  // the group that gives the number of elements; 0: none
+};
+
+template <class Record>
+constexpr bool dxfListHasCode(const DxfList<Record>& list, uint16_t code) {
+    if (list.countCode != 0 && code == list.countCode) return true;
+    for (uint16_t element : list.elementCodes) {
+        if (element == code) return true;
+    }
+    return false;
 }
 
-// Hands a group to a list part: its count group makes room for the elements (dxfListRoom),
-// an element's group is stored. False when the code is none of the list's.
-template <class Record>
-bool dxfStoreListGroup(const DxfList<Record>& list, Record& record, const DxfGroup& group, int64_t bytesLeft) {
-    if (list.countCode != 0 && group.code == list.countCode) {
-        if (list.reserve) list.reserve(record, dxfListRoom(dxfCountValue(group), bytesLeft));
+// The vector of a record that a member holds: the access of a list part to its elements.
+template <auto Member>
+struct DxfMember {
+    static auto& of(auto& record) { return record.*Member; }
+};
+
+// The list part of a vector of the record (reached through `Access::of`) whose elements the
+// table `Fields` (in file order) describes, then the element's own list parts (`Lists`, when
+// given), each after the fields; with the count group `CountCode` (0: none). An element starts
+// at the first field's code (with no fields, at the first list's count). `Keep`, when given,
+// says whether an element's field of a code is written (a field the record's flags leave out).
+template <class Record, class Element, class Access, const auto& Fields, uint16_t CountCode = 0,
+          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr,
+          std::span<const DxfList<Element>> (*Lists)() = nullptr>
+struct DxfListOf {
+    static constexpr std::span<const DxfField<Element>> fields() { return Fields; }
+    static constexpr std::span<const DxfList<Element>> lists() {
+        if constexpr (Lists != nullptr) {
+            return Lists();
+        } else {
+            return {};
+        }
+    }
+    static constexpr uint16_t kStartCode = fields().empty() ? lists().front().countCode : fields().front().code;
+    static size_t size(const Record& record) { return Access::of(record).size(); }
+    static bool store(Record& record, const DxfGroup& group, int64_t bytesLeft) {
+        auto& list = Access::of(record);
+        if (CountCode != 0 && group.code == CountCode) {
+            list.reserve(list.size() + dxfListRoom(dxfCountValue(group), bytesLeft));
+            return true;
+        }
+        const DxfField<Element>* field = dxfFindFieldInFileOrder(fields(), group.code);
+        const DxfList<Element>* inner = nullptr;
+        for (const DxfList<Element>& candidate : lists()) {
+            if (!field && !inner && dxfListHasCode(candidate, group.code)) inner = &candidate;
+        }
+        if (!field && !inner) return false;
+        if (group.code == kStartCode) list.emplace_back();
+        // A group of an element before any element started belongs to none.
+        if (list.empty()) return true;
+        if (field) {
+            field->store(list.back(), group);
+        } else {
+            inner->store(list.back(), group, bytesLeft);
+        }
         return true;
     }
-    return list.store(record, group);
+    static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
+        const Element& element = Access::of(record)[index];
+        for (const DxfField<Element>& field : fields()) {
+            if constexpr (Keep != nullptr) {
+                if (!Keep(record, element, field.code)) continue;
+            }
+            for (uint16_t axis = 0; axis < field.axes; ++axis) {
+                DxfGroup& group = groups.emplace_back();
+                group.code = uint16_t(field.code + 10 * axis);
+                field.load(element, group);
+            }
+        }
+        for (const DxfList<Element>& inner : lists()) {
+            const size_t count = inner.size(element);
+            if (inner.countCode != 0) groups.push_back(dxfCountGroup(inner.countCode, count));
+            for (size_t i = 0; i < count; ++i) inner.load(element, i, groups);
+        }
+    }
+    static constexpr size_t kCodeCount = [] {
+        size_t n = 0;
+        for (const DxfField<Element>& field : fields()) n += field.axes;
+        for (const DxfList<Element>& inner : lists()) n += (inner.countCode != 0) + inner.elementCodes.size();
+        return n;
+    }();
+    static constexpr std::array<uint16_t, kCodeCount> kElementCodes = [] {
+        std::array<uint16_t, kCodeCount> codes{};
+        size_t at = 0;
+        for (const DxfField<Element>& field : fields()) {
+            for (uint16_t axis = 0; axis < field.axes; ++axis) codes[at++] = uint16_t(field.code + 10 * axis);
+        }
+        for (const DxfList<Element>& inner : lists()) {
+            if (inner.countCode != 0) codes[at++] = inner.countCode;
+            for (uint16_t code : inner.elementCodes) codes[at++] = code;
+        }
+        return codes;
+    }();
+    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
+};
+
+// Hands a group to a list part (its count or an element's group); false when the code is none
+// of the list's.
+template <class Record>
+bool dxfStoreListGroup(const DxfList<Record>& list, Record& record, const DxfGroup& group, int64_t bytesLeft) {
+    return list.store(record, group, bytesLeft);
 }
 
 // Stores the group through the table; 1 when the table has its code.

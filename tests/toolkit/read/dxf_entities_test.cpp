@@ -182,6 +182,32 @@ TEST_F(DxfEntitiesTest, ListCountsAreHintsAndTheElementsHeldAreRead) {
     }
 }
 
+// A multiline's parameters go to the line (74 starts one) of the vertex (11 starts one) they
+// follow; parameters before any line of a vertex belong to none.
+TEST_F(DxfEntitiesTest, MultilineParametersBelongToTheirLineAndVertex) {
+    DrawingPtr drawing;
+    const auto list = modelEntities("AC1015", {
+        {0, "MLINE"}, {5, "42"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMline"}, {72, "2"}, {73, "2"},
+        {10, "0"}, {20, "0"}, {30, "0"},
+        {11, "1"}, {21, "2"}, {31, "3"}, {12, "1"}, {22, "0"}, {32, "0"}, {13, "0"}, {23, "1"}, {33, "0"},
+        {74, "2"}, {41, "0.5"}, {41, "0"}, {75, "1"}, {42, "7"}, {74, "1"}, {41, "-0.5"}, {75, "0"},
+        {11, "5"}, {21, "0"}, {31, "0"}, {41, "9"}, {74, "0"}, {75, "0"},
+    }, drawing);
+    ASSERT_EQ(list.size(), 1u);
+    const MlineBody& mline = list[0]->bodyAs<MlineBody>();
+    ASSERT_EQ(mline.vertices.size(), 2u);
+    const MlineVertex& first = mline.vertices[0];
+    EXPECT_EQ(first.position, (Point3{1, 2, 3}));
+    EXPECT_EQ(first.miter, (Point3{0, 1, 0}));
+    ASSERT_EQ(first.elements.size(), 2u);
+    EXPECT_EQ(first.elements[0].segment, (std::vector<double>{0.5, 0}));
+    EXPECT_EQ(first.elements[0].areaFill, (std::vector<double>{7}));
+    EXPECT_EQ(first.elements[1].segment, (std::vector<double>{-0.5}));
+    EXPECT_TRUE(first.elements[1].areaFill.empty());
+    ASSERT_EQ(mline.vertices[1].elements.size(), 1u);
+    EXPECT_TRUE(mline.vertices[1].elements[0].segment.empty());
+}
+
 // A leader without 211 runs along the x axis of its plane: (1, 0, 0), or for an extrusion the
 // x axis the arbitrary axis rule gives that plane. A direction given in part keeps 0 for the
 // groups left out.

@@ -213,19 +213,22 @@ int ModernWriter::leader() {
         !realIfNotZero(41, b.textWidth)) {
         return 0;
     }
-    const bool hook = b.hookLine && !b.points.empty();
-    if (!wrDxfInt16(o_, 76, int16_t(b.points.size() + (hook ? 1 : 0)))) return 0;
-    for (size_t i = 0; i < b.points.size(); ++i) {
-        if (hook && i + 1 == b.points.size()) {
-            DimArrowSettings settings;
-            dbGetDimArrowSettings(const_cast<Drawing*>(&d_), h_, settings, b.dimensionStyle);
-            const double size = settings.arrowSize * settings.scale * (b.hookLineOnXDirection ? 1.0 : -1.0);
-            const Point3& last = b.points.back();
-            const Point3 extra{last.x + b.horizontalDirection.x * size, last.y + b.horizontalDirection.y * size,
-                               last.z + b.horizontalDirection.z * size};
-            if (!p_.pointR12(10, extra)) return 0;
-        }
-        if (!p_.pointR12(10, b.points[i])) return 0;
+    // With a hook line the file lists the hook's end before the last vertex, and counts it.
+    const DxfList<LeaderBody>& vertices = dxfLeaderVertexList();
+    const size_t count = b.points.size();
+    const bool hook = b.hookLine && count != 0;
+    if (!wrDxfGroupValue(o_, dxfCountGroup(vertices.countCode, count + (hook ? 1 : 0))) ||
+        !wrDxfListElements(o_, vertices, b, 0, hook ? count - 1 : count)) {
+        return 0;
+    }
+    if (hook) {
+        DimArrowSettings settings;
+        dbGetDimArrowSettings(const_cast<Drawing*>(&d_), h_, settings, b.dimensionStyle);
+        const double size = settings.arrowSize * settings.scale * (b.hookLineOnXDirection ? 1.0 : -1.0);
+        const Point3& last = b.points.back();
+        const Point3 end{last.x + b.horizontalDirection.x * size, last.y + b.horizontalDirection.y * size,
+                         last.z + b.horizontalDirection.z * size};
+        if (!p_.pointR12(10, end) || !wrDxfListElements(o_, vertices, b, count - 1, count)) return 0;
     }
     if (!wrDxfField(o_, t, b, 77)) return 0;
     if (!b.annotation.isNull() && !wrDxfHandle(o_, 340, b.annotation)) return 0;
@@ -289,25 +292,11 @@ int ModernWriter::mline() {
     }
     if (!subclass("AcDbMline") || !wrDxfSymbolName(d_, o_, 2, style, 0, wrSymbolNameLimit()) ||
         !wrDxfHandle(o_, 340, b.style) || !wrDxfDouble(o_, 40, b.scale) || !wrDxfInt16(o_, 70, b.justification) ||
-        !wrDxfInt16(o_, 71, b.flags) || !wrDxfInt16(o_, 72, int16_t(b.vertices.size())) ||
+        !wrDxfInt16(o_, 71, b.flags) || !wrDxfListCount(o_, dxfMlineVertexList(), b) ||
         !wrDxfInt16(o_, 73, b.lineCount) || !wrDxfPoint3dFull(o_, 10, b.basePoint) || !extrusion()) {
         return 0;
     }
-    for (const MlineVertex& vertex : b.vertices) {
-        if (!p_.point3d(11, vertex.position) || !p_.point3d(12, vertex.direction) || !p_.point3d(13, vertex.miter))
-            return 0;
-        for (const MlineElementParameters& element : vertex.elements) {
-            if (!wrDxfInt16(o_, 74, int16_t(element.segment.size()))) return 0;
-            for (double value : element.segment) {
-                if (!wrDxfDouble(o_, 41, value)) return 0;
-            }
-            if (!wrDxfInt16(o_, 75, int16_t(element.areaFill.size()))) return 0;
-            for (double value : element.areaFill) {
-                if (!wrDxfDouble(o_, 42, value)) return 0;
-            }
-        }
-    }
-    return 1;
+    return wrDxfListElements(o_, dxfMlineVertexList(), b);
 }
 
 int ModernWriter::lwpolyline() {

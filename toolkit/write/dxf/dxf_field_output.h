@@ -2,6 +2,8 @@
 // field a group code carries, the writer says which codes it writes, in which order and when.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "toolkit/read/dxf_fields.h"
@@ -62,12 +64,13 @@ int wrDxfListCount(OutputContext& output, const DxfList<Record>& list, const Rec
     return list.countCode == 0 || wrDxfGroupValue(output, dxfCountGroup(list.countCode, list.size(record)));
 }
 
-// Every element of a list part, each its groups in file order (reals with 16 decimals when
-// `full`).
+// The elements of a list part from `first` up to `end` (all by default), each its groups in
+// file order (reals with 16 decimals when `full`).
 template <class Record>
-int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const Record& record, bool full = false) {
+int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const Record& record, size_t first = 0,
+                      size_t end = SIZE_MAX, bool full = false) {
     std::vector<DxfGroup> groups;
-    for (size_t i = 0, count = list.size(record); i < count; ++i) {
+    for (size_t i = first, count = std::min(end, list.size(record)); i < count; ++i) {
         groups.clear();
         list.load(record, i, groups);
         for (const DxfGroup& group : groups) {
@@ -80,7 +83,7 @@ int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const 
 // A list part: its count group, then its elements.
 template <class Record>
 int wrDxfListInFileOrder(OutputContext& output, const DxfList<Record>& list, const Record& record, bool full = false) {
-    return wrDxfListCount(output, list, record) && wrDxfListElements(output, list, record, full);
+    return wrDxfListCount(output, list, record) && wrDxfListElements(output, list, record, 0, SIZE_MAX, full);
 }
 
 // The real of a code, 0.0 when the table has none.

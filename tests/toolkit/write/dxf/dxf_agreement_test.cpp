@@ -416,6 +416,29 @@ void lwpolylineFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int
     }
 }
 
+// The vertices of a leader (with a hook line the file adds one, which the reader drops).
+void leaderVertices(Drawing*, LeaderBody& leader, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    for (size_t i = 0, count = listLength(rng); i < count; ++i)
+        leader.points.push_back(generatedPoint(rng));
+}
+
+// The vertices of a multiline, each with the segment and area fill parameters of its lines.
+void mlineVertices(Drawing*, MlineBody& mline, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    for (size_t i = 0, count = listLength(rng); i < count; ++i) {
+        MlineVertex& vertex = mline.vertices.emplace_back();
+        vertex.position = generatedPoint(rng);
+        vertex.direction = generatedPoint(rng);
+        vertex.miter = generatedPoint(rng);
+        for (size_t line = 0, lines = listLength(rng); line < lines; ++line) {
+            MlineElementParameters& parameters = vertex.elements.emplace_back();
+            for (size_t n = 0, segment = listLength(rng); n < segment; ++n)
+                parameters.segment.push_back(generatedReal(rng));
+            for (size_t n = 0, fill = rng() % 3; n < fill; ++n)
+                parameters.areaFill.push_back(generatedReal(rng));
+        }
+    }
+}
+
 // An IMAGE names its IMAGEDEF (an object of its own) and, through the reactor that the
 // definition keeps of it, is named back; its clip boundary is a list of vertices.
 void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
@@ -507,10 +530,10 @@ const EntityCase kEntityCases[] = {
      false,
      fromDescription<MtextBody>(dxfMtextFields, withTextStyle<MtextBody>)},
     {"TOLERANCE", kEntityTolerance, {}, kVersionAC1012, false, fromDescription(dxfToleranceFields)},
-    {"LEADER", kEntityLeader, {}, kVersionAC1012, false, fromDescription(dxfLeaderFields)},
+    {"LEADER", kEntityLeader, {}, kVersionAC1012, false, fromDescription<LeaderBody>(dxfLeaderFields, leaderVertices)},
     {"DIMENSION", kEntityDimension, {}, kVersionAC1003, false, fromDescription(dxfDimensionFields)},
     {"VIEWPORT", kEntityViewport, {}, kVersionAC1009, false, fromDescription(dxfViewportFields)},
-    {"MLINE", kEntityMline, {}, kVersionAC1012, false, fromDescription(dxfMlineFields)},
+    {"MLINE", kEntityMline, {}, kVersionAC1012, false, fromDescription<MlineBody>(dxfMlineFields, mlineVertices)},
     {"POLYLINE",
      kEntityPolyline,
      {},
@@ -789,7 +812,7 @@ template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*
                         for (uint16_t code : part.list->elementCodes) {
                             DxfGroup g = generatedGroup(code, rng);
                             if (dxfValueType(code) == DxfValueType::Handle) g.handle = listHandle(drawing, code);
-                            ASSERT_TRUE(part.list->store(body, g)) << code;
+                            ASSERT_TRUE(part.list->store(body, g, 1 << 20)) << code;
                         }
                     }
                     ASSERT_GT(part.list->size(body), 0u);
