@@ -1,4 +1,4 @@
-// Large blocks of memory (a whole file's bytes, the slabs of the node pool) taken straight from
+// Large blocks of memory (a whole file's bytes, the slabs of the node pool, large arrays) taken straight from
 // the system, aligned to 2 MiB and advised to the kernel as candidates for huge pages (on
 // Linux), so that filling them faults memory in 2 MiB at a time instead of 4 KiB, and reading
 // them takes one translation entry per 2 MiB. Elsewhere they come from the general heap.
@@ -6,10 +6,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 namespace tracemill {
 
 inline constexpr std::size_t kLargeBlockAlignment = std::size_t(2) << 20;
+
+// Whether this is a build with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizerBuild = true;
+#else
+inline constexpr bool kAddressSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizerBuild = false;
+#endif
+
+// Builds with AddressSanitizer keep LargeVector storage on the general heap, so that the
+// sanitizer checks every access to it (the arrays of a reader of damaged files most of all).
+inline constexpr bool kLargeVectorsOnTheHeap = kAddressSanitizerBuild;
 
 // `bytes` (rounded up to whole 2 MiB) of memory aligned to 2 MiB, advised for huge pages when
 // `adviseHugePages`; null when memory is exhausted. Its contents are zero on Linux, undefined
@@ -42,5 +61,35 @@ private:
     uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// An allocator that takes arrays of 2 MiB and more as large blocks and smaller ones from the
+// general heap: for the arrays a large load fills and searches (an object map of a million
+// entries, its index by handle), which then take one translation entry per 2 MiB.
+template <class T> class LargeBlockAllocator {
+public:
+    using value_type = T;
+
+    LargeBlockAllocator() = default;
+    template <class U> LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        const std::size_t bytes = count * sizeof(T);
+        if (kLargeVectorsOnTheHeap || bytes < kLargeBlockAlignment) return static_cast<T*>(::operator new(bytes));
+        void* block = dbAllocateLargeBlock(bytes, true);
+        if (!block) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* array, std::size_t count) noexcept {
+        const std::size_t bytes = count * sizeof(T);
+        if (kLargeVectorsOnTheHeap || bytes < kLargeBlockAlignment) ::operator delete(array);
+        else dbFreeLargeBlock(array, bytes);
+    }
+
+    template <class U> bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+};
+
+// A vector whose storage is a large block once it reaches 2 MiB.
+template <class T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
 } // namespace tracemill

@@ -21,22 +21,14 @@
 #include <cstddef>
 #include <new>
 
+#include "toolkit/core/large_block.h"
+
 namespace tracemill {
 
 inline constexpr std::size_t kNodePoolSlabBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kNodePoolLargestSlot = 2048;
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kNodePoolBypassedByDefault = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kNodePoolBypassedByDefault = true;
-#else
-inline constexpr bool kNodePoolBypassedByDefault = false;
-#endif
-#else
-inline constexpr bool kNodePoolBypassedByDefault = false;
-#endif
+inline constexpr bool kNodePoolBypassedByDefault = kAddressSanitizerBuild;
 
 // Whether nodes come from the general heap instead of the slabs: always false without
 // AddressSanitizer; under it true unless a NodePoolSlabsInUse lives.

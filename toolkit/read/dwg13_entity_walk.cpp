@@ -17,7 +17,7 @@ void Dwg13EntityWalk::useMap(const ObjectMap* map) {
 // then count as not read).
 void Dwg13EntityWalk::restart() {
     const ObjectMap* map = map_;
-    std::vector<uint32_t> readIn = std::move(readIn_);
+    LargeVector<uint32_t> readIn = std::move(readIn_);
     uint32_t walkNumber = walkNumber_ + 1;
     if (walkNumber == 0) {
         std::fill(readIn.begin(), readIn.end(), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/core/large_block.h"
 #include "toolkit/read/dwg13_entity_reader.h"
 #include "toolkit/read/dwg_object_map.h"
 
@@ -62,7 +63,7 @@ class Dwg13EntityWalk {
     void markVisited(Handle handle);
     void restart();
     const ObjectMap* map_ = nullptr;
-    std::vector<uint32_t> readIn_;
+    LargeVector<uint32_t> readIn_;
     uint32_t walkNumber_ = 0;
     std::unordered_set<uint64_t> visitedOutside_;
 };

@@ -459,7 +459,7 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
     nextObject_ = 0;
     objectList_.push_back(headerHandles_.namedObjectDictionary);
     Handle previous;
-    const std::vector<ObjectMapEntry>& byHandle = objects_.map().byHandle();
+    const LargeVector<ObjectMapEntry>& byHandle = objects_.map().byHandle();
     for (size_t i = 0; i < byHandle.size(); ++i) {
         const Handle handle = byHandle[i].handle;
         if (i > 0 && handle == previous) continue; // a handle the map repeats

@@ -31,7 +31,7 @@ void ObjectMap::finish() {
         byHandle_ = entries_;
         std::stable_sort(byHandle_.begin(), byHandle_.end(), handleBefore);
     }
-    const std::vector<ObjectMapEntry>& sorted = byHandle();
+    const LargeVector<ObjectMapEntry>& sorted = byHandle();
     if (sorted.empty() || sorted.size() >= UINT32_MAX) return;
     // The direct index costs 4 bytes a handle of the span: kept when the span is at most four
     // times the number of entries (at most 16 bytes an entry).
@@ -49,7 +49,7 @@ size_t ObjectMap::indexOf(Handle handle) const {
         if (handle.value < denseBase_ || at >= dense_.size() || dense_[size_t(at)] == 0) return kAbsent;
         return dense_[size_t(at)] - 1;
     }
-    const std::vector<ObjectMapEntry>& sorted = byHandle();
+    const LargeVector<ObjectMapEntry>& sorted = byHandle();
     auto it = std::lower_bound(sorted.begin(), sorted.end(), handle,
                                [](const ObjectMapEntry& e, Handle h) { return e.handle < h; });
     if (it == sorted.end() || it->handle != handle) return kAbsent;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/core/large_block.h"
 
 namespace tracemill {
 
@@ -28,9 +29,9 @@ class ObjectMap {
 
     size_t size() const { return entries_.size(); }
     // The entries in file order.
-    const std::vector<ObjectMapEntry>& entries() const { return entries_; }
+    const LargeVector<ObjectMapEntry>& entries() const { return entries_; }
     // The entries in handle order (file order among equal handles).
-    const std::vector<ObjectMapEntry>& byHandle() const { return byHandle_.empty() ? entries_ : byHandle_; }
+    const LargeVector<ObjectMapEntry>& byHandle() const { return byHandle_.empty() ? entries_ : byHandle_; }
     // The place of a handle in byHandle(), the first of equal handles; kAbsent when the map
     // does not hold it. Places are below size(), so callers may keep a mark per entry.
     size_t indexOf(Handle handle) const;
@@ -43,14 +44,14 @@ class ObjectMap {
     size_t rejected = 0;
 
   private:
-    std::vector<ObjectMapEntry> entries_;
+    LargeVector<ObjectMapEntry> entries_;
     // A copy sorted by handle, made only when the file's order is not already that order
     // (files list their records by rising handle, so it is usually left empty).
-    std::vector<ObjectMapEntry> byHandle_;
+    LargeVector<ObjectMapEntry> byHandle_;
     // When the handles lie close together (as they do in files), the place + 1 of each handle
     // from denseBase_ on, 0 for a handle not in the map: a lookup without a search.
     uint64_t denseBase_ = 0;
-    std::vector<uint32_t> dense_;
+    LargeVector<uint32_t> dense_;
 };
 
 // Reads the map at `offset` of the file: sections of a big-endian 2-byte size (counting itself

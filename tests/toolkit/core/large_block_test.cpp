@@ -63,5 +63,25 @@ TEST(LargeBlock, ImpossibleSizesGiveNoBlockAndAssignmentReplaces) {
     EXPECT_EQ(first.data(), nullptr);
 }
 
+// A vector grows from the heap into large blocks and keeps its elements through every move of
+// its storage; copies and shrinking keep them too; large storage lies on the 2 MiB alignment
+// (outside sanitizer builds, which keep it on the heap).
+TEST(LargeBlock, LargeVectorsKeepTheirElementsAcrossTheStorageKinds) {
+    LargeVector<uint64_t> values;
+    const size_t count = 3 * kLargeBlockAlignment / sizeof(uint64_t) + 5;
+    for (size_t i = 0; i < count; ++i) {
+        values.push_back(i * 2654435761u);
+        if (!kLargeVectorsOnTheHeap && values.capacity() * sizeof(uint64_t) >= kLargeBlockAlignment) {
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % kLargeBlockAlignment, 0u) << i;
+        }
+    }
+    LargeVector<uint64_t> copy = values;
+    values.resize(10);
+    values.shrink_to_fit();
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(copy[i], i * 2654435761u) << i;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], i * 2654435761u);
+    EXPECT_THROW(LargeBlockAllocator<uint64_t>().allocate(SIZE_MAX / 4), std::bad_alloc);
+}
+
 } // namespace
 } // namespace tracemill
