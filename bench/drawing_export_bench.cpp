@@ -7,7 +7,9 @@
 // in turn with those, with the curve resolution's fixed chord counts, as before curves were
 // fitted to the device, and the bitmap also with its thin lines drawn one by one, as before
 // they were drawn band by band, and with each band clipping every line again, as before the
-// lines were clipped once; the median of each is printed beside the others with their ratio.
+// lines were clipped once; and every export also with the zoom to the extents walking the
+// drawing again instead of taking the one kept from the run before (the drawing does not
+// change between runs). The median of each is printed beside the others with their ratio.
 // Times are wall and CPU time of the export call; the memory is how far the export raised the
 // peak resident set above what the process held when it began (the largest of the runs),
 // against what the loaded drawing holds (its target: at most twice that). Vector figures are primitives that reach
@@ -32,6 +34,7 @@
 
 #include "app/render/devices/output_device.h"
 #include "app/render/drawing_object.h"
+#include "app/render/extents_pass_cache.h"
 #include "app/render/hook_sets.h"
 #include "app/render/raster_export.h"
 #include "app/render/render_pass.h"
@@ -127,13 +130,17 @@ Run timed(const std::function<bool()>& run) {
 
 // The ways of exporting: curves fitted to the device, or the resolution's fixed counts; and
 // for the bitmap, fitted curves with the thin lines drawn one by one instead of band by band,
-// or band by band with every band clipping each line again.
-constexpr int kWays = 4;
-constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords", "lines 1 by 1", "band clipping"};
+// or band by band with every band clipping each line again; and for every export the zoom to
+// the extents walking the drawing again instead of taking the kept one.
+constexpr int kWays = 5;
+constexpr int kWalksAgain = 4;
+constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords", "lines 1 by 1", "band clipping",
+                                          "walks again"};
 void useWay(int way) {
     dbSetChordTolerance(way == 1 ? 0.0 : kDefaultChordTolerance);
     gdi::BandedLines::setEnabled(way != 2);
     gdi::BandedLines::setClippedOnce(way != 3);
+    ExtentsPassCache::SetEnabled(way != kWalksAgain);
 }
 
 } // namespace
@@ -143,7 +150,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp";
     const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 5);
-    const std::string chosenWays = argc > 5 ? argv[5] : "0123";
+    const std::string chosenWays = argc > 5 ? argv[5] : "01234";
     if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     CToolkitLifetime toolkit;
@@ -204,10 +211,13 @@ int main(int argc, char** argv) {
     for (const Export& e : exports) {
         if (wanted.find(e.key) == std::string::npos) continue;
         const bool raster = std::string(e.key) == "bmp";
-        const int ways = raster ? kWays : 2;
-        const auto chosen = [&](int way) { return way < ways && chosenWays.find(char('0' + way)) != std::string::npos; };
+        const int ways = kWays;
+        const auto chosen = [&](int way) {
+            return (raster || way < 2 || way == kWalksAgain) && chosenWays.find(char('0' + way)) != std::string::npos;
+        };
         std::vector<Run> measured[kWays];
         double bytes[kWays] = {};
+        const uint64_t servedBefore = ExtentsPassCache::Served();
         for (int i = 0; i < runs; ++i) {
             for (int way = 0; way < ways; ++way) {
                 if (!chosen(way)) continue;
@@ -220,7 +230,8 @@ int main(int argc, char** argv) {
         useWay(0);
         Medians m[kWays];
         for (int way = 0; way < kWays; ++way) m[way] = mediansOf(measured[way]);
-        std::printf("%s export, medians of %d:\n", e.name, runs);
+        std::printf("%s export, medians of %d (%llu zooms to the extents taken as kept):\n", e.name, runs,
+                    static_cast<unsigned long long>(ExtentsPassCache::Served() - servedBefore));
         for (int way = 0; way < ways; ++way) {
             if (!chosen(way)) continue;
             std::printf("  %-13s %6.2f s wall, %6.2f s CPU, peak +%.0f MB (%.2f x the drawing), %.1f MB file", kWayNames[way],
@@ -228,7 +239,7 @@ int main(int argc, char** argv) {
             if (raster) {
                 std::printf(", %.2f x the target of 2 s\n", 2.0 / m[way].wall);
             } else {
-                const double rate = double(primitives[way]) / m[way].wall;
+                const double rate = double(primitives[way == 1 ? 1 : 0]) / m[way].wall;
                 std::printf(", %.2f M primitives/s (%.2f x the target)\n", rate / 1e6, rate / 1e6);
             }
         }
@@ -238,6 +249,7 @@ int main(int argc, char** argv) {
                             m[0].wall / m[other].wall, m[0].cpu / m[other].cpu, what);
         };
         ratio(1, "fixed chords");
+        ratio(kWalksAgain, "walking again for the extents");
         if (raster) {
             ratio(2, "lines drawn 1 by 1");
             ratio(3, "each band clipping every line");

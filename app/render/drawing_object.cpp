@@ -6,6 +6,7 @@
 
 #include "app/image/dib.h"
 #include "app/render/conversion_calls.h"
+#include "app/render/extents_pass_cache.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "app/render/host_images.h"
@@ -58,14 +59,17 @@ DrawingWriter& drawingWriter() {
 // Puts TILEMODE back when the save leaves, also by an exception.
 class TileModeRestorer {
 public:
-    TileModeRestorer(HeaderBlock* header, int16_t value) : header_(header), value_(value) {}
+    TileModeRestorer(Drawing* drawing, HeaderBlock* header, int16_t value)
+        : drawing_(drawing), header_(header), value_(value) {}
     ~TileModeRestorer() {
         if (header_) header_->tilemode = value_;
+        dbNoteDrawingChanged(drawing_);
     }
     TileModeRestorer(const TileModeRestorer&) = delete;
     TileModeRestorer& operator=(const TileModeRestorer&) = delete;
 
 private:
+    Drawing* drawing_;
     HeaderBlock* header_;
     int16_t value_;
 };
@@ -78,7 +82,10 @@ DrawingWriter SetDrawingWriter(DrawingWriter writer) {
     return previous;
 }
 
-CDrawingObject::CDrawingObject() : palette_(&ColorWorkingTable()), pass_(std::make_unique<RenderPassState>()) {
+CDrawingObject::CDrawingObject()
+    : palette_(&ColorWorkingTable()),
+      pass_(std::make_unique<RenderPassState>()),
+      extentsCache_(std::make_unique<ExtentsPassCache>()) {
     InitRenderPassState(*pass_);
     AllocWorkBuffers();
     InitDeviceRect();
@@ -213,8 +220,9 @@ int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIn
             dbVportUpdate(drawing_, record);
         }
     }
-    TileModeRestorer restorer(header_, tileModeBefore);
+    TileModeRestorer restorer(drawing_, header_, tileModeBefore);
     if (header_) header_->tilemode = keptTileMode_;
+    NoteDrawingChanged();
     dbSetError(0);
     if (drawingWriter()(drawing_, path.c_str(), asDxf ? 1 : 0, versionIndex, int16_t(a4), int16_t(a5), int16_t(a6),
                         a7) != 0) {
@@ -282,6 +290,8 @@ void CDrawingObject::StoreDrawingFolder() const {
     const char* path = drawing_ ? genDrawingPath(drawing_) : nullptr;
     SetCurrentDrawingFolder(GetPathFolder(path ? path : ""));
 }
+
+void CDrawingObject::NoteDrawingChanged() const { dbNoteDrawingChanged(drawing_); }
 
 void CDrawingObject::SettleViewWithNullPass() {
     RenderPassScope pass(*pass_);

@@ -40,6 +40,7 @@ namespace tracemill {
 struct Drawing;
 struct HeaderBlock;
 class CDib;
+class ExtentsPassCache;
 class HostImageCache;
 namespace gdi {
 class DeviceContext;
@@ -366,6 +367,12 @@ protected:
     bool RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines = false);
     // One entity walk of display generation, the current pass state marked as walking.
     void WalkDrawing();
+    // The walk of a zoom to the extents on `device` (the view prepared for it), or what it
+    // left when the drawing and every other input are as when it last ran.
+    void WalkForExtents(const HostRect& device);
+    bool ExtentsCacheServes() const;
+    // Counts an edit the object made through the header block (dbNoteDrawingChanged).
+    void NoteDrawingChanged() const;
 
     // The view shown and its size at the last full regeneration.
     ViewBlock view_;
@@ -405,6 +412,8 @@ protected:
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;
     std::unique_ptr<HostImageCache> hostImages_;
+    // The zooms to the extents kept until the drawing changes (SetClientSize).
+    std::unique_ptr<ExtentsPassCache> extentsCache_;
     uint8_t stopFlag_ = 0;
     std::function<void()> repaintWindow_;
     uint32_t lastBlitTick_ = 0;

@@ -5,11 +5,16 @@
 #include <limits>
 #include <new>
 
+#include "app/render/cad_support_folder.h"
 #include "app/render/drawing_object.h"
+#include "app/render/extents_pass_cache.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "app/render/render_pass.h"
 #include "app/render/plot_area.h"
+#include "app/render/support_file_search.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/view_navigation.h"
 #include "toolkit/display/display_interface.h"
@@ -203,15 +208,48 @@ void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     const int64_t fineness = std::clamp<int64_t>(kFineDeviceSize / std::max(cx, cy), 1, kMostFineness);
     const HostRect measured{0, 0, int32_t(cx * fineness), int32_t(cy * fineness)};
     genPrepareView(drawing_, view_, measured, &cacheRect_);
-    InstallNullHooks();
     StoreDrawingFolder();
-    WalkDrawing();
+    WalkForExtents(measured);
     genGetViewBlock(drawing_, view_);
     if (IsPaperLayoutCurrent()) TakeSheetIntoView(double(cx) / double(cy));
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
     InstallScreenHooks();
     PrepareView();
+}
+
+bool CDrawingObject::ExtentsCacheServes() const {
+    // With the display-list cache on, a pass may replay a recording or lay a grid of its own:
+    // only passes straight onto the device (exports, previews) are kept.
+    return ExtentsPassCache::Enabled() && gOutputHookTable && gOutputHookTable->displayListMode == 0;
+}
+
+void CDrawingObject::WalkForExtents(const HostRect& device) {
+    ExtentsPassInputs inputs;
+    const bool cached = ExtentsCacheServes();
+    if (cached) {
+        inputs.drawing = dbDrawingSerial(drawing_);
+        inputs.changes = dbDrawingChangeCount(drawing_);
+        inputs.view = view_;
+        inputs.device = device;
+        inputs.layoutBlock = layoutBlock_;
+        inputs.settings = CurrentWalkSettings();
+        inputs.searchFolders = GetCadSupportDir();
+        AppendDrawingSearchFolders(inputs.searchFolders, this);
+        if (const PassExtents* kept = extentsCache_->Find(inputs)) {
+            genSetPassExtents(drawing_, *kept);
+            return;
+        }
+    }
+    InstallNullHooks();
+    WalkDrawing();
+    // A walk that was stopped collected part of the extents: it is not kept. One that opened
+    // external references counted them; it is kept for the drawing with them.
+    PassExtents collected;
+    if (cached && gOutputHookTable->walkContinue != 0 && genGetPassExtents(drawing_, collected)) {
+        inputs.changes = dbDrawingChangeCount(drawing_);
+        extentsCache_->Store(inputs, collected);
+    }
 }
 
 // The extents of a paper layout hold its sheet: a layout with nothing on it shows its paper,

@@ -15,6 +15,7 @@ void CDrawingObject::SetPointStyle(int16_t mode, double size) {
     if (!header_) return;
     header_->pdmode = mode;
     header_->pdsize = size;
+    NoteDrawingChanged();
 }
 
 bool CDrawingObject::GetLinearUnits(int16_t* format, int16_t* precision) const {
@@ -28,6 +29,7 @@ void CDrawingObject::SetLinearUnits(int16_t format, int16_t precision) {
     if (!header_) return;
     header_->lunits = format;
     header_->luprec = precision;
+    NoteDrawingChanged();
 }
 
 bool CDrawingObject::GetLinetypeScale(double* scale, int16_t* paperSpaceScale) const {
@@ -41,6 +43,7 @@ void CDrawingObject::SetLinetypeScale(double scale, int16_t paperSpaceScale) {
     if (!header_) return;
     header_->ltscale = scale;
     header_->psltscale = paperSpaceScale;
+    NoteDrawingChanged();
 }
 
 } // namespace tracemill

@@ -75,6 +75,7 @@ bool CDrawingObject::BuildLayoutList() {
                 if (isCurrent) {
                     currentIndex = int32_t(index);
                     if (header_) header_->tilemode = 0;
+                    NoteDrawingChanged();
                 }
             }
             if (layouts_.size() <= index) {
@@ -122,6 +123,7 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     } else if (header_) {
         header_->tilemode = 1;
     }
+    NoteDrawingChanged();
     if (currentLayout_ >= 0 && size_t(currentLayout_) < layoutViews_.size()) {
         layoutViews_[size_t(currentLayout_)] = view_;
         layoutViewSaved_[size_t(currentLayout_)] = 1;

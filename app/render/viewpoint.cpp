@@ -84,6 +84,7 @@ uint16_t CDrawingObject::GetUcsIconState() {
 void CDrawingObject::SetUcsIconState(uint16_t value) {
     if (!drawing_) return;
     if (header_) header_->ucsicon = int16_t(value);
+    NoteDrawingChanged();
     if (!work_) return;
     for (VportRecord& record : activeViewports(drawing_, work_->vport)) {
         record.ucsIcon = int16_t(value);
@@ -99,6 +100,7 @@ void CDrawingObject::WriteActiveViewport() {
         header_->viewdir = xyz(view_.direction);
         header_->viewtwist = twist;
         header_->viewsize = view_.height;
+        NoteDrawingChanged();
     }
     if (!work_) return;
     const std::vector<VportRecord> active = activeViewports(drawing_, work_->vport);

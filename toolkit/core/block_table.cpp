@@ -65,6 +65,7 @@ int dbBlockUpdate(Drawing* drawing, const BlockRecord& record) {
     node->record = record;
     node->record.insertReferences = std::move(references);
     node->record.entities = node->entityList.get();
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 
@@ -83,6 +84,7 @@ int dbBlockAdd(Drawing* drawing, const BlockRecord& record) {
         return 0;
     }
     dbMarkBlockIndexStale(drawing);
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 
@@ -103,6 +105,7 @@ int dbBlockDelete(Drawing* drawing, Handle handle) {
         BlockList::freeNode(&node);
         dbHandleTreeRemove(drawing->handleIndex, handle);
         dbMarkBlockIndexStale(drawing);
+        dbNoteDrawingChanged(drawing);
         return 1;
     }
     return dbSetError(kErrorBlockRecordNotFound);
@@ -130,6 +133,7 @@ int dbMakeLayoutBlockCurrent(Drawing* drawing, Handle block) {
     }
     dbMarkBlockIndexStale(drawing);
     rebuildViewportIndex(*drawing);
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 

@@ -20,8 +20,10 @@ constexpr double kTemplateLensLength = 50.0;
 template <class Record>
 int addAt(Drawing& drawing, RecordList<StoredRecord<Record>>& list, Record&& record, uint16_t position) {
     const Handle handle = record.handle;
-    return dbAddTableRecord(handle, drawing.handleIndex, StoredRecord<Record>(std::move(record)), &list, position,
-                            nullptr) != nullptr;
+    if (!dbAddTableRecord(handle, drawing.handleIndex, StoredRecord<Record>(std::move(record)), &list, position, nullptr))
+        return 0;
+    dbNoteDrawingChanged(&drawing);
+    return 1;
 }
 
 } // namespace

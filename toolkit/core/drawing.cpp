@@ -1,6 +1,7 @@
 #include "toolkit/core/drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "toolkit/core/default_records.h"
@@ -34,9 +35,11 @@ Drawing* failCreate(Drawing* drawing) {
     return nullptr;
 }
 
+std::atomic<uint64_t> drawingsMade{0};
+
 } // namespace
 
-Drawing::Drawing() = default;
+Drawing::Drawing() : serial(++drawingsMade) {}
 
 // Every entity list belongs to its block record, so freeing the block list frees each list
 // exactly once whatever the order of the blocks (a layout switch moves blocks around).
@@ -147,6 +150,21 @@ void dbSetHostContext(Drawing* drawing, void* context) {
 }
 
 HeaderBlock* dbGetHeaderBlock(Drawing* drawing) { return drawing ? drawing->header.get() : nullptr; }
+
+void dbNoteDrawingChanged(Drawing* drawing) {
+    if (drawing) ++drawing->changeCount;
+}
+
+uint64_t dbDrawingSerial(const Drawing* drawing) { return drawing ? drawing->serial : 0; }
+
+uint64_t dbDrawingChangeCount(const Drawing* drawing) {
+    if (!drawing) return 0;
+    // References are only ever added while the drawing is open, so the sum only grows.
+    uint64_t count = drawing->changeCount;
+    for (const std::unique_ptr<Drawing>& reference : drawing->referencedDrawings)
+        count += 1 + dbDrawingChangeCount(reference.get());
+    return count;
+}
 
 int16_t dbGetVersionIndex(const Drawing* drawing) { return drawing ? drawing->versionIndex : 0; }
 

@@ -260,6 +260,11 @@ struct Drawing {
     uint16_t creationVersion = kCreationVersionLoaded;
     // Fonts loaded for the drawing's text, names not found, shape names looked up.
     DrawingFonts fonts;
+    // Edits since the drawing was made (dbNoteDrawingChanged).
+    uint64_t changeCount = 0;
+    // Different for every drawing the process makes, so that what is kept for one drawing is
+    // never taken for another made later at the same address.
+    const uint64_t serial;
 };
 
 // A new empty drawing without header block or records; null when memory is exhausted (error
@@ -278,8 +283,20 @@ int dbFreeDrawing(Drawing* drawing);
 // The host word passed to the output hooks.
 void dbSetHostContext(Drawing* drawing, void* context);
 
-// The header variables; null for a null drawing.
+// The header variables; null for a null drawing. Whoever writes into them calls
+// dbNoteDrawingChanged.
 HeaderBlock* dbGetHeaderBlock(Drawing* drawing);
+
+// Counts one edit of the drawing. The toolkit's own edits count themselves (records added,
+// changed or removed through the access functions, layer states, the layout block made
+// current); a caller that writes through a pointer it was given (the header block, a stored
+// record) calls it. Results kept from a walk of the drawing are stale once the count moved.
+void dbNoteDrawingChanged(Drawing* drawing);
+// The edits of the drawing and of the drawings of its external references (each reference
+// opened counts as an edit): it grows with every edit and never goes back. 0 for null.
+uint64_t dbDrawingChangeCount(const Drawing* drawing);
+// The drawing's serial (Drawing::serial); 0 for null.
+uint64_t dbDrawingSerial(const Drawing* drawing);
 
 int16_t dbGetVersionIndex(const Drawing* drawing);
 uint8_t dbGetSourceFormat(const Drawing* drawing);

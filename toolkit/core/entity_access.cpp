@@ -87,6 +87,7 @@ int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Plac
         return dbReportError(kErrorNoMemoryForAppend, kErrorReasonNoMemory);
     }
     dbMarkClassUsed(drawing.classes, node->record.header.type);
+    dbNoteDrawingChanged(&drawing);
     return 1;
 }
 
@@ -109,6 +110,7 @@ void dbSetHandleSeed(Drawing* drawing, Handle handle) {
     if (!drawing) return;
     drawing->handleSeed = handle;
     if (drawing->header) drawing->header->handseed = handle;
+    dbNoteDrawingChanged(drawing);
 }
 
 void dbSetHandleSeedFromContext(Drawing* drawing) {
@@ -194,6 +196,7 @@ int dbUpdateEntity(Drawing* drawing, EntityList* list, Handle handle, EntityReco
         return dbReportError(kErrorNoMemoryForAppend, kErrorReasonNoMemory);
     }
     dbMarkClassUsed(drawing->classes, node->record.header.type);
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 
@@ -207,6 +210,7 @@ int dbRemoveEntityNode(Drawing* drawing, EntityList* list, EntityNode* node) {
     dbListUnlinkOne(list, node);
     dbReleaseEntityHostData(*drawing, node->record);
     delete node;
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 

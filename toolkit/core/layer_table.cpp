@@ -33,10 +33,11 @@ int32_t dbLayerCount(Drawing* drawing) { return drawing ? table::count(drawing->
 
 int dbLayerAdd(Drawing* drawing, const LayerRecord& record) {
     if (!drawing) return 0;
-    return dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<LayerRecord>(record), &drawing->layers,
-                            kInsertAtEnd, nullptr)
-               ? 1
-               : 0;
+    if (!dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<LayerRecord>(record), &drawing->layers,
+                          kInsertAtEnd, nullptr))
+        return 0;
+    dbNoteDrawingChanged(drawing);
+    return 1;
 }
 
 int dbLayerGetState(Drawing* drawing, Handle handle, int16_t& on, int16_t& frozen, int16_t& frozenInNewViewports,
@@ -63,6 +64,7 @@ int dbLayerSetState(Drawing* drawing, Handle handle, int16_t on, int16_t frozen,
     setBit(layer.flags, kLayerFrozen, flagArgumentSet(frozen));
     setBit(layer.flags, kLayerFrozenInNewViewports, flagArgumentSet(frozenInNewViewports));
     setBit(layer.flags, kLayerLocked, flagArgumentSet(locked));
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 

@@ -45,10 +45,11 @@ int32_t dbLtypeCount(Drawing* drawing) { return drawing ? table::count(drawing->
 int dbLtypeAdd(Drawing* drawing, const LinetypeRecord& record) {
     if (!drawing) return 0;
     ListLink* before = placementOf(drawing->linetypes, record.name);
-    return dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<LinetypeRecord>(record),
-                            &drawing->linetypes, before ? kInsertBefore : kInsertAtEnd, before)
-               ? 1
-               : 0;
+    if (!dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<LinetypeRecord>(record),
+                          &drawing->linetypes, before ? kInsertBefore : kInsertAtEnd, before))
+        return 0;
+    dbNoteDrawingChanged(drawing);
+    return 1;
 }
 
 int dbLtypeDelete(Drawing* drawing, Handle handle) {
@@ -61,6 +62,7 @@ int dbLtypeDelete(Drawing* drawing, Handle handle) {
         dbListUnlinkOne(&list, &node);
         LinetypeList::freeNode(&node);
         dbHandleTreeRemove(drawing->handleIndex, handle);
+        dbNoteDrawingChanged(drawing);
         return 1;
     }
     return dbSetError(kErrorLinetypeNotFound);

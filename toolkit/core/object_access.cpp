@@ -97,6 +97,7 @@ int dbAddObject(Drawing* drawing, ObjectRecord object) {
         return 0;
     }
     dbMarkClassUsed(drawing->classes, type);
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 
@@ -139,6 +140,7 @@ int dbUpdateObject(Drawing* drawing, const ObjectRecord& object) {
     if (!stored) return dbSetError(kErrorObjectNotFound);
     if (stored->header.type != object.header.type) return dbSetError(kErrorObjectKindChanged);
     *stored = object;
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 
@@ -179,6 +181,7 @@ int dbDeleteObject(Drawing* drawing, Handle handle) {
     if (!dbListUnlinkOne(&drawing->objects, node)) return dbSetError(kErrorObjectNotUnlinked);
     dbHandleTreeRemove(drawing->handleIndex, handle);
     ObjectList::freeNode(node);
+    dbNoteDrawingChanged(drawing);
     return 1;
 }
 

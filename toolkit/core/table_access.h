@@ -66,6 +66,7 @@ int update(Drawing& drawing, RecordList<Node>& list, const Record& record) {
     Node* node = storedNodeOf(drawing, list, record.handle);
     if (!node) return 0;
     node->record = record;
+    dbNoteDrawingChanged(&drawing);
     return 1;
 }
 

@@ -285,4 +285,28 @@ int genCollectedExtents(const Drawing* drawing, Point3& min, Point3& max) {
     return 1;
 }
 
+int genGetPassExtents(const Drawing* drawing, PassExtents& out) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context) return 0;
+    out.set = context->extentsFlag;
+    out.minX = context->extentsMinX;
+    out.minY = context->extentsMinY;
+    out.maxX = context->extentsMaxX;
+    out.maxY = context->extentsMaxY;
+    out.view = context->extentsView;
+    return 1;
+}
+
+int genSetPassExtents(Drawing* drawing, const PassExtents& extents) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context) return 0;
+    context->extentsFlag = extents.set;
+    context->extentsMinX = extents.minX;
+    context->extentsMinY = extents.minY;
+    context->extentsMaxX = extents.maxX;
+    context->extentsMaxY = extents.maxY;
+    context->extentsView = extents.view;
+    return 1;
+}
+
 } // namespace tracemill

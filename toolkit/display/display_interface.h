@@ -72,4 +72,23 @@ int genCollectedExtents(const Drawing* drawing, Point3& min, Point3& max);
 // Recomputes the view of the collected extents (at the end of every pass).
 void genComputeExtentsView(Drawing* drawing);
 
+// What a pass leaves of its extents: the box collected in device units (set: something was
+// drawn) and the view that shows it.
+struct PassExtents {
+    uint8_t set = 0;
+    double minX = 1e300;
+    double minY = 1e300;
+    double maxX = -1e300;
+    double maxY = -1e300;
+    ViewBlock view;
+    friend bool operator==(const PassExtents&, const PassExtents&) = default;
+};
+
+// The extents the last pass left; 0 without a display context.
+int genGetPassExtents(const Drawing* drawing, PassExtents& out);
+// Puts back what a pass left, as if it had run again: valid only after genPrepareView of the
+// view and device rectangle that pass ran with, the drawing unchanged since. 0 without a
+// display context.
+int genSetPassExtents(Drawing* drawing, const PassExtents& extents);
+
 } // namespace tracemill

@@ -2,10 +2,12 @@
 // rasters with their masks) and read back by the tools people open the files with; then the
 // bitmap, the SVG and the PDF compared as pictures.
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/render/extents_pass_cache.h"
 #include "app/render/pen_width_table.h"
 #include "app/render/raster_export.h"
 #include "app/render/vector_export.h"
@@ -152,6 +154,47 @@ TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
         EXPECT_EQ(adaptiveMatched, 1.0) << adaptiveInk << " ink pixels";
     }
     dbSetChordTolerance(kDefaultChordTolerance);
+}
+
+// The second export of a drawing takes the zoom to the extents the first one kept: its SVG and
+// bitmap are, byte for byte, the files of an export that walks the drawing for it again.
+TEST_P(SampleExport, AKeptZoomToTheExtentsWritesTheFilesOfOneComputedAfresh) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::filesystem::path source = samples / GetParam();
+    ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0);
+    object().SaveViewState();
+    ScratchFolder folder("kept-extents");
+    struct Export {
+        const char* extension;
+        std::function<bool(const std::string&)> run;
+    };
+    const Export exports[] = {
+        {".svg",
+         [&](const std::string& base) {
+             return ExportVectorFile(&object(), kWidth, kHeight, true, 3, 1, true, base + ".dwg", nullptr);
+         }},
+        {".bmp",
+         [&](const std::string& base) {
+             const bool written = ExportRasterImage(&object(), kWidth, kHeight, 0, true, 1, 8, false, base + ".bmp");
+             object().RestoreViewState();
+             return written;
+         }},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.extension);
+        const std::string first = (folder / "first").string(), kept = (folder / "kept").string(),
+                          afresh = (folder / "afresh").string();
+        ASSERT_TRUE(e.run(first));
+        const uint64_t served = ExtentsPassCache::Served();
+        ASSERT_TRUE(e.run(kept));
+        EXPECT_EQ(ExtentsPassCache::Served(), served + 1);
+        ExtentsPassCache::SetEnabled(false);
+        const bool written = e.run(afresh);
+        ExtentsPassCache::SetEnabled(true);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(readFileBytes(kept + e.extension), readFileBytes(afresh + e.extension));
+        EXPECT_EQ(readFileBytes(first + e.extension), readFileBytes(afresh + e.extension));
+    }
 }
 
 std::string sampleTestName(const testing::TestParamInfo<const char*>& info) {

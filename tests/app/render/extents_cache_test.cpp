@@ -1,0 +1,205 @@
+// A zoom to the extents kept from one export to the next: an edit of any kind between the two
+// gives the view a zoom computed afresh gives, and without an edit the kept one is taken.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/render/extents_pass_cache.h"
+#include "drawing_object_test_support.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/output_hook_table.h"
+
+namespace tracemill::test {
+namespace {
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 400;
+
+// Passes straight onto the device, as exports make them, for the length of a test.
+class ExtentsCache : public DrawingObjectTest {
+protected:
+    void SetUp() override {
+        DrawingObjectTest::SetUp();
+        dbSetDisplayListMode(0);
+    }
+    void TearDown() override {
+        ExtentsPassCache::SetEnabled(true);
+        dbSetDisplayListMode(1);
+        DrawingObjectTest::TearDown();
+    }
+
+public:
+    // Public for the edits of the case tables, which take the test as a parameter.
+    using DrawingObjectTest::object;
+    Drawing* drawing() { return object().GetDrawing(); }
+    void appendLine(const Point3& start, const Point3& end) {
+        EntityRecord entity;
+        entity.header.type = kEntityLine;
+        dbInitEntity(drawing(), entity);
+        entity.header.handle = dbNewHandle(*drawing());
+        entity.bodyAs<LineBody>() = {start, end};
+        ASSERT_EQ(dbAppendEntity(drawing(), drawing()->modelSpace, entity), 1);
+    }
+    std::vector<Handle> modelHandles() {
+        std::vector<Handle> handles;
+        for (const EntityNode& node : *drawing()->modelSpace) handles.push_back(node.record.header.handle);
+        return handles;
+    }
+    // The view of the extents from the saved view, and whether a kept result gave it.
+    ViewBlock zoomToExtents(bool* served = nullptr) {
+        object().RestoreViewState();
+        const uint64_t before = ExtentsPassCache::Served();
+        object().SetClientSize(kWidth, kHeight);
+        if (served) *served = ExtentsPassCache::Served() > before;
+        return object().GetView();
+    }
+    ViewBlock zoomAfresh() {
+        ExtentsPassCache::SetEnabled(false);
+        const ViewBlock view = zoomToExtents();
+        ExtentsPassCache::SetEnabled(true);
+        return view;
+    }
+};
+
+TEST_F(ExtentsCache, AnEditBetweenTwoZoomsGivesTheViewComputedAfresh) {
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::function<void(ExtentsCache&)> edit;
+        bool movesTheExtents;
+    };
+    const Case cases[] = {
+        {"a line added far off", "model_lines.dxf",
+         [](ExtentsCache& t) { t.appendLine({0, 0, 0}, {400, -300, 0}); }, true},
+        {"a line moved", "model_lines.dxf",
+         [](ExtentsCache& t) {
+             const Handle handle = t.modelHandles().front();
+             EntityRecord line;
+             ASSERT_EQ(dbReadEntityByHandle(t.drawing(), t.drawing()->modelSpace, handle, line), 1);
+             line.bodyAs<LineBody>().end = {-250, 120, 0};
+             ASSERT_EQ(dbUpdateEntity(t.drawing(), t.drawing()->modelSpace, handle, line), 1);
+         },
+         true},
+        {"every line deleted", "model_lines.dxf",
+         [](ExtentsCache& t) {
+             for (Handle h : t.modelHandles()) ASSERT_EQ(dbDeleteEntity(t.drawing(), t.drawing()->modelSpace, h), 1);
+         },
+         true},
+        {"the layer switched off", "model_lines.dxf",
+         [](ExtentsCache& t) {
+             std::vector<LayerListRow> rows;
+             t.object().FillLayerList(&rows);
+             for (LayerListRow& row : rows) row.on = false;
+             t.object().ApplyLayerList(rows);
+         },
+         true},
+        {"a line drawn in place through its node, the edit noted", "model_lines.dxf",
+         [](ExtentsCache& t) {
+             EntityNode* node = dbFindEntityNode(t.drawing(), t.drawing()->modelSpace, t.modelHandles().front());
+             ASSERT_NE(node, nullptr);
+             node->record.bodyAs<LineBody>().start = {-500, -500, 0};
+             dbNoteDrawingChanged(t.drawing());
+         },
+         true},
+        {"the linetype scale set", "model_lines.dxf",
+         [](ExtentsCache& t) { t.object().SetLinetypeScale(25.0, 0); }, false},
+        {"the point style set", "model_lines.dxf", [](ExtentsCache& t) { t.object().SetPointStyle(34, 5.0); },
+         false},
+        {"the paper layout made current", "two_layouts_2000.dxf",
+         [](ExtentsCache& t) { t.object().SetActiveLayout(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFixture(c.fixture, true);
+        object().SaveViewState();
+        const ViewBlock before = zoomToExtents();
+        bool served = false;
+        EXPECT_EQ(zoomToExtents(&served), before);
+        EXPECT_TRUE(served) << "nothing changed: the kept zoom is taken";
+
+        c.edit(*this);
+        if (c.fixture == std::string("two_layouts_2000.dxf")) object().SaveViewState();
+        const ViewBlock after = zoomToExtents(&served);
+        EXPECT_FALSE(served) << "the drawing changed: the zoom is computed again";
+        EXPECT_EQ(after, zoomAfresh());
+        if (c.movesTheExtents) {
+            EXPECT_NE(after, before);
+        }
+        // The zoom computed after the edit is kept in turn.
+        EXPECT_EQ(zoomToExtents(&served), after);
+        EXPECT_TRUE(served);
+    }
+}
+
+// What the walk depends on besides the drawing: the view it starts from and the settings of
+// display generation each give a zoom of their own, kept beside the others.
+TEST_F(ExtentsCache, OtherInputsOfTheWalkAreNotTakenForEachOther) {
+    openFixture("model_lines.dxf", true);
+    object().SaveViewState();
+    const ViewBlock start = object().GetView();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const int32_t resolution = dbGetCurveResolution();
+    const double tolerance = dbGetChordTolerance();
+    const Case cases[] = {
+        {"the curve resolution", [] { dbSetCurveResolution(3); }, [resolution] { dbSetCurveResolution(resolution); }},
+        {"the chord tolerance", [] { dbSetChordTolerance(0.0); }, [tolerance] { dbSetChordTolerance(tolerance); }},
+        {"the view it starts from",
+         [this, start] {
+             ViewBlock panned = start;
+             panned.target.x += 10.0;
+             object().SetView(panned);
+             object().SaveViewState();
+         },
+         [this, start] {
+             object().SetView(start);
+             object().SaveViewState();
+         }},
+    };
+    const ViewBlock plain = zoomToExtents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        bool served = true;
+        zoomToExtents(&served);
+        EXPECT_FALSE(served);
+        c.undo();
+        EXPECT_EQ(zoomToExtents(&served), plain);
+        EXPECT_TRUE(served);
+    }
+}
+
+// A zoom that was stopped collected part of the extents: it is not kept.
+TEST_F(ExtentsCache, AStoppedZoomIsNotKept) {
+    openFixture("model_lines.dxf", true);
+    object().SaveViewState();
+    object().RestoreViewState();
+    dbSetProgressHook([](int, HostWord) { genStopDisplay(); });
+    object().SetClientSize(kWidth, kHeight);
+    dbSetProgressHook(nullptr);
+    bool served = true;
+    const ViewBlock whole = zoomToExtents(&served);
+    EXPECT_FALSE(served);
+    EXPECT_EQ(whole, zoomAfresh());
+}
+
+// Opening another drawing into the object never takes the zoom kept for the one before.
+TEST_F(ExtentsCache, AnotherDrawingOpenedIntoTheObjectIsZoomedAfresh) {
+    openFixture("model_lines.dxf", true);
+    object().SaveViewState();
+    zoomToExtents();
+    openFixture("tall_line.dxf", true);
+    object().SaveViewState();
+    bool served = true;
+    const ViewBlock tall = zoomToExtents(&served);
+    EXPECT_FALSE(served);
+    EXPECT_EQ(tall, zoomAfresh());
+}
+
+} // namespace
+} // namespace tracemill::test
