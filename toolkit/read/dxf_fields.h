@@ -205,6 +205,7 @@ struct DxfListOf {
     static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
         const Element& element = Access::of(record)[index];
         for (const DxfField<Element>& field : fields()) {
+            if (!field.load) continue;  // a second code the reader also takes the field from
             if constexpr (Keep != nullptr) {
                 if (!Keep(record, element, field.code)) continue;
             }
@@ -222,7 +223,7 @@ struct DxfListOf {
     }
     static constexpr size_t kCodeCount = [] {
         size_t n = 0;
-        for (const DxfField<Element>& field : fields()) n += field.axes;
+        for (const DxfField<Element>& field : fields()) n += field.load ? field.axes : 0;
         for (const DxfList<Element>& inner : lists()) n += (inner.countCode != 0) + inner.elementCodes.size();
         return n;
     }();
@@ -230,6 +231,7 @@ struct DxfListOf {
         std::array<uint16_t, kCodeCount> codes{};
         size_t at = 0;
         for (const DxfField<Element>& field : fields()) {
+            if (!field.load) continue;
             for (uint16_t axis = 0; axis < field.axes; ++axis) codes[at++] = uint16_t(field.code + 10 * axis);
         }
         for (const DxfList<Element>& inner : lists()) {

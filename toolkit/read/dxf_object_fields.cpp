@@ -1,9 +1,18 @@
 #include "toolkit/read/dxf_object_fields.h"
 
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/version_index.h"
 
 namespace tracemill {
 namespace {
+
+// The accessor of a description whose parts are declared below.
+#define DXF_OBJECT_DESCRIPTION(function, Body, ...)                                            \
+    const DxfObjectDescription<Body>& function() {                                             \
+        static constexpr DxfObjectDescription<Body> kDescription{__VA_ARGS__};                 \
+        return kDescription;                                                                   \
+    }
 
 // A description of one part, its fields checked at compile time.
 #define DXF_ONE_PART_OBJECT(function, Body, kindName, dxfName, version, marker, ...)               \
@@ -49,6 +58,11 @@ constexpr DxfField<R> kPlotSettingsFields[] = {
     DXF_REAL(149, r.settings.paperImageOrigin.y),
 };
 static_assert(dxfFieldsDistinct<LayoutBody>(kPlotSettingsFields<LayoutBody>));
+constexpr DxfObjectPart<PlotSettingsBody> kPlotSettingsPart[] = {
+    {"AcDbPlotSettings", kPlotSettingsFields<PlotSettingsBody>}};
+
+template <class Body>
+constexpr DxfObjectPart<Body> kNoFields[] = {{"", {}}};
 
 namespace layout {
 using R = LayoutBody;
@@ -75,10 +89,13 @@ static_assert(dxfFieldsDistinct<R>(kFields));
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbPlotSettings", kPlotSettingsFields<R>}, {"AcDbLayout", kFields}};
 } // namespace layout
 
+// The element of a list of handles under one code.
+template <uint16_t Code>
+constexpr DxfField<Handle> kHandleElement[] = {{Code, [](Handle& r, const DxfGroup& g) { r = g.handle; },
+                                                [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
+
 namespace idbuffer {
-using R = Handle;
-constexpr DxfField<R> kIdFields[] = {DXF_HANDLE(330, r)};
-using Ids = DxfListOf<IdBufferBody, Handle, DxfMember<&IdBufferBody::ids>, kIdFields>;
+using Ids = DxfListOf<IdBufferBody, Handle, DxfMember<&IdBufferBody::ids>, kHandleElement<330>>;
 constexpr DxfObjectPart<IdBufferBody> kParts[] = {{"AcDbIdBuffer", {}, &Ids::kList}};
 } // namespace idbuffer
 
@@ -93,7 +110,79 @@ using Entries = DxfListOf<R, SortEntry, DxfMember<&R::entries>, entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbSortentsTable", kFields, &Entries::kList}};
 } // namespace sortents
 
+// A dictionary's entries: a name (3), then the handle of the object it names, under 350 or,
+// for an entry that owns its object, 360 (read as 350; the writer says when to write 360).
+namespace dictionary {
+namespace entry {
+using R = DictionaryEntry;
+constexpr DxfField<R> kFields[] = {DXF_TEXT(3, r.name), DXF_HANDLE(350, r.handle), DXF_FIELD(360, r.handle = g.handle)};
+static_assert(dxfFieldsDistinct<R>(kFields));
+} // namespace entry
+using R = DictionaryBody;
+constexpr DxfField<R> kFields[] = {DXF_BYTE(280, r.hardOwner), DXF_SHORT(281, r.cloning)};
+using Entries = DxfListOf<R, DictionaryEntry, DxfMember<&R::entries>, entry::kFields>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kList}};
+} // namespace dictionary
+
+namespace dictionarywdflt {
+using R = DictionaryWithDefaultBody;
+constexpr DxfField<R> kFields[] = {DXF_SHORT(281, r.cloning)};
+constexpr DxfField<R> kDefaultFields[] = {DXF_HANDLE(340, r.defaultEntry)};
+using Entries = DxfListOf<R, DictionaryEntry, DxfMember<&R::entries>, dictionary::entry::kFields>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kList},
+                                       {"AcDbDictionaryWithDefault", kDefaultFields}};
+} // namespace dictionarywdflt
+
+namespace group {
+using R = GroupBody;
+constexpr DxfField<R> kFields[] = {DXF_TEXT(300, r.description), DXF_SHORT(70, r.unnamed),
+                                   DXF_SHORT(71, r.selectable)};
+using Members = DxfListOf<R, Handle, DxfMember<&R::members>, kHandleElement<340>>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbGroup", kFields, &Members::kList}};
+} // namespace group
+
+// An index's time stamp: a date (a day number and the fraction of the day) in one real.
+void dxfStoreDate(const DxfGroup& g, int32_t& day, int32_t& milliseconds) {
+    const HeaderDate date = dbHeaderDateFromDxf(g.real);
+    day = int32_t(date.day);
+    milliseconds = int32_t(date.milliseconds);
+}
+
+namespace layerindex {
+namespace entry {
+using R = LayerIndexEntry;
+constexpr DxfField<R> kFields[] = {DXF_TEXT(8, r.name), DXF_HANDLE(360, r.handle), DXF_LONG(90, r.indexCount)};
+} // namespace entry
+using R = LayerIndexBody;
+constexpr DxfField<R> kIndexFields[] = {
+    DXF_FIELD_RW(40, dxfStoreDate(g, r.timeStamp1, r.timeStamp2), g.real = r.timeStamp1 + r.timeStamp2 / 86400000.0)};
+using Entries = DxfListOf<R, LayerIndexEntry, DxfMember<&R::entries>, entry::kFields>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields}, {"AcDbLayerIndex", {}, &Entries::kList}};
+} // namespace layerindex
+
 } // namespace
+
+DXF_OBJECT_DESCRIPTION(dxfDictionaryDescription, DictionaryBody, ClassKind{}, "DICTIONARY", kVersionAC1012,
+                       dictionary::kParts, kObjectDictionary)
+DXF_OBJECT_DESCRIPTION(dxfGroupDescription, GroupBody, ClassKind{}, "GROUP", kVersionAC1012, group::kParts,
+                       kObjectGroup)
+DXF_OBJECT_DESCRIPTION(dxfDictionaryWithDefaultDescription, DictionaryWithDefaultBody,
+                       ClassKind::DictionaryWithDefault, "ACDBDICTIONARYWDFLT", kVersionAC1015,
+                       dictionarywdflt::kParts)
+DXF_OBJECT_DESCRIPTION(dxfLayerIndexDescription, LayerIndexBody, ClassKind::LayerIndex, "LAYER_INDEX", kVersionAC1014,
+                       layerindex::kParts)
+DXF_OBJECT_DESCRIPTION(dxfIdBufferDescription, IdBufferBody, ClassKind::IdBuffer, "IDBUFFER", kVersionAC1014,
+                       idbuffer::kParts)
+DXF_OBJECT_DESCRIPTION(dxfSortentsTableDescription, SortentsTableBody, ClassKind::SortentsTable, "SORTENTSTABLE",
+                       kVersionAC1014, sortents::kParts)
+DXF_OBJECT_DESCRIPTION(dxfLayoutDescription, LayoutBody, ClassKind::Layout, "LAYOUT", kVersionAC1015, layout::kParts)
+DXF_OBJECT_DESCRIPTION(dxfPlotSettingsDescription, PlotSettingsBody, ClassKind::PlotSettings, "PLOTSETTINGS",
+                       kVersionAC1015, kPlotSettingsPart)
+// Objects of no fields in DXF (an OBJECT_PTR keeps the bits of its DWG record only).
+DXF_OBJECT_DESCRIPTION(dxfObjectPtrDescription, ObjectPtrBody, ClassKind::ObjectPtr, "OBJECT_PTR", kVersionAC1014,
+                       kNoFields<ObjectPtrBody>)
+DXF_OBJECT_DESCRIPTION(dxfPlaceholderDescription, PlaceholderBody, ClassKind::Placeholder, "ACDBPLACEHOLDER",
+                       kVersionAC1015, kNoFields<PlaceholderBody>)
 
 DXF_ONE_PART_OBJECT(dxfDictionaryVarDescription, DictionaryVarBody, DictionaryVar, "DICTIONARYVAR", kVersionAC1014,
                     "DictionaryVariables", DXF_BYTE(280, r.schema), DXF_TEXT(1, r.value))
@@ -108,45 +197,5 @@ DXF_ONE_PART_OBJECT(dxfRasterVariablesDescription, RasterVariablesBody, RasterVa
                     DXF_SHORT(70, r.displayFrame), DXF_SHORT(71, r.displayQuality), DXF_SHORT(72, r.units))
 DXF_ONE_PART_OBJECT(dxfWipeoutVariablesDescription, WipeoutVariablesBody, WipeoutVariables, "WIPEOUTVARIABLES",
                     kVersionAC1015, "AcDbWipeoutVariables", DXF_SHORT(70, r.displayFrame))
-
-// Objects of no fields in DXF (an OBJECT_PTR keeps the bits of its DWG record only).
-const DxfObjectDescription<ObjectPtrBody>& dxfObjectPtrDescription() {
-    static constexpr DxfObjectPart<ObjectPtrBody> kParts[] = {{"", {}}};
-    static constexpr DxfObjectDescription<ObjectPtrBody> kDescription{ClassKind::ObjectPtr, "OBJECT_PTR",
-                                                                      kVersionAC1014, kParts};
-    return kDescription;
-}
-const DxfObjectDescription<PlaceholderBody>& dxfPlaceholderDescription() {
-    static constexpr DxfObjectPart<PlaceholderBody> kParts[] = {{"", {}}};
-    static constexpr DxfObjectDescription<PlaceholderBody> kDescription{ClassKind::Placeholder, "ACDBPLACEHOLDER",
-                                                                        kVersionAC1015, kParts};
-    return kDescription;
-}
-
-const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription() {
-    static constexpr DxfObjectPart<PlotSettingsBody> kParts[] = {
-        {"AcDbPlotSettings", kPlotSettingsFields<PlotSettingsBody>}};
-    static constexpr DxfObjectDescription<PlotSettingsBody> kDescription{ClassKind::PlotSettings, "PLOTSETTINGS",
-                                                                         kVersionAC1015, kParts};
-    return kDescription;
-}
-
-const DxfObjectDescription<IdBufferBody>& dxfIdBufferDescription() {
-    static constexpr DxfObjectDescription<IdBufferBody> kDescription{ClassKind::IdBuffer, "IDBUFFER", kVersionAC1014,
-                                                                     idbuffer::kParts};
-    return kDescription;
-}
-
-const DxfObjectDescription<SortentsTableBody>& dxfSortentsTableDescription() {
-    static constexpr DxfObjectDescription<SortentsTableBody> kDescription{ClassKind::SortentsTable, "SORTENTSTABLE",
-                                                                          kVersionAC1014, sortents::kParts};
-    return kDescription;
-}
-
-const DxfObjectDescription<LayoutBody>& dxfLayoutDescription() {
-    static constexpr DxfObjectDescription<LayoutBody> kDescription{ClassKind::Layout, "LAYOUT", kVersionAC1015,
-                                                                   layout::kParts};
-    return kDescription;
-}
 
 } // namespace tracemill

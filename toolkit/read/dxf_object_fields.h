@@ -24,10 +24,11 @@ struct DxfObjectPart {
 template <class Body>
 struct DxfObjectDescription {
     using Record = Body;
-    ClassKind kind;
+    ClassKind kind;  // the class of the kind; unused for an object of a type of its own
     std::string_view name;
     int16_t firstVersion;
     std::span<const DxfObjectPart<Body>> parts;
+    uint16_t type = 0;  // the type of a kind that is not a class (DICTIONARY, GROUP); 0 for a class's
 
     // The part a marker opens, null for a marker the object does not have.
     const DxfObjectPart<Body>* part(std::string_view marker) const {
@@ -38,7 +39,13 @@ struct DxfObjectDescription {
     }
 };
 
+// Objects of a type of their own (found by it, not by a class).
+const DxfObjectDescription<DictionaryBody>& dxfDictionaryDescription();
+const DxfObjectDescription<GroupBody>& dxfGroupDescription();
+
 const DxfObjectDescription<DictionaryVarBody>& dxfDictionaryVarDescription();
+const DxfObjectDescription<DictionaryWithDefaultBody>& dxfDictionaryWithDefaultDescription();
+const DxfObjectDescription<LayerIndexBody>& dxfLayerIndexDescription();
 const DxfObjectDescription<ImageDefBody>& dxfImageDefDescription();
 const DxfObjectDescription<ImageDefReactorBody>& dxfImageDefReactorDescription();
 const DxfObjectDescription<IdBufferBody>& dxfIdBufferDescription();
@@ -63,7 +70,8 @@ bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
            one(dxfPlaceholderDescription()) || one(dxfRasterVariablesDescription()) ||
            one(dxfSortentsTableDescription()) ||
            one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
-           one(dxfWipeoutVariablesDescription());
+           one(dxfWipeoutVariablesDescription()) || one(dxfDictionaryWithDefaultDescription()) ||
+           one(dxfLayerIndexDescription());
 }
 
 } // namespace tracemill

@@ -49,8 +49,10 @@ public:
         : d_(drawing), s_(dxfState(drawing)), g_(s_.group()), o_(object), hasXData_(hasXData) {}
 
     int prologue();
-    int dictionary();
-    int group();
+    // Stores each group through the part of the object's description that the last subclass
+    // marker opened.
+    template <class Body>
+    int described(const DxfObjectDescription<Body>& description);
     int object();
 
 private:
@@ -75,8 +77,6 @@ private:
     }
     int xrecord();
     int dimAssoc();
-    template <class Body>
-    int described(const DxfObjectDescription<Body>& description);
     int spatialFilter();
     int proxy();
     int classData();
@@ -110,35 +110,6 @@ int ObjectReader::prologue() {
             return 1;
         }
     }
-}
-
-int ObjectReader::dictionary() {
-    DictionaryBody& body = o_.bodyAs<DictionaryBody>();
-    return finish(untilNextObject([&](const DxfGroup& g) {
-        switch (g.code) {
-        case 3: body.entries.push_back({g.text, Handle()}); break;
-        case 350:
-        case 360:
-            if (!body.entries.empty()) body.entries.back().handle = g.handle;
-            break;
-        case 280: body.hardOwner = uint8_t(g.shortValue); break;
-        case 281: body.cloning = g.shortValue; break;
-        default: break;
-        }
-    }));
-}
-
-int ObjectReader::group() {
-    GroupBody& body = o_.bodyAs<GroupBody>();
-    return finish(untilNextObject([&](const DxfGroup& g) {
-        switch (g.code) {
-        case 300: body.description = g.text; break;
-        case 70: body.unnamed = g.shortValue; break;
-        case 71: body.selectable = g.shortValue; break;
-        case 340: body.members.push_back(g.handle); break;
-        default: break;
-        }
-    }));
 }
 
 // A number of a group whose value the group reader keeps as text (420-469).
@@ -377,27 +348,6 @@ int ObjectReader::object() {
     switch (kind) {
     case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    case ClassKind::LayerIndex: {
-        LayerIndexBody& body = o_.bodyAs<LayerIndexBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            switch (g.code) {
-            case 40: {
-                const HeaderDate date = dbHeaderDateFromDxf(g.real);
-                body.timeStamp1 = int32_t(date.day);
-                body.timeStamp2 = int32_t(date.milliseconds);
-                break;
-            }
-            case 8: body.entries.push_back({g.text, Handle(), 0}); break;
-            case 360:
-                if (!body.entries.empty()) body.entries.back().handle = g.handle;
-                break;
-            case 90:
-                if (!body.entries.empty()) body.entries.back().indexCount = g.longValue;
-                break;
-            default: break;
-            }
-        }));
-    }
     case ClassKind::SpatialFilter: return spatialFilter();
     case ClassKind::SpatialIndex: {
         SpatialIndexBody& body = o_.bodyAs<SpatialIndexBody>();
@@ -414,21 +364,6 @@ int ObjectReader::object() {
             if (g.code == 330) body.reference = g.handle;
             if (g.code == 90) body.furtherBitCount = uint32_t(g.longValue);
             if (g.code == 310) appendHexChunk(body.data, g.text);
-        }));
-    }
-    case ClassKind::DictionaryWithDefault: {
-        DictionaryWithDefaultBody& body = o_.bodyAs<DictionaryWithDefaultBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            switch (g.code) {
-            case 3: body.entries.push_back({g.text, Handle()}); break;
-            case 350:
-            case 360:
-                if (!body.entries.empty()) body.entries.back().handle = g.handle;
-                break;
-            case 281: body.cloning = g.shortValue; break;
-            case 340: body.defaultEntry = g.handle; break;
-            default: break;
-            }
         }));
     }
     case ClassKind::VbaProject: {
@@ -468,14 +403,14 @@ int rdDxfReadDictionary(Drawing& drawing, ObjectRecord& object, uint8_t& hasXDat
     object.header.type = kObjectDictionary;
     dbInitObject(&drawing, object);
     ObjectReader reader(drawing, object, hasXData);
-    return reader.prologue() && reader.dictionary();
+    return reader.prologue() && reader.described(dxfDictionaryDescription());
 }
 
 int rdDxfReadGroupObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
     object.header.type = kObjectGroup;
     dbInitObject(&drawing, object);
     ObjectReader reader(drawing, object, hasXData);
-    return reader.prologue() && reader.group();
+    return reader.prologue() && reader.described(dxfGroupDescription());
 }
 
 int rdDxfReadObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {

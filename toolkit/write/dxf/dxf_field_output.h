@@ -44,15 +44,37 @@ int wrDxfFields(OutputContext& output, std::span<const DxfField<Record>> table, 
     return 1;
 }
 
-// Every entry of a table kept in file order (a record's description), each code of a point.
-template <class Record>
-int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Record>> table, const Record& record) {
+// Every entry of a table kept in file order (a record's description), each code of a point,
+// each group handed to `put` (which writes it, or leaves it out, as the record's kind wants).
+template <class Record, class Put>
+int wrDxfFieldsInFileOrder(std::span<const DxfField<Record>> table, const Record& record, Put&& put) {
     for (const DxfField<Record>& field : table) {
         for (uint16_t axis = 0; axis < field.axes; ++axis) {
             DxfGroup group;
             group.code = uint16_t(field.code + 10 * axis);
             field.load(record, group);
-            if (!wrDxfGroupValue(output, group)) return 0;
+            if (!put(group)) return 0;
+        }
+    }
+    return 1;
+}
+
+template <class Record>
+int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Record>> table, const Record& record) {
+    return wrDxfFieldsInFileOrder(table, record, [&](const DxfGroup& group) { return wrDxfGroupValue(output, group); });
+}
+
+// Every element of a list part that `keep` keeps (it may change the element's groups), each its
+// groups in file order handed to `put`.
+template <class Record, class Keep, class Put>
+int wrDxfListInFileOrder(const DxfList<Record>& list, const Record& record, Keep&& keep, Put&& put) {
+    std::vector<DxfGroup> groups;
+    for (size_t i = 0, count = list.size(record); i < count; ++i) {
+        groups.clear();
+        list.load(record, i, groups);
+        if (!keep(i, groups)) continue;
+        for (const DxfGroup& group : groups) {
+            if (!put(group)) return 0;
         }
     }
     return 1;

@@ -68,14 +68,26 @@ private:
     }
 
     bool entryWritten(const DictionaryEntry& entry) const;
-    int dictionary();
-    int group();
     int mlineStyle();
     int byClass(ClassKind kind);
     int xrecord();
     int dimAssoc();
     template <class Body>
     int described(const DxfObjectDescription<Body>& description);
+    // What a kind's description cannot say, by the kind's body: `put` writes a group of a field
+    // or of a list element (or leaves it out), `keep` says whether a list element is written and
+    // may change its groups. By default every group is written as its value type says.
+    int put(const auto&, const DxfGroup& group) { return wrDxfGroupValue(o_, group); }
+    bool keep(const auto&, size_t, std::vector<DxfGroup>&) { return true; }
+    int put(const GroupBody&, const DxfGroup& group);
+    int put(const DictionaryBody&, const DxfGroup& group);
+    bool keep(const DictionaryBody& body, size_t index, std::vector<DxfGroup>& groups);
+    bool keep(const DictionaryWithDefaultBody& body, size_t index, std::vector<DxfGroup>&) {
+        return entryWritten(body.entries[index]);
+    }
+    int put(const LayerIndexBody& body, const DxfGroup& group) {
+        return group.code == 40 ? date(40, body.timeStamp1, body.timeStamp2) : wrDxfGroupValue(o_, group);
+    }
     int storedGroups(const ProxyObjectBody& body);
     int proxyObject();
 
@@ -106,41 +118,33 @@ bool ObjectWriter::entryWritten(const DictionaryEntry& entry) const {
     return object && wrDxfObjectIsWritten(d_, o_, object->record);
 }
 
-int ObjectWriter::dictionary() {
-    const auto* body = r_.body.getIf<DictionaryBody>();
-    if (!body) return 1;
-    const bool before2000 = v_ < kVersionAC1015;
-    const bool root = h_.handle == d_.handles.namedObjectDictionary;
-    dbSetError(kErrorDictionaryNotWritten);
-    if (!head("DICTIONARY", "AcDbDictionary", false)) return 0;
-    if (!before2000 && (!wrDxfInt16(o_, 280, body->hardOwner) || !wrDxfInt16(o_, 281, body->cloning))) return 0;
-    for (const DictionaryEntry& entry : body->entries) {
-        if (!entryWritten(entry)) continue;
-        if (before2000 && root && isRootEntryOf2000(entry.name)) continue;
-        std::string name = entry.name;
-        if (before2000) dbUpperCaseCp(name, o_.header.dwgcodepage);
-        const int code = v_ == kVersionAC1014 && entry.name == "ACAD_BLKREFS" ? 360 : 350;
-        if (!wrDxfString(o_, 3, name) || !wrDxfHandle(o_, code, entry.handle)) return 0;
-    }
-    if (!xdata()) return 0;
-    dbSetError(0);
-    return 1;
+// The description is written escaped; a member the file does not hold (an entity of a layout
+// the version cannot hold) is no member of the group in the file.
+int ObjectWriter::put(const GroupBody&, const DxfGroup& group) {
+    if (group.code == 300) return wrDxfEscapedString(o_, 300, group.text, o_.header.dwgcodepage);
+    if (group.code == 340 && !wrDxfNamesRecord(o_, group.handle)) return 1;
+    return wrDxfGroupValue(o_, group);
 }
 
-int ObjectWriter::group() {
-    const auto* body = r_.body.getIf<GroupBody>();
-    if (!body) return 1;
-    if (!head("GROUP", "AcDbGroup", false) || !wrDxfEscapedString(o_, 300, body->description, o_.header.dwgcodepage) ||
-        !wrDxfInt16(o_, 70, body->unnamed) || !wrDxfInt16(o_, 71, body->selectable)) {
-        return 0;
+// The flags are written from 2000 on.
+int ObjectWriter::put(const DictionaryBody&, const DxfGroup& group) {
+    if ((group.code == 280 || group.code == 281) && v_ < kVersionAC1015) return 1;
+    return wrDxfGroupValue(o_, group);
+}
+
+// Before 2000 the root's entries of 2000 are left out and names are in capitals; an AC1014 file
+// names the block references' dictionary as an owned object (360).
+bool ObjectWriter::keep(const DictionaryBody& body, size_t index, std::vector<DxfGroup>& groups) {
+    const DictionaryEntry& entry = body.entries[index];
+    if (!entryWritten(entry)) return false;
+    DxfGroup& name = groups[0];
+    DxfGroup& handle = groups[1];
+    if (v_ < kVersionAC1015) {
+        if (h_.handle == d_.handles.namedObjectDictionary && isRootEntryOf2000(entry.name)) return false;
+        dbUpperCaseCp(name.text, o_.header.dwgcodepage);
     }
-    for (Handle member : body->members) {
-        // A member the file does not hold (an entity of a layout the version cannot hold) is
-        // no member of the group in the file.
-        if (!wrDxfNamesRecord(o_, member)) continue;
-        if (!wrDxfHandle(o_, 340, member)) return 0;
-    }
-    return xdata();
+    if (v_ == kVersionAC1014 && entry.name == "ACAD_BLKREFS") handle.code = 360;
+    return true;
 }
 
 int ObjectWriter::mlineStyle() {
@@ -265,8 +269,16 @@ int ObjectWriter::described(const DxfObjectDescription<Body>& description) {
     for (const DxfObjectPart<Body>& part : description.parts) {
         const bool first = &part == &description.parts.front();
         if (first ? !head(description.name, part.marker, true) : !wrDxfString(o_, 100, part.marker)) return 0;
-        if (!wrDxfFieldsInFileOrder(o_, part.fields, body)) return 0;
-        if (part.list && !wrDxfListInFileOrder(o_, *part.list, body)) return 0;
+        auto write = [&](const DxfGroup& group) { return put(body, group); };
+        if (!wrDxfFieldsInFileOrder(part.fields, body, write)) return 0;
+        if (part.list && part.list->countCode && !write(dxfCountGroup(part.list->countCode, part.list->size(body))))
+            return 0;
+        if (part.list &&
+            !wrDxfListInFileOrder(
+                *part.list, body,
+                [&](size_t index, std::vector<DxfGroup>& groups) { return keep(body, index, groups); }, write)) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -279,20 +291,6 @@ int ObjectWriter::byClass(ClassKind kind) {
     switch (kind) {
     case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    case ClassKind::LayerIndex: {
-        const LayerIndexBody b = body.getIf<LayerIndexBody>() ? *body.getIf<LayerIndexBody>() : LayerIndexBody{};
-        if (!head("LAYER_INDEX", "AcDbIndex", true) || !date(40, b.timeStamp1, b.timeStamp2) ||
-            !wrDxfString(o_, 100, "AcDbLayerIndex")) {
-            return 0;
-        }
-        for (const LayerIndexEntry& entry : b.entries) {
-            if (!wrDxfString(o_, 8, entry.name) || !wrDxfHandle(o_, 360, entry.handle) ||
-                !wrDxfInt32(o_, 90, entry.indexCount)) {
-                return 0;
-            }
-        }
-        return 1;
-    }
     case ClassKind::SpatialFilter: {
         const auto* bp = body.getIf<SpatialFilterBody>();
         const SpatialFilterBody b = bp ? *bp : SpatialFilterBody{};
@@ -335,16 +333,6 @@ int ObjectWriter::byClass(ClassKind kind) {
         return wrDxfInt32(o_, 90, int32_t(b.data.size())) && wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) &&
                wrDxfString(o_, 1, "END ACDBSPATIALINDEX BINARY DATA");
     }
-    case ClassKind::DictionaryWithDefault: {
-        const auto* b = body.getIf<DictionaryWithDefaultBody>();
-        if (!b) return 1;
-        if (!head("ACDBDICTIONARYWDFLT", "AcDbDictionary", true) || !wrDxfInt16(o_, 281, b->cloning)) return 0;
-        for (const DictionaryEntry& entry : b->entries) {
-            if (!entryWritten(entry)) continue;
-            if (!wrDxfString(o_, 3, entry.name) || !wrDxfHandle(o_, 350, entry.handle)) return 0;
-        }
-        return wrDxfString(o_, 100, "AcDbDictionaryWithDefault") && wrDxfHandle(o_, 340, b->defaultEntry);
-    }
     case ClassKind::VbaProject: {
         const auto* b = body.getIf<VbaProjectBody>();
         const std::span<const uint8_t> data = b ? b->data.bytes() : std::span<const uint8_t>();
@@ -362,8 +350,13 @@ int ObjectWriter::run() {
 
 int ObjectWriter::fields() {
     switch (h_.type) {
-    case kObjectDictionary: return dictionary();
-    case kObjectGroup: return group();
+    case kObjectDictionary: {
+        dbSetError(kErrorDictionaryNotWritten);
+        if (!described(dxfDictionaryDescription())) return 0;
+        dbSetError(0);
+        return 1;
+    }
+    case kObjectGroup: return described(dxfGroupDescription());
     case kObjectMlineStyle: return mlineStyle();
     default: break;
     }
@@ -414,7 +407,6 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     switch (kind) {
     case ClassKind::Xrecord:
     case ClassKind::DimAssoc: return true;
-    case ClassKind::DictionaryWithDefault:
     case ClassKind::VbaProject: return version >= kVersionAC1015;
     default: return version >= kVersionAC1014;
     }

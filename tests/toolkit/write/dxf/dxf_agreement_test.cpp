@@ -243,6 +243,9 @@ constexpr UncomparedField kUncomparedFields[] = {
     {"MTEXT", "extentsWidth", kNever},
     {"MTEXT", "extentsHeight", kNever},
     {"TOLERANCE", "textHeight", kNever},
+    // Objects (named by their kind, not by the "OBJECT" their dump lines begin with).
+    {"DICTIONARY", "hardOwner", kVersionAC1015},
+    {"DICTIONARY", "cloning", kVersionAC1015},
 };
 
 bool fieldNotCompared(std::string_view kind, std::string_view field, int16_t version) {
@@ -278,11 +281,11 @@ std::map<std::string, std::string> recordNames(const Drawing& drawing) {
 // R13 carries names, and the records read back have handles of their own), without the
 // record's handle and owner, which such a file need not carry either, and without the fields
 // the version does not hold.
-std::string namedDump(const Drawing& drawing, const std::string& line, int16_t version) {
+std::string namedDump(const Drawing& drawing, const std::string& line, int16_t version, std::string_view kindName = {}) {
     static const std::set<std::string> kReferences = {"layer",          "linetype",  "style",    "block",
                                                       "dimensionStyle", "textStyle", "dimtxsty", "dimldrblk"};
     const std::map<std::string, std::string> names = recordNames(drawing);
-    std::string out, kind;
+    std::string out, kind(kindName);
     for (const std::string& item : dumpItems(line)) {
         const size_t equals = item.find('=');
         const std::string key = item.substr(0, equals == std::string::npos ? 0 : equals);
@@ -788,14 +791,25 @@ INSTANTIATE_TEST_SUITE_P(Tables, DxfTableAgreementTest, ::testing::ValuesIn(case
 struct ObjectCase {
     const char* name;
     ClassKind kind;
+    uint16_t type;  // of a kind that is not a class; 0 for a class's
     int16_t firstVersion;
     std::function<void(Drawing*, ObjectRecord&, Rng&)> fill;
 };
 
-// A handle of a list element: a reference (codes 330-369) names an entity of its own (a reference
-// to no record is cleared on reading), any other handle is a new value.
+// A handle of a list element: a reference (codes 330-349) names an entity of its own (a reference
+// to no record is cleared on reading), an owning one (350-369) an object of its own (a dictionary
+// entry names an object the file carries), any other handle is a new value.
 Handle listHandle(Drawing* drawing, uint16_t code) {
     if (code < 330 || code > 369) return dbNewHandle(*drawing);
+    if (code >= 350) {
+        ObjectRecord object;
+        object.header.type = kObjectDictionary;
+        EXPECT_EQ(dbInitObject(drawing, object), 1);
+        object.header.handle = dbNewHandle(*drawing);
+        object.header.owner = drawing->handles.namedObjectDictionary;
+        EXPECT_EQ(dbAddObject(drawing, object), 1);
+        return object.header.handle;
+    }
     EntityRecord line = test::newEntity(drawing, kEntityLine);
     EXPECT_EQ(dbAppendEntity(drawing, drawing->modelSpace, line), 1);
     return line.header.handle;
@@ -803,7 +817,7 @@ Handle listHandle(Drawing* drawing, uint16_t code) {
 
 template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*description)()) {
     const DxfObjectDescription<Body>& d = description();
-    return {d.name.data(), d.kind, d.firstVersion, [description](Drawing* drawing, ObjectRecord& object, Rng& rng) {
+    return {d.name.data(), d.kind, d.type, d.firstVersion, [description](Drawing* drawing, ObjectRecord& object, Rng& rng) {
                 Body& body = object.bodyAs<Body>();
                 for (const DxfObjectPart<Body>& part : description().parts) {
                     fillFromDescription(part.fields, body, rng);
@@ -826,12 +840,14 @@ const ObjectCase kObjectCases[] = {
     objectCase(dxfSortentsTableDescription),   objectCase(dxfObjectPtrDescription),
     objectCase(dxfPlaceholderDescription),     objectCase(dxfRasterVariablesDescription),
     objectCase(dxfPlotSettingsDescription),    objectCase(dxfLayoutDescription),
-    objectCase(dxfWipeoutVariablesDescription),
+    objectCase(dxfWipeoutVariablesDescription),  objectCase(dxfDictionaryDescription),
+    objectCase(dxfGroupDescription),              objectCase(dxfDictionaryWithDefaultDescription),
+    objectCase(dxfLayerIndexDescription),
 };
 
 // The dump lines of the objects of the given handles, by handle.
 std::map<std::string, std::string> objectLines(const Drawing& drawing, const std::set<std::string>& handles,
-                                               int16_t version) {
+                                               int16_t version, std::string_view kind) {
     std::map<std::string, std::string> lines;
     const std::string text = dbDumpDrawingText(drawing);
     for (size_t at = 0; at < text.size();) {
@@ -841,7 +857,7 @@ std::map<std::string, std::string> objectLines(const Drawing& drawing, const std
         if (!line.starts_with("OBJECT ")) continue;
         const std::vector<std::string> items = dumpItems(line);
         if (items.size() > 1 && items[1].starts_with("handle=") && handles.count(items[1].substr(7)))
-            lines[items[1].substr(7)] = namedDump(drawing, line, version);
+            lines[items[1].substr(7)] = namedDump(drawing, line, version, kind);
     }
     return lines;
 }
@@ -852,7 +868,7 @@ TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
     const Agreement<ObjectCase>& c = GetParam();
     Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
     ASSERT_NE(drawing, nullptr);
-    const uint16_t type = dbAddDefaultClass(drawing->classes, c.kind->kind);
+    const uint16_t type = c.kind->type ? c.kind->type : dbAddDefaultClass(drawing->classes, c.kind->kind);
     ASSERT_NE(type, 0);
     Rng rng(c.seed);
     std::set<std::string> handles;
@@ -866,11 +882,11 @@ TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
         handles.insert(dbHandleToHex(object.header.handle));
         ASSERT_EQ(dbAddObject(drawing, object), 1) << dbGetError();
     }
-    const std::map<std::string, std::string> wanted = objectLines(*drawing, handles, c.version);
+    const std::map<std::string, std::string> wanted = objectLines(*drawing, handles, c.version, c.kind->name);
     ASSERT_EQ(wanted.size(), handles.size());
     Drawing* back = savedAndRead(drawing);
     ASSERT_NE(back, nullptr);
-    const std::map<std::string, std::string> read = objectLines(*back, handles, c.version);
+    const std::map<std::string, std::string> read = objectLines(*back, handles, c.version, c.kind->name);
     for (const auto& [handle, line] : wanted) {
         const auto found = read.find(handle);
         ASSERT_NE(found, read.end()) << handle << " is not read back";
