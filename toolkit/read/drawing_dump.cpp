@@ -445,7 +445,7 @@ void describe(FieldWriter& f, const DictionaryWithDefaultBody& b) {
     f("defaultEntry", b.defaultEntry);
 }
 void describe(FieldWriter& f, const MlineStyleBody& b) {
-    RecordFields(b, dxfMlineStyleFields())
+    RecordFields(b, dxfMlineStyleDescription())
         .add("elements", b.elements)
         .write(f);
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/header_block.h"
+#include "toolkit/core/hex_text.h"
 #include "toolkit/core/version_index.h"
 
 namespace tracemill {
@@ -141,6 +142,23 @@ using Members = DxfListOf<R, Handle, DxfMember<&R::members>, kHandleElement<340>
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbGroup", kFields, &Members::kList}};
 } // namespace group
 
+namespace mlinestyle {
+namespace element {
+using R = MlineStyleElement;
+// An element starts by its offset, its linetype by layer until a 6 names one.
+constexpr DxfField<R> kFields[] = {
+    DXF_FIELD_RW(49, r.offset = g.real; r.linetypeIndex = kMlineLinetypeByLayer, g.real = r.offset),
+    DXF_SHORT(62, r.colour), DXF_FIELD_RW(6, (void)r.linetypeIndex, g.shortValue = r.linetypeIndex)};
+} // namespace element
+using R = MlineStyleBody;
+constexpr DxfField<R> kFields[] = {
+    DXF_TEXT(2, r.name),           DXF_SHORT(70, r.flags),    DXF_TEXT(3, r.description),
+    DXF_SHORT(62, r.fillColour),   DXF_ANGLE(51, r.startAngle), DXF_ANGLE(52, r.endAngle)};
+static_assert(dxfFieldsDistinct<R>(kFields));
+using Elements = DxfListOf<R, MlineStyleElement, DxfMember<&R::elements>, element::kFields, 71>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbMlineStyle", kFields, &Elements::kList}};
+} // namespace mlinestyle
+
 // An index's time stamp: a date (a day number and the fraction of the day) in one real.
 void dxfStoreDate(const DxfGroup& g, int32_t& day, int32_t& milliseconds) {
     const HeaderDate date = dbHeaderDateFromDxf(g.real);
@@ -162,10 +180,18 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields}, {"AcDbLayerI
 
 } // namespace
 
+void dxfAppendHexChunk(OwnedStream& stream, std::string_view hex) {
+    if (!stream && !stream.create(4096)) return;
+    const std::vector<uint8_t> bytes = dbHexToBytes(hex);
+    stream.get()->bytes.insert(stream.get()->bytes.end(), bytes.begin(), bytes.end());
+}
+
 DXF_OBJECT_DESCRIPTION(dxfDictionaryDescription, DictionaryBody, ClassKind{}, "DICTIONARY", kVersionAC1012,
                        dictionary::kParts, kObjectDictionary)
 DXF_OBJECT_DESCRIPTION(dxfGroupDescription, GroupBody, ClassKind{}, "GROUP", kVersionAC1012, group::kParts,
                        kObjectGroup)
+DXF_OBJECT_DESCRIPTION(dxfMlineStyleDescription, MlineStyleBody, ClassKind{}, "MLINESTYLE", kVersionAC1012,
+                       mlinestyle::kParts, kObjectMlineStyle)
 DXF_OBJECT_DESCRIPTION(dxfDictionaryWithDefaultDescription, DictionaryWithDefaultBody,
                        ClassKind::DictionaryWithDefault, "ACDBDICTIONARYWDFLT", kVersionAC1015,
                        dictionarywdflt::kParts)
@@ -195,6 +221,10 @@ DXF_ONE_PART_OBJECT(dxfImageDefReactorDescription, ImageDefReactorBody, ImageDef
 DXF_ONE_PART_OBJECT(dxfRasterVariablesDescription, RasterVariablesBody, RasterVariables, "RASTERVARIABLES",
                     kVersionAC1014, "AcDbRasterVariables", DXF_LONG(90, r.classVersion),
                     DXF_SHORT(70, r.displayFrame), DXF_SHORT(71, r.displayQuality), DXF_SHORT(72, r.units))
+// The project's bytes in chunks (the writer splits them), after their count.
+DXF_ONE_PART_OBJECT(dxfVbaProjectDescription, VbaProjectBody, VbaProject, "VBA_PROJECT", kVersionAC1015,
+                    "AcDbVbaProject", DXF_FIELD_RW(90, (void)r.data, g.longValue = int32_t(r.data.size())),
+                    DXF_FIELD_RW(310, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g))
 DXF_ONE_PART_OBJECT(dxfWipeoutVariablesDescription, WipeoutVariablesBody, WipeoutVariables, "WIPEOUTVARIABLES",
                     kVersionAC1015, "AcDbWipeoutVariables", DXF_SHORT(70, r.displayFrame))
 

@@ -39,13 +39,20 @@ struct DxfObjectDescription {
     }
 };
 
-// Objects of a type of their own (found by it, not by a class).
+// Objects of a type of their own (found by it, not by a class). An MLINESTYLE element names its
+// linetype (6), which the record keeps as the linetype's position: the reader and the writer
+// turn one into the other through the drawing.
 const DxfObjectDescription<DictionaryBody>& dxfDictionaryDescription();
 const DxfObjectDescription<GroupBody>& dxfGroupDescription();
+const DxfObjectDescription<MlineStyleBody>& dxfMlineStyleDescription();
 
 const DxfObjectDescription<DictionaryVarBody>& dxfDictionaryVarDescription();
 const DxfObjectDescription<DictionaryWithDefaultBody>& dxfDictionaryWithDefaultDescription();
 const DxfObjectDescription<LayerIndexBody>& dxfLayerIndexDescription();
+const DxfObjectDescription<VbaProjectBody>& dxfVbaProjectDescription();
+
+// Appends the bytes of a binary chunk group's hex text (310-319) to a stream, made on first use.
+void dxfAppendHexChunk(OwnedStream& stream, std::string_view hex);
 const DxfObjectDescription<ImageDefBody>& dxfImageDefDescription();
 const DxfObjectDescription<ImageDefReactorBody>& dxfImageDefReactorDescription();
 const DxfObjectDescription<IdBufferBody>& dxfIdBufferDescription();
@@ -71,7 +78,7 @@ bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
            one(dxfSortentsTableDescription()) ||
            one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
            one(dxfWipeoutVariablesDescription()) || one(dxfDictionaryWithDefaultDescription()) ||
-           one(dxfLayerIndexDescription());
+           one(dxfLayerIndexDescription()) || one(dxfVbaProjectDescription());
 }
 
 } // namespace tracemill

@@ -18,13 +18,6 @@
 namespace tracemill {
 namespace {
 
-// Appends the bytes of a 310 group's hex text to a record's stream, made on first use.
-void appendHexChunk(OwnedStream& stream, std::string_view hex) {
-    if (!stream && !stream.create(4096)) return;
-    const std::vector<uint8_t> bytes = dbHexToBytes(hex);
-    stream.get()->bytes.insert(stream.get()->bytes.end(), bytes.begin(), bytes.end());
-}
-
 bool isProxyName(std::string_view name) { return name == "ACAD_PROXY_OBJECT" || name == "ACAD_ZOMBIE_OBJECT"; }
 
 // The code the objects pass reads an object of that name by; 0 for a name the drawing has
@@ -75,6 +68,9 @@ private:
         if (read) rdDxfTakeXData(s_, o_.header.xdata);
         return read;
     }
+    // What a kind's description cannot say about reading a group: true when the hook took it.
+    bool take(const auto&, const DxfGroup&) { return false; }
+    bool take(MlineStyleBody& body, const DxfGroup& g);
     int xrecord();
     int dimAssoc();
     int spatialFilter();
@@ -232,20 +228,45 @@ int ObjectReader::dimAssoc() {
 }
 
 // Groups before the first subclass marker belong to the object's own class (the last part); a
-// marker the object does not have leaves the part as it was.
+// marker the object does not have leaves the part as it was. A part's list follows its fields:
+// once an element has started, a code of both (an MLINESTYLE's colour) is the element's.
 template <class Body>
 int ObjectReader::described(const DxfObjectDescription<Body>& description) {
     Body& body = o_.bodyAs<Body>();
     const DxfObjectPart<Body>* part = &description.parts.back();
+    bool inList = false;
+    auto bytesLeft = [&] { return s_.fileLength - rdDxfTell(s_); };
     return finish(untilNextObject([&](const DxfGroup& g) {
         if (g.code == 100) {
             if (const DxfObjectPart<Body>* marked = description.part(g.text)) part = marked;
-        } else if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code)) {
-            field->store(body, g);
-        } else if (part->list) {
-            dxfStoreListGroup(*part->list, body, g, s_.fileLength - rdDxfTell(s_));
+            inList = false;
+        } else if (!take(body, g) && !(inList && dxfStoreListGroup(*part->list, body, g, bytesLeft()))) {
+            if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code)) field->store(body, g);
+            else if (part->list) inList = dxfStoreListGroup(*part->list, body, g, bytesLeft());
         }
     }));
+}
+
+// An element's linetype by its name: by layer, by block, or the position of the linetype of
+// that name (an unknown name leaves the element's linetype as it was).
+bool ObjectReader::take(MlineStyleBody& body, const DxfGroup& g) {
+    if (g.code != 6 || body.elements.empty()) return false;
+    int16_t& index = body.elements.back().linetypeIndex;
+    if (dbEqualsNoCase(g.text, "BYLAYER")) {
+        index = kMlineLinetypeByLayer;
+    } else if (dbEqualsNoCase(g.text, "BYBLOCK")) {
+        index = kMlineLinetypeByBlock;
+    } else {
+        int16_t position = 0;
+        for (const auto& node : d_.linetypes) {
+            if (dbEqualsNoCase(node.record.name, g.text)) {
+                index = position;
+                break;
+            }
+            ++position;
+        }
+    }
+    return true;
 }
 
 int ObjectReader::spatialFilter() {
@@ -303,7 +324,7 @@ int ObjectReader::proxy() {
             break;
         }
         case 93: body.dataBitCount = uint32_t(g.longValue); break;
-        case 310: appendHexChunk(body.data, g.text); break;
+        case 310: dxfAppendHexChunk(body.data, g.text); break;
         case 95: body.version = g.longValue; break;
         case 70: body.dataFormat = g.shortValue; break;
         case 94: handles = false; break;
@@ -363,13 +384,7 @@ int ObjectReader::object() {
             if (g.code == 40) ++reals;
             if (g.code == 330) body.reference = g.handle;
             if (g.code == 90) body.furtherBitCount = uint32_t(g.longValue);
-            if (g.code == 310) appendHexChunk(body.data, g.text);
-        }));
-    }
-    case ClassKind::VbaProject: {
-        VbaProjectBody& body = o_.bodyAs<VbaProjectBody>();
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 310) appendHexChunk(body.data, g.text);
+            if (g.code == 310) dxfAppendHexChunk(body.data, g.text);
         }));
     }
     default: return classData();
@@ -404,6 +419,24 @@ int rdDxfReadDictionary(Drawing& drawing, ObjectRecord& object, uint8_t& hasXDat
     dbInitObject(&drawing, object);
     ObjectReader reader(drawing, object, hasXData);
     return reader.prologue() && reader.described(dxfDictionaryDescription());
+}
+
+// MLINESTYLE objects are read with the tables, each from the next one in the file.
+int rdDxfReadMlineStyle(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
+    DxfLoadState& state = dxfState(drawing);
+    for (;;) {
+        const int64_t position = rdDxfTell(state);
+        if (!rdDxfNextGroup(state)) return 0;
+        if (state.group().code != 0) continue;
+        if (state.group().text == "ENDSEC" || state.group().text == "EOF") return 0;
+        if (state.group().text != "MLINESTYLE") continue;
+        rdDxfSeek(state, position);
+        break;
+    }
+    object.header.type = kObjectMlineStyle;
+    dbInitObject(&drawing, object);
+    ObjectReader reader(drawing, object, hasXData);
+    return reader.prologue() && reader.described(dxfMlineStyleDescription());
 }
 
 int rdDxfReadGroupObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {

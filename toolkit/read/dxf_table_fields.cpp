@@ -247,18 +247,6 @@ constexpr DxfField<R> kFields[] = {
 };
 } // namespace block
 
-namespace mlinestyle {
-using R = MlineStyleBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_TEXT(3, r.description),
-    DXF_ANGLE(51, r.startAngle),
-    DXF_ANGLE(52, r.endAngle),
-    DXF_SHORT(62, r.fillColour),
-    DXF_SHORT(70, r.flags),
-};
-} // namespace mlinestyle
-
 namespace classes {
 using R = ClassEntry;
 constexpr DxfField<R> kFields[] = {
@@ -280,7 +268,6 @@ static_assert(dxfFieldsSorted<AppIdRecord>(appid::kFields));
 static_assert(dxfFieldsSorted<DimStyleRecord>(dimstyle::kFields));
 static_assert(dxfFieldsSorted<UcsRecord>(ucs::kFields));
 static_assert(dxfFieldsSorted<BlockRecord>(block::kFields));
-static_assert(dxfFieldsSorted<MlineStyleBody>(mlinestyle::kFields));
 static_assert(dxfFieldsSorted<ClassEntry>(classes::kFields));
 
 } // namespace
@@ -294,7 +281,6 @@ std::span<const DxfField<AppIdRecord>> dxfAppIdFields() { return appid::kFields;
 std::span<const DxfField<DimStyleRecord>> dxfDimStyleFields() { return dimstyle::kFields; }
 std::span<const DxfField<UcsRecord>> dxfUcsFields() { return ucs::kFields; }
 std::span<const DxfField<BlockRecord>> dxfBlockFields() { return block::kFields; }
-std::span<const DxfField<MlineStyleBody>> dxfMlineStyleFields() { return mlinestyle::kFields; }
 std::span<const DxfField<ClassEntry>> dxfClassFields() { return classes::kFields; }
 
 } // namespace tracemill

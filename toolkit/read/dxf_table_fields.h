@@ -20,7 +20,6 @@ std::span<const DxfField<AppIdRecord>> dxfAppIdFields();
 std::span<const DxfField<DimStyleRecord>> dxfDimStyleFields();
 std::span<const DxfField<UcsRecord>> dxfUcsFields();
 std::span<const DxfField<BlockRecord>> dxfBlockFields();
-std::span<const DxfField<MlineStyleBody>> dxfMlineStyleFields();
 std::span<const DxfField<ClassEntry>> dxfClassFields();
 
 } // namespace tracemill

@@ -527,69 +527,6 @@ int rdDxfReadClass(Drawing& drawing, ClassEntry& entry) {
     return 1;
 }
 
-int rdDxfReadMlineStyle(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
-    DxfLoadState& state = dxfState(drawing);
-    DxfGroup& group = state.group();
-    state.xdata.clear();
-    object.header.type = kObjectMlineStyle;
-    dbInitObject(&drawing, object);
-    MlineStyleBody& style = object.bodyAs<MlineStyleBody>();
-    ObjectHeader& header = object.header;
-    int64_t position = 0;
-    const int read = readRecord(drawing, state, DxfRecordKind::MlineStyle, dxfMlineStyleFields(), style, hasXData,
-                                &header.reactors, [&](const DxfGroup& g, int64_t) {
-                                    switch (g.code) {
-                                    case 5: header.handle = g.handle; return int(kTaken);
-                                    case 330: header.owner = g.handle; return int(kTaken);
-                                    case 360: header.extensionDictionary = g.handle; return int(kTaken);
-                                    case 49: return int(kStop);
-                                    default: return int(kNotTaken);
-                                    }
-                                });
-    if (!read) return 0;
-    // The elements follow: each a 49 offset, a 62 colour and a 6 linetype name, as many as the
-    // file has before the next code 0.
-    for (;;) {
-        MlineStyleElement element;
-        element.linetypeIndex = kMlineLinetypeByLayer;
-        bool complete = true;
-        for (int i = 0; i < 3 && complete; ++i) {
-            if (!rdDxfNextRecordGroup(state, drawing, hasXData, position)) return 0;
-            switch (group.code) {
-            case 49: element.offset = group.real; break;
-            case 62: element.colour = group.shortValue; break;
-            case 6:
-                if (dbEqualsNoCase(group.text, "BYLAYER")) {
-                    element.linetypeIndex = kMlineLinetypeByLayer;
-                } else if (dbEqualsNoCase(group.text, "BYBLOCK")) {
-                    element.linetypeIndex = kMlineLinetypeByBlock;
-                } else {
-                    int16_t index = 0;
-                    for (const auto& node : drawing.linetypes) {
-                        if (dbEqualsNoCase(node.record.name, group.text)) {
-                            element.linetypeIndex = index;
-                            break;
-                        }
-                        ++index;
-                    }
-                }
-                break;
-            default: complete = false; break;
-            }
-        }
-        if (!complete) {
-            rdDxfSeek(state, position);
-            break;
-        }
-        style.elements.push_back(element);
-    }
-    // Anything after the elements up to the next object, extended data included.
-    while (rdDxfNextRecordGroup(state, drawing, hasXData, position) && group.code != 0) {}
-    rdDxfSeek(state, position);
-    rdDxfTakeXData(state, header.xdata);
-    return 1;
-}
-
 int rdDxfReadViewportEntity(Drawing& drawing, ViewportEntityHeaderRecord& record) {
     DxfLoadState& state = dxfState(drawing);
     DxfGroup& group = state.group();

@@ -106,7 +106,9 @@ protected:
 
     template <class Body>
     void object(const DxfObjectDescription<Body>& (*description)()) {
-        const std::string line = objectLine<Body>(dbAddDefaultClass(drawing->classes, description().kind));
+        const uint16_t type = description().type;
+        const std::string line =
+            objectLine<Body>(type ? type : dbAddDefaultClass(drawing->classes, description().kind));
         for (const DxfObjectPart<Body>& part : description().parts) {
             expectNamesInDump(description().name, part.fields, line);
         }
@@ -161,7 +163,6 @@ TEST_F(DxfFieldNames, TableEntriesAreNamedAsTheDumpPrintsThem) {
     block.handle = dbNewHandle(*drawing);
     ASSERT_EQ(dbBlockAdd(drawing, block), 1);
     expectNamesInDump("BLOCK", dxfBlockFields(), dumpLine("BLOCK_RECORD ", "name=\"NAMED\""));
-    expectNamesInDump("MLINESTYLE", dxfMlineStyleFields(), objectLine<MlineStyleBody>(kObjectMlineStyle));
     expectNamesInDump("CLASS", dxfClassFields(), dumpLine("CLASS ", "dxfName="));
 }
 
@@ -178,6 +179,12 @@ TEST_F(DxfFieldNames, ObjectEntriesAreNamedAsTheDumpPrintsThem) {
     object(dxfPlotSettingsDescription);
     object(dxfLayoutDescription);
     object(dxfWipeoutVariablesDescription);
+    object(dxfDictionaryDescription);
+    object(dxfGroupDescription);
+    object(dxfMlineStyleDescription);
+    object(dxfDictionaryWithDefaultDescription);
+    object(dxfLayerIndexDescription);
+    object(dxfVbaProjectDescription);
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ private:
     }
 
     bool entryWritten(const DictionaryEntry& entry) const;
-    int mlineStyle();
     int byClass(ClassKind kind);
     int xrecord();
     int dimAssoc();
@@ -80,6 +79,7 @@ private:
     int put(const auto&, const DxfGroup& group) { return wrDxfGroupValue(o_, group); }
     bool keep(const auto&, size_t, std::vector<DxfGroup>&) { return true; }
     int put(const GroupBody&, const DxfGroup& group);
+    int put(const MlineStyleBody&, const DxfGroup& group);
     int put(const DictionaryBody&, const DxfGroup& group);
     bool keep(const DictionaryBody& body, size_t index, std::vector<DxfGroup>& groups);
     bool keep(const DictionaryWithDefaultBody& body, size_t index, std::vector<DxfGroup>&) {
@@ -87,6 +87,9 @@ private:
     }
     int put(const LayerIndexBody& body, const DxfGroup& group) {
         return group.code == 40 ? date(40, body.timeStamp1, body.timeStamp2) : wrDxfGroupValue(o_, group);
+    }
+    int put(const VbaProjectBody& body, const DxfGroup& group) {
+        return group.code == 310 ? wrDxfBinaryChunks(o_, 310, body.data.bytes(), 127) : wrDxfGroupValue(o_, group);
     }
     int storedGroups(const ProxyObjectBody& body);
     int proxyObject();
@@ -147,32 +150,22 @@ bool ObjectWriter::keep(const DictionaryBody& body, size_t index, std::vector<Dx
     return true;
 }
 
-int ObjectWriter::mlineStyle() {
-    const auto* body = r_.body.getIf<MlineStyleBody>();
-    if (!body) return 1;
-    const auto fields = dxfMlineStyleFields();
-    if (!head("MLINESTYLE", "", true) || !wrDxfString(o_, 100, "AcDbMlineStyle") ||
-        !wrDxfSymbolName(d_, o_, 2, body->name, 0, wrSymbolNameLimit()) ||
-        !wrDxfFields(o_, fields, *body, {70, 3, 62, 51, 52}) ||
-        !wrDxfInt16(o_, 71, int16_t(body->elements.size()))) {
-        return 0;
-    }
-    for (const MlineStyleElement& element : body->elements) {
-        std::string linetype = "ByLayer";
-        if (element.linetypeIndex == kMlineLinetypeByBlock) {
-            linetype = "ByBlock";
-        } else if (element.linetypeIndex != kMlineLinetypeByLayer) {
-            int32_t i = 0;
-            for (const auto& node : d_.linetypes) {
-                if (i++ == element.linetypeIndex) linetype = node.record.name;
-            }
-        }
-        if (!wrDxfDouble(o_, 49, element.offset) || !wrDxfInt16(o_, 62, element.colour) ||
-            !wrDxfSymbolName(d_, o_, 6, linetype, element.linetypeIndex, wrSymbolNameLimit())) {
-            return 0;
+// The name and the elements' linetypes are symbol names; an element's linetype is named by its
+// position in the linetype table (or by layer, by block).
+int ObjectWriter::put(const MlineStyleBody&, const DxfGroup& group) {
+    if (group.code == 2) return wrDxfSymbolName(d_, o_, 2, group.text, 0, wrSymbolNameLimit());
+    if (group.code != 6) return wrDxfGroupValue(o_, group);
+    const int16_t index = group.shortValue;
+    std::string linetype = "ByLayer";
+    if (index == kMlineLinetypeByBlock) {
+        linetype = "ByBlock";
+    } else if (index != kMlineLinetypeByLayer) {
+        int32_t i = 0;
+        for (const auto& node : d_.linetypes) {
+            if (i++ == index) linetype = node.record.name;
         }
     }
-    return 1;
+    return wrDxfSymbolName(d_, o_, 6, linetype, index, wrSymbolNameLimit());
 }
 
 int ObjectWriter::xrecord() {
@@ -333,12 +326,6 @@ int ObjectWriter::byClass(ClassKind kind) {
         return wrDxfInt32(o_, 90, int32_t(b.data.size())) && wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) &&
                wrDxfString(o_, 1, "END ACDBSPATIALINDEX BINARY DATA");
     }
-    case ClassKind::VbaProject: {
-        const auto* b = body.getIf<VbaProjectBody>();
-        const std::span<const uint8_t> data = b ? b->data.bytes() : std::span<const uint8_t>();
-        return head("VBA_PROJECT", "AcDbVbaProject", true) && wrDxfInt32(o_, 90, int32_t(data.size())) &&
-               wrDxfBinaryChunks(o_, 310, data, 127);
-    }
     default: return proxyObject();
     }
 }
@@ -357,7 +344,7 @@ int ObjectWriter::fields() {
         return 1;
     }
     case kObjectGroup: return described(dxfGroupDescription());
-    case kObjectMlineStyle: return mlineStyle();
+    case kObjectMlineStyle: return described(dxfMlineStyleDescription());
     default: break;
     }
     if (const auto* proxy = r_.body.getIf<ProxyObjectBody>()) {
@@ -407,7 +394,6 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     switch (kind) {
     case ClassKind::Xrecord:
     case ClassKind::DimAssoc: return true;
-    case ClassKind::VbaProject: return version >= kVersionAC1015;
     default: return version >= kVersionAC1014;
     }
 }

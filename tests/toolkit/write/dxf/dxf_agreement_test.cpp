@@ -72,8 +72,12 @@ DxfGroup generatedGroup(uint16_t code, Rng& rng) {
         g.handle = Handle();
         break;
     case DxfValueType::Text:
-    case DxfValueType::BinaryChunk:
         g.text = "V" + std::to_string(rng() % 100000);
+        break;
+    // Bytes as hexadecimal text, more than one chunk holds.
+    case DxfValueType::BinaryChunk:
+        for (size_t i = 0, count = 1 + rng() % 300; i < count; ++i) g.text += "0123456789ABCDEF"[rng() % 16];
+        g.text += g.text.size() % 2 ? "0" : "";
         break;
     }
     return g;
@@ -843,6 +847,8 @@ const ObjectCase kObjectCases[] = {
     objectCase(dxfWipeoutVariablesDescription),  objectCase(dxfDictionaryDescription),
     objectCase(dxfGroupDescription),              objectCase(dxfDictionaryWithDefaultDescription),
     objectCase(dxfLayerIndexDescription),
+    objectCase(dxfVbaProjectDescription),
+    objectCase(dxfMlineStyleDescription),
 };
 
 // The dump lines of the objects of the given handles, by handle.
@@ -954,8 +960,21 @@ Handle newLayer(Drawing* drawing, const std::string& name) {
     return layer.handle;
 }
 
+// A new MLINESTYLE of the drawing's dictionary of them, named `name`; its handle.
+Handle newMlineStyle(Drawing* drawing, const std::string& name) {
+    ObjectRecord style;
+    style.header.type = kObjectMlineStyle;
+    EXPECT_EQ(dbInitObject(drawing, style), 1);
+    style.bodyAs<MlineStyleBody>().name = name;
+    style.header.handle = dbNewHandle(*drawing);
+    style.header.owner = drawing->handles.mlineStyleDictionary;
+    const Handle handle = style.header.handle;
+    EXPECT_EQ(dbAddObject(drawing, style), 1);
+    return handle;
+}
+
 // The entry-name variables with a current handle: its dump key, and a new record to name.
-// (CMLSTYLE names an object; the base and reference UCS names are written empty.)
+// (The base and reference UCS names are written empty.)
 struct CurrentEntryCase {
     HeaderEntryName which;
     const char* key;
@@ -977,6 +996,8 @@ const CurrentEntryCase kCurrentEntryCases[] = {
      [](Drawing* d) { return newTableRecord(d, dbInitUcsRecord, &Drawing::ucss, "VUCS"); }},
     {HeaderEntryName::Pucsname, "pucsname", &CurrentEntryHandles::pucsname,
      [](Drawing* d) { return newTableRecord(d, dbInitUcsRecord, &Drawing::ucss, "VPAPERUCS"); }},
+    {HeaderEntryName::Cmlstyle, "cmlstyle", &CurrentEntryHandles::cmlstyle,
+     [](Drawing* d) { return newMlineStyle(d, "VMLSTYLE"); }},
 };
 
 // Makes the current entry of each held entry-name variable a new record of its table; the
