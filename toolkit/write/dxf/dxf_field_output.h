@@ -64,12 +64,13 @@ int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Recor
     return wrDxfFieldsInFileOrder(table, record, [&](const DxfGroup& group) { return wrDxfGroupValue(output, group); });
 }
 
-// Every element of a list part that `keep` keeps (it may change the element's groups), each its
-// groups in file order handed to `put`.
+// Every element of a list part from `first` up to `end` (all by default) that `keep` keeps (it
+// may change the element's groups), each its groups in file order handed to `put`.
 template <class Record, class Keep, class Put>
-int wrDxfListInFileOrder(const DxfList<Record>& list, const Record& record, Keep&& keep, Put&& put) {
+int wrDxfListInFileOrder(const DxfList<Record>& list, const Record& record, Keep&& keep, Put&& put, size_t first = 0,
+                         size_t end = SIZE_MAX) {
     std::vector<DxfGroup> groups;
-    for (size_t i = 0, count = list.size(record); i < count; ++i) {
+    for (size_t i = first, count = std::min(end, list.size(record)); i < count; ++i) {
         groups.clear();
         list.load(record, i, groups);
         if (!keep(i, groups)) continue;
@@ -91,15 +92,9 @@ int wrDxfListCount(OutputContext& output, const DxfList<Record>& list, const Rec
 template <class Record>
 int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const Record& record, size_t first = 0,
                       size_t end = SIZE_MAX, bool full = false) {
-    std::vector<DxfGroup> groups;
-    for (size_t i = first, count = std::min(end, list.size(record)); i < count; ++i) {
-        groups.clear();
-        list.load(record, i, groups);
-        for (const DxfGroup& group : groups) {
-            if (!wrDxfGroupValue(output, group, full)) return 0;
-        }
-    }
-    return 1;
+    return wrDxfListInFileOrder(
+        list, record, [](size_t, const std::vector<DxfGroup>&) { return true; },
+        [&](const DxfGroup& group) { return wrDxfGroupValue(output, group, full); }, first, end);
 }
 
 // A list part: its count group, then its elements.
