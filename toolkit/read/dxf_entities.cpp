@@ -185,7 +185,7 @@ private:
     template <class Body>
     bool listGroup(Body& body, std::span<const DxfList<Body>> lists) {
         for (const DxfList<Body>& list : lists) {
-            if (dxfStoreListGroup(list, body, g_, s_.fileLength - rdDxfTell(s_))) return true;
+            if (list.store(body, g_, s_.fileLength - rdDxfTell(s_))) return true;
         }
         return false;
     }

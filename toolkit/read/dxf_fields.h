@@ -188,8 +188,13 @@ struct DxfListOf {
         }
         const DxfField<Element>* field = dxfFindFieldInFileOrder(fields(), group.code);
         const DxfList<Element>* inner = nullptr;
-        for (const DxfList<Element>& candidate : lists()) {
-            if (!field && !inner && dxfListHasCode(candidate, group.code)) inner = &candidate;
+        if (!field) {
+            for (const DxfList<Element>& candidate : lists()) {
+                if (dxfListHasCode(candidate, group.code)) {
+                    inner = &candidate;
+                    break;
+                }
+            }
         }
         if (!field && !inner) return false;
         if (group.code == kStartCode) list.emplace_back();
@@ -242,13 +247,6 @@ struct DxfListOf {
     }();
     static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
 };
-
-// Hands a group to a list part (its count or an element's group); false when the code is none
-// of the list's.
-template <class Record>
-bool dxfStoreListGroup(const DxfList<Record>& list, Record& record, const DxfGroup& group, int64_t bytesLeft) {
-    return list.store(record, group, bytesLeft);
-}
 
 // Stores the group through the table; 1 when the table has its code.
 template <class Record>

@@ -240,9 +240,9 @@ int ObjectReader::described(const DxfObjectDescription<Body>& description) {
         if (g.code == 100) {
             if (const DxfObjectPart<Body>* marked = description.part(g.text)) part = marked;
             inList = false;
-        } else if (!take(body, g) && !(inList && dxfStoreListGroup(*part->list, body, g, bytesLeft()))) {
+        } else if (!take(body, g) && !(inList && part->list->store(body, g, bytesLeft()))) {
             if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code)) field->store(body, g);
-            else if (part->list) inList = dxfStoreListGroup(*part->list, body, g, bytesLeft());
+            else if (part->list) inList = part->list->store(body, g, bytesLeft());
         }
     }));
 }
