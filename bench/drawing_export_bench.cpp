@@ -10,13 +10,17 @@
 // lines were clipped once; and every export also with the zoom to the extents walking the
 // drawing again instead of taking the one kept from the run before (the drawing does not
 // change between runs). The median of each is printed beside the others with their ratio.
+// A one-export conversion (with "convert" among the exports) opens the drawing's file and
+// exports it once to SVG, RUNS times each way: the open leaving its layout walk to the export
+// (whose zoom to the extents takes its place) and, in turn, the open walking the layout at
+// once, as before; the medians of the open, the export and both are printed with their ratio.
 // Times are wall and CPU time of the export call; the memory is how far the export raised the
 // peak resident set above what the process held when it began (the largest of the runs),
 // against what the loaded drawing holds (its target: at most twice that). Vector figures are primitives that reach
 // the device per second (counted once per way through a counting device) against 1,000,000 a
 // second; the raster figure is the export's time against 2 s.
 //
-// Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp: the exports to time] [runs]
+// Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp,convert: the exports to time] [runs]
 //        [ways: their numbers, e.g. 0 for the current way alone (a profile's run); all by default]
 #include <QGuiApplication>
 #include <malloc.h>
@@ -143,17 +147,56 @@ void useWay(int way) {
     ExtentsPassCache::SetEnabled(way != kWalksAgain);
 }
 
+// The one-export conversion, the open's layout walk left for the export and walked at once.
+void timeConversions(int entities, const std::filesystem::path& folder, int runs) {
+    const std::filesystem::path source = bench::writeGeneratedDrawing(entities, folder, "tracemill_convert_bench");
+    const std::string output = (folder / "tracemill_convert_bench").string();
+    constexpr const char* kConversionWays[2] = {"walk left", "walk at open"};
+    std::vector<Run> opens[2], exports[2];
+    for (int i = 0; i < runs; ++i) {
+        for (int way : {0, 1}) {
+            auto drawing = std::make_unique<CDrawingObject>();
+            drawing->SetLayoutWalkDeferred(way == 0);
+            opens[way].push_back(timed([&] { return drawing->Open(source.c_str(), nullptr, true, "") == kOpenDone; }));
+            drawing->SaveViewState();
+            exports[way].push_back(timed([&] {
+                return ExportVectorFile(drawing.get(), 800, 600, true, 3, 1, false, output, nullptr);
+            }));
+            std::filesystem::remove(output + ".svg");
+        }
+    }
+    std::filesystem::remove(source);
+    std::printf("One-export conversion (open, SVG zoomed to the extents), medians of %d:\n", runs);
+    double total[2] = {}, totalCpu[2] = {};
+    for (int way : {0, 1}) {
+        const Medians open = mediansOf(opens[way]), made = mediansOf(exports[way]);
+        std::vector<double> sums, cpuSums;
+        for (size_t i = 0; i < opens[way].size(); ++i) {
+            sums.push_back(opens[way][i].wall + exports[way][i].wall);
+            cpuSums.push_back(opens[way][i].cpu + exports[way][i].cpu);
+        }
+        total[way] = median(sums);
+        totalCpu[way] = median(cpuSums);
+        std::printf("  %-13s open %6.2f s, export %6.2f s, both %6.2f s wall (%6.2f s CPU)\n", kConversionWays[way],
+                    open.wall, made.wall, total[way], totalCpu[way]);
+    }
+    std::printf("  the walk left takes %.2f of the wall time and %.2f of the CPU time of the walk at open\n",
+                total[0] / total[1], totalCpu[0] / totalCpu[1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
-    const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp";
+    const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp,convert";
     const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 5);
     const std::string chosenWays = argc > 5 ? argv[5] : "01234";
     if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     CToolkitLifetime toolkit;
+    if (wanted.find("convert") != std::string::npos) timeConversions(entities, folder, runs);
+    if (wanted == "convert") return 0;
     CDrawingObject drawing;
     const double before = statusBytes("VmRSS");
     if (!bench::openGeneratedDrawing(drawing, entities, folder, "tracemill_export_bench")) return 1;

@@ -60,6 +60,8 @@ std::string OutputWriteFailure(const std::string& output) {
 
 bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int32_t layout,
                           void (*progress)(int percent), std::string& reason) {
+    // An export comes next: it walks the drawing for its extents anyway.
+    drawing.SetLayoutWalkDeferred(true);
     const int16_t opened = drawing.Open(path.c_str(), progress, false, "");
     if (opened != kOpenDone || !drawing.IsOpen()) {
         reason = drawing.GetOpenFailure();

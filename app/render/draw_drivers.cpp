@@ -11,6 +11,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/pending_layout_walk.h"
 #include "app/render/render_pass.h"
 #include "app/render/pen_width_table.h"
 #include "platform/fonts/host_fonts.h"
@@ -39,8 +40,16 @@ int32_t RoundedSize(double units, double factor) {
 }
 
 void CDrawingObject::WalkDrawing() {
-    RenderWalkScope walk;
-    genDrawDrawing(drawing_);
+    std::unique_ptr<PendingLayoutWalk> replaced = layoutWalk_ ? PassPendingLayoutWalk() : nullptr;
+    {
+        RenderWalkScope walk;
+        genDrawDrawing(drawing_);
+    }
+    // A stopped walk did not find all the layout walk would have: that part is still to come.
+    if (replaced && !layoutWalk_ && gOutputHookTable && gOutputHookTable->walkContinue == 0) {
+        replaced->extentsTaken = true;
+        layoutWalk_ = std::move(replaced);
+    }
 }
 
 void CDrawingObject::CopyDeviceRectToOutputState() const {
@@ -87,6 +96,8 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     GdiOutputState& state = GetGdiOutputState();
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
+    // This pass has a host: the layout walk left for later runs first, as it would have.
+    RunPendingLayoutWalk();
     const HostRect keptRect = deviceRect_;
     if (keepView) PushViewHistory();
     SetBackgroundColorIndex(IsPaperLayoutCurrent() ? kPaperBackground : GetApplicationBackgroundColor());
@@ -133,6 +144,7 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
     state.colorIndex = kNoColorSelected;
 
     SetActiveLayout(layout);
+    RunPendingLayoutWalk();
     // Making a layout active installs the screen set: the DC set goes back on its mask.
     if (state.mask) SetDcOutputHooks(true, state.mask);
     double plot[8] = {};
@@ -192,6 +204,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
     GdiOutputState& state = GetGdiOutputState();
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
+    RunPendingLayoutWalk();
     const HostRect keptRect = deviceRect_;
     PushViewHistory();
     const int16_t keptMode = colorMode_;
@@ -268,6 +281,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return 0;
     if (width < 1 || height < 1 || !device || !openFlag_) return 0;
+    RunPendingLayoutWalk();
     const double scale = GetDeviceScale();
     if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) {
         InstallScreenHooks();

@@ -10,6 +10,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "app/render/host_images.h"
+#include "app/render/pending_layout_walk.h"
 #include "app/render/render_pass.h"
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
@@ -125,6 +126,7 @@ bool CDrawingObject::CreateEmptyDrawing() {
 int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool drawNow, const char* password) {
     sourcePath_ = path ? path : "";
     password_ = password ? password : "";
+    layoutWalk_.reset();
     if (openFlag_ && drawing_) {
         dbFreeDisplayContext(drawing_);
         dbFreeDrawing(drawing_);
@@ -248,6 +250,7 @@ bool CDrawingObject::LoadDrawingPreview(const char* path, CDib* dib) {
 }
 
 void CDrawingObject::CloseDrawing() {
+    layoutWalk_.reset();
     if (openFlag_ && drawing_) {
         dbFreeDisplayContext(drawing_);
         dbFreeDrawing(drawing_);
@@ -266,6 +269,8 @@ void CDrawingObject::InitDeviceRect() {
 }
 
 void CDrawingObject::BeginDisplay() {
+    // A new display context: what the layout walk left for later would find is still to come.
+    RunPendingLayoutWalk();
     genBeginDisplay(drawing_, view_, deviceRect_, &cacheRect_, &layoutBlock_);
     ResetViewCache();
     if (!(view_.width > 1e-9)) view_.width = 1.0;

@@ -199,6 +199,14 @@ public:
     // that settled the view (a drawing of layouts that is displayed).
     bool BuildLayoutList();
     void SetActiveLayout(int32_t index);
+    // With the walk deferred, making a layout current (on open too) leaves the walk that settles
+    // its view for later: it runs, as it would have run then, when its extents are asked for
+    // (GetExtentsAspect) or before a pass that would see what it did (one with a host, whose
+    // fonts are found along other folders, or one on the very same view); a pass without a host
+    // on another view does all it did and takes its place. For callers whose next step is an
+    // export; off, the walk runs at once. Set before Open.
+    void SetLayoutWalkDeferred(bool deferred) { layoutWalkDeferred_ = deferred; }
+    bool IsLayoutWalkPending() const { return layoutWalk_ != nullptr; }
     // The names of the layouts; the current index (-1 when not open).
     int32_t GetLayoutNames(std::vector<std::string>* names);
     std::string GetActiveLayoutName() const;
@@ -365,8 +373,19 @@ protected:
     // leave the mapping to the DC hook set while it draws into a mask.
     // With `sheetLines`, a paper layout's sheet outlines go through the hooks first.
     bool RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines = false);
-    // One entity walk of display generation, the current pass state marked as walking.
+    // One entity walk of display generation, the current pass state marked as walking; a
+    // layout walk left for later runs first or gives way to it (PassPendingLayoutWalk).
     void WalkDrawing();
+    struct PendingLayoutWalk;
+    // Leaves the walk of SetActiveLayout (its view prepared from `prepared`, the null hook set
+    // installed) for later; false when it cannot be kept.
+    bool LeaveLayoutWalk(int32_t index, const ViewBlock& prepared);
+    // Runs the layout walk left for later, on the view, device, hooks and open it had then.
+    void RunPendingLayoutWalk();
+    // Before another walk: hands back the layout walk left for later when that walk does all
+    // it would do and replaces its extents (to be put back if that walk is stopped); else runs
+    // it first, puts this walk's view back and returns null.
+    std::unique_ptr<PendingLayoutWalk> PassPendingLayoutWalk();
     // The walk of a zoom to the extents on `device` (the view prepared for it), or what it
     // left when the drawing and every other input are as when it last ran.
     void WalkForExtents(const HostRect& device);
@@ -415,6 +434,9 @@ protected:
     // The zooms to the extents kept until the drawing changes (SetClientSize).
     std::unique_ptr<ExtentsPassCache> extentsCache_;
     uint8_t stopFlag_ = 0;
+    // The layout walk left for later (SetLayoutWalkDeferred), null when none is.
+    std::unique_ptr<PendingLayoutWalk> layoutWalk_;
+    bool layoutWalkDeferred_ = false;
     std::function<void()> repaintWindow_;
     uint32_t lastBlitTick_ = 0;
 };

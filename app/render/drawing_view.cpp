@@ -159,6 +159,8 @@ double CDrawingObject::GetExtentsAspect() {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return 1.0;
     if (!openFlag_) return 1.0;
+    // The extents read here are those of the layout walk, when it was left for later.
+    RunPendingLayoutWalk();
     genGetViewBlock(drawing_, view_);
     InstallExtentsHooks();
     StoreDrawingFolder();

@@ -5,8 +5,10 @@
 #include "app/render/draw_abort_hook.h"
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
+#include "app/render/pending_layout_walk.h"
 #include "app/render/render_pass.h"
 #include "app/render/plot_area.h"
+#include "app/render/xref_loading.h"
 #include "app/services/language_texts.h"
 #include "toolkit/core/current_layout.h"
 #include "toolkit/core/drawing.h"
@@ -15,6 +17,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/display/display_interface.h"
+#include "toolkit/display/viewports.h"
 
 namespace tracemill {
 namespace {
@@ -33,6 +36,16 @@ bool blockHasViewport(Drawing* drawing, Handle block, BlockRecord& scratch) {
         if (node.record.header.type == kEntityViewport) return true;
     }
     return false;
+}
+
+// A hook table kept for a later walk holds none of the buffers a walk fills.
+void clearScratchBuffers(OutputHookTable& table) {
+    table.scratchPoints = {};
+    table.clipPieces = {};
+    table.clipCrossings = {};
+    table.fillDevicePoints = {};
+    table.fillPoints = {};
+    table.fillCounts = {};
 }
 
 } // namespace
@@ -116,6 +129,10 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return;
     if (!drawing_) return;
+    // The walk left for this layout is the one this switch makes again; one left for another
+    // layout runs first, so that what it finds (fonts, references) is found as it was.
+    if (layoutWalk_ && layoutWalk_->layout == index && !layoutWalk_->extentsTaken) layoutWalk_.reset();
+    RunPendingLayoutWalk();
     layoutBlock_ = Handle();
     if (index != 0) {
         if (header_) header_->tilemode = 0;
@@ -145,12 +162,13 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     // layout before it was zoomed to.
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
+    const ViewBlock prepared = view_;
     PrepareView();
     try {
         InstallNullHooks();
         StoreDrawingFolder();
         SetDrawAbortHook(false);
-        WalkDrawing();
+        if (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared)) WalkDrawing();
     } catch (...) {
         // A failed pass leaves the view as the display context made it.
     }
@@ -161,6 +179,73 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
         lastViewHeight_ = view_.height;
     }
     ResetViewCache();
+}
+
+bool CDrawingObject::LeaveLayoutWalk(int32_t index, const ViewBlock& prepared) {
+    const DisplayContext* context = drawing_->displayContext.get();
+    if (!context || !gOutputHookTable || !gSystemContext) return false;
+    std::unique_ptr<PendingLayoutWalk> walk(new (std::nothrow) PendingLayoutWalk);
+    if (!walk) return false;
+    walk->layout = index;
+    walk->view = prepared;
+    walk->device = deviceRect_;
+    walk->appliedView = context->lastView;
+    walk->hooks = *gOutputHookTable;
+    clearScratchBuffers(walk->hooks);
+    walk->loadProgress = gSystemContext->loadProgress;
+    walk->duringOpen = IsDrawingOpenInProgress();
+    if (walk->duringOpen) {
+        walk->openPath = GetDrawingBeingOpened();
+        walk->openStopFlag = GetDrawingOpenStopFlag();
+    }
+    layoutWalk_ = std::move(walk);
+    return true;
+}
+
+void CDrawingObject::RunPendingLayoutWalk() {
+    std::unique_ptr<PendingLayoutWalk> walk = std::move(layoutWalk_);
+    if (!walk || !drawing_ || !drawing_->displayContext || !gOutputHookTable || !gSystemContext) return;
+    PassExtents collected;
+    const bool keepExtents = walk->extentsTaken && genGetPassExtents(drawing_, collected);
+    OutputHookTable installed = std::move(*gOutputHookTable);
+    *gOutputHookTable = std::move(walk->hooks);
+    void* const host = drawing_->hostContext;
+    const ProgressCallback loadProgress = gSystemContext->loadProgress;
+    dbSetHostContext(drawing_, nullptr);
+    dbSetLoadProgress(walk->loadProgress);
+    if (walk->duringOpen) BeginDrawingOpen(walk->openPath, walk->openStopFlag);
+    try {
+        ViewBlock view = walk->view;
+        genPrepareView(drawing_, view, walk->device, nullptr);
+        StoreDrawingFolder();
+        RenderWalkScope scope;
+        genDrawDrawing(drawing_);
+    } catch (...) {
+        // As a failed pass of the layout switch: the view stays as the display context made it.
+    }
+    if (walk->duringOpen) EndDrawingOpen();
+    dbSetLoadProgress(loadProgress);
+    dbSetHostContext(drawing_, host);
+    *gOutputHookTable = std::move(installed);
+    if (keepExtents) genSetPassExtents(drawing_, collected);
+    ResetViewCache();
+}
+
+std::unique_ptr<CDrawingObject::PendingLayoutWalk> CDrawingObject::PassPendingLayoutWalk() {
+    const DisplayContext* context = drawing_ ? drawing_->displayContext.get() : nullptr;
+    if (!context) {
+        layoutWalk_.reset();
+        return nullptr;
+    }
+    // A walk without a host finds fonts and references as the layout walk did, and one on
+    // another view starts its extents afresh.
+    if (drawing_->hostContext == nullptr && (layoutWalk_->extentsTaken || !(context->lastView == layoutWalk_->appliedView)))
+        return std::move(layoutWalk_);
+    const ViewBlock view = context->lastView;
+    const HostRect device = context->hostRect;
+    RunPendingLayoutWalk();
+    genApplyView(drawing_, view, device);
+    return nullptr;
 }
 
 int32_t CDrawingObject::GetLayoutNames(std::vector<std::string>* names) {

@@ -84,6 +84,10 @@ void EndDrawingOpen() {
 
 const std::string& GetDrawingBeingOpened() { return openInProgress().path; }
 
+bool IsDrawingOpenInProgress() { return !opensInProgress().empty(); }
+
+uint8_t GetDrawingOpenStopFlag() { return openInProgress().stopFlag; }
+
 int LoadXrefDrawing(const char* name, std::string& outPath, HostWord host) {
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
     if (openInProgress().stopFlag || (drawingObject && drawingObject->GetStopFlag())) {

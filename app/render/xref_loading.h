@@ -17,6 +17,9 @@ namespace tracemill {
 void BeginDrawingOpen(std::string path, uint8_t stopFlag);
 void EndDrawingOpen();
 const std::string& GetDrawingBeingOpened();
+// Whether an open is in progress, and the stop flag it was begun with.
+bool IsDrawingOpenInProgress();
+uint8_t GetDrawingOpenStopFlag();
 
 // The external-reference hook. outPath gets the file the toolkit is to read: the file found
 // (or its converted copy) with 1, or the name unchanged with 0 when none is found. While the

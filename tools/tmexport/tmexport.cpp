@@ -216,6 +216,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     CDrawingObject drawing;
+    // The exports walk the drawing for their extents: the open leaves its layout walk to them.
+    drawing.SetLayoutWalkDeferred(true);
     if (drawing.Open(options.drawing.c_str(), nullptr, true, "") != kOpenDone) {
         std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), drawing.GetOpenFailure().c_str());
         return 1;

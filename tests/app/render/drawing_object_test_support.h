@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
@@ -20,6 +22,8 @@
 #include "app/services/progress_step.h"
 #include "host_test_support.h"
 #include "test_paths.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/display_interface.h"
 
 namespace tracemill::test {
@@ -77,6 +81,37 @@ protected:
         DrawingObjectTest::TearDown();
     }
 };
+
+// What walks leave in a drawing besides their extents: the drawings of its external
+// references opened, the fonts loaded and the fonts found missing, each in their order.
+struct WalkTraces {
+    std::vector<std::string> references;
+    std::vector<std::string> fonts;
+    std::vector<std::string> missingFonts;
+    friend bool operator==(const WalkTraces&, const WalkTraces&) = default;
+};
+
+inline WalkTraces WalkTracesOf(const Drawing* drawing) {
+    WalkTraces traces;
+    if (!drawing) return traces;
+    for (const auto& referenced : drawing->referencedDrawings) traces.references.push_back(referenced->filePath);
+    for (const auto& font : drawing->fonts.list) traces.fonts.push_back(font->path);
+    for (int16_t i = 0; i < drawing->fonts.missingCount; ++i)
+        traces.missingFonts.push_back(drawing->fonts.missing[size_t(i)]);
+    return traces;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const WalkTraces& traces) {
+    auto list = [&](const char* what, const std::vector<std::string>& names) {
+        out << what << ":";
+        for (const std::string& name : names) out << " " << name;
+        out << "; ";
+    };
+    list("references", traces.references);
+    list("fonts", traces.fonts);
+    list("missing", traces.missingFonts);
+    return out;
+}
 
 // A picture's pixel as 0x00RRGGBB.
 inline uint32_t rgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }

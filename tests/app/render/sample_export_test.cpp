@@ -197,6 +197,126 @@ TEST_P(SampleExport, AKeptZoomToTheExtentsWritesTheFilesOfOneComputedAfresh) {
     }
 }
 
+// What a one-export conversion gives: the file written, what its progress dialog showed in
+// turn, the load progress of the drawing and its references, and what its walks left.
+struct Conversion {
+    std::vector<uint8_t> file;
+    std::vector<std::string> shown;
+    std::vector<int> loads;
+    WalkTraces traces;
+};
+
+// The loads heard, each run from 0 to its end, a run heard again straight after itself once:
+// every walk that finds a reference reads it to know whether the toolkit reads it, so one walk
+// fewer hears that load once fewer.
+std::vector<std::vector<int>> loadRuns(const std::vector<int>& loads) {
+    std::vector<std::vector<int>> runs;
+    std::vector<int> run;
+    auto close = [&] {
+        if (!run.empty() && (runs.empty() || runs.back() != run)) runs.push_back(run);
+        run.clear();
+    };
+    for (int percent : loads) {
+        if (percent == 0) close();
+        run.push_back(percent);
+    }
+    close();
+    return runs;
+}
+
+std::vector<int>* loadsHeard = nullptr;
+void hearLoad(int percent) {
+    if (loadsHeard) loadsHeard->push_back(percent);
+}
+
+// Opens the drawing (its layout walk made at once or left for the export) and makes one export.
+Conversion convertOnce(const std::string& source, bool walkLeftForLater,
+                       const std::function<bool(CDrawingObject&, const std::string&)>& exportTo,
+                       const std::string& output) {
+    Conversion made;
+    CProgressDialog dialog;
+    dialog.SetChangeListener([&] {
+        made.shown.push_back(dialog.GetMessage() + " | " + std::to_string(dialog.GetPos()) +
+                             (dialog.IsProgressBarShown() ? " bar" : "") + (dialog.IsShown() ? " shown" : ""));
+    });
+    SetMainProgressDialog(&dialog);
+    SetExportProgress(true);
+    loadsHeard = &made.loads;
+    {
+        CDrawingObject drawing;
+        drawing.SetLayoutWalkDeferred(walkLeftForLater);
+        EXPECT_EQ(drawing.Open(source.c_str(), hearLoad, false, ""), kOpenDone) << source;
+        drawing.SaveViewState();
+        EXPECT_TRUE(exportTo(drawing, output));
+        made.file = readFileBytes(output);
+        made.traces = WalkTracesOf(drawing.GetDrawing());
+    }
+    loadsHeard = nullptr;
+    dbSetLoadProgress(nullptr);
+    SetExportProgress(false);
+    SetMainProgressDialog(nullptr);
+    return made;
+}
+
+// A one-export conversion with the open's layout walk left for the export writes the file the
+// walk at open gives, shows the same messages and progress, and leaves the same references and
+// fonts found: zoomed to the extents at a size (the walk gives way to the zoom), at a width
+// whose height the extents give (the walk runs when they are asked for), and unzoomed (it runs
+// before the pass with its host).
+void expectTheWalkLeftForLaterChangesNothing(const std::string& source) {
+    ScratchFolder folder("walk-left");
+    struct Export {
+        const char* what;
+        const char* file;
+        std::function<bool(CDrawingObject&, const std::string&)> run;
+    };
+    const Export exports[] = {
+        {"SVG zoomed to the extents", "out.svg",
+         [](CDrawingObject& d, const std::string& out) {
+             return ExportVectorFile(&d, 400, 300, true, 3, 1, true, out, nullptr);
+         }},
+        {"bitmap of a width, zoomed to the extents", "out.bmp",
+         [](CDrawingObject& d, const std::string& out) {
+             return ExportRasterImage(&d, 400, 0, 0, true, 1, 8, false, out);
+         }},
+        {"PDF of a height, zoomed to the extents", "out.pdf",
+         [](CDrawingObject& d, const std::string& out) {
+             return ExportVectorFile(&d, 0, 300, true, 3, 4, false, out, nullptr);
+         }},
+        {"bitmap of the view as it stands", "out.bmp",
+         [](CDrawingObject& d, const std::string& out) {
+             return ExportRasterImage(&d, 400, 300, 0, false, 1, 8, false, out);
+         }},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.what);
+        const std::string output = (folder / e.file).string();
+        const Conversion atOnce = convertOnce(source, false, e.run, output);
+        const Conversion later = convertOnce(source, true, e.run, output);
+        EXPECT_FALSE(atOnce.file.empty());
+        EXPECT_TRUE(atOnce.file == later.file) << "the files differ";
+        EXPECT_EQ(atOnce.shown, later.shown);
+        EXPECT_EQ(loadRuns(atOnce.loads), loadRuns(later.loads));
+        EXPECT_EQ(atOnce.traces, later.traces);
+    }
+}
+
+TEST_P(SampleExport, TheLayoutWalkLeftForTheExportChangesNothing) {
+    TM_REQUIRE_SAMPLES(samples);
+    expectTheWalkLeftForLaterChangesNothing((samples / GetParam()).string());
+}
+
+// The drawings with external references of the display fixtures, each way of finding them.
+class ReferenceExport : public WhitePaperDrawingObjectTest {};
+
+TEST_F(ReferenceExport, TheLayoutWalkLeftForTheExportChangesNothing) {
+    for (const char* name : {"xref_host.dxf", "xref_attach_host.dxf", "xref_overlay_host.dxf", "xref_missing_host.dxf",
+                             "xref_mutual_a.dxf", "xref_no_extension.dxf"}) {
+        SCOPED_TRACE(name);
+        expectTheWalkLeftForLaterChangesNothing((testDataDir() / "display" / name).string());
+    }
+}
+
 std::string sampleTestName(const testing::TestParamInfo<const char*>& info) {
     return SampleTestName(info.param);
 }
