@@ -139,6 +139,13 @@ public:
     // it kept for reading that table or the objects.
     virtual void endTableLoad(Drawing&) {}
     virtual void endObjectLoad(Drawing&) {}
+
+    // A reader whose open leaves part of its walk over the file to the space entity pass: the
+    // end of that pass (`read`: its result) and what the open still has to do (also called
+    // when the load fails before the pass got there). Both give the result of the load so far,
+    // with the open's error when its part fails. The defaults have nothing left to do.
+    virtual int endSpaceEntities(Drawing&, int read) { return read; }
+    virtual int finishOpen(Drawing&) { return 1; }
 };
 
 

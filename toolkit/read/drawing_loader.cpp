@@ -68,6 +68,8 @@ public:
     Drawing* run(Drawing** outDrawing);
 
 private:
+    // One load of the file; false when it failed (the drawing is freed, the error stays).
+    bool attempt(Drawing** outDrawing, bool openWalksWholeFile);
     bool open();
     bool recognise();
     void chooseNewHandleFlags();
@@ -94,35 +96,11 @@ private:
 Drawing* DrawingLoader::run(Drawing** outDrawing) {
     if (outDrawing) *outDrawing = nullptr;
     if (!gSystemContext) return nullptr;
-    gSystemContext->continueFlag = 1;
-    gSystemContext->versionFallbackWarning = VersionFallbackNote{};
-    drawing_.reset(dbAllocDrawing());
-    if (!drawing_) return nullptr;
-    dbSetHostContext(drawing_.get(), hostContext_);
-    if (outDrawing) *outDrawing = drawing_.get();
-    drawing_->load = &session_;
-    session_.path = path_;
-    session_.openMode = openMode_;
-
-    bool loaded = false;
-    try {
-        loaded = open() && recognise() && tablePasses() && loadRest();
-    } catch (const std::bad_alloc&) {
-        // Memory ran out somewhere inside the load: a failure like any other.
-        dbReportError(kErrorNoMemoryForDrawing, kErrorReasonNoMemory);
-    }
-    if (!loaded) {
-        // Unwinding: the drawing frees everything loaded so far; the error number of the stage
-        // that failed stays.
-        const int error = dbGetError();
-        drawing_->load = nullptr;
-        drawing_.reset();
-        session_.format.reset();
-        session_.file.reset();
-        dbSetError(error);
-        if (outDrawing) *outDrawing = nullptr;
-        return nullptr;
-    }
+    bool loaded = attempt(outDrawing, false);
+    // A reader whose open left part of its walk to a later pass met a section there that an
+    // earlier pass needed: the file is loaded again with the whole walk first.
+    if (!loaded && session_.loadAgainWalkingWholeFile) loaded = attempt(outDrawing, true);
+    if (!loaded) return nullptr;
     try {
         finish();
     } catch (const std::bad_alloc&) {
@@ -281,6 +259,46 @@ bool DrawingLoader::loadRest() {
         if (!rdEnsureCurrentMlineStyle(d)) return false;
     }
     return true;
+}
+
+bool DrawingLoader::attempt(Drawing** outDrawing, bool openWalksWholeFile) {
+    gSystemContext->continueFlag = 1;
+    gSystemContext->versionFallbackWarning = VersionFallbackNote{};
+    session_ = LoadSession{};
+    drawing_.reset(dbAllocDrawing());
+    if (!drawing_) return false;
+    dbSetHostContext(drawing_.get(), hostContext_);
+    if (outDrawing) *outDrawing = drawing_.get();
+    drawing_->load = &session_;
+    session_.path = path_;
+    session_.openMode = openMode_;
+    session_.openWalksWholeFile = openWalksWholeFile;
+
+    bool loaded = false;
+    try {
+        loaded = open() && recognise() && tablePasses() && loadRest();
+        // A failure before the reader's open finished its walk: the open's failure comes first,
+        // as when the open walks the whole file before the passes.
+        if (!loaded && drawing_->driver && continueFlagSet()) {
+            const int error = dbGetError();
+            if (drawing_->driver->finishOpen(*drawing_)) dbSetError(error);
+        }
+    } catch (const std::bad_alloc&) {
+        // Memory ran out somewhere inside the load: a failure like any other.
+        dbReportError(kErrorNoMemoryForDrawing, kErrorReasonNoMemory);
+    }
+    if (!loaded) {
+        // Unwinding: the drawing frees everything loaded so far; the error number of the stage
+        // that failed stays.
+        const int error = dbGetError();
+        drawing_->load = nullptr;
+        drawing_.reset();
+        session_.format.reset();
+        session_.file.reset();
+        dbSetError(error);
+        if (outDrawing) *outDrawing = nullptr;
+    }
+    return loaded;
 }
 
 void DrawingLoader::finish() {

@@ -96,8 +96,12 @@ public:
         state.blockMode = false;
         state.blockMissing = state.index.entitiesStart == 0;
         if (!state.blockMissing) rdDxfSeek(state, state.index.entitiesStart);
+        // A paused walk: a group the pass cannot read ends the pass, reported once.
+        state.reader.haltOnFailure = state.openWalk == DxfOpenWalk::Paused;
         return 1;
     }
+    int endSpaceEntities(Drawing& drawing, int read) override { return rdDxfEndSpaceEntities(drawing, read); }
+    int finishOpen(Drawing& drawing) override { return rdDxfFinishOpenWalk(drawing); }
     int seekBlockEntities(Drawing& drawing) override {
         DxfLoadState& state = dxfState(drawing);
         state.blockMode = true;

@@ -689,6 +689,7 @@ int EntityReader::begin() {
     // Recognise the entity by its (0, name) group; names that are no entity the drawing knows
     // are passed over with their groups.
     for (;;) {
+        if (g_.code == 0) rdDxfNoteSectionGroup(d_, s_, position_, g_);
         if (g_.code == 0 && g_.text == "ENDSEC") return 0;
         if (g_.code == 0) {
             kind_ = kindOf(d_, s_, g_.text);

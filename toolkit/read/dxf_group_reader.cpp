@@ -411,10 +411,15 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
 }
 
 template <bool Convert> int readGroup(DxfGroupReader& reader) {
+    if (reader.halted) [[unlikely]]
+        return 0;
     for (;;) {
         const int result = reader.sourceFormat == SourceFormat::BinaryDxf ? readBinaryGroup<Convert>(reader)
                                                                           : readAsciiGroup(reader, Convert);
-        if (result == 0) return 0;
+        if (result == 0) {
+            reader.halted = reader.haltOnFailure;
+            return 0;
+        }
         if (reader.group.code != 999 || reader.input.atEnd()) return 1;
     }
 }

@@ -52,6 +52,12 @@ struct DxfGroupReader {
     bool twoByteCodes = false;
     DxfGroup group;
     std::string lineSpill; // a value line that had to leave the input's window
+    // With haltOnFailure set, the first read that ends the file or fails halts the reader: every
+    // later read gives 0 at once, without calling the error callback again, until a caller
+    // clears `halted`. A walk that must not read past a failure (and its callers that look
+    // ahead and give a group back) sees one failure, reported once.
+    bool haltOnFailure = false;
+    bool halted = false;
 };
 
 // Reads the next group into reader.group. Comments (999) are passed over, except a last one at

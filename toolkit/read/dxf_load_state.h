@@ -50,6 +50,8 @@ struct DxfTableIndex {
 
 struct DxfSectionIndex {
     bool headerSeen = false;
+    bool tablesSeen = false;  // only the first TABLES section is read
+    bool eofSeen = false;
     std::array<DxfTableIndex, kDxfTableCount> tables{};
     int64_t entitiesStart = 0;
     int64_t entitiesEnd = 0;
@@ -82,10 +84,24 @@ struct DxfBlockRecordEntry {
     HandleList reactors;
 };
 
+// Where the open's walk over the sections stands. The walk pauses at the ENTITIES section: the
+// space entity pass reads the section anyway, so it notes where the section ends (and its
+// VIEWPORT groups) and the walk goes on from there once the pass is done (dxf_open.cpp).
+enum class DxfOpenWalk : uint8_t {
+    Whole,     // the walk went over the whole file
+    Paused,    // at the ENTITIES section; the rest is walked after the space entity pass
+    Finished,  // a paused walk that went on to the end, or failed
+};
+
 class DxfLoadState : public FormatLoadState {
 public:
     DxfGroupReader reader;
     DxfSectionIndex index;
+    DxfOpenWalk openWalk = DxfOpenWalk::Whole;
+    // Where the (0, "ENDSEC") group that the space entity pass of a paused walk met starts and
+    // where the group after it starts; 0 until the pass met one.
+    int64_t entitiesEndSeen = 0;
+    int64_t afterEntitiesEnd = 0;
 
     // Progress of the open's walk.
     int64_t fileLength = 0;

@@ -1,12 +1,22 @@
-// The DXF open: one pass over the whole file that reads the HEADER section into the header
-// block and, for every other section, records where its parts lie (the section index), so that
-// the later passes seek straight to them.
+// The DXF open: a walk over the file that reads the HEADER section into the header block and,
+// for every other section, records where its parts lie (the section index), so that the later
+// passes seek straight to them.
+//
+// The walk pauses at the ENTITIES section, the bulk of a large file: the space entity pass reads
+// that section group by group anyway, so the pass notes where it ends (and its VIEWPORT groups)
+// and the walk goes on from there after the pass (rdDxfFinishOpenWalk). Outcomes stay those of a
+// walk over the whole file: a group the pass cannot read fails the load with the open's error
+// for the section, a pass that stops short of the section's end has the section skimmed as the
+// whole walk does, and a section after ENTITIES that an earlier pass needed (HEADER, BLOCKS, a
+// second ENTITIES, the first TABLES or CLASSES) has the file loaded again with the whole walk.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <numbers>
 
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/dxf_driver.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
@@ -107,9 +117,11 @@ int64_t scanSection(DxfLoadState& state, Each each) {
     }
 }
 
+std::atomic<bool> gWalkWholeFile{false};
+
+// Skims the ENTITIES section from its start (the input is there) to its end.
 int scanEntities(Drawing& drawing, DxfLoadState& state) {
-    state.index.entitiesStart = rdDxfTell(state);
-    const bool viewports = drawing.versionIndex >= kVersionAC1009;
+    const bool viewports = rdDxfIndexesViewports(drawing);
     const int64_t end = scanSection(state, [&](int64_t position, const DxfGroup& group) {
         if (viewports && group.text == "VIEWPORT") state.index.viewports.push_back(position);
     });
@@ -232,6 +244,106 @@ void convertDimUnit(HeaderBlock& header) {
     }
 }
 
+
+enum class Walk { Done, Paused, Failed, Contradicted };
+
+// Walks the sections from the input's position to the EOF group: the HEADER is read, the other
+// sections indexed. With `mayPause` the walk stops at an ENTITIES section, past its (2,
+// "ENTITIES") group; with `resumed` (the rest of a paused walk) a section that a pass before the
+// space entities needed is a contradiction. Failures leave the open's error number.
+Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool resumed) {
+    DxfGroupReader& reader = state.reader;
+    DxfGroup& group = state.group();
+    DxfSectionIndex& index = state.index;
+    bool inClasses = false;  // the skim below passes over a CLASSES section: its classes are counted
+    for (;;) {
+        if (!continueFlagSet() || reader.input.atEnd()) return Walk::Done;
+        countGroup(state);
+        // To the next section (or the end of the file).
+        for (;;) {
+            if (!rdDxfSkimGroup(reader) || !continueFlagSet()) return Walk::Failed;
+            if (group.code != 0) continue;
+            if (group.text == "SECTION" || group.text == "EOF") break;
+            if (inClasses && group.text == "CLASS") ++index.classCount;
+        }
+        inClasses = false;
+        if (group.text == "EOF") {
+            index.eofSeen = true;
+            return Walk::Done;
+        }
+        const int64_t afterSection = rdDxfTell(state);
+        if (!rdDxfNextGroup(state)) return Walk::Failed;
+        if (group.code != 2) {
+            rdDxfSeek(state, afterSection);
+            continue;
+        }
+        if (resumed && (group.text == "HEADER" || group.text == "ENTITIES" || group.text == "BLOCKS" ||
+                        (group.text == "TABLES" && !index.tablesSeen) ||
+                        (group.text == "CLASSES" && index.classesStart == 0)))
+            return Walk::Contradicted;
+        if (group.text == "HEADER") {
+            index.headerSeen = true;
+            if (!rdDxfReadHeader(drawing, *drawing.header)) {
+                dbSetError(kErrorDxfHeader);
+                return Walk::Failed;
+            }
+        } else if (group.text == "ENTITIES") {
+            index.entitiesStart = rdDxfTell(state);
+            if (mayPause) return Walk::Paused;
+            if (!scanEntities(drawing, state)) {
+                dbSetError(kErrorDxfEntities);
+                return Walk::Failed;
+            }
+        } else if (group.text == "TABLES" && !index.tablesSeen) {
+            index.tablesSeen = true;
+            if (!scanTables(drawing, state)) {
+                dbSetError(kErrorDxfTables);
+                return Walk::Failed;
+            }
+        } else if (group.text == "BLOCKS") {
+            if (!scanBlocks(state)) {
+                dbSetError(kErrorDxfBlocks);
+                return Walk::Failed;
+            }
+        } else if (group.text == "OBJECTS") {
+            if (!scanObjects(state)) {
+                dbSetError(kErrorDxfObjects);
+                return Walk::Failed;
+            }
+        } else if (group.text == "CLASSES") {
+            if (index.classesStart == 0) index.classesStart = rdDxfTell(state);
+            inClasses = true;
+        }
+    }
+}
+
+// What the open settles once the sections a pass needs first are walked: the version of a
+// file without a HEADER section, and the header values the passes take.
+void settleAfterHeader(Drawing& drawing, LoadSession& session, const DxfLoadState& state) {
+    // A file without a HEADER section names no version.
+    if (!state.index.headerSeen) {
+        drawing.header->acadver.clear();
+        settleDxfVersion(drawing, session);
+    }
+    session.handlesEnabled = drawing.header->handling != 0;
+    session.visretain = drawing.header->visretain;
+    drawing.handleSeed = drawing.header->handseed;
+}
+
+// The end of the walk over the whole file: the EOF group must have been met. 0 also when the
+// walk was stopped (with no error number).
+int endWalk(Drawing& drawing, DxfLoadState& state) {
+    if (!state.index.eofSeen && continueFlagSet()) return dbSetError(kErrorDxfNoEof);
+    // Read as "AC1009", the file keeps no classes and no objects.
+    if (drawing.versionFallback.any()) {
+        drawing.versionFallback.classesNotKept = state.index.classCount;
+        drawing.versionFallback.objectsNotKept = state.index.objectCount;
+    }
+    dbSetError(0);
+    if (gSystemContext->dxfScanProgress) gSystemContext->dxfScanProgress(100);
+    return continueFlagSet() ? 1 : 0;
+}
+
 } // namespace
 
 int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
@@ -295,68 +407,68 @@ int rdDxfOpen(Drawing& drawing) {
     setDefaultNames(session.currentNames);
     state.index = DxfSectionIndex{};
 
-    DxfGroup& group = state.group();
-    bool tablesSeen = false;
-    bool inClasses = false;  // the skim below passes over a CLASSES section: its classes are counted
-    bool eof = false;
-    while (!eof) {
-        if (!continueFlagSet()) break;
-        if (reader.input.atEnd()) break;
-        countGroup(state);
-        // To the next section (or the end of the file).
-        for (;;) {
-            if (!rdDxfSkimGroup(state.reader) || !continueFlagSet()) return 0;
-            if (group.code != 0) continue;
-            if (group.text == "SECTION" || group.text == "EOF") break;
-            if (inClasses && group.text == "CLASS") ++state.index.classCount;
-        }
-        inClasses = false;
-        if (group.text == "EOF") {
-            eof = true;
-            break;
-        }
-        const int64_t afterSection = rdDxfTell(state);
-        if (!rdDxfNextGroup(state)) return 0;
-        if (group.code != 2) {
-            rdDxfSeek(state, afterSection);
-            continue;
-        }
-        if (group.text == "HEADER") {
-            state.index.headerSeen = true;
-            if (!rdDxfReadHeader(drawing, *drawing.header)) return dbSetError(kErrorDxfHeader);
-        } else if (group.text == "ENTITIES") {
-            if (!scanEntities(drawing, state)) return dbSetError(kErrorDxfEntities);
-        } else if (group.text == "TABLES" && !tablesSeen) {
-            tablesSeen = true;
-            if (!scanTables(drawing, state)) return dbSetError(kErrorDxfTables);
-        } else if (group.text == "BLOCKS") {
-            if (!scanBlocks(state)) return dbSetError(kErrorDxfBlocks);
-        } else if (group.text == "OBJECTS") {
-            if (!scanObjects(state)) return dbSetError(kErrorDxfObjects);
-        } else if (group.text == "CLASSES") {
-            if (state.index.classesStart == 0) state.index.classesStart = rdDxfTell(state);
-            inClasses = true;
-        }
+    const bool mayPause = !session.openWalksWholeFile && !gWalkWholeFile.load(std::memory_order_relaxed);
+    switch (walkSections(drawing, state, mayPause, false)) {
+    case Walk::Failed: return 0;
+    case Walk::Contradicted: // not met by a walk that was not resumed
+    case Walk::Done: break;
+    case Walk::Paused:
+        state.openWalk = DxfOpenWalk::Paused;
+        // Until the pass meets the section's end, the section reaches to the end of the file.
+        state.index.entitiesEnd = state.fileLength;
+        settleAfterHeader(drawing, session, state);
+        dbSetError(0);
+        return continueFlagSet() ? 1 : 0;
     }
-    if (!eof && continueFlagSet()) return dbSetError(kErrorDxfNoEof);
-    // A file without a HEADER section names no version.
-    if (!state.index.headerSeen) {
-        drawing.header->acadver.clear();
-        settleDxfVersion(drawing, session);
-    }
-
-    // Read as "AC1009", the file keeps no classes and no objects.
-    if (drawing.versionFallback.any()) {
-        drawing.versionFallback.classesNotKept = state.index.classCount;
-        drawing.versionFallback.objectsNotKept = state.index.objectCount;
-    }
-
-    session.handlesEnabled = drawing.header->handling != 0;
-    session.visretain = drawing.header->visretain;
-    drawing.handleSeed = drawing.header->handseed;
-    dbSetError(0);
-    if (gSystemContext->dxfScanProgress) gSystemContext->dxfScanProgress(100);
-    return continueFlagSet() ? 1 : 0;
+    settleAfterHeader(drawing, session, state);
+    return endWalk(drawing, state);
 }
+
+int rdDxfFinishOpenWalk(Drawing& drawing) {
+    if (!drawing.load || !drawing.load->format) return 1;  // the open did not start
+    LoadSession& session = *drawing.load;
+    DxfLoadState& state = dxfState(drawing);
+    if (state.openWalk != DxfOpenWalk::Paused) return 1;
+    state.openWalk = DxfOpenWalk::Finished;
+    state.reader.haltOnFailure = false;
+    state.reader.halted = false;
+    if (state.entitiesEndSeen > 0) {
+        state.index.entitiesEnd = state.entitiesEndSeen;
+        rdDxfSeek(state, state.afterEntitiesEnd);
+    } else {
+        // The pass stopped before the section's end: the section is skimmed from its start as
+        // the whole walk does (its VIEWPORT groups again).
+        state.index.viewports.clear();
+        rdDxfSeek(state, state.index.entitiesStart);
+        if (!scanEntities(drawing, state)) return dbSetError(kErrorDxfEntities);
+    }
+    dbSetError(kErrorDxfOpen);
+    switch (walkSections(drawing, state, false, true)) {
+    case Walk::Failed: return 0;
+    case Walk::Contradicted:
+        session.loadAgainWalkingWholeFile = true;
+        return dbSetError(kErrorDxfOpen);
+    case Walk::Paused:
+    case Walk::Done: break;
+    }
+    return endWalk(drawing, state);
+}
+
+int rdDxfEndSpaceEntities(Drawing& drawing, int read) {
+    DxfLoadState& state = dxfState(drawing);
+    if (state.openWalk != DxfOpenWalk::Paused) return read;
+    if (state.reader.halted) {
+        // A group of the section the pass could not read (the error callback heard of a bad
+        // line): the open's failure for the section.
+        state.openWalk = DxfOpenWalk::Finished;
+        state.reader.haltOnFailure = state.reader.halted = false;
+        return dbSetError(kErrorDxfEntities);
+    }
+    if (!read) return 0;
+    if (!continueFlagSet()) return 1;  // stopped: the loader's next stage fails
+    return rdDxfFinishOpenWalk(drawing);
+}
+
+void rdDxfSetWalkWholeFile(bool whole) { gWalkWholeFile.store(whole, std::memory_order_relaxed); }
 
 } // namespace tracemill

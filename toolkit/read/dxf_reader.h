@@ -45,6 +45,27 @@ inline bool rdDxfIs(const DxfGroup& group, uint16_t code, std::string_view text)
 
 int rdDxfOpen(Drawing& drawing);
 int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header);
+// The rest of a walk the open paused at ENTITIES (nothing when it did not pause); 0 with the
+// open's error number when it fails. A section met after ENTITIES that an earlier pass needed
+// sets the session's loadAgainWalkingWholeFile.
+int rdDxfFinishOpenWalk(Drawing& drawing);
+// The end of the space entity pass (`read`: its result) under a paused walk: a group of the
+// section that could not be read fails the load with the open's error for ENTITIES; otherwise
+// the walk is finished.
+int rdDxfEndSpaceEntities(Drawing& drawing, int read);
+// Whether the ENTITIES section's VIEWPORT groups are indexed (the viewport table of R12 files).
+inline bool rdDxfIndexesViewports(const Drawing& drawing) { return drawing.versionIndex >= kVersionAC1009; }
+// What the space entity pass of a paused walk notes of each code-0 group of the section (the
+// group just read, starting at `position`): where the section ends, and the VIEWPORT groups the
+// viewport table is read from.
+inline void rdDxfNoteSectionGroup(Drawing& drawing, DxfLoadState& state, int64_t position, const DxfGroup& group) {
+    if (state.openWalk != DxfOpenWalk::Paused || state.blockMode) return;
+    if (group.text == "ENDSEC") {
+        state.entitiesEndSeen = position;
+        state.afterEntitiesEnd = rdDxfTell(state);
+    }
+    else if (group.text == "VIEWPORT" && rdDxfIndexesViewports(drawing)) state.index.viewports.push_back(position);
+}
 
 // --- Records (dxf_tables.cpp) --------------------------------------------------------------------
 

@@ -103,8 +103,11 @@ int rdLoadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperLis
 }
 
 int rdLoadSpaceEntities(Drawing& drawing) {
-    if (!drawing.driver->seekSpaceEntities(drawing)) return 0;
-    return rdLoadEntities(drawing, drawing.modelSpace, drawing.paperSpace, drawing.load->spaceNewHandles, false);
+    FormatDriver& driver = *drawing.driver;
+    if (!driver.seekSpaceEntities(drawing)) return 0;
+    const int read =
+        rdLoadEntities(drawing, drawing.modelSpace, drawing.paperSpace, drawing.load->spaceNewHandles, false);
+    return driver.endSpaceEntities(drawing, read);
 }
 
 int rdLoadBlockEntities(Drawing& drawing) {

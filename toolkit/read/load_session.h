@@ -123,6 +123,10 @@ struct LoadSession {
     int16_t visretain = 0;
     HeaderEntryNames currentNames;   // DXF: the header's current entry names
     int16_t currentLinetypeIndex = 0;
+    // DXF: the open walks the whole file before any pass (no pause at ENTITIES), and a paused
+    // walk met a section after ENTITIES that the passes before it needed: load again so.
+    bool openWalksWholeFile = false;
+    bool loadAgainWalkingWholeFile = false;
 
     // The entity passes.
     bool spaceNewHandles = false;

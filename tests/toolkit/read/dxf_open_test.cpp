@@ -2,14 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "tests/support/test_paths.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/drawing_dump.h"
+#include "toolkit/read/dxf_driver.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill::test {
 namespace {
@@ -177,14 +185,213 @@ std::vector<int> gScanProgress;
 TEST_F(DxfOpenTest, TheWalkReportsItsProgressInStepsOfFive) {
     gScanProgress.clear();
     gSystemContext->dxfScanProgress = [](int percent) { gScanProgress.push_back(percent); };
-    DxfGroups many;
+    // In a block: the walk skims the BLOCKS section (ENTITIES it leaves to the entity pass).
+    DxfGroups many{{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}};
     for (int i = 0; i < 2000; ++i) many.insert(many.end(), {{0, "POINT"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}});
-    ASSERT_TRUE(loadText(dxfDrawing("AC1009", {{"ENTITIES", many}})));
+    many.insert(many.end(), {{0, "ENDBLK"}, {8, "0"}});
+    ASSERT_TRUE(loadText(dxfDrawing("AC1009", {{"BLOCKS", many}})));
     ASSERT_GE(gScanProgress.size(), 3u);
     EXPECT_EQ(gScanProgress.back(), 100);
     for (size_t i = 0; i + 1 < gScanProgress.size(); ++i) {
         EXPECT_EQ(gScanProgress[i] % 5, 0);
         EXPECT_LE(gScanProgress[i], gScanProgress[i + 1]);
+    }
+}
+
+// --- The walk paused at ENTITIES, finished after the space entity pass ---------------------------
+
+std::vector<int> gReasons;
+
+struct LoadOutcome {
+    bool loaded = false;
+    int error = 0;
+    std::vector<int> reasons;  // of the error callback
+    std::string dump;
+};
+
+LoadOutcome loadBytes(const std::string& bytes, bool wholeWalk) {
+    gReasons.clear();
+    gSystemContext->errorCallback = [](int reason) { gReasons.push_back(reason); };
+    rdDxfSetWalkWholeFile(wholeWalk);
+    TempFile file(bytes);
+    DrawingPtr drawing = loadFile(file.path());
+    rdDxfSetWalkWholeFile(false);
+    LoadOutcome outcome{drawing != nullptr, drawing ? 0 : dbGetError(), gReasons, {}};
+    if (drawing) outcome.dump = dbDumpDrawingText(*drawing);
+    return outcome;
+}
+
+// The text with `insert` put after the first `marker` (which must be there).
+std::string insertAfter(std::string text, const std::string& marker, const std::string& insert) {
+    const size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    return at == std::string::npos ? text : text.insert(at + marker.size(), insert);
+}
+std::string erase(std::string text, const std::string& what, size_t from = 0) {
+    const size_t at = text.find(what, from);
+    EXPECT_NE(at, std::string::npos) << what;
+    return at == std::string::npos ? text : text.erase(at, what.size());
+}
+std::string cutAt(const std::string& text, const std::string& marker) {
+    const size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    return text.substr(0, at);
+}
+
+DxfGroups entityGroups(int first, int count) {
+    DxfGroups groups;
+    for (int i = first; i < first + count; ++i) {
+        const std::string layer = "L" + std::to_string(i);
+        char handle[8];
+        std::snprintf(handle, sizeof handle, "%X", 0x5000 + i);
+        if (i % 2 == 0)
+            groups.insert(groups.end(), {{0, "LINE"}, {5, handle}, {8, layer}, {10, "1.5"}, {20, "2.5"}, {30, "0.0"},
+                                         {11, "4.0"}, {21, "6.0"}, {31, "0.0"}});
+        else
+            groups.insert(groups.end(), {{0, "CIRCLE"}, {5, handle}, {8, layer}, {10, "3.0"}, {20, "1.0"}, {30, "0.0"},
+                                         {40, "2.0"}, {1001, "APP"}, {1000, "kept"}});
+    }
+    return groups;
+}
+
+const DxfGroups kTables{{0, "TABLE"}, {2, "APPID"}, {70, "1"}, {0, "APPID"}, {2, "APP"}, {70, "0"}, {0, "ENDTAB"}};
+const DxfGroups kBlocks{{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                        {0, "LINE"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}, {11, "1.0"}, {21, "1.0"},
+                        {0, "ENDBLK"}, {8, "0"}};
+const DxfGroups kObjects{{0, "DICTIONARY"}, {5, "6000"}, {330, "0"}, {100, "AcDbDictionary"}, {3, "ACAD_GROUP"},
+                         {350, "6001"}, {0, "DICTIONARY"}, {5, "6001"}, {330, "6000"}, {100, "AcDbDictionary"}};
+
+// Lines and circles on layers L1 to L9, and an INSERT of the block B.
+DxfGroups r2000Entities() {
+    return concat({entityGroups(1, 9), {{0, "INSERT"}, {5, "5FFF"}, {8, "0"}, {2, "B"}, {10, "2.0"}, {20, "3.0"}, {30, "0.0"}}});
+}
+
+std::string r2000Drawing() {
+    return dxfDrawing("AC1015", {{"TABLES", kTables}, {"BLOCKS", kBlocks}, {"ENTITIES", r2000Entities()}, {"OBJECTS", kObjects}});
+}
+
+// Two VIEWPORT entities (the viewport table of R12 files is read from them) among lines.
+std::string r12DrawingWithViewports() {
+    DxfGroups entities = entityGroups(1, 3);
+    for (const char* id : {"2", "3"})
+        entities.insert(entities.end(), {{0, "VIEWPORT"}, {8, "0"}, {67, "1"}, {10, "5.0"}, {20, "4.0"}, {40, "8.0"},
+                                         {41, "6.0"}, {68, "1"}, {69, id}});
+    return dxfDrawing("AC1009", {{"BLOCKS", kBlocks}, {"ENTITIES", entities}});
+}
+
+constexpr int kLoads = 0;  // as an expected error number: the file loads
+
+// The file loads or fails exactly as when the open walks the whole file before the passes: the
+// same error number, error callbacks and drawing.
+LoadOutcome expectTheOutcomeOfTheWholeWalk(const std::string& bytes) {
+    const LoadOutcome whole = loadBytes(bytes, true);
+    const LoadOutcome paused = loadBytes(bytes, false);
+    EXPECT_EQ(paused.loaded, whole.loaded);
+    EXPECT_EQ(paused.error, whole.error);
+    EXPECT_EQ(paused.reasons, whole.reasons);
+    EXPECT_EQ(paused.dump, whole.dump);
+    return paused;
+}
+// ... and it loads, or fails with the expected error.
+void expectTheOutcomeOfTheWholeWalk(const std::string& bytes, int expected) {
+    const LoadOutcome paused = expectTheOutcomeOfTheWholeWalk(bytes);
+    EXPECT_EQ(paused.loaded, expected == kLoads);
+    EXPECT_EQ(paused.error, expected);
+}
+
+// Every DXF file of a folder, ASCII and binary.
+void expectTheOutcomesOfTheWholeWalkInFolder(const std::filesystem::path& folder) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".dxf" && entry.path().extension() != ".dxfb") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        expectTheOutcomeOfTheWholeWalk(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST_F(DxfOpenTest, EveryFixtureLoadsOrFailsAsWhenTheOpenWalksTheWholeFileFirst) {
+    expectTheOutcomesOfTheWholeWalkInFolder(testDataDir() / "dxf");
+}
+
+TEST_F(DxfOpenTest, EverySampleLoadsAsWhenTheOpenWalksTheWholeFileFirst) {
+    TM_REQUIRE_SAMPLES(samples);
+    expectTheOutcomesOfTheWholeWalkInFolder(samples / "dxf");
+}
+
+TEST_F(DxfOpenTest, DamagedFilesFailOrLoadAsWhenTheOpenWalksTheWholeFileFirst) {
+    const std::string intact = r2000Drawing();
+    const std::string lateSection = "  0\nSECTION\n  2\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int expected;  // the error number, or kLoads
+    } cases[] = {
+        {"intact", intact, kLoads},
+        {"R12 with VIEWPORT entities", r12DrawingWithViewports(), kLoads},
+        {"a lettered code line at the first entity", insertAfter(intact, "\nL1\n", "A8\nX\n"), 32},
+        {"a lettered code line in the middle", insertAfter(intact, "\nL5\n", "A8\nX\n"), 32},
+        {"a lettered code line at the last entity", insertAfter(intact, "\nL9\n", "A8\nX\n"), 32},
+        {"a line too long in an entity's extended data", insertAfter(intact, "\nL3\n", "1000\n" + std::string(3000, 'x') + "\n"), 32},
+        {"the file ends inside ENTITIES", cutAt(intact, "\nL6\n"), 32},
+        {"ENTITIES without its ENDSEC", erase(intact, "  0\nENDSEC\n", intact.find("\nL9\n")), kLoads},
+        {"no EOF", erase(intact, "  0\nEOF\n"), 30},
+        {"no EOF, ENTITIES the last section", erase(dxfDrawing("AC1015", {{"ENTITIES", r2000Entities()}}), "  0\nEOF\n"), 30},
+        {"a lettered code line in OBJECTS", insertAfter(intact, "ACAD_GROUP\n", "B3\nX\n"), 35},
+        {"the file ends inside OBJECTS", cutAt(intact, "ACAD_GROUP"), 35},
+        {"a second ENTITIES section after OBJECTS",
+         insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", dxfText(concat({{{0, "SECTION"}, {2, "ENTITIES"}}, entityGroups(20, 2), {{0, "ENDSEC"}}}))),
+         kLoads},
+        {"BLOCKS after ENTITIES",
+         dxfDrawing("AC1015", {{"TABLES", kTables}, {"ENTITIES", r2000Entities()}, {"BLOCKS", kBlocks}, {"OBJECTS", kObjects}}),
+         kLoads},
+        {"a HEADER after ENTITIES",
+         insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", lateSection + "HEADER\n  9\n$LTSCALE\n 40\n3.5\n  0\nENDSEC\n"), kLoads},
+        {"a bad line in a late HEADER", insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", lateSection + "HEADER\n  9\nZ\n"), 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTheOutcomeOfTheWholeWalk(c.bytes, c.expected);
+    }
+}
+
+TEST_F(DxfOpenTest, ABadLineInEntitiesIsReportedOnceAndFailsTheLoad) {
+    // Without the whole walk first, the entity pass is the first to read the section: a group
+    // it cannot read must not end the section as if it were its end.
+    const LoadOutcome outcome = loadBytes(insertAfter(r2000Drawing(), "\nL9\n", "A8\nX\n"), false);
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_EQ(outcome.error, 32);
+    EXPECT_EQ(outcome.reasons, std::vector<int>{kErrorReasonBadDxfLine});
+}
+
+TEST_F(DxfOpenTest, BinaryFilesCutShortFailOrLoadAsWhenTheOpenWalksTheWholeFileFirst) {
+    DrawingPtr drawing = loadText(r2000Drawing());
+    ASSERT_TRUE(drawing) << dbGetError();
+    TempFile target("", ".dxf");
+    ASSERT_EQ(wrSaveDrawing(drawing.get(), target.path().c_str(), 2, kVersionAC1015, 1, 6, 0, 1), 1) << dbGetError();
+    std::ifstream in(target.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t entities = bytes.find(std::string("ENTITIES\0", 9));
+    const size_t objects = bytes.find(std::string("OBJECTS\0", 8));
+    const size_t eof = bytes.rfind(std::string("EOF\0", 4));
+    ASSERT_TRUE(entities != std::string::npos && objects != std::string::npos && eof != std::string::npos);
+    struct Case {
+        const char* name;
+        size_t length;
+        int expected;
+    } cases[] = {
+        {"whole", bytes.size(), kLoads},
+        {"cut early in ENTITIES", entities + 20, 32},
+        {"cut in the middle of ENTITIES", (entities + objects) / 2, 32},
+        {"cut just before ENTITIES' ENDSEC", objects - 24, 32},
+        {"cut in OBJECTS", (objects + eof) / 2, 35},
+        {"cut before EOF", eof - 2, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTheOutcomeOfTheWholeWalk(bytes.substr(0, c.length), c.expected);
     }
 }
 
