@@ -228,16 +228,37 @@ void convertAsciiValue(DxfGroup& group, std::string_view value) {
     setText(group.text, value.data(), value.size());
 }
 
+// The usual code line, read in one pass: blanks, digits and its line end, with the byte after
+// the end among the `n` bytes at `p` (as plainLine asks). The code is the one groupCode reads
+// from such a line. The bytes the line takes with its end; 0 when the line is not such a one.
+inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
+    size_t i = 0;
+    while (i < n && p[i] == ' ')
+        ++i;
+    const size_t digits = i;
+    uint32_t value = 0;
+    for (; i < n && uint8_t(p[i] - '0') <= 9; ++i)
+        value = value * 10 + uint32_t(p[i] - '0');
+    if (i == digits || i + 1 >= n || !isLineEnd(p[i]) || i > kMaxDxfLineLength) return 0;
+    code = uint16_t(value);
+    const uint8_t next = p[i + 1];
+    return i + (isLineEnd(next) && next != p[i] ? 2 : 1);
+}
+
 // `convert` clear: only the code and, for code 0, the text are stored.
 int readAsciiGroup(DxfGroupReader& reader, bool convert) {
     std::string_view line;
-    do {
-        LineResult result = readCutLine(reader, line);
-        if (result == LineResult::End) return 0;
-        if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
-    } while (line.empty());
     uint16_t code;
-    if (!groupCode(line, code)) return failBadLine(kErrorDxfCodeLetter);
+    if (const size_t used = plainCodeLine(reader.input.data(), reader.input.available(), code)) [[likely]] {
+        reader.input.advance(used);
+    } else {
+        do {
+            LineResult result = readCutLine(reader, line);
+            if (result == LineResult::End) return 0;
+            if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+        } while (line.empty());
+        if (!groupCode(line, code)) return failBadLine(kErrorDxfCodeLetter);
+    }
     reader.group.code = code;
     LineResult result = readCutLine(reader, line);
     if (result == LineResult::End) return 0;
@@ -456,8 +477,8 @@ void skimWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
 }
 
 // Passes over the whole ASCII groups of the input's window up to a code-0 group, which is
-// left unread; `groups` counts the groups passed. What the plain lines of plainLine do not
-// cover (an empty or lettered code line, a line the window does not hold whole, a long one)
+// left unread; `groups` counts the groups passed. What plainCodeLine and plainLine do not
+// cover (a code line of more than blanks and digits, a line the window does not hold whole, a long one)
 // and comments are left to the general reader, so that a code-0 group is found at the very
 // position where a group-by-group walk finds it.
 void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
@@ -466,13 +487,10 @@ void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
     const size_t available = in.available();
     size_t at = 0;
     for (;;) {
-        size_t length = 0;
-        const size_t codeLine = plainLine(start + at, available - at, length);
         uint16_t code = 0;
-        if (codeLine == 0 || length == 0 ||
-            !groupCode(std::string_view(reinterpret_cast<const char*>(start + at), length), code) || code == 0 ||
-            code == 999)
-            break;
+        const size_t codeLine = plainCodeLine(start + at, available - at, code);
+        if (codeLine == 0 || code == 0 || code == 999) break;
+        size_t length = 0;
         const size_t valueLine = plainLine(start + at + codeLine, available - at - codeLine, length);
         if (valueLine == 0) break;
         at += codeLine + valueLine;

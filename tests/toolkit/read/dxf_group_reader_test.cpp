@@ -170,6 +170,8 @@ TEST_F(DxfGroups, LinesEmptyLinesAndLineEnds) {
         {"trailing blanks of 0 and 2 removed", "  0\nLINE  \n  2\nA B  \n  8\nA  \n  2\n   \n",
          {{0, "LINE"}, {2, "A B"}, {8, "A  "}, {2, " "}}},
         {"a code line with sign and blanks", "  -1\nx\n+8\ny\n", {{65535, "x"}, {8, "y"}}},
+        {"a code line of many digits wraps, leading zeros count for nothing", "4294967304\nx\n  008\ny\n",
+         {{8, "x"}, {8, "y"}}},
         {"a code line with a tab, a trailing blank or a fraction", "\t62\na\n 10 \nb\n 70.9\nc\n",
          {{62, "a"}, {10, "b"}, {70, "c"}}},
     };
@@ -209,6 +211,14 @@ TEST_F(DxfGroups, LinesOverTheLengthLimitFailWith298) {
     EXPECT_EQ(rdDxfReadGroup(r), 0);
     EXPECT_EQ(dbGetError(), 298);
     EXPECT_EQ(badLineCalls(), 1);
+
+    // A code line of blanks and digits has the same limit.
+    groups = readAll(ascii(std::string(kMaxDxfLineLength - 1, ' ') + "8\nx\n"));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].code, 8);
+    DxfGroupReader& code = ascii(std::string(kMaxDxfLineLength, ' ') + "8\nx\n");
+    EXPECT_EQ(rdDxfReadGroup(code), 0);
+    EXPECT_EQ(dbGetError(), 298);
 
     // The limit applies to the text before the cut.
     groups = readAll(ascii("  1\nab\x02" + std::string(5000, 'z') + "\n  2\nnext\n"));
