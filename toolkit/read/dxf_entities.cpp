@@ -1,6 +1,6 @@
 // DXF entities: one entity per call, from its (0, name) group to the next code 0. The common
 // groups every entity has come first; the kind's own groups go through its field table, and
-// the groups that build lists (vertices, knots, hatch paths, texts in pieces) are read here.
+// the groups that the tables cannot describe (texts in pieces, ACIS data) are read here.
 // The names of the table records an entity refers to are left in the session's references
 // for the entity section reader to resolve.
 #include <array>
@@ -178,17 +178,19 @@ private:
         e_.header.flags |= kEntityHasExtrusion;
         return true;
     }
-    // The loop over the entity's groups: common groups, then `own` (true when it took the group),
-    // then the list parts, then the field table.
+    // The loop over the entity's groups: common groups, then the list part that took the last
+    // group, then `own` (true when it took the group), then the field table, then the list parts.
     template <class Body, class Own>
     int groups(Body& body, std::span<const DxfField<Body>> fields, Own own, std::span<const DxfList<Body>> lists = {});
+    // The list part that begins at the group (null: none takes it).
     template <class Body>
-    bool listGroup(Body& body, std::span<const DxfList<Body>> lists) {
+    const DxfList<Body>* listGroup(Body& body, std::span<const DxfList<Body>> lists) {
         for (const DxfList<Body>& list : lists) {
-            if (list.store(body, g_, s_.fileLength - rdDxfTell(s_))) return true;
+            if (dxfListOpensAt(list, g_.code) && list.store(body, g_, bytesLeft())) return &list;
         }
-        return false;
+        return nullptr;
     }
+    int64_t bytesLeft() { return s_.fileLength - rdDxfTell(s_); }
     template <class Body>
     int plain(std::span<const DxfField<Body>> fields) {
         return groups(e_.bodyAs<Body>(), fields, [](const DxfGroup&) { return false; });
@@ -201,9 +203,6 @@ private:
     int readMline();
     int readLwpolyline();
     int readHatch();
-    bool readHatchPaths(HatchBody& hatch, int32_t count);
-    bool readHatchPatternLines(HatchBody& hatch, int16_t count);
-    bool readHatchSeeds(HatchBody& hatch, int32_t count);
     int readImage();
     int readOle2Frame();
     int readProxy();
@@ -265,14 +264,16 @@ bool EntityReader::takeCommonGroup() {
 template <class Body, class Own>
 int EntityReader::groups(Body& body, std::span<const DxfField<Body>> fields, Own own,
                          std::span<const DxfList<Body>> lists) {
+    const DxfList<Body>* open = nullptr;
     for (;;) {
         if (!next()) {
             session_.loadError = kErrorDxfOpen;
             return 0;
         }
         if (g_.code == 0) break;
-        if (commonGroup() || extrusionGroup() || own(g_) || listGroup(body, lists)) continue;
-        dxfStoreField(fields, body, g_);
+        if (commonGroup() || extrusionGroup()) continue;
+        if (open && open->store(body, g_, bytesLeft())) continue;
+        open = own(g_) || dxfStoreField(fields, body, g_) ? nullptr : listGroup(body, lists);
     }
     rdDxfSeek(s_, position_);
     return 1;
@@ -371,128 +372,8 @@ int EntityReader::readLwpolyline() {
     return read;
 }
 
-bool EntityReader::readHatchPaths(HatchBody& hatch, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (!expect(92)) return false;
-        HatchPath path;
-        path.flags = uint32_t(g_.longValue);
-        if (path.isPolyline()) {
-            if (expect(72)) path.hasBulges = g_.shortValue;
-            if (expect(73)) path.closed = g_.shortValue;
-            const int32_t vertices = expect(93) ? g_.longValue : 0;
-            for (int32_t v = 0; v < vertices && expect(10); ++v) {
-                const Point3 point = rdDxfReadPoint(s_, 10);
-                HatchPolylineVertex vertex{{point.x, point.y}, 0.0};
-                if (expect(42)) vertex.bulge = g_.real;
-                path.vertices.push_back(vertex);
-            }
-        } else {
-            const int32_t edges = expect(93) ? g_.longValue : 0;
-            for (int32_t k = 0; k < edges && expect(72); ++k) {
-                const int16_t type = g_.shortValue;
-                auto point2 = [&](uint16_t code) {
-                    const Point3 p = expect(code) ? rdDxfReadPoint(s_, code) : Point3{};
-                    return Point2{p.x, p.y};
-                };
-                auto real = [&](uint16_t code) { return expect(code) ? g_.real : 0.0; };
-                auto shortValue = [&](uint16_t code) { return expect(code) ? g_.shortValue : int16_t(0); };
-                if (type == 1) {
-                    HatchLineEdge line{point2(10), {}};
-                    line.end = point2(11);
-                    path.edges.emplace_back(line);
-                } else if (type == 2) {
-                    HatchArcEdge arc;
-                    arc.centre = point2(10);
-                    arc.radius = real(40);
-                    arc.startAngle = real(50) * kDegree;
-                    arc.endAngle = real(51) * kDegree;
-                    arc.counterClockwise = shortValue(73);
-                    path.edges.emplace_back(arc);
-                } else if (type == 3) {
-                    HatchEllipseEdge ellipse;
-                    ellipse.centre = point2(10);
-                    ellipse.majorAxisEnd = point2(11);
-                    ellipse.axisRatio = real(40);
-                    ellipse.startParameter = dbEllipseAngleToParam(real(50) * kDegree, ellipse.axisRatio);
-                    ellipse.endParameter = dbEllipseAngleToParam(real(51) * kDegree, ellipse.axisRatio);
-                    if (ellipse.startParameter < 0.0 || ellipse.endParameter < 0.0) {
-                        ellipse.startParameter += kTwoPi;
-                        ellipse.endParameter += kTwoPi;
-                    }
-                    ellipse.counterClockwise = shortValue(73);
-                    path.edges.emplace_back(ellipse);
-                } else if (type == 4) {
-                    HatchSplineEdge spline;
-                    spline.degree = expect(94) ? g_.longValue : 0;
-                    spline.rational = shortValue(73);
-                    spline.periodic = shortValue(74);
-                    const int32_t knots = expect(95) ? g_.longValue : 0;
-                    const int32_t controls = expect(96) ? g_.longValue : 0;
-                    for (int32_t n = 0; n < knots && expect(40); ++n) spline.knots.push_back(g_.real);
-                    for (int32_t n = 0; n < controls && expect(10); ++n) {
-                        const Point3 p = rdDxfReadPoint(s_, 10);
-                        HatchSplineControlPoint control{{p.x, p.y}, 1.0};
-                        if (spline.rational && expect(42)) control.weight = g_.real;
-                        spline.controlPoints.push_back(control);
-                    }
-                    path.edges.emplace_back(std::move(spline));
-                } else {
-                    break;
-                }
-            }
-        }
-        const int32_t objects = expect(97) ? g_.longValue : 0;
-        for (int32_t n = 0; n < objects && expect(330); ++n) path.boundaryObjects.push_back(g_.handle);
-        hatch.paths.push_back(std::move(path));
-    }
-    return true;
-}
-
-bool EntityReader::readHatchPatternLines(HatchBody& hatch, int16_t count) {
-    for (int16_t i = 0; i < count && expect(53); ++i) {
-        HatchPatternLine line;
-        line.angle = dxfAngle(g_);
-        if (expect(43)) line.base.x = g_.real;
-        if (expect(44)) line.base.y = g_.real;
-        if (expect(45)) line.offset.x = g_.real;
-        if (expect(46)) line.offset.y = g_.real;
-        const int16_t dashes = expect(79) ? g_.shortValue : 0;
-        for (int16_t n = 0; n < dashes && expect(49); ++n) line.dashes.push_back(g_.real);
-        hatch.patternLines.push_back(std::move(line));
-    }
-    return true;
-}
-
-bool EntityReader::readHatchSeeds(HatchBody& hatch, int32_t count) {
-    for (int32_t i = 0; i < count && expect(10); ++i) {
-        const Point3 p = rdDxfReadPoint(s_, 10);
-        hatch.seedPoints.push_back({p.x, p.y});
-    }
-    return true;
-}
-
 int EntityReader::readHatch() {
-    HatchBody& hatch = e_.bodyAs<HatchBody>();
-    return groups(hatch, std::span<const DxfField<HatchBody>>(), [&](const DxfGroup& g) {
-        switch (g.code) {
-        case 2: hatch.patternName = g.text; return true;
-        case 10:
-        case 20: return true;  // the elevation point: only its z counts
-        case 30: hatch.elevation = g.real; return true;
-        case 41: hatch.patternScale = g.real; return true;
-        case 47: hatch.pixelSize = g.real; return true;
-        case 52: hatch.patternAngle = dxfAngle(g); return true;
-        case 70: hatch.solidFill = g.shortValue; return true;
-        case 71: hatch.associative = g.shortValue; return true;
-        case 75: hatch.style = g.shortValue; return true;
-        case 76: hatch.patternType = g.shortValue; return true;
-        case 77: hatch.patternDouble = g.shortValue; return true;
-        case 78: return readHatchPatternLines(hatch, g.shortValue);
-        case 91: return readHatchPaths(hatch, g.longValue);
-        case 98: return readHatchSeeds(hatch, g.longValue);
-        default: return false;
-        }
-    });
+    return groups(e_.bodyAs<HatchBody>(), dxfHatchFields(), [](const DxfGroup&) { return false; }, dxfHatchLists());
 }
 
 int EntityReader::readImage() {

@@ -1,5 +1,8 @@
 #include "toolkit/read/dxf_entity_fields.h"
 #include <cmath>
+#include <numbers>
+
+#include "toolkit/core/vector_utilities.h"
 
 namespace tracemill {
 namespace {
@@ -452,6 +455,158 @@ constexpr bool written(const R& r, const LwpolylineVertex& v, uint16_t code) {
 using Vertices = DxfListOf<R, LwpolylineVertex, DxfMember<&R::vertices>, vertex::kFields, 90, written>;
 } // namespace lwpolyline
 
+// HATCH: its fields, then three lists. A boundary path is a polyline path (flag 2: whether it
+// has bulges, closed, vertices) or a chain of edges, each edge's layout chosen by its kind (72);
+// then the objects the path was made from. Points and most reals are written with 16 decimals,
+// angles at the precision setting.
+namespace hatch {
+using R = HatchBody;
+constexpr DxfField<R> kFields[] = {
+    DXF_TEXT(2, r.patternName),
+    // The elevation point: only its z is kept.
+    dxfFull(DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
+                        [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3,
+                        "elevation", DXF_VIEW(r.elevation)}),
+    dxfFull(DXF_REAL(41, r.patternScale)),
+    dxfFull(DXF_REAL(47, r.pixelSize)),
+    DXF_ANGLE(52, r.patternAngle),
+    DXF_SHORT(70, r.solidFill),
+    DXF_SHORT(71, r.associative),
+    DXF_SHORT(75, r.style),
+    DXF_SHORT(76, r.patternType),
+    DXF_SHORT(77, r.patternDouble),
+};
+
+namespace real {
+using R = double;
+constexpr DxfField<R> kKnotFields[] = {dxfFull(DXF_REAL(40, r))};
+constexpr DxfField<R> kDashFields[] = {dxfFull(DXF_REAL(49, r))};
+} // namespace real
+
+namespace line {
+using R = HatchLineEdge;
+constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r.start)), dxfFull(DXF_POINT2(11, r.end))};
+} // namespace line
+namespace arc {
+using R = HatchArcEdge;
+constexpr DxfField<R> kFields[] = {
+    dxfFull(DXF_POINT2(10, r.centre)), dxfFull(DXF_REAL(40, r.radius)), DXF_ANGLE(50, r.startAngle),
+    DXF_ANGLE(51, r.endAngle),         DXF_SHORT(73, r.counterClockwise),
+};
+} // namespace arc
+namespace ellipse {
+using R = HatchEllipseEdge;
+// The file gives the start and end as angles; the edge keeps them as parameters of its ellipse,
+// both moved up a turn when either is below 0.
+inline void storeEnd(R& r, const DxfGroup& g) {
+    r.endParameter = dbEllipseAngleToParam(dxfAngle(g), r.axisRatio);
+    if (r.startParameter < 0.0 || r.endParameter < 0.0) {
+        r.startParameter += 2.0 * std::numbers::pi;
+        r.endParameter += 2.0 * std::numbers::pi;
+    }
+}
+constexpr DxfField<R> kFields[] = {
+    dxfFull(DXF_POINT2(10, r.centre)),
+    dxfFull(DXF_POINT2(11, r.majorAxisEnd)),
+    dxfFull(DXF_REAL(40, r.axisRatio)),
+    DXF_MEMBER(50, r.startParameter, r.startParameter = dbEllipseAngleToParam(dxfAngle(g), r.axisRatio),
+               g.real = dxfDegrees(dbEllipseParamToAngle(r.startParameter, r.axisRatio))),
+    DXF_MEMBER(51, r.endParameter, storeEnd(r, g),
+               g.real = dxfDegrees(dbEllipseParamToAngle(r.endParameter, r.axisRatio))),
+    DXF_SHORT(73, r.counterClockwise),
+};
+} // namespace ellipse
+namespace spline {
+using R = HatchSplineEdge;
+// The counts of knots and control points stand before both lists.
+constexpr DxfField<R> kFields[] = {
+    DXF_LONG(94, r.degree),
+    DXF_SHORT(73, r.rational),
+    DXF_SHORT(74, r.periodic),
+    DXF_FIELD_RW(95, (void)r, g.longValue = int32_t(r.knots.size())),
+    DXF_FIELD_RW(96, (void)r, g.longValue = int32_t(r.controlPoints.size())),
+};
+namespace control {
+using R = HatchSplineControlPoint;
+constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r.point)), dxfFull(DXF_REAL(42, r.weight))};
+} // namespace control
+constexpr bool weightWritten(const R& r, const HatchSplineControlPoint&, uint16_t code) {
+    return code != 42 || r.rational != 0;
+}
+constexpr DxfList<R> kLists[] = {
+    DxfListOf<R, double, DxfMember<&R::knots>, real::kKnotFields>::kList,
+    DxfListOf<R, HatchSplineControlPoint, DxfMember<&R::controlPoints>, control::kFields, 0, weightWritten>::kList,
+};
+} // namespace spline
+struct EdgeLayouts {
+    static constexpr DxfLayout<HatchLineEdge> of(std::type_identity<HatchLineEdge>) { return {line::kFields}; }
+    static constexpr DxfLayout<HatchArcEdge> of(std::type_identity<HatchArcEdge>) { return {arc::kFields}; }
+    static constexpr DxfLayout<HatchEllipseEdge> of(std::type_identity<HatchEllipseEdge>) {
+        return {ellipse::kFields};
+    }
+    static constexpr DxfLayout<HatchSplineEdge> of(std::type_identity<HatchSplineEdge>) {
+        return {spline::kFields, spline::kLists};
+    }
+};
+
+namespace path {
+using R = HatchPath;
+namespace vertex {
+using R = HatchPolylineVertex;
+constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r.point)), dxfFull(DXF_REAL(42, r.bulge))};
+} // namespace vertex
+constexpr bool bulgeWritten(const R& r, const HatchPolylineVertex&, uint16_t code) {
+    return code != 42 || r.hasBulges != 0;
+}
+namespace object {
+using R = Handle;
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r)};
+} // namespace object
+using Vertices = DxfListOf<R, HatchPolylineVertex, DxfMember<&R::vertices>, vertex::kFields, 93, bulgeWritten>;
+using Edges = DxfVariantListOf<R, HatchEdge, DxfMember<&R::edges>, EdgeLayouts, 72, 93>;
+using Objects = DxfListOf<R, Handle, DxfMember<&R::boundaryObjects>, object::kFields, 97>;
+#define DXF_HATCH_PATH_FLAGS DXF_MEMBER(92, r.flags, r.flags = uint32_t(g.longValue), g.longValue = int32_t(r.flags))
+constexpr DxfField<R> kEdgePathFields[] = {DXF_HATCH_PATH_FLAGS};
+constexpr DxfField<R> kPolylinePathFields[] = {DXF_HATCH_PATH_FLAGS, DXF_SHORT(72, r.hasBulges),
+                                               DXF_SHORT(73, r.closed)};
+#undef DXF_HATCH_PATH_FLAGS
+constexpr DxfList<R> kEdgePathLists[] = {Edges::kList, Objects::kList};
+constexpr DxfList<R> kPolylinePathLists[] = {Vertices::kList, Objects::kList};
+struct Layouts {
+    static constexpr DxfLayout<R> kLayouts[] = {{kEdgePathFields, kEdgePathLists},
+                                                {kPolylinePathFields, kPolylinePathLists}};
+    static constexpr std::span<const DxfLayout<R>> all() { return kLayouts; }
+    static size_t choose(const R& path) { return path.isPolyline() ? 1 : 0; }
+};
+} // namespace path
+
+namespace pattern {
+using R = HatchPatternLine;
+constexpr DxfField<R> kFields[] = {
+    DXF_ANGLE(53, r.angle),
+    dxfFull(DXF_REAL(43, r.base.x)),
+    dxfFull(DXF_REAL(44, r.base.y)),
+    dxfFull(DXF_REAL(45, r.offset.x)),
+    dxfFull(DXF_REAL(46, r.offset.y)),
+};
+constexpr DxfList<R> kLists[] = {DxfListOf<R, double, DxfMember<&R::dashes>, real::kDashFields, 79>::kList};
+constexpr std::span<const DxfList<R>> lists() { return kLists; }
+} // namespace pattern
+
+namespace seed {
+using R = Point2;
+constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r))};
+} // namespace seed
+
+// The paths and the seed points share codes with the elevation point: they take groups in
+// sequence only.
+constexpr DxfList<R> kLists[] = {
+    dxfInSequence(DxfListOfLayouts<R, HatchPath, DxfMember<&R::paths>, path::Layouts, 91>::kList),
+    DxfListOf<R, HatchPatternLine, DxfMember<&R::patternLines>, pattern::kFields, 78, nullptr, pattern::lists>::kList,
+    dxfInSequence(DxfListOf<R, Point2, DxfMember<&R::seedPoints>, seed::kFields, 98>::kList),
+};
+} // namespace hatch
+
 namespace ole {
 using R = Ole2FrameBody;
 constexpr DxfField<R> kFields[] = {
@@ -533,6 +688,7 @@ static_assert(dxfFieldsSorted<RasterImageBody>(image::kFields));
 static_assert(dxfFieldsSorted<Ole2FrameBody>(ole::kFields));
 static_assert(dxfFieldsSorted<RtextBody>(rtext::kFields));
 static_assert(dxfFieldsSorted<ArcAlignedTextBody>(arctext::kFields));
+static_assert(dxfFieldsSorted<HatchBody>(hatch::kFields));
 
 } // namespace
 
@@ -568,5 +724,7 @@ const DxfList<LwpolylineBody>& dxfLwpolylineVertexList() { return lwpolyline::Ve
 std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields() { return ole::kFields; }
 std::span<const DxfField<RtextBody>> dxfRtextFields() { return rtext::kFields; }
 std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields() { return arctext::kFields; }
+std::span<const DxfField<HatchBody>> dxfHatchFields() { return hatch::kFields; }
+std::span<const DxfList<HatchBody>> dxfHatchLists() { return hatch::kLists; }
 
 } // namespace tracemill

@@ -1,7 +1,7 @@
 // The field tables of the DXF entity bodies: which group code fills which field of each kind,
-// and the list parts of the kinds that carry lists (vertices, knots ...). Groups that the
-// tables cannot describe (hatch paths, texts split over several groups) are read by the entity
-// reader itself (dxf_entities.cpp).
+// and the list parts of the kinds that carry lists (vertices, knots, hatch paths ...). Groups that
+// the tables cannot describe (texts split over several groups) are read by the entity reader
+// itself (dxf_entities.cpp).
 #pragma once
 
 #include <span>
@@ -38,6 +38,7 @@ std::span<const DxfField<RasterImageBody>> dxfRasterImageFields();
 std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields();
 std::span<const DxfField<RtextBody>> dxfRtextFields();
 std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields();
+std::span<const DxfField<HatchBody>> dxfHatchFields();
 
 // List parts.
 // The knots (count 72), the control points with their weights (73) and the fit points (74).
@@ -50,5 +51,8 @@ const DxfList<LeaderBody>& dxfLeaderVertexList();
 const DxfList<MlineBody>& dxfMlineVertexList();
 // The clip boundary's vertices (count 91).
 const DxfList<RasterImageBody>& dxfClipVertexList();
+// The boundary paths (count 91), the pattern definition lines (78) and the seed points (98).
+enum DxfHatchList { kDxfHatchPaths, kDxfHatchPatternLines, kDxfHatchSeeds };
+std::span<const DxfList<HatchBody>> dxfHatchLists();
 
 } // namespace tracemill

@@ -11,6 +11,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "toolkit/core/point.h"
@@ -39,7 +42,16 @@ struct DxfField {
     // declares them); null for an entry of a statement of its own (DXF_FIELD, DXF_FIELD_RW),
     // whose member the dump's function of the record adds itself.
     const void* (*view)(const Record&, std::string& text) = nullptr;
+    // Reals written with 16 decimals, whatever the precision setting.
+    bool full = false;
 };
+
+// The entry, its reals written with 16 decimals.
+template <class Record>
+constexpr DxfField<Record> dxfFull(DxfField<Record> field) {
+    field.full = true;
+    return field;
+}
 
 // The member path an entry's statement fills: the first `r.` path in it, without `r.` and
 // without a member function it calls ("r.frozenLayers.push_back(g.handle)" -> "frozenLayers").
@@ -130,6 +142,15 @@ inline DxfGroup dxfCountGroup(uint16_t code, size_t elements) {
     return group;
 }
 
+// Takes a list's count group (`countCode` 0: a list without one): room for the elements it
+// announces, as `dxfListRoom` allows.
+template <class Vector>
+bool dxfTakeCount(Vector& list, uint16_t countCode, const DxfGroup& group, int64_t bytesLeft) {
+    if (countCode == 0 || group.code != countCode) return false;
+    list.reserve(list.size() + dxfListRoom(dxfCountValue(group), bytesLeft));
+    return true;
+}
+
 // A list part of a record: a run of elements, each the groups of its element fields in file
 // order, the first of which starts an element, after the list's count group when it has one.
 // The reader hands a group to `store`, the writer takes element `index`'s groups from `load`.
@@ -138,12 +159,17 @@ struct DxfList {
     size_t (*size)(const Record&);
     // Takes a group of the list: its count (a hint of the room to make, bounded by `bytesLeft`,
     // the input after the group; never the number of elements that follow) or an element's
-    // group. False when the code is none of the list's.
+    // group. False when the code is none of the list's (or of the element in hand).
     bool (*store)(Record&, const DxfGroup&, int64_t bytesLeft);
     void (*load)(const Record&, size_t index, std::vector<DxfGroup>& groups);
-    // Every code of an element (each axis, the counts and codes of its own lists), in file order.
+    // Every code of an element (each axis, the counts and codes of its own lists), in file order;
+    // the first starts an element.
     std::span<const uint16_t> elementCodes;
     uint16_t countCode = 0;  // the group that gives the number of elements; 0: none
+    // A list whose codes mean other things elsewhere in the record (a point code): it takes
+    // groups in sequence only, from its count or an element's first group up to the first group
+    // it does not take (see `dxfInSequence`).
+    bool inSequence = false;
 };
 
 template <class Record>
@@ -155,94 +181,219 @@ constexpr bool dxfListHasCode(const DxfList<Record>& list, uint16_t code) {
     return false;
 }
 
+// Whether a list that takes groups in sequence only may begin to take this group: its count or
+// the group that starts an element.
+template <class Record>
+constexpr bool dxfListOpensAt(const DxfList<Record>& list, uint16_t code) {
+    if (!list.inSequence) return dxfListHasCode(list, code);
+    return (list.countCode != 0 && code == list.countCode) || (!list.elementCodes.empty() && code == list.elementCodes.front());
+}
+
+template <class Record>
+constexpr DxfList<Record> dxfInSequence(DxfList<Record> list) {
+    list.inSequence = true;
+    return list;
+}
+
 // The vector of a record that a member holds: the access of a list part to its elements.
 template <auto Member>
 struct DxfMember {
     static auto& of(auto& record) { return record.*Member; }
 };
 
-// The list part of a vector of the record (reached through `Access::of`) whose elements the
-// table `Fields` (in file order) describes, then the element's own list parts (`Lists`, when
-// given), each after the fields; with the count group `CountCode` (0: none). An element starts
-// at the first field's code (with no fields, at the first list's count). `Keep`, when given,
-// says whether an element's field of a code is written (a field the record's flags leave out).
-template <class Record, class Element, class Access, const auto& Fields, uint16_t CountCode = 0,
-          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr,
-          std::span<const DxfList<Element>> (*Lists)() = nullptr>
-struct DxfListOf {
-    static constexpr std::span<const DxfField<Element>> fields() { return Fields; }
-    static constexpr std::span<const DxfList<Element>> lists() {
-        if constexpr (Lists != nullptr) {
-            return Lists();
-        } else {
-            return {};
+// One layout of a list element: its fields in file order, then its own list parts, each after
+// the fields.
+template <class Element>
+struct DxfLayout {
+    std::span<const DxfField<Element>> fields;
+    std::span<const DxfList<Element>> lists = {};
+    // The code that starts an element: the first field's (with no fields, the first list's count).
+    constexpr uint16_t startCode() const { return fields.empty() ? lists.front().countCode : fields.front().code; }
+};
+
+// Stores an element's group: through the field of its code, else through the first own list
+// that has the code. False when neither has it (or the list does not take it).
+template <class Element>
+bool dxfStoreInLayout(const DxfLayout<Element>& layout, Element& element, const DxfGroup& group, int64_t bytesLeft) {
+    if (const DxfField<Element>* field = dxfFindFieldInFileOrder(layout.fields, group.code)) {
+        field->store(element, group);
+        return true;
+    }
+    for (const DxfList<Element>& inner : layout.lists) {
+        if (dxfListHasCode(inner, group.code)) return inner.store(element, group, bytesLeft);
+    }
+    return false;
+}
+
+template <class Element>
+constexpr bool dxfLayoutHasCode(const DxfLayout<Element>& layout, uint16_t code) {
+    if (dxfFindFieldInFileOrder(layout.fields, code)) return true;
+    for (const DxfList<Element>& inner : layout.lists) {
+        if (dxfListHasCode(inner, code)) return true;
+    }
+    return false;
+}
+
+// An element's groups in file order: the fields that `keep(code)` keeps (reals with 16
+// decimals where the entry says so), then each own list's count group and elements.
+template <class Element, class Keep>
+void dxfLoadLayout(const DxfLayout<Element>& layout, const Element& element, Keep&& keep, std::vector<DxfGroup>& groups) {
+    for (const DxfField<Element>& field : layout.fields) {
+        if (!field.load || !keep(field.code)) continue;  // no load: a second code the reader also takes
+        for (uint16_t axis = 0; axis < field.axes; ++axis) {
+            DxfGroup& group = groups.emplace_back();
+            group.code = uint16_t(field.code + 10 * axis);
+            group.fullPrecision = field.full;
+            field.load(element, group);
         }
     }
-    static constexpr uint16_t kStartCode = fields().empty() ? lists().front().countCode : fields().front().code;
+    for (const DxfList<Element>& inner : layout.lists) {
+        const size_t count = inner.size(element);
+        if (inner.countCode != 0) groups.push_back(dxfCountGroup(inner.countCode, count));
+        for (size_t i = 0; i < count; ++i) inner.load(element, i, groups);
+    }
+}
+
+// The codes an element of the layout is written with (each axis, the counts and codes of its
+// own lists) in file order, put at `codes` unless null; gives their number.
+template <class Element>
+constexpr size_t dxfLayoutCodes(const DxfLayout<Element>& layout, uint16_t* codes) {
+    size_t n = 0;
+    auto put = [&](uint16_t code) {
+        if (codes) codes[n] = code;
+        ++n;
+    };
+    for (const DxfField<Element>& field : layout.fields) {
+        if (!field.load) continue;
+        for (uint16_t axis = 0; axis < field.axes; ++axis) put(uint16_t(field.code + 10 * axis));
+    }
+    for (const DxfList<Element>& inner : layout.lists) {
+        if (inner.countCode != 0) put(inner.countCode);
+        for (uint16_t code : inner.elementCodes) put(code);
+    }
+    return n;
+}
+
+// The list part of a vector of the record (reached through `Access::of`) whose element's
+// layout is one of `Layouts::all()`, the one `Layouts::choose(element)` names (a field of the
+// element, such as its flags, decides); with the count group `CountCode` (0: none). Every
+// layout starts with the same code, which starts an element. `Keep`, when given, says whether
+// an element's field of a code is written (a field the record's flags leave out).
+template <class Record, class Element, class Access, class Layouts, uint16_t CountCode = 0,
+          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr>
+struct DxfListOfLayouts {
+    static constexpr std::span<const DxfLayout<Element>> layouts() { return Layouts::all(); }
+    static constexpr uint16_t kStartCode = layouts().front().startCode();
     static size_t size(const Record& record) { return Access::of(record).size(); }
     static bool store(Record& record, const DxfGroup& group, int64_t bytesLeft) {
         auto& list = Access::of(record);
-        if (CountCode != 0 && group.code == CountCode) {
-            list.reserve(list.size() + dxfListRoom(dxfCountValue(group), bytesLeft));
-            return true;
+        if (dxfTakeCount(list, CountCode, group, bytesLeft)) return true;
+        if (group.code == kStartCode) {
+            list.emplace_back();
+        } else if (list.empty()) {
+            // A group of an element before any element started belongs to none.
+            return std::ranges::any_of(layouts(), [&](const auto& layout) { return dxfLayoutHasCode(layout, group.code); });
         }
-        const DxfField<Element>* field = dxfFindFieldInFileOrder(fields(), group.code);
-        const DxfList<Element>* inner = nullptr;
-        if (!field) {
-            for (const DxfList<Element>& candidate : lists()) {
-                if (dxfListHasCode(candidate, group.code)) {
-                    inner = &candidate;
-                    break;
-                }
-            }
-        }
-        if (!field && !inner) return false;
-        if (group.code == kStartCode) list.emplace_back();
-        // A group of an element before any element started belongs to none.
-        if (list.empty()) return true;
-        if (field) {
-            field->store(list.back(), group);
-        } else {
-            inner->store(list.back(), group, bytesLeft);
-        }
-        return true;
+        return dxfStoreInLayout(layouts()[Layouts::choose(list.back())], list.back(), group, bytesLeft);
     }
     static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
         const Element& element = Access::of(record)[index];
-        for (const DxfField<Element>& field : fields()) {
-            if (!field.load) continue;  // a second code the reader also takes the field from
+        auto keep = [&](uint16_t code) {
             if constexpr (Keep != nullptr) {
-                if (!Keep(record, element, field.code)) continue;
+                return Keep(record, element, code);
+            } else {
+                return true;
             }
-            for (uint16_t axis = 0; axis < field.axes; ++axis) {
-                DxfGroup& group = groups.emplace_back();
-                group.code = uint16_t(field.code + 10 * axis);
-                field.load(element, group);
-            }
-        }
-        for (const DxfList<Element>& inner : lists()) {
-            const size_t count = inner.size(element);
-            if (inner.countCode != 0) groups.push_back(dxfCountGroup(inner.countCode, count));
-            for (size_t i = 0; i < count; ++i) inner.load(element, i, groups);
-        }
+        };
+        dxfLoadLayout(layouts()[Layouts::choose(element)], element, keep, groups);
     }
     static constexpr size_t kCodeCount = [] {
         size_t n = 0;
-        for (const DxfField<Element>& field : fields()) n += field.load ? field.axes : 0;
-        for (const DxfList<Element>& inner : lists()) n += (inner.countCode != 0) + inner.elementCodes.size();
+        for (const DxfLayout<Element>& layout : layouts()) n += dxfLayoutCodes(layout, nullptr);
         return n;
     }();
     static constexpr std::array<uint16_t, kCodeCount> kElementCodes = [] {
         std::array<uint16_t, kCodeCount> codes{};
         size_t at = 0;
-        for (const DxfField<Element>& field : fields()) {
-            if (!field.load) continue;
-            for (uint16_t axis = 0; axis < field.axes; ++axis) codes[at++] = uint16_t(field.code + 10 * axis);
+        for (const DxfLayout<Element>& layout : layouts()) at += dxfLayoutCodes(layout, codes.data() + at);
+        return codes;
+    }();
+    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
+};
+
+// The one layout of an element: the table `Fields` (in file order), then the element's own
+// list parts (`Lists`, when given).
+template <class Element, const auto& Fields, std::span<const DxfList<Element>> (*Lists)() = nullptr>
+struct DxfOneLayout {
+    static constexpr DxfLayout<Element> kLayouts[] = {{Fields, Lists != nullptr ? Lists() : std::span<const DxfList<Element>>()}};
+    static constexpr std::span<const DxfLayout<Element>> all() { return kLayouts; }
+    static constexpr size_t choose(const Element&) { return 0; }
+};
+
+// The list part of a vector of the record (reached through `Access::of`) whose elements the
+// table `Fields` (in file order) describes, then the element's own list parts (`Lists`, when
+// given), each after the fields; with the count group `CountCode` (0: none). An element starts
+// at the first field's code (with no fields, at the first list's count).
+template <class Record, class Element, class Access, const auto& Fields, uint16_t CountCode = 0,
+          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr,
+          std::span<const DxfList<Element>> (*Lists)() = nullptr>
+using DxfListOf = DxfListOfLayouts<Record, Element, Access, DxfOneLayout<Element, Fields, Lists>, CountCode, Keep>;
+
+// The list part of a vector of variants (reached through `Access::of`): an element starts at
+// its kind group `KindCode`, whose value (from 1) names the alternative; each alternative's
+// layout is `Layouts::of(std::type_identity<Alternative>{})`. A kind the variant has no
+// alternative for is not taken, nor are the groups after it (they belong to no element).
+template <class Record, class Variant, class Access, class Layouts, uint16_t KindCode, uint16_t CountCode = 0>
+struct DxfVariantListOf {
+    static constexpr size_t kKinds = std::variant_size_v<Variant>;
+    template <size_t I>
+    static constexpr auto layoutOf() {
+        return Layouts::of(std::type_identity<std::variant_alternative_t<I, Variant>>{});
+    }
+    static Variant make(size_t index) {
+        Variant made;
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((I == index ? (void)made.template emplace<I>() : (void)0), ...);
+        }(std::make_index_sequence<kKinds>{});
+        return made;
+    }
+    static size_t size(const Record& record) { return Access::of(record).size(); }
+    static bool store(Record& record, const DxfGroup& group, int64_t bytesLeft) {
+        auto& list = Access::of(record);
+        if (dxfTakeCount(list, CountCode, group, bytesLeft)) return true;
+        if (group.code == KindCode) {
+            const int64_t kind = dxfCountValue(group);
+            if (kind < 1 || kind > int64_t(kKinds)) return false;
+            list.push_back(make(size_t(kind - 1)));
+            return true;
         }
-        for (const DxfList<Element>& inner : lists()) {
-            if (inner.countCode != 0) codes[at++] = inner.countCode;
-            for (uint16_t code : inner.elementCodes) codes[at++] = code;
-        }
+        if (list.empty()) return true;  // a group before any element belongs to none
+        return std::visit(
+            [&](auto& element) {
+                return dxfStoreInLayout(Layouts::of(std::type_identity<std::decay_t<decltype(element)>>{}), element,
+                                        group, bytesLeft);
+            },
+            list.back());
+    }
+    static void load(const Record& record, size_t index, std::vector<DxfGroup>& groups) {
+        const Variant& variant = Access::of(record)[index];
+        groups.push_back(dxfCountGroup(KindCode, variant.index() + 1));
+        std::visit(
+            [&](const auto& element) {
+                dxfLoadLayout(Layouts::of(std::type_identity<std::decay_t<decltype(element)>>{}), element,
+                              [](uint16_t) { return true; }, groups);
+            },
+            variant);
+    }
+    static constexpr size_t kCodeCount = []<size_t... I>(std::index_sequence<I...>) {
+        return 1 + (dxfLayoutCodes(layoutOf<I>(), nullptr) + ...);
+    }(std::make_index_sequence<kKinds>{});
+    static constexpr std::array<uint16_t, kCodeCount> kElementCodes = [] {
+        std::array<uint16_t, kCodeCount> codes{KindCode};
+        size_t at = 1;
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((at += dxfLayoutCodes(layoutOf<I>(), codes.data() + at)), ...);
+        }(std::make_index_sequence<kKinds>{});
         return codes;
     }();
     static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
@@ -264,6 +415,7 @@ bool dxfLoadField(std::span<const DxfField<Record>> table, const Record& record,
     const DxfField<Record>* field = dxfFindField(table, code);
     if (!field || !field->load) return false;
     group.code = code;
+    group.fullPrecision = field->full;
     field->load(record, group);
     return true;
 }

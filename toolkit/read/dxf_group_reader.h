@@ -41,6 +41,7 @@ struct DxfGroup {
     int32_t longValue = 0;
     Handle handle;
     int16_t byteCount = 0; // bytes of a binary 1004 chunk
+    bool fullPrecision = false; // writing: a real written with 16 decimals (a description's entry says so)
 };
 
 struct DxfGroupReader {

@@ -359,6 +359,65 @@ TEST_F(DxfEntitiesTest, HatchesReadEveryEdgeType) {
     EXPECT_DOUBLE_EQ(hatch.patternAngle, std::numbers::pi / 4);
 }
 
+// A hatch's counts only make room, and a damaged path loses nothing read before the damage: an
+// edge of a kind no format has takes its groups with it (they do not land on the edge before
+// it), a path the entity ends in keeps what it holds, and the paths after either are read.
+TEST_F(DxfEntitiesTest, HatchPathsKeepWhatWasReadBeforeTheDamage) {
+    struct Case {
+        const char* what;
+        DxfGroups paths;  // from the path count on
+        std::vector<size_t> edges;  // per path, its edges (a polyline path: its vertices)
+        size_t seeds;
+    };
+    const DxfGroups line = {{72, "1"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}};
+    const DxfGroups polyline = {{92, "2"}, {72, "0"}, {73, "1"}, {93, "2"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}};
+    auto join = [](std::initializer_list<DxfGroups> parts) {
+        DxfGroups all;
+        for (const DxfGroups& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const DxfGroups seeds = {{98, "2147483647"}, {10, "5"}, {20, "6"}};
+    const Case cases[] = {
+        {"unknown edge kind",
+         join({{{91, "2"}, {92, "1"}, {93, "3"}}, line,
+               {{72, "9"}, {10, "-7"}, {20, "-7"}, {11, "-7"}, {21, "-7"}, {40, "-7"}}, line,
+               {{97, "1"}, {330, "2A"}}, polyline, seeds}),
+         {1, 2}, 1},
+        {"path cut short by the next entity", join({{{91, "2"}}, polyline, {{92, "1"}, {93, "2"}}, line, {{72, "2"}, {10, "9"}}}),
+         {2, 2}, 0},
+        {"huge counts", join({{{91, "2147483647"}, {92, "1"}, {93, "2147483647"}}, line, line, seeds}), {2}, 1},
+        {"counts too small", join({{{91, "1"}}, polyline, polyline, {{98, "1"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "2"}}}),
+         {2, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingPtr drawing;
+        DxfGroups groups = {{0, "HATCH"}, {5, "42"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbHatch"},
+                            {10, "0"}, {20, "0"}, {30, "3"}, {2, "SOLID"}, {70, "1"}, {71, "0"}};
+        groups.insert(groups.end(), c.paths.begin(), c.paths.end());
+        groups.insert(groups.end(), {{0, "POINT"}, {5, "43"}, {8, "0"}, {10, "1"}, {20, "1"}, {30, "0"}});
+        const auto list = modelEntities("AC1015", groups, drawing);
+        ASSERT_EQ(list.size(), 2u);
+        const HatchBody& hatch = list[0]->bodyAs<HatchBody>();
+        EXPECT_EQ(hatch.elevation, 3.0);
+        ASSERT_EQ(hatch.paths.size(), c.edges.size());
+        for (size_t i = 0; i < c.edges.size(); ++i) {
+            const HatchPath& path = hatch.paths[i];
+            EXPECT_EQ(path.isPolyline() ? path.vertices.size() : path.edges.size(), c.edges[i]) << "path " << i;
+            EXPECT_LT(path.edges.capacity(), 4096u);
+            for (const HatchEdge& edge : path.edges) {
+                if (const auto* first = std::get_if<HatchLineEdge>(&edge)) {
+                    EXPECT_EQ(*first, (HatchLineEdge{{1, 2}, {3, 4}}));
+                }
+            }
+        }
+        EXPECT_LT(hatch.paths.capacity(), 4096u);
+        EXPECT_EQ(hatch.seedPoints.size(), c.seeds);
+        EXPECT_LT(hatch.seedPoints.capacity(), 4096u);
+        EXPECT_TRUE(list[1]->body.getIf<PointBody>());
+    }
+}
+
 // A damaged file that lists a class twice gives its kind two numbers; its entities are still
 // read by their own reader, under the number the class list keeps for the kind (they once
 // reached a reader whose body they did not have, and the load ended the program).

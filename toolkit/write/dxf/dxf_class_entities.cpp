@@ -1,5 +1,6 @@
 #include "toolkit/write/dxf/dxf_class_entities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -316,83 +317,16 @@ int ModernWriter::hatch() {
     const auto* bp = e_.body.getIf<HatchBody>();
     if (!bp) return 1;
     const HatchBody& b = *bp;
-    auto full2 = [&](int code, const Point2& p) { return wrDxfPoint2dFull(o_, code, p); };
-    if (!wrDxfString(o_, 100, "AcDbHatch") || !wrDxfPoint3dFull(o_, 10, Point3{0.0, 0.0, b.elevation}) ||
-        !normal() || !wrDxfString(o_, 2, b.patternName) || !wrDxfInt16(o_, 70, b.solidFill) ||
-        !wrDxfInt16(o_, 71, b.associative) || !wrDxfInt32(o_, 91, int32_t(b.paths.size()))) {
-        return 0;
-    }
-    bool pixelSize = false;
-    for (const HatchPath& path : b.paths) {
-        if (path.flags & kHatchPathNeedsPixelSize) pixelSize = true;
-        if (!wrDxfInt32(o_, 92, int32_t(path.flags))) return 0;
-        if (path.isPolyline()) {
-            if (!wrDxfInt16(o_, 72, path.hasBulges) || !wrDxfInt16(o_, 73, path.closed) ||
-                !wrDxfInt32(o_, 93, int32_t(path.vertices.size()))) {
-                return 0;
-            }
-            for (const HatchPolylineVertex& vertex : path.vertices) {
-                if (!full2(10, vertex.point)) return 0;
-                if (path.hasBulges && !wrDxfDoubleFull(o_, 42, vertex.bulge)) return 0;
-            }
-        } else {
-            if (!wrDxfInt32(o_, 93, int32_t(path.edges.size()))) return 0;
-            for (const HatchEdge& edge : path.edges) {
-                if (!wrDxfInt16(o_, 72, int16_t(hatchEdgeType(edge)))) return 0;
-                int ok = 1;
-                if (const auto* line = std::get_if<HatchLineEdge>(&edge)) {
-                    ok = full2(10, line->start) && full2(11, line->end);
-                } else if (const auto* arc = std::get_if<HatchArcEdge>(&edge)) {
-                    ok = full2(10, arc->centre) && wrDxfDoubleFull(o_, 40, arc->radius) &&
-                         wrDxfAngle(o_, 50, arc->startAngle) && wrDxfAngle(o_, 51, arc->endAngle) &&
-                         wrDxfInt16(o_, 73, arc->counterClockwise);
-                } else if (const auto* ellipse = std::get_if<HatchEllipseEdge>(&edge)) {
-                    ok = full2(10, ellipse->centre) && full2(11, ellipse->majorAxisEnd) &&
-                         wrDxfDoubleFull(o_, 40, ellipse->axisRatio) &&
-                         wrDxfAngle(o_, 50, wrHatchEllipseAngle(ellipse->startParameter, ellipse->axisRatio)) &&
-                         wrDxfAngle(o_, 51, wrHatchEllipseAngle(ellipse->endParameter, ellipse->axisRatio)) &&
-                         wrDxfInt16(o_, 73, ellipse->counterClockwise);
-                } else if (const auto* spline = std::get_if<HatchSplineEdge>(&edge)) {
-                    ok = wrDxfInt32(o_, 94, spline->degree) && wrDxfInt16(o_, 73, spline->rational) &&
-                         wrDxfInt16(o_, 74, spline->periodic) && wrDxfInt32(o_, 95, int32_t(spline->knots.size())) &&
-                         wrDxfInt32(o_, 96, int32_t(spline->controlPoints.size()));
-                    for (size_t i = 0; ok && i < spline->knots.size(); ++i) ok = wrDxfDoubleFull(o_, 40, spline->knots[i]);
-                    for (size_t i = 0; ok && i < spline->controlPoints.size(); ++i) {
-                        ok = full2(10, spline->controlPoints[i].point) &&
-                             (!spline->rational || wrDxfDoubleFull(o_, 42, spline->controlPoints[i].weight));
-                    }
-                }
-                if (!ok) return 0;
-            }
-        }
-        if (!wrDxfInt32(o_, 97, int32_t(path.boundaryObjects.size()))) return 0;
-        for (Handle object : path.boundaryObjects) {
-            if (!wrDxfHandle(o_, 330, object)) return 0;
-        }
-    }
-    if (!wrDxfInt16(o_, 75, b.style) || !wrDxfInt16(o_, 76, b.patternType)) return 0;
-    if (!b.solidFill) {
-        if (!wrDxfAngle(o_, 52, b.patternAngle) || !wrDxfDoubleFull(o_, 41, b.patternScale) ||
-            !wrDxfInt16(o_, 77, b.patternDouble) || !wrDxfInt16(o_, 78, int16_t(b.patternLines.size()))) {
-            return 0;
-        }
-        for (const HatchPatternLine& line : b.patternLines) {
-            if (!wrDxfAngle(o_, 53, line.angle) || !wrDxfDoubleFull(o_, 43, line.base.x) ||
-                !wrDxfDoubleFull(o_, 44, line.base.y) || !wrDxfDoubleFull(o_, 45, line.offset.x) ||
-                !wrDxfDoubleFull(o_, 46, line.offset.y) || !wrDxfInt16(o_, 79, int16_t(line.dashes.size()))) {
-                return 0;
-            }
-            for (double dash : line.dashes) {
-                if (!wrDxfDoubleFull(o_, 49, dash)) return 0;
-            }
-        }
-    }
-    if (pixelSize && !wrDxfDoubleFull(o_, 47, b.pixelSize)) return 0;
-    if (!wrDxfInt32(o_, 98, int32_t(b.seedPoints.size()))) return 0;
-    for (const Point2& seed : b.seedPoints) {
-        if (!full2(10, seed)) return 0;
-    }
-    return 1;
+    const auto fields = dxfHatchFields();
+    const auto lists = dxfHatchLists();
+    const bool pixelSize = std::ranges::any_of(
+        b.paths, [](const HatchPath& path) { return (path.flags & kHatchPathNeedsPixelSize) != 0; });
+    return wrDxfString(o_, 100, "AcDbHatch") && wrDxfFields(o_, fields, b, {10, 20, 30}) && normal() &&
+           wrDxfFields(o_, fields, b, {2, 70, 71}) && wrDxfListInFileOrder(o_, lists[kDxfHatchPaths], b) &&
+           wrDxfFields(o_, fields, b, {75, 76}) &&
+           (b.solidFill ||
+            (wrDxfFields(o_, fields, b, {52, 41, 77}) && wrDxfListInFileOrder(o_, lists[kDxfHatchPatternLines], b))) &&
+           (!pixelSize || wrDxfField(o_, fields, b, 47)) && wrDxfListInFileOrder(o_, lists[kDxfHatchSeeds], b);
 }
 
 int ModernWriter::image(bool wipeout) {
@@ -520,10 +454,6 @@ bool wrHasStoredGroupData(const Drawing& drawing, const EntityRecord& entity) {
     return entity.header.type == kEntityOfClassData && proxy && drawing.sourceFormat != SourceFormat::Dwg &&
            proxy->proxyClassId == 0 && proxy->classNumber != 0 &&
            dbClassNameByNumber(drawing.classes, proxy->classNumber);
-}
-
-double wrHatchEllipseAngle(double parameter, double axisRatio) {
-    return std::atan2(axisRatio * std::sin(parameter), std::cos(parameter));
 }
 
 int wrDxfViewportXData(const Drawing& drawing, OutputContext& output, const ViewportBody& b) {

@@ -26,9 +26,6 @@ int DxfModernEntityWriter(const Drawing& drawing, OutputContext& output, const E
 // than the bits of a DWG record, which only a proxy entity can carry.
 bool wrHasStoredGroupData(const Drawing& drawing, const EntityRecord& entity);
 
-// The angle of an elliptic hatch edge's parameter: atan2(ratio x sin t, cos t).
-double wrHatchEllipseAngle(double parameter, double axisRatio);
-
 // The settings of a viewport that files before "AC1015" carry as "ACAD" "MVIEW" extended data.
 int wrDxfViewportXData(const Drawing& drawing, OutputContext& output, const ViewportBody& viewport);
 

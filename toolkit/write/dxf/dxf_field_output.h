@@ -15,7 +15,7 @@ namespace tracemill {
 inline constexpr int kErrorDxfFieldMissing = 398;
 
 // Writes a group by the value type of its code: reals at the precision setting (16 decimals
-// when `full`), 16- and 32-bit integers, handles as hexadecimal text, texts as they are.
+// when `full` or the group's entry says so), 16- and 32-bit integers, handles as hexadecimal text, texts as they are.
 int wrDxfGroupValue(OutputContext& output, const DxfGroup& group, bool full = false);
 
 // The group of `code` as the record's field gives it; false with error 398 when the table has
@@ -52,6 +52,7 @@ int wrDxfFieldsInFileOrder(std::span<const DxfField<Record>> table, const Record
         for (uint16_t axis = 0; axis < field.axes; ++axis) {
             DxfGroup group;
             group.code = uint16_t(field.code + 10 * axis);
+            group.fullPrecision = field.full;
             field.load(record, group);
             if (!put(group)) return 0;
         }

@@ -34,6 +34,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_list.h"
 #include "toolkit/core/symbol_tables.h"
+#include "toolkit/core/vector_utilities.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_entity_fields.h"
@@ -477,6 +478,81 @@ void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRe
         image.clipVertices.push_back({generatedReal(rng), generatedReal(rng)});
 }
 
+// An angle in radians whose degrees a file keeps exactly (eighths of a degree, from -180 up to
+// 180, the range an elliptic edge's angles are written in).
+double generatedAngle(Rng& rng) {
+    DxfGroup degrees;
+    degrees.real = double(rng() % 2880) / 8.0 - 180.0;
+    return dxfAngle(degrees);
+}
+
+// A parameter of an elliptic edge of the ratio that the angle a file gives for it (in degrees)
+// gives back exactly, read as a file holds it (in ASCII, eighths of a degree) and as it is
+// written (in binary, the degrees as computed): a parameter from 0 up to pi.
+double ellipseParameter(double ratio, Rng& rng) {
+    for (;;) {
+        DxfGroup angle;
+        angle.real = double(rng() % 1440) / 8.0;
+        const double parameter = dbEllipseAngleToParam(dxfAngle(angle), ratio);
+        angle.real = dxfDegrees(dbEllipseParamToAngle(parameter, ratio));
+        if (dbEllipseAngleToParam(dxfAngle(angle), ratio) == parameter) return parameter;
+    }
+}
+
+// A hatch, solid (the second record) or of a pattern, with boundary paths of both layouts in
+// turn (polyline paths with and without bulges; edge paths with edges of the four kinds in
+// turn), pattern lines with dashes and seed points, each list none, one or several long.
+void hatchFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    HatchBody& hatch = e.bodyAs<HatchBody>();
+    fillFromDescription(dxfHatchFields(), hatch, rng);
+    hatch.solidFill = listRound == 1;
+    if (hatch.solidFill) hatch.patternAngle = hatch.patternScale = hatch.patternDouble = 0;
+    auto point = [&] { return Point2{generatedReal(rng), generatedReal(rng)}; };
+    bool pixelSize = false;
+    for (size_t i = 0, paths = listLength(rng); i < paths; ++i) {
+        HatchPath& path = hatch.paths.emplace_back();
+        const bool polyline = (i + size_t(listRound)) % 2 == 0;
+        path.flags = (uint32_t(rng() % 32) & ~kHatchPathPolyline) | (polyline ? kHatchPathPolyline : 0);
+        pixelSize = pixelSize || (path.flags & kHatchPathNeedsPixelSize);
+        if (polyline) {
+            path.hasBulges = int16_t(i % 4 < 2);
+            path.closed = int16_t(1 + rng() % 3);
+            for (size_t n = 0, count = listLength(rng); n < count; ++n)
+                path.vertices.push_back({point(), path.hasBulges ? generatedReal(rng) : 0.0});
+        }
+        for (size_t n = 0, count = polyline ? 0 : listLength(rng) + (listRound == 2 ? 4 : 0); n < count; ++n) {
+            switch ((n + i) % 4) {
+            case 0: path.edges.emplace_back(HatchLineEdge{point(), point()}); break;
+            case 1:
+                path.edges.emplace_back(HatchArcEdge{point(), generatedReal(rng), generatedAngle(rng),
+                                                     generatedAngle(rng), int16_t(rng() % 2)});
+                break;
+            case 2: {
+                HatchEllipseEdge ellipse{point(), point(), double(1 + rng() % 16) / 16.0, 0.0, 0.0, int16_t(rng() % 2)};
+                ellipse.startParameter = ellipseParameter(ellipse.axisRatio, rng);
+                ellipse.endParameter = ellipseParameter(ellipse.axisRatio, rng);
+                path.edges.emplace_back(ellipse);
+                break;
+            }
+            default: {
+                HatchSplineEdge spline{int32_t(1 + rng() % 5), int16_t(rng() % 2), int16_t(rng() % 2), {}, {}};
+                for (size_t k = 0, knots = listLength(rng); k < knots; ++k) spline.knots.push_back(generatedReal(rng));
+                for (size_t k = 0, controls = listLength(rng); k < controls; ++k)
+                    spline.controlPoints.push_back({point(), spline.rational ? generatedReal(rng) : 1.0});
+                path.edges.emplace_back(std::move(spline));
+            }
+            }
+        }
+        for (size_t n = 0, count = listLength(rng); n < count; ++n) path.boundaryObjects.push_back(e.header.handle);
+    }
+    if (!pixelSize) hatch.pixelSize = 0.0;
+    for (size_t i = 0, lines = hatch.solidFill ? 0 : listLength(rng); i < lines; ++i) {
+        HatchPatternLine& line = hatch.patternLines.emplace_back(HatchPatternLine{generatedAngle(rng), point(), point(), {}});
+        for (size_t n = 0, dashes = listLength(rng); n < dashes; ++n) line.dashes.push_back(generatedReal(rng));
+    }
+    for (size_t i = 0, seeds = listLength(rng); i < seeds; ++i) hatch.seedPoints.push_back(point());
+}
+
 const EntityCase kEntityCases[] = {
     {"LINE", kEntityLine, {}, kVersionAC1002, true, fromDescription(dxfLineFields)},
     {"POINT", kEntityPoint, {}, kVersionAC1002, true, fromDescription(dxfPointFields)},
@@ -530,6 +606,7 @@ const EntityCase kEntityCases[] = {
      false,
      fromDescription<SplineBody>(dxfSplineFields, splineLists)},
     {"LWPOLYLINE", 0, ClassKind::Lwpolyline, kVersionAC1014, false, lwpolylineFields},
+    {"HATCH", 0, ClassKind::Hatch, kVersionAC1014, false, hatchFields},
     {"MTEXT",
      kEntityMtext,
      {},
