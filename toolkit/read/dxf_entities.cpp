@@ -18,6 +18,7 @@
 #include "toolkit/core/vector_utilities.h"
 #include "toolkit/core/matrix4.h"
 #include "toolkit/read/dxf_bit_data.h"
+#include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_entity_fields.h"
 #include "toolkit/read/dxf_reader.h"
 
@@ -230,7 +231,8 @@ bool EntityReader::takeCommonGroup() {
     EntityHeader& header = e_.header;
     EntityReferences& refs = session_.entityRefs;
     switch (g_.code) {
-    case 5: header.handle = g_.handle; return true;
+    case 5:
+    case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
     case 6: refs.linetype = g_.text; return true;
     case 8: refs.layer = g_.text; return true;
     case 38: applyElevation(e_.body, g_.real); return true;
@@ -249,10 +251,6 @@ bool EntityReader::takeCommonGroup() {
         return true;
     case 370: header.lineweight = g_.shortValue; return true;
     case 390: header.plotStyle = g_.handle; return true;
-    case 102:
-        if (g_.text != "{ACAD_REACTORS" && g_.text != "{ACAD_XDICTIONARY") return false;
-        rdDxfReadOwnerGroups(s_, header.reactors, header.extensionDictionary);
-        return true;
     default:
         if (g_.code < 1000) return false;
         rdDxfAddXDataItem(s_, d_);

@@ -11,6 +11,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_bit_data.h"
+#include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/codec/bit_section.h"
@@ -91,17 +92,11 @@ int ObjectReader::prologue() {
     s_.xdataOverflowReported = false;
     if (!next()) return 0;
     name_ = g_.text;
-    if (!next()) return 0;
-    if (g_.code == 5) o_.header.handle = g_.handle;
-    else giveBack();
-    // The reactor and extension-dictionary blocks and the owner, in whatever order they come.
+    // The handle, the braced blocks and the owner, in whatever order they come; a second owner
+    // is the body's.
     for (;;) {
         if (!next()) return 0;
-        if (g_.code == 102) {
-            if (!rdDxfReadOwnerGroups(s_, o_.header.reactors, o_.header.extensionDictionary)) return 0;
-        } else if (g_.code == 330 && o_.header.owner.isNull()) {
-            o_.header.owner = g_.handle;
-        } else {
+        if ((g_.code == 330 && !o_.header.owner.isNull()) || !rdDxfTakeCommonGroup(s_, dxfObjectPart(), o_.header)) {
             giveBack();
             return 1;
         }

@@ -74,9 +74,6 @@ void rdDxfAddXDataItem(DxfLoadState& state, Drawing& drawing);
 // Moves the extended data collected for the record into its stream (raw form); false when
 // there is none.
 bool rdDxfTakeXData(DxfLoadState& state, OwnedStream& xdata);
-// With a 102 group in hand: the reactor and extension-dictionary blocks that follow; the
-// file is left before the first group after them.
-int rdDxfReadOwnerGroups(DxfLoadState& state, HandleList& reactors, Handle& extensionDictionary);
 // Reads the next group; groups of code 1000 and above are added to the extended data (and
 // `hasXData` set) until one below 1000 is in hand. `position` is where that group starts.
 int rdDxfNextRecordGroup(DxfLoadState& state, Drawing& drawing, uint8_t& hasXData, int64_t& position);

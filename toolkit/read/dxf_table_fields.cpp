@@ -8,13 +8,10 @@ using R = LinetypeRecord;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
     DXF_TEXT(3, r.description),
-    DXF_HANDLE(5, r.handle),
     DXF_REAL(40, r.patternLength),
     DXF_BYTE(70, r.flags),
     DXF_BYTE(72, r.alignment),
     DXF_SHORT(73, r.dashCount),
-    DXF_HANDLE(330, r.owner),
-    DXF_HANDLE(360, r.extensionDictionary),
 };
 } // namespace ltype
 
@@ -22,12 +19,9 @@ namespace layer {
 using R = LayerRecord;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
-    DXF_HANDLE(5, r.handle),
     DXF_SHORT(62, r.colour),
     DXF_BYTE(70, r.flags),
     DXF_SHORT(290, r.plotFlag),
-    DXF_HANDLE(330, r.owner),
-    DXF_HANDLE(360, r.extensionDictionary),
     DXF_SHORT(370, r.lineweight),
     DXF_HANDLE(390, r.plotStyle),
 };
@@ -39,15 +33,12 @@ constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
     DXF_TEXT(3, r.fontFile),
     DXF_TEXT(4, r.bigFontFile),
-    DXF_HANDLE(5, r.handle),
     DXF_REAL(40, r.fixedHeight),
     DXF_REAL(41, r.widthFactor),
     DXF_REAL(42, r.lastHeight),
     DXF_ANGLE(50, r.obliqueAngle),
     DXF_BYTE(70, r.flags),
     DXF_BYTE(71, r.generation),
-    DXF_HANDLE(330, r.owner),
-    DXF_HANDLE(360, r.extensionDictionary),
 };
 } // namespace style
 
@@ -55,7 +46,6 @@ namespace view {
 using R = ViewRecord;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
-    DXF_HANDLE(5, r.handle),
     DXF_POINT2(10, r.centre),
     DXF_POINT(11, r.direction),
     DXF_POINT(12, r.target),
@@ -74,10 +64,8 @@ constexpr DxfField<R> kFields[] = {
     DXF_POINT(112, r.ucs.yAxis),
     DXF_REAL(146, r.ucs.elevation),
     DXF_SHORT(281, r.renderMode),
-    DXF_HANDLE(330, r.owner),
     DXF_HANDLE(345, r.ucs.namedUcs),
     DXF_HANDLE(346, r.ucs.baseUcs),
-    DXF_HANDLE(360, r.extensionDictionary),
 };
 } // namespace view
 
@@ -85,7 +73,6 @@ namespace vport {
 using R = VportRecord;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
-    DXF_HANDLE(5, r.handle),
     DXF_POINT2(10, r.lowerLeft),
     DXF_POINT2(11, r.upperRight),
     DXF_POINT2(12, r.centre),
@@ -117,10 +104,8 @@ constexpr DxfField<R> kFields[] = {
     DXF_POINT(112, r.ucs.yAxis),
     DXF_REAL(146, r.ucs.elevation),
     DXF_SHORT(281, r.renderMode),
-    DXF_HANDLE(330, r.owner),
     DXF_HANDLE(345, r.ucs.namedUcs),
     DXF_HANDLE(346, r.ucs.baseUcs),
-    DXF_HANDLE(360, r.extensionDictionary),
 };
 } // namespace vport
 
@@ -128,10 +113,7 @@ namespace appid {
 using R = AppIdRecord;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
-    DXF_HANDLE(5, r.handle),
     DXF_BYTE(70, r.flags),
-    DXF_HANDLE(330, r.owner),
-    DXF_HANDLE(360, r.extensionDictionary),
 };
 } // namespace appid
 
@@ -161,7 +143,6 @@ constexpr DxfField<R> kFields[] = {
     DXF_BYTE(77, r.dimtad),
     DXF_BYTE(78, r.dimzin),
     DXF_SHORT(79, r.dimazin),
-    DXF_HANDLE(105, r.handle),
     DXF_REAL(140, r.dimtxt),
     DXF_REAL(141, r.dimcen),
     DXF_REAL(142, r.dimtsz),
@@ -201,13 +182,11 @@ constexpr DxfField<R> kFields[] = {
     DXF_BYTE(287, r.dimatfit),
     DXF_BYTE(288, r.dimupt),
     DXF_BYTE(289, r.dimatfit), // 2000 files; 287 there is the older fit code
-    DXF_HANDLE(330, r.owner),
     DXF_HANDLE(340, r.dimtxsty),
     DXF_HANDLE(341, r.dimldrblk),
     DXF_HANDLE(342, r.dimblk),
     DXF_HANDLE(343, r.dimblk1),
     DXF_HANDLE(344, r.dimblk2),
-    DXF_HANDLE(360, r.extensionDictionary),
     DXF_SHORT(371, r.dimlwd),
     DXF_SHORT(372, r.dimlwe),
 };
@@ -217,7 +196,6 @@ namespace ucs {
 using R = UcsRecord;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),
-    DXF_HANDLE(5, r.handle),
     DXF_POINT(10, r.origin),
     DXF_POINT(11, r.xAxis),
     DXF_POINT(12, r.yAxis),
@@ -226,9 +204,7 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(71, r.orthographicType),
     DXF_SHORT(79, r.orthographicTypeAlt),
     DXF_REAL(146, r.elevation),
-    DXF_HANDLE(330, r.owner),
     DXF_HANDLE(346, r.baseUcs),
-    DXF_HANDLE(360, r.extensionDictionary),
 };
 } // namespace ucs
 
@@ -240,10 +216,8 @@ constexpr DxfField<R> kFields[] = {
     DXF_TEXT(1, r.xrefPath),
     DXF_TEXT(2, r.name),
     DXF_TEXT(4, r.description),
-    DXF_HANDLE(5, r.handle),
     DXF_POINT(10, r.basePoint),
     DXF_BYTE(70, r.flags),
-    DXF_HANDLE(330, r.owner),
 };
 } // namespace block
 

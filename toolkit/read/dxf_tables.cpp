@@ -10,6 +10,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/read/raw_xdata.h"
@@ -75,11 +76,12 @@ void putXDataDouble(std::vector<uint8_t>& out, double value) {
 enum Special { kNotTaken = 0, kTaken = 1, kStop = 2 };
 
 // The generic reader of one record of a kind: from its (0, kind) group to the next code 0,
-// storing through the field table. `special` sees each group first: kTaken when it took it,
-// kStop to end the record before it (the group is given back).
+// taking the groups of its common part (`common`, none when null) and storing the others
+// through the field table. `special` sees each group first: kTaken when it took it, kStop to
+// end the record before it (the group is given back).
 template <class Record, class Special>
 int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, std::span<const DxfField<Record>> fields,
-               Record& record, uint8_t& hasXData, HandleList* reactors, Special special) {
+               Record& record, uint8_t& hasXData, const DxfCommonPart<TableRecordCommon>* common, Special special) {
     DxfGroup& group = state.group();
     state.xdata.clear();
     state.xdataOverflowReported = false;
@@ -99,10 +101,8 @@ int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, std::s
             hasXData = 1;
             continue;
         }
-        if (group.code == 102 && group.text == "{ACAD_REACTORS" && reactors) {
-            while (rdDxfNextGroup(state) && group.code != 102 && group.code != 0) reactors->push_back(group.handle);
-            if (group.code == 0) break;
-            continue;
+        if constexpr (std::is_base_of_v<TableRecordCommon, Record>) {
+            if (common && rdDxfTakeCommonGroup<TableRecordCommon>(state, *common, record)) continue;
         }
         const int taken = special(group, position);
         if (taken == kStop || (taken == kTaken && group.code == 0)) break;
@@ -123,9 +123,8 @@ int readTableRecord(Drawing& drawing, DxfRecordKind kind, std::span<const DxfFie
         record.endOfTable = 1;
         return 1;
     }
-    const int read =
-        readRecord(drawing, state, kind, fields, record, hasXData, &record.reactors,
-                   [](const DxfGroup&, int64_t) { return int(kNotTaken); });
+    const int read = readRecord(drawing, state, kind, fields, record, hasXData, &dxfTableRecordPart(),
+                                [](const DxfGroup&, int64_t) { return int(kNotTaken); });
     if (!read) {
         // The end of the table (or of the section) is reached; a damaged file that ends here
         // was refused by the open already.
@@ -161,19 +160,14 @@ int readBlockRecordTable(Drawing& drawing, DxfLoadState& state) {
             position = rdDxfTell(state);
             if (!rdDxfNextGroup(state)) return 0;
             if (group.code == 0) break;
+            if (rdDxfTakeCommonGroup(state, dxfBlockRecordEntryPart(), entry)) continue;
             switch (group.code) {
             case 2: name = group.text; break;
-            case 5: entry.handle = group.handle; break;
-            case 102:
-                if (!rdDxfReadOwnerGroups(state, entry.reactors, entry.extensionDictionary)) return 0;
-                break;
             case 310:
                 rdDxfSeek(state, position);
                 if (!rdDxfReadBinaryChunks(state, entry.preview)) return 0;
                 break;
-            case 330: entry.owner = group.handle; break;
             case 340: entry.layout = group.handle; break;
-            case 360: entry.extensionDictionary = group.handle; break;
             default:
                 if (group.code >= 1000) rdDxfAddXDataItem(state, drawing);
                 break;
@@ -267,33 +261,6 @@ bool rdDxfTakeXData(DxfLoadState& state, OwnedStream& xdata) {
     return true;
 }
 
-int rdDxfReadOwnerGroups(DxfLoadState& state, HandleList& reactors, Handle& extensionDictionary) {
-    DxfGroup& group = state.group();
-    int64_t position = rdDxfTell(state);
-    while (group.code == 102) {
-        if (group.text == "{ACAD_REACTORS") {
-            while (rdDxfNextGroup(state) && group.code != 102 && group.code != 0) reactors.push_back(group.handle);
-        } else if (group.text == "{ACAD_XDICTIONARY") {
-            if (!rdDxfNextGroup(state)) return 0;
-            if (group.code != 0 && group.code != 102) {
-                extensionDictionary = group.handle;
-                if (!rdDxfNextGroup(state)) return 0;
-            }
-        } else if (group.text.starts_with("{")) {
-            // An application's group block: passed over to its end.
-            while (rdDxfNextGroup(state) && group.code != 102 && group.code != 0) {}
-        }
-        if (group.code == 0) {
-            rdDxfSeek(state, position);
-            return 1;
-        }
-        position = rdDxfTell(state);
-        if (!rdDxfNextGroup(state)) return 0;
-    }
-    rdDxfSeek(state, position);
-    return 1;
-}
-
 int rdDxfNextRecordGroup(DxfLoadState& state, Drawing& drawing, uint8_t& hasXData, int64_t& position) {
     for (;;) {
         position = rdDxfTell(state);
@@ -328,7 +295,7 @@ int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& lin
         return 1;
     }
     const int read = readRecord(drawing, state, DxfRecordKind::Layer, dxfLayerFields(), record, hasXData,
-                                &record.reactors, [&](const DxfGroup& group, int64_t) {
+                                &dxfTableRecordPart(), [&](const DxfGroup& group, int64_t) {
                                     if (group.code != 6) return int(kNotTaken);
                                     linetype.name = group.text;
                                     return int(kTaken);
@@ -371,7 +338,7 @@ int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXDat
     // block waits for the fix-up after the load, which builds the standard arrowheads; the
     // table pass gives the waiting names the handle the record is stored under.
     const int read = readRecord(drawing, state, DxfRecordKind::DimStyle, dxfDimStyleFields(), record, hasXData,
-                                &record.reactors, [&](const DxfGroup& group, int64_t) {
+                                &dxfTableRecordPart(105), [&](const DxfGroup& group, int64_t) {
                                     if (group.code < 5 || group.code > 7) return int(kNotTaken);
                                     Handle block;
                                     if (!group.text.empty()) dbBlockFindByName(&drawing, group.text, block);
@@ -411,7 +378,7 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
         reported = true;
     };
     const int read = readRecord(
-        drawing, state, DxfRecordKind::Ltype, dxfLinetypeFields(), record, hasXData, &record.reactors,
+        drawing, state, DxfRecordKind::Ltype, dxfLinetypeFields(), record, hasXData, &dxfTableRecordPart(),
         [&](const DxfGroup& group, int64_t) {
             if (group.code == 49) {
                 dropping = dash + 1 >= kMaxLinetypeDashes;
@@ -475,15 +442,9 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
     const int64_t position = state.index.blocks[state.nextBlock++];
     rdDxfSeek(state, position);
     uint8_t xrefFlags = 0;
-    const int read = readRecord(drawing, state, DxfRecordKind::Block, dxfBlockFields(), record, hasXData, nullptr,
-                                [&](const DxfGroup& group, int64_t) {
+    const int read = readRecord(drawing, state, DxfRecordKind::Block, dxfBlockFields(), record, hasXData,
+                                &dxfBlockEntityPart(), [&](const DxfGroup& group, int64_t) {
                                     if (group.code == 71) xrefFlags = dxfByte(group);
-                                    if (group.code == 102) {
-                                        HandleList reactors;
-                                        Handle dictionary;
-                                        rdDxfReadOwnerGroups(state, reactors, dictionary);
-                                        return int(kTaken);
-                                    }
                                     return group.code == 71 || group.code == 3 ? int(kTaken) : int(kNotTaken);
                                 });
     if (!read) return 0;

@@ -9,6 +9,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_entity_fields.h"
 #include "toolkit/write/dxf/dxf_class_entities.h"
+#include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_entity_parts.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
@@ -111,12 +112,10 @@ int EntityWriter::common() {
         if (given != o_.entityHandles.end()) handle = given->second;
     }
     if (r13()) {
-        const bool reactors = v_ >= kVersionAC1014 || h_.type >= kEntityOfClassData;
-        if (!wrDxfHandle(o_, 5, handle) ||
-            !DxfOwnerGroups(o_, h_.extensionDictionary, reactors ? h_.reactors : HandleList{}) ||
-            !wrDxfString(o_, 100, "AcDbEntity")) {
+        // An entity of a class carries its reactors in every version that has classes.
+        const int16_t blocksVersion = h_.type >= kEntityOfClassData ? int16_t(std::max<int>(v_, kVersionAC1014)) : v_;
+        if (!wrDxfCommonPart(o_, dxfEntityPart(), h_, blocksVersion, &handle) || !wrDxfString(o_, 100, "AcDbEntity"))
             return 0;
-        }
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
     }
     DxfNameCache& layer = o_.layerName;

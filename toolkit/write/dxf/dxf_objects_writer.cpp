@@ -12,6 +12,7 @@
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/class_overrides.h"
+#include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
@@ -103,11 +104,7 @@ private:
 };
 
 int ObjectWriter::head(std::string_view name, std::string_view marker, bool xdataAtEnd) {
-    if (!wrDxfString(o_, 0, name) || !wrDxfHandle(o_, 5, h_.handle) ||
-        !DxfOwnerGroups(o_, h_.extensionDictionary, h_.reactors)) {
-        return 0;
-    }
-    if (!h_.owner.isNull() && !wrDxfHandle(o_, 330, h_.owner)) return 0;
+    if (!wrDxfString(o_, 0, name) || !wrDxfCommonPart(o_, dxfObjectPart(), h_, v_)) return 0;
     // Extended data ends a record: a group below 1000 after it would be taken as part of it.
     xdataAtEnd_ = xdataAtEnd;
     return marker.empty() || wrDxfString(o_, 100, marker);

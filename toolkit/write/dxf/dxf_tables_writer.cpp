@@ -6,6 +6,7 @@
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_table_fields.h"
+#include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
@@ -36,23 +37,6 @@ int ucsGroups(OutputContext& output, const ViewUcs& ucs) {
 
 } // namespace
 
-int DxfOwnerGroups(OutputContext& output, Handle extensionDictionary, const HandleList& reactors) {
-    if (!extensionDictionary.isNull()) {
-        if (!wrDxfString(output, 102, "{ACAD_XDICTIONARY") || !wrDxfHandle(output, 360, extensionDictionary) ||
-            !wrDxfString(output, 102, "}")) {
-            return 0;
-        }
-    }
-    if (!reactors.empty()) {
-        if (!wrDxfString(output, 102, "{ACAD_REACTORS")) return 0;
-        for (Handle reactor : reactors) {
-            if (!wrDxfHandle(output, 330, reactor)) return 0;
-        }
-        if (!wrDxfString(output, 102, "}")) return 0;
-    }
-    return 1;
-}
-
 int DxfTableHead(OutputContext& output, std::string_view name, Handle tableHandle, int32_t count) {
     if (!wrDxfString(output, 0, "TABLE") || !wrDxfString(output, 2, name)) return 0;
     if (fromR13(output) && (!wrDxfHandle(output, 5, tableHandle) || !wrDxfString(output, 100, "AcDbSymbolTable")))
@@ -71,10 +55,7 @@ int DxfTableRecordHead(OutputContext& output, const TableRecordCommon& record, i
     std::string marker = "AcDb";
     marker += subclass;
     marker += "TableRecord";
-    // The owner (330) is kept too, as the files of these versions carry it.
-    return wrDxfHandle(output, handleCode, record.handle) &&
-           DxfOwnerGroups(output, record.extensionDictionary, record.reactors) &&
-           (record.owner.isNull() || wrDxfHandle(output, 330, record.owner)) &&
+    return wrDxfCommonPart(output, dxfTableRecordPart(uint16_t(handleCode)), record, output.versionIndex) &&
            wrDxfString(output, 100, "AcDbSymbolTableRecord") && wrDxfString(output, 100, marker);
 }
 

@@ -28,12 +28,9 @@ int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyle
 int DxfBlockRecordRecord(const Drawing& drawing, OutputContext& output, const BlockRecord& record,
                          std::string_view name, int32_t number);
 
-// From R13 on: the handle (under 5, or 105), the owner groups, 100 "AcDbSymbolTableRecord"
+// From R13 on: the common part (the handle under 5, or 105), 100 "AcDbSymbolTableRecord"
 // and 100 "AcDb<subclass>TableRecord".
 int DxfTableRecordHead(OutputContext& output, const TableRecordCommon& record, int handleCode,
                        std::string_view subclass);
-// 102 "{ACAD_XDICTIONARY" 360 ... 102 "}" when the handle is set; 102 "{ACAD_REACTORS" with a 330
-// per reactor when there are any.
-int DxfOwnerGroups(OutputContext& output, Handle extensionDictionary, const HandleList& reactors);
 
 } // namespace tracemill

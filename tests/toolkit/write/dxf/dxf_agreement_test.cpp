@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <map>
 #include <numbers>
 #include <ostream>
@@ -31,6 +32,9 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/header_block.h"
+#include "toolkit/core/name_compare.h"
+#include "toolkit/core/record_lookup.h"
+#include "toolkit/core/xdata_items.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_list.h"
 #include "toolkit/core/symbol_tables.h"
@@ -877,20 +881,23 @@ struct ObjectCase {
     std::function<void(Drawing*, ObjectRecord&, Rng&)> fill;
 };
 
+// A new dictionary owned by `owner`; its handle.
+Handle newDictionary(Drawing* drawing, Handle owner) {
+    ObjectRecord object;
+    object.header.type = kObjectDictionary;
+    EXPECT_EQ(dbInitObject(drawing, object), 1);
+    object.header.handle = dbNewHandle(*drawing);
+    object.header.owner = owner;
+    EXPECT_EQ(dbAddObject(drawing, object), 1);
+    return object.header.handle;
+}
+
 // A handle of a list element: a reference (codes 330-349) names an entity of its own (a reference
 // to no record is cleared on reading), an owning one (350-369) an object of its own (a dictionary
 // entry names an object the file carries), any other handle is a new value.
 Handle listHandle(Drawing* drawing, uint16_t code) {
     if (code < 330 || code > 369) return dbNewHandle(*drawing);
-    if (code >= 350) {
-        ObjectRecord object;
-        object.header.type = kObjectDictionary;
-        EXPECT_EQ(dbInitObject(drawing, object), 1);
-        object.header.handle = dbNewHandle(*drawing);
-        object.header.owner = drawing->handles.namedObjectDictionary;
-        EXPECT_EQ(dbAddObject(drawing, object), 1);
-        return object.header.handle;
-    }
+    if (code >= 350) return newDictionary(drawing, drawing->handles.namedObjectDictionary);
     EntityRecord line = test::newEntity(drawing, kEntityLine);
     EXPECT_EQ(dbAppendEntity(drawing, drawing->modelSpace, line), 1);
     return line.header.handle;
@@ -1225,6 +1232,200 @@ TEST_P(DxfHeaderAgreementTest, EveryVariableReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Header, DxfHeaderAgreementTest, ::testing::ValuesIn(casesOf(kHeaderCases, 2000)),
                          caseName<HeaderCase>);
+
+
+// --- The common part of every record ---------------------------------------------------------
+
+// The common part of a record as the files carry it: reactors, extension dictionary and the
+// items of its extended data.
+struct CommonValues {
+    HandleList reactors;
+    Handle extensionDictionary;
+    std::vector<XDataItem> xdata;
+    friend bool operator==(const CommonValues&, const CommonValues&) = default;
+};
+
+void PrintTo(const CommonValues& v, std::ostream* out) {
+    *out << std::setprecision(17) << "reactors";
+    for (Handle h : v.reactors) *out << " " << dbHandleToHex(h);
+    *out << "; dictionary " << dbHandleToHex(v.extensionDictionary) << "; xdata";
+    for (const XDataItem& item : v.xdata) {
+        *out << " " << item.code << ":" << item.text << "/" << dbHandleToHex(item.handle) << "/" << int(item.brace)
+             << "/" << item.binary.size() << "/" << item.length << "/" << item.point.x << "," << item.point.y << "," << item.point.z << "/"
+             << item.real << "/" << item.int16 << "/" << item.int32;
+    }
+}
+
+template <class Record>
+CommonValues commonValues(const Record& record) {
+    return {record.reactors, record.extensionDictionary, dbReadXDataItems(record.xdata)};
+}
+
+// The references of the extended data to table records (its application, 1001; a layer, 1003) by
+// the records' names: a file before R13 gives the records handles of their own.
+CommonValues withNames(const Drawing& drawing, CommonValues values) {
+    auto nameIn = [](const auto& list, Handle handle) {
+        for (const auto& node : list) {
+            if (node.record.handle == handle) return node.record.name;
+        }
+        return std::string("(none)");
+    };
+    for (XDataItem& item : values.xdata) {
+        if (item.code != 1001 && item.code != 1003) continue;
+        item.text = item.code == 1001 ? nameIn(drawing.appIds, item.handle) : nameIn(drawing.layers, item.handle);
+        item.handle = Handle();
+    }
+    return values;
+}
+
+// Items of every group kind, for an application the drawing registers; none in round 0.
+std::vector<XDataItem> generatedXData(Drawing* drawing, int round, Rng& rng) {
+    std::vector<XDataItem> items;
+    if (round == 0) return items;
+    auto item = [&](uint16_t code) -> XDataItem& {
+        XDataItem& added = items.emplace_back();
+        added.code = code;
+        return added;
+    };
+    Handle& app = item(1001).handle;
+    if (!dbFindAppIdHandle(drawing, "AGREEMENT", app))
+        app = newTableRecord(drawing, dbInitAppIdRecord, &Drawing::appIds, "AGREEMENT");
+    item(1000).text = "V" + std::to_string(rng() % 100000);
+    item(1002).brace = 0;
+    EXPECT_EQ(dbLayerFindByName(drawing, "0", item(1003).handle), 1);
+    XDataItem& binary = item(1004);
+    for (size_t i = 0, count = 1 + rng() % 40; i < count; ++i) binary.binary.push_back(uint8_t(rng()));
+    binary.length = uint16_t(binary.binary.size());
+    item(1005).handle = Handle(1 + rng() % 0xFFFF);
+    for (uint16_t code : {1010, 1011, 1012, 1013})
+        item(code).point = {generatedReal(rng), generatedReal(rng), generatedReal(rng)};
+    for (uint16_t code : {1040, 1041, 1042}) item(code).real = generatedReal(rng);
+    item(1070).int16 = int16_t(2 + rng() % 30000);
+    item(1071).int32 = int32_t(1 + rng() % 100000);
+    item(1002).brace = 1;
+    return items;
+}
+
+OwnedStream xdataStream(const std::vector<XDataItem>& items) {
+    OwnedStream stream;
+    if (items.empty()) return stream;
+    EXPECT_TRUE(stream.create(4096));
+    OpenStream* out = dbStreamOpenWrite(stream.get());
+    for (const XDataItem& item : items) EXPECT_EQ(dbWriteXDataItem(out, item), 1);
+    dbStreamCloseWrite(out);
+    return stream;
+}
+
+// Gives a record (of handle `self`) a generated common part, as far as the version carries it.
+using CommonSetter = std::function<void(Handle self, HandleList&, Handle&, OwnedStream&)>;
+
+// One family of records: the first version whose files carry the family's extended data, the
+// first that carries extension dictionaries and reactors, how a record is added with a common
+// part (round: the how-many-th), and the common part of that record in a drawing read back.
+struct CommonCase {
+    const char* name;
+    int16_t firstVersion;
+    int16_t dictionaryFrom;
+    int16_t reactorsFrom;
+    std::function<Handle(Drawing*, int round, const CommonSetter&)> add;
+    std::function<bool(const Drawing&, int round, Handle, CommonValues&)> read;
+};
+
+template <class Record>
+CommonCase tableCommonCase(const char* name, void (*init)(Record&), RecordList<StoredRecord<Record>> Drawing::*list) {
+    return {name, kVersionAC1012, kVersionAC1012, kVersionAC1012,
+            [=](Drawing* drawing, int round, const CommonSetter& set) {
+                const Handle handle = newTableRecord(drawing, init, list, "VCOMMON" + std::to_string(round));
+                Record& record = const_cast<Record&>(dbLookupNode(*drawing, drawing->*list, handle)->record);
+                set(handle, record.reactors, record.extensionDictionary, record.xdata);
+                return handle;
+            },
+            [=](const Drawing& drawing, int round, Handle, CommonValues& values) {
+                for (const auto& node : drawing.*list) {
+                    if (!dbEqualsNoCase(node.record.name, "VCOMMON" + std::to_string(round))) continue;
+                    values = commonValues(node.record);
+                    return true;
+                }
+                return false;
+            }};
+}
+
+const CommonCase kCommonCases[] = {
+    {"ENTITY", kVersionAC1009, kVersionAC1012, kVersionAC1014,
+     [](Drawing* drawing, int, const CommonSetter& set) {
+         EntityRecord line = test::newEntity(drawing, kEntityLine);
+         set(line.header.handle, line.header.reactors, line.header.extensionDictionary, line.header.xdata);
+         line.header.xdataSize = uint32_t(line.header.xdata.size());
+         EXPECT_EQ(dbAppendEntity(drawing, drawing->modelSpace, line), 1);
+         return line.header.handle;
+     },
+     [](const Drawing& drawing, int round, Handle, CommonValues& values) {
+         const std::vector<const EntityRecord*> lines = [&] {
+             std::vector<const EntityRecord*> out;
+             for (const EntityNode& node : *drawing.modelSpace) out.push_back(&node.record);
+             return out;
+         }();
+         if (size_t(round) >= lines.size()) return false;
+         values = commonValues(lines[size_t(round)]->header);
+         return true;
+     }},
+    tableCommonCase("LAYER", initLayer, &Drawing::layers),
+    tableCommonCase("DIMSTYLE", initDimStyle, &Drawing::dimStyles),
+    tableCommonCase("STYLE", dbInitStyleRecord, &Drawing::styles),
+    {"OBJECT", kVersionAC1012, kVersionAC1012, kVersionAC1012,
+     [](Drawing* drawing, int, const CommonSetter& set) {
+         ObjectRecord object;
+         object.header.type = kObjectDictionary;
+         EXPECT_EQ(dbInitObject(drawing, object), 1);
+         object.header.handle = dbNewHandle(*drawing);
+         object.header.owner = drawing->handles.namedObjectDictionary;
+         set(object.header.handle, object.header.reactors, object.header.extensionDictionary, object.header.xdata);
+         EXPECT_EQ(dbAddObject(drawing, object), 1);
+         return object.header.handle;
+     },
+     [](const Drawing& drawing, int, Handle handle, CommonValues& values) {
+         ObjectRecord object;
+         if (dbObjectGet(const_cast<Drawing*>(&drawing), handle, object) != 1) return false;
+         values = commonValues(object.header);
+         return true;
+     }},
+};
+
+using DxfCommonAgreementTest = AgreementTest<CommonCase>;
+
+// Three records of the family: the first with no common part, then with reactors (one, then
+// two), an extension dictionary and extended data of every group kind.
+TEST_P(DxfCommonAgreementTest, CommonPartReadsBackAsWritten) {
+    const Agreement<CommonCase>& c = GetParam();
+    Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
+    ASSERT_NE(drawing, nullptr);
+    Rng rng(c.seed);
+    std::vector<std::pair<Handle, CommonValues>> wanted;
+    for (int round = 0; round < 3; ++round) {
+        CommonValues values;
+        const Handle handle = c.kind->add(drawing, round, [&](Handle self, HandleList& reactors, Handle& dictionary,
+                                                              OwnedStream& xdata) {
+            for (int i = 0; i < round && c.version >= c.kind->reactorsFrom; ++i)
+                values.reactors.push_back(newDictionary(drawing, drawing->handles.namedObjectDictionary));
+            if (round > 0 && c.version >= c.kind->dictionaryFrom) values.extensionDictionary = newDictionary(drawing, self);
+            values.xdata = generatedXData(drawing, round, rng);
+            reactors = values.reactors;
+            dictionary = values.extensionDictionary;
+            xdata = xdataStream(values.xdata);
+        });
+        wanted.push_back({handle, withNames(*drawing, values)});
+    }
+    Drawing* back = savedAndRead(drawing);
+    ASSERT_NE(back, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        CommonValues read;
+        ASSERT_TRUE(c.kind->read(*back, round, wanted[size_t(round)].first, read)) << "record " << round;
+        EXPECT_EQ(withNames(*back, read), wanted[size_t(round)].second) << "record " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Common, DxfCommonAgreementTest, ::testing::ValuesIn(casesOf(kCommonCases, 3000)),
+                         caseName<CommonCase>);
 
 } // namespace
 } // namespace tracemill

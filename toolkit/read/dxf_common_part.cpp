@@ -1,0 +1,71 @@
+#include "toolkit/read/dxf_common_part.h"
+
+#include "toolkit/core/version_index.h"
+
+namespace tracemill {
+namespace {
+
+// The extension dictionary as a list part of none or one element (360).
+template <class Record>
+struct ExtensionDictionary {
+    static size_t size(const Record& r) { return r.extensionDictionary.isNull() ? 0 : 1; }
+    static bool store(Record& r, const DxfGroup& g, int64_t) {
+        if (g.code != 360) return false;
+        r.extensionDictionary = g.handle;
+        return true;
+    }
+    static void load(const Record& r, size_t, std::vector<DxfGroup>& groups) {
+        DxfGroup& g = groups.emplace_back();
+        g.code = 360;
+        g.handle = r.extensionDictionary;
+    }
+    static constexpr uint16_t kCodes[] = {360};
+    static constexpr DxfList<Record> kList{size, store, load, kCodes};
+};
+
+// The reactors: a list part of one handle (330) each.
+constexpr DxfField<Handle> kReactor[] = {{330, [](Handle& r, const DxfGroup& g) { r = g.handle; },
+                                          [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
+template <class Record>
+using Reactors = DxfListOf<Record, Handle, DxfMember<&Record::reactors>, kReactor>;
+
+// The two braced blocks, in the order the writer puts them; reactors from `ReactorsFrom` on.
+template <class Record, int16_t ReactorsFrom = 0>
+constexpr DxfBracedBlock<Record> kOwnerBlocks[] = {
+    {"{ACAD_XDICTIONARY", &ExtensionDictionary<Record>::kList},
+    {"{ACAD_REACTORS", &Reactors<Record>::kList, ReactorsFrom},
+};
+
+template <class Record>
+constexpr DxfField<Record> handleAt(uint16_t code) {
+    return {code, [](Record& r, const DxfGroup& g) { r.handle = g.handle; },
+            [](const Record& r, DxfGroup& g) { g.handle = r.handle; }};
+}
+
+// The owner (330) and, taken by the reader alone, an extension dictionary outside its block.
+template <class Record>
+constexpr DxfField<Record> kOwnerTail[] = {
+    {330, [](Record& r, const DxfGroup& g) { r.owner = g.handle; }, [](const Record& r, DxfGroup& g) { g.handle = r.owner; }},
+    {360, [](Record& r, const DxfGroup& g) { r.extensionDictionary = g.handle; }},
+};
+template <class Record>
+constexpr std::span<const DxfField<Record>> kOwner = std::span(kOwnerTail<Record>).first(1);
+
+template <class Record, uint16_t HandleCode = 5>
+constexpr DxfCommonPart<Record> kTableRecordPart{handleAt<Record>(HandleCode), kOwnerBlocks<Record>, kOwnerTail<Record>};
+
+constexpr DxfCommonPart<EntityHeader> kEntityPart{handleAt<EntityHeader>(5), kOwnerBlocks<EntityHeader, kVersionAC1014>};
+constexpr DxfCommonPart<TableRecordCommon> kBlockEntityPart{handleAt<TableRecordCommon>(5), {}, kOwner<TableRecordCommon>};
+constexpr DxfCommonPart<ObjectHeader> kObjectPart{handleAt<ObjectHeader>(5), kOwnerBlocks<ObjectHeader>, kOwner<ObjectHeader>};
+
+} // namespace
+
+const DxfCommonPart<EntityHeader>& dxfEntityPart() { return kEntityPart; }
+const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode) {
+    return handleCode == 105 ? kTableRecordPart<TableRecordCommon, 105> : kTableRecordPart<TableRecordCommon>;
+}
+const DxfCommonPart<TableRecordCommon>& dxfBlockEntityPart() { return kBlockEntityPart; }
+const DxfCommonPart<DxfBlockRecordEntry>& dxfBlockRecordEntryPart() { return kTableRecordPart<DxfBlockRecordEntry>; }
+const DxfCommonPart<ObjectHeader>& dxfObjectPart() { return kObjectPart; }
+
+} // namespace tracemill
