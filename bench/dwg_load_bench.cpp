@@ -1,12 +1,14 @@
 // Speed and memory of loading R13-2000 DWG files: the largest sample drawings, each handled
-// again and again in this process in two ways. "load/": the whole load into a drawing through
+// again and again in this process in three ways. "load/": the whole load into a drawing through
 // rdOpenDrawing (the file read, every table, block, entity and object stored, the fix-ups) and
-// the drawing freed. "read/": every reader operation of a load on the file's bytes in memory,
-// without the database (the reader's own speed). The bytes/s counter is the speed.
+// the drawing freed; the load gives back the file's bytes as it reads them. "load-whole/": the
+// same load holding the file's bytes whole until its end (the way before). "read/": every
+// reader operation of a load on the file's bytes in memory, without the database (the reader's
+// own speed). The bytes/s counter is the speed.
 //
 // Peak memory: after the timed runs, each file is loaded once more in a child process of this
-// program (`--peak FILE`), which resets its resident-set peak once the toolkit runs and reports
-// how far the load raised it.
+// program for each way (`--peak FILE`, `--peak-whole FILE`), which resets its resident-set peak
+// once the toolkit runs and reports how far the load raised it.
 //
 // Besides the samples, the large generated drawing of the save benchmark (1,000,000 mixed
 // entities, bench/dxf_twin_writer.h) saved as "AC1015" DWG is loaded. It is made in a new
@@ -31,6 +33,7 @@
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/read/dxf_driver.h"
+#include "toolkit/read/resident_file_bytes.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -55,9 +58,14 @@ bool loadOnce(const std::filesystem::path& path) {
     return true;
 }
 
-void loadFile(benchmark::State& state, std::filesystem::path path) {
+// Loads that hold the file's bytes whole (the way before they were given back as read).
+constexpr FileReleaseSettings kFileHeldWhole{0, 0};
+
+void loadFile(benchmark::State& state, std::filesystem::path path, FileReleaseSettings release) {
+    const FileReleaseSettings before = rdSetDwgFileRelease(release);
     bool loaded = true;
     for (auto _ : state) loaded = loadOnce(path) && loaded;
+    rdSetDwgFileRelease(before);
     if (!loaded) state.SkipWithError("the file did not load");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
@@ -89,8 +97,9 @@ long statusKilobytes(const char* key) {
 
 // In the child: the resident-set peak is reset once the toolkit runs, and what one load adds
 // to the resident set at its peak is printed in kB.
-int peakChild(const char* file) {
+int peakChild(const char* file, FileReleaseSettings release) {
     if (!benchStartToolkit()) return 2;
+    rdSetDwgFileRelease(release);
     if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", clear);
         std::fclose(clear);
@@ -102,8 +111,8 @@ int peakChild(const char* file) {
 }
 
 // What one load of the file adds to the resident set at its peak, in kB (-1: not measured).
-long childPeakKilobytes(const std::string& self, const std::string& file) {
-    const std::string command = "'" + self + "' --peak '" + file + "'";
+long childPeakKilobytes(const std::string& self, const std::string& file, const char* way) {
+    const std::string command = "'" + self + "' " + way + " '" + file + "'";
     std::FILE* child = popen(command.c_str(), "r");
     if (!child) return -1;
     long kilobytes = -1;
@@ -131,7 +140,8 @@ bool makeGeneratedDwg(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
     using namespace tracemill;
-    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakChild(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakChild(argv[2], rdDwgFileRelease());
+    if (argc == 3 && std::strcmp(argv[1], "--peak-whole") == 0) return peakChild(argv[2], kFileHeldWhole);
 
     const std::filesystem::path folder = benchSamplesFolder() / "dwg";
     if (!benchStartToolkit()) {
@@ -152,7 +162,8 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& path : files) {
         if (!std::filesystem::exists(path)) continue;
         const std::string name = path.filename().string();
-        benchmark::RegisterBenchmark(("load/" + name).c_str(), loadFile, path);
+        benchmark::RegisterBenchmark(("load/" + name).c_str(), loadFile, path, rdDwgFileRelease());
+        benchmark::RegisterBenchmark(("load-whole/" + name).c_str(), loadFile, path, kFileHeldWhole);
         benchmark::RegisterBenchmark(("read/" + name).c_str(), readFile, path);
     }
     benchmark::Initialize(&argc, argv);
@@ -160,12 +171,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::printf("peak memory that one load adds\n");
+    std::printf("peak memory that one load adds (file given back as read; held whole)\n");
     for (const std::filesystem::path& path : files) {
         if (!std::filesystem::exists(path)) continue;
-        std::printf("  %-36s %7.2f MB file  +%.2f MB\n", path.filename().string().c_str(),
+        std::printf("  %-36s %7.2f MB file  +%.2f MB  (whole: +%.2f MB)\n", path.filename().string().c_str(),
                     double(std::filesystem::file_size(path)) / 1e6,
-                    double(childPeakKilobytes(self, path.string())) / 1024.0);
+                    double(childPeakKilobytes(self, path.string(), "--peak")) / 1024.0,
+                    double(childPeakKilobytes(self, path.string(), "--peak-whole")) / 1024.0);
     }
     return 0;
 }

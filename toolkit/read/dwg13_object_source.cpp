@@ -1,5 +1,7 @@
 #include "toolkit/read/dwg13_object_source.h"
 
+#include <algorithm>
+
 #include "toolkit/core/entity_types.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_modular.h"
@@ -35,8 +37,25 @@ bool Dwg13Objects::isEntityType(uint16_t type) const {
     return false;
 }
 
+bool Dwg13Objects::ensureRecords(uint64_t position, bool passOverEmpty) const {
+    if (!resident_) return true;
+    // The same steps as the prologue's reader takes (rdReadObjectPrologue).
+    while (position < file_.size()) {
+        if (!resident_->ensure(position, kMaxModularShortBytes)) return false;
+        ByteCursor cursor(file_, size_t(position));
+        uint32_t size = 0;
+        if (!rdModularShort(cursor, size) || size > cursor.remaining()) return true;
+        if (!resident_->ensure(cursor.position(), uint64_t(size) + 2)) return false;
+        if (!passOverEmpty) return true;
+        BitReader bits(file_.subspan(cursor.position(), size));
+        if (rdBitShort(bits) != 0) return true;
+        position = std::min<uint64_t>(cursor.position() + size + 2, file_.size());
+    }
+    return true;
+}
+
 uint16_t Dwg13Objects::peekType(uint64_t position) const {
-    if (position >= file_.size()) return 0;
+    if (position >= file_.size() || !ensureRecords(position, false)) return 0;
     ByteCursor cursor(file_, size_t(position));
     uint32_t size = 0;
     if (!rdModularShort(cursor, size) || size > cursor.remaining()) return 0;
@@ -47,6 +66,11 @@ uint16_t Dwg13Objects::peekType(uint64_t position) const {
 
 bool Dwg13Objects::openAt(uint64_t position, Dwg13Record& out) const {
     out.isEntity = isEntityType(peekType(position));
+    if (!ensureRecords(position, true)) {
+        out.prologue = ObjectPrologue();
+        out.prologue.status = PrologueStatus::Damaged;
+        return false;
+    }
     return rdReadObjectPrologue(file_, position, file_.size(), version_, out.isEntity, out.bits, out.prologue) != 0;
 }
 

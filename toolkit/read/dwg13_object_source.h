@@ -12,6 +12,7 @@
 #include "toolkit/read/dwg_bit_reader.h"
 #include "toolkit/read/dwg_object_map.h"
 #include "toolkit/read/dwg_object_prologue.h"
+#include "toolkit/read/resident_file_bytes.h"
 
 namespace tracemill {
 
@@ -39,6 +40,14 @@ class Dwg13Objects {
     void reset(std::span<const uint8_t> file, int versionIndex);
     void setClasses(const std::vector<ClassEntry>& classes);
 
+    // The file's bytes may be given back as they are read: every record is then asked for before
+    // it is read, and `trimFile` lets go of what was read before (see ResidentFileBytes).
+    void readFrom(ResidentFileBytes* bytes) { resident_ = bytes; }
+    // Only where no record opened before is read any more.
+    void trimFile() {
+        if (resident_) resident_->trim();
+    }
+
     std::span<const uint8_t> file() const { return file_; }
     int versionIndex() const { return version_; }
     ObjectMap& map() { return map_; }
@@ -63,7 +72,12 @@ class Dwg13Objects {
     uint32_t fieldMismatches() const { return mismatches_; }
 
   private:
+    // Makes the record at `position` readable, and when `passOverEmpty`, the records of type 0
+    // after it that the prologue passes over; false when bytes given back could not be read again.
+    bool ensureRecords(uint64_t position, bool passOverEmpty) const;
+
     std::span<const uint8_t> file_;
+    ResidentFileBytes* resident_ = nullptr;
     int version_ = 0;
     ObjectMap map_;
     std::vector<uint8_t> classIsEntity_; // by class number - 500

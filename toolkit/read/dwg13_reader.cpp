@@ -425,6 +425,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
     for (;;) {
         const Handle handle = walk_.next();
         if (handle.isNull()) return 0;
+        objects_.trimFile();
         const bool paper = walk_.inPaperSpace();
         Dwg13EntityLinks links;
         if (!rdDwg13ReadEntity(objects_, handle, entityState_, entity, links, hasXData)) {
@@ -477,6 +478,7 @@ uint16_t Dwg13Reader::nextObjectCode(Drawing& drawing) {
     while (nextObject_ < objectList_.size()) {
         const Handle handle = objectList_[nextObject_++];
         if (dbHandleTreeFind(drawing.handleIndex, handle)) continue;
+        objects_.trimFile();
         uint32_t position = 0;
         if (!rdLocateObjectByHandle(objects_.map(), handle, position)) continue;
         if (rdDwg13ObjectKind(objects_, objects_.peekType(position), drawing.classes) == 0) continue;

@@ -41,6 +41,10 @@ class Dwg13Reader : public FormatDriver {
     // references (by handle) wait for the end of the load.
     int attachExtendedData(Drawing& drawing, OwnedStream& xdata) override;
 
+    // The file's bytes held by the load, which gives them back as they are read once releasing
+    // starts (ResidentFileBytes::startReleasing).
+    void readFrom(ResidentFileBytes& bytes) { objects_.readFrom(&bytes); }
+
     // The block whose entities the next seekBlockEntities positions at (during a load, the
     // load's current block).
     void setCurrentBlock(Handle block) { currentBlock_ = block; }

@@ -6,13 +6,13 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/in_file.h"
-#include "toolkit/core/large_block.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg12_reader.h"
 #include "toolkit/read/dwg13_reader.h"
 #include "toolkit/read/file_recognition.h"
 #include "toolkit/read/load_session.h"
+#include "toolkit/read/resident_file_bytes.h"
 
 namespace tracemill {
 namespace {
@@ -22,11 +22,10 @@ inline constexpr int kErrorNoMemoryForFile = 218;
 // What a DWG load keeps: the file's bytes and the reader of its family, which works on them.
 class DwgLoadState final : public FormatLoadState {
 public:
-    LargeBlock bytes;  // the file's bytes and room for one byte more
-    size_t size = 0;
+    ResidentFileBytes bytes;  // the file's bytes and room for one byte more
     std::unique_ptr<FormatDriver> reader;
 
-    std::span<const uint8_t> file() const { return {bytes.data(), size}; }
+    std::span<const uint8_t> file() const { return bytes.bytes(); }
 };
 
 // Reads the whole file of the load into the state.
@@ -37,15 +36,16 @@ bool readFile(LoadSession& session, DwgLoadState& state) {
     if (length < 0 || dbInFileSeek(file, 0, SEEK_SET) != 0) return false;
     // A block of the system's huge pages where it has them: a large file is then faulted in
     // 2 MiB at a time as it is read, not a page of 4 KiB at a time.
-    if (!state.bytes.allocate(size_t(length) + 1)) return dbReportError(kErrorNoMemoryForFile, kErrorReasonNoMemory);
-    state.size = dbInFileRead(state.bytes.data(), 1, size_t(length), file);
+    if (!state.bytes.read(file, size_t(length))) return dbReportError(kErrorNoMemoryForFile, kErrorReasonNoMemory);
     return true;
 }
 
 // The reader of the family of a recognised version.
-std::unique_ptr<FormatDriver> familyReader(int version, std::span<const uint8_t> file, bool acceptAc1013) {
-    if (version < kVersionAC1012) return std::make_unique<Dwg12Reader>(file);
-    return std::make_unique<Dwg13Reader>(file, acceptAc1013);
+std::unique_ptr<FormatDriver> familyReader(int version, DwgLoadState& state, bool acceptAc1013) {
+    if (version < kVersionAC1012) return std::make_unique<Dwg12Reader>(state.file());
+    auto reader = std::make_unique<Dwg13Reader>(state.file(), acceptAc1013);
+    reader->readFrom(state.bytes);
+    return reader;
 }
 
 class DwgDriver final : public FormatDriver {
@@ -64,8 +64,12 @@ public:
         const bool acceptAc1013 = gSystemContext && gSystemContext->acceptAc1013 != 0;
         const int version = rdDwgVersionIndex(s.file(), acceptAc1013);
         if (version < 0) return 0;
-        s.reader = familyReader(version, s.file(), acceptAc1013);
-        return s.reader->openHeader(drawing);
+        s.reader = familyReader(version, s, acceptAc1013);
+        const int result = s.reader->openHeader(drawing);
+        // The R13-2000 reader reads the file's records one after another from here on and
+        // asks for each: what it went through is given back as it goes.
+        if (result && version >= kVersionAC1012) s.bytes.startReleasing(session->file.get(), rdDwgFileRelease());
+        return result;
     }
 
     int seekLinetypes(Drawing& d) override { return family(d).seekLinetypes(d); }

@@ -22,5 +22,6 @@ bool rdModularHandle(ByteCursor& cursor, Handle& handle, int& length);
 // MS as object records store their size: a little-endian 16-bit word whose top bit set means
 // that a second word follows, carrying the bits from 15 up. Fails (0) when the data ends.
 bool rdModularShort(ByteCursor& cursor, uint32_t& value);
+inline constexpr uint64_t kMaxModularShortBytes = 4;  // two words
 
 } // namespace tracemill

@@ -7,6 +7,8 @@
 // files truly differ are listed in kDifferences with the reason.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,14 @@
 
 #include "dump_values.h"
 #include "dwg13_test_support.h"
+#include "temp_folder.h"
 #include "test_paths.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg13_file_header.h"
+#include "toolkit/read/resident_file_bytes.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill {
@@ -313,6 +317,57 @@ TEST_F(Dwg13Loading, CutAndDamagedCopiesFailOrLoadWhatIsIntact) {
         tryLoad(damaged);
     }
     std::filesystem::remove(copy);
+}
+
+// A load that gives back the file's bytes as it reads them (here in chunks of a page, keeping
+// none or one, so that records are read again and again from the file) makes the drawing a load
+// holding the file whole makes; cut and damaged copies fail with the same error or load the same.
+// In the sanitizer build a read of bytes given back without asking for them again is reported.
+TEST_F(Dwg13Loading, GivingBackTheFileAsItIsReadLoadsTheSameDrawings) {
+    TM_REQUIRE_SAMPLES(samples);
+    const test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::vector<std::filesystem::path> files;
+    for (const char* name : {"example_r13.dwg", "example_r14.dwg", "example_2000.dwg", "2000_entities-2d.dwg",
+                             "oscilloscope_case_2000.dwg"})
+        files.push_back(samples / "dwg" / name);
+    const std::vector<uint8_t> file = test::fileBytes(samples / "dwg" / "example_2000.dwg");
+    auto addCopy = [&](const std::vector<uint8_t>& bytes) {
+        files.push_back(folder.path() / ("copy" + std::to_string(files.size()) + ".dwg"));
+        std::ofstream(files.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    for (size_t cut : {file.size() / 2, file.size() * 9 / 10, file.size() - 1})
+        addCopy(std::vector<uint8_t>(file.begin(), file.begin() + ptrdiff_t(cut)));
+    for (size_t at : {file.size() / 5, file.size() / 3, file.size() * 2 / 3, file.size() - 2000}) {
+        std::vector<uint8_t> damaged = file;
+        for (size_t i = at; i < std::min(at + 64, damaged.size()); ++i) damaged[i] = uint8_t(damaged[i] * 37 + 11);
+        addCopy(damaged);
+    }
+
+    struct Outcome {
+        int error = 0;
+        std::string dump;
+    };
+    auto loadWith = [&](const std::filesystem::path& path, FileReleaseSettings release) {
+        const FileReleaseSettings before = rdSetDwgFileRelease(release);
+        DrawingPtr drawing = load(path);
+        rdSetDwgFileRelease(before);
+        return drawing ? Outcome{0, dbDumpDrawingText(*drawing)} : Outcome{dbGetError(), {}};
+    };
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t readAgainBefore = ResidentFileBytes::chunksReadAgainInProcess();
+    for (const std::filesystem::path& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        const Outcome whole = loadWith(path, FileReleaseSettings{0, 0});
+        for (FileReleaseSettings release : {FileReleaseSettings{page, 0}, FileReleaseSettings{page, 1}}) {
+            SCOPED_TRACE(release.keptChunks);
+            const Outcome given = loadWith(path, release);
+            EXPECT_EQ(given.error, whole.error);
+            EXPECT_TRUE(given.dump == whole.dump);
+        }
+    }
+    EXPECT_GT(ResidentFileBytes::chunksReadAgainInProcess(), readAgainBefore);
 }
 
 TEST_F(Dwg13Loading, TheDrawingWithItsDxfTwinHoldsTheSameRecords) {
