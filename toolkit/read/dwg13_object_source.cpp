@@ -37,40 +37,58 @@ bool Dwg13Objects::isEntityType(uint16_t type) const {
     return false;
 }
 
-bool Dwg13Objects::ensureRecords(uint64_t position, bool passOverEmpty) const {
-    if (!resident_) return true;
-    // The same steps as the prologue's reader takes (rdReadObjectPrologue).
-    while (position < file_.size()) {
-        if (!resident_->ensure(position, kMaxModularShortBytes)) return false;
-        ByteCursor cursor(file_, size_t(position));
-        uint32_t size = 0;
-        if (!rdModularShort(cursor, size) || size > cursor.remaining()) return true;
-        if (!resident_->ensure(cursor.position(), uint64_t(size) + 2)) return false;
-        if (!passOverEmpty) return true;
-        BitReader bits(file_.subspan(cursor.position(), size));
-        if (rdBitShort(bits) != 0) return true;
-        position = std::min<uint64_t>(cursor.position() + size + 2, file_.size());
-    }
+namespace {
+
+// The type of the record at a position of the file and whether the prologue's reader would pass
+// over it; 0 when there is no record there.
+struct RecordStart {
+    uint16_t type = 0;
+    bool empty = false;  // type 0 as the prologue's reader reads it (it then goes on after it)
+    uint64_t next = 0;   // where the next record starts
+};
+
+bool recordStart(std::span<const uint8_t> file, uint64_t position, ResidentFileBytes* resident, RecordStart& out) {
+    out = RecordStart();
+    if (position >= file.size()) return true;
+    if (resident && !resident->ensure(position, kMaxModularShortBytes)) return false;
+    ByteCursor cursor(file, size_t(position));
+    uint32_t size = 0;
+    if (!rdModularShort(cursor, size) || size > cursor.remaining()) return true;
+    if (resident && !resident->ensure(cursor.position(), uint64_t(size) + 2)) return false;
+    BitReader bits(file.subspan(cursor.position(), size));
+    const uint16_t type = rdBitShort(bits);
+    out.type = bits.overrun() ? 0 : type;
+    out.empty = type == 0;
+    out.next = std::min<uint64_t>(cursor.position() + size + 2, file.size());
     return true;
 }
 
+} // namespace
+
+int Dwg13Objects::readyRecords(uint64_t position, bool passOverEmpty) const {
+    ResidentFileBytes* resident = resident_ && resident_->releasing() ? resident_ : nullptr;
+    RecordStart start;
+    if (!recordStart(file_, position, resident, start)) return -1;
+    const uint16_t type = start.type;
+    // The records the prologue's reader passes over (rdReadObjectPrologue) are asked for too.
+    while (resident && passOverEmpty && start.empty)
+        if (!recordStart(file_, start.next, resident, start)) return -1;
+    return type;
+}
+
 uint16_t Dwg13Objects::peekType(uint64_t position) const {
-    if (position >= file_.size() || !ensureRecords(position, false)) return 0;
-    ByteCursor cursor(file_, size_t(position));
-    uint32_t size = 0;
-    if (!rdModularShort(cursor, size) || size > cursor.remaining()) return 0;
-    BitReader bits(file_.subspan(cursor.position(), size));
-    const uint16_t type = rdBitShort(bits);
-    return bits.overrun() ? 0 : type;
+    const int type = readyRecords(position, false);
+    return type < 0 ? 0 : uint16_t(type);
 }
 
 bool Dwg13Objects::openAt(uint64_t position, Dwg13Record& out) const {
-    out.isEntity = isEntityType(peekType(position));
-    if (!ensureRecords(position, true)) {
+    const int type = readyRecords(position, true);
+    if (type < 0) {
         out.prologue = ObjectPrologue();
         out.prologue.status = PrologueStatus::Damaged;
         return false;
     }
+    out.isEntity = isEntityType(uint16_t(type));
     return rdReadObjectPrologue(file_, position, file_.size(), version_, out.isEntity, out.bits, out.prologue) != 0;
 }
 

@@ -73,8 +73,9 @@ class Dwg13Objects {
 
   private:
     // Makes the record at `position` readable, and when `passOverEmpty`, the records of type 0
-    // after it that the prologue passes over; false when bytes given back could not be read again.
-    bool ensureRecords(uint64_t position, bool passOverEmpty) const;
+    // after it that the prologue passes over. The type of the record at `position` as peekType
+    // gives it; -1 when bytes given back could not be read again.
+    int readyRecords(uint64_t position, bool passOverEmpty) const;
 
     std::span<const uint8_t> file_;
     ResidentFileBytes* resident_ = nullptr;

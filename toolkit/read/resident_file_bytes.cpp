@@ -85,8 +85,8 @@ void ResidentFileBytes::startReleasing(std::FILE* file, FileReleaseSettings sett
     used_ = readAgain_ = 0;
 }
 
-bool ResidentFileBytes::ensure(uint64_t position, uint64_t count) {
-    if (!file_ || position >= size_ || count == 0) return true;
+bool ResidentFileBytes::ensureChunks(uint64_t position, uint64_t count) {
+    if (position >= size_ || count == 0) return true;
     const uint64_t end = position + std::min<uint64_t>(count, size_ - position);
     const std::size_t last = std::size_t((end - 1) >> chunkShift_);
     ++clock_;

@@ -58,7 +58,18 @@ public:
 
     // Makes the bytes from `position` (up to `count` of them, within the file) readable: chunks
     // given back are read again. False when one could not be read again.
-    bool ensure(uint64_t position, uint64_t count);
+    bool ensure(uint64_t position, uint64_t count) {
+        if (!file_) return true;
+        // Most records lie in the chunk of the record before.
+        if (position < size_ && count != 0 && count <= size_ - position) {
+            const std::size_t chunk = std::size_t(position >> chunkShift_);
+            if (chunk == std::size_t((position + count - 1) >> chunkShift_) && chunks_[chunk] == Chunk::Used) {
+                lastUse_[chunk] = ++clock_;
+                return true;
+            }
+        }
+        return ensureChunks(position, count);
+    }
     // Gives back the used chunks beyond the ones used last. Only where no view into the bytes
     // taken before is read again.
     void trim();
@@ -71,6 +82,7 @@ public:
 
 private:
     enum class Chunk : uint8_t { Unused, Used, GivenBack };
+    bool ensureChunks(uint64_t position, uint64_t count);
     void giveBack(std::size_t chunk);
     bool readAgain(std::size_t chunk);
 
