@@ -54,6 +54,8 @@ namespace {
 
 // 8 bytes of a little-endian double as the bit stream carries them.
 uint64_t readRawDoubleBits(BitReader& reader) {
+    // The first byte is the lowest.
+    if (uint64_t word; reader.readWord(word)) return __builtin_bswap64(word);
     uint8_t bytes[8];
     reader.readBytes(bytes, 8);
     return getLe64(bytes);
@@ -105,11 +107,13 @@ Point3 rdBit3Double(BitReader& reader) {
 }
 
 uint16_t rdRawShort(BitReader& reader) {
+    if (reader.bitsLeft() >= 16) return __builtin_bswap16(uint16_t(reader.readBits(16)));
     uint16_t low = reader.readByte();
     return uint16_t(low | (reader.readByte() << 8));
 }
 
 int32_t rdRawLong(BitReader& reader) {
+    if (reader.bitsLeft() >= 32) return int32_t(__builtin_bswap32(reader.readBits(32)));
     uint8_t bytes[4];
     reader.readBytes(bytes, 4);
     return int32_t(getLe32(bytes));

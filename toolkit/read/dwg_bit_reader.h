@@ -92,6 +92,18 @@ class BitReader {
     // reader is overrun and the result false.
     bool readBytes(uint8_t* out, size_t count);
 
+    // The next eight bytes as one word, the first byte highest, when they and the byte after
+    // them lie in the range; false (nothing read) otherwise.
+    bool readWord(uint64_t& word) {
+        const size_t first = size_t(pos_ >> 3);
+        if (first + 9 > sizeBits_ / 8) return false;
+        std::memcpy(&word, data_ + first, 8);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        if (const unsigned shift = unsigned(pos_ & 7)) word = (word << shift) | (data_[first + 8] >> (8 - shift));
+        pos_ += 64;
+        return true;
+    }
+
     // Moves on by `count` bits; past the end marks the reader overrun.
     void skipBits(uint64_t count) {
         if (count > sizeBits_ - pos_) {

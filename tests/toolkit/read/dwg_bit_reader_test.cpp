@@ -1,6 +1,7 @@
 #include "toolkit/read/dwg_bit_reader.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg_handle_refs.h"
+#include "toolkit/read/sanitize_double.h"
 #include "error_callback_test.h"
 
 namespace tracemill {
@@ -221,6 +223,44 @@ TEST(BitReaderRuns, RawByteRunsAtEveryOffsetMatchBitByBitReading) {
             EXPECT_FALSE(run.overrun());
             EXPECT_EQ(run.bitPosition(), expected.bitPosition());
         }
+}
+
+// Raw shorts, longs and doubles at every bit offset, with the range ending at the value's last
+// bit, a byte or two after it, or a byte short of it: the value, the position and the overrun
+// are those of the value's bytes read one by one (little-endian).
+TEST(BitReaderRuns, RawValuesAtEveryOffsetAndRangeEndMatchTheirBytes) {
+    std::vector<uint8_t> bytes(16);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0xB7 * (i + 3) ^ (i << 4));
+    for (unsigned offset = 0; offset < 8; ++offset)
+        for (size_t size : {2, 4, 8})
+            for (int extra : {-1, 0, 1, 2}) {
+                SCOPED_TRACE(testing::Message() << "offset " << offset << ", " << size << " bytes, " << extra);
+                const size_t rangeBytes = size_t(int((offset + 8 * size + 7) / 8) + extra);
+                const std::span<const uint8_t> range(bytes.data(), rangeBytes);
+                BitReader expected(range), reader(range);
+                expected.skipBits(offset);
+                reader.skipBits(offset);
+                uint8_t value[8] = {};
+                rdBitRawBytes(expected, value, size);
+                if (size == 2) {
+                    // A short cut off keeps the bits of its first byte (read byte by byte).
+                    const uint16_t got = rdRawShort(reader);
+                    if (extra >= 0) {
+                        EXPECT_EQ(got, getLe16(value));
+                    }
+                } else if (size == 4) {
+                    EXPECT_EQ(uint32_t(rdRawLong(reader)), getLe32(value));
+                } else {
+                    const double got = rdRawDouble(reader);
+                    uint64_t gotBits = 0;
+                    std::memcpy(&gotBits, &got, 8);
+                    EXPECT_EQ(gotBits, doubleBits(SanitizeDouble(value)));
+                }
+                EXPECT_EQ(reader.overrun(), extra < 0);
+                if (extra >= 0) {
+                    EXPECT_EQ(reader.bitPosition(), expected.bitPosition());
+                }
+            }
 }
 
 TEST_F(BitStrings, TextLongerThanTheCallersMaximumIsPassedOver) {
