@@ -221,9 +221,14 @@ void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
 }
 
 bool CDrawingObject::ExtentsCacheServes() const {
-    // With the display-list cache on, a pass may replay a recording or lay a grid of its own:
-    // only passes straight onto the device (exports, previews) are kept.
-    return ExtentsPassCache::Enabled() && gOutputHookTable && gOutputHookTable->displayListMode == 0;
+    // Only a pass straight onto the device is kept: with the display-list cache on, a pass may
+    // replay a recording or lay a grid of its own and record. The window's zoom measures on a
+    // device larger than the cache's grid, so its view prepared, the list is inactive and its
+    // pass goes straight onto the device as an export's.
+    if (!ExtentsPassCache::Enabled() || !gOutputHookTable) return false;
+    if (gOutputHookTable->displayListMode == 0) return true;
+    const DisplayContext* context = drawing_ ? drawing_->displayContext.get() : nullptr;
+    return context && !context->displayList.active;
 }
 
 void CDrawingObject::WalkForExtents(const HostRect& device) {

@@ -6,6 +6,7 @@
 
 #include "app/render/extents_pass_cache.h"
 #include "drawing_object_test_support.h"
+#include "platform/gdi/image_device_context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
@@ -199,6 +200,90 @@ TEST_F(ExtentsCache, AnotherDrawingOpenedIntoTheObjectIsZoomedAfresh) {
     const ViewBlock tall = zoomToExtents(&served);
     EXPECT_FALSE(served);
     EXPECT_EQ(tall, zoomAfresh());
+}
+
+// The window's zoom to the extents, the display-list cache on: screen passes (which record
+// and replay) come between two zooms. A zoom from the same view of an unchanged drawing takes
+// the kept result, a regeneration asks for nothing new, and an edit or a layout switch makes
+// the next zoom walk, giving what a zoom computed afresh gives.
+class WindowZoom : public ExtentsCache {
+protected:
+    void SetUp() override {
+        ExtentsCache::SetUp();
+        dbSetDisplayListMode(1);
+    }
+
+public:
+    void screenPass() {
+        QImage image = filledImage(kWidth / 2, kHeight / 2, 0);
+        gdi::ImageDeviceContext dc(image);
+        object().DrawToDC(&dc, kWidth / 2, kHeight / 2, false, false, false, 0);
+        dc.end();
+    }
+};
+
+TEST_F(WindowZoom, AZoomOfAnUnchangedDrawingIsKeptUntilAnEditOrALayoutSwitch) {
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::function<void(WindowZoom&)> between;
+        bool walksAgain;
+    };
+    const Case cases[] = {
+        {"nothing but a screen pass", "model_lines.dxf", [](WindowZoom&) {}, false},
+        {"a regeneration", "model_lines.dxf", [](WindowZoom& t) { t.object().ResetViewCache(); }, false},
+        {"a line added far off", "model_lines.dxf",
+         [](WindowZoom& t) { t.appendLine({0, 0, 0}, {400, -300, 0}); }, true},
+        {"the layer switched off", "model_lines.dxf",
+         [](WindowZoom& t) {
+             std::vector<LayerListRow> rows;
+             t.object().FillLayerList(&rows);
+             for (LayerListRow& row : rows) row.on = false;
+             t.object().ApplyLayerList(rows);
+         },
+         true},
+        {"the point style set", "model_lines.dxf", [](WindowZoom& t) { t.object().SetPointStyle(34, 5.0); }, true},
+        {"the paper layout made current", "two_layouts_2000.dxf",
+         [](WindowZoom& t) {
+             t.object().SetActiveLayout(1);
+             t.object().SaveViewState();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFixture(c.fixture, true);
+        object().SaveViewState();
+        screenPass();
+        const ViewBlock first = zoomToExtents();
+        screenPass();
+        bool served = false;
+        EXPECT_EQ(zoomToExtents(&served), first);
+        EXPECT_TRUE(served) << "the drawing and the view it starts from are as before";
+        screenPass();
+
+        c.between(*this);
+        screenPass();
+        const ViewBlock after = zoomToExtents(&served);
+        EXPECT_EQ(served, !c.walksAgain);
+        EXPECT_EQ(after, zoomAfresh());
+        screenPass();
+        EXPECT_EQ(zoomToExtents(&served), after);
+        EXPECT_TRUE(served);
+    }
+}
+
+// A client so small that the measuring device fits the cache's grid: the zoom's pass records
+// for the display list, and is not kept.
+TEST_F(WindowZoom, AZoomThatLaysTheCachesGridIsNotKept) {
+    openFixture("model_lines.dxf", true);
+    object().SaveViewState();
+    object().RestoreViewState();
+    object().SetClientSize(16, 8);
+    const uint64_t before = ExtentsPassCache::Served();
+    object().RestoreViewState();
+    object().SetClientSize(16, 8);
+    EXPECT_EQ(ExtentsPassCache::Served(), before);
 }
 
 } // namespace

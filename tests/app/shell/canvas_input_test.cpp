@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "app/render/drawing_object.h"
+#include "app/render/extents_pass_cache.h"
 #include "app/shell/busy_guard.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/number_text.h"
@@ -215,6 +216,37 @@ TEST_F(CanvasInput, KeysPanAndZoomWithOneRegenerationEach) {
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(canvas, &repeated);
     EXPECT_EQ(child->GetDrawingObject()->GetView(), before);
+}
+
+// The window's zoom to the extents keeps what its walk found: zoomed back to the view it
+// started from, the drawing unchanged, the next zoom takes the kept result and shows the same
+// picture; another layout made current makes it walk again.
+TEST_F(CanvasInput, AZoomToTheExtentsFromTheSameViewIsKeptUntilTheLayoutChanges) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    sizeCanvas(child, 400, 300);
+    CDrawingCanvas* canvas = child->GetCanvas();
+    CDrawingObject* drawing = child->GetDrawingObject();
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    settle();
+    const ViewBlock zoomed = drawing->GetView();
+    const QImage picture = grabWidget(canvas);
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    settle();
+    const uint64_t served = ExtentsPassCache::Served();
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    settle();
+    EXPECT_EQ(ExtentsPassCache::Served(), served + 1);
+    EXPECT_EQ(drawing->GetView(), zoomed);
+    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), picture), 0);
+
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    child->SetActiveLayout(1);
+    child->SetActiveLayout(0);
+    settle();
+    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    settle();
+    EXPECT_EQ(ExtentsPassCache::Served(), served + 1) << "the layouts made current count as edits";
 }
 
 TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCircle) {
