@@ -52,11 +52,15 @@ template <class Record>
 constexpr std::span<const DxfField<Record>> kOwner = std::span(kOwnerTail<Record>).first(1);
 
 template <class Record, uint16_t HandleCode = 5>
-constexpr DxfCommonPart<Record> kTableRecordPart{handleAt<Record>(HandleCode), kOwnerBlocks<Record>, kOwnerTail<Record>};
+constexpr DxfCommonPart<Record> kTableRecordPart{handleAt<Record>(HandleCode), kOwnerBlocks<Record>, kOwnerTail<Record>,
+                                                 &Record::xdata, kVersionAC1012};
 
-constexpr DxfCommonPart<EntityHeader> kEntityPart{handleAt<EntityHeader>(5), kOwnerBlocks<EntityHeader, kVersionAC1014>};
-constexpr DxfCommonPart<TableRecordCommon> kBlockEntityPart{handleAt<TableRecordCommon>(5), {}, kOwner<TableRecordCommon>};
-constexpr DxfCommonPart<ObjectHeader> kObjectPart{handleAt<ObjectHeader>(5), kOwnerBlocks<ObjectHeader>, kOwner<ObjectHeader>};
+constexpr DxfCommonPart<EntityHeader> kEntityPart{handleAt<EntityHeader>(5), kOwnerBlocks<EntityHeader, kVersionAC1014>,
+                                                  {}, &EntityHeader::xdata, kVersionAC1009};
+constexpr DxfCommonPart<TableRecordCommon> kBlockEntityPart{handleAt<TableRecordCommon>(5), {}, kOwner<TableRecordCommon>,
+                                                            &TableRecordCommon::xdata, kVersionAC1012};
+constexpr DxfCommonPart<ObjectHeader> kObjectPart{handleAt<ObjectHeader>(5), kOwnerBlocks<ObjectHeader>, kOwner<ObjectHeader>,
+                                                  &ObjectHeader::xdata, kVersionAC1012};
 
 } // namespace
 

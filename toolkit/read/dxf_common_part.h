@@ -29,15 +29,19 @@ inline constexpr std::string_view kDxfBlockEnd = "}";
 
 // The common part of a family: the handle, the braced blocks in the order the writer puts them
 // (the reader takes them in any order), then `tail` (the owner), whose handles are written when
-// set; an entry of `tail` without a load side is one the reader alone takes.
+// set; an entry of `tail` without a load side is one the reader alone takes. The extended data
+// ends the record, from `xdataFrom` on.
 template <class Record>
 struct DxfCommonPart {
     DxfField<Record> handle;
     std::span<const DxfBracedBlock<Record>> blocks;
-    std::span<const DxfField<Record>> tail = {};
+    std::span<const DxfField<Record>> tail;
+    OwnedStream Record::*xdata;
+    int16_t xdataFrom;
 };
 
-// The parts of the families: entities (from R13 on; reactors from "AC1014"), table records
+// The parts of the families: entities (extended data from "AC1009", the rest from R13 on,
+// reactors from "AC1014"), table records (from R13 on)
 // (the handle under `handleCode`: 5, or 105 for a DIMSTYLE), the BLOCK entity of a block (its
 // braced blocks passed over), the entries of the BLOCK_RECORD table, objects.
 const DxfCommonPart<EntityHeader>& dxfEntityPart();

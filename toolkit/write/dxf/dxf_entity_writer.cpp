@@ -15,7 +15,6 @@
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
-#include "toolkit/write/dxf/dxf_xdata_writer.h"
 
 namespace tracemill {
 namespace {
@@ -459,9 +458,7 @@ int EntityWriter::run() {
         (v_ < kVersionAC1009 && h_.type >= kEntityViewport && h_.type < kEntityOfClassData)) {
         return 0;
     }
-    if (!common() || !typePart()) return 0;
-    if (v_ >= kVersionAC1009 && h_.xdata && !DxfXDataWriter(d_, o_, h_.xdata)) return 0;
-    return 1;
+    return common() && typePart() && wrDxfCommonXData(d_, o_, dxfEntityPart(), h_);
 }
 
 } // namespace

@@ -13,13 +13,13 @@
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/write/byte_output.h"
+#include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_header_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_objects_writer.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
-#include "toolkit/write/dxf/dxf_xdata_writer.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/shape_resolution.h"
 
@@ -353,9 +353,8 @@ int DxfFileWriter::table(SymbolTable which) {
             auto write = [&](const auto& record, int32_t number) {
                 if (!DxfTableRecord(d_, o_, record, number)) return 0;
                 // A text style keeps its place when its extended data names no application.
-                if (r13 && record.xdata && !DxfXDataWriter(d_, o_, record.xdata))
-                    return which == SymbolTable::Style && dbGetError() == kErrorNoSuchAppId ? 1 : 0;
-                return 1;
+                return int(wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record) ||
+                           (which == SymbolTable::Style && dbGetError() == kErrorNoSuchAppId));
             };
             return writeLiveRecords(list, 0, kNoRecordSkipped, write) && DxfTableEnd(o_);
         }
@@ -382,7 +381,7 @@ int DxfFileWriter::linetypeTable() {
     if (!DxfTableHead(o_, "LTYPE", tableHandle("LTYPE", d_.handles.linetypeControl), count)) return 0;
     auto write = [&](const LinetypeRecord& record, int32_t number) -> int {
         if (!DxfTableRecord(d_, o_, record, number)) return 0;
-        return !r13 || !record.xdata || DxfXDataWriter(d_, o_, record.xdata) ? 1 : 0;
+        return wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record);
     };
     if (r13) {
         if (byBlockNode && !write(byBlockNode->record, 0)) return 0;
@@ -419,7 +418,7 @@ int DxfFileWriter::blockRecordTable() {
             name = wrRenumberedBlockName(record.name, position);
         }
         if (!DxfBlockRecordRecord(d_, o_, record, name, position)) return 0;
-        if (record.xdata && !DxfXDataWriter(d_, o_, record.xdata)) return 0;
+        if (!wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record)) return 0;
     }
     return DxfTableEnd(o_);
 }

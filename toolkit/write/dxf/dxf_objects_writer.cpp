@@ -18,7 +18,6 @@
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
-#include "toolkit/write/dxf/dxf_xdata_writer.h"
 
 namespace tracemill {
 namespace {
@@ -59,7 +58,7 @@ private:
     // field (run writes it), for the writers that do not write it themselves.
     int head(std::string_view name, std::string_view marker, bool xdataAtEnd);
     int fields();
-    int xdata() { return !h_.xdata || DxfXDataWriter(d_, o_, h_.xdata); }
+    int xdata() { return wrDxfCommonXData(d_, o_, dxfObjectPart(), h_); }
     int point2(int code, const Point2& p) { return wrDxfDouble(o_, code, p.x) && wrDxfDouble(o_, code + 10, p.y); }
     int point3(int code, const Point3& p) {
         return point2(code, {p.x, p.y}) && wrDxfDouble(o_, code + 20, p.z);

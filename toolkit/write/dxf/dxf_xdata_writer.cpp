@@ -1,4 +1,4 @@
-#include "toolkit/write/dxf/dxf_xdata_writer.h"
+#include "toolkit/write/dxf/dxf_common_part_writer.h"
 
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
