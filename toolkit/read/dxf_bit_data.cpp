@@ -53,7 +53,7 @@ int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& referenc
         wrBitWriteSoftPointer(bits, group.handle);
     } else if (code >= 330 && code <= 369) {
         writeCode();
-        references.push_back({group.handle, uint8_t((code - 320) / 10)});
+        references.push_back({group.handle, dxfObjectIdKind(code)});
     } else {
         return 0;
     }

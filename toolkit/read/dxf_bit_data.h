@@ -12,10 +12,18 @@
 
 namespace tracemill {
 
+// The kind of reference (ObjectReference::kind) a handle group of 330-369 gives, and the code
+// a kind is written under (a kind of 0 as 350, one beyond 4 as 330).
+inline uint8_t dxfObjectIdKind(uint16_t code) { return uint8_t((code - 320) / 10); }
+inline uint16_t dxfObjectIdCode(uint8_t kind) {
+    if (kind == 0) kind = 3;
+    return kind > 4 ? 330 : uint16_t((kind + 32) * 10);
+}
+
 void rdDxfBeginBitData(DxfLoadState& state);
 
 // Appends the group in hand: its code, then its value (a point takes the y and z groups that
-// follow it). Handle groups 330-369 go to `references` instead (kind (code - 320) / 10). With a
+// follow it). Handle groups 330-369 go to `references` instead (kind dxfObjectIdKind). With a
 // graphics stream, a 92 group is followed by a run of binary chunks read into it. 0 for a code
 // that has no bit form (nothing is written then).
 int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& references, OwnedStream* graphics);

@@ -410,7 +410,7 @@ int EntityReader::readProxy() {
         case 340:
         case 350:
         case 360:
-            if (open) proxy.references.push_back({g.handle, uint8_t((g.code - 320) / 10)});
+            if (open) proxy.references.push_back({g.handle, dxfObjectIdKind(g.code)});
             return true;
         default: return false;
         }

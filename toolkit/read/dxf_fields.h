@@ -96,10 +96,26 @@ const DxfField<Record>* dxfFindField(std::span<const DxfField<Record>> table, ui
 // The entry of a code in a table kept in file order (a record's description, whose writer
 // follows the table), found by walking it; null when the table has none.
 template <class Record>
+constexpr bool dxfFieldHasCode(const DxfField<Record>& field, uint16_t code) {
+    return code >= field.code && (code - field.code) % 10 == 0 && (code - field.code) / 10 < field.axes;
+}
+template <class Record>
 constexpr const DxfField<Record>* dxfFindFieldInFileOrder(std::span<const DxfField<Record>> table, uint16_t code) {
     for (const DxfField<Record>& field : table) {
-        if (code >= field.code && (code - field.code) % 10 == 0 && (code - field.code) / 10 < field.axes)
-            return &field;
+        if (dxfFieldHasCode(field, code)) return &field;
+    }
+    return nullptr;
+}
+
+// The entry of a code that `accept` takes, the first at `from` or after it, else the first
+// before it: a code a table has more than once (the reals of a matrix) fills its entries in
+// turn when `from` follows the entry filled last.
+template <class Record, class Accept>
+const DxfField<Record>* dxfFindFieldInFileOrder(std::span<const DxfField<Record>> table, uint16_t code, size_t from,
+                                                Accept&& accept) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        const DxfField<Record>& field = table[(from + i) % table.size()];
+        if (dxfFieldHasCode(field, code) && accept(field)) return &field;
     }
     return nullptr;
 }
@@ -399,6 +415,26 @@ struct DxfVariantListOf {
     static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
 };
 
+// The entries of an array of reals (reached through `Access`), one per element in order, all
+// under one code; made by DXF_REAL_ARRAY.
+template <class R, class Access, size_t I>
+void dxfStoreRealElement(R& r, const DxfGroup& g) { Access{}(r)[I] = g.real; }
+template <class R, class Access, size_t I>
+void dxfLoadRealElement(const R& r, DxfGroup& g) { g.real = Access{}(r)[I]; }
+template <class R, class Access, uint16_t Code, size_t... I>
+constexpr std::array<DxfField<R>, sizeof...(I)> dxfRealElementFields(std::string_view name, std::index_sequence<I...>) {
+    return {DxfField<R>{Code, dxfStoreRealElement<R, Access, I>, dxfLoadRealElement<R, Access, I>, 1, name}...};
+}
+
+// One table of the entries of several, in order.
+template <class R, size_t... N>
+constexpr std::array<DxfField<R>, (N + ...)> dxfJoinFields(const std::array<DxfField<R>, N>&... tables) {
+    std::array<DxfField<R>, (N + ...)> all{};
+    size_t at = 0;
+    ((std::copy(tables.begin(), tables.end(), all.begin() + at), at += N), ...);
+    return all;
+}
+
 // Stores the group through the table; 1 when the table has its code.
 template <class Record>
 int dxfStoreField(std::span<const DxfField<Record>> table, Record& record, const DxfGroup& group) {
@@ -503,3 +539,7 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
     }
 #define DXF_POINT(first, member) DXF_POINT_AXES(first, member, 3)
 #define DXF_POINT2(first, member) DXF_POINT_AXES(first, member, 2)
+// Each element of an array of reals `member` of `count` elements, in order, under one code.
+#define DXF_REAL_ARRAY(code, member, count)                                                      \
+    ::tracemill::dxfRealElementFields<R, decltype([](auto& r) -> auto& { return member; }), code>( \
+        ::tracemill::dxfFieldName(#member), std::make_index_sequence<count>{})

@@ -4,6 +4,7 @@
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dxf_bit_data.h"
 
 namespace tracemill {
 namespace {
@@ -166,17 +167,120 @@ void dxfStoreDate(const DxfGroup& g, int32_t& day, int32_t& milliseconds) {
     milliseconds = int32_t(date.milliseconds);
 }
 
+// The part LAYER_INDEX and SPATIAL_INDEX share (AcDbIndex): the time stamp.
+template <class R>
+constexpr DxfField<R> kIndexFields[] = {
+    DXF_FIELD_RW(40, dxfStoreDate(g, r.timeStamp1, r.timeStamp2), g.real = r.timeStamp1 + r.timeStamp2 / 86400000.0)};
+
 namespace layerindex {
 namespace entry {
 using R = LayerIndexEntry;
 constexpr DxfField<R> kFields[] = {DXF_TEXT(8, r.name), DXF_HANDLE(360, r.handle), DXF_LONG(90, r.indexCount)};
 } // namespace entry
 using R = LayerIndexBody;
-constexpr DxfField<R> kIndexFields[] = {
-    DXF_FIELD_RW(40, dxfStoreDate(g, r.timeStamp1, r.timeStamp2), g.real = r.timeStamp1 + r.timeStamp2 / 86400000.0)};
 using Entries = DxfListOf<R, LayerIndexEntry, DxfMember<&R::entries>, entry::kFields>;
-constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields}, {"AcDbLayerIndex", {}, &Entries::kList}};
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields<R>}, {"AcDbLayerIndex", {}, &Entries::kList}};
 } // namespace layerindex
+
+// The extents, then the index data of the drawing's own version: its size, its bytes in chunks
+// and the line that ends it (the writer says when to write it).
+namespace spatialindex {
+using R = SpatialIndexBody;
+constexpr auto kFields = dxfJoinFields(
+    DXF_REAL_ARRAY(40, r.extents, 6),
+    std::array{DXF_MEMBER(90, r.furtherBitCount, r.furtherBitCount = uint32_t(g.longValue),
+                          g.longValue = int32_t(r.furtherBitCount)),
+               DXF_HANDLE(330, r.reference), DXF_FIELD_RW(90, (void)r.data, g.longValue = int32_t(r.data.size())),
+               DXF_FIELD_RW(310, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g),
+               DXF_FIELD_RW(1, (void)r.data, (void)r; g.text = "END ACDBSPATIALINDEX BINARY DATA")});
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields<R>}, {"AcDbSpatialIndex", kFields}};
+} // namespace spatialindex
+
+// The clip boundary (its count first), the plane, the front and back distances of the clips
+// that are on, then two matrices of twelve reals under one code.
+namespace spatialfilter {
+namespace boundary {
+using R = Point2;
+constexpr DxfField<R> kFields[] = {DXF_POINT2(10, r)};
+} // namespace boundary
+using R = SpatialFilterBody;
+constexpr auto kFields = dxfJoinFields(
+    std::array{DXF_POINT(210, r.normal), DXF_POINT(11, r.origin), DXF_SHORT(71, r.displayBoundary),
+               DXF_SHORT(72, r.frontClipOn), DXF_REAL(40, r.frontDistance), DXF_SHORT(73, r.backClipOn),
+               DXF_REAL(41, r.backDistance)},
+    DXF_REAL_ARRAY(40, r.inverseBlockTransform, 12), DXF_REAL_ARRAY(40, r.clipTransform, 12));
+using Boundary = DxfListOf<R, Point2, DxfMember<&R::boundary>, boundary::kFields, 70>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbFilter", {}}, {"AcDbSpatialFilter", kFields, &Boundary::kList, true}};
+bool distancesOnlyOfClipsOn(const R& r, const DxfField<R>& field, int16_t) {
+    if (field.name == "frontDistance") return r.frontClipOn != 0;
+    if (field.name == "backDistance") return r.backClipOn != 0;
+    return true;
+}
+} // namespace spatialfilter
+
+// An XRECORD's data: groups of every code that a group item holds, from 2000 on after the
+// cloning flag (280), kept as items in their order.
+namespace xrecord {
+using R = XrecordBody;
+constexpr DxfField<R> kFields[] = {DXF_SHORT(280, r.cloning)};
+bool cloningFrom2000(const R&, const DxfField<R>&, int16_t version) { return version >= kVersionAC1015; }
+void store(R& r, std::vector<GroupItem>&& items) {
+    OpenStream* out = r.data.create(4096) ? dbStreamOpenWrite(r.data.get()) : nullptr;
+    for (const GroupItem& item : items) dbWriteGroupItem(out, item);
+    dbStreamCloseWrite(out);
+}
+std::vector<GroupItem> load(const R& r) {
+    std::vector<GroupItem> items;
+    OpenStream* in = r.data ? dbStreamOpenRead(r.data.get()) : nullptr;
+    for (GroupItem item; in && dbReadGroupItem(in, item);) items.push_back(item);
+    dbStreamCloseRead(in);
+    return items;
+}
+constexpr DxfGroupStream<R> kData{[](uint16_t code) { return dbGroupItemForm(code) != GroupForm::None; }, store, load,
+                                  true};
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbXrecord", kFields, nullptr, false, &kData}};
+} // namespace xrecord
+
+// A proxy: its classes, the data's bits, then the handles of the objects it refers to, each
+// under the code of its kind of reference, up to the 94 that ends them.
+namespace proxy {
+using R = ProxyObjectBody;
+// The class of the proxied object: classes of a drawing are numbered from 500; 499 is the
+// number of proxy objects themselves and names no application class.
+int32_t applicationClass(const R& r) {
+    return r.applicationClassId != 0 ? r.applicationClassId : r.classNumber > kObjectOfClassData ? r.classNumber : 0;
+}
+constexpr DxfField<R> kFields[] = {
+    DXF_FIELD_RW(90, r.proxyClassId = g.longValue,
+                 g.longValue = r.proxyClassId != 0 ? r.proxyClassId : kObjectOfClassData),
+    DXF_FIELD_RW(91, r.applicationClassId = g.longValue, g.longValue = applicationClass(r)),
+    DXF_LONG(95, r.version),
+    DXF_SHORT(70, r.dataFormat),
+    DXF_MEMBER(93, r.dataBitCount, r.dataBitCount = uint32_t(g.longValue), g.longValue = int32_t(r.dataBitCount)),
+    DXF_FIELD_RW(310, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g)};
+bool classAndFormOfTheirVersions(const R& r, const DxfField<R>& field, int16_t version) {
+    if (field.code == 91) return applicationClass(r) != 0;
+    return (field.code != 95 && field.code != 70) || version >= kVersionAC1015;
+}
+bool takes(uint16_t code) { return code == 94 || (code >= 330 && code <= 369 && code % 10 == 0); }
+void store(R& r, std::vector<GroupItem>&& items) {
+    for (const GroupItem& item : items) {
+        if (item.code == 94) break;
+        r.references.push_back({item.handle, dxfObjectIdKind(item.code)});
+    }
+}
+std::vector<GroupItem> load(const R& r) {
+    std::vector<GroupItem> items(r.references.size() + 1);
+    for (size_t i = 0; i < r.references.size(); ++i) {
+        items[i].code = dxfObjectIdCode(r.references[i].kind);
+        items[i].handle = r.references[i].handle;
+    }
+    items.back().code = 94;
+    return items;
+}
+constexpr DxfGroupStream<R> kHandles{takes, store, load};
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbProxyObject", kFields, nullptr, false, &kHandles}};
+} // namespace proxy
 
 } // namespace
 
@@ -197,6 +301,14 @@ DXF_OBJECT_DESCRIPTION(dxfDictionaryWithDefaultDescription, DictionaryWithDefaul
                        dictionarywdflt::kParts)
 DXF_OBJECT_DESCRIPTION(dxfLayerIndexDescription, LayerIndexBody, ClassKind::LayerIndex, "LAYER_INDEX", kVersionAC1014,
                        layerindex::kParts)
+DXF_OBJECT_DESCRIPTION(dxfXrecordDescription, XrecordBody, ClassKind::Xrecord, "XRECORD", kVersionAC1012,
+                       xrecord::kParts, 0, xrecord::cloningFrom2000)
+DXF_OBJECT_DESCRIPTION(dxfProxyObjectDescription, ProxyObjectBody, ClassKind{}, "ACAD_PROXY_OBJECT", kVersionAC1014,
+                       proxy::kParts, kObjectOfClassData, proxy::classAndFormOfTheirVersions)
+DXF_OBJECT_DESCRIPTION(dxfSpatialIndexDescription, SpatialIndexBody, ClassKind::SpatialIndex, "SPATIAL_INDEX",
+                       kVersionAC1014, spatialindex::kParts)
+DXF_OBJECT_DESCRIPTION(dxfSpatialFilterDescription, SpatialFilterBody, ClassKind::SpatialFilter, "SPATIAL_FILTER",
+                       kVersionAC1014, spatialfilter::kParts, 0, spatialfilter::distancesOnlyOfClipsOn)
 DXF_OBJECT_DESCRIPTION(dxfIdBufferDescription, IdBufferBody, ClassKind::IdBuffer, "IDBUFFER", kVersionAC1014,
                        idbuffer::kParts)
 DXF_OBJECT_DESCRIPTION(dxfSortentsTableDescription, SortentsTableBody, ClassKind::SortentsTable, "SORTENTSTABLE",

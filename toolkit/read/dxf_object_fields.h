@@ -3,22 +3,46 @@
 // under it in file order, then a list part when it has one. The reader stores a group through the part of the last marker read
 // (before any marker, through the last part: the object's own class); the writer writes the
 // parts in order, each marker followed by its fields. One description serves both.
+// A code a part has more than once (a matrix under 40) fills its entries in turn: the reader
+// takes the entry of the code that follows the last one it filled. A field the record's values
+// or the version leave out of the file is one that the description's `holds` refuses: the
+// reader passes it over for the next entry of its code, the writer leaves it out.
 #pragma once
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/object_record.h"
+#include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_fields.h"
 
 namespace tracemill {
+
+// A run of groups of any of its codes that a record keeps in the order they come (an XRECORD's
+// data, a proxy's handles), after its part's fields and list: the reader gives it, as a group
+// item, each group of its codes that no field or list of the part takes, and once it has one,
+// every later group of its codes first; at the object's end it stores them all. The writer
+// writes the items `load` gives, in order.
+template <class Body>
+struct DxfGroupStream {
+    bool (*takes)(uint16_t code);
+    void (*store)(Body&, std::vector<GroupItem>&& items);
+    std::vector<GroupItem> (*load)(const Body&);
+    // The stream is the rest of the object after the part's fields: every group that follows
+    // them, codes from 1000 on too up to an application name (1001), which starts the
+    // extended data.
+    bool rest = false;
+};
 
 template <class Body>
 struct DxfObjectPart {
     std::string_view marker;  // empty: the object has no marker
     std::span<const DxfField<Body>> fields;
-    const DxfList<Body>* list = nullptr;  // after the fields
+    const DxfList<Body>* list = nullptr;  // after the fields (before them when `listFirst`)
+    bool listFirst = false;
+    const DxfGroupStream<Body>* stream = nullptr;  // after the fields and the list
 };
 
 template <class Body>
@@ -29,6 +53,12 @@ struct DxfObjectDescription {
     int16_t firstVersion;
     std::span<const DxfObjectPart<Body>> parts;
     uint16_t type = 0;  // the type of a kind that is not a class (DICTIONARY, GROUP); 0 for a class's
+    // Whether the file of `version` holds the field for this record; null: every field always.
+    bool (*holds)(const Body&, const DxfField<Body>&, int16_t version) = nullptr;
+
+    bool has(const Body& body, const DxfField<Body>& field, int16_t version) const {
+        return !holds || holds(body, field, version);
+    }
 
     // The part a marker opens, null for a marker the object does not have.
     const DxfObjectPart<Body>* part(std::string_view marker) const {
@@ -45,6 +75,9 @@ struct DxfObjectDescription {
 const DxfObjectDescription<DictionaryBody>& dxfDictionaryDescription();
 const DxfObjectDescription<GroupBody>& dxfGroupDescription();
 const DxfObjectDescription<MlineStyleBody>& dxfMlineStyleDescription();
+// ACAD_PROXY_OBJECT (written as ACAD_ZOMBIE_OBJECT, its marker only, in "AC1012"); the
+// application class (91) is written when the record names one.
+const DxfObjectDescription<ProxyObjectBody>& dxfProxyObjectDescription();
 
 const DxfObjectDescription<DictionaryVarBody>& dxfDictionaryVarDescription();
 const DxfObjectDescription<DictionaryWithDefaultBody>& dxfDictionaryWithDefaultDescription();
@@ -63,6 +96,9 @@ const DxfObjectDescription<SortentsTableBody>& dxfSortentsTableDescription();
 const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription();
 const DxfObjectDescription<LayoutBody>& dxfLayoutDescription();
 const DxfObjectDescription<WipeoutVariablesBody>& dxfWipeoutVariablesDescription();
+const DxfObjectDescription<SpatialIndexBody>& dxfSpatialIndexDescription();
+const DxfObjectDescription<XrecordBody>& dxfXrecordDescription();
+const DxfObjectDescription<SpatialFilterBody>& dxfSpatialFilterDescription();
 
 // Calls `visit` with the description of the kind; false when the kind has none.
 template <class Visit>
@@ -78,7 +114,8 @@ bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
            one(dxfSortentsTableDescription()) ||
            one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
            one(dxfWipeoutVariablesDescription()) || one(dxfDictionaryWithDefaultDescription()) ||
-           one(dxfLayerIndexDescription()) || one(dxfVbaProjectDescription());
+           one(dxfLayerIndexDescription()) || one(dxfVbaProjectDescription()) ||
+           one(dxfSpatialIndexDescription()) || one(dxfSpatialFilterDescription()) || one(dxfXrecordDescription());
 }
 
 } // namespace tracemill

@@ -50,8 +50,19 @@ public:
     int object();
 
 private:
-    // The next group below 1000 (extended data on the way is collected).
-    bool next() { return rdDxfNextRecordGroup(s_, d_, hasXData_, position_) != 0; }
+    // The next group below 1000 (extended data on the way is collected). While the object's
+    // stream takes codes from 1000 on, these are its groups up to an application name (1001).
+    bool next() {
+        if (extendedCodes_) {
+            position_ = rdDxfTell(s_);
+            if (!rdDxfNextGroup(s_)) return false;
+            if (g_.code != 1001) return true;
+            extendedCodes_ = false;
+            rdDxfAddXDataItem(s_, d_);
+            hasXData_ = 1;
+        }
+        return rdDxfNextRecordGroup(s_, d_, hasXData_, position_) != 0;
+    }
     void giveBack() { rdDxfSeek(s_, position_); }
     // Calls `each` for every group up to the next code 0 (given back).
     template <class Each>
@@ -72,10 +83,9 @@ private:
     // What a kind's description cannot say about reading a group: true when the hook took it.
     bool take(const auto&, const DxfGroup&) { return false; }
     bool take(MlineStyleBody& body, const DxfGroup& g);
-    int xrecord();
+    bool take(ProxyObjectBody& body, const DxfGroup& g);
+    GroupItem item();
     int dimAssoc();
-    int spatialFilter();
-    int proxy();
     int classData();
 
     Drawing& d_;
@@ -85,6 +95,7 @@ private:
     uint8_t& hasXData_;
     int64_t position_ = 0;
     std::string name_;
+    bool extendedCodes_ = false;
 };
 
 int ObjectReader::prologue() {
@@ -101,78 +112,6 @@ int ObjectReader::prologue() {
             return 1;
         }
     }
-}
-
-// A number of a group whose value the group reader keeps as text (420-469).
-template <class Number>
-Number numberOfText(const std::string& text) {
-    Number value{};
-    const char* begin = text.data();
-    while (begin < text.data() + text.size() && *begin == ' ') ++begin;
-    std::from_chars(begin, text.data() + text.size(), value);
-    return value;
-}
-
-int ObjectReader::xrecord() {
-    XrecordBody& body = o_.bodyAs<XrecordBody>();
-    if (!body.data.create(4096)) return 0;
-    OpenStream* out = dbStreamOpenWrite(body.data.get());
-    if (!out) return 0;
-    // From 2000 on the record's first group after its subclass marker is the cloning flag (280);
-    // any later 280, and every 280 of an older file, is data. Groups from 1000 on are data too
-    // (a record may hold them) until an application name (1001) starts the extended data.
-    bool inData = false;
-    bool inXData = false;
-    const bool hasCloning = d_.versionIndex >= kVersionAC1015;
-    auto nextRaw = [&] {
-        position_ = rdDxfTell(s_);
-        return rdDxfNextGroup(s_) != 0;
-    };
-    int read = 0;
-    while (nextRaw()) {
-        const uint16_t c = g_.code;
-        if (c == 0) {
-            giveBack();
-            read = 1;
-            break;
-        }
-        if (c >= 1000 && (inXData || c == 1001)) {
-            inXData = true;
-            rdDxfAddXDataItem(s_, d_);
-            hasXData_ = 1;
-            continue;
-        }
-        if (!inData && c == 100) continue;  // the subclass marker
-        const bool atStart = !inData;
-        inData = true;
-        if (atStart && hasCloning && c == 280) {
-            body.cloning = g_.shortValue;
-            continue;
-        }
-        GroupItem item;
-        item.code = c;
-        const bool typed = dxfValueType(c) != DxfValueType::Text;
-        switch (dbGroupItemForm(c)) {
-        case GroupForm::Text: item.text = g_.text; break;
-        case GroupForm::Point:
-            item.point.x = g_.real;
-            item.point.y = nextRaw() ? g_.real : 0.0;
-            item.point.z = nextRaw() ? g_.real : 0.0;
-            break;
-        case GroupForm::Real: item.real = typed ? g_.real : numberOfText<double>(g_.text); break;
-        case GroupForm::Int16: item.int16 = g_.shortValue; break;
-        case GroupForm::Int32: item.int32 = typed ? g_.longValue : numberOfText<int32_t>(g_.text); break;
-        case GroupForm::Binary:
-            item.binary = dbHexToBytes(g_.text);
-            if (item.binary.size() > kGroupItemMaxBinary) item.binary.resize(kGroupItemMaxBinary);
-            break;
-        case GroupForm::Handle: item.handle = g_.handle; break;
-        case GroupForm::None: continue;  // no group item of that code
-        }
-        dbWriteGroupItem(out, item);
-    }
-    dbStreamCloseWrite(out);
-    return finish(read);
 }
 
 int ObjectReader::dimAssoc() {
@@ -224,22 +163,88 @@ int ObjectReader::dimAssoc() {
 
 // Groups before the first subclass marker belong to the object's own class (the last part); a
 // marker the object does not have leaves the part as it was. A part's list follows its fields:
-// once an element has started, a code of both (an MLINESTYLE's colour) is the element's.
+// once an element has started, a code of both (an MLINESTYLE's colour) is the element's. A code
+// the part has more than once goes to its next entry after the one filled last that the record
+// holds.
 template <class Body>
 int ObjectReader::described(const DxfObjectDescription<Body>& description) {
     Body& body = o_.bodyAs<Body>();
     const DxfObjectPart<Body>* part = &description.parts.back();
     bool inList = false;
+    size_t next = 0;
+    const DxfGroupStream<Body>* stream = nullptr;
+    for (const DxfObjectPart<Body>& p : description.parts) stream = p.stream ? p.stream : stream;
+    std::vector<GroupItem> items;
+    extendedCodes_ = stream && stream->rest;
     auto bytesLeft = [&] { return s_.fileLength - rdDxfTell(s_); };
-    return finish(untilNextObject([&](const DxfGroup& g) {
-        if (g.code == 100) {
+    auto held = [&](const DxfField<Body>& field) { return description.has(body, field, d_.versionIndex); };
+    const int read = untilNextObject([&](const DxfGroup& g) {
+        const bool streaming = !items.empty() || (part->stream && part->stream->rest && next >= part->fields.size());
+        if (streaming && stream->takes(g.code)) {
+            items.push_back(item());
+        } else if (g.code == 100) {
             if (const DxfObjectPart<Body>* marked = description.part(g.text)) part = marked;
             inList = false;
+            next = 0;
         } else if (!take(body, g) && !(inList && part->list->store(body, g, bytesLeft()))) {
-            if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code)) field->store(body, g);
-            else if (part->list) inList = part->list->store(body, g, bytesLeft());
+            if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code, next, held)) {
+                field->store(body, g);
+                next = size_t(field - part->fields.data()) + 1;
+            } else {
+                inList = part->list && part->list->store(body, g, bytesLeft());
+                if (!inList && part->stream && part->stream->takes(g.code)) items.push_back(item());
+            }
         }
-    }));
+    });
+    extendedCodes_ = false;
+    if (stream) stream->store(body, std::move(items));
+    return finish(read);
+}
+
+// The group in hand as a group item: a point takes the next two groups as its y and z; a
+// number of a code the group reader keeps as text (420-469) is read from the text.
+GroupItem ObjectReader::item() {
+    auto number = [](const std::string& text, auto value) {
+        const char* begin = text.data();
+        while (begin < text.data() + text.size() && *begin == ' ') ++begin;
+        std::from_chars(begin, text.data() + text.size(), value);
+        return value;
+    };
+    auto nextRaw = [&] {
+        position_ = rdDxfTell(s_);
+        return rdDxfNextGroup(s_) != 0;
+    };
+    GroupItem item;
+    item.code = g_.code;
+    const bool typed = dxfValueType(g_.code) != DxfValueType::Text;
+    switch (dbGroupItemForm(g_.code)) {
+    case GroupForm::Text: item.text = g_.text; break;
+    case GroupForm::Point:
+        item.point.x = g_.real;
+        item.point.y = nextRaw() ? g_.real : 0.0;
+        item.point.z = nextRaw() ? g_.real : 0.0;
+        break;
+    case GroupForm::Real: item.real = typed ? g_.real : number(g_.text, 0.0); break;
+    case GroupForm::Int16: item.int16 = g_.shortValue; break;
+    case GroupForm::Int32: item.int32 = typed ? g_.longValue : number(g_.text, int32_t(0)); break;
+    case GroupForm::Binary:
+        item.binary = dbHexToBytes(g_.text);
+        if (item.binary.size() > kGroupItemMaxBinary) item.binary.resize(kGroupItemMaxBinary);
+        break;
+    case GroupForm::Handle: item.handle = g_.handle; break;
+    case GroupForm::None: break;
+    }
+    return item;
+}
+
+// A proxy's application class names a class of the drawing when the drawing has a class of
+// that number.
+bool ObjectReader::take(ProxyObjectBody& body, const DxfGroup& g) {
+    if (g.code != 91) return false;
+    body.applicationClassId = g.longValue;
+    const uint16_t number = uint16_t(g.longValue);
+    if (dbClassNameByNumber(d_.classes, number)) body.classNumber = number;
+    return true;
 }
 
 // An element's linetype by its name: by layer, by block, or the position of the linetype of
@@ -264,76 +269,6 @@ bool ObjectReader::take(MlineStyleBody& body, const DxfGroup& g) {
     return true;
 }
 
-int ObjectReader::spatialFilter() {
-    SpatialFilterBody& body = o_.bodyAs<SpatialFilterBody>();
-    int32_t points = 0;
-    bool frontDistance = false;
-    size_t matrix = 0;
-    return finish(untilNextObject([&](const DxfGroup& g) {
-        switch (g.code) {
-        case 70: points = g.shortValue; break;
-        case 10:
-            if (int32_t(body.boundary.size()) < points) {
-                const Point3 p = rdDxfReadPoint(s_, 10);
-                body.boundary.push_back({p.x, p.y});
-            }
-            break;
-        case 210: body.normal.x = g.real; break;
-        case 220: body.normal.y = g.real; break;
-        case 230: body.normal.z = g.real; break;
-        case 11: body.origin.x = g.real; break;
-        case 21: body.origin.y = g.real; break;
-        case 31: body.origin.z = g.real; break;
-        case 71: body.displayBoundary = g.shortValue; break;
-        case 72:
-            body.frontClipOn = g.shortValue;
-            frontDistance = g.shortValue != 0;
-            break;
-        case 73: body.backClipOn = g.shortValue; break;
-        case 41: body.backDistance = g.real; break;
-        case 40:
-            if (frontDistance) {
-                body.frontDistance = g.real;
-                frontDistance = false;
-            } else if (matrix < 12) {
-                body.inverseBlockTransform[matrix++] = g.real;
-            } else if (matrix < 24) {
-                body.clipTransform[matrix++ - 12] = g.real;
-            }
-            break;
-        default: break;
-        }
-    }));
-}
-
-int ObjectReader::proxy() {
-    ProxyObjectBody& body = o_.bodyAs<ProxyObjectBody>();
-    bool handles = true;
-    return finish(untilNextObject([&](const DxfGroup& g) {
-        switch (g.code) {
-        case 90: body.proxyClassId = g.longValue; break;
-        case 91: {
-            body.applicationClassId = g.longValue;
-            const uint16_t number = uint16_t(g.longValue);
-            if (dbClassNameByNumber(d_.classes, number)) body.classNumber = number;
-            break;
-        }
-        case 93: body.dataBitCount = uint32_t(g.longValue); break;
-        case 310: dxfAppendHexChunk(body.data, g.text); break;
-        case 95: body.version = g.longValue; break;
-        case 70: body.dataFormat = g.shortValue; break;
-        case 94: handles = false; break;
-        case 330:
-        case 340:
-        case 350:
-        case 360:
-            if (handles) body.references.push_back({g.handle, uint8_t((g.code - 320) / 10)});
-            break;
-        default: break;
-        }
-    }));
-}
-
 int ObjectReader::classData() {
     ProxyObjectBody& body = o_.bodyAs<ProxyObjectBody>();
     ClassEntry entry;
@@ -353,7 +288,7 @@ int ObjectReader::classData() {
 
 int ObjectReader::object() {
     const std::string& n = name_;
-    if (isProxyName(n)) return proxy();
+    if (isProxyName(n)) return described(dxfProxyObjectDescription());
     ClassKind kind;
     if (!dbClassKindByDxfName(n, kind) || dbClassKindIsEntity(kind) || !dbIsClassNumber(o_.header.type) ||
         o_.body.holds<ProxyObjectBody>()) {
@@ -362,26 +297,7 @@ int ObjectReader::object() {
     int read = 0;
     if (dxfVisitObjectDescription(kind, [&](const auto& description) { read = described(description); })) return read;
     switch (kind) {
-    case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    case ClassKind::SpatialFilter: return spatialFilter();
-    case ClassKind::SpatialIndex: {
-        SpatialIndexBody& body = o_.bodyAs<SpatialIndexBody>();
-        size_t reals = 0;  // the first 40 is the time stamp, the six after it the extents
-        return finish(untilNextObject([&](const DxfGroup& g) {
-            if (g.code == 40 && reals == 0) {
-                const HeaderDate date = dbHeaderDateFromDxf(g.real);
-                body.timeStamp1 = int32_t(date.day);
-                body.timeStamp2 = int32_t(date.milliseconds);
-            } else if (g.code == 40 && reals <= body.extents.size()) {
-                body.extents[reals - 1] = g.real;
-            }
-            if (g.code == 40) ++reals;
-            if (g.code == 330) body.reference = g.handle;
-            if (g.code == 90) body.furtherBitCount = uint32_t(g.longValue);
-            if (g.code == 310) dxfAppendHexChunk(body.data, g.text);
-        }));
-    }
     default: return classData();
     }
 }

@@ -176,6 +176,10 @@ TEST_F(DxfFieldNames, ObjectEntriesAreNamedAsTheDumpPrintsThem) {
     object(dxfPlaceholderDescription);
     object(dxfRasterVariablesDescription);
     object(dxfSortentsTableDescription);
+    object(dxfSpatialIndexDescription);
+    object(dxfSpatialFilterDescription);
+    object(dxfXrecordDescription);
+    object(dxfProxyObjectDescription);
     object(dxfPlotSettingsDescription);
     object(dxfLayoutDescription);
     object(dxfWipeoutVariablesDescription);

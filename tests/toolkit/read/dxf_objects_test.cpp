@@ -81,6 +81,79 @@ TEST_F(DxfObjectsTest, XrecordsKeepTheirGroupsAsItems) {
     EXPECT_TRUE(xrecord.header.xdata) << "the 1001/1071 groups";
 }
 
+// The data is the rest of the record after the cloning flag: a second 280 and a later subclass
+// marker are data, and so are groups from 1000 on up to an application name.
+TEST_F(DxfObjectsTest, XrecordDataIsEveryGroupAfterTheCloningFlag) {
+    DxfGroups objects = kRoot;
+    objects.insert(objects.end(), {
+        {0, "XRECORD"}, {5, "E"}, {330, "C"}, {100, "AcDbXrecord"}, {280, "1"}, {280, "9"}, {100, "Mine"},
+        {1000, "in data"}, {1001, "APP"}, {1000, "extended"},
+    });
+    DrawingPtr drawing = loadText(dxfDrawing("AC1015", {{"OBJECTS", objects}}));
+    ASSERT_TRUE(drawing) << dbGetError();
+    const XrecordBody body = objectOf(*drawing, 0xE).bodyAs<XrecordBody>();
+    EXPECT_EQ(body.cloning, 1);
+    std::vector<GroupItem> items;
+    OpenStream* in = dbStreamOpenRead(body.data.get());
+    for (GroupItem item; in && dbReadGroupItem(in, item);) items.push_back(item);
+    dbStreamCloseRead(in);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].int16, 9);
+    EXPECT_EQ(items[1].text, "Mine");
+    EXPECT_EQ(items[2].text, "in data");
+}
+
+// A code a record has more than once fills its fields in turn; a distance is there only when its
+// clip is on; a boundary count is a hint, the points are those the file gives.
+TEST_F(DxfObjectsTest, SpatialObjectsFillRepeatedCodesInTurn) {
+    struct Case {
+        const char* name;
+        DxfGroups clip;  // 72 ... 41
+        double frontDistance, backDistance, firstInverse;
+    };
+    const Case cases[] = {
+        {"both clips on", {{72, "1"}, {40, "5"}, {73, "1"}, {41, "6"}}, 5, 6, 100},
+        {"front clip off", {{72, "0"}, {73, "1"}, {41, "6"}}, 0, 6, 100},
+        {"no clip", {{72, "0"}, {73, "0"}}, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        DxfGroups objects = kRoot;
+        objects.insert(objects.end(), {{0, "SPATIAL_FILTER"}, {5, "E"}, {330, "C"}, {100, "AcDbFilter"},
+                                       {100, "AcDbSpatialFilter"}, {70, "32767"}, {10, "1"}, {20, "2"}, {10, "3"},
+                                       {20, "4"}, {10, "5"}, {20, "6"}, {210, "0"}, {220, "0"}, {230, "1"},
+                                       {11, "7"}, {21, "8"}, {31, "9"}, {71, "1"}});
+        objects.insert(objects.end(), c.clip.begin(), c.clip.end());
+        for (int i = 0; i < 24; ++i) objects.push_back({40, std::to_string(100 + i)});
+        objects.insert(objects.end(), {{0, "SPATIAL_INDEX"}, {5, "F"}, {330, "C"}, {100, "AcDbIndex"},
+                                       {40, "2451545.5"}, {100, "AcDbSpatialIndex"}, {40, "1"}, {40, "2"}, {40, "3"},
+                                       {40, "4"}, {40, "5"}, {40, "6"}, {90, "7"}, {330, "2A"}, {90, "2"},
+                                       {310, "ABCD"}, {1, "END ACDBSPATIALINDEX BINARY DATA"}});
+        const DxfGroups classes = {
+            {0, "CLASS"}, {1, "SPATIAL_FILTER"}, {2, "AcDbSpatialFilter"}, {3, "ObjectDBX Classes"}, {90, "0"},
+            {280, "0"},   {281, "0"},           {0, "CLASS"},         {1, "SPATIAL_INDEX"},      {2, "AcDbSpatialIndex"},
+            {3, "ObjectDBX Classes"}, {90, "0"}, {280, "0"},           {281, "0"}};
+        DrawingPtr drawing = loadText(dxfDrawing("AC1015", {{"CLASSES", classes}, {"OBJECTS", objects}}));
+        ASSERT_TRUE(drawing) << c.name << ": " << dbGetError();
+        const SpatialFilterBody filter = objectOf(*drawing, 0xE).bodyAs<SpatialFilterBody>();
+        EXPECT_EQ(filter.boundary, (std::vector<Point2>{{1, 2}, {3, 4}, {5, 6}})) << c.name;
+        EXPECT_LT(filter.boundary.capacity(), 1024u) << c.name;
+        EXPECT_EQ(filter.origin, (Point3{7, 8, 9})) << c.name;
+        EXPECT_EQ(filter.frontDistance, c.frontDistance) << c.name;
+        EXPECT_EQ(filter.backDistance, c.backDistance) << c.name;
+        EXPECT_EQ(filter.inverseBlockTransform[0], c.firstInverse) << c.name;
+        EXPECT_EQ(filter.inverseBlockTransform[11], 111) << c.name;
+        EXPECT_EQ(filter.clipTransform[0], 112) << c.name;
+        EXPECT_EQ(filter.clipTransform[11], 123) << c.name;
+        const SpatialIndexBody index = objectOf(*drawing, 0xF).bodyAs<SpatialIndexBody>();
+        EXPECT_EQ(index.timeStamp1, 2451545);
+        EXPECT_EQ(index.timeStamp2, 43200000);
+        EXPECT_EQ(index.extents, (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(index.furtherBitCount, 7u) << "the data's size is a 90 of its own";
+        EXPECT_EQ(index.reference, Handle(0x2A));
+        EXPECT_EQ(index.data.size(), 2u);
+    }
+}
+
 TEST_F(DxfObjectsTest, LayoutsReadTheirPlotSettingsUpToTheNextSubclass) {
     DxfGroups objects = kRoot;
     objects.insert(objects.end(), {

@@ -44,11 +44,14 @@ int wrDxfFields(OutputContext& output, std::span<const DxfField<Record>> table, 
     return 1;
 }
 
-// Every entry of a table kept in file order (a record's description), each code of a point,
-// each group handed to `put` (which writes it, or leaves it out, as the record's kind wants).
-template <class Record, class Put>
-int wrDxfFieldsInFileOrder(std::span<const DxfField<Record>> table, const Record& record, Put&& put) {
+// Every entry of a table kept in file order (a record's description) that `keep` keeps (all
+// by default), each code of a point, each group handed to `put` (which writes it, or leaves it
+// out, as the record's kind wants).
+template <class Record, class Put, class Keep = bool (*)(const DxfField<Record>&)>
+int wrDxfFieldsInFileOrder(std::span<const DxfField<Record>> table, const Record& record, Put&& put,
+                           Keep&& keep = [](const DxfField<Record>&) { return true; }) {
     for (const DxfField<Record>& field : table) {
+        if (!keep(field)) continue;
         for (uint16_t axis = 0; axis < field.axes; ++axis) {
             DxfGroup group;
             group.code = uint16_t(field.code + 10 * axis);

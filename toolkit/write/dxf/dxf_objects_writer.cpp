@@ -69,7 +69,7 @@ private:
 
     bool entryWritten(const DictionaryEntry& entry) const;
     int byClass(ClassKind kind);
-    int xrecord();
+    int item(const GroupItem& item);
     int dimAssoc();
     template <class Body>
     int described(const DxfObjectDescription<Body>& description);
@@ -85,12 +85,26 @@ private:
     bool keep(const DictionaryWithDefaultBody& body, size_t index, std::vector<DxfGroup>&) {
         return entryWritten(body.entries[index]);
     }
-    int put(const LayerIndexBody& body, const DxfGroup& group) {
-        return group.code == 40 ? date(40, body.timeStamp1, body.timeStamp2) : wrDxfGroupValue(o_, group);
+    // An index's time stamp (its AcDbIndex part's 40) is a date group; a stream of bytes is
+    // written in chunks of 127.
+    template <class Body>
+    int put(const Body& body, const DxfGroup& group)
+        requires requires { body.timeStamp1; } || requires { body.data.bytes(); }
+    {
+        if constexpr (requires { body.timeStamp1; }) {
+            if (group.code == 40 && part_ == "AcDbIndex") return date(40, body.timeStamp1, body.timeStamp2);
+        }
+        if constexpr (requires { body.data.bytes(); }) {
+            if (group.code == 310) return wrDxfBinaryChunks(o_, 310, body.data.bytes(), 127);
+        }
+        return wrDxfGroupValue(o_, group);
     }
-    int put(const VbaProjectBody& body, const DxfGroup& group) {
-        return group.code == 310 ? wrDxfBinaryChunks(o_, 310, body.data.bytes(), 127) : wrDxfGroupValue(o_, group);
+    // Whether the writer writes a field the record holds: by default every one.
+    template <class Body>
+    bool writes(const Body&, const DxfField<Body>&) {
+        return true;
     }
+    bool writes(const SpatialIndexBody& body, const DxfField<SpatialIndexBody>& field);
     int storedGroups(const ProxyObjectBody& body);
     int proxyObject();
 
@@ -100,6 +114,7 @@ private:
     const ObjectHeader& h_;
     int16_t v_;
     bool xdataAtEnd_ = false;
+    std::string_view part_;  // the marker of the part being written
 };
 
 int ObjectWriter::head(std::string_view name, std::string_view marker, bool xdataAtEnd) {
@@ -146,6 +161,13 @@ bool ObjectWriter::keep(const DictionaryBody& body, size_t index, std::vector<Dx
     return true;
 }
 
+// A reference is written when there is one; the index data is the drawing's own version's, and
+// without any there is no block of it, so a file read back writes what it was written from.
+bool ObjectWriter::writes(const SpatialIndexBody& body, const DxfField<SpatialIndexBody>& field) {
+    if (field.name == "reference") return !body.reference.isNull();
+    return field.name != "data" || (d_.versionIndex == v_ && body.data.size() != 0);
+}
+
 // The name and the elements' linetypes are symbol names; an element's linetype is named by its
 // position in the linetype table (or by layer, by block).
 int ObjectWriter::put(const MlineStyleBody&, const DxfGroup& group) {
@@ -164,31 +186,20 @@ int ObjectWriter::put(const MlineStyleBody&, const DxfGroup& group) {
     return wrDxfSymbolName(d_, o_, 6, linetype, index, wrSymbolNameLimit());
 }
 
-int ObjectWriter::xrecord() {
-    const auto* body = r_.body.getIf<XrecordBody>();
-    if (!head("XRECORD", "AcDbXrecord", false)) return 0;
-    if (v_ >= kVersionAC1015 && !wrDxfInt16(o_, 280, body ? body->cloning : 0)) return 0;
-    if (body && body->data) {
-        OpenStream* in = dbStreamOpenRead(body->data.get());
-        GroupItem item;
-        int ok = 1;
-        while (ok && in && dbReadGroupItem(in, item)) {
-            const uint16_t c = item.code;
-            switch (dbGroupItemForm(c)) {
-            case GroupForm::Text: ok = wrDxfEscapedString(o_, c, item.text, o_.header.dwgcodepage); break;
-            case GroupForm::Point: ok = point3(c, item.point); break;
-            case GroupForm::Int16: ok = wrDxfInt16(o_, c, item.int16); break;
-            case GroupForm::Int32: ok = wrDxfInt32(o_, c, item.int32); break;
-            case GroupForm::Real: ok = wrDxfDouble(o_, c, item.real); break;
-            case GroupForm::Binary: ok = wrDxfBinaryChunk(o_, c, item.binary); break;
-            case GroupForm::Handle: ok = wrDxfHandle(o_, c, item.handle); break;
-            case GroupForm::None: break;
-            }
-        }
-        if (in) dbStreamCloseRead(in);
-        if (!ok) return 0;
+// A group item of a stream as the groups of its code: a point's three axes, a text escaped.
+int ObjectWriter::item(const GroupItem& item) {
+    const uint16_t c = item.code;
+    switch (dbGroupItemForm(c)) {
+    case GroupForm::Text: return wrDxfEscapedString(o_, c, item.text, o_.header.dwgcodepage);
+    case GroupForm::Point: return point3(c, item.point);
+    case GroupForm::Int16: return wrDxfInt16(o_, c, item.int16);
+    case GroupForm::Int32: return wrDxfInt32(o_, c, item.int32);
+    case GroupForm::Real: return wrDxfDouble(o_, c, item.real);
+    case GroupForm::Binary: return wrDxfBinaryChunk(o_, c, item.binary);
+    case GroupForm::Handle: return wrDxfHandle(o_, c, item.handle);
+    case GroupForm::None: break;
     }
-    return xdata();
+    return 1;
 }
 
 int ObjectWriter::dimAssoc() {
@@ -232,20 +243,7 @@ int ObjectWriter::storedGroups(const ProxyObjectBody& body) {
 
 int ObjectWriter::proxyObject() {
     if (v_ == kVersionAC1012) return head("ACAD_ZOMBIE_OBJECT", "AcDbZombieObject", true);
-    const auto* bp = r_.body.getIf<ProxyObjectBody>();
-    const ProxyObjectBody empty;
-    const ProxyObjectBody& b = bp ? *bp : empty;
-    // The class of the proxied object: classes of a drawing are numbered from 500; 499 is the
-    // number of proxy objects themselves and names no application class.
-    const int32_t applicationClass = b.applicationClassId != 0                ? b.applicationClassId
-                                     : b.classNumber > kObjectOfClassData ? b.classNumber
-                                                                          : 0;
-    const int32_t proxyClass = b.proxyClassId != 0 ? b.proxyClassId : kObjectOfClassData;
-    if (!head("ACAD_PROXY_OBJECT", "AcDbProxyObject", false) || !wrDxfInt32(o_, 90, proxyClass)) return 0;
-    if (applicationClass != 0 && !wrDxfInt32(o_, 91, applicationClass)) return 0;
-    if (v_ >= kVersionAC1015 && (!wrDxfInt32(o_, 95, b.version) || !wrDxfInt16(o_, 70, b.dataFormat))) return 0;
-    return wrDxfInt32(o_, 93, int32_t(b.dataBitCount)) && wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) &&
-           DxfObjectIdListWriter(o_, b.references) && wrDxfInt32(o_, 94, 0) && xdata();
+    return described(dxfProxyObjectDescription());
 }
 
 // The parts in order, each marker followed by its fields; an object without its body is
@@ -258,70 +256,35 @@ int ObjectWriter::described(const DxfObjectDescription<Body>& description) {
     for (const DxfObjectPart<Body>& part : description.parts) {
         const bool first = &part == &description.parts.front();
         if (first ? !head(description.name, part.marker, true) : !wrDxfString(o_, 100, part.marker)) return 0;
+        part_ = part.marker;
         auto write = [&](const DxfGroup& group) { return put(body, group); };
-        if (!wrDxfFieldsInFileOrder(part.fields, body, write)) return 0;
-        if (part.list && part.list->countCode && !write(dxfCountGroup(part.list->countCode, part.list->size(body))))
-            return 0;
-        if (part.list &&
-            !wrDxfListInFileOrder(
-                *part.list, body,
-                [&](size_t index, std::vector<DxfGroup>& groups) { return keep(body, index, groups); }, write)) {
-            return 0;
+        auto fields = [&] {
+            return wrDxfFieldsInFileOrder(part.fields, body, write, [&](const DxfField<Body>& field) {
+                return description.has(body, field, v_) && writes(body, field);
+            });
+        };
+        auto list = [&] {
+            return !part.list ||
+                   ((!part.list->countCode || write(dxfCountGroup(part.list->countCode, part.list->size(body)))) &&
+                    wrDxfListInFileOrder(
+                        *part.list, body,
+                        [&](size_t index, std::vector<DxfGroup>& groups) { return keep(body, index, groups); }, write));
+        };
+        if (!(part.listFirst ? list() && fields() : fields() && list())) return 0;
+        if (!part.stream) continue;
+        for (const GroupItem& groups : part.stream->load(body)) {
+            if (!item(groups)) return 0;
         }
     }
     return 1;
 }
 
 int ObjectWriter::byClass(ClassKind kind) {
-    const ObjectBody& body = r_.body;
     int written = 0;
     if (dxfVisitObjectDescription(kind, [&](const auto& description) { written = described(description); }))
         return written;
     switch (kind) {
-    case ClassKind::Xrecord: return xrecord();
     case ClassKind::DimAssoc: return dimAssoc();
-    case ClassKind::SpatialFilter: {
-        const auto* bp = body.getIf<SpatialFilterBody>();
-        const SpatialFilterBody b = bp ? *bp : SpatialFilterBody{};
-        if (!head("SPATIAL_FILTER", "AcDbFilter", true) || !wrDxfString(o_, 100, "AcDbSpatialFilter") ||
-            !wrDxfInt16(o_, 70, int16_t(b.boundary.size()))) {
-            return 0;
-        }
-        for (const Point2& p : b.boundary) {
-            if (!point2(10, p)) return 0;
-        }
-        if (!point3(210, b.normal) || !point3(11, b.origin) || !wrDxfInt16(o_, 71, b.displayBoundary) ||
-            !wrDxfInt16(o_, 72, b.frontClipOn)) {
-            return 0;
-        }
-        if (b.frontClipOn && !wrDxfDouble(o_, 40, b.frontDistance)) return 0;
-        if (!wrDxfInt16(o_, 73, b.backClipOn)) return 0;
-        if (b.backClipOn && !wrDxfDouble(o_, 41, b.backDistance)) return 0;
-        for (const auto* matrix : {&b.inverseBlockTransform, &b.clipTransform}) {
-            for (double value : *matrix) {
-                if (!wrDxfDouble(o_, 40, value)) return 0;
-            }
-        }
-        return 1;
-    }
-    case ClassKind::SpatialIndex: {
-        const auto* bp = body.getIf<SpatialIndexBody>();
-        const SpatialIndexBody& b = bp ? *bp : SpatialIndexBody{};
-        if (!head("SPATIAL_INDEX", "AcDbIndex", true) || !date(40, b.timeStamp1, b.timeStamp2) ||
-            !wrDxfString(o_, 100, "AcDbSpatialIndex")) {
-            return 0;
-        }
-        for (double extent : b.extents) {
-            if (!wrDxfDouble(o_, 40, extent)) return 0;
-        }
-        if (!wrDxfInt32(o_, 90, int32_t(b.furtherBitCount))) return 0;
-        if (!b.reference.isNull() && !wrDxfHandle(o_, 330, b.reference)) return 0;
-        // The index data is the drawing's own version's; without any there is no block of it,
-        // so a file read back writes what it was written from.
-        if (d_.versionIndex != v_ || b.data.size() == 0) return 1;
-        return wrDxfInt32(o_, 90, int32_t(b.data.size())) && wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) &&
-               wrDxfString(o_, 1, "END ACDBSPATIALINDEX BINARY DATA");
-    }
     default: return proxyObject();
     }
 }
@@ -388,7 +351,6 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     if (dxfVisitObjectDescription(kind, [&](const auto& description) { firstVersion = description.firstVersion; }))
         return version >= firstVersion;
     switch (kind) {
-    case ClassKind::Xrecord:
     case ClassKind::DimAssoc: return true;
     default: return version >= kVersionAC1014;
     }

@@ -9,6 +9,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dwg_bit_block.h"
+#include "toolkit/read/dxf_bit_data.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 
 namespace tracemill {
@@ -30,15 +31,9 @@ size_t pieceLength(std::string_view text, size_t limit, int codePage, bool allow
 
 } // namespace
 
-int wrObjectIdCode(uint8_t kind) {
-    if (kind == 0) kind = 3;
-    if (kind > 4) return 330;
-    return (kind + 32) * 10;
-}
-
 int DxfObjectIdListWriter(OutputContext& output, std::span<const ObjectReference> references) {
     for (const ObjectReference& reference : references) {
-        if (!wrDxfHandle(output, wrObjectIdCode(reference.kind), reference.handle)) return 0;
+        if (!wrDxfHandle(output, dxfObjectIdCode(reference.kind), reference.handle)) return 0;
     }
     return 1;
 }

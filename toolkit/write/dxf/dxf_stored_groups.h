@@ -33,6 +33,5 @@ int DxfMTextContentsWriter(OutputContext& output, std::string_view text, int cod
 // One handle group per reference: 330, 340, 350, 360 by the reference's kind (1 to 4; 0 as
 // 3; any other kind 330).
 int DxfObjectIdListWriter(OutputContext& output, std::span<const ObjectReference> references);
-int wrObjectIdCode(uint8_t kind);
 
 } // namespace tracemill

@@ -32,6 +32,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/header_block.h"
+#include "toolkit/core/hex_text.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/xdata_items.h"
@@ -255,6 +256,9 @@ constexpr UncomparedField kUncomparedFields[] = {
     // Objects (named by their kind, not by the "OBJECT" their dump lines begin with).
     {"DICTIONARY", "hardOwner", kVersionAC1015},
     {"DICTIONARY", "cloning", kVersionAC1015},
+    {"XRECORD", "cloning", kVersionAC1015},
+    {"ACAD_PROXY_OBJECT", "version", kVersionAC1015},
+    {"ACAD_PROXY_OBJECT", "dataFormat", kVersionAC1015},
 };
 
 bool fieldNotCompared(std::string_view kind, std::string_view field, int16_t version) {
@@ -903,6 +907,28 @@ Handle listHandle(Drawing* drawing, uint16_t code) {
     return line.header.handle;
 }
 
+// A group item of `code` with a generated value of its form (a handle names a record, as a list
+// element's does).
+GroupItem generatedItem(Drawing* drawing, uint16_t code, Rng& rng) {
+    const DxfGroup g = generatedGroup(code, rng);
+    GroupItem item;
+    item.code = code;
+    switch (dbGroupItemForm(code)) {
+    case GroupForm::Text: item.text = "V" + std::to_string(rng() % 100000); break;
+    case GroupForm::Point: item.point = {generatedGroup(10, rng).real, generatedGroup(10, rng).real, g.real}; break;
+    case GroupForm::Int16: item.int16 = g.shortValue; break;
+    case GroupForm::Int32: item.int32 = g.longValue; break;
+    case GroupForm::Real: item.real = g.real; break;
+    case GroupForm::Binary: item.binary = dbHexToBytes(generatedGroup(310, rng).text); break;
+    case GroupForm::Handle: item.handle = listHandle(drawing, code); break;
+    case GroupForm::None: break;
+    }
+    return item;
+}
+
+// Codes of every value form, among them some from 1000 on (an XRECORD's data holds them).
+constexpr uint16_t kStreamCodes[] = {1, 10, 40, 70, 90, 280, 310, 330, 340, 350, 360, 1000, 1040, 1070, 1071};
+
 template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*description)()) {
     const DxfObjectDescription<Body>& d = description();
     return {d.name.data(), d.kind, d.type, d.firstVersion, [description](Drawing* drawing, ObjectRecord& object, Rng& rng) {
@@ -919,6 +945,16 @@ template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*
                     }
                     ASSERT_GT(part.list->size(body), 0u);
                 }
+                // A stream of none, one or several items of the codes it takes.
+                for (const DxfObjectPart<Body>& part : description().parts) {
+                    if (!part.stream) continue;
+                    std::vector<GroupItem> items;
+                    for (size_t i = 0, count = rng() % 3 == 0 ? rng() % 2 : 2 + rng() % 8; i < count; ++i) {
+                        const uint16_t code = kStreamCodes[rng() % std::size(kStreamCodes)];
+                        if (part.stream->takes(code)) items.push_back(generatedItem(drawing, code, rng));
+                    }
+                    part.stream->store(body, std::move(items));
+                }
             }};
 }
 
@@ -933,6 +969,8 @@ const ObjectCase kObjectCases[] = {
     objectCase(dxfLayerIndexDescription),
     objectCase(dxfVbaProjectDescription),
     objectCase(dxfMlineStyleDescription),
+    objectCase(dxfSpatialIndexDescription),     objectCase(dxfSpatialFilterDescription),
+    objectCase(dxfXrecordDescription),          objectCase(dxfProxyObjectDescription),
 };
 
 // The dump lines of the objects of the given handles, by handle.
