@@ -186,6 +186,7 @@ struct DxfList {
     // groups in sequence only, from its count or an element's first group up to the first group
     // it does not take (see `dxfInSequence`).
     bool inSequence = false;
+    uint16_t after = 0;  // an element's own list: the code of the field it follows; 0: the last
 };
 
 template <class Record>
@@ -251,23 +252,29 @@ constexpr bool dxfLayoutHasCode(const DxfLayout<Element>& layout, uint16_t code)
 }
 
 // An element's groups in file order: the fields that `keep(code)` keeps (reals with 16
-// decimals where the entry says so), then each own list's count group and elements.
+// decimals where the entry says so), then each own list's count group and elements (a list
+// with an `after` code right after that field).
 template <class Element, class Keep>
 void dxfLoadLayout(const DxfLayout<Element>& layout, const Element& element, Keep&& keep, std::vector<DxfGroup>& groups) {
+    auto lists = [&](uint16_t after) {
+        for (const DxfList<Element>& inner : layout.lists) {
+            if (inner.after != after) continue;
+            const size_t count = inner.size(element);
+            if (inner.countCode != 0) groups.push_back(dxfCountGroup(inner.countCode, count));
+            for (size_t i = 0; i < count; ++i) inner.load(element, i, groups);
+        }
+    };
     for (const DxfField<Element>& field : layout.fields) {
-        if (!field.load || !keep(field.code)) continue;  // no load: a second code the reader also takes
-        for (uint16_t axis = 0; axis < field.axes; ++axis) {
+        if (!field.load) continue;  // a second code the reader also takes
+        for (uint16_t axis = 0; keep(field.code) && axis < field.axes; ++axis) {
             DxfGroup& group = groups.emplace_back();
             group.code = uint16_t(field.code + 10 * axis);
             group.fullPrecision = field.full;
             field.load(element, group);
         }
+        lists(field.code);
     }
-    for (const DxfList<Element>& inner : layout.lists) {
-        const size_t count = inner.size(element);
-        if (inner.countCode != 0) groups.push_back(dxfCountGroup(inner.countCode, count));
-        for (size_t i = 0; i < count; ++i) inner.load(element, i, groups);
-    }
+    lists(0);
 }
 
 // The codes an element of the layout is written with (each axis, the counts and codes of its
@@ -296,7 +303,7 @@ constexpr size_t dxfLayoutCodes(const DxfLayout<Element>& layout, uint16_t* code
 // layout starts with the same code, which starts an element. `Keep`, when given, says whether
 // an element's field of a code is written (a field the record's flags leave out).
 template <class Record, class Element, class Access, class Layouts, uint16_t CountCode = 0,
-          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr>
+          bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr, uint16_t After = 0>
 struct DxfListOfLayouts {
     static constexpr std::span<const DxfLayout<Element>> layouts() { return Layouts::all(); }
     static constexpr uint16_t kStartCode = layouts().front().startCode();
@@ -334,7 +341,7 @@ struct DxfListOfLayouts {
         for (const DxfLayout<Element>& layout : layouts()) at += dxfLayoutCodes(layout, codes.data() + at);
         return codes;
     }();
-    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
+    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode, false, After};
 };
 
 // The one layout of an element: the table `Fields` (in file order), then the element's own
@@ -348,12 +355,14 @@ struct DxfOneLayout {
 
 // The list part of a vector of the record (reached through `Access::of`) whose elements the
 // table `Fields` (in file order) describes, then the element's own list parts (`Lists`, when
-// given), each after the fields; with the count group `CountCode` (0: none). An element starts
-// at the first field's code (with no fields, at the first list's count).
+// given), each after the fields or, as an element's own list, after the field of its `After`
+// code; with the count group `CountCode` (0: none). An element starts at the first field's code
+// (with no fields, at the first list's count).
 template <class Record, class Element, class Access, const auto& Fields, uint16_t CountCode = 0,
           bool (*Keep)(const Record&, const Element&, uint16_t code) = nullptr,
-          std::span<const DxfList<Element>> (*Lists)() = nullptr>
-using DxfListOf = DxfListOfLayouts<Record, Element, Access, DxfOneLayout<Element, Fields, Lists>, CountCode, Keep>;
+          std::span<const DxfList<Element>> (*Lists)() = nullptr, uint16_t After = 0>
+using DxfListOf =
+    DxfListOfLayouts<Record, Element, Access, DxfOneLayout<Element, Fields, Lists>, CountCode, Keep, After>;
 
 // The list part of a vector of variants (reached through `Access::of`): an element starts at
 // its kind group `KindCode`, whose value (from 1) names the alternative; each alternative's

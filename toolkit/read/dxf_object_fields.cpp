@@ -218,6 +218,41 @@ bool distancesOnlyOfClipsOn(const R& r, const DxfField<R>& field, int16_t) {
 }
 } // namespace spatialfilter
 
+// A DIMASSOC: its dimension and flags, then its point references, each started by its class
+// name (1); a reference names its objects (331, after the snap type) and its path (301, handles
+// as hexadecimal text, after the graphics index); the intersection groups only for a snap to
+// an intersection (6, 11).
+namespace dimassoc {
+namespace reference {
+using R = DimAssocPointReference;
+template <uint16_t Code>
+constexpr DxfField<Handle> kHexHandleElement[] = {{Code, [](Handle& r, const DxfGroup& g) { r = dbHexToHandle(g.text); },
+                                                   [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
+bool intersectionOnly(const DimAssocBody&, const R& r, uint16_t code) {
+    const bool intersection = code == 332 || code == 74 || code == 92 || code == 302;
+    return !intersection || r.objectSnapType == 6 || r.objectSnapType == 11;
+}
+constexpr DxfField<R> kFields[] = {
+    DXF_TEXT(1, r.className),        DXF_BYTE(72, r.objectSnapType),
+    DXF_SHORT(73, r.mainSubentityType), DXF_LONG(91, r.mainGraphicsIndex),
+    DXF_REAL(40, r.snapParameter),   DXF_POINT(10, r.snapPoint),
+    DXF_HANDLE(332, r.intersectionObject), DXF_SHORT(74, r.intersectionSubentityType),
+    DXF_LONG(92, r.intersectionGraphicsIndex),
+    DXF_MEMBER(302, r.intersectionPath, r.intersectionPath = dbHexToHandle(g.text), g.handle = r.intersectionPath),
+    DXF_BYTE(75, r.hasLastPointReference)};
+using MainObjects = DxfListOf<R, Handle, DxfMember<&R::mainObjects>, kHandleElement<331>, 0, nullptr, nullptr, 72>;
+using Path = DxfListOf<R, Handle, DxfMember<&R::path>, kHexHandleElement<301>, 0, nullptr, nullptr, 91>;
+constexpr DxfList<R> kLists[] = {MainObjects::kList, Path::kList};
+constexpr std::span<const DxfList<R>> lists() { return kLists; }
+} // namespace reference
+using R = DimAssocBody;
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r.dimension), DXF_LONG(90, r.associativity),
+                                   DXF_BYTE(70, r.transSpace), DXF_BYTE(71, r.rotatedType)};
+using References = DxfListOf<R, DimAssocPointReference, DxfMember<&R::references>, reference::kFields, 0,
+                             reference::intersectionOnly, reference::lists>;
+constexpr DxfObjectPart<R> kParts[] = {{"AcDbDimAssoc", kFields, &References::kList}};
+} // namespace dimassoc
+
 // An XRECORD's data: groups of every code that a group item holds, from 2000 on after the
 // cloning flag (280), kept as items in their order.
 namespace xrecord {
@@ -301,6 +336,8 @@ DXF_OBJECT_DESCRIPTION(dxfDictionaryWithDefaultDescription, DictionaryWithDefaul
                        dictionarywdflt::kParts)
 DXF_OBJECT_DESCRIPTION(dxfLayerIndexDescription, LayerIndexBody, ClassKind::LayerIndex, "LAYER_INDEX", kVersionAC1014,
                        layerindex::kParts)
+DXF_OBJECT_DESCRIPTION(dxfDimAssocDescription, DimAssocBody, ClassKind::DimAssoc, "DIMASSOC", kVersionAC1012,
+                       dimassoc::kParts)
 DXF_OBJECT_DESCRIPTION(dxfXrecordDescription, XrecordBody, ClassKind::Xrecord, "XRECORD", kVersionAC1012,
                        xrecord::kParts, 0, xrecord::cloningFrom2000)
 DXF_OBJECT_DESCRIPTION(dxfProxyObjectDescription, ProxyObjectBody, ClassKind{}, "ACAD_PROXY_OBJECT", kVersionAC1014,

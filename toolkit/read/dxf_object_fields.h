@@ -98,6 +98,9 @@ const DxfObjectDescription<LayoutBody>& dxfLayoutDescription();
 const DxfObjectDescription<WipeoutVariablesBody>& dxfWipeoutVariablesDescription();
 const DxfObjectDescription<SpatialIndexBody>& dxfSpatialIndexDescription();
 const DxfObjectDescription<XrecordBody>& dxfXrecordDescription();
+// A DIMASSOC holds at most eight point references (the reader reports and drops a ninth) and
+// the writer writes as many as its associativity has bits of its four points.
+const DxfObjectDescription<DimAssocBody>& dxfDimAssocDescription();
 const DxfObjectDescription<SpatialFilterBody>& dxfSpatialFilterDescription();
 
 // Calls `visit` with the description of the kind; false when the kind has none.
@@ -115,7 +118,8 @@ bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
            one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
            one(dxfWipeoutVariablesDescription()) || one(dxfDictionaryWithDefaultDescription()) ||
            one(dxfLayerIndexDescription()) || one(dxfVbaProjectDescription()) ||
-           one(dxfSpatialIndexDescription()) || one(dxfSpatialFilterDescription()) || one(dxfXrecordDescription());
+           one(dxfSpatialIndexDescription()) || one(dxfSpatialFilterDescription()) || one(dxfXrecordDescription()) ||
+           one(dxfDimAssocDescription());
 }
 
 } // namespace tracemill

@@ -84,8 +84,8 @@ private:
     bool take(const auto&, const DxfGroup&) { return false; }
     bool take(MlineStyleBody& body, const DxfGroup& g);
     bool take(ProxyObjectBody& body, const DxfGroup& g);
+    bool take(DimAssocBody& body, const DxfGroup& g);
     GroupItem item();
-    int dimAssoc();
     int classData();
 
     Drawing& d_;
@@ -96,6 +96,8 @@ private:
     int64_t position_ = 0;
     std::string name_;
     bool extendedCodes_ = false;
+    bool droppedReference_ = false;
+    bool reportedReference_ = false;
 };
 
 int ObjectReader::prologue() {
@@ -114,51 +116,15 @@ int ObjectReader::prologue() {
     }
 }
 
-int ObjectReader::dimAssoc() {
-    DimAssocBody& body = o_.bodyAs<DimAssocBody>();
-    DimAssocPointReference* reference = nullptr;
-    bool reported = false;
-    return finish(untilNextObject([&](const DxfGroup& g) {
-        if (g.code == 1) {
-            if (body.references.size() >= kMaxDimAssocReferences) {
-                // The object holds eight point references; a ninth is reported and dropped.
-                if (!reported) dbNotifyError(kErrorReasonBadLength);
-                reported = true;
-                reference = nullptr;
-                return;
-            }
-            body.references.emplace_back();
-            reference = &body.references.back();
-            reference->className = g.text;
-            return;
-        }
-        switch (g.code) {
-        case 330: body.dimension = g.handle; return;
-        case 90: body.associativity = g.longValue; return;
-        case 70: body.transSpace = uint8_t(g.shortValue); return;
-        case 71: body.rotatedType = uint8_t(g.shortValue); return;
-        default: break;
-        }
-        if (!reference) return;
-        DimAssocPointReference& r = *reference;
-        switch (g.code) {
-        case 72: r.objectSnapType = uint8_t(g.shortValue); break;
-        case 331: r.mainObjects.push_back(g.handle); break;
-        case 73: r.mainSubentityType = g.shortValue; break;
-        case 91: r.mainGraphicsIndex = g.longValue; break;
-        case 301: r.path.push_back(dbHexToHandle(g.text)); break;
-        case 40: r.snapParameter = g.real; break;
-        case 10: r.snapPoint.x = g.real; break;
-        case 20: r.snapPoint.y = g.real; break;
-        case 30: r.snapPoint.z = g.real; break;
-        case 332: r.intersectionObject = g.handle; break;
-        case 74: r.intersectionSubentityType = g.shortValue; break;
-        case 92: r.intersectionGraphicsIndex = g.longValue; break;
-        case 302: r.intersectionPath = dbHexToHandle(g.text); break;
-        case 75: r.hasLastPointReference = uint8_t(g.shortValue); break;
-        default: break;
-        }
-    }));
+// The object holds eight point references: a ninth is reported (once) and dropped with its
+// groups.
+bool ObjectReader::take(DimAssocBody& body, const DxfGroup& g) {
+    if (g.code == 1) {
+        droppedReference_ = body.references.size() >= kMaxDimAssocReferences;
+        if (droppedReference_ && !reportedReference_) dbNotifyError(kErrorReasonBadLength);
+        reportedReference_ = reportedReference_ || droppedReference_;
+    }
+    return droppedReference_ && dxfListHasCode(*dxfDimAssocDescription().parts[0].list, g.code);
 }
 
 // Groups before the first subclass marker belong to the object's own class (the last part); a
@@ -296,10 +262,7 @@ int ObjectReader::object() {
     }
     int read = 0;
     if (dxfVisitObjectDescription(kind, [&](const auto& description) { read = described(description); })) return read;
-    switch (kind) {
-    case ClassKind::DimAssoc: return dimAssoc();
-    default: return classData();
-    }
+    return classData();
 }
 
 } // namespace

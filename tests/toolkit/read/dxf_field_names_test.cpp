@@ -180,6 +180,7 @@ TEST_F(DxfFieldNames, ObjectEntriesAreNamedAsTheDumpPrintsThem) {
     object(dxfSpatialFilterDescription);
     object(dxfXrecordDescription);
     object(dxfProxyObjectDescription);
+    object(dxfDimAssocDescription);
     object(dxfPlotSettingsDescription);
     object(dxfLayoutDescription);
     object(dxfWipeoutVariablesDescription);

@@ -70,7 +70,8 @@ private:
     bool entryWritten(const DictionaryEntry& entry) const;
     int byClass(ClassKind kind);
     int item(const GroupItem& item);
-    int dimAssoc();
+    int put(const DimAssocBody&, const DxfGroup& group);
+    bool keep(const DimAssocBody& body, size_t index, std::vector<DxfGroup>&);
     template <class Body>
     int described(const DxfObjectDescription<Body>& description);
     // What a kind's description cannot say, by the kind's body: `put` writes a group of a field
@@ -202,35 +203,15 @@ int ObjectWriter::item(const GroupItem& item) {
     return 1;
 }
 
-int ObjectWriter::dimAssoc() {
-    const auto* body = r_.body.getIf<DimAssocBody>();
-    if (!body) return 1;
-    if (!head("DIMASSOC", "AcDbDimAssoc", true) || !wrDxfHandle(o_, 330, body->dimension) ||
-        !wrDxfInt32(o_, 90, body->associativity) || !wrDxfInt16(o_, 70, body->transSpace) ||
-        !wrDxfInt16(o_, 71, body->rotatedType)) {
-        return 0;
-    }
-    const size_t count = std::min<size_t>(std::popcount(uint32_t(body->associativity) & 15u), body->references.size());
-    for (size_t i = 0; i < count; ++i) {
-        const DimAssocPointReference& r = body->references[i];
-        if (!wrDxfString(o_, 1, r.className) || !wrDxfInt16(o_, 72, r.objectSnapType)) return 0;
-        for (Handle object : r.mainObjects) {
-            if (!object.isNull() && !wrDxfHandle(o_, 331, object)) return 0;
-        }
-        if (!wrDxfInt16(o_, 73, r.mainSubentityType) || !wrDxfInt32(o_, 91, r.mainGraphicsIndex)) return 0;
-        for (Handle path : r.path) {
-            if (!wrDxfHandle(o_, 301, path)) return 0;
-        }
-        if (!wrDxfDouble(o_, 40, r.snapParameter) || !point3(10, r.snapPoint)) return 0;
-        if (r.objectSnapType == 6 || r.objectSnapType == 11) {
-            if (!r.intersectionObject.isNull() && !wrDxfHandle(o_, 332, r.intersectionObject)) return 0;
-            if (!wrDxfInt16(o_, 74, r.intersectionSubentityType) || !wrDxfInt32(o_, 92, r.intersectionGraphicsIndex))
-                return 0;
-            if (!r.intersectionPath.isNull() && !wrDxfHandle(o_, 302, r.intersectionPath)) return 0;
-        }
-        if (!wrDxfInt16(o_, 75, r.hasLastPointReference)) return 0;
-    }
-    return 1;
+// A reference's objects and intersection path are written when there are any, its path as
+// handles; the references are as many as the associativity has bits of its four points.
+int ObjectWriter::put(const DimAssocBody&, const DxfGroup& group) {
+    if ((group.code == 331 || group.code == 332 || group.code == 302) && group.handle.isNull()) return 1;
+    if (group.code == 301 || group.code == 302) return wrDxfHandle(o_, group.code, group.handle);
+    return wrDxfGroupValue(o_, group);
+}
+bool ObjectWriter::keep(const DimAssocBody& body, size_t index, std::vector<DxfGroup>&) {
+    return index < size_t(std::popcount(uint32_t(body.associativity) & 15u));
 }
 
 // The object's own class data as DXF groups; objects read from a DWG file keep the bits of their
@@ -283,10 +264,7 @@ int ObjectWriter::byClass(ClassKind kind) {
     int written = 0;
     if (dxfVisitObjectDescription(kind, [&](const auto& description) { written = described(description); }))
         return written;
-    switch (kind) {
-    case ClassKind::DimAssoc: return dimAssoc();
-    default: return proxyObject();
-    }
+    return proxyObject();
 }
 
 int ObjectWriter::run() {
@@ -350,10 +328,7 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     int16_t firstVersion = kVersionAC1014;
     if (dxfVisitObjectDescription(kind, [&](const auto& description) { firstVersion = description.firstVersion; }))
         return version >= firstVersion;
-    switch (kind) {
-    case ClassKind::DimAssoc: return true;
-    default: return version >= kVersionAC1014;
-    }
+    return version >= kVersionAC1014;
 }
 
 } // namespace

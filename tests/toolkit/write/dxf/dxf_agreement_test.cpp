@@ -958,6 +958,28 @@ template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*
             }};
 }
 
+// A DIMASSOC whose every reference is written: an associativity of all four points, and the
+// intersection groups only in references that snap to an intersection.
+ObjectCase dimAssocCase() {
+    ObjectCase c = objectCase(dxfDimAssocDescription);
+    c.fill = [fill = c.fill](Drawing* drawing, ObjectRecord& object, Rng& rng) {
+        fill(drawing, object, rng);
+        DimAssocBody& body = object.bodyAs<DimAssocBody>();
+        body.associativity |= 15;
+        for (DimAssocPointReference& r : body.references) {
+            if (rng() % 2) {
+                r.objectSnapType = 11;
+                continue;
+            }
+            r.intersectionObject = Handle();
+            r.intersectionSubentityType = 0;
+            r.intersectionGraphicsIndex = 0;
+            r.intersectionPath = Handle();
+        }
+    };
+    return c;
+}
+
 const ObjectCase kObjectCases[] = {
     objectCase(dxfDictionaryVarDescription),   objectCase(dxfImageDefDescription),
     objectCase(dxfImageDefReactorDescription), objectCase(dxfIdBufferDescription),
@@ -971,6 +993,7 @@ const ObjectCase kObjectCases[] = {
     objectCase(dxfMlineStyleDescription),
     objectCase(dxfSpatialIndexDescription),     objectCase(dxfSpatialFilterDescription),
     objectCase(dxfXrecordDescription),          objectCase(dxfProxyObjectDescription),
+    dimAssocCase(),
 };
 
 // The dump lines of the objects of the given handles, by handle.
@@ -996,7 +1019,9 @@ TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
     const Agreement<ObjectCase>& c = GetParam();
     Drawing* drawing = keep(dbCreateDrawing(nullptr, nullptr, 0, c.version));
     ASSERT_NE(drawing, nullptr);
-    const uint16_t type = c.kind->type ? c.kind->type : dbAddDefaultClass(drawing->classes, c.kind->kind);
+    uint16_t type = c.kind->type ? c.kind->type : dbAddDefaultClass(drawing->classes, c.kind->kind);
+    // A kind without a default class (DIMASSOC) gets a class of its name.
+    if (type == 0) type = dbAddClass(drawing->classes, c.kind->name, c.kind->name, "Tests", 0, kClassOfObjects, 0);
     ASSERT_NE(type, 0);
     Rng rng(c.seed);
     std::set<std::string> handles;
