@@ -71,6 +71,11 @@ auto descriptionOf(const SolidBody&) { return dxfSolidFields(); }
 auto descriptionOf(const FaceBody&) { return dxfFaceFields(); }
 auto descriptionOf(const BlockBeginBody&) { return dxfBlockBeginFields(); }
 auto descriptionOf(const PolylineBody&) { return dxfPolylineFields(); }
+auto descriptionOf(const HatchPolylineVertex&) { return dxfHatchVertexFields(); }
+auto descriptionOf(const HatchLineEdge&) { return dxfHatchLineEdgeFields(); }
+auto descriptionOf(const HatchArcEdge&) { return dxfHatchArcEdgeFields(); }
+auto descriptionOf(const HatchEllipseEdge&) { return dxfHatchEllipseEdgeFields(); }
+auto descriptionOf(const HatchSplineControlPoint&) { return dxfHatchControlPointFields(); }
 const auto& descriptionOf(const DictionaryVarBody&) { return dxfDictionaryVarDescription(); }
 const auto& descriptionOf(const ImageDefBody&) { return dxfImageDefDescription(); }
 const auto& descriptionOf(const ImageDefReactorBody&) { return dxfImageDefReactorDescription(); }
@@ -192,53 +197,18 @@ void describe(FieldWriter& f, const LwpolylineVertex& v) {
     f("startWidth", v.startWidth);
     f("endWidth", v.endWidth);
 }
-void describe(FieldWriter& f, const HatchLineEdge& e) {
-    f("start", e.start);
-    f("end", e.end);
-}
-void describe(FieldWriter& f, const HatchArcEdge& e) {
-    f("centre", e.centre);
-    f("radius", e.radius);
-    f("startAngle", e.startAngle);
-    f("endAngle", e.endAngle);
-    f("counterClockwise", e.counterClockwise);
-}
-void describe(FieldWriter& f, const HatchEllipseEdge& e) {
-    f("centre", e.centre);
-    f("majorAxisEnd", e.majorAxisEnd);
-    f("axisRatio", e.axisRatio);
-    f("startParameter", e.startParameter);
-    f("endParameter", e.endParameter);
-    f("counterClockwise", e.counterClockwise);
-}
-void describe(FieldWriter& f, const HatchSplineControlPoint& p) {
-    f("point", p.point);
-    f("weight", p.weight);
-}
 void describe(FieldWriter& f, const HatchSplineEdge& e) {
-    f("degree", e.degree);
-    f("rational", e.rational);
-    f("periodic", e.periodic);
-    f("knots", e.knots);
-    f("controlPoints", e.controlPoints);
-}
-void describe(FieldWriter& f, const HatchPolylineVertex& v) {
-    f("point", v.point);
-    f("bulge", v.bulge);
+    RecordFields(e, dxfHatchSplineEdgeFields()).add("knots", e.knots).add("controlPoints", e.controlPoints).write(f);
 }
 void describe(FieldWriter& f, const HatchPath& p) {
-    f("flags", p.flags);
-    f("hasBulges", p.hasBulges);
-    f("closed", p.closed);
-    f("vertices", p.vertices);
-    f("edges", p.edges);
-    f("boundaryObjects", p.boundaryObjects);
+    RecordFields(p, dxfHatchPathFields())
+        .add("vertices", p.vertices)
+        .add("edges", p.edges)
+        .add("boundaryObjects", p.boundaryObjects)
+        .write(f);
 }
 void describe(FieldWriter& f, const HatchPatternLine& l) {
-    f("angle", l.angle);
-    f("base", l.base);
-    f("offset", l.offset);
-    f("dashes", l.dashes);
+    RecordFields(l, dxfHatchPatternLineFields()).add("dashes", l.dashes).write(f);
 }
 void describe(FieldWriter& f, const MlineElementParameters& p) {
     f("segment", p.segment);
@@ -375,19 +345,11 @@ void describe(FieldWriter& f, const LwpolylineBody& b) {
     f("vertices", b.vertices);
 }
 void describe(FieldWriter& f, const HatchBody& b) {
-    f("elevation", b.elevation);
-    f("patternName", b.patternName);
-    f("solidFill", b.solidFill);
-    f("associative", b.associative);
-    f("paths", b.paths);
-    f("style", b.style);
-    f("patternType", b.patternType);
-    f("patternAngle", b.patternAngle);
-    f("patternScale", b.patternScale);
-    f("patternDouble", b.patternDouble);
-    f("patternLines", b.patternLines);
-    f("pixelSize", b.pixelSize);
-    f("seedPoints", b.seedPoints);
+    RecordFields(b, dxfHatchFields())
+        .add("paths", b.paths)
+        .add("patternLines", b.patternLines)
+        .add("seedPoints", b.seedPoints)
+        .write(f);
 }
 void describe(FieldWriter& f, const RasterImageBody& b) {
     RecordFields(b, dxfRasterImageFields())

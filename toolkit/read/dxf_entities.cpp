@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <string>
 #include <type_traits>
 
@@ -24,9 +23,6 @@
 
 namespace tracemill {
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kDegree = std::numbers::pi / 180.0;
 
 struct FixedName {
     std::string_view name;
@@ -213,8 +209,6 @@ private:
         position_ = rdDxfTell(s_);
         return rdDxfNextGroup(s_) != 0;
     }
-    // Reads the next group when it has that code; otherwise gives it back.
-    bool expect(uint16_t code) { return rdDxfExpectGroup(s_, code); }
 
     Drawing& d_;
     DxfLoadState& s_;

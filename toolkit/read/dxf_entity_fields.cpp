@@ -726,5 +726,15 @@ std::span<const DxfField<RtextBody>> dxfRtextFields() { return rtext::kFields; }
 std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields() { return arctext::kFields; }
 std::span<const DxfField<HatchBody>> dxfHatchFields() { return hatch::kFields; }
 std::span<const DxfList<HatchBody>> dxfHatchLists() { return hatch::kLists; }
+std::span<const DxfField<HatchPath>> dxfHatchPathFields() { return hatch::path::kPolylinePathFields; }
+std::span<const DxfField<HatchPolylineVertex>> dxfHatchVertexFields() { return hatch::path::vertex::kFields; }
+std::span<const DxfField<HatchLineEdge>> dxfHatchLineEdgeFields() { return hatch::line::kFields; }
+std::span<const DxfField<HatchArcEdge>> dxfHatchArcEdgeFields() { return hatch::arc::kFields; }
+std::span<const DxfField<HatchEllipseEdge>> dxfHatchEllipseEdgeFields() { return hatch::ellipse::kFields; }
+std::span<const DxfField<HatchSplineEdge>> dxfHatchSplineEdgeFields() { return hatch::spline::kFields; }
+std::span<const DxfField<HatchSplineControlPoint>> dxfHatchControlPointFields() {
+    return hatch::spline::control::kFields;
+}
+std::span<const DxfField<HatchPatternLine>> dxfHatchPatternLineFields() { return hatch::pattern::kFields; }
 
 } // namespace tracemill

@@ -39,6 +39,17 @@ std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields();
 std::span<const DxfField<RtextBody>> dxfRtextFields();
 std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields();
 std::span<const DxfField<HatchBody>> dxfHatchFields();
+// The fields of a hatch's list elements: a boundary path (of the polyline layout, which holds
+// every field of a path), its vertex, the edges of each kind, a spline edge's control point,
+// a pattern line.
+std::span<const DxfField<HatchPath>> dxfHatchPathFields();
+std::span<const DxfField<HatchPolylineVertex>> dxfHatchVertexFields();
+std::span<const DxfField<HatchLineEdge>> dxfHatchLineEdgeFields();
+std::span<const DxfField<HatchArcEdge>> dxfHatchArcEdgeFields();
+std::span<const DxfField<HatchEllipseEdge>> dxfHatchEllipseEdgeFields();
+std::span<const DxfField<HatchSplineEdge>> dxfHatchSplineEdgeFields();
+std::span<const DxfField<HatchSplineControlPoint>> dxfHatchControlPointFields();
+std::span<const DxfField<HatchPatternLine>> dxfHatchPatternLineFields();
 
 // List parts.
 // The knots (count 72), the control points with their weights (73) and the fit points (74).

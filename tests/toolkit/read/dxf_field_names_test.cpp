@@ -146,6 +146,7 @@ TEST_F(DxfFieldNames, EntityEntriesAreNamedAsTheDumpPrintsThem) {
     entity("OLE2FRAME", dbAddDefaultClass(drawing->classes, ClassKind::Ole2Frame), dxfOle2FrameFields);
     entity("RTEXT", dbAddDefaultClass(drawing->classes, ClassKind::Rtext), dxfRtextFields);
     entity("ARCALIGNEDTEXT", dbAddDefaultClass(drawing->classes, ClassKind::ArcAlignedText), dxfArcAlignedTextFields);
+    entity("HATCH", dbAddDefaultClass(drawing->classes, ClassKind::Hatch), dxfHatchFields);
 }
 
 TEST_F(DxfFieldNames, TableEntriesAreNamedAsTheDumpPrintsThem) {
