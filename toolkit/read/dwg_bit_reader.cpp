@@ -131,21 +131,14 @@ Point2 rdRaw2Double(BitReader& reader) {
 }
 
 double rdBitDefaultDouble(BitReader& reader, double defaultValue) {
+    const unsigned code = reader.readBits(2);
+    if (code == bitcode::kDefaultSame) return defaultValue;
+    if (code != bitcode::kDefaultPatch4 && code != bitcode::kDefaultPatch6) return rdRawDouble(reader);
+    // The default's bytes with the low four (and the two above them) taken from the stream.
     uint8_t bytes[8];
     putLe64(bytes, doubleBits(defaultValue));
-    switch (reader.readBits(2)) {
-    case bitcode::kDefaultSame:
-        return defaultValue;
-    case bitcode::kDefaultPatch4:
-        reader.readBytes(bytes, 4);
-        break;
-    case bitcode::kDefaultPatch6:
-        reader.readBytes(bytes + 4, 2);
-        reader.readBytes(bytes, 4);
-        break;
-    default:
-        return rdRawDouble(reader);
-    }
+    if (code == bitcode::kDefaultPatch6) reader.readBytes(bytes + 4, 2);
+    reader.readBytes(bytes, 4);
     return SanitizeDouble(bytes);
 }
 

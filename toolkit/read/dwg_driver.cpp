@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <typeinfo>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/in_file.h"
@@ -127,7 +128,9 @@ private:
     // open that made none, to a reader that has no file and so finds nothing.
     static FormatDriver& family(Drawing& drawing) {
         LoadSession* session = rdLoadSession(drawing);
-        auto* state = session ? dynamic_cast<DwgLoadState*>(session->format.get()) : nullptr;
+        // Asked for every record: the type compared, not searched for as a dynamic cast would.
+        FormatLoadState* format = session ? session->format.get() : nullptr;
+        auto* state = format && typeid(*format) == typeid(DwgLoadState) ? static_cast<DwgLoadState*>(format) : nullptr;
         if (state && state->reader) return *state->reader;
         static Dwg12Reader empty{std::span<const uint8_t>()};
         return empty;

@@ -26,8 +26,15 @@ RawHandle readRawHandle(BitReader& reader) {
         return h;
     }
     uint64_t value = 0;
-    for (int i = 0; i < h.count; ++i)
-        value = (value << 8) | reader.readByte();
+    const unsigned bits = unsigned(h.count) * 8;
+    if (bits <= reader.bitsLeft()) {
+        // The bytes, highest first, in at most two runs of bits.
+        if (bits > 32) value = uint64_t(reader.readBits(bits - 32)) << 32;
+        value |= reader.readBits(bits > 32 ? 32 : bits);
+    } else {
+        for (int i = 0; i < h.count; ++i)
+            value = (value << 8) | reader.readByte();
+    }
     h.value = Handle(value);
     return h;
 }

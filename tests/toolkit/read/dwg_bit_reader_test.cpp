@@ -263,6 +263,39 @@ TEST(BitReaderRuns, RawValuesAtEveryOffsetAndRangeEndMatchTheirBytes) {
             }
 }
 
+// Handles of 0 to 8 bytes at every bit offset: the value is the bytes after the code byte,
+// highest first, whether the range ends with the handle or later; a handle cut off by the
+// range's end overruns the reader.
+TEST(BitReaderRuns, HandlesAtEveryOffsetAndLengthAreTheirBytes) {
+    for (unsigned offset = 0; offset < 8; ++offset)
+        for (unsigned count = 0; count <= 8; ++count)
+            for (int extra : {-1, 0, 3}) {
+                if (count == 0 && extra < 0) continue;
+                SCOPED_TRACE(testing::Message() << "offset " << offset << ", " << count << " bytes, " << extra);
+                std::vector<uint8_t> handle = {uint8_t(0x40 | count)};
+                uint64_t want = 0;
+                for (unsigned i = 0; i < count; ++i) {
+                    handle.push_back(uint8_t(0xC5 ^ (i * 0x3B)));
+                    want = (want << 8) | handle.back();
+                }
+                // The handle's bits placed `offset` bits into the range.
+                std::vector<uint8_t> bytes(handle.size() + 4, 0);
+                for (size_t bit = 0; bit < handle.size() * 8; ++bit)
+                    if (handle[bit / 8] & (0x80 >> (bit % 8)))
+                        bytes[(bit + offset) / 8] |= uint8_t(0x80 >> ((bit + offset) % 8));
+                const size_t rangeBytes = size_t(int((offset + 8 * handle.size() + 7) / 8) + extra);
+                BitReader reader(std::span<const uint8_t>(bytes.data(), rangeBytes));
+                reader.skipBits(offset);
+                Handle got;
+                EXPECT_EQ(rdReadHandle(reader, got), int(count));
+                EXPECT_EQ(reader.overrun(), extra < 0);
+                if (extra >= 0) {
+                    EXPECT_EQ(got, Handle(want));
+                    EXPECT_EQ(reader.bitPosition(), offset + 8 * handle.size());
+                }
+            }
+}
+
 TEST_F(BitStrings, TextLongerThanTheCallersMaximumIsPassedOver) {
     std::string text = "unchanged";
     BitReader& r = read("01 00000011 01100001 01100010 01100011 01 00101010");
