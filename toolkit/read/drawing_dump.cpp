@@ -28,10 +28,8 @@ public:
     explicit FieldWriter(std::string& out, bool leadingSpace = true) : out_(out), space_(leadingSpace) {}
     template <class T>
     void operator()(std::string_view name, const T& value);
-    // A field whose value is already in the dump's form.
-    void text(std::string_view name, std::string_view value);
-    // Fields already written ("name=value name=value").
-    void fields(std::string_view written);
+    // The fields of a record (DumpFields).
+    void fields(DumpFields& fields);
 
 private:
     std::string& out_;
@@ -67,6 +65,7 @@ auto descriptionOf(const CircleBody&) { return dxfCircleFields(); }
 auto descriptionOf(const ArcBody&) { return dxfArcFields(); }
 auto descriptionOf(const InfiniteLineBody&) { return dxfInfiniteLineFields(); }
 auto descriptionOf(const EllipseBody&) { return dxfEllipseFields(); }
+auto descriptionOf(const SplineBody&) { return dxfSplineFields(); }
 auto descriptionOf(const SolidBody&) { return dxfSolidFields(); }
 auto descriptionOf(const FaceBody&) { return dxfFaceFields(); }
 auto descriptionOf(const BlockBeginBody&) { return dxfBlockBeginFields(); }
@@ -76,10 +75,20 @@ auto descriptionOf(const HatchLineEdge&) { return dxfHatchLineEdgeFields(); }
 auto descriptionOf(const HatchArcEdge&) { return dxfHatchArcEdgeFields(); }
 auto descriptionOf(const HatchEllipseEdge&) { return dxfHatchEllipseEdgeFields(); }
 auto descriptionOf(const HatchSplineControlPoint&) { return dxfHatchControlPointFields(); }
+auto descriptionOf(const VertexBody&) { return dxfVertexFields(); }
+auto descriptionOf(const MlineBody&) { return dxfMlineFields(); }
+const auto& descriptionOf(const DictionaryBody&) { return dxfDictionaryDescription(); }
+const auto& descriptionOf(const DictionaryWithDefaultBody&) { return dxfDictionaryWithDefaultDescription(); }
 const auto& descriptionOf(const DictionaryVarBody&) { return dxfDictionaryVarDescription(); }
+const auto& descriptionOf(const GroupBody&) { return dxfGroupDescription(); }
+const auto& descriptionOf(const IdBufferBody&) { return dxfIdBufferDescription(); }
 const auto& descriptionOf(const ImageDefBody&) { return dxfImageDefDescription(); }
 const auto& descriptionOf(const ImageDefReactorBody&) { return dxfImageDefReactorDescription(); }
+const auto& descriptionOf(const LayerIndexBody&) { return dxfLayerIndexDescription(); }
+const auto& descriptionOf(const MlineStyleBody&) { return dxfMlineStyleDescription(); }
 const auto& descriptionOf(const RasterVariablesBody&) { return dxfRasterVariablesDescription(); }
+const auto& descriptionOf(const SortentsTableBody&) { return dxfSortentsTableDescription(); }
+const auto& descriptionOf(const VbaProjectBody&) { return dxfVbaProjectDescription(); }
 const auto& descriptionOf(const WipeoutVariablesBody&) { return dxfWipeoutVariablesDescription(); }
 const auto& descriptionOf(const PlaceholderBody&) { return dxfPlaceholderDescription(); }
 const auto& descriptionOf(const PlotSettingsBody&) { return dxfPlotSettingsDescription(); }
@@ -88,101 +97,53 @@ const auto& descriptionOf(const LayoutBody&) { return dxfLayoutDescription(); }
 template <class T>
 concept DescribedByDxf = requires(const T& record) { descriptionOf(record); };
 
-// The fields of a record as its DXF description's entries view them, with the members the
-// dump prints that the description does not view (`add`), written in the order the record
-// declares its members (their addresses). Two entries of one member are written once; a member
-// given axis by axis ("plotOrigin.x", "plotOrigin.y") as one point, an array given element by
-// element ("corners[0]" ...) as one list, and the members of a nested record
-// ("settings.paperWidth") as the record's own. A member added whole is written whole, in place
-// of the entries inside it.
+// The list parts of an entity kind beside its field table.
+template <class Record>
+std::span<const DxfList<Record>> listsOf(const Record&) {
+    return {};
+}
+std::span<const DxfList<SplineBody>> listsOf(const SplineBody&) { return dxfSplineLists(); }
+std::span<const DxfList<LwpolylineBody>> listsOf(const LwpolylineBody&) { return {&dxfLwpolylineVertexList(), 1}; }
+std::span<const DxfList<LeaderBody>> listsOf(const LeaderBody&) { return {&dxfLeaderVertexList(), 1}; }
+std::span<const DxfList<MlineBody>> listsOf(const MlineBody&) { return {&dxfMlineVertexList(), 1}; }
+std::span<const DxfList<RasterImageBody>> listsOf(const RasterImageBody&) { return {&dxfClipVertexList(), 1}; }
+
+// The fields of a record as its DXF description's entries and list parts view them, with the
+// members the dump prints that the description does not view (`add`), in the order of
+// DumpFields.
 class RecordFields {
 public:
     template <class Record>
     RecordFields(const Record& record, std::span<const DxfField<Record>> fields) {
-        view(record, fields);
+        dxfViewFields(record, fields, listsOf(record), fields_);
     }
     template <class Record>
     RecordFields(const Record& record, const DxfObjectDescription<Record>& description) {
-        for (const DxfObjectPart<Record>& part : description.parts) view(record, part.fields);
+        for (const DxfObjectPart<Record>& part : description.parts) {
+            dxfViewFields(record, part.fields, part.list ? std::span(part.list, 1) : std::span<const DxfList<Record>>(),
+                          fields_);
+        }
     }
 
     template <class T>
     RecordFields& add(std::string_view name, const T& member) {
-        Item& item = items_.emplace_back(Item{reinterpret_cast<const char*>(&member), name, {}, sizeof member});
-        appendValue(item.text, member);
+        appendValue(fields_.add(name, &member, sizeof member), member);
         return *this;
     }
 
     // A base or nested record that its own describe writes, its fields among the record's.
     template <class T>
     RecordFields& addInline(const T& part) {
-        Item& item = items_.emplace_back(Item{reinterpret_cast<const char*>(&part), {}, {}, sizeof part});
-        FieldWriter inner(item.text, false);
+        FieldWriter inner(fields_.add({}, &part, sizeof part), false);
         describe(inner, part);
         return *this;
     }
 
-    void write(FieldWriter& f);
+    void write(FieldWriter& f) { f.fields(fields_); }
 
 private:
-    struct Item {
-        const char* address;
-        std::string_view name;
-        std::string text;
-        size_t wholeSize = 0;  // of a member added whole
-    };
-
-    template <class Record>
-    void view(const Record& record, std::span<const DxfField<Record>> fields) {
-        for (const DxfField<Record>& field : fields) {
-            if (!field.view) continue;  // an entry of a statement of its own: the record's describe adds it
-            Item& item = items_.emplace_back(Item{nullptr, field.name, {}});
-            item.address = static_cast<const char*>(field.view(record, item.text));
-        }
-    }
-
-    std::vector<Item> items_;
+    DumpFields fields_;
 };
-
-std::string_view lastMember(std::string_view path) { return path.substr(path.find_last_of('.') + 1); }
-
-void RecordFields::write(FieldWriter& f) {
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.address != b.address) return std::less<>()(a.address, b.address);
-        return a.wholeSize > b.wholeSize;
-    });
-    std::vector<Item*> kept;
-    const char* coveredTo = nullptr;
-    for (Item& item : items_) {
-        if (!kept.empty() && (item.address == kept.back()->address || std::less<>()(item.address, coveredTo))) continue;
-        kept.push_back(&item);
-        if (item.wholeSize) coveredTo = item.address + item.wholeSize;
-    }
-    for (size_t i = 0; i < kept.size();) {
-        const std::string_view name = kept[i]->name;
-        const size_t cut = kept[i]->wholeSize ? std::string_view::npos : name.find_last_of(".[");
-        const std::string_view part = cut == std::string_view::npos ? name : name.substr(cut + 1);
-        const bool axis =
-            cut != std::string_view::npos && name[cut] == '.' && (part == "x" || part == "y" || part == "z");
-        if (name.empty()) {
-            f.fields(kept[i++]->text);
-            continue;
-        }
-        if (!axis && (cut == std::string_view::npos || name[cut] != '[')) {
-            f.text(lastMember(name), kept[i++]->text);
-            continue;
-        }
-        // The run of the same member's axes or elements.
-        const std::string_view whole = name.substr(0, cut + 1);
-        std::string text(1, axis ? '(' : '[');
-        for (size_t first = i; i < kept.size() && !kept[i]->wholeSize && kept[i]->name.starts_with(whole); ++i) {
-            if (i > first) text += ',';
-            text += kept[i]->text;
-        }
-        text += axis ? ')' : ']';
-        f.text(lastMember(whole.substr(0, cut)), text);
-    }
-}
 
 template <DescribedByDxf T>
 void describe(FieldWriter& f, const T& record) {
@@ -191,12 +152,6 @@ void describe(FieldWriter& f, const T& record) {
 
 // --- The fields of the other records ------------------------------------------------------------
 
-void describe(FieldWriter& f, const LwpolylineVertex& v) {
-    f("point", v.point);
-    f("bulge", v.bulge);
-    f("startWidth", v.startWidth);
-    f("endWidth", v.endWidth);
-}
 void describe(FieldWriter& f, const HatchSplineEdge& e) {
     RecordFields(e, dxfHatchSplineEdgeFields()).add("knots", e.knots).add("controlPoints", e.controlPoints).write(f);
 }
@@ -209,25 +164,6 @@ void describe(FieldWriter& f, const HatchPath& p) {
 }
 void describe(FieldWriter& f, const HatchPatternLine& l) {
     RecordFields(l, dxfHatchPatternLineFields()).add("dashes", l.dashes).write(f);
-}
-void describe(FieldWriter& f, const MlineElementParameters& p) {
-    f("segment", p.segment);
-    f("areaFill", p.areaFill);
-}
-void describe(FieldWriter& f, const MlineVertex& v) {
-    f("position", v.position);
-    f("direction", v.direction);
-    f("miter", v.miter);
-    f("elements", v.elements);
-}
-void describe(FieldWriter& f, const MlineStyleElement& e) {
-    f("offset", e.offset);
-    f("colour", e.colour);
-    f("linetypeIndex", e.linetypeIndex);
-}
-void describe(FieldWriter& f, const DictionaryEntry& e) {
-    f("name", e.name);
-    f("handle", e.handle);
 }
 void describe(FieldWriter& f, const ObjectReference& r) {
     f("handle", r.handle);
@@ -258,14 +194,6 @@ void describe(FieldWriter& f, const ShapeBody& b) {
         .add("style", b.style)
         .write(f);
 }
-void describe(FieldWriter& f, const SplineBody& b) {
-    RecordFields(b, dxfSplineFields())
-        .add("knots", b.data.knots)
-        .add("controlPoints", b.data.controlPoints)
-        .add("weights", b.data.weights)
-        .add("fitPoints", b.data.fitPoints)
-        .write(f);
-}
 void describe(FieldWriter& f, const TextBody& b) {
     RecordFields(b, dxfTextFields())
         .add("style", b.style)
@@ -291,27 +219,14 @@ void describe(FieldWriter& f, const InsertBody& b) {
         .add("block", b.block)
         .write(f);
 }
-void describe(FieldWriter& f, const VertexBody& b) {
-    RecordFields(b, dxfVertexFields())
-        .add("startWidth", b.startWidth)
-        .add("endWidth", b.endWidth)
-        .add("hasStartWidth", b.hasStartWidth)
-        .add("hasEndWidth", b.hasEndWidth)
-        .add("faceVertexCount", b.faceVertexCount)
-        .add("faceVertices", b.faceVertices)
-        .write(f);
-}
 void describe(FieldWriter& f, const DimensionBody& b) {
     RecordFields(b, dxfDimensionFields())
-        .add("cloneInsertionPoint", b.cloneInsertionPoint)
-        .add("hasCloneInsertion", b.hasCloneInsertion)
         .add("dimensionStyle", b.dimensionStyle)
         .add("block", b.block)
         .write(f);
 }
 void describe(FieldWriter& f, const ViewportBody& b) {
     RecordFields(b, dxfViewportFields())
-        .add("frozenLayers", b.frozenLayers)
         .add("ucsIcon", b.ucsIcon)
         .add("viewportEntityHeader", b.viewportEntityHeader)
         .write(f);
@@ -324,7 +239,6 @@ void describe(FieldWriter& f, const MtextBody& b) {
 }
 void describe(FieldWriter& f, const LeaderBody& b) {
     RecordFields(b, dxfLeaderFields())
-        .add("points", b.points)
         .add("dimensionStyle", b.dimensionStyle)
         .write(f);
 }
@@ -333,16 +247,12 @@ void describe(FieldWriter& f, const ToleranceBody& b) {
         .add("dimensionStyle", b.dimensionStyle)
         .write(f);
 }
-void describe(FieldWriter& f, const MlineBody& b) {
-    RecordFields(b, dxfMlineFields())
-        .add("vertices", b.vertices)
-        .write(f);
-}
 void describe(FieldWriter& f, const LwpolylineBody& b) {
-    f("flags", b.flags);
-    f("constantWidth", b.constantWidth);
-    f("elevation", b.elevation);
-    f("vertices", b.vertices);
+    RecordFields(b, std::span<const DxfField<LwpolylineBody>>())
+        .add("flags", b.flags)
+        .add("constantWidth", b.constantWidth)
+        .add("elevation", b.elevation)
+        .write(f);
 }
 void describe(FieldWriter& f, const HatchBody& b) {
     RecordFields(b, dxfHatchFields())
@@ -353,7 +263,6 @@ void describe(FieldWriter& f, const HatchBody& b) {
 }
 void describe(FieldWriter& f, const RasterImageBody& b) {
     RecordFields(b, dxfRasterImageFields())
-        .add("clipVertices", b.clipVertices)
         .add("graphics", b.graphics)
         .add("picture", b.picture)
         .write(f);
@@ -396,27 +305,6 @@ void describe(FieldWriter& f, const ObjectHeader& h) {
     f("xdata", h.xdata);
     f("reactors", h.reactors);
 }
-void describe(FieldWriter& f, const DictionaryBody& b) {
-    f("entries", b.entries);
-    f("hardOwner", b.hardOwner);
-    f("cloning", b.cloning);
-}
-void describe(FieldWriter& f, const DictionaryWithDefaultBody& b) {
-    f("entries", b.entries);
-    f("cloning", b.cloning);
-    f("defaultEntry", b.defaultEntry);
-}
-void describe(FieldWriter& f, const MlineStyleBody& b) {
-    RecordFields(b, dxfMlineStyleDescription())
-        .add("elements", b.elements)
-        .write(f);
-}
-void describe(FieldWriter& f, const GroupBody& b) {
-    f("description", b.description);
-    f("unnamed", b.unnamed);
-    f("selectable", b.selectable);
-    f("members", b.members);
-}
 void describe(FieldWriter& f, const XrecordBody& b) {
     f("cloning", b.cloning);
     f("data", b.data);
@@ -443,28 +331,9 @@ void describe(FieldWriter& f, const DimAssocBody& b) {
     f("rotatedType", b.rotatedType);
     f("references", b.references);
 }
-void describe(FieldWriter& f, const IdBufferBody& b) { f("ids", b.ids); }
-void describe(FieldWriter& f, const LayerIndexEntry& e) {
-    f("name", e.name);
-    f("handle", e.handle);
-    f("indexCount", e.indexCount);
-}
-void describe(FieldWriter& f, const LayerIndexBody& b) {
-    f("timeStamp1", b.timeStamp1);
-    f("timeStamp2", b.timeStamp2);
-    f("entries", b.entries);
-}
 void describe(FieldWriter& f, const ObjectPtrBody& b) {
     f("dataBitCount", b.dataBitCount);
     f("data", b.data);
-}
-void describe(FieldWriter& f, const SortEntry& e) {
-    f("entity", e.entity);
-    f("sortHandle", e.sortHandle);
-}
-void describe(FieldWriter& f, const SortentsTableBody& b) {
-    f("block", b.block);
-    f("entries", b.entries);
 }
 void describe(FieldWriter& f, const SpatialFilterBody& b) {
     f("boundary", b.boundary);
@@ -487,7 +356,6 @@ void describe(FieldWriter& f, const SpatialIndexBody& b) {
     f("furtherBitCount", b.furtherBitCount);
     f("furtherBits", b.furtherBits);
 }
-void describe(FieldWriter& f, const VbaProjectBody& b) { f("data", b.data); }
 void describe(FieldWriter& f, const ProxyObjectBody& b) {
     f("classNumber", b.classNumber);
     f("proxyClassId", b.proxyClassId);
@@ -595,8 +463,6 @@ void describe(FieldWriter& f, const ViewportIndexEntry& e) {
 void describe(FieldWriter& f, const ClassEntry& c) {
     RecordFields(c, dxfClassFields())
         .add("number", c.number)
-        .add("proxyFlags", c.proxyFlags)
-        .add("itemClassId", c.itemClassId)
         .write(f);
 }
 void describe(FieldWriter& f, const HeaderDate& d) {
@@ -608,22 +474,12 @@ void describe(FieldWriter& f, const HeaderDate& d) {
 
 template <class T, class A>
 void appendValue(std::string& out, const std::vector<T, A>& values) {
-    out += '[';
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ',';
-        appendValue(out, values[i]);
-    }
-    out += ']';
+    dbAppendDumpList(out, values, [](std::string& text, const T& value) { appendValue(text, value); });
 }
 
 template <class T, size_t N>
 void appendValue(std::string& out, const std::array<T, N>& values) {
-    out += '[';
-    for (size_t i = 0; i < N; ++i) {
-        if (i) out += ',';
-        appendValue(out, values[i]);
-    }
-    out += ']';
+    dbAppendDumpList(out, values, [](std::string& text, const T& value) { appendValue(text, value); });
 }
 
 template <Describable T>
@@ -641,18 +497,8 @@ void appendValue(std::string& out, const std::variant<Ts...>& value) {
     std::visit([&](const auto& alternative) { appendValue(out, alternative); }, value);
 }
 
-void FieldWriter::fields(std::string_view written) {
-    if (space_) out_ += ' ';
-    space_ = true;
-    out_ += written;
-}
-
-void FieldWriter::text(std::string_view name, std::string_view value) {
-    if (space_) out_ += ' ';
-    space_ = true;
-    out_ += name;
-    out_ += '=';
-    out_ += value;
+void FieldWriter::fields(DumpFields& fields) {
+    if (fields.write(out_, space_)) space_ = true;
 }
 
 template <class T>

@@ -1,6 +1,10 @@
 #include "toolkit/read/dump_values.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+
+#include "toolkit/read/dxf_fields.h"
 
 namespace tracemill {
 
@@ -70,6 +74,66 @@ void dbAppendDumpValue(std::string& out, const OwnedStream& value) {
     }
     out += '#';
     out += dbBytesToHex(value.bytes().data(), value.size());
+}
+
+std::string& DumpFields::add(std::string_view name, const void* address, size_t wholeSize) {
+    return items_.emplace_back(Item{static_cast<const char*>(address), name, {}, wholeSize}).text;
+}
+
+std::string_view DumpFields::nextPath(std::string_view& statements) {
+    const size_t comma = statements.find(',');
+    const std::string_view path = dxfFieldName(statements.substr(0, comma));
+    statements.remove_prefix(comma == std::string_view::npos ? statements.size() : comma + 1);
+    return path;
+}
+
+namespace {
+std::string_view lastMember(std::string_view path) { return path.substr(path.find_last_of('.') + 1); }
+} // namespace
+
+bool DumpFields::write(std::string& out, bool leadingSpace) {
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.address != b.address) return std::less<>()(a.address, b.address);
+        return a.wholeSize > b.wholeSize;
+    });
+    std::vector<const Item*> kept;
+    const char* coveredTo = nullptr;
+    for (const Item& item : items_) {
+        if (!kept.empty() && (item.address == kept.back()->address || std::less<>()(item.address, coveredTo))) continue;
+        kept.push_back(&item);
+        if (item.wholeSize) coveredTo = item.address + item.wholeSize;
+    }
+    bool space = leadingSpace;
+    auto field = [&](std::string_view name, std::string_view text) {
+        if (space) out += ' ';
+        space = true;
+        if (!name.empty()) {
+            out += name;
+            out += '=';
+        }
+        out += text;
+    };
+    for (size_t i = 0; i < kept.size();) {
+        const std::string_view name = kept[i]->name;
+        const size_t cut = kept[i]->wholeSize ? std::string_view::npos : name.find_last_of(".[");
+        const std::string_view part = cut == std::string_view::npos ? name : name.substr(cut + 1);
+        const bool axis =
+            cut != std::string_view::npos && name[cut] == '.' && (part == "x" || part == "y" || part == "z");
+        if (!axis && (cut == std::string_view::npos || name[cut] != '[')) {
+            field(lastMember(name), kept[i++]->text);
+            continue;
+        }
+        // The run of the same member's axes or elements.
+        const std::string_view whole = name.substr(0, cut + 1);
+        std::string text(1, axis ? '(' : '[');
+        for (size_t first = i; i < kept.size() && !kept[i]->wholeSize && kept[i]->name.starts_with(whole); ++i) {
+            if (i > first) text += ',';
+            text += kept[i]->text;
+        }
+        text += axis ? ')' : ']';
+        field(lastMember(whole.substr(0, cut)), text);
+    }
+    return !kept.empty();
 }
 
 } // namespace tracemill

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -33,5 +34,61 @@ void dbAppendDumpValue(std::string& out, T value) {
         dbAppendDumpValue(out, uint64_t(value));
     }
 }
+
+// "[a,b]": each value as `append(out, value)` writes it.
+template <class Values, class Append>
+void dbAppendDumpList(std::string& out, const Values& values, Append&& append) {
+    out += '[';
+    bool first = true;
+    for (const auto& value : values) {
+        if (!first) out += ',';
+        first = false;
+        append(out, value);
+    }
+    out += ']';
+}
+
+template <class T, class A>
+    requires requires(std::string& out, const T& value) { dbAppendDumpValue(out, value); }
+void dbAppendDumpValue(std::string& out, const std::vector<T, A>& values) {
+    dbAppendDumpList(out, values, [](std::string& text, const T& value) { dbAppendDumpValue(text, value); });
+}
+
+// The fields of one record as the dump writes them: each member's name (its path in the record,
+// "centre", "plotOrigin.x", "corners[2]"), address and value, written in the order the record
+// declares its members (their addresses). Two fields of one member are written once; a member
+// given axis by axis ("plotOrigin.x", "plotOrigin.y") as one point, an array given element by
+// element ("corners[0]" ...) as one list, and the members of a nested record
+// ("settings.paperWidth") as the record's own. A member added whole (`wholeSize`) is written
+// whole, in place of the fields inside it; a field of no name is written as its text alone.
+class DumpFields {
+public:
+    // The text of a new field, for the caller to fill.
+    std::string& add(std::string_view name, const void* address, size_t wholeSize = 0);
+
+    // The fields of the members, named by the paths of `statements` (their source text,
+    // "r.width, r.hasWidth": the first `r.` path of each comma-separated part).
+    template <class... Members>
+    DumpFields& view(std::string_view statements, const Members&... members) {
+        (dbAppendDumpValue(add(nextPath(statements), &members), members), ...);
+        return *this;
+    }
+
+    // Appends the fields, "name=value" separated by spaces (and one before the first when
+    // `leadingSpace`); false when there is none.
+    bool write(std::string& out, bool leadingSpace);
+
+private:
+    // The member path of the first statement, which it takes off `statements`.
+    static std::string_view nextPath(std::string_view& statements);
+
+    struct Item {
+        const char* address;
+        std::string_view name;
+        std::string text;
+        size_t wholeSize = 0;
+    };
+    std::vector<Item> items_;
+};
 
 } // namespace tracemill

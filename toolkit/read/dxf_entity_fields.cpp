@@ -81,12 +81,6 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(71, r.degree),
 };
 
-struct Knots {
-    static auto& of(auto& r) { return r.data.knots; }
-};
-struct FitPoints {
-    static auto& of(auto& r) { return r.data.fitPoints; }
-};
 namespace knot {
 using R = double;
 constexpr DxfField<R> kFields[] = {DXF_REAL(40, r)};
@@ -131,9 +125,10 @@ struct ControlPoints {
 };
 
 constexpr DxfList<R> kLists[] = {
-    DxfListOf<R, double, Knots, knot::kFields, 72>::kList,
-    {ControlPoints::size, ControlPoints::store, ControlPoints::load, ControlPoints::kCodes, 73},
-    DxfListOf<R, Point3, FitPoints, fit::kFields, 74>::kList,
+    DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), knot::kFields, 72>::kList,
+    {ControlPoints::size, ControlPoints::store, ControlPoints::load, ControlPoints::kCodes, 73, false, 0,
+     DXF_VIEW(r.data.controlPoints, r.data.weights)},
+    DxfListOf<R, Point3, DXF_LIST_MEMBER(r.data.fitPoints), fit::kFields, 74>::kList,
 };
 } // namespace spline
 
@@ -237,34 +232,42 @@ constexpr DxfField<R> kFields[] = {
 // The face indexes of a polyface face record (71-74) are counted as they come.
 namespace vertex {
 using R = VertexBody;
+#define DXF_FACE_VERTEX(code, index)                                                                        \
+    DXF_ENTRY(code, r.faceVertices[index], r.faceVertices[index] = g.shortValue; ++r.faceVertexCount,       \
+              DXF_LOAD(g.shortValue = r.faceVertices[index]), DXF_VIEW(r.faceVertices[index], r.faceVertexCount))
 constexpr DxfField<R> kFields[] = {
     DXF_POINT(10, r.point),
-    DXF_FIELD_RW(40, r.startWidth = g.real; r.hasStartWidth = 1, g.real = r.startWidth),
-    DXF_FIELD_RW(41, r.endWidth = g.real; r.hasEndWidth = 1, g.real = r.endWidth),
+    DXF_ENTRY(40, r.startWidth, r.startWidth = g.real; r.hasStartWidth = 1, DXF_LOAD(g.real = r.startWidth),
+              DXF_VIEW(r.startWidth, r.hasStartWidth)),
+    DXF_ENTRY(41, r.endWidth, r.endWidth = g.real; r.hasEndWidth = 1, DXF_LOAD(g.real = r.endWidth),
+              DXF_VIEW(r.endWidth, r.hasEndWidth)),
     DXF_REAL(42, r.bulge),
     DXF_ANGLE(50, r.tangentDirection),
     DXF_BYTE(70, r.flags),
-    DXF_FIELD_RW(71, r.faceVertices[0] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[0]),
-    DXF_FIELD_RW(72, r.faceVertices[1] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[1]),
-    DXF_FIELD_RW(73, r.faceVertices[2] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[2]),
-    DXF_FIELD_RW(74, r.faceVertices[3] = g.shortValue; ++r.faceVertexCount, g.shortValue = r.faceVertices[3]),
+    DXF_FACE_VERTEX(71, 0),
+    DXF_FACE_VERTEX(72, 1),
+    DXF_FACE_VERTEX(73, 2),
+    DXF_FACE_VERTEX(74, 3),
 };
 } // namespace vertex
 
 // A clone insertion point (12) given marks the dimension.
 namespace dimension {
 using R = DimensionBody;
+#define DXF_CLONE_AXIS(code, axis)                                                                          \
+    DXF_ENTRY(code, r.cloneInsertionPoint.axis, r.cloneInsertionPoint.axis = g.real; r.hasCloneInsertion = 1,  \
+              DXF_LOAD(g.real = r.cloneInsertionPoint.axis), DXF_VIEW(r.cloneInsertionPoint.axis, r.hasCloneInsertion))
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(1, r.userText),
     DXF_POINT(10, r.definitionPoint),
     DXF_POINT(11, r.textMidpoint),
-    DXF_FIELD_RW(12, r.cloneInsertionPoint.x = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.x),
+    DXF_CLONE_AXIS(12, x),
     DXF_POINT(13, r.point13),
     DXF_POINT(14, r.point14),
     DXF_POINT(15, r.point15),
     DXF_POINT(16, r.point16),
-    DXF_FIELD_RW(22, r.cloneInsertionPoint.y = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.y),
-    DXF_FIELD_RW(32, r.cloneInsertionPoint.z = g.real; r.hasCloneInsertion = 1, g.real = r.cloneInsertionPoint.z),
+    DXF_CLONE_AXIS(22, y),
+    DXF_CLONE_AXIS(32, z),
     DXF_REAL(40, r.leaderLength),
     DXF_REAL(41, r.lineSpacingFactor),
     DXF_REAL(42, r.actualMeasurement),
@@ -311,7 +314,7 @@ constexpr DxfField<R> kFields[] = {
     DXF_REAL(146, r.ucsElevation),
     DXF_BYTE(281, r.renderMode),
     DXF_HANDLE(340, r.clipBoundary),
-    DXF_FIELD(341, r.frozenLayers.push_back(g.handle)),
+    DXF_ENTRY(341, r.frozenLayers, r.frozenLayers.push_back(g.handle), nullptr, DXF_VIEW(r.frozenLayers)),
     DXF_HANDLE(345, r.namedUcs),
     DXF_HANDLE(346, r.baseUcs),
 };
@@ -355,7 +358,7 @@ namespace vertex {
 using R = Point3;
 constexpr DxfField<R> kFields[] = {DXF_POINT(10, r)};
 } // namespace vertex
-using Vertices = DxfListOf<R, Point3, DxfMember<&R::points>, vertex::kFields, 76>;
+using Vertices = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.points), vertex::kFields, 76>;
 } // namespace leader
 
 namespace tolerance {
@@ -386,14 +389,14 @@ using R = double;
 constexpr DxfField<R> kSegmentFields[] = {DXF_REAL(41, r)};
 constexpr DxfField<R> kAreaFillFields[] = {DXF_REAL(42, r)};
 } // namespace parameter
-using Segment = DxfListOf<MlineElementParameters, double, DxfMember<&MlineElementParameters::segment>,
+using Segment = DxfListOf<MlineElementParameters, double, DXF_LIST_MEMBER(r.segment),
                           parameter::kSegmentFields, 74>;
-using AreaFill = DxfListOf<MlineElementParameters, double, DxfMember<&MlineElementParameters::areaFill>,
+using AreaFill = DxfListOf<MlineElementParameters, double, DXF_LIST_MEMBER(r.areaFill),
                            parameter::kAreaFillFields, 75>;
 constexpr DxfList<MlineElementParameters> kParameterLists[] = {Segment::kList, AreaFill::kList};
 constexpr std::span<const DxfList<MlineElementParameters>> parameterLists() { return kParameterLists; }
 constexpr std::span<const DxfField<MlineElementParameters>> kNoFields{};
-using Parameters = DxfListOf<MlineVertex, MlineElementParameters, DxfMember<&MlineVertex::elements>,
+using Parameters = DxfListOf<MlineVertex, MlineElementParameters, DXF_LIST_MEMBER(r.elements),
                              kNoFields, 0, nullptr, parameterLists>;
 
 namespace vertex {
@@ -406,7 +409,7 @@ constexpr DxfField<R> kFields[] = {
 } // namespace vertex
 constexpr DxfList<MlineVertex> kVertexLists[] = {Parameters::kList};
 constexpr std::span<const DxfList<MlineVertex>> vertexLists() { return kVertexLists; }
-using Vertices = DxfListOf<R, MlineVertex, DxfMember<&R::vertices>, vertex::kFields, 72, nullptr, vertexLists>;
+using Vertices = DxfListOf<R, MlineVertex, DXF_LIST_MEMBER(r.vertices), vertex::kFields, 72, nullptr, vertexLists>;
 } // namespace mline
 
 namespace image {
@@ -432,7 +435,7 @@ namespace clip {
 using R = Point2;
 constexpr DxfField<R> kFields[] = {DXF_POINT2(14, r)};
 } // namespace clip
-using ClipVertices = DxfListOf<R, Point2, DxfMember<&R::clipVertices>, clip::kFields, 91>;
+using ClipVertices = DxfListOf<R, Point2, DXF_LIST_MEMBER(r.clipVertices), clip::kFields, 91>;
 } // namespace image
 
 namespace lwpolyline {
@@ -452,7 +455,7 @@ constexpr bool written(const R& r, const LwpolylineVertex& v, uint16_t code) {
     if (code == 42) return (r.flags & kLwpolylineHasBulges) && v.bulge != 0.0;
     return true;
 }
-using Vertices = DxfListOf<R, LwpolylineVertex, DxfMember<&R::vertices>, vertex::kFields, 90, written>;
+using Vertices = DxfListOf<R, LwpolylineVertex, DXF_LIST_MEMBER(r.vertices), vertex::kFields, 90, written>;
 } // namespace lwpolyline
 
 // HATCH: its fields, then three lists. A boundary path is a polyline path (flag 2: whether it

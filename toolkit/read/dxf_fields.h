@@ -37,11 +37,9 @@ struct DxfField {
     // The path of the member the entry fills, as the record names it ("centre", "ucs.origin",
     // "settings[3]"); empty for an entry that fills the record itself (a list's plain element).
     std::string_view name = {};
-    // The record dump's side: appends the value of the member the entry fills as the dump
-    // writes it and gives the member's address (the dump prints fields in the order the record
-    // declares them); null for an entry of a statement of its own (DXF_FIELD, DXF_FIELD_RW),
-    // whose member the dump's function of the record adds itself.
-    const void* (*view)(const Record&, std::string& text) = nullptr;
+    // The record dump's side: adds the members the entry fills (DXF_VIEW); null for an entry
+    // that fills no member of its own (a second code of a member another entry views).
+    void (*view)(const Record&, DumpFields&) = nullptr;
     // Reals written with 16 decimals, whatever the precision setting.
     bool full = false;
 };
@@ -187,7 +185,21 @@ struct DxfList {
     // it does not take (see `dxfInSequence`).
     bool inSequence = false;
     uint16_t after = 0;  // an element's own list: the code of the field it follows; 0: the last
+    // The record dump's side: adds the member that holds the elements (and any other it fills).
+    void (*view)(const Record&, DumpFields&) = nullptr;
 };
+
+// Adds the members that the entries and the list parts of a record view.
+template <class Record>
+void dxfViewFields(const Record& record, std::span<const DxfField<Record>> fields,
+                   std::span<const DxfList<Record>> lists, DumpFields& out) {
+    for (const DxfField<Record>& field : fields) {
+        if (field.view) field.view(record, out);
+    }
+    for (const DxfList<Record>& list : lists) {
+        if (list.view) list.view(record, out);
+    }
+}
 
 template <class Record>
 constexpr bool dxfListHasCode(const DxfList<Record>& list, uint16_t code) {
@@ -216,6 +228,22 @@ constexpr DxfList<Record> dxfInSequence(DxfList<Record> list) {
 template <auto Member>
 struct DxfMember {
     static auto& of(auto& record) { return record.*Member; }
+};
+
+// The source text of a statement as a template argument.
+template <size_t N>
+struct DxfStatementText {
+    char text[N]{};
+    constexpr DxfStatementText(const char (&statement)[N]) { std::copy_n(statement, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// The vector of a record that holds a list part's elements: `Of` (a generic lambda) reaches
+// it, its name is the member path of the statement that does (see DXF_LIST_MEMBER).
+template <class Of, DxfStatementText Statement>
+struct DxfListMember {
+    static auto& of(auto& record) { return Of{}(record); }
+    static constexpr std::string_view name = dxfFieldName(Statement.view());
 };
 
 // One layout of a list element: its fields in file order, then its own list parts, each after
@@ -330,6 +358,31 @@ struct DxfListOfLayouts {
         };
         dxfLoadLayout(layouts()[Layouts::choose(element)], element, keep, groups);
     }
+    // The dump's view (of a member named by DXF_LIST_MEMBER): the member, its elements in a list,
+    // each through its layout, a plain value (one entry of no name) bare, its fields in braces.
+    static void view(const Record& record, DumpFields& out) {
+        const auto& list = Access::of(record);
+        std::string& text = out.add(Access::name, &list, sizeof list);
+        text += '[';
+        for (size_t i = 0; i < list.size(); ++i) {
+            const DxfLayout<Element>& layout = layouts()[Layouts::choose(list[i])];
+            const bool plain = layout.fields.size() == 1 && layout.fields.front().name.empty() && layout.lists.empty();
+            DumpFields element;
+            dxfViewFields(list[i], layout.fields, layout.lists, element);
+            if (i) text += ',';
+            if (!plain) text += '{';
+            element.write(text, false);
+            if (!plain) text += '}';
+        }
+        text += ']';
+    }
+    static constexpr auto viewOfNamed() {
+        if constexpr (requires { Access::name; }) {
+            return &view;
+        } else {
+            return nullptr;  // a member without a name (DxfMember): its record's dump lists it
+        }
+    }
     static constexpr size_t kCodeCount = [] {
         size_t n = 0;
         for (const DxfLayout<Element>& layout : layouts()) n += dxfLayoutCodes(layout, nullptr);
@@ -341,7 +394,8 @@ struct DxfListOfLayouts {
         for (const DxfLayout<Element>& layout : layouts()) at += dxfLayoutCodes(layout, codes.data() + at);
         return codes;
     }();
-    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode, false, After};
+    static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode, false, After,
+                                           viewOfNamed()};
 };
 
 // The one layout of an element: the table `Fields` (in file order), then the element's own
@@ -494,8 +548,13 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 
 } // namespace tracemill
 
+// The member of a list part's record that holds its elements: `member` is its path from the
+// record `r` ("r.points").
+#define DXF_LIST_MEMBER(member) \
+    ::tracemill::DxfListMember<decltype([](auto& r) -> auto& { return member; }), #member>
+
 // One entry: the group code and the statement that stores the group `g` into the record `r`
-// (of the type `R` named where the table is defined).
+// (of the type `R` named where the table is defined); the dump does not view it.
 #define DXF_FIELD(code, ...)                                                                     \
     ::tracemill::DxfField<R> {                                                                  \
         code, [](R& r, [[maybe_unused]] const ::tracemill::DxfGroup& g) { __VA_ARGS__; }, nullptr, 1, \
@@ -510,21 +569,23 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
             [](const R& r, ::tracemill::DxfGroup& g) { load; }, 1, ::tracemill::dxfFieldName(#store) \
     }
 
-// The dump's view of a member (see DxfField::view).
-#define DXF_VIEW(member)                                                                         \
-    [](const R& r, std::string& text) -> const void* {                                          \
-        ::tracemill::dbAppendDumpValue(text, member);                                            \
-        return &(member);                                                                        \
+// The dump's view of the members of the record `r` an entry fills ("r.width, r.hasWidth").
+#define DXF_VIEW(...) [](const R& r, ::tracemill::DumpFields& out) { out.view(#__VA_ARGS__, __VA_ARGS__); }
+// The load side of an entry: the statement that puts the value of the record `r` into `g`.
+#define DXF_LOAD(...) [](const R& r, ::tracemill::DxfGroup& g) { __VA_ARGS__; }
+
+// An entry named after `member`: the group's store statement, its load side (DXF_LOAD, or
+// nullptr for an entry only the reader uses) and the dump's view (DXF_VIEW of the members the
+// store fills: a member and the mark or count that says it was given).
+#define DXF_ENTRY(code, member, store, load, view)                                               \
+    ::tracemill::DxfField<R> {                                                                  \
+        code, [](R& r, [[maybe_unused]] const ::tracemill::DxfGroup& g) { store; }, load, 1,   \
+            ::tracemill::dxfFieldName(#member), view                                             \
     }
 
 // An entry of one member: its name and the dump's view come from the member, the group's
 // sides are `store` and `load` as in DXF_FIELD_RW.
-#define DXF_MEMBER(code, member, store, load)                                                    \
-    ::tracemill::DxfField<R> {                                                                  \
-        code, [](R& r, const ::tracemill::DxfGroup& g) { store; },                              \
-            [](const R& r, ::tracemill::DxfGroup& g) { load; }, 1, ::tracemill::dxfFieldName(#member), \
-            DXF_VIEW(member)                                                                     \
-    }
+#define DXF_MEMBER(code, member, store, load) DXF_ENTRY(code, member, store, DXF_LOAD(load), DXF_VIEW(member))
 
 // Entries of one field by the value kind of its group: text, real, angle (radians in the
 // record, degrees in the file), 16-bit integer, byte (stored from a 16-bit group), 32-bit

@@ -92,12 +92,16 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbPlotSettings", kPlotSettingsFields<
 } // namespace layout
 
 // The element of a list of handles under one code.
+namespace handle {
+using R = Handle;
 template <uint16_t Code>
-constexpr DxfField<Handle> kHandleElement[] = {{Code, [](Handle& r, const DxfGroup& g) { r = g.handle; },
-                                                [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
+constexpr DxfField<R> kElement[] = {DXF_HANDLE(Code, r)};
+} // namespace handle
+template <uint16_t Code>
+constexpr auto& kHandleElement = handle::kElement<Code>;
 
 namespace idbuffer {
-using Ids = DxfListOf<IdBufferBody, Handle, DxfMember<&IdBufferBody::ids>, kHandleElement<330>>;
+using Ids = DxfListOf<IdBufferBody, Handle, DXF_LIST_MEMBER(r.ids), kHandleElement<330>>;
 constexpr DxfObjectPart<IdBufferBody> kParts[] = {{"AcDbIdBuffer", {}, &Ids::kList}};
 } // namespace idbuffer
 
@@ -108,7 +112,7 @@ constexpr DxfField<R> kFields[] = {DXF_HANDLE(331, r.entity), DXF_HANDLE(5, r.so
 } // namespace entry
 using R = SortentsTableBody;
 constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r.block)};
-using Entries = DxfListOf<R, SortEntry, DxfMember<&R::entries>, entry::kFields>;
+using Entries = DxfListOf<R, SortEntry, DXF_LIST_MEMBER(r.entries), entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbSortentsTable", kFields, &Entries::kList}};
 } // namespace sortents
 
@@ -122,7 +126,7 @@ static_assert(dxfFieldsDistinct<R>(kFields));
 } // namespace entry
 using R = DictionaryBody;
 constexpr DxfField<R> kFields[] = {DXF_BYTE(280, r.hardOwner), DXF_SHORT(281, r.cloning)};
-using Entries = DxfListOf<R, DictionaryEntry, DxfMember<&R::entries>, entry::kFields>;
+using Entries = DxfListOf<R, DictionaryEntry, DXF_LIST_MEMBER(r.entries), entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kList}};
 } // namespace dictionary
 
@@ -130,7 +134,7 @@ namespace dictionarywdflt {
 using R = DictionaryWithDefaultBody;
 constexpr DxfField<R> kFields[] = {DXF_SHORT(281, r.cloning)};
 constexpr DxfField<R> kDefaultFields[] = {DXF_HANDLE(340, r.defaultEntry)};
-using Entries = DxfListOf<R, DictionaryEntry, DxfMember<&R::entries>, dictionary::entry::kFields>;
+using Entries = DxfListOf<R, DictionaryEntry, DXF_LIST_MEMBER(r.entries), dictionary::entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kList},
                                        {"AcDbDictionaryWithDefault", kDefaultFields}};
 } // namespace dictionarywdflt
@@ -139,7 +143,7 @@ namespace group {
 using R = GroupBody;
 constexpr DxfField<R> kFields[] = {DXF_TEXT(300, r.description), DXF_SHORT(70, r.unnamed),
                                    DXF_SHORT(71, r.selectable)};
-using Members = DxfListOf<R, Handle, DxfMember<&R::members>, kHandleElement<340>>;
+using Members = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.members), kHandleElement<340>>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbGroup", kFields, &Members::kList}};
 } // namespace group
 
@@ -148,15 +152,15 @@ namespace element {
 using R = MlineStyleElement;
 // An element starts by its offset, its linetype by layer until a 6 names one.
 constexpr DxfField<R> kFields[] = {
-    DXF_FIELD_RW(49, r.offset = g.real; r.linetypeIndex = kMlineLinetypeByLayer, g.real = r.offset),
-    DXF_SHORT(62, r.colour), DXF_FIELD_RW(6, (void)r.linetypeIndex, g.shortValue = r.linetypeIndex)};
+    DXF_MEMBER(49, r.offset, r.offset = g.real; r.linetypeIndex = kMlineLinetypeByLayer, g.real = r.offset),
+    DXF_SHORT(62, r.colour), DXF_MEMBER(6, r.linetypeIndex, (void)r.linetypeIndex, g.shortValue = r.linetypeIndex)};
 } // namespace element
 using R = MlineStyleBody;
 constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.name),           DXF_SHORT(70, r.flags),    DXF_TEXT(3, r.description),
     DXF_SHORT(62, r.fillColour),   DXF_ANGLE(51, r.startAngle), DXF_ANGLE(52, r.endAngle)};
 static_assert(dxfFieldsDistinct<R>(kFields));
-using Elements = DxfListOf<R, MlineStyleElement, DxfMember<&R::elements>, element::kFields, 71>;
+using Elements = DxfListOf<R, MlineStyleElement, DXF_LIST_MEMBER(r.elements), element::kFields, 71>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbMlineStyle", kFields, &Elements::kList}};
 } // namespace mlinestyle
 
@@ -170,7 +174,8 @@ void dxfStoreDate(const DxfGroup& g, int32_t& day, int32_t& milliseconds) {
 // The part LAYER_INDEX and SPATIAL_INDEX share (AcDbIndex): the time stamp.
 template <class R>
 constexpr DxfField<R> kIndexFields[] = {
-    DXF_FIELD_RW(40, dxfStoreDate(g, r.timeStamp1, r.timeStamp2), g.real = r.timeStamp1 + r.timeStamp2 / 86400000.0)};
+    DXF_ENTRY(40, r.timeStamp1, dxfStoreDate(g, r.timeStamp1, r.timeStamp2),
+              DXF_LOAD(g.real = r.timeStamp1 + r.timeStamp2 / 86400000.0), DXF_VIEW(r.timeStamp1, r.timeStamp2))};
 
 namespace layerindex {
 namespace entry {
@@ -178,7 +183,7 @@ using R = LayerIndexEntry;
 constexpr DxfField<R> kFields[] = {DXF_TEXT(8, r.name), DXF_HANDLE(360, r.handle), DXF_LONG(90, r.indexCount)};
 } // namespace entry
 using R = LayerIndexBody;
-using Entries = DxfListOf<R, LayerIndexEntry, DxfMember<&R::entries>, entry::kFields>;
+using Entries = DxfListOf<R, LayerIndexEntry, DXF_LIST_MEMBER(r.entries), entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields<R>}, {"AcDbLayerIndex", {}, &Entries::kList}};
 } // namespace layerindex
 
@@ -373,7 +378,7 @@ DXF_ONE_PART_OBJECT(dxfRasterVariablesDescription, RasterVariablesBody, RasterVa
 // The project's bytes in chunks (the writer splits them), after their count.
 DXF_ONE_PART_OBJECT(dxfVbaProjectDescription, VbaProjectBody, VbaProject, "VBA_PROJECT", kVersionAC1015,
                     "AcDbVbaProject", DXF_FIELD_RW(90, (void)r.data, g.longValue = int32_t(r.data.size())),
-                    DXF_FIELD_RW(310, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g))
+                    DXF_MEMBER(310, r.data, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g))
 DXF_ONE_PART_OBJECT(dxfWipeoutVariablesDescription, WipeoutVariablesBody, WipeoutVariables, "WIPEOUTVARIABLES",
                     kVersionAC1015, "AcDbWipeoutVariables", DXF_SHORT(70, r.displayFrame))
 

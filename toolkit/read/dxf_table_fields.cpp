@@ -227,9 +227,9 @@ constexpr DxfField<R> kFields[] = {
     DXF_TEXT(1, r.dxfName),
     DXF_TEXT(2, r.className),
     DXF_TEXT(3, r.applicationName),
-    DXF_FIELD_RW(90, r.proxyFlags = int16_t(g.longValue), g.longValue = r.proxyFlags),
+    DXF_MEMBER(90, r.proxyFlags, r.proxyFlags = int16_t(g.longValue), g.longValue = r.proxyFlags),
     DXF_BYTE(280, r.wasAZombie),
-    DXF_FIELD_RW(281, r.itemClassId = uint16_t(g.shortValue), g.shortValue = int16_t(r.itemClassId)),
+    DXF_MEMBER(281, r.itemClassId, r.itemClassId = uint16_t(g.shortValue), g.shortValue = int16_t(r.itemClassId)),
 };
 } // namespace classes
 

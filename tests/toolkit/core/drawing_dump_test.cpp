@@ -97,6 +97,101 @@ TEST_F(DrawingTest, DescribedRecordsPrintInTheirMembersOrder) {
     EXPECT_NE(objects[0].find(" scaleFactor=0.25 paperImageOrigin=(0,0)"), std::string::npos) << objects[0];
 }
 
+// List parts print from their descriptions (plain values bare, records in braces, lists in a
+// list's elements, lists of no element), and so do members an entry fills beside its own (a
+// mark that the value was given, a count of the values), each in the record's member order.
+TEST_F(DrawingTest, ListsAndMarksPrintFromTheDescriptions) {
+    const uint16_t image = dbAddDefaultClass(drawing->classes, ClassKind::Image);
+    const uint16_t lwpolyline = dbAddDefaultClass(drawing->classes, ClassKind::Lwpolyline);
+    auto entity = [&]<class Body>(uint16_t type, Body body) {
+        EntityRecord e;
+        e.header.type = type;
+        e.body.emplace<Body>() = std::move(body);
+        return dbDumpEntity(*drawing, e);
+    };
+    LwpolylineBody polyline;
+    polyline.vertices = {{{1, 2}, 0.5, 0, 0}, {{3, 4}, 0, 1, 2}};
+    SplineBody spline;
+    spline.data = {{0, 0.5}, {{1, 2, 3}}, {0.25}, {}};
+    MlineBody mline;
+    mline.vertices = {{{1, 2, 3}, {}, {}, {{{0.5, 1}, {}}, {{}, {2}}}}};
+    LeaderBody leader;
+    leader.points = {{1, 2, 3}, {4, 5, 6}};
+    RasterImageBody picture;
+    picture.clipVertices = {{0, 0}, {10, 5}};
+    VertexBody vertex;
+    vertex.startWidth = 0.5;
+    vertex.hasStartWidth = 1;
+    vertex.faceVertexCount = 3;
+    vertex.faceVertices = {1, -2, 3, 0};
+    DimensionBody dimension;
+    dimension.cloneInsertionPoint = {1, 2, 3};
+    dimension.hasCloneInsertion = 1;
+    ViewportBody viewport;
+    viewport.frozenLayers = {Handle(0x1A), Handle(0x2B)};
+    const std::pair<std::string, std::string_view> cases[] = {
+        {entity(lwpolyline, polyline),
+         " elevation=0 vertices=[{point=(1,2) bulge=0.5 startWidth=0 endWidth=0},"
+         "{point=(3,4) bulge=0 startWidth=1 endWidth=2}]"},
+        {entity(kEntitySpline, spline),
+         " endTangent=(0,0,0) knots=[0,0.5] controlPoints=[(1,2,3)] weights=[0.25] fitPoints=[]"},
+        {entity(kEntityMline, mline),
+         " vertices=[{position=(1,2,3) direction=(0,0,0) miter=(0,0,0) elements=[{segment=[0.5,1] areaFill=[]},"
+         "{segment=[] areaFill=[2]}]}] style=0"},
+        {entity(kEntityMline, MlineBody{}), " vertices=[] style=0"},
+        {entity(kEntityLeader, leader), " reactors=[] points=[(1,2,3),(4,5,6)] annotationType=0 "},
+        {entity(image, picture), " clipBoundaryType=0 clipVertices=[(0,0),(10,5)] imageDefinition=0 "},
+        {entity(kEntityVertex, vertex),
+         " point=(0,0,0) startWidth=0.5 endWidth=0 hasStartWidth=1 hasEndWidth=0 bulge=0 tangentDirection=0 "
+         "flags=0 faceVertexCount=3 faceVertices=[1,-2,3,0]"},
+        {entity(kEntityDimension, dimension), " textMidpoint=(0,0,0) cloneInsertionPoint=(1,2,3) point13=(0,0,0) "},
+        {entity(kEntityDimension, dimension), " typeFlags=0 hasCloneInsertion=1 attachment=0 "},
+        {entity(kEntityViewport, viewport), " circleZoom=0 frozenLayers=[1A,2B] statusFlags=0 "},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_NE(line.find(expected), std::string::npos) << line;
+
+    uint64_t next = 0x100;
+    auto object = [&]<class Body>(uint16_t type, Body body) {
+        ObjectRecord o;
+        o.header.type = type;
+        o.header.handle = Handle(++next);
+        o.body.emplace<Body>() = std::move(body);
+        EXPECT_EQ(dbAddObject(drawing, std::move(o)), 1);
+        const std::vector<std::string> lines = linesStartingWith(*drawing, "OBJECT handle=" + dbHandleToHex(Handle(next)) + " ");
+        return lines.size() == 1 ? lines[0] : std::string();
+    };
+    IdBufferBody ids;
+    ids.ids = {Handle(0x1A)};
+    SortentsTableBody sort;
+    sort.block = Handle(5);
+    sort.entries = {{Handle(6), Handle(7)}, {Handle(8), Handle(9)}};
+    DictionaryBody dictionary;
+    dictionary.entries = {{"A", Handle(0x1C)}};
+    dictionary.hardOwner = 1;
+    GroupBody group;
+    group.description = "d";
+    LayerIndexBody index;
+    index.timeStamp1 = 2451545;
+    index.timeStamp2 = 500;
+    index.entries = {{"0", Handle(0x1D), 3}};
+    MlineStyleBody style;
+    style.elements = {{0.5, 1, 2}};
+    VbaProjectBody project;
+    project.data.create(1)->bytes = {0xAB};
+    const std::pair<std::string, std::string_view> objects[] = {
+        {object(dbAddDefaultClass(drawing->classes, ClassKind::IdBuffer), ids), " reactors=[] ids=[1A]"},
+        {object(dbAddDefaultClass(drawing->classes, ClassKind::SortentsTable), sort),
+         " reactors=[] block=5 entries=[{entity=6 sortHandle=7},{entity=8 sortHandle=9}]"},
+        {object(kObjectDictionary, dictionary), " reactors=[] entries=[{name=\"A\" handle=1C}] hardOwner=1 cloning=0"},
+        {object(kObjectGroup, group), " reactors=[] description=\"d\" unnamed=0 selectable=0 members=[]"},
+        {object(dbAddDefaultClass(drawing->classes, ClassKind::LayerIndex), index),
+         " reactors=[] timeStamp1=2451545 timeStamp2=500 entries=[{name=\"0\" handle=1D indexCount=3}]"},
+        {object(kObjectMlineStyle, style), " endAngle=0 elements=[{offset=0.5 colour=1 linetypeIndex=2}]"},
+        {object(dbAddDefaultClass(drawing->classes, ClassKind::VbaProject), std::move(project)), " reactors=[] data=#AB"},
+    };
+    for (const auto& [line, expected] : objects) EXPECT_NE(line.find(expected), std::string::npos) << line;
+}
+
 TEST_F(DrawingTest, EveryDoubleReadsBackExactly) {
     const double values[] = {0.1, 1.0 / 3.0, 6.59129, 1e-310, 123456789.123456789, -2.0e20};
     for (double value : values) {

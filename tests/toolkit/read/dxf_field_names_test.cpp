@@ -39,6 +39,18 @@ TEST(DxfFieldName, IsTheMemberPathTheStatementFills) {
     for (const Case& c : cases) EXPECT_EQ(dxfFieldName(c.statement), c.name) << c.statement;
 }
 
+// A list part's member is named by the statement that reaches it, and reaches that member.
+TEST(DxfFieldName, OfAListMemberIsThePathOfItsStatement) {
+    using Knots = DXF_LIST_MEMBER(r.data.knots);
+    using Points = DXF_LIST_MEMBER(r.points);
+    EXPECT_EQ(Knots::name, "data.knots");
+    EXPECT_EQ(Points::name, "points");
+    SplineBody spline;
+    const LeaderBody leader;
+    EXPECT_EQ(&Knots::of(spline), &spline.data.knots);
+    EXPECT_EQ(&Points::of(leader), &leader.points);
+}
+
 // The member of a name the dump prints: the first ("ucs" of "ucs.origin", "corners" of
 // "corners[2]"), except for the plot settings, whose fields the dump prints as the record's own.
 std::string_view topMember(std::string_view name) {
