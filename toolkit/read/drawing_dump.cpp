@@ -21,6 +21,15 @@
 namespace tracemill {
 namespace {
 
+// The first of `names` ("a, b", or member paths "r.a, r.b": its last member), which it takes off.
+std::string_view nextMemberName(std::string_view& names) {
+    const size_t comma = names.find(',');
+    std::string_view name = names.substr(0, comma);
+    names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
+    name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+    return name.substr(name.find_last_of('.') + 1);
+}
+
 // Appends " name=value" (or "name=value" for the first field of a nested record) for each field
 // it is given.
 class FieldWriter {
@@ -30,11 +39,20 @@ public:
     void operator()(std::string_view name, const T& value);
     // The fields of a record (DumpFields).
     void fields(DumpFields& fields);
+    // Fields named by `names` ("a, b", or member paths "r.a, r.b": each part's last member), in order.
+    template <class... Ts>
+    void members(std::string_view names, const Ts&... values) {
+        ((*this)(nextMemberName(names), values), ...);
+    }
 
 private:
     std::string& out_;
     bool space_;
 };
+
+// Fields named after the members that give their values, to a FieldWriter or RecordFields:
+// DUMP_MEMBERS(f, e.start, e.end) writes " start=... end=...".
+#define DUMP_MEMBERS(to, ...) (to).members(#__VA_ARGS__, __VA_ARGS__)
 
 template <class T>
 concept Describable = requires(FieldWriter& f, const T& value) { describe(f, value); };
@@ -125,9 +143,10 @@ public:
         }
     }
 
-    template <class T>
-    RecordFields& add(std::string_view name, const T& member) {
-        appendValue(fields_.add(name, &member, sizeof member), member);
+    // Members the description does not view, named by `names` as FieldWriter::members does.
+    template <class... Ts>
+    RecordFields& members(std::string_view names, const Ts&... values) {
+        (add(nextMemberName(names), values), ...);
         return *this;
     }
 
@@ -142,6 +161,11 @@ public:
     void write(FieldWriter& f) { f.fields(fields_); }
 
 private:
+    template <class T>
+    void add(std::string_view name, const T& member) {
+        appendValue(fields_.add(name, &member, sizeof member), member);
+    }
+
     DumpFields fields_;
 };
 
@@ -153,21 +177,16 @@ void describe(FieldWriter& f, const T& record) {
 // --- The fields of the other records ------------------------------------------------------------
 
 void describe(FieldWriter& f, const HatchSplineEdge& e) {
-    RecordFields(e, dxfHatchSplineEdgeFields()).add("knots", e.knots).add("controlPoints", e.controlPoints).write(f);
+    DUMP_MEMBERS(RecordFields(e, dxfHatchSplineEdgeFields()), e.knots, e.controlPoints).write(f);
 }
 void describe(FieldWriter& f, const HatchPath& p) {
-    RecordFields(p, dxfHatchPathFields())
-        .add("vertices", p.vertices)
-        .add("edges", p.edges)
-        .add("boundaryObjects", p.boundaryObjects)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(p, dxfHatchPathFields()), p.vertices, p.edges, p.boundaryObjects).write(f);
 }
 void describe(FieldWriter& f, const HatchPatternLine& l) {
-    RecordFields(l, dxfHatchPatternLineFields()).add("dashes", l.dashes).write(f);
+    DUMP_MEMBERS(RecordFields(l, dxfHatchPatternLineFields()), l.dashes).write(f);
 }
 void describe(FieldWriter& f, const ObjectReference& r) {
-    f("handle", r.handle);
-    f("kind", r.kind);
+    DUMP_MEMBERS(f, r.handle, r.kind);
 }
 
 void describe(FieldWriter& f, const EntityHeader& h) {
@@ -188,113 +207,60 @@ void describe(FieldWriter& f, const EntityHeader& h) {
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {
-    RecordFields(b, dxfShapeFields())
-        .add("shapeNumber", b.shapeNumber)
-        .add("name", b.name)
-        .add("style", b.style)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfShapeFields()), b.shapeNumber, b.name, b.style).write(f);
 }
 void describe(FieldWriter& f, const TextBody& b) {
-    RecordFields(b, dxfTextFields())
-        .add("style", b.style)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfTextFields()), b.style).write(f);
 }
 void describe(FieldWriter& f, const AttributeBody& b) {
-    RecordFields(b, dxfAttributeFields())
-        .add("style", b.style)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfAttributeFields()), b.style).write(f);
 }
 void describe(FieldWriter& f, const AttributeDefinitionBody& b) {
-    RecordFields(b, dxfAttributeDefinitionFields())
-        .add("style", b.style)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfAttributeDefinitionFields()), b.style).write(f);
 }
 void describe(FieldWriter& f, const AcisBody& b) {
-    f("satText", b.satText);
-    f("trailingBits", b.trailingBits);
-    f("noTrailingBits", b.noTrailingBits);
+    DUMP_MEMBERS(f, b.satText, b.trailingBits, b.noTrailingBits);
 }
 void describe(FieldWriter& f, const InsertBody& b) {
-    RecordFields(b, dxfInsertFields())
-        .add("block", b.block)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfInsertFields()), b.block).write(f);
 }
 void describe(FieldWriter& f, const DimensionBody& b) {
-    RecordFields(b, dxfDimensionFields())
-        .add("dimensionStyle", b.dimensionStyle)
-        .add("block", b.block)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfDimensionFields()), b.dimensionStyle, b.block).write(f);
 }
 void describe(FieldWriter& f, const ViewportBody& b) {
-    RecordFields(b, dxfViewportFields())
-        .add("ucsIcon", b.ucsIcon)
-        .add("viewportEntityHeader", b.viewportEntityHeader)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfViewportFields()), b.ucsIcon, b.viewportEntityHeader).write(f);
 }
 void describe(FieldWriter& f, const MtextBody& b) {
-    RecordFields(b, dxfMtextFields())
-        .add("text", b.text)
-        .add("style", b.style)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfMtextFields()), b.text, b.style).write(f);
 }
 void describe(FieldWriter& f, const LeaderBody& b) {
-    RecordFields(b, dxfLeaderFields())
-        .add("dimensionStyle", b.dimensionStyle)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfLeaderFields()), b.dimensionStyle).write(f);
 }
 void describe(FieldWriter& f, const ToleranceBody& b) {
-    RecordFields(b, dxfToleranceFields())
-        .add("dimensionStyle", b.dimensionStyle)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfToleranceFields()), b.dimensionStyle).write(f);
 }
 void describe(FieldWriter& f, const LwpolylineBody& b) {
-    RecordFields(b, std::span<const DxfField<LwpolylineBody>>())
-        .add("flags", b.flags)
-        .add("constantWidth", b.constantWidth)
-        .add("elevation", b.elevation)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, std::span<const DxfField<LwpolylineBody>>()), b.flags, b.constantWidth,
+                 b.elevation).write(f);
 }
 void describe(FieldWriter& f, const HatchBody& b) {
-    RecordFields(b, dxfHatchFields())
-        .add("paths", b.paths)
-        .add("patternLines", b.patternLines)
-        .add("seedPoints", b.seedPoints)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfHatchFields()), b.paths, b.patternLines, b.seedPoints).write(f);
 }
 void describe(FieldWriter& f, const RasterImageBody& b) {
-    RecordFields(b, dxfRasterImageFields())
-        .add("graphics", b.graphics)
-        .add("picture", b.picture)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfRasterImageFields()), b.graphics, b.picture).write(f);
 }
 void describe(FieldWriter& f, const Ole2FrameBody& b) {
-    RecordFields(b, dxfOle2FrameFields())
-        .add("trailingByte", b.trailingByte)
-        .add("data", b.data)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfOle2FrameFields()), b.trailingByte, b.data).write(f);
 }
 void describe(FieldWriter& f, const RtextBody& b) {
-    RecordFields(b, dxfRtextFields())
-        .add("style", b.style)
-        .add("graphics", b.graphics)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfRtextFields()), b.style, b.graphics).write(f);
 }
 void describe(FieldWriter& f, const ArcAlignedTextBody& b) {
-    RecordFields(b, dxfArcAlignedTextFields())
-        .add("style", b.style)
-        .add("graphics", b.graphics)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfArcAlignedTextFields()), b.style, b.graphics).write(f);
 }
 void describe(FieldWriter& f, const ProxyEntityBody& b) {
-    f("classNumber", b.classNumber);
-    f("proxyClassId", b.proxyClassId);
-    f("version", b.version);
-    f("dataFormat", b.dataFormat);
-    f("dataBitCount", b.dataBitCount);
-    f("data", b.data);
-    f("references", b.references);
-    f("graphics", b.graphics);
-    f("satText", b.satText);
+    DUMP_MEMBERS(f, b.classNumber, b.proxyClassId, b.version, b.dataFormat, b.dataBitCount, b.data, b.references,
+                 b.graphics, b.satText);
 }
 
 void describe(FieldWriter& f, const ObjectHeader& h) {
@@ -306,65 +272,29 @@ void describe(FieldWriter& f, const ObjectHeader& h) {
     f("reactors", h.reactors);
 }
 void describe(FieldWriter& f, const XrecordBody& b) {
-    f("cloning", b.cloning);
-    f("data", b.data);
+    DUMP_MEMBERS(f, b.cloning, b.data);
 }
 void describe(FieldWriter& f, const DimAssocPointReference& r) {
-    f("className", r.className);
-    f("objectSnapType", r.objectSnapType);
-    f("mainObjects", r.mainObjects);
-    f("mainSubentityType", r.mainSubentityType);
-    f("mainGraphicsIndex", r.mainGraphicsIndex);
-    f("path", r.path);
-    f("snapParameter", r.snapParameter);
-    f("snapPoint", r.snapPoint);
-    f("intersectionObject", r.intersectionObject);
-    f("intersectionSubentityType", r.intersectionSubentityType);
-    f("intersectionGraphicsIndex", r.intersectionGraphicsIndex);
-    f("intersectionPath", r.intersectionPath);
-    f("hasLastPointReference", r.hasLastPointReference);
+    DUMP_MEMBERS(f, r.className, r.objectSnapType, r.mainObjects, r.mainSubentityType, r.mainGraphicsIndex, r.path,
+                 r.snapParameter, r.snapPoint, r.intersectionObject, r.intersectionSubentityType,
+                 r.intersectionGraphicsIndex, r.intersectionPath, r.hasLastPointReference);
 }
 void describe(FieldWriter& f, const DimAssocBody& b) {
-    f("dimension", b.dimension);
-    f("associativity", b.associativity);
-    f("transSpace", b.transSpace);
-    f("rotatedType", b.rotatedType);
-    f("references", b.references);
+    DUMP_MEMBERS(f, b.dimension, b.associativity, b.transSpace, b.rotatedType, b.references);
 }
 void describe(FieldWriter& f, const ObjectPtrBody& b) {
-    f("dataBitCount", b.dataBitCount);
-    f("data", b.data);
+    DUMP_MEMBERS(f, b.dataBitCount, b.data);
 }
 void describe(FieldWriter& f, const SpatialFilterBody& b) {
-    f("boundary", b.boundary);
-    f("normal", b.normal);
-    f("origin", b.origin);
-    f("displayBoundary", b.displayBoundary);
-    f("frontClipOn", b.frontClipOn);
-    f("frontDistance", b.frontDistance);
-    f("backClipOn", b.backClipOn);
-    f("backDistance", b.backDistance);
-    f("inverseBlockTransform", b.inverseBlockTransform);
-    f("clipTransform", b.clipTransform);
+    DUMP_MEMBERS(f, b.boundary, b.normal, b.origin, b.displayBoundary, b.frontClipOn, b.frontDistance, b.backClipOn,
+                 b.backDistance, b.inverseBlockTransform, b.clipTransform);
 }
 void describe(FieldWriter& f, const SpatialIndexBody& b) {
-    f("timeStamp1", b.timeStamp1);
-    f("timeStamp2", b.timeStamp2);
-    f("extents", b.extents);
-    f("data", b.data);
-    f("reference", b.reference);
-    f("furtherBitCount", b.furtherBitCount);
-    f("furtherBits", b.furtherBits);
+    DUMP_MEMBERS(f, b.timeStamp1, b.timeStamp2, b.extents, b.data, b.reference, b.furtherBitCount, b.furtherBits);
 }
 void describe(FieldWriter& f, const ProxyObjectBody& b) {
-    f("classNumber", b.classNumber);
-    f("proxyClassId", b.proxyClassId);
-    f("applicationClassId", b.applicationClassId);
-    f("version", b.version);
-    f("dataFormat", b.dataFormat);
-    f("dataBitCount", b.dataBitCount);
-    f("data", b.data);
-    f("references", b.references);
+    DUMP_MEMBERS(f, b.classNumber, b.proxyClassId, b.applicationClassId, b.version, b.dataFormat, b.dataBitCount,
+                 b.data, b.references);
 }
 
 const TableRecordCommon& common(const TableRecordCommon& r) { return r; }
@@ -381,55 +311,25 @@ void describe(FieldWriter& f, const TableRecordCommon& r) {
     f("reactors", r.reactors);
 }
 void describe(FieldWriter& f, const LayerRecord& r) {
-    RecordFields(r, dxfLayerFields())
-        .addInline(common(r))
-        .add("linetype", r.linetype)
-        .add("frozenInViewports", r.frozenInViewports)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfLayerFields()).addInline(common(r)), r.linetype, r.frozenInViewports).write(f);
 }
 void describe(FieldWriter& f, const LinetypeDash& d) {
-    f("length", d.length);
-    f("shapeNumber", d.shapeNumber);
-    f("scale", d.scale);
-    f("rotation", d.rotation);
-    f("offset", d.offset);
-    f("style", d.style);
-    f("complexFlags", d.complexFlags);
-    f("textPosition", d.textPosition);
+    DUMP_MEMBERS(f, d.length, d.shapeNumber, d.scale, d.rotation, d.offset, d.style, d.complexFlags, d.textPosition);
 }
 void describe(FieldWriter& f, const LinetypeRecord& r) {
-    RecordFields(r, dxfLinetypeFields())
-        .addInline(common(r))
-        .add("dashes", r.dashes)
-        .add("textArea", r.textArea)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfLinetypeFields()).addInline(common(r)), r.dashes, r.textArea).write(f);
 }
 void describe(FieldWriter& f, const StyleRecord& r) {
-    RecordFields(r, dxfStyleFields())
-        .addInline(common(r))
-        .add("xrefBlock", r.xrefBlock)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfStyleFields()).addInline(common(r)), r.xrefBlock).write(f);
 }
 void describe(FieldWriter& f, const ViewUcs& u) {
-    f("origin", u.origin);
-    f("xAxis", u.xAxis);
-    f("yAxis", u.yAxis);
-    f("orthographicType", u.orthographicType);
-    f("elevation", u.elevation);
-    f("namedUcs", u.namedUcs);
-    f("baseUcs", u.baseUcs);
+    DUMP_MEMBERS(f, u.origin, u.xAxis, u.yAxis, u.orthographicType, u.elevation, u.namedUcs, u.baseUcs);
 }
 void describe(FieldWriter& f, const ViewRecord& r) {
-    RecordFields(r, dxfViewFields())
-        .addInline(common(r))
-        .add("ucs", r.ucs)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfViewFields()).addInline(common(r)), r.ucs).write(f);
 }
 void describe(FieldWriter& f, const VportRecord& r) {
-    RecordFields(r, dxfVportFields())
-        .addInline(common(r))
-        .add("ucs", r.ucs)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfVportFields()).addInline(common(r)), r.ucs).write(f);
 }
 void describe(FieldWriter& f, const AppIdRecord& r) { describe(f, static_cast<const TableRecordCommon&>(r)); }
 void describe(FieldWriter& f, const DimStyleRecord& r) {
@@ -443,31 +343,17 @@ void describe(FieldWriter& f, const UcsRecord& r) {
         .write(f);
 }
 void describe(FieldWriter& f, const BlockRecord& r) {
-    RecordFields(r, dxfBlockFields())
-        .addInline(common(r))
-        .add("layout", r.layout)
-        .add("blockEntity", r.blockEntity)
-        .add("endBlockEntity", r.endBlockEntity)
-        .add("entityCount", r.entityCount)
-        .add("overlay", r.overlay)
-        .add("xrefState", r.xrefState)
-        .add("xrefDisabled", r.xrefDisabled)
-        .add("preview", r.preview)
-        .add("insertReferences", r.insertReferences)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfBlockFields()).addInline(common(r)), r.layout, r.blockEntity, r.endBlockEntity,
+                 r.entityCount, r.overlay, r.xrefState, r.xrefDisabled, r.preview, r.insertReferences).write(f);
 }
 void describe(FieldWriter& f, const ViewportIndexEntry& e) {
-    f("viewport", e.viewport);
-    f("viewportEntityHeader", e.viewportEntityHeader);
+    DUMP_MEMBERS(f, e.viewport, e.viewportEntityHeader);
 }
 void describe(FieldWriter& f, const ClassEntry& c) {
-    RecordFields(c, dxfClassFields())
-        .add("number", c.number)
-        .write(f);
+    DUMP_MEMBERS(RecordFields(c, dxfClassFields()), c.number).write(f);
 }
 void describe(FieldWriter& f, const HeaderDate& d) {
-    f("day", d.day);
-    f("milliseconds", d.milliseconds);
+    DUMP_MEMBERS(f, d.day, d.milliseconds);
 }
 
 // --- Value formats: definitions -----------------------------------------------------------------
@@ -539,75 +425,38 @@ void writeHeader(const HeaderBlock& header, const WriteLine& writeLine) {
         std::visit([&](const auto& value) { appendValue(line, value); }, dbGetHeaderValue(header, variable));
         writeLine(line);
     }
+    // The values a DWG file keeps beside the variables, named without their "dwg".
     std::string line = "HEADER-DWG";
-    FieldWriter f(line);
-    f("shortsAfterCoords", header.dwgShortsAfterCoords);
-    f("doubleAfterExtnames", header.dwgDoubleAfterExtnames);
-    f("byteAfterInsunits", header.dwgByteAfterInsunits);
-    f("doubleAfterJoinstyle", header.dwgDoubleAfterJoinstyle);
-    f("byteAfterTduupdate", header.dwgByteAfterTduupdate);
-    f("shortsAfterTreedepth", header.dwgShortsAfterTreedepth);
-    f("leadingDouble", header.dwgLeadingDouble);
-    f("leadingUnits", header.dwgLeadingUnits);
-    f("leadingLong", header.dwgLeadingLong);
-    f("leadingTexts", header.dwgLeadingTexts);
-    f("leadingLong2", header.dwgLeadingLong2);
-    f("leadingShort", header.dwgLeadingShort);
-    f("isolines", header.dwgIsolines);
-    f("textQuality", header.dwgTextQuality);
-    f("facetResolution", header.dwgFacetResolution);
-    f("polygonEllipse", header.dwgPolygonEllipse);
-    f("stackedTextAlign", header.dwgStackedTextAlign);
-    f("stackedTextSize", header.dwgStackedTextSize);
-    f("oleStartup", header.dwgOleStartup);
-    f("trailingShorts", header.dwgTrailingShorts);
+    FieldWriter(line).members(
+        "shortsAfterCoords, doubleAfterExtnames, byteAfterInsunits, doubleAfterJoinstyle, byteAfterTduupdate, "
+        "shortsAfterTreedepth, leadingDouble, leadingUnits, leadingLong, leadingTexts, leadingLong2, leadingShort, "
+        "isolines, textQuality, facetResolution, polygonEllipse, stackedTextAlign, stackedTextSize, oleStartup, "
+        "trailingShorts",
+        header.dwgShortsAfterCoords, header.dwgDoubleAfterExtnames, header.dwgByteAfterInsunits,
+        header.dwgDoubleAfterJoinstyle, header.dwgByteAfterTduupdate, header.dwgShortsAfterTreedepth,
+        header.dwgLeadingDouble, header.dwgLeadingUnits, header.dwgLeadingLong, header.dwgLeadingTexts,
+        header.dwgLeadingLong2, header.dwgLeadingShort, header.dwgIsolines, header.dwgTextQuality,
+        header.dwgFacetResolution, header.dwgPolygonEllipse, header.dwgStackedTextAlign, header.dwgStackedTextSize,
+        header.dwgOleStartup, header.dwgTrailingShorts);
     writeLine(line);
     line = "HEADER-CURRENT";
     FieldWriter c(line);
-    c("celtype", header.current.celtype);
-    c("clayer", header.current.clayer);
-    c("cmlstyle", header.current.cmlstyle);
-    c("dimstyle", header.current.dimstyle);
-    c("dimtxsty", header.current.dimtxsty);
-    c("pucsname", header.current.pucsname);
-    c("textstyle", header.current.textstyle);
-    c("ucsname", header.current.ucsname);
-    c("dimldrblk", header.arrowBlocks.dimldrblk);
-    c("dimblk", header.arrowBlocks.dimblk);
-    c("dimblk1", header.arrowBlocks.dimblk1);
-    c("dimblk2", header.arrowBlocks.dimblk2);
+    DUMP_MEMBERS(c, header.current.celtype, header.current.clayer, header.current.cmlstyle, header.current.dimstyle,
+                 header.current.dimtxsty, header.current.pucsname, header.current.textstyle, header.current.ucsname,
+                 header.arrowBlocks.dimldrblk, header.arrowBlocks.dimblk, header.arrowBlocks.dimblk1,
+                 header.arrowBlocks.dimblk2);
     writeLine(line);
 }
 
 void writeHandles(const DrawingHandles& h, const WriteLine& writeLine) {
     std::string line = "HANDLES";
     FieldWriter f(line);
-    f("blockControl", h.blockControl);
-    f("layerControl", h.layerControl);
-    f("styleControl", h.styleControl);
-    f("linetypeControl", h.linetypeControl);
-    f("viewControl", h.viewControl);
-    f("ucsControl", h.ucsControl);
-    f("vportControl", h.vportControl);
-    f("appIdControl", h.appIdControl);
-    f("dimStyleControl", h.dimStyleControl);
-    f("viewportEntityHeaderControl", h.viewportEntityHeaderControl);
-    f("mlineStyleDictionary", h.mlineStyleDictionary);
-    f("groupDictionary", h.groupDictionary);
-    f("namedObjectDictionary", h.namedObjectDictionary);
-    f("modelSpaceBlock", h.modelSpaceBlock);
-    f("paperSpaceBlock", h.paperSpaceBlock);
-    f("byBlockLinetype", h.byBlockLinetype);
-    f("byLayerLinetype", h.byLayerLinetype);
-    f("modelSpaceBlockEntity", h.modelSpaceBlockEntity);
-    f("modelSpaceEndBlockEntity", h.modelSpaceEndBlockEntity);
-    f("paperSpaceBlockEntity", h.paperSpaceBlockEntity);
-    f("paperSpaceEndBlockEntity", h.paperSpaceEndBlockEntity);
-    f("further", h.further);
-    f("plotStyleDictionary", h.plotStyleDictionary);
-    f("layoutDictionary", h.layoutDictionary);
-    f("plotSettingsDictionary", h.plotSettingsDictionary);
-    f("viewportEntityHeader", h.viewportEntityHeader);
+    DUMP_MEMBERS(f, h.blockControl, h.layerControl, h.styleControl, h.linetypeControl, h.viewControl, h.ucsControl,
+                 h.vportControl, h.appIdControl, h.dimStyleControl, h.viewportEntityHeaderControl,
+                 h.mlineStyleDictionary, h.groupDictionary, h.namedObjectDictionary, h.modelSpaceBlock,
+                 h.paperSpaceBlock, h.byBlockLinetype, h.byLayerLinetype, h.modelSpaceBlockEntity,
+                 h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity, h.paperSpaceEndBlockEntity, h.further,
+                 h.plotStyleDictionary, h.layoutDictionary, h.plotSettingsDictionary, h.viewportEntityHeader);
     writeLine(line);
 }
 
