@@ -77,24 +77,35 @@ void appendValue(std::string& out, const T& value);
 // --- Records printed from their DXF descriptions -----------------------------------------------
 
 // The records whose DXF description holds every field the dump prints.
-auto descriptionOf(const LineBody&) { return dxfLineFields(); }
-auto descriptionOf(const PointBody&) { return dxfPointFields(); }
-auto descriptionOf(const CircleBody&) { return dxfCircleFields(); }
-auto descriptionOf(const ArcBody&) { return dxfArcFields(); }
-auto descriptionOf(const InfiniteLineBody&) { return dxfInfiniteLineFields(); }
-auto descriptionOf(const EllipseBody&) { return dxfEllipseFields(); }
-auto descriptionOf(const SplineBody&) { return dxfSplineFields(); }
-auto descriptionOf(const SolidBody&) { return dxfSolidFields(); }
-auto descriptionOf(const FaceBody&) { return dxfFaceFields(); }
-auto descriptionOf(const BlockBeginBody&) { return dxfBlockBeginFields(); }
-auto descriptionOf(const PolylineBody&) { return dxfPolylineFields(); }
+const auto& descriptionOf(const LineBody&) { return dxfLineDescription(); }
+const auto& descriptionOf(const PointBody&) { return dxfPointDescription(); }
+const auto& descriptionOf(const CircleBody&) { return dxfCircleDescription(); }
+const auto& descriptionOf(const ArcBody&) { return dxfArcDescription(); }
+const auto& descriptionOf(const InfiniteLineBody&) { return dxfRayDescription(); }
+const auto& descriptionOf(const EllipseBody&) { return dxfEllipseDescription(); }
+const auto& descriptionOf(const SplineBody&) { return dxfSplineDescription(); }
+const auto& descriptionOf(const SolidBody&) { return dxfSolidDescription(); }
+const auto& descriptionOf(const FaceBody&) { return dxfFaceDescription(); }
+const auto& descriptionOf(const TextBody&) { return dxfTextDescription(); }
+const auto& descriptionOf(const AttributeBody&) { return dxfAttributeDescription(); }
+const auto& descriptionOf(const AttributeDefinitionBody&) { return dxfAttributeDefinitionDescription(); }
+const auto& descriptionOf(const BlockBeginBody&) { return dxfBlockBeginDescription(); }
+const auto& descriptionOf(const InsertBody&) { return dxfInsertDescription(); }
+const auto& descriptionOf(const PolylineBody&) { return dxfPolylineDescription(); }
+const auto& descriptionOf(const VertexBody&) { return dxfVertexDescription(); }
+const auto& descriptionOf(const DimensionBody&) { return dxfDimensionDescription(); }
+const auto& descriptionOf(const MtextBody&) { return dxfMtextDescription(); }
+const auto& descriptionOf(const LeaderBody&) { return dxfLeaderDescription(); }
+const auto& descriptionOf(const ToleranceBody&) { return dxfToleranceDescription(); }
+const auto& descriptionOf(const MlineBody&) { return dxfMlineDescription(); }
+const auto& descriptionOf(const LwpolylineBody&) { return dxfLwpolylineDescription(); }
+const auto& descriptionOf(const RtextBody&) { return dxfRtextDescription(); }
+const auto& descriptionOf(const ArcAlignedTextBody&) { return dxfArcAlignedTextDescription(); }
 auto descriptionOf(const HatchPolylineVertex&) { return dxfHatchVertexFields(); }
 auto descriptionOf(const HatchLineEdge&) { return dxfHatchLineEdgeFields(); }
 auto descriptionOf(const HatchArcEdge&) { return dxfHatchArcEdgeFields(); }
 auto descriptionOf(const HatchEllipseEdge&) { return dxfHatchEllipseEdgeFields(); }
 auto descriptionOf(const HatchSplineControlPoint&) { return dxfHatchControlPointFields(); }
-auto descriptionOf(const VertexBody&) { return dxfVertexFields(); }
-auto descriptionOf(const MlineBody&) { return dxfMlineFields(); }
 const auto& descriptionOf(const DictionaryBody&) { return dxfDictionaryDescription(); }
 const auto& descriptionOf(const DictionaryWithDefaultBody&) { return dxfDictionaryWithDefaultDescription(); }
 const auto& descriptionOf(const DictionaryVarBody&) { return dxfDictionaryVarDescription(); }
@@ -115,17 +126,6 @@ const auto& descriptionOf(const LayoutBody&) { return dxfLayoutDescription(); }
 template <class T>
 concept DescribedByDxf = requires(const T& record) { descriptionOf(record); };
 
-// The list parts of an entity kind beside its field table.
-template <class Record>
-std::span<const DxfList<Record>> listsOf(const Record&) {
-    return {};
-}
-std::span<const DxfList<SplineBody>> listsOf(const SplineBody&) { return dxfSplineLists(); }
-std::span<const DxfList<LwpolylineBody>> listsOf(const LwpolylineBody&) { return {&dxfLwpolylineVertexList(), 1}; }
-std::span<const DxfList<LeaderBody>> listsOf(const LeaderBody&) { return {&dxfLeaderVertexList(), 1}; }
-std::span<const DxfList<MlineBody>> listsOf(const MlineBody&) { return {&dxfMlineVertexList(), 1}; }
-std::span<const DxfList<RasterImageBody>> listsOf(const RasterImageBody&) { return {&dxfClipVertexList(), 1}; }
-
 // The fields of a record as its DXF description's entries and list parts view them, with the
 // members the dump prints that the description does not view (`add`), in the order of
 // DumpFields.
@@ -133,8 +133,11 @@ class RecordFields {
 public:
     template <class Record>
     RecordFields(const Record& record, std::span<const DxfField<Record>> fields) {
-        dxfViewFields(record, fields, listsOf(record), fields_);
+        dxfViewFields(record, fields, {}, fields_);
     }
+    template <class Record>
+    RecordFields(const Record& record, const DxfDescription<Record>& description)
+        : RecordFields(record, description.entries) {}
     template <class Record>
     RecordFields(const Record& record, const DxfObjectDescription<Record>& description) {
         for (const DxfObjectPart<Record>& part : description.parts) {
@@ -207,56 +210,22 @@ void describe(FieldWriter& f, const EntityHeader& h) {
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfShapeFields()), b.shapeNumber, b.name, b.style).write(f);
-}
-void describe(FieldWriter& f, const TextBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfTextFields()), b.style).write(f);
-}
-void describe(FieldWriter& f, const AttributeBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfAttributeFields()), b.style).write(f);
-}
-void describe(FieldWriter& f, const AttributeDefinitionBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfAttributeDefinitionFields()), b.style).write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfShapeDescription()), b.shapeNumber, b.style).write(f);
 }
 void describe(FieldWriter& f, const AcisBody& b) {
     DUMP_MEMBERS(f, b.satText, b.trailingBits, b.noTrailingBits);
 }
-void describe(FieldWriter& f, const InsertBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfInsertFields()), b.block).write(f);
-}
-void describe(FieldWriter& f, const DimensionBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfDimensionFields()), b.dimensionStyle, b.block).write(f);
-}
 void describe(FieldWriter& f, const ViewportBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfViewportFields()), b.ucsIcon, b.viewportEntityHeader).write(f);
-}
-void describe(FieldWriter& f, const MtextBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfMtextFields()), b.text, b.style).write(f);
-}
-void describe(FieldWriter& f, const LeaderBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfLeaderFields()), b.dimensionStyle).write(f);
-}
-void describe(FieldWriter& f, const ToleranceBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfToleranceFields()), b.dimensionStyle).write(f);
-}
-void describe(FieldWriter& f, const LwpolylineBody& b) {
-    DUMP_MEMBERS(RecordFields(b, std::span<const DxfField<LwpolylineBody>>()), b.flags, b.constantWidth,
-                 b.elevation).write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfViewportDescription()), b.ucsIcon, b.viewportEntityHeader).write(f);
 }
 void describe(FieldWriter& f, const HatchBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfHatchFields()), b.paths, b.patternLines, b.seedPoints).write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfHatchDescription()), b.paths, b.patternLines, b.seedPoints).write(f);
 }
 void describe(FieldWriter& f, const RasterImageBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfRasterImageFields()), b.graphics, b.picture).write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfImageDescription()), b.picture).write(f);
 }
 void describe(FieldWriter& f, const Ole2FrameBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfOle2FrameFields()), b.trailingByte, b.data).write(f);
-}
-void describe(FieldWriter& f, const RtextBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfRtextFields()), b.style, b.graphics).write(f);
-}
-void describe(FieldWriter& f, const ArcAlignedTextBody& b) {
-    DUMP_MEMBERS(RecordFields(b, dxfArcAlignedTextFields()), b.style, b.graphics).write(f);
+    DUMP_MEMBERS(RecordFields(b, dxfOle2FrameDescription()), b.trailingByte).write(f);
 }
 void describe(FieldWriter& f, const ProxyEntityBody& b) {
     DUMP_MEMBERS(f, b.classNumber, b.proxyClassId, b.version, b.dataFormat, b.dataBitCount, b.data, b.references,

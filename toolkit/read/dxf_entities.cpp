@@ -176,34 +176,52 @@ private:
         return true;
     }
     // The loop over the entity's groups: common groups, then the list part that took the last
-    // group, then `own` (true when it took the group), then the field table, then the list parts.
+    // group, then `own` (true when it took the group), then the entry of the group's code, then
+    // the list parts.
     template <class Body, class Own>
-    int groups(Body& body, std::span<const DxfField<Body>> fields, Own own, std::span<const DxfList<Body>> lists = {});
+    int groups(Body& body, const DxfDescription<Body>& description, Own own);
+    // Reads the entity through its kind's description and the hooks of its body.
+    template <class Body>
+    int described(const DxfDescription<Body>& description);
     // The list part that begins at the group (null: none takes it).
     template <class Body>
-    const DxfList<Body>* listGroup(Body& body, std::span<const DxfList<Body>> lists) {
-        for (const DxfList<Body>& list : lists) {
-            if (dxfListOpensAt(list, g_.code) && list.store(body, g_, bytesLeft())) return &list;
+    const DxfList<Body>* listGroup(Body& body, std::span<const DxfField<Body>> entries) {
+        for (const DxfField<Body>& entry : entries) {
+            if (entry.list && entry.kind != DxfEntryKind::ListElements && dxfListOpensAt(*entry.list, g_.code) &&
+                entry.list->store(body, g_, bytesLeft())) {
+                return entry.list;
+            }
         }
         return nullptr;
     }
     int64_t bytesLeft() { return s_.fileLength - rdDxfTell(s_); }
+    std::string& reference(DxfReference table);
+
+    // What a kind's description cannot say about reading: `begin` before the groups, `take` a
+    // group first (true when it took it), `finish` after them. By default nothing.
+    void begin(auto&) {}
+    void begin(LeaderBody&) { session_.entityRefs.dimStyle = "Standard"; }
+    void begin(ToleranceBody&) { session_.entityRefs.dimStyle = "Standard"; }
+    bool take(auto&, const DxfGroup&) { return false; }
+    bool take(AcisBody&, const DxfGroup& g);
+    bool take(LeaderBody& leader, const DxfGroup& g);
+    bool take(Ole2FrameBody& ole, const DxfGroup& g) { return g.code == 90 && rdDxfReadBinaryChunks(s_, ole.data) != 0; }
     template <class Body>
-    int plain(std::span<const DxfField<Body>> fields) {
-        return groups(e_.bodyAs<Body>(), fields, [](const DxfGroup&) { return false; });
+        requires requires(Body& body) { body.graphics.create(0); }
+    bool take(Body& body, const DxfGroup& g) {
+        return g.code == 92 && rdDxfReadBinaryChunks(s_, body.graphics) != 0;
     }
-    int readByType();
-    int readAcis();
-    int readSpline();
-    int readMtext();
-    int readLeader();
-    int readMline();
-    int readLwpolyline();
-    int readHatch();
-    int readImage();
-    int readOle2Frame();
+    void finish(auto&) {}
+    void finish(AcisBody& acis);
+    void finish(LeaderBody& leader);
+    void finish(LwpolylineBody& polyline);
+    void finish(InsertBody& insert) {
+        if (insert.columnCount == 0) insert.columnCount = 1;
+        if (insert.rowCount == 0) insert.rowCount = 1;
+    }
     int readProxy();
     int readClassData();
+    int readByType();
 
     bool next() {
         position_ = rdDxfTell(s_);
@@ -219,6 +237,8 @@ private:
     DxfEntityKind kind_;
     int64_t position_ = 0;  // where the group in hand starts
     bool bitCoded_ = false;
+    bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
+    std::string satText_;          // the SAT text of a modeler entity, as it comes
 };
 
 bool EntityReader::takeCommonGroup() {
@@ -253,9 +273,19 @@ bool EntityReader::takeCommonGroup() {
     }
 }
 
+std::string& EntityReader::reference(DxfReference table) {
+    EntityReferences& refs = session_.entityRefs;
+    switch (table) {
+    case DxfReference::TextStyle: return refs.textStyle;
+    case DxfReference::DimStyle: return refs.dimStyle;
+    case DxfReference::Block: return refs.block;
+    case DxfReference::MlineStyle: return refs.mlineStyle;
+    default: return refs.shape;
+    }
+}
+
 template <class Body, class Own>
-int EntityReader::groups(Body& body, std::span<const DxfField<Body>> fields, Own own,
-                         std::span<const DxfList<Body>> lists) {
+int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Own own) {
     const DxfList<Body>* open = nullptr;
     for (;;) {
         if (!next()) {
@@ -265,24 +295,43 @@ int EntityReader::groups(Body& body, std::span<const DxfField<Body>> fields, Own
         if (g_.code == 0) break;
         if (commonGroup() || extrusionGroup()) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;
-        open = own(g_) || dxfStoreField(fields, body, g_) ? nullptr : listGroup(body, lists);
+        open = nullptr;
+        if (own(g_)) continue;
+        if (const DxfField<Body>* entry = description.find(g_.code)) {
+            if (entry->store) entry->store(body, g_);
+            if (entry->reference != DxfReference::None) reference(entry->reference) = g_.text;
+            continue;
+        }
+        open = listGroup(body, description.entries);
     }
     rdDxfSeek(s_, position_);
     return 1;
 }
 
-int EntityReader::readAcis() {
-    AcisBody& acis = e_.bodyAs<AcisBody>();
-    std::string text;
-    const int read = groups(acis, std::span<const DxfField<AcisBody>>(), [&](const DxfGroup& g) {
-        if (g.code != 1 && g.code != 3) return false;
-        for (char c : g.text) {
-            text.push_back(char(dbSatTransform(uint8_t(c))));
-        }
-        if (g.code == 1) text.append("\r\n");
-        return true;
-    });
-    if (!read) return 0;
+template <class Body>
+int EntityReader::described(const DxfDescription<Body>& description) {
+    EntityReferences& refs = session_.entityRefs;
+    refs.hasTextStyle = description.names(DxfReference::TextStyle);
+    refs.hasDimStyle = description.names(DxfReference::DimStyle);
+    refs.hasBlock = description.names(DxfReference::Block);
+    refs.hasMlineStyle = description.names(DxfReference::MlineStyle);
+    Body& body = e_.bodyAs<Body>();
+    begin(body);
+    if (!groups(body, description, [&](const DxfGroup& g) { return take(body, g); })) return 0;
+    finish(body);
+    return 1;
+}
+
+// The SAT text of a modeler entity: lines (1) and pieces of lines (3), each byte decoded.
+bool EntityReader::take(AcisBody&, const DxfGroup& g) {
+    if (g.code != 1 && g.code != 3) return false;
+    for (char c : g.text) satText_.push_back(char(dbSatTransform(uint8_t(c))));
+    if (g.code == 1) satText_.append("\r\n");
+    return true;
+}
+
+void EntityReader::finish(AcisBody& acis) {
+    std::string& text = satText_;
     if (d_.versionIndex >= kVersionAC1015) {
         // A blank after an "A" is removed, over the whole text.
         std::string kept;
@@ -294,100 +343,35 @@ int EntityReader::readAcis() {
         text.swap(kept);
     }
     if (!text.empty() && acis.satText.create(4096)) acis.satText.get()->bytes.assign(text.begin(), text.end());
-    return 1;
 }
 
-int EntityReader::readSpline() {
-    return groups(e_.bodyAs<SplineBody>(), dxfSplineFields(), [](const DxfGroup&) { return false; }, dxfSplineLists());
+// The entries store the direction's groups given; once one is, those left out are 0. Without
+// any the direction is the x axis of the leader's plane.
+bool EntityReader::take(LeaderBody& leader, const DxfGroup& g) {
+    if ((g.code == 211 || g.code == 221 || g.code == 231) && !directionGiven_) {
+        leader.horizontalDirection = Point3{};
+        directionGiven_ = true;
+    }
+    return false;
 }
 
-int EntityReader::readMtext() {
-    MtextBody& mtext = e_.bodyAs<MtextBody>();
-    return groups(mtext, dxfMtextFields(), [&](const DxfGroup& g) {
-        switch (g.code) {
-        case 1:
-        case 3: mtext.text.append(g.text); return true;
-        case 7: session_.entityRefs.textStyle = g.text; return true;
-        case 50: mtext.xDirection = {std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0}; return true;
-        default: return false;
-        }
-    });
+// With a hook line the file lists the hook's vertex before the last one; it is not kept.
+void EntityReader::finish(LeaderBody& leader) {
+    if (leader.hookLine && leader.points.size() >= 2) leader.points.erase(leader.points.end() - 2);
+    if (!directionGiven_) leader.horizontalDirection = planeXAxis(e_.header.extrusion);
 }
 
-int EntityReader::readLeader() {
-    LeaderBody& leader = e_.bodyAs<LeaderBody>();
-    bool directionGiven = false;
-    const int read = groups(leader, dxfLeaderFields(), [&](const DxfGroup& g) {
-        if ((g.code == 211 || g.code == 221 || g.code == 231) && !directionGiven) {
-            // The field table stores the groups given; those left out are 0.
-            leader.horizontalDirection = Point3{};
-            directionGiven = true;
-        }
-        if (g.code == 3) session_.entityRefs.dimStyle = g.text;
-        return g.code == 3;
-    }, {&dxfLeaderVertexList(), 1});
-    // With a hook line the file lists the hook's vertex before the last one; it is not kept.
-    if (read && leader.hookLine && leader.points.size() >= 2) leader.points.erase(leader.points.end() - 2);
-    if (read && !directionGiven) leader.horizontalDirection = planeXAxis(e_.header.extrusion);
-    return read;
-}
-
-int EntityReader::readMline() {
-    return groups(
-        e_.bodyAs<MlineBody>(), dxfMlineFields(),
-        [&](const DxfGroup& g) {
-            if (g.code == 2) session_.entityRefs.mlineStyle = g.text;
-            return g.code == 2;
-        },
-        {&dxfMlineVertexList(), 1});
-}
-
-int EntityReader::readLwpolyline() {
-    LwpolylineBody& polyline = e_.bodyAs<LwpolylineBody>();
-    const int read = groups(
-        polyline, std::span<const DxfField<LwpolylineBody>>(),
-        [&](const DxfGroup& g) {
-            if (g.code == 70) {
-                if (g.shortValue & 1) polyline.flags |= kLwpolylineClosed;
-                if (g.shortValue & 128) polyline.flags |= kLwpolylineContinuousLinetype;
-            } else if (g.code == 43) {
-                polyline.constantWidth = g.real;
-                if (g.real != 0.0) polyline.flags |= kLwpolylineConstantWidth;
-            }
-            return g.code == 70 || g.code == 43;
-        },
-        {&dxfLwpolylineVertexList(), 1});
+void EntityReader::finish(LwpolylineBody& polyline) {
     for (const LwpolylineVertex& vertex : polyline.vertices) {
         if (vertex.bulge != 0.0) polyline.flags |= kLwpolylineHasBulges;
         if (vertex.startWidth != 0.0 || vertex.endWidth != 0.0) polyline.flags |= kLwpolylineHasWidths;
     }
-    return read;
-}
-
-int EntityReader::readHatch() {
-    return groups(e_.bodyAs<HatchBody>(), dxfHatchFields(), [](const DxfGroup&) { return false; }, dxfHatchLists());
-}
-
-int EntityReader::readImage() {
-    RasterImageBody& image = e_.bodyAs<RasterImageBody>();
-    return groups(
-        image, dxfRasterImageFields(),
-        [&](const DxfGroup& g) { return g.code == 92 && rdDxfReadBinaryChunks(s_, image.graphics) != 0; },
-        {&dxfClipVertexList(), 1});
-}
-
-int EntityReader::readOle2Frame() {
-    Ole2FrameBody& ole = e_.bodyAs<Ole2FrameBody>();
-    return groups(ole, dxfOle2FrameFields(), [&](const DxfGroup& g) {
-        if (g.code == 90) return rdDxfReadBinaryChunks(s_, ole.data) != 0;
-        return false;
-    });
 }
 
 int EntityReader::readProxy() {
     ProxyEntityBody& proxy = e_.bodyAs<ProxyEntityBody>();
     bool open = false;
-    return groups(proxy, std::span<const DxfField<ProxyEntityBody>>(), [&](const DxfGroup& g) {
+    return groups(proxy, DxfDescription<ProxyEntityBody>{}, [&](const DxfGroup& g) {
         switch (g.code) {
         case 100:
             if (g.text == "AcDbProxyEntity" || g.text == "AcDbZombieEntity") open = true;
@@ -419,7 +403,7 @@ int EntityReader::readClassData() {
     // part has none; a later 92 of the class's own data is data.
     bool entityPart = false;
     rdDxfBeginBitData(s_);
-    const int read = groups(body, std::span<const DxfField<ProxyEntityBody>>(), [&](const DxfGroup& g) {
+    const int read = groups(body, DxfDescription<ProxyEntityBody>{}, [&](const DxfGroup& g) {
         if (g.code == 100) entityPart = g.text == "AcDbEntity";
         if (g.code == 100 && g.text == "AcDbEntity") {
             open = true;
@@ -434,128 +418,21 @@ int EntityReader::readClassData() {
 }
 
 int EntityReader::readByType() {
-    EntityReferences& refs = session_.entityRefs;
-    const uint16_t type = kind_.type;
     if (kind_.reader == DxfEntityKind::Proxy) return readProxy();
     if (kind_.reader == DxfEntityKind::ClassData) return readClassData();
-    if (kind_.reader == DxfEntityKind::OwnClass) {
-        ClassKind own = ClassKind::Lwpolyline;
-        // The body was made for the kind of this number (dxfDefaultBody); without one it keeps
-        // the class's groups.
-        if (!dbClassKindByNumber(d_.classes, type, own)) return readClassData();
-        switch (own) {
-        case ClassKind::Lwpolyline: return readLwpolyline();
-        case ClassKind::Hatch: return readHatch();
-        case ClassKind::Image:
-        case ClassKind::Wipeout: return readImage();
-        case ClassKind::Ole2Frame: return readOle2Frame();
-        case ClassKind::Rtext: {
-            RtextBody& rtext = e_.bodyAs<RtextBody>();
-            refs.hasTextStyle = true;
-            return groups(rtext, dxfRtextFields(), [&](const DxfGroup& g) {
-                if (g.code == 7) refs.textStyle = g.text;
-                if (g.code == 92) return rdDxfReadBinaryChunks(s_, rtext.graphics) != 0;
-                return g.code == 7;
-            });
-        }
-        case ClassKind::ArcAlignedText: {
-            ArcAlignedTextBody& text = e_.bodyAs<ArcAlignedTextBody>();
-            refs.hasTextStyle = true;
-            return groups(text, dxfArcAlignedTextFields(), [&](const DxfGroup& g) {
-                if (g.code == 7) refs.textStyle = g.text;
-                if (g.code == 92) return rdDxfReadBinaryChunks(s_, text.graphics) != 0;
-                return g.code == 7;
-            });
-        }
-        default: return readClassData();
-        }
+    // A kind of a class is read under the number its body was made for (dxfDefaultBody);
+    // without a kind for the number it keeps the class's groups.
+    ClassKind own = ClassKind::Lwpolyline;
+    if (kind_.reader == DxfEntityKind::OwnClass && !dbClassKindByNumber(d_.classes, kind_.type, own)) {
+        return readClassData();
     }
-    auto textStyle = [&](const DxfGroup& g) {
-        if (g.code != 7) return false;
-        refs.textStyle = g.text;
-        return true;
-    };
-    switch (type) {
-    case kEntityLine: return plain(dxfLineFields());
-    case kEntityPoint: return plain(dxfPointFields());
-    case kEntityCircle: return plain(dxfCircleFields());
-    case kEntityArc: return plain(dxfArcFields());
-    case kEntityRay:
-    case kEntityXline: return plain(dxfInfiniteLineFields());
-    case kEntityShape: {
-        ShapeBody& shape = e_.bodyAs<ShapeBody>();
-        return groups(shape, dxfShapeFields(), [&](const DxfGroup& g) {
-            if (g.code != 2) return false;
-            shape.name = g.text;
-            refs.shape = g.text;
-            return true;
-        });
-    }
-    case kEntityEllipse: return plain(dxfEllipseFields());
-    case kEntitySpline: return readSpline();
-    case kEntityText:
-        refs.hasTextStyle = true;
-        return groups(e_.bodyAs<TextBody>(), dxfTextFields(), textStyle);
-    case kEntityAttribute:
-        refs.hasTextStyle = true;
-        return groups(e_.bodyAs<AttributeBody>(), dxfAttributeFields(), textStyle);
-    case kEntityAttributeDefinition:
-        refs.hasTextStyle = true;
-        return groups(e_.bodyAs<AttributeDefinitionBody>(), dxfAttributeDefinitionFields(), textStyle);
-    case kEntityTrace:
-    case kEntitySolid: return plain(dxfSolidFields());
-    case kEntityFace3d: return plain(dxfFaceFields());
-    case kEntityRegion:
-    case kEntitySolid3d:
-    case kEntityBody: return readAcis();
-    case kEntityBlock:
-        return groups(e_.bodyAs<BlockBeginBody>(), dxfBlockBeginFields(), [](const DxfGroup& g) { return g.code == 3; });
-    case kEntityInsert: {
-        refs.hasBlock = true;
-        InsertBody& insert = e_.bodyAs<InsertBody>();
-        const int read = groups(insert, dxfInsertFields(), [&](const DxfGroup& g) {
-            if (g.code != 2) return false;
-            refs.block = g.text;
-            return true;
-        });
-        if (insert.columnCount == 0) insert.columnCount = 1;
-        if (insert.rowCount == 0) insert.rowCount = 1;
-        return read;
-    }
-    case kEntityPolyline: return plain(dxfPolylineFields());
-    case kEntityVertex: return plain(dxfVertexFields());
-    case kEntityDimension:
-        refs.hasBlock = refs.hasDimStyle = true;
-        return groups(e_.bodyAs<DimensionBody>(), dxfDimensionFields(), [&](const DxfGroup& g) {
-            if (g.code == 2) refs.block = g.text;
-            if (g.code == 3) refs.dimStyle = g.text;
-            return g.code == 2 || g.code == 3;
-        });
-    case kEntityViewport: return plain(dxfViewportFields());
-    case kEntityMtext:
-        refs.hasTextStyle = true;
-        return readMtext();
-    case kEntityLeader:
-        refs.hasDimStyle = true;
-        refs.dimStyle = "Standard";
-        return readLeader();
-    case kEntityTolerance:
-        refs.hasDimStyle = true;
-        refs.dimStyle = "Standard";
-        return groups(e_.bodyAs<ToleranceBody>(), dxfToleranceFields(), [&](const DxfGroup& g) {
-            if (g.code != 3) return false;
-            refs.dimStyle = g.text;
-            return true;
-        });
-    case kEntityMline:
-        refs.hasMlineStyle = true;
-        return readMline();
-    default: {
-        // ENDBLK, SEQEND: only the common groups.
-        std::monostate none;
-        return groups(none, std::span<const DxfField<std::monostate>>(), [](const DxfGroup&) { return false; });
-    }
-    }
+    int read = 0;
+    const auto visit = [&](const auto& description) { read = described(description); };
+    if (dxfVisitEntityDescription(kind_.type, own, visit)) return read;
+    if (kind_.reader == DxfEntityKind::OwnClass) return readClassData();
+    // ENDBLK, SEQEND: only the common groups.
+    std::monostate none;
+    return groups(none, DxfDescription<std::monostate>{}, [](const DxfGroup&) { return false; });
 }
 
 int EntityReader::begin() {

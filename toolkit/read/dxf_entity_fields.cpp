@@ -1,4 +1,5 @@
 #include "toolkit/read/dxf_entity_fields.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -7,80 +8,102 @@
 namespace tracemill {
 namespace {
 
+// From R13 on an entity's part carries its thickness (39) when it is not 0; before R13 the
+// common groups do. The extrusion (210, 220, 230) from "AC1006" on when the entity has one;
+// the normal of the kinds that always give it.
+#define DXF_THICKNESS dxfWrittenBy<R>(DxfEntryKind::Thickness, 39).from(kVersionAC1012)
+#define DXF_EXTRUSION dxfWrittenBy<R>(DxfEntryKind::Extrusion, 210).from(kVersionAC1006).omitZero()
+#define DXF_NORMAL dxfWrittenBy<R>(DxfEntryKind::Extrusion, 210)
+
+// Whether the record's member `Member` has every bit of `Set` and none of `Clear`.
+template <auto Member, int Set, int Clear = 0, class R>
+constexpr bool flagged(const R& r, int16_t) {
+    return (int(r.*Member) & Set) == Set && (int(r.*Member) & Clear) == 0;
+}
+
+// The entries of `entries` that the versions from `first` to `last` hold (each as it says too).
+template <class R, size_t N>
+constexpr std::array<DxfField<R>, N> within(int first, int last, std::array<DxfField<R>, N> entries) {
+    for (DxfField<R>& entry : entries) {
+        entry.firstVersion = int16_t(std::max<int>(entry.firstVersion, first));
+        entry.lastVersion = int16_t(std::min<int>(entry.lastVersion, last));
+    }
+    return entries;
+}
 
 namespace line {
 using R = LineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.start),
-    DXF_POINT(11, r.end),
+    DXF_MARKER("AcDbLine"),          DXF_THICKNESS, DXF_POINT(10, r.start).raisedZ(),
+    DXF_POINT(11, r.end).raisedZ(), DXF_EXTRUSION,
+};
+// A 3DLINE (of a DWG file before R13) keeps the z it has.
+constexpr DxfField<R> kFields3d[] = {
+    DXF_MARKER("AcDbLine"),
+    DXF_POINT(10, r.start).givenZ(),
+    DXF_POINT(11, r.end).givenZ(),
+    DXF_EXTRUSION,
 };
 } // namespace line
 
 namespace point {
 using R = PointBody;
-constexpr DxfField<R> kFields[] = {DXF_POINT(10, r.point), DXF_ANGLE(50, r.xAxisAngle)};
+constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbPoint"), DXF_POINT(10, r.point).raisedZ(), DXF_THICKNESS,
+                                   DXF_EXTRUSION, DXF_ANGLE(50, r.xAxisAngle).omitZero()};
 } // namespace point
 
 namespace circle {
 using R = CircleBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.centre),
-    DXF_REAL(40, r.radius),
-};
+constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ(),
+                                   DXF_REAL(40, r.radius), DXF_EXTRUSION};
 } // namespace circle
 
+// Before R13 the extrusion follows the angles, from R13 on the circle's part.
 namespace arc {
 using R = ArcBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.centre),
-    DXF_REAL(40, r.radius),
-    DXF_ANGLE(50, r.startAngle),
-    DXF_ANGLE(51, r.endAngle),
+    DXF_MARKER("AcDbCircle"),      DXF_THICKNESS,      DXF_POINT(10, r.centre).raisedZ(),
+    DXF_REAL(40, r.radius),        DXF_EXTRUSION.from(kVersionAC1012), DXF_MARKER("AcDbArc"),
+    DXF_ANGLE(50, r.startAngle),   DXF_ANGLE(51, r.endAngle),          DXF_EXTRUSION.until(kVersionAC1009),
 };
 } // namespace arc
-
-namespace infinite {
-using R = InfiniteLineBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.basePoint),
-    DXF_POINT(11, r.direction),
-};
-} // namespace infinite
 
 namespace shape {
 using R = ShapeBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.insertion),
+    DXF_MARKER("AcDbShape"),
+    DXF_THICKNESS,
+    DXF_POINT(10, r.insertion).raisedZ(),
     DXF_REAL(40, r.size),
-    DXF_REAL(41, r.widthFactor),
-    DXF_ANGLE(50, r.rotation),
-    DXF_ANGLE(51, r.obliqueAngle),
+    DXF_TEXT(2, r.name).naming(DxfReference::Shape),
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_REAL(41, r.widthFactor).omitOne(),
+    DXF_ANGLE(51, r.obliqueAngle).omitZero(),
+    DXF_EXTRUSION,
 };
 } // namespace shape
 
 namespace ellipse {
 using R = EllipseBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.centre),
-    DXF_POINT(11, r.majorAxis),
-    DXF_REAL(40, r.axisRatio),
-    DXF_REAL(41, r.startParameter),
-    DXF_REAL(42, r.endParameter),
+    DXF_MARKER("AcDbEllipse"), DXF_POINT(10, r.centre).givenZ(), dxfFull(DXF_POINT(11, r.majorAxis)), DXF_NORMAL,
+    DXF_REAL(40, r.axisRatio), dxfFull(DXF_REAL(41, r.startParameter)), dxfFull(DXF_REAL(42, r.endParameter)),
 };
 } // namespace ellipse
 
+namespace infinite {
+using R = InfiniteLineBody;
+constexpr DxfField<R> kRayFields[] = {DXF_MARKER("AcDbRay"), DXF_POINT(10, r.basePoint).givenZ(),
+                                      dxfFull(DXF_POINT(11, r.direction))};
+constexpr DxfField<R> kXlineFields[] = {DXF_MARKER("AcDbXline"), DXF_POINT(10, r.basePoint).givenZ(),
+                                        dxfFull(DXF_POINT(11, r.direction))};
+} // namespace infinite
+
+// The knots (count 72), the control points with their weights (73) and the fit points (74);
+// their counts stand before the tolerances, the elements after the tangents. A tolerance is
+// written with its list only.
 namespace spline {
 using R = SplineBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_POINT(12, r.startTangent),
-    DXF_POINT(13, r.endTangent),
-    DXF_REAL(42, r.knotTolerance),
-    DXF_REAL(43, r.controlTolerance),
-    DXF_REAL(44, r.fitTolerance),
-    DXF_SHORT(70, r.flags),
-    DXF_SHORT(71, r.degree),
-};
-
 namespace knot {
 using R = double;
 constexpr DxfField<R> kFields[] = {DXF_REAL(40, r)};
@@ -124,264 +147,377 @@ struct ControlPoints {
     static constexpr uint16_t kCodes[] = {10, 20, 30, 41};
 };
 
-constexpr DxfList<R> kLists[] = {
-    DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), knot::kFields, 72>::kList,
-    {ControlPoints::size, ControlPoints::store, ControlPoints::load, ControlPoints::kCodes, 73, false, 0,
-     DXF_VIEW(r.data.controlPoints, r.data.weights)},
-    DxfListOf<R, Point3, DXF_LIST_MEMBER(r.data.fitPoints), fit::kFields, 74>::kList,
+constexpr DxfList<R> kKnots = DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), knot::kFields, 72>::kList;
+constexpr DxfList<R> kControlPoints{ControlPoints::size, ControlPoints::store, ControlPoints::load,
+                                    ControlPoints::kCodes, 73, false, 0, DXF_VIEW(r.data.controlPoints, r.data.weights)};
+constexpr DxfList<R> kFitPoints = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.data.fitPoints), fit::kFields, 74>::kList;
+constexpr DxfField<R> kFields[] = {
+    DXF_MARKER("AcDbSpline"),
+    DXF_NORMAL,
+    DXF_SHORT(70, r.flags),
+    DXF_SHORT(71, r.degree),
+    dxfListEntry(kKnots, DxfEntryKind::ListCount),
+    dxfListEntry(kControlPoints, DxfEntryKind::ListCount),
+    dxfListEntry(kFitPoints, DxfEntryKind::ListCount),
+    DXF_REAL(42, r.knotTolerance).when([](const R& r, int16_t) { return !r.data.knots.empty(); }),
+    DXF_REAL(43, r.controlTolerance).when([](const R& r, int16_t) { return !r.data.controlPoints.empty(); }),
+    DXF_REAL(44, r.fitTolerance).when([](const R& r, int16_t) { return !r.data.fitPoints.empty(); }),
+    DXF_POINT(12, r.startTangent).omitZero(),
+    DXF_POINT(13, r.endTangent).omitZero(),
+    dxfListEntry(kKnots, DxfEntryKind::ListElements),
+    dxfListEntry(kControlPoints, DxfEntryKind::ListElements),
+    dxfListEntry(kFitPoints, DxfEntryKind::ListElements),
 };
 } // namespace spline
 
-// TEXT, ATTRIB and ATTDEF share their text fields.
-#define DXF_TEXT_FIELDS_HEAD                                                                                \
-    DXF_TEXT(1, r.text)
-#define DXF_TEXT_FIELDS_POINTS                                                                             \
-    DXF_POINT(10, r.insertion), DXF_POINT2(11, r.alignment), DXF_REAL(40, r.height),                     \
-        DXF_REAL(41, r.widthFactor), DXF_ANGLE(50, r.rotation), DXF_ANGLE(51, r.obliqueAngle)
+// TEXT, ATTRIB and ATTDEF: the groups after the text that the three share. The alignment point
+// follows an alignment the file holds (files before "AC1009" hold no vertical alignment, and a
+// point written for one would not be read back as aligned text); its z is the insertion's.
+template <class R>
+constexpr bool aligned(const R& r, int16_t version) {
+    return r.horizontalAlign != 0 || (version >= kVersionAC1009 && r.verticalAlign != 0);
+}
+template <class R>
+constexpr std::array<DxfField<R>, 8> kTextTail = {
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_REAL(41, r.widthFactor).omitOne(),
+    DXF_ANGLE(51, r.obliqueAngle).omitZero(),
+    DXF_NAMED(7, r.style, TextStyle).omitZero(),
+    DXF_BYTE(71, r.generation).omitZero(),
+    DXF_BYTE(72, r.horizontalAlign).omitZero(),
+    DxfField<R>{11, [](R& r, const DxfGroup& g) { if (g.code != 31) dxfAxis(r.alignment, g.code - 11) = g.real; },
+                [](const R& r, DxfGroup& g) { g.real = g.code == 31 ? r.insertion.z : dxfAxis(r.alignment, g.code - 11); },
+                3, "alignment", DXF_VIEW(r.alignment)}
+        .raisedZ()
+        .when(aligned<R>),
+    DXF_EXTRUSION,
+};
+template <class R>
+constexpr std::array<DxfField<R>, 5> kTextHead = {DXF_MARKER("AcDbText"), DXF_THICKNESS,
+                                                  DXF_POINT(10, r.insertion).raisedZ(), DXF_REAL(40, r.height),
+                                                  DXF_TEXT(1, r.text).escapedText()};
 
 namespace text {
 using R = TextBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT_FIELDS_HEAD,
-    DXF_TEXT_FIELDS_POINTS,
-    DXF_BYTE(71, r.generation),
-    DXF_BYTE(72, r.horizontalAlign),
-    DXF_BYTE(73, r.verticalAlign),
-};
+constexpr auto kFields = dxfJoinFields(
+    kTextHead<R>, kTextTail<R>,
+    std::array{DXF_MARKER("AcDbText"), DXF_BYTE(73, r.verticalAlign).omitZero().from(kVersionAC1009)});
 } // namespace text
+
+// An attribute's own groups follow the shared ones from R13 on, under a marker of their own,
+// and stand before them in files before R13; its vertical alignment (74) ends it from "AC1009".
+template <class R, size_t N>
+constexpr auto attributeFields(std::string_view marker, std::array<DxfField<R>, N> own) {
+    return dxfJoinFields(kTextHead<R>, within(kVersionAC1012, kVersionAC1015, kTextTail<R>),
+                         std::array{dxfMarker<R>(marker)}, own, within(kVersionAC1002, kVersionAC1009, kTextTail<R>),
+                         std::array{DXF_BYTE(74, r.verticalAlign).omitZero().from(kVersionAC1009)});
+}
 
 namespace attrib {
 using R = AttributeBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT_FIELDS_HEAD,
-    DXF_TEXT(2, r.tag),
-    DXF_TEXT_FIELDS_POINTS,
-    DXF_BYTE(70, r.flags),
-    DXF_BYTE(71, r.generation),
-    DXF_BYTE(72, r.horizontalAlign),
-    DXF_SHORT(73, r.fieldLength),
-    DXF_BYTE(74, r.verticalAlign),
-};
+constexpr auto kFields = attributeFields<R>(
+    "AcDbAttribute", std::array{DXF_TEXT(2, r.tag), DXF_BYTE(70, r.flags), DXF_SHORT(73, r.fieldLength).omitZero()});
 } // namespace attrib
 
 namespace attdef {
 using R = AttributeDefinitionBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT_FIELDS_HEAD,
-    DXF_TEXT(2, r.tag),
-    DXF_TEXT(3, r.prompt),
-    DXF_TEXT_FIELDS_POINTS,
-    DXF_BYTE(70, r.flags),
-    DXF_BYTE(71, r.generation),
-    DXF_BYTE(72, r.horizontalAlign),
-    DXF_SHORT(73, r.fieldLength),
-    DXF_BYTE(74, r.verticalAlign),
-};
+constexpr auto kFields = attributeFields<R>("AcDbAttributeDefinition",
+                                            std::array{DXF_TEXT(3, r.prompt).escapedText(), DXF_TEXT(2, r.tag),
+                                                       DXF_BYTE(70, r.flags), DXF_SHORT(73, r.fieldLength).omitZero()});
 } // namespace attdef
 
-#define DXF_CORNERS                                                                                 \
-    DXF_POINT(10, r.corners[0]), DXF_POINT(11, r.corners[1]), DXF_POINT(12, r.corners[2]),             \
-        DXF_POINT(13, r.corners[3])
+// The four corners of a SOLID, TRACE or 3DFACE, their z written as `zRule` says.
+#define DXF_CORNERS(zRule)                                                                          \
+    DXF_POINT(10, r.corners[0]).zRule(), DXF_POINT(11, r.corners[1]).zRule(),                       \
+        DXF_POINT(12, r.corners[2]).zRule(), DXF_POINT(13, r.corners[3]).zRule()
 
 namespace solid {
 using R = SolidBody;
-constexpr DxfField<R> kFields[] = {DXF_CORNERS};
+constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbTrace"), DXF_CORNERS(raisedZ), DXF_THICKNESS, DXF_EXTRUSION};
 } // namespace solid
 
 namespace face {
 using R = FaceBody;
-constexpr DxfField<R> kFields[] = {DXF_CORNERS, DXF_SHORT(70, r.invisibleEdges)};
+constexpr DxfField<R> kFields[] = {
+    DXF_MARKER("AcDbFace"),
+    DXF_CORNERS(givenZ),
+    DXF_MEMBER(70, r.invisibleEdges, r.invisibleEdges = g.shortValue, g.shortValue = int16_t(r.invisibleEdges & 0xFF))
+        .omitZero()
+        .from(kVersionAC1006),
+};
 } // namespace face
 
+// The BLOCK entity is written from the block the writer is in (its hook); the reader takes
+// these fields.
 namespace blockbegin {
 using R = BlockBeginBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.xrefPath),
-    DXF_TEXT(2, r.name),
-    DXF_POINT(10, r.basePoint),
-};
+constexpr DxfField<R> kFields[] = {DXF_TEXT(1, r.xrefPath).readOnly(), DXF_TEXT(2, r.name).readOnly(),
+                                   DXF_POINT(10, r.basePoint).readOnly(), DXF_MARKER("AcDbBlockBegin"), DXF_HOOK(2)};
 } // namespace blockbegin
 
+// An array (more than one column or row) is a MINSERT: its counts and spacings follow.
 namespace insert {
 using R = InsertBody;
+constexpr bool isArray(const R& r, int16_t) { return r.columnCount > 1 || r.rowCount > 1; }
+constexpr bool single(const R& r, int16_t version) { return !isArray(r, version); }
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.insertion),
-    DXF_REAL(41, r.scale.x),
-    DXF_REAL(42, r.scale.y),
-    DXF_REAL(43, r.scale.z),
-    DXF_REAL(44, r.columnSpacing),
-    DXF_REAL(45, r.rowSpacing),
-    DXF_ANGLE(50, r.rotation),
-    DXF_SHORT(66, r.attributesFollow),
-    DXF_SHORT(70, r.columnCount),
-    DXF_SHORT(71, r.rowCount),
+    DXF_MARKER("AcDbMInsertBlock").when(isArray),
+    DXF_MARKER("AcDbBlockReference").when(single),
+    DXF_MEMBER(66, r.attributesFollow, r.attributesFollow = g.shortValue, g.shortValue = r.attributesFollow ? 1 : 0)
+        .omitZero(),
+    DXF_NAMED(2, r.block, Block),
+    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_REAL(41, r.scale.x).omitOne(),
+    DXF_REAL(42, r.scale.y).omitOne(),
+    DXF_REAL(43, r.scale.z).omitOne().from(kVersionAC1012),
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_REAL(43, r.scale.z).omitOne().until(kVersionAC1009),
+    DXF_SHORT(70, r.columnCount).when(isArray),
+    DXF_SHORT(71, r.rowCount).when(isArray),
+    DXF_REAL(44, r.columnSpacing).omitZero().when(isArray),
+    DXF_REAL(45, r.rowSpacing).omitZero().when(isArray),
+    DXF_EXTRUSION,
 };
 } // namespace insert
 
+// The marker by the kind of polyline; the elevation as the z of a point at 0, 0 from "AC1006".
 namespace polyline {
 using R = PolylineBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_REAL(30, r.elevation),       DXF_REAL(40, r.defaultStartWidth),
-    DXF_REAL(41, r.defaultEndWidth), DXF_SHORT(70, r.flags),
-    DXF_SHORT(71, r.meshM),     DXF_SHORT(72, r.meshN),
-    DXF_SHORT(73, r.densityM),  DXF_SHORT(74, r.densityN),
-    DXF_SHORT(75, r.curveType),
+    DXF_MARKER("AcDbPolygonMesh").when(flagged<&R::flags, 16>),
+    DXF_MARKER("AcDbPolyFaceMesh").when(flagged<&R::flags, 64, 16>),
+    DXF_MARKER("AcDb3dPolyline").when(flagged<&R::flags, 8, 80>),
+    DXF_MARKER("AcDb2dPolyline").when(flagged<&R::flags, 0, 88>),
+    DXF_WRITE(66, g.shortValue = 1),
+    DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
+                [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3, "elevation",
+                DXF_VIEW(r.elevation)}
+        .from(kVersionAC1006),
+    DXF_THICKNESS,
+    DXF_SHORT(70, r.flags).omitZero(),
+    DXF_REAL(40, r.defaultStartWidth).omitZero(),
+    DXF_REAL(41, r.defaultEndWidth).omitZero(),
+    DXF_EXTRUSION,
+    DXF_SHORT(71, r.meshM).omitZero().from(kVersionAC1006),
+    DXF_SHORT(72, r.meshN).omitZero().from(kVersionAC1006),
+    DXF_SHORT(73, r.densityM).omitZero().from(kVersionAC1006),
+    DXF_SHORT(74, r.densityN).omitZero().from(kVersionAC1006),
+    DXF_SHORT(75, r.curveType).omitZero().from(kVersionAC1006),
 };
 } // namespace polyline
 
-// The face indexes of a polyface face record (71-74) are counted as they come.
+// A vertex of a polyface's faces (a face record) lists the indexes of its vertices (71-74,
+// counted as they come) from "AC1009" on, in place of its extrusion; any other vertex is marked
+// by the kind of its polyline.
 namespace vertex {
 using R = VertexBody;
+constexpr bool faceRecord(const R& r, int16_t) { return r.faceVertexCount > 0; }
+template <int Set, int Clear>
+constexpr bool ofPolyline(const R& r, int16_t version) {
+    return !faceRecord(r, version) && flagged<&R::flags, Set, Clear>(r, version);
+}
+template <int Index>
+constexpr bool hasFaceVertex(const R& r, int16_t) { return r.faceVertexCount > Index; }
 #define DXF_FACE_VERTEX(code, index)                                                                        \
     DXF_ENTRY(code, r.faceVertices[index], r.faceVertices[index] = g.shortValue; ++r.faceVertexCount,       \
-              DXF_LOAD(g.shortValue = r.faceVertices[index]), DXF_VIEW(r.faceVertices[index], r.faceVertexCount))
+              DXF_LOAD(g.shortValue = r.faceVertices[index]), DXF_VIEW(r.faceVertices[index], r.faceVertexCount)) \
+        .from(kVersionAC1009)                                                                               \
+        .when(hasFaceVertex<index>)
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.point),
+    DXF_MARKER("AcDbFaceRecord").when(faceRecord),
+    DXF_MARKER("AcDbVertex").when(ofPolyline<0, 0>),
+    DXF_MARKER("AcDb3dPolylineVertex").when(ofPolyline<32, 0>),
+    DXF_MARKER("AcDbPolyFaceMeshVertex").when(ofPolyline<192, 32>),
+    DXF_MARKER("AcDbPolygonMeshVertex").when(ofPolyline<64, 160>),
+    DXF_MARKER("AcDb2dVertex").when(ofPolyline<0, 96>),
+    DXF_POINT(10, r.point).raisedZ(),
     DXF_ENTRY(40, r.startWidth, r.startWidth = g.real; r.hasStartWidth = 1, DXF_LOAD(g.real = r.startWidth),
-              DXF_VIEW(r.startWidth, r.hasStartWidth)),
+              DXF_VIEW(r.startWidth, r.hasStartWidth))
+        .when([](const R& r, int16_t) { return r.hasStartWidth != 0; }),
     DXF_ENTRY(41, r.endWidth, r.endWidth = g.real; r.hasEndWidth = 1, DXF_LOAD(g.real = r.endWidth),
-              DXF_VIEW(r.endWidth, r.hasEndWidth)),
-    DXF_REAL(42, r.bulge),
-    DXF_ANGLE(50, r.tangentDirection),
-    DXF_BYTE(70, r.flags),
+              DXF_VIEW(r.endWidth, r.hasEndWidth))
+        .when([](const R& r, int16_t) { return r.hasEndWidth != 0; }),
+    DXF_REAL(42, r.bulge).omitZero(),
+    DXF_BYTE(70, r.flags).omitZero(),
+    DXF_ANGLE(50, r.tangentDirection).omitZero(),
     DXF_FACE_VERTEX(71, 0),
     DXF_FACE_VERTEX(72, 1),
     DXF_FACE_VERTEX(73, 2),
     DXF_FACE_VERTEX(74, 3),
+    DXF_EXTRUSION.when([](const R& r, int16_t version) { return version < kVersionAC1009 || !faceRecord(r, version); }),
 };
+#undef DXF_FACE_VERTEX
 } // namespace vertex
 
-// A clone insertion point (12) given marks the dimension.
+// A dimension: its block, points and texts, then, by its type (the low bits of its flags), the
+// points that type has. R13 files put the directions before the texts and mark the type's part;
+// older files give the directions after the type's points. A clone insertion point (12) given
+// marks the dimension.
 namespace dimension {
 using R = DimensionBody;
-#define DXF_CLONE_AXIS(code, axis)                                                                          \
-    DXF_ENTRY(code, r.cloneInsertionPoint.axis, r.cloneInsertionPoint.axis = g.real; r.hasCloneInsertion = 1,  \
-              DXF_LOAD(g.real = r.cloneInsertionPoint.axis), DXF_VIEW(r.cloneInsertionPoint.axis, r.hasCloneInsertion))
+template <int... Types>
+constexpr bool ofType(const R& r, int16_t) {
+    return ((r.typeFlags % 8 == Types) || ...);
+}
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.userText),
-    DXF_POINT(10, r.definitionPoint),
-    DXF_POINT(11, r.textMidpoint),
-    DXF_CLONE_AXIS(12, x),
-    DXF_POINT(13, r.point13),
-    DXF_POINT(14, r.point14),
-    DXF_POINT(15, r.point15),
-    DXF_POINT(16, r.point16),
-    DXF_CLONE_AXIS(22, y),
-    DXF_CLONE_AXIS(32, z),
-    DXF_REAL(40, r.leaderLength),
-    DXF_REAL(41, r.lineSpacingFactor),
-    DXF_REAL(42, r.actualMeasurement),
-    DXF_ANGLE(50, r.rotation),
-    DXF_ANGLE(51, r.horizontalDirection),
-    DXF_ANGLE(52, r.extensionLineRotation),
-    DXF_ANGLE(53, r.textRotation),
-    DXF_ANGLE(54, r.insertionRotation),
-    DXF_BYTE(70, r.typeFlags),
-    DXF_SHORT(71, r.attachment),
-    DXF_SHORT(72, r.lineSpacingStyle),
+    DXF_MARKER("AcDbDimension"),
+    DXF_NAMED(2, r.block, Block),
+    DXF_POINT(10, r.definitionPoint).raisedZ(),
+    DXF_POINT2(11, r.textMidpoint),
+    DXF_FIELD_RW(31, r.textMidpoint.z = g.real, g.real = r.textMidpoint.z).from(kVersionAC1006),
+    DxfField<R>{12,
+                [](R& r, const DxfGroup& g) {
+                    dxfAxis(r.cloneInsertionPoint, g.code - 12) = g.real;
+                    r.hasCloneInsertion = 1;
+                },
+                [](const R& r, DxfGroup& g) { g.real = dxfAxis(r.cloneInsertionPoint, g.code - 12); }, 3,
+                "cloneInsertionPoint", DXF_VIEW(r.cloneInsertionPoint, r.hasCloneInsertion)}
+        .raisedZ()
+        .when([](const R& r, int16_t) { return r.hasCloneInsertion != 0; }),
+    DXF_BYTE(70, r.typeFlags).omitZero(),
+    DXF_SHORT(71, r.attachment).from(kVersionAC1015),
+    DXF_SHORT(72, r.lineSpacingStyle).from(kVersionAC1015),
+    DXF_REAL(41, r.lineSpacingFactor).from(kVersionAC1015),
+    DXF_REAL(42, r.actualMeasurement).from(kVersionAC1015),
+    DXF_ANGLE(51, r.horizontalDirection).omitZero().from(kVersionAC1012),
+    DXF_EXTRUSION.from(kVersionAC1012),
+    DXF_ANGLE(52, r.extensionLineRotation).omitZero().from(kVersionAC1012),
+    DXF_ANGLE(53, r.textRotation).omitZero().from(kVersionAC1012),
+    DXF_ANGLE(54, r.insertionRotation).omitZero().from(kVersionAC1012),
+    DXF_TEXT(1, r.userText).escapedText().omitZero(),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle).omitZero().from(kVersionAC1012),
+    DXF_MARKER("AcDbAlignedDimension").when(ofType<0, 1, 7>),
+    DXF_MARKER("AcDb2LineAngularDimension").when(ofType<2>),
+    DXF_MARKER("AcDbDiametricDimension").when(ofType<3>),
+    DXF_MARKER("AcDbRadialDimension").when(ofType<4>),
+    DXF_MARKER("AcDb3PointAngularDimension").when(ofType<5>),
+    DXF_MARKER("AcDbOrdinateDimension").when(ofType<6>),
+    DXF_POINT(13, r.point13).raisedZ().when(ofType<0, 1, 2, 5, 6>),
+    DXF_POINT(14, r.point14).raisedZ().when(ofType<0, 1, 2, 5, 6>),
+    DXF_POINT(15, r.point15).raisedZ().when(ofType<2, 3, 4, 5>),
+    DXF_POINT(16, r.point16).raisedZ().when(ofType<2>),
+    DXF_REAL(40, r.leaderLength).when(ofType<3, 4>),
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_MARKER("AcDbRotatedDimension").when(ofType<0>),
+    DXF_ANGLE(52, r.extensionLineRotation).omitZero().in(kVersionAC1009, kVersionAC1009),
+    DXF_ANGLE(53, r.textRotation).omitZero().in(kVersionAC1009, kVersionAC1009),
+    DXF_ANGLE(51, r.horizontalDirection).omitZero().in(kVersionAC1006, kVersionAC1009),
+    DXF_EXTRUSION.until(kVersionAC1009),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle).omitZero().in(kVersionAC1009, kVersionAC1009),
 };
 } // namespace dimension
 
+// A viewport's status leads its part before R13 and follows its size from R13 on. Before 2000
+// its settings are the "ACAD" "MVIEW" extended data (a hook); from 2000 on its own groups.
 namespace viewport {
 using R = ViewportBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.styleSheet),
-    DXF_POINT(10, r.centre),
-    DXF_POINT2(12, r.viewCentre),
-    DXF_POINT2(13, r.snapBase),
-    DXF_POINT2(14, r.snapSpacing),
-    DXF_POINT2(15, r.gridSpacing),
-    DXF_POINT(16, r.viewDirection),
-    DXF_POINT(17, r.viewTarget),
-    DXF_REAL(40, r.width),
-    DXF_REAL(41, r.height),
-    DXF_REAL(42, r.lensLength),
-    DXF_REAL(43, r.frontClip),
-    DXF_REAL(44, r.backClip),
-    DXF_REAL(45, r.viewHeight),
-    DXF_ANGLE(50, r.snapAngle),
-    DXF_ANGLE(51, r.twistAngle),
-    DXF_SHORT(68, r.status),
-    DXF_SHORT(69, r.id),
-    DXF_SHORT(71, r.ucsPerViewport),
-    DXF_SHORT(72, r.circleZoom),
-    DXF_SHORT(74, r.ucsAtOrigin),
-    DXF_SHORT(79, r.ucsOrthographicType),
-    DXF_LONG(90, r.statusFlags),
-    DXF_POINT(110, r.ucsOrigin),
-    DXF_POINT(111, r.ucsXAxis),
-    DXF_POINT(112, r.ucsYAxis),
-    DXF_REAL(146, r.ucsElevation),
-    DXF_BYTE(281, r.renderMode),
-    DXF_HANDLE(340, r.clipBoundary),
-    DXF_ENTRY(341, r.frozenLayers, r.frozenLayers.push_back(g.handle), nullptr, DXF_VIEW(r.frozenLayers)),
-    DXF_HANDLE(345, r.namedUcs),
-    DXF_HANDLE(346, r.baseUcs),
-};
+namespace layer {
+using R = Handle;
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(341, r)};
+} // namespace layer
+using FrozenLayers = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.frozenLayers), layer::kFields>;
+constexpr auto kFields = dxfJoinFields(
+    std::array{
+        DXF_MARKER("AcDbViewport"),
+        DXF_SHORT(68, r.status).until(kVersionAC1009),
+        DXF_POINT(10, r.centre).raisedZ(),
+        DXF_REAL(40, r.width),
+        DXF_REAL(41, r.height),
+        DXF_SHORT(68, r.status).from(kVersionAC1012),
+        DXF_SHORT(69, r.id),
+        DXF_HOOK(1001).until(kVersionAC1014),
+    },
+    within(kVersionAC1015, kVersionAC1015,
+           std::array{
+               DXF_POINT2(12, r.viewCentre),        DXF_POINT2(13, r.snapBase),       DXF_POINT2(14, r.snapSpacing),
+               DXF_POINT2(15, r.gridSpacing),       DXF_POINT(16, r.viewDirection),   DXF_POINT(17, r.viewTarget),
+               DXF_REAL(42, r.lensLength),          DXF_REAL(43, r.frontClip),        DXF_REAL(44, r.backClip),
+               DXF_REAL(45, r.viewHeight),          DXF_ANGLE(50, r.snapAngle),       DXF_ANGLE(51, r.twistAngle),
+               DXF_SHORT(72, r.circleZoom),         DXF_LIST(FrozenLayers::kList),    DXF_LONG(90, r.statusFlags),
+               DXF_HANDLE(340, r.clipBoundary),     DXF_TEXT(1, r.styleSheet),        DXF_BYTE(281, r.renderMode),
+               DXF_SHORT(71, r.ucsPerViewport),     DXF_SHORT(74, r.ucsAtOrigin),     dxfFull(DXF_POINT(110, r.ucsOrigin)),
+               dxfFull(DXF_POINT(111, r.ucsXAxis)), dxfFull(DXF_POINT(112, r.ucsYAxis)), DXF_HANDLE(345, r.namedUcs),
+               DXF_HANDLE(346, r.baseUcs),          DXF_SHORT(79, r.ucsOrthographicType), DXF_REAL(146, r.ucsElevation),
+           }));
 } // namespace viewport
 
+// REGION, 3DSOLID and BODY (from R13 on): the modeler's version, the SAT text (a hook).
+namespace acis {
+using R = AcisBody;
+constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbModelerGeometry"), DXF_WRITE(70, g.shortValue = 1), DXF_HOOK(1),
+                                   DXF_EXTRUSION};
+} // namespace acis
+
+// The text comes in pieces (3, then the last as 1; the writer's hook cuts it); the rotation
+// angle stands for the x direction when a file gives no direction; the extents are groups the
+// format marks as read only.
 namespace mtext {
 using R = MtextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.insertion),
-    DXF_POINT(11, r.xDirection),
+    DXF_MARKER("AcDbMText"),
+    DXF_POINT(10, r.insertion).raisedZ(),
     DXF_REAL(40, r.textHeight),
     DXF_REAL(41, r.referenceWidth),
-    DXF_REAL(42, r.extentsWidth),
-    DXF_REAL(43, r.extentsHeight),
-    DXF_REAL(44, r.lineSpacingFactor),
-    // The rotation angle stands for the x direction when a file gives no direction.
-    DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0,
-})),
     DXF_BYTE(71, r.attachment),
-    DXF_BYTE(72, r.drawingDirection), DXF_SHORT(73, r.lineSpacingStyle),
+    DXF_BYTE(72, r.drawingDirection),
+    DXF_ENTRY(1, r.text, r.text.append(g.text), nullptr, DXF_VIEW(r.text)).hook(),
+    DXF_FIELD(3, r.text.append(g.text)),
+    DXF_NAMED(7, r.style, TextStyle).omitZero(),
+    DXF_EXTRUSION,
+    DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
+    DXF_SHORT(73, r.lineSpacingStyle).from(kVersionAC1015),
+    DXF_REAL(44, r.lineSpacingFactor).from(kVersionAC1015),
+    DXF_REAL(42, r.extentsWidth).readOnly(),
+    DXF_REAL(43, r.extentsHeight).readOnly(),
+    DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0})),
 };
 } // namespace mtext
 
+// The vertices (count 76): with a hook line the file lists the hook's end before the last
+// vertex, and counts it (the writer's hook adds it, the reader drops it).
 namespace leader {
 using R = LeaderBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_REAL(40, r.textHeight),
-    DXF_REAL(41, r.textWidth),
-    DXF_BYTE(71, r.arrowheadOn),
-    DXF_BYTE(72, r.pathType),
-    DXF_SHORT(73, r.annotationType),
-    DXF_BYTE(74, r.hookLineOnXDirection),
-    DXF_BYTE(75, r.hookLine),
-    DXF_SHORT(77, r.byBlockColour),
-    DXF_POINT(211, r.horizontalDirection),
-    DXF_POINT(212, r.blockOffset),
-    DXF_POINT(213, r.annotationOffset),
-    DXF_HANDLE(340, r.annotation),
-};
 namespace vertex {
 using R = Point3;
 constexpr DxfField<R> kFields[] = {DXF_POINT(10, r)};
 } // namespace vertex
 using Vertices = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.points), vertex::kFields, 76>;
+constexpr DxfField<R> kFields[] = {
+    DXF_MARKER("AcDbLeader"),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle),
+    DXF_BYTE(71, r.arrowheadOn).when([](const R& r, int16_t) { return r.arrowheadOn != 1; }),
+    DXF_BYTE(72, r.pathType).omitZero(),
+    DXF_SHORT(73, r.annotationType),
+    DXF_BYTE(74, r.hookLineOnXDirection),
+    DXF_BYTE(75, r.hookLine),
+    DXF_REAL(40, r.textHeight),
+    DXF_REAL(41, r.textWidth).omitZero(),
+    DXF_LIST(Vertices::kList).hook(),
+    DXF_SHORT(77, r.byBlockColour),
+    DXF_HANDLE(340, r.annotation).omitZero(),
+    DXF_POINT(211, r.horizontalDirection).omitZero(),
+    DXF_POINT(212, r.blockOffset).omitZero(),
+    DXF_POINT(213, r.annotationOffset).omitZero(),
+    DXF_EXTRUSION,
+};
 } // namespace leader
 
+// The text is written without its line ends; the text height is a field of the DWG record only.
 namespace tolerance {
 using R = ToleranceBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.text),
-    DXF_POINT(10, r.insertion),
-    DXF_POINT(11, r.xDirection),
-    DXF_REAL(40, r.textHeight),
+    DXF_MARKER("AcDbFcf"),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle),
+    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')),
+    DXF_EXTRUSION,
+    DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
+    DXF_REAL(40, r.textHeight).readOnly(),
 };
 } // namespace tolerance
 
 namespace mline {
 using R = MlineBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.basePoint),
-    DXF_REAL(40, r.scale),
-    DXF_BYTE(70, r.justification),
-    DXF_SHORT(71, r.flags),
-    DXF_BYTE(73, r.lineCount),
-    DXF_HANDLE(340, r.style),
-};
-
 // At each vertex, per line of the style: its segment parameters (count 74, each 41) and its
 // area fill parameters (count 75, each 42).
 namespace parameter {
@@ -410,34 +546,57 @@ constexpr DxfField<R> kFields[] = {
 constexpr DxfList<MlineVertex> kVertexLists[] = {Parameters::kList};
 constexpr std::span<const DxfList<MlineVertex>> vertexLists() { return kVertexLists; }
 using Vertices = DxfListOf<R, MlineVertex, DXF_LIST_MEMBER(r.vertices), vertex::kFields, 72, nullptr, vertexLists>;
+// The style by name (2) and by handle (340); the vertices' count before the lines', the
+// vertices at the end.
+constexpr DxfField<R> kFields[] = {
+    DXF_MARKER("AcDbMline"),
+    DXF_NAMED(2, r.style, MlineStyle),
+    DXF_HANDLE(340, r.style),
+    DXF_REAL(40, r.scale),
+    DXF_BYTE(70, r.justification),
+    DXF_SHORT(71, r.flags),
+    dxfListEntry(Vertices::kList, DxfEntryKind::ListCount),
+    DXF_BYTE(73, r.lineCount),
+    dxfFull(DXF_POINT(10, r.basePoint)),
+    DXF_EXTRUSION,
+    dxfListEntry(Vertices::kList, DxfEntryKind::ListElements),
+};
 } // namespace mline
 
+// An IMAGE and a WIPEOUT: the proxy graphics first (a hook), then the image's groups; a wipeout
+// names no image definition nor reactor.
 namespace image {
 using R = RasterImageBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.insertion),
-    DXF_POINT(11, r.uVector),
-    DXF_POINT(12, r.vVector),
-    DXF_POINT2(13, r.size),
-    DXF_SHORT(70, r.displayProperties),
-    DXF_SHORT(71, r.clipBoundaryType),
-    DXF_LONG(90, r.classVersion),
-    DXF_SHORT(280, r.clipping),
-    DXF_BYTE(281, r.brightness),
-    DXF_BYTE(282, r.contrast),
-    DXF_BYTE(283, r.fade),
-    DXF_HANDLE(340, r.imageDefinition),
-    DXF_HANDLE(360, r.imageDefinitionReactor),
-};
-
-// The clip boundary: a rectangle gives its two corners.
 namespace clip {
 using R = Point2;
 constexpr DxfField<R> kFields[] = {DXF_POINT2(14, r)};
 } // namespace clip
 using ClipVertices = DxfListOf<R, Point2, DXF_LIST_MEMBER(r.clipVertices), clip::kFields, 91>;
+template <bool Wipeout>
+constexpr DxfField<R> kFields[] = {
+    DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
+    DXF_MARKER(Wipeout ? "AcDbWipeout" : "AcDbRasterImage"),
+    DXF_LONG(90, r.classVersion),
+    DXF_POINT(10, r.insertion),
+    DXF_POINT(11, r.uVector),
+    DXF_POINT(12, r.vVector),
+    DXF_POINT2(13, r.size),
+    DXF_MEMBER(340, r.imageDefinition, r.imageDefinition = g.handle, g.handle = Wipeout ? Handle() : r.imageDefinition),
+    DXF_SHORT(70, r.displayProperties),
+    DXF_SHORT(280, r.clipping),
+    DXF_BYTE(281, r.brightness),
+    DXF_BYTE(282, r.contrast),
+    DXF_BYTE(283, r.fade),
+    DXF_MEMBER(360, r.imageDefinitionReactor, r.imageDefinitionReactor = g.handle,
+               g.handle = Wipeout ? Handle() : r.imageDefinitionReactor),
+    DXF_SHORT(71, r.clipBoundaryType),
+    DXF_LIST(ClipVertices::kList),
+};
 } // namespace image
 
+// The polyline's flags: 1 closed, 128 the linetype continuous over the vertices; a constant
+// width not 0 marks the polyline. The vertices' widths are written when the polyline has
+// widths, a bulge when it has bulges and is not 0.
 namespace lwpolyline {
 using R = LwpolylineBody;
 namespace vertex {
@@ -449,37 +608,37 @@ constexpr DxfField<R> kFields[] = {
     DXF_REAL(42, r.bulge),
 };
 } // namespace vertex
-// The widths are written when the polyline has widths, a bulge when it has bulges and is not 0.
 constexpr bool written(const R& r, const LwpolylineVertex& v, uint16_t code) {
     if (code == 40 || code == 41) return (r.flags & kLwpolylineHasWidths) != 0;
     if (code == 42) return (r.flags & kLwpolylineHasBulges) && v.bulge != 0.0;
     return true;
 }
 using Vertices = DxfListOf<R, LwpolylineVertex, DXF_LIST_MEMBER(r.vertices), vertex::kFields, 90, written>;
+constexpr DxfField<R> kFields[] = {
+    DXF_MARKER("AcDbPolyline"),
+    dxfListEntry(Vertices::kList, DxfEntryKind::ListCount),
+    DXF_MEMBER(70, r.flags,
+               r.flags |= (g.shortValue & 1 ? kLwpolylineClosed : 0) |
+                          (g.shortValue & 128 ? kLwpolylineContinuousLinetype : 0),
+               g.shortValue = int16_t((r.flags & kLwpolylineClosed ? 1 : 0) |
+                                      (r.flags & kLwpolylineContinuousLinetype ? 128 : 0))),
+    DXF_MEMBER(43, r.constantWidth, r.constantWidth = g.real; if (g.real != 0.0) r.flags |= kLwpolylineConstantWidth,
+               g.real = r.constantWidth)
+        .omitZero(),
+    DXF_REAL(38, r.elevation).omitZero(),
+    DXF_THICKNESS,
+    dxfListEntry(Vertices::kList, DxfEntryKind::ListElements),
+    DXF_EXTRUSION,
+};
 } // namespace lwpolyline
 
-// HATCH: its fields, then three lists. A boundary path is a polyline path (flag 2: whether it
+// HATCH: its fields and three lists. A boundary path is a polyline path (flag 2: whether it
 // has bulges, closed, vertices) or a chain of edges, each edge's layout chosen by its kind (72);
 // then the objects the path was made from. Points and most reals are written with 16 decimals,
-// angles at the precision setting.
+// angles at the precision setting. A solid fill has no pattern; the pixel size is written when a
+// path needs it.
 namespace hatch {
 using R = HatchBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.patternName),
-    // The elevation point: only its z is kept.
-    dxfFull(DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
-                        [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3,
-                        "elevation", DXF_VIEW(r.elevation)}),
-    dxfFull(DXF_REAL(41, r.patternScale)),
-    dxfFull(DXF_REAL(47, r.pixelSize)),
-    DXF_ANGLE(52, r.patternAngle),
-    DXF_SHORT(70, r.solidFill),
-    DXF_SHORT(71, r.associative),
-    DXF_SHORT(75, r.style),
-    DXF_SHORT(76, r.patternType),
-    DXF_SHORT(77, r.patternDouble),
-};
-
 namespace real {
 using R = double;
 constexpr DxfField<R> kKnotFields[] = {dxfFull(DXF_REAL(40, r))};
@@ -603,41 +762,77 @@ constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r))};
 
 // The paths and the seed points share codes with the elevation point: they take groups in
 // sequence only.
-constexpr DxfList<R> kLists[] = {
-    dxfInSequence(DxfListOfLayouts<R, HatchPath, DxfMember<&R::paths>, path::Layouts, 91>::kList),
-    DxfListOf<R, HatchPatternLine, DxfMember<&R::patternLines>, pattern::kFields, 78, nullptr, pattern::lists>::kList,
-    dxfInSequence(DxfListOf<R, Point2, DxfMember<&R::seedPoints>, seed::kFields, 98>::kList),
+using Paths = DxfListOfLayouts<R, HatchPath, DxfMember<&R::paths>, path::Layouts, 91>;
+using PatternLines = DxfListOf<R, HatchPatternLine, DxfMember<&R::patternLines>, pattern::kFields, 78, nullptr, pattern::lists>;
+using Seeds = DxfListOf<R, Point2, DxfMember<&R::seedPoints>, seed::kFields, 98>;
+constexpr DxfList<R> kPaths = dxfInSequence(Paths::kList);
+constexpr DxfList<R> kSeeds = dxfInSequence(Seeds::kList);
+constexpr bool patterned(const R& r, int16_t) { return !r.solidFill; }
+constexpr DxfField<R> kFields[] = {
+    DXF_MARKER("AcDbHatch"),
+    // The elevation point: only its z is kept.
+    dxfFull(DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
+                        [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3,
+                        "elevation", DXF_VIEW(r.elevation)}),
+    DXF_NORMAL,
+    DXF_TEXT(2, r.patternName),
+    DXF_SHORT(70, r.solidFill),
+    DXF_SHORT(71, r.associative),
+    DXF_LIST(kPaths),
+    DXF_SHORT(75, r.style),
+    DXF_SHORT(76, r.patternType),
+    DXF_ANGLE(52, r.patternAngle).when(patterned),
+    dxfFull(DXF_REAL(41, r.patternScale)).when(patterned),
+    DXF_SHORT(77, r.patternDouble).when(patterned),
+    DXF_LIST(PatternLines::kList).when(patterned),
+    dxfFull(DXF_REAL(47, r.pixelSize)).when([](const R& r, int16_t) {
+        return std::ranges::any_of(r.paths, [](const HatchPath& p) { return (p.flags & kHatchPathNeedsPixelSize) != 0; });
+    }),
+    DXF_LIST(kSeeds),
 };
 } // namespace hatch
 
+// The OLE object's data: its size (90), its bytes in chunks (a hook), then "OLE"; the OLE type
+// (71) and tile mode (72) keep the values the drawing holds.
 namespace ole {
 using R = Ole2FrameBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_POINT(10, r.upperLeft),
-    DXF_POINT(11, r.lowerRight),
+    DXF_MARKER("AcDbOle2Frame"),
     DXF_SHORT(70, r.oleVersion),
+    DXF_POINT(10, r.upperLeft).givenZ(),
+    DXF_POINT(11, r.lowerRight).givenZ(),
     DXF_SHORT(71, r.oleType),
     DXF_SHORT(72, r.mode),
+    DXF_ENTRY(90, r.data, (void)r, nullptr, DXF_VIEW(r.data)).hook(),
+    DXF_WRITE(1, g.text = "OLE"),
 };
 } // namespace ole
 
+// The contents (1) follow the flags, so that an RTEXT keeps its text.
 namespace rtext {
 using R = RtextBody;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.contents),
+    DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
+    DXF_MARKER("RText"),
     DXF_POINT(10, r.insertion),
-    DXF_REAL(40, r.height),
+    DXF_NORMAL,
     DXF_ANGLE(50, r.rotation),
+    DXF_REAL(40, r.height),
+    DXF_NAMED(7, r.style, TextStyle),
     DXF_SHORT(70, r.flags),
+    DXF_TEXT(1, r.contents).escapedText(),
 };
 } // namespace rtext
 
 namespace arctext {
 using R = ArcAlignedTextBody;
 constexpr DxfField<R> kFields[] = {
+    DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
+    DXF_MARKER("AcDbArcAlignedText"),
     DXF_TEXT(1, r.text),
     DXF_TEXT(2, r.fontName),
     DXF_TEXT(3, r.bigFontName),
+    DXF_NAMED(7, r.style, TextStyle),
     DXF_POINT(10, r.centre),
     DXF_REAL(40, r.radius),
     DXF_REAL(41, r.widthFactor),
@@ -659,76 +854,53 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(78, r.settings[8]),
     DXF_SHORT(79, r.settings[9]),
     DXF_LONG(90, r.colour),
+    DXF_NORMAL,
     DXF_SHORT(280, r.settings[10]),
     DXF_HANDLE(330, r.arc),
 };
 } // namespace arctext
 
-static_assert(dxfFieldsSorted<LineBody>(line::kFields));
-static_assert(dxfFieldsSorted<PointBody>(point::kFields));
-static_assert(dxfFieldsSorted<CircleBody>(circle::kFields));
-static_assert(dxfFieldsSorted<ArcBody>(arc::kFields));
-static_assert(dxfFieldsSorted<InfiniteLineBody>(infinite::kFields));
-static_assert(dxfFieldsSorted<ShapeBody>(shape::kFields));
-static_assert(dxfFieldsSorted<EllipseBody>(ellipse::kFields));
-static_assert(dxfFieldsSorted<SplineBody>(spline::kFields));
-static_assert(dxfFieldsSorted<TextBody>(text::kFields));
-static_assert(dxfFieldsSorted<AttributeBody>(attrib::kFields));
-static_assert(dxfFieldsSorted<AttributeDefinitionBody>(attdef::kFields));
-static_assert(dxfFieldsSorted<SolidBody>(solid::kFields));
-static_assert(dxfFieldsSorted<FaceBody>(face::kFields));
-static_assert(dxfFieldsSorted<BlockBeginBody>(blockbegin::kFields));
-static_assert(dxfFieldsSorted<InsertBody>(insert::kFields));
-static_assert(dxfFieldsSorted<PolylineBody>(polyline::kFields));
-static_assert(dxfFieldsSorted<VertexBody>(vertex::kFields));
-static_assert(dxfFieldsSorted<DimensionBody>(dimension::kFields));
-static_assert(dxfFieldsSorted<ViewportBody>(viewport::kFields));
-static_assert(dxfFieldsSorted<MtextBody>(mtext::kFields));
-static_assert(dxfFieldsSorted<LeaderBody>(leader::kFields));
-static_assert(dxfFieldsSorted<ToleranceBody>(tolerance::kFields));
-static_assert(dxfFieldsSorted<MlineBody>(mline::kFields));
-static_assert(dxfFieldsSorted<RasterImageBody>(image::kFields));
-static_assert(dxfFieldsSorted<Ole2FrameBody>(ole::kFields));
-static_assert(dxfFieldsSorted<RtextBody>(rtext::kFields));
-static_assert(dxfFieldsSorted<ArcAlignedTextBody>(arctext::kFields));
-static_assert(dxfFieldsSorted<HatchBody>(hatch::kFields));
-
 } // namespace
 
-std::span<const DxfField<LineBody>> dxfLineFields() { return line::kFields; }
-std::span<const DxfField<PointBody>> dxfPointFields() { return point::kFields; }
-std::span<const DxfField<CircleBody>> dxfCircleFields() { return circle::kFields; }
-std::span<const DxfField<ArcBody>> dxfArcFields() { return arc::kFields; }
-std::span<const DxfField<InfiniteLineBody>> dxfInfiniteLineFields() { return infinite::kFields; }
-std::span<const DxfField<ShapeBody>> dxfShapeFields() { return shape::kFields; }
-std::span<const DxfField<EllipseBody>> dxfEllipseFields() { return ellipse::kFields; }
-std::span<const DxfField<SplineBody>> dxfSplineFields() { return spline::kFields; }
-std::span<const DxfField<TextBody>> dxfTextFields() { return text::kFields; }
-std::span<const DxfField<AttributeBody>> dxfAttributeFields() { return attrib::kFields; }
-std::span<const DxfField<AttributeDefinitionBody>> dxfAttributeDefinitionFields() { return attdef::kFields; }
-std::span<const DxfField<SolidBody>> dxfSolidFields() { return solid::kFields; }
-std::span<const DxfField<FaceBody>> dxfFaceFields() { return face::kFields; }
-std::span<const DxfField<BlockBeginBody>> dxfBlockBeginFields() { return blockbegin::kFields; }
-std::span<const DxfField<InsertBody>> dxfInsertFields() { return insert::kFields; }
-std::span<const DxfField<PolylineBody>> dxfPolylineFields() { return polyline::kFields; }
-std::span<const DxfField<VertexBody>> dxfVertexFields() { return vertex::kFields; }
-std::span<const DxfField<DimensionBody>> dxfDimensionFields() { return dimension::kFields; }
-std::span<const DxfField<ViewportBody>> dxfViewportFields() { return viewport::kFields; }
-std::span<const DxfField<MtextBody>> dxfMtextFields() { return mtext::kFields; }
-std::span<const DxfField<LeaderBody>> dxfLeaderFields() { return leader::kFields; }
-std::span<const DxfField<ToleranceBody>> dxfToleranceFields() { return tolerance::kFields; }
-std::span<const DxfField<MlineBody>> dxfMlineFields() { return mline::kFields; }
-std::span<const DxfField<RasterImageBody>> dxfRasterImageFields() { return image::kFields; }
-const DxfList<RasterImageBody>& dxfClipVertexList() { return image::ClipVertices::kList; }
-std::span<const DxfList<SplineBody>> dxfSplineLists() { return spline::kLists; }
-const DxfList<LeaderBody>& dxfLeaderVertexList() { return leader::Vertices::kList; }
-const DxfList<MlineBody>& dxfMlineVertexList() { return mline::Vertices::kList; }
-const DxfList<LwpolylineBody>& dxfLwpolylineVertexList() { return lwpolyline::Vertices::kList; }
-std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields() { return ole::kFields; }
-std::span<const DxfField<RtextBody>> dxfRtextFields() { return rtext::kFields; }
-std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields() { return arctext::kFields; }
-std::span<const DxfField<HatchBody>> dxfHatchFields() { return hatch::kFields; }
-std::span<const DxfList<HatchBody>> dxfHatchLists() { return hatch::kLists; }
+#define DXF_ENTITY_DESCRIPTION(name, Body, entries)                                                \
+    const DxfDescription<Body>& dxf##name##Description() {                                         \
+        using R = Body;                                                                            \
+        return DXF_DESCRIPTION(entries);                                                           \
+    }
+DXF_ENTITY_DESCRIPTION(Line, LineBody, line::kFields)
+DXF_ENTITY_DESCRIPTION(Line3d, LineBody, line::kFields3d)
+DXF_ENTITY_DESCRIPTION(Point, PointBody, point::kFields)
+DXF_ENTITY_DESCRIPTION(Circle, CircleBody, circle::kFields)
+DXF_ENTITY_DESCRIPTION(Arc, ArcBody, arc::kFields)
+DXF_ENTITY_DESCRIPTION(Shape, ShapeBody, shape::kFields)
+DXF_ENTITY_DESCRIPTION(Solid, SolidBody, solid::kFields)
+DXF_ENTITY_DESCRIPTION(Face, FaceBody, face::kFields)
+DXF_ENTITY_DESCRIPTION(Text, TextBody, text::kFields)
+DXF_ENTITY_DESCRIPTION(Attribute, AttributeBody, attrib::kFields)
+DXF_ENTITY_DESCRIPTION(AttributeDefinition, AttributeDefinitionBody, attdef::kFields)
+DXF_ENTITY_DESCRIPTION(BlockBegin, BlockBeginBody, blockbegin::kFields)
+DXF_ENTITY_DESCRIPTION(Insert, InsertBody, insert::kFields)
+DXF_ENTITY_DESCRIPTION(Polyline, PolylineBody, polyline::kFields)
+DXF_ENTITY_DESCRIPTION(Vertex, VertexBody, vertex::kFields)
+DXF_ENTITY_DESCRIPTION(Dimension, DimensionBody, dimension::kFields)
+DXF_ENTITY_DESCRIPTION(Viewport, ViewportBody, viewport::kFields)
+DXF_ENTITY_DESCRIPTION(Acis, AcisBody, acis::kFields)
+DXF_ENTITY_DESCRIPTION(Ray, InfiniteLineBody, infinite::kRayFields)
+DXF_ENTITY_DESCRIPTION(Xline, InfiniteLineBody, infinite::kXlineFields)
+DXF_ENTITY_DESCRIPTION(Ellipse, EllipseBody, ellipse::kFields)
+DXF_ENTITY_DESCRIPTION(Spline, SplineBody, spline::kFields)
+DXF_ENTITY_DESCRIPTION(Mtext, MtextBody, mtext::kFields)
+DXF_ENTITY_DESCRIPTION(Leader, LeaderBody, leader::kFields)
+DXF_ENTITY_DESCRIPTION(Tolerance, ToleranceBody, tolerance::kFields)
+DXF_ENTITY_DESCRIPTION(Mline, MlineBody, mline::kFields)
+DXF_ENTITY_DESCRIPTION(Lwpolyline, LwpolylineBody, lwpolyline::kFields)
+DXF_ENTITY_DESCRIPTION(Hatch, HatchBody, hatch::kFields)
+DXF_ENTITY_DESCRIPTION(Image, RasterImageBody, image::kFields<false>)
+DXF_ENTITY_DESCRIPTION(Wipeout, RasterImageBody, image::kFields<true>)
+DXF_ENTITY_DESCRIPTION(Ole2Frame, Ole2FrameBody, ole::kFields)
+DXF_ENTITY_DESCRIPTION(Rtext, RtextBody, rtext::kFields)
+DXF_ENTITY_DESCRIPTION(ArcAlignedText, ArcAlignedTextBody, arctext::kFields)
+
 std::span<const DxfField<HatchPath>> dxfHatchPathFields() { return hatch::path::kPolylinePathFields; }
 std::span<const DxfField<HatchPolylineVertex>> dxfHatchVertexFields() { return hatch::path::vertex::kFields; }
 std::span<const DxfField<HatchLineEdge>> dxfHatchLineEdgeFields() { return hatch::line::kFields; }

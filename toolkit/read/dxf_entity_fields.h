@@ -1,44 +1,66 @@
-// The field tables of the DXF entity bodies: which group code fills which field of each kind,
-// and the list parts of the kinds that carry lists (vertices, knots, hatch paths ...). Groups that
-// the tables cannot describe (texts split over several groups) are read by the entity reader
-// itself (dxf_entities.cpp).
+// The descriptions of the DXF entities, one per kind: the groups of the kind's own part in file
+// order (subclass markers, fields, list parts), the versions that hold each and when the writer
+// leaves one out; the reader stores a group through the entry of its code, the writer walks the
+// entries. What an entry cannot say (texts in pieces, data in chunks, the names of table
+// records) is a hook of the entity reader (dxf_entities.cpp) and writer (dxf_entity_writer.cpp).
 #pragma once
 
 #include <span>
 
+#include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/entity_types.h"
 #include "toolkit/read/dxf_fields.h"
 
 namespace tracemill {
 
-std::span<const DxfField<LineBody>> dxfLineFields();
-std::span<const DxfField<PointBody>> dxfPointFields();
-std::span<const DxfField<CircleBody>> dxfCircleFields();
-std::span<const DxfField<ArcBody>> dxfArcFields();
-std::span<const DxfField<InfiniteLineBody>> dxfInfiniteLineFields();
-std::span<const DxfField<ShapeBody>> dxfShapeFields();
-std::span<const DxfField<EllipseBody>> dxfEllipseFields();
-std::span<const DxfField<SplineBody>> dxfSplineFields();
-std::span<const DxfField<TextBody>> dxfTextFields();
-std::span<const DxfField<AttributeBody>> dxfAttributeFields();
-std::span<const DxfField<AttributeDefinitionBody>> dxfAttributeDefinitionFields();
-std::span<const DxfField<SolidBody>> dxfSolidFields();
-std::span<const DxfField<FaceBody>> dxfFaceFields();
-std::span<const DxfField<BlockBeginBody>> dxfBlockBeginFields();
-std::span<const DxfField<InsertBody>> dxfInsertFields();
-std::span<const DxfField<PolylineBody>> dxfPolylineFields();
-std::span<const DxfField<VertexBody>> dxfVertexFields();
-std::span<const DxfField<DimensionBody>> dxfDimensionFields();
-std::span<const DxfField<ViewportBody>> dxfViewportFields();
-std::span<const DxfField<MtextBody>> dxfMtextFields();
-std::span<const DxfField<LeaderBody>> dxfLeaderFields();
-std::span<const DxfField<ToleranceBody>> dxfToleranceFields();
-std::span<const DxfField<MlineBody>> dxfMlineFields();
-std::span<const DxfField<RasterImageBody>> dxfRasterImageFields();
-std::span<const DxfField<Ole2FrameBody>> dxfOle2FrameFields();
-std::span<const DxfField<RtextBody>> dxfRtextFields();
-std::span<const DxfField<ArcAlignedTextBody>> dxfArcAlignedTextFields();
-std::span<const DxfField<HatchBody>> dxfHatchFields();
+// The entity kinds with a description: the accessor's name, the body and the entity type (or,
+// for the kinds of a class, the class kind). Kinds that share a body share its description
+// where they share its groups (TRACE and SOLID; REGION, 3DSOLID and BODY).
+#define DXF_FIXED_ENTITY_KINDS(X)                                                                  \
+    X(Line, LineBody, kEntityLine) X(Line3d, LineBody, kEntityLine3d) X(Point, PointBody, kEntityPoint) \
+    X(Circle, CircleBody, kEntityCircle) X(Arc, ArcBody, kEntityArc) X(Shape, ShapeBody, kEntityShape) \
+    X(Solid, SolidBody, kEntitySolid) X(Solid, SolidBody, kEntityTrace) X(Face, FaceBody, kEntityFace3d) \
+    X(Text, TextBody, kEntityText) X(Attribute, AttributeBody, kEntityAttribute)                      \
+    X(AttributeDefinition, AttributeDefinitionBody, kEntityAttributeDefinition)                      \
+    X(BlockBegin, BlockBeginBody, kEntityBlock) X(Insert, InsertBody, kEntityInsert)                 \
+    X(Polyline, PolylineBody, kEntityPolyline) X(Vertex, VertexBody, kEntityVertex)                  \
+    X(Dimension, DimensionBody, kEntityDimension) X(Viewport, ViewportBody, kEntityViewport)         \
+    X(Acis, AcisBody, kEntityRegion) X(Acis, AcisBody, kEntitySolid3d) X(Acis, AcisBody, kEntityBody) \
+    X(Ray, InfiniteLineBody, kEntityRay) X(Xline, InfiniteLineBody, kEntityXline)                    \
+    X(Ellipse, EllipseBody, kEntityEllipse) X(Spline, SplineBody, kEntitySpline)                     \
+    X(Mtext, MtextBody, kEntityMtext) X(Leader, LeaderBody, kEntityLeader)                           \
+    X(Tolerance, ToleranceBody, kEntityTolerance) X(Mline, MlineBody, kEntityMline)
+#define DXF_CLASS_ENTITY_KINDS(X)                                                                  \
+    X(Lwpolyline, LwpolylineBody, ClassKind::Lwpolyline) X(Hatch, HatchBody, ClassKind::Hatch)       \
+    X(Image, RasterImageBody, ClassKind::Image) X(Wipeout, RasterImageBody, ClassKind::Wipeout)      \
+    X(Ole2Frame, Ole2FrameBody, ClassKind::Ole2Frame) X(Rtext, RtextBody, ClassKind::Rtext)          \
+    X(ArcAlignedText, ArcAlignedTextBody, ClassKind::ArcAlignedText)
+
+#define DXF_DECLARE_ENTITY_DESCRIPTION(name, Body, kind) const DxfDescription<Body>& dxf##name##Description();
+DXF_FIXED_ENTITY_KINDS(DXF_DECLARE_ENTITY_DESCRIPTION)
+DXF_CLASS_ENTITY_KINDS(DXF_DECLARE_ENTITY_DESCRIPTION)
+#undef DXF_DECLARE_ENTITY_DESCRIPTION
+
+// Calls `visit` with the description of an entity of the type (a fixed type; for a class
+// number, the class kind `kind`); false when the kind has none.
+template <class Visit>
+bool dxfVisitEntityDescription(uint16_t type, ClassKind kind, Visit&& visit) {
+#define DXF_VISIT_ENTITY_DESCRIPTION(name, Body, key) \
+    case key: visit(dxf##name##Description()); return true;
+    if (type < kEntityOfClassData) {
+        switch (type) {
+            DXF_FIXED_ENTITY_KINDS(DXF_VISIT_ENTITY_DESCRIPTION)
+        default: return false;
+        }
+    }
+    switch (kind) {
+        DXF_CLASS_ENTITY_KINDS(DXF_VISIT_ENTITY_DESCRIPTION)
+    default: return false;
+    }
+#undef DXF_VISIT_ENTITY_DESCRIPTION
+}
+
 // The fields of a hatch's list elements: a boundary path (of the polyline layout, which holds
 // every field of a path), its vertex, the edges of each kind, a spline edge's control point,
 // a pattern line.
@@ -50,20 +72,5 @@ std::span<const DxfField<HatchEllipseEdge>> dxfHatchEllipseEdgeFields();
 std::span<const DxfField<HatchSplineEdge>> dxfHatchSplineEdgeFields();
 std::span<const DxfField<HatchSplineControlPoint>> dxfHatchControlPointFields();
 std::span<const DxfField<HatchPatternLine>> dxfHatchPatternLineFields();
-
-// List parts.
-// The knots (count 72), the control points with their weights (73) and the fit points (74).
-std::span<const DxfList<SplineBody>> dxfSplineLists();
-// The vertices (count 90): widths and bulges as the polyline's flags say.
-const DxfList<LwpolylineBody>& dxfLwpolylineVertexList();
-// The vertices (count 76; with a hook line the file adds the hook's end before the last).
-const DxfList<LeaderBody>& dxfLeaderVertexList();
-// The vertices (count 72), each with the parameters of every line of the style.
-const DxfList<MlineBody>& dxfMlineVertexList();
-// The clip boundary's vertices (count 91).
-const DxfList<RasterImageBody>& dxfClipVertexList();
-// The boundary paths (count 91), the pattern definition lines (78) and the seed points (98).
-enum DxfHatchList { kDxfHatchPaths, kDxfHatchPatternLines, kDxfHatchSeeds };
-std::span<const DxfList<HatchBody>> dxfHatchLists();
 
 } // namespace tracemill

@@ -24,9 +24,34 @@
 namespace tracemill {
 
 template <class Record>
+struct DxfList;
+
+// What an entry of a description is, for the writer: a field of the record, a subclass marker,
+// a list part (its count and elements together, or apart where other groups stand between), a
+// group the record's own writer writes (a hook: names, texts in pieces, data in chunks), or
+// the thickness or extrusion that an entity keeps in its header.
+enum class DxfEntryKind : uint8_t { Field, Marker, List, ListCount, ListElements, Hook, Thickness, Extrusion };
+
+// When the writer leaves a field out: never, at its default of 0 (an integer 0, a real or
+// angle within the writers' tolerance of 0, a null handle, an empty text, the point 0,0,0), at
+// a real the file would give as 1.0, or at the direction of the x axis.
+enum class DxfOmit : uint8_t { Never, AtZero, AtOne, AtXAxis };
+
+// When the writer writes a point's z: always; from "AC1006" on when it is not 0 or the save
+// forces z (`Raised`); or from "AC1006" on and before that when it is not 0 (`Given`).
+enum class DxfZ : uint8_t { Always, Raised, Given };
+
+// The table record an entity names by a name the reader keeps for the entity section reader.
+enum class DxfReference : uint8_t { None, TextStyle, DimStyle, Block, MlineStyle, Shape };
+
+// One entry of a description: a group code and the field it carries. The entries of a record's
+// description stand in file order; each says which versions hold it and when the writer leaves
+// it out (modifiers: `from`, `until`, `when`, `omitZero` ...).
+template <class Record>
 struct DxfField {
     uint16_t code;
-    // Stores the group (of `code`, or for a point of a code the point carries) into the record.
+    // Stores the group (of `code`, or for a point of a code the point carries) into the record;
+    // null for an entry the reader does not take.
     void (*store)(Record&, const DxfGroup&);
     // Puts the field's value into the group as a file holds it (angles in degrees); null for
     // an entry that only the reader uses. `group.code` says which one of a point's codes.
@@ -42,6 +67,48 @@ struct DxfField {
     void (*view)(const Record&, DumpFields&) = nullptr;
     // Reals written with 16 decimals, whatever the precision setting.
     bool full = false;
+
+    DxfEntryKind kind = DxfEntryKind::Field;
+    int16_t firstVersion = kVersionAC1002;  // the versions whose files hold the entry
+    int16_t lastVersion = kVersionAC1015;
+    // Whether the record holds the entry in a file of the version (null: always).
+    bool (*holds)(const Record&, int16_t version) = nullptr;
+    DxfOmit omit = DxfOmit::Never;
+    DxfZ z = DxfZ::Always;
+    bool angle = false;    // degrees in the file (its tolerance of 0 is the angle's)
+    bool escaped = false;  // a free text, control characters escaped
+    DxfReference reference = DxfReference::None;
+    const DxfList<Record>* list = nullptr;  // of a list part
+    std::string_view marker = {};            // of a subclass marker
+
+    constexpr bool heldIn(const Record& record, int16_t version) const {
+        return version >= firstVersion && version <= lastVersion && (!holds || holds(record, version));
+    }
+    constexpr DxfField from(int version) const { return with([&](DxfField& f) { f.firstVersion = int16_t(version); }); }
+    constexpr DxfField until(int version) const { return with([&](DxfField& f) { f.lastVersion = int16_t(version); }); }
+    constexpr DxfField in(int first, int last) const { return from(first).until(last); }
+    // An entry the writer leaves out: one that only the reader takes.
+    constexpr DxfField readOnly() const { return until(-1); }
+    constexpr DxfField when(bool (*held)(const Record&, int16_t)) const {
+        return with([&](DxfField& f) { f.holds = held; });
+    }
+    constexpr DxfField omitZero() const { return with([](DxfField& f) { f.omit = DxfOmit::AtZero; }); }
+    constexpr DxfField omitOne() const { return with([](DxfField& f) { f.omit = DxfOmit::AtOne; }); }
+    constexpr DxfField omitXAxis() const { return with([](DxfField& f) { f.omit = DxfOmit::AtXAxis; }); }
+    constexpr DxfField raisedZ() const { return with([](DxfField& f) { f.z = DxfZ::Raised; }); }
+    constexpr DxfField givenZ() const { return with([](DxfField& f) { f.z = DxfZ::Given; }); }
+    constexpr DxfField escapedText() const { return with([](DxfField& f) { f.escaped = true; }); }
+    constexpr DxfField hook() const { return with([](DxfField& f) { f.kind = DxfEntryKind::Hook; }); }
+    constexpr DxfField naming(DxfReference table) const { return with([&](DxfField& f) { f.reference = table; }); }
+    constexpr DxfField degrees() const { return with([](DxfField& f) { f.angle = true; }); }
+
+private:
+    template <class Change>
+    constexpr DxfField with(Change&& change) const {
+        DxfField copy = *this;
+        change(copy);
+        return copy;
+    }
 };
 
 // The entry, its reals written with 16 decimals.
@@ -194,7 +261,11 @@ template <class Record>
 void dxfViewFields(const Record& record, std::span<const DxfField<Record>> fields,
                    std::span<const DxfList<Record>> lists, DumpFields& out) {
     for (const DxfField<Record>& field : fields) {
-        if (field.view) field.view(record, out);
+        if (field.view) {
+            field.view(record, out);
+        } else if (field.list && field.kind != DxfEntryKind::ListElements && field.list->view) {
+            field.list->view(record, out);
+        }
     }
     for (const DxfList<Record>& list : lists) {
         if (list.view) list.view(record, out);
@@ -535,6 +606,117 @@ constexpr bool dxfFieldsSorted(std::span<const DxfField<Record>> table) {
     return true;
 }
 
+// A subclass marker (100 and its text), written from R13 on; the reader passes it over.
+template <class Record>
+constexpr DxfField<Record> dxfMarker(std::string_view text) {
+    DxfField<Record> entry{100, nullptr};
+    entry.kind = DxfEntryKind::Marker;
+    entry.marker = text;
+    return entry.from(kVersionAC1012);
+}
+
+// An entry the record's own writer writes (`kind`: a hook, the thickness, the extrusion).
+template <class Record>
+constexpr DxfField<Record> dxfWrittenBy(DxfEntryKind kind, uint16_t code) {
+    DxfField<Record> entry{code, nullptr};
+    entry.kind = kind;
+    return entry;
+}
+
+// A list part at its place in the file: its count group and its elements (`kind` List), or
+// one of them (ListCount, ListElements) where other groups stand between the two.
+template <class Record>
+constexpr DxfField<Record> dxfListEntry(const DxfList<Record>& list, DxfEntryKind kind = DxfEntryKind::List) {
+    DxfField<Record> entry{list.countCode, nullptr};
+    entry.kind = kind;
+    entry.list = &list;
+    return entry;
+}
+
+// Whether the reader takes groups through the entry: a field with a store side, or the name
+// of a table record.
+template <class Record>
+constexpr bool dxfReads(const DxfField<Record>& entry) {
+    return entry.store || entry.reference != DxfReference::None;
+}
+
+// One code the reader takes, and the position of the first entry that takes it.
+struct DxfCodeEntry {
+    uint16_t code;
+    uint16_t entry;
+};
+
+// The description of a record: its entries in file order, and the codes the reader takes
+// through them sorted by code (each axis of a point; a code of two entries by the first).
+template <class Record>
+struct DxfDescription {
+    std::span<const DxfField<Record>> entries;
+    std::span<const DxfCodeEntry> index;
+    uint8_t references = 0;  // a bit (1 << DxfReference) for each kind of table record named
+
+    // The entry a group of the code is stored through; null when no entry takes it.
+    const DxfField<Record>* find(uint16_t code) const {
+        auto found = std::lower_bound(index.begin(), index.end(), code,
+                                      [](const DxfCodeEntry& e, uint16_t key) { return e.code < key; });
+        return found != index.end() && found->code == code ? &entries[found->entry] : nullptr;
+    }
+    bool names(DxfReference table) const { return references & (1u << unsigned(table)); }
+};
+
+// The codes the reader takes through the entries, put at `out` unless null; gives their number.
+template <class Record>
+constexpr size_t dxfIndexCodes(std::span<const DxfField<Record>> entries, DxfCodeEntry* out) {
+    size_t n = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!dxfReads(entries[i])) continue;
+        for (uint16_t axis = 0; axis < entries[i].axes; ++axis) {
+            const uint16_t code = uint16_t(entries[i].code + 10 * axis);
+            bool earlier = false;
+            for (size_t j = 0; j < i; ++j) earlier = earlier || (dxfReads(entries[j]) && dxfFieldHasCode(entries[j], code));
+            if (earlier) continue;
+            if (out) out[n] = {code, uint16_t(i)};
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Two entries the reader takes one code through fill the same member.
+template <class Record>
+constexpr bool dxfEntriesAgree(std::span<const DxfField<Record>> entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t j = i + 1; j < entries.size(); ++j) {
+            const bool shared = dxfReads(entries[i]) && dxfReads(entries[j]) &&
+                                (dxfFieldHasCode(entries[i], entries[j].code) || dxfFieldHasCode(entries[j], entries[i].code));
+            if (shared && entries[i].name != entries[j].name) return false;
+        }
+    }
+    return true;
+}
+
+// The description of the entries `Entries` (an array of static storage), its index made at
+// compile time.
+template <class Record, const auto& Entries>
+struct DxfDescribed {
+    static constexpr std::span<const DxfField<Record>> entries() { return Entries; }
+    static_assert(dxfEntriesAgree(entries()));
+    static constexpr size_t kCodes = dxfIndexCodes(entries(), nullptr);
+    static constexpr std::array<DxfCodeEntry, kCodes> kIndex = [] {
+        std::array<DxfCodeEntry, kCodes> index{};
+        dxfIndexCodes(entries(), index.data());
+        std::sort(index.begin(), index.end(), [](DxfCodeEntry a, DxfCodeEntry b) { return a.code < b.code; });
+        return index;
+    }();
+    static constexpr uint8_t kReferences = [] {
+        uint8_t bits = 0;
+        for (const DxfField<Record>& entry : entries()) {
+            if (entry.reference != DxfReference::None) bits |= uint8_t(1u << unsigned(entry.reference));
+        }
+        return bits;
+    }();
+    static constexpr DxfDescription<Record> kDescription{entries(), kIndex, kReferences};
+};
+
 // Values as the storage kinds of the field tables take them from a group.
 inline uint8_t dxfByte(const DxfGroup& g) { return uint8_t(g.shortValue); }
 inline double dxfAngle(const DxfGroup& g) { return g.real * (std::numbers::pi / 180.0); }
@@ -572,7 +754,7 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 // The dump's view of the members of the record `r` an entry fills ("r.width, r.hasWidth").
 #define DXF_VIEW(...) [](const R& r, ::tracemill::DumpFields& out) { out.view(#__VA_ARGS__, __VA_ARGS__); }
 // The load side of an entry: the statement that puts the value of the record `r` into `g`.
-#define DXF_LOAD(...) [](const R& r, ::tracemill::DxfGroup& g) { __VA_ARGS__; }
+#define DXF_LOAD(...) []([[maybe_unused]] const R& r, ::tracemill::DxfGroup& g) { __VA_ARGS__; }
 
 // An entry named after `member`: the group's store statement, its load side (DXF_LOAD, or
 // nullptr for an entry only the reader uses) and the dump's view (DXF_VIEW of the members the
@@ -593,7 +775,7 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 #define DXF_TEXT(code, field) DXF_MEMBER(code, field, field = g.text, g.text = field)
 #define DXF_REAL(code, field) DXF_MEMBER(code, field, field = g.real, g.real = field)
 #define DXF_ANGLE(code, field) \
-    DXF_MEMBER(code, field, field = ::tracemill::dxfAngle(g), g.real = ::tracemill::dxfDegrees(field))
+    DXF_MEMBER(code, field, field = ::tracemill::dxfAngle(g), g.real = ::tracemill::dxfDegrees(field)).degrees()
 #define DXF_SHORT(code, field) DXF_MEMBER(code, field, field = g.shortValue, g.shortValue = int16_t(field))
 #define DXF_BYTE(code, field) \
     DXF_MEMBER(code, field, field = ::tracemill::dxfByte(g), g.shortValue = int16_t(field))
@@ -613,3 +795,22 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 #define DXF_REAL_ARRAY(code, member, count)                                                      \
     ::tracemill::dxfRealElementFields<R, decltype([](auto& r) -> auto& { return member; }), code>( \
         ::tracemill::dxfFieldName(#member), std::make_index_sequence<count>{})
+
+// A subclass marker at its place in the file.
+#define DXF_MARKER(text) ::tracemill::dxfMarker<R>(text)
+// A list part (a DxfList of the record) at its place in the file.
+#define DXF_LIST(list) ::tracemill::dxfListEntry<R>(list)
+// A group the writer puts down from the record through the load statement and the reader
+// passes over (a value the file carries for its own sake: a constant, a size).
+#define DXF_WRITE(code, ...) ::tracemill::DxfField<R>{code, nullptr, DXF_LOAD(__VA_ARGS__)}
+// A group the record's own writer writes (a hook).
+#define DXF_HOOK(code) ::tracemill::dxfWrittenBy<R>(::tracemill::DxfEntryKind::Hook, code)
+// The name of a record of the table `table` (a DxfReference) whose handle `member` holds: the
+// reader keeps the name for the entity section reader, the writer's hook names the record.
+#define DXF_NAMED(code, member, table)                                                                \
+    (::tracemill::DxfField<R>{code, nullptr, DXF_LOAD(g.handle = member), 1, ::tracemill::dxfFieldName(#member), \
+                              DXF_VIEW(member)}                                                          \
+         .naming(::tracemill::DxfReference::table)                                                       \
+         .hook())
+// The description of `entries`, an array of the record R's entries of static storage.
+#define DXF_DESCRIPTION(entries) ::tracemill::DxfDescribed<R, entries>::kDescription

@@ -58,9 +58,12 @@ std::string_view topMember(std::string_view name) {
     return name.substr(0, name.find_first_of(".["));
 }
 
+// Every entry that fills a member or views one (not a marker, a list part or a group the writer
+// alone puts down).
 template <class Body>
 void expectNamesInDump(std::string_view kind, std::span<const DxfField<Body>> fields, const std::string& line) {
     for (const DxfField<Body>& field : fields) {
+        if (!field.store && !field.view) continue;
         ASSERT_FALSE(field.name.empty()) << kind << " " << field.code;
         const std::string printed = " " + std::string(topMember(field.name)) + "=";
         EXPECT_NE(line.find(printed), std::string::npos) << kind << " " << field.code << " " << field.name << ": " << line;
@@ -73,11 +76,11 @@ protected:
     void TearDown() override { dbFreeDrawing(drawing); }
 
     template <class Body>
-    void entity(std::string_view kind, uint16_t type, std::span<const DxfField<Body>> (*fields)()) {
+    void entity(std::string_view kind, uint16_t type, const DxfDescription<Body>& (*description)()) {
         EntityRecord e;
         e.header.type = type;
         e.body.emplace<Body>();
-        expectNamesInDump(kind, fields(), dbDumpEntity(*drawing, e));
+        expectNamesInDump(kind, description().entries, dbDumpEntity(*drawing, e));
     }
 
     // The dump line of the one record whose line starts with `prefix` and holds `marker`.
@@ -131,34 +134,38 @@ protected:
 
 TEST_F(DxfFieldNames, EntityEntriesAreNamedAsTheDumpPrintsThem) {
     ASSERT_NE(drawing, nullptr);
-    entity("LINE", kEntityLine, dxfLineFields);
-    entity("POINT", kEntityPoint, dxfPointFields);
-    entity("CIRCLE", kEntityCircle, dxfCircleFields);
-    entity("ARC", kEntityArc, dxfArcFields);
-    entity("RAY", kEntityRay, dxfInfiniteLineFields);
-    entity("SHAPE", kEntityShape, dxfShapeFields);
-    entity("ELLIPSE", kEntityEllipse, dxfEllipseFields);
-    entity("SPLINE", kEntitySpline, dxfSplineFields);
-    entity("TEXT", kEntityText, dxfTextFields);
-    entity("ATTRIB", kEntityAttribute, dxfAttributeFields);
-    entity("ATTDEF", kEntityAttributeDefinition, dxfAttributeDefinitionFields);
-    entity("SOLID", kEntitySolid, dxfSolidFields);
-    entity("3DFACE", kEntityFace3d, dxfFaceFields);
-    entity("BLOCK", kEntityBlock, dxfBlockBeginFields);
-    entity("INSERT", kEntityInsert, dxfInsertFields);
-    entity("POLYLINE", kEntityPolyline, dxfPolylineFields);
-    entity("VERTEX", kEntityVertex, dxfVertexFields);
-    entity("DIMENSION", kEntityDimension, dxfDimensionFields);
-    entity("VIEWPORT", kEntityViewport, dxfViewportFields);
-    entity("MTEXT", kEntityMtext, dxfMtextFields);
-    entity("LEADER", kEntityLeader, dxfLeaderFields);
-    entity("TOLERANCE", kEntityTolerance, dxfToleranceFields);
-    entity("MLINE", kEntityMline, dxfMlineFields);
-    entity("IMAGE", dbAddDefaultClass(drawing->classes, ClassKind::Image), dxfRasterImageFields);
-    entity("OLE2FRAME", dbAddDefaultClass(drawing->classes, ClassKind::Ole2Frame), dxfOle2FrameFields);
-    entity("RTEXT", dbAddDefaultClass(drawing->classes, ClassKind::Rtext), dxfRtextFields);
-    entity("ARCALIGNEDTEXT", dbAddDefaultClass(drawing->classes, ClassKind::ArcAlignedText), dxfArcAlignedTextFields);
-    entity("HATCH", dbAddDefaultClass(drawing->classes, ClassKind::Hatch), dxfHatchFields);
+    entity("LINE", kEntityLine, dxfLineDescription);
+    entity("POINT", kEntityPoint, dxfPointDescription);
+    entity("CIRCLE", kEntityCircle, dxfCircleDescription);
+    entity("ARC", kEntityArc, dxfArcDescription);
+    entity("RAY", kEntityRay, dxfRayDescription);
+    entity("XLINE", kEntityXline, dxfXlineDescription);
+    entity("SHAPE", kEntityShape, dxfShapeDescription);
+    entity("ELLIPSE", kEntityEllipse, dxfEllipseDescription);
+    entity("SPLINE", kEntitySpline, dxfSplineDescription);
+    entity("TEXT", kEntityText, dxfTextDescription);
+    entity("ATTRIB", kEntityAttribute, dxfAttributeDescription);
+    entity("ATTDEF", kEntityAttributeDefinition, dxfAttributeDefinitionDescription);
+    entity("SOLID", kEntitySolid, dxfSolidDescription);
+    entity("3DFACE", kEntityFace3d, dxfFaceDescription);
+    entity("BLOCK", kEntityBlock, dxfBlockBeginDescription);
+    entity("INSERT", kEntityInsert, dxfInsertDescription);
+    entity("POLYLINE", kEntityPolyline, dxfPolylineDescription);
+    entity("VERTEX", kEntityVertex, dxfVertexDescription);
+    entity("DIMENSION", kEntityDimension, dxfDimensionDescription);
+    entity("VIEWPORT", kEntityViewport, dxfViewportDescription);
+    entity("MTEXT", kEntityMtext, dxfMtextDescription);
+    entity("LEADER", kEntityLeader, dxfLeaderDescription);
+    entity("TOLERANCE", kEntityTolerance, dxfToleranceDescription);
+    entity("MLINE", kEntityMline, dxfMlineDescription);
+    entity("IMAGE", dbAddDefaultClass(drawing->classes, ClassKind::Image), dxfImageDescription);
+    entity("WIPEOUT", dbAddDefaultClass(drawing->classes, ClassKind::Wipeout), dxfWipeoutDescription);
+    entity("LWPOLYLINE", dbAddDefaultClass(drawing->classes, ClassKind::Lwpolyline), dxfLwpolylineDescription);
+    entity("3DSOLID", kEntitySolid3d, dxfAcisDescription);
+    entity("OLE2FRAME", dbAddDefaultClass(drawing->classes, ClassKind::Ole2Frame), dxfOle2FrameDescription);
+    entity("RTEXT", dbAddDefaultClass(drawing->classes, ClassKind::Rtext), dxfRtextDescription);
+    entity("ARCALIGNEDTEXT", dbAddDefaultClass(drawing->classes, ClassKind::ArcAlignedText), dxfArcAlignedTextDescription);
+    entity("HATCH", dbAddDefaultClass(drawing->classes, ClassKind::Hatch), dxfHatchDescription);
 }
 
 TEST_F(DxfFieldNames, TableEntriesAreNamedAsTheDumpPrintsThem) {

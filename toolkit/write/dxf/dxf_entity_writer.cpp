@@ -3,18 +3,20 @@
 #include <cmath>
 #include <string>
 
+#include "toolkit/core/dim_arrow_settings.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_entity_fields.h"
-#include "toolkit/write/dxf/dxf_class_entities.h"
 #include "toolkit/write/dxf/dxf_common_part_writer.h"
-#include "toolkit/write/dxf/dxf_entity_parts.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
-#include "toolkit/write/dxf/dxf_tables_writer.h"
+#include "toolkit/write/dxf/dxf_stored_groups.h"
+#include "toolkit/write/viewport_mview.h"
 
 namespace tracemill {
 namespace {
@@ -24,21 +26,119 @@ bool isR13Kind(uint16_t type) {
            (type >= kEntitySolid3d && type <= kEntityMline) || type == kEntityBody;
 }
 
-template <class Body>
-Point3 pointOf(std::span<const DxfField<Body>> table, const Body& body, uint16_t code) {
-    DxfGroup x, y, z;
-    Point3 p;
-    if (dxfLoadField(table, body, code, x)) p.x = x.real;
-    if (dxfLoadField(table, body, uint16_t(code + 10), y)) p.y = y.real;
-    if (dxfLoadField(table, body, uint16_t(code + 20), z)) p.z = z.real;
-    return p;
+// Whether an entity of kind 498 keeps its class's DXF groups (read from a DXF file) rather
+// than the bits of a DWG record, which only a proxy entity can carry. A proxy read from a file
+// carries its proxy class id (90); class data read as groups has none.
+bool hasStoredGroupData(const Drawing& drawing, const EntityRecord& entity) {
+    const auto* proxy = entity.body.getIf<ProxyEntityBody>();
+    return entity.header.type == kEntityOfClassData && proxy && drawing.sourceFormat != SourceFormat::Dwg &&
+           proxy->proxyClassId == 0 && proxy->classNumber != 0 &&
+           dbClassNameByNumber(drawing.classes, proxy->classNumber);
+}
+
+// The kind of a class number the writer has a description for.
+bool classEntityKind(const Drawing& drawing, uint16_t type, ClassKind& kind) {
+    return type > kEntityOfClassData && dbClassKindByNumber(drawing.classes, type, kind) && dbClassKindIsEntity(kind);
+}
+
+// The group-0 name of an entity: the kind's name, the class's DXF name for the class-based
+// kinds the writer knows and for stored class data (498), else "ACAD_ZOMBIE_ENTITY" at
+// "AC1012" and "ACAD_PROXY_ENTITY" from "AC1014".
+std::string_view typeName(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {
+    const uint16_t type = entity.header.type;
+    if (type < kEntityOfClassData) return dbEntityTypeName(type);
+    ClassKind kind;
+    if (hasStoredGroupData(drawing, entity)) {
+        return *dbClassNameByNumber(drawing.classes, entity.body.as<ProxyEntityBody>().classNumber);
+    }
+    if (classEntityKind(drawing, type, kind)) return dbClassKindDxfName(kind);
+    return versionIndex == kVersionAC1012 ? "ACAD_ZOMBIE_ENTITY" : "ACAD_PROXY_ENTITY";
+}
+
+// Whether the entity's own extended data already holds the "ACAD" "MVIEW" settings (a viewport
+// read from a file before 2000 keeps them): then they are written as they are, not twice.
+bool hasMviewXData(const Drawing& drawing, const OwnedStream& xdata) {
+    if (!xdata) return false;
+    OpenStream* in = dbStreamOpenRead(xdata.get());
+    if (!in) return false;
+    XDataItem item;
+    bool acad = false;
+    bool found = false;
+    while (!found && dbReadXDataItem(in, item)) {
+        if (item.code == 1001) {
+            std::string name;
+            acad = wrAppIdNameByHandle(drawing, item.handle, name) && dbEqualsNoCase(name, "ACAD");
+        } else if (acad && item.code == 1000) {
+            found = item.text == "MVIEW";
+            acad = false;
+        }
+    }
+    dbStreamCloseRead(in);
+    return found;
+}
+
+// The settings of a viewport that files before "AC1015" carry as "ACAD" "MVIEW" extended data.
+int viewportXData(const Drawing& drawing, OutputContext& output, const ViewportBody& b) {
+    for (const XDataItem& item : wrViewportMviewItems(b, Handle())) {
+        int ok = 1;
+        switch (item.code) {
+        case 1001: ok = wrDxfString(output, 1001, "ACAD"); break;
+        case 1000: ok = wrDxfString(output, 1000, item.text); break;
+        case 1002: ok = wrDxfChar(output, 1002, item.brace ? '}' : '{'); break;
+        case 1010:
+            ok = wrDxfDouble(output, 1010, item.point.x) && wrDxfDouble(output, 1020, item.point.y) &&
+                 wrDxfDouble(output, 1030, item.point.z);
+            break;
+        case 1040: ok = wrDxfDouble(output, 1040, item.real); break;
+        case 1070: ok = wrDxfInt16(output, 1070, item.int16); break;
+        case 1003: {
+            std::string name;
+            if (!wrLayerNameByHandle(drawing, item.handle, name)) break;
+            const int16_t forceZ = output.numbers.forceZ;
+            output.numbers.forceZ = 1;
+            ok = wrDxfSymbolName(drawing, output, 1003, name, wrRecordPosition(output, item.handle),
+                                 wrSymbolNameLimit());
+            output.numbers.forceZ = forceZ;
+            break;
+        }
+        default: break;
+        }
+        if (!ok) return 0;
+    }
+    return 1;
+}
+
+// The z of the entity's first point (the elevation field of a POLYLINE), 0 for kinds without one.
+double elevationOf(const EntityRecord& entity) {
+    double z = 0.0;
+    entity.body.visit([&](const auto& b) {
+        using B = std::decay_t<decltype(b)>;
+        if constexpr (std::is_same_v<B, LineBody>) {
+            if (entity.header.type == kEntityLine) z = b.start.z;
+        } else if constexpr (std::is_same_v<B, PointBody> || std::is_same_v<B, VertexBody>) {
+            z = b.point.z;
+        } else if constexpr (std::is_same_v<B, CircleBody> || std::is_same_v<B, ArcBody>) {
+            z = b.centre.z;
+        } else if constexpr (std::is_same_v<B, ShapeBody> || std::is_base_of_v<TextFields, B> ||
+                             std::is_same_v<B, InsertBody>) {
+            z = b.insertion.z;
+        } else if constexpr (std::is_same_v<B, SolidBody>) {
+            z = b.corners[0].z;
+        } else if constexpr (std::is_same_v<B, BlockBeginBody>) {
+            z = b.basePoint.z;
+        } else if constexpr (std::is_same_v<B, PolylineBody>) {
+            z = b.elevation;
+        } else if constexpr (std::is_same_v<B, DimensionBody>) {
+            z = b.textMidpoint.z;
+        }
+    });
+    return z;
 }
 
 class EntityWriter {
 public:
     EntityWriter(const Drawing& drawing, OutputContext& output, const EntityRecord& entity)
-        : d_(drawing), o_(output), e_(entity), h_(entity.header), v_(output.versionIndex),
-          p_(drawing, output) {}
+        : d_(drawing), o_(output), e_(entity), h_(entity.header), v_(output.versionIndex) {}
 
     int run();
 
@@ -46,65 +146,64 @@ private:
     bool r13() const { return v_ >= kVersionAC1012; }
     int common();
     int typePart();
-    int subclass(std::string_view marker) { return !r13() || wrDxfString(o_, 100, marker); }
-    int thicknessR13() {
-        return !r13() || o_.numbers.isZero(h_.thickness) || wrDxfDouble(o_, 39, h_.thickness);
-    }
-    int extrusion() { return v_ < kVersionAC1006 || p_.extrusion(h_); }
-    int styleName(Handle style) { return p_.styleName(style); }
-
-    // A value the file would give as 1.0 is left out as the default, so that a file read back
-    // writes the same groups.
-    bool writtenAsOne(double value) const { return o_.numbers.isOne(value); }
+    // A name the writer caches for the entities that follow (the layer, linetype, text style
+    // or block of the last entity): converted for files before 2000.
+    template <class Lookup>
+    int cachedName(DxfNameCache& cache, Handle handle, Lookup&& lookup);
     template <class Body>
-    int fieldIfNotZero(std::span<const DxfField<Body>> table, const Body& body, uint16_t code, bool angle = false) {
-        DxfGroup group;
-        if (!wrFieldGroup(table, body, code, group)) return 0;
-        // An angle's group holds degrees.
-        if (angle ? o_.numbers.isZeroAngle(group.real * (3.141592653589793 / 180.0)) : o_.numbers.isZero(group.real))
-            return 1;
-        return wrDxfGroupValue(o_, group);
+    int described(const DxfDescription<Body>& description);
+    // The entries of a description that the writer itself writes: the thickness, the extrusion,
+    // the names of table records and the hooks of a kind.
+    template <class Body>
+    int special(const Body& body, const DxfField<Body>& entry);
+    template <class Body>
+    int name(const Body& body, const DxfField<Body>& entry, Handle handle);
+    int styleName(Handle style);
+    int dimStyleName(int code, Handle handle, bool skipUnnamed);
+    int put(const auto&, const auto&) { return dbSetError(kErrorDxfFieldMissing); }
+    int put(const BlockBeginBody& body, const DxfField<BlockBeginBody>&);
+    int put(const AcisBody& body, const DxfField<AcisBody>&) {
+        return !body.satText || DxfAcisDataWriter(o_, body.satText, o_.header.dwgcodepage);
+    }
+    int put(const MtextBody& body, const DxfField<MtextBody>&) {
+        return DxfMTextContentsWriter(o_, body.text, o_.header.dwgcodepage);
+    }
+    int put(const LeaderBody& body, const DxfField<LeaderBody>& entry);
+    int put(const ViewportBody& body, const DxfField<ViewportBody>&) {
+        return hasMviewXData(d_, h_.xdata) || viewportXData(d_, o_, body);
+    }
+    int put(const Ole2FrameBody& body, const DxfField<Ole2FrameBody>&) {
+        return DxfGraphicsGroups(o_, body.data, 90, true);
     }
     template <class Body>
-    int fieldIfNotOne(std::span<const DxfField<Body>> table, const Body& body, uint16_t code) {
-        DxfGroup group;
-        if (!wrFieldGroup(table, body, code, group)) return 0;
-        return writtenAsOne(group.real) ? 1 : wrDxfGroupValue(o_, group);
+        requires requires(const Body& body) { body.graphics.bytes(); }
+    int put(const Body& body, const DxfField<Body>&) {
+        return DxfGraphicsGroups(o_, body.graphics);
     }
-    template <class Body>
-    int shortIfNotZero(std::span<const DxfField<Body>> table, const Body& body, uint16_t code) {
-        DxfGroup group;
-        if (!wrFieldGroup(table, body, code, group)) return 0;
-        return group.shortValue == 0 ? 1 : wrDxfGroupValue(o_, group);
-    }
-
-    int line();
-    int point();
-    int circle(bool arc);
-    int shape();
-    int solid();
-    int text();
-    template <class Body>
-    int textTail(std::span<const DxfField<Body>> table, const Body& body, bool attribute);
-    int attdef();
-    int attrib();
-    int block();
-    int insert();
-    int polyline();
-    int vertex();
-    int line3d();
-    int face3d();
+    int proxy();
 
     const Drawing& d_;
     OutputContext& o_;
     const EntityRecord& e_;
     const EntityHeader& h_;
     int16_t v_;
-    DxfEntityParts p_;
 };
 
+template <class Lookup>
+int EntityWriter::cachedName(DxfNameCache& cache, Handle handle, Lookup&& lookup) {
+    if (cache.valid && cache.handle == handle) return 1;
+    std::string name;
+    if (!lookup(name)) return 0;
+    cache.name = v_ >= kVersionAC1015 || name.empty()
+                     ? name
+                     : wrConvertSymbolName(d_, &o_, name, wrRecordPosition(o_, handle), wrSymbolNameLimit());
+    cache.handle = handle;
+    cache.valid = true;
+    return 1;
+}
+
 int EntityWriter::common() {
-    if (!wrDxfString(o_, 0, wrDxfEntityTypeName(d_, v_, e_))) return 0;
+    if (!wrDxfString(o_, 0, typeName(d_, v_, e_))) return 0;
     Handle handle = h_.handle;
     if (handle.isNull()) {
         const auto given = o_.entityHandles.find(&e_);
@@ -117,201 +216,142 @@ int EntityWriter::common() {
             return 0;
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
     }
-    DxfNameCache& layer = o_.layerName;
-    if (!layer.valid || layer.handle != h_.layer) {
-        std::string name;
-        if (!wrLayerNameByHandle(d_, h_.layer, name)) return 0;
-        layer.name = v_ >= kVersionAC1015 ? name
-                                          : wrConvertSymbolName(d_, &o_, name, wrRecordPosition(o_, h_.layer),
-                                                                wrSymbolNameLimit());
-        layer.handle = h_.layer;
-        layer.valid = true;
+    if (!cachedName(o_.layerName, h_.layer, [&](std::string& name) { return wrLayerNameByHandle(d_, h_.layer, name); }) ||
+        !wrDxfString(o_, 8, o_.layerName.name)) {
+        return 0;
     }
-    if (!wrDxfString(o_, 8, layer.name)) return 0;
     if (v_ >= kVersionAC1015 && h_.lineweight != kLineweightByLayer && !wrDxfInt16(o_, 370, h_.lineweight)) return 0;
     if (!h_.linetype.isNull()) {
-        DxfNameCache& linetype = o_.linetypeName;
-        if (!linetype.valid || linetype.handle != h_.linetype) {
+        // BYLAYER is left out: an empty cached name.
+        const int named = cachedName(o_.linetypeName, h_.linetype, [&](std::string& name) {
             if (h_.linetype != d_.handles.byLayerLinetype && h_.linetype != d_.handles.byBlockLinetype &&
                 !dbLookupNode(d_, d_.linetypes, h_.linetype)) {
                 return dbSetError(kErrorNoSuchLinetype);
             }
-            std::string name;
             wrLinetypeNameByHandle(d_, h_.linetype, name);
-            // BYLAYER is left out: an empty cached name.
-            linetype.name = dbEqualsNoCase(name, "BYLAYER") ? std::string()
-                            : v_ >= kVersionAC1015
-                                ? name
-                                : wrConvertSymbolName(d_, &o_, name, wrRecordPosition(o_, h_.linetype),
-                                                      wrSymbolNameLimit());
-            linetype.handle = h_.linetype;
-            linetype.valid = true;
-        }
-        if (!linetype.name.empty() && !wrDxfString(o_, 6, linetype.name)) return 0;
+            if (dbEqualsNoCase(name, "BYLAYER")) name.clear();
+            return 1;
+        });
+        if (!named || (!o_.linetypeName.name.empty() && !wrDxfString(o_, 6, o_.linetypeName.name))) return 0;
     }
     if (h_.colour != kColourByLayer && !wrDxfInt16(o_, 62, h_.colour)) return 0;
-    if (!writtenAsOne(h_.linetypeScale) && !wrDxfDouble(o_, 48, h_.linetypeScale)) return 0;
-    const double elevation = p_.elevation(e_);
+    if (!o_.numbers.isOne(h_.linetypeScale) && !wrDxfDouble(o_, 48, h_.linetypeScale)) return 0;
+    // Files before "AC1006" give an entity's plane by its elevation, the z of its first point.
     const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
                                h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
-    if (elevationHere && !o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
-    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness) &&
-        !wrDxfDouble(o_, 39, h_.thickness)) {
-        return 0;
-    }
+    const double elevation = elevationHere ? elevationOf(e_) : 0.0;
+    if (!o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
+    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness) && !wrDxfDouble(o_, 39, h_.thickness)) return 0;
     if (v_ == kVersionAC1006 || v_ == kVersionAC1009) {
         if (wrDxfWritesEntityHandle(o_, o_.inBlock) && !handle.isNull() && !wrDxfHandle(o_, 5, handle)) return 0;
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
     }
-    if (r13() && (h_.flags & kEntityInvisible) && !wrDxfInt16(o_, 60, 1)) return 0;
-    return 1;
+    return !r13() || !(h_.flags & kEntityInvisible) || wrDxfInt16(o_, 60, 1);
 }
 
-int EntityWriter::line() {
-    const auto t = dxfLineFields();
-    const auto* bp = e_.body.getIf<LineBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    if (!subclass("AcDbLine") || !thicknessR13()) return 0;
-    const int16_t forceZ = o_.numbers.forceZ;
-    if (b.start.z != 0.0 || b.end.z != 0.0) o_.numbers.forceZ = 1;
-    const int ok = p_.point(10, pointOf(t, b, 10)) && p_.point(11, pointOf(t, b, 11));
-    o_.numbers.forceZ = forceZ;
-    return ok && extrusion();
-}
-
-int EntityWriter::point() {
-    const auto t = dxfPointFields();
-    const auto* bp = e_.body.getIf<PointBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    return subclass("AcDbPoint") && p_.point(10, pointOf(t, b, 10)) && thicknessR13() && extrusion() &&
-           fieldIfNotZero(t, b, 50, true);
-}
-
-int EntityWriter::circle(bool arc) {
-    if (arc) {
-        const auto t = dxfArcFields();
-        const auto* bp = e_.body.getIf<ArcBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-        if (!subclass("AcDbCircle") || !thicknessR13() || !p_.point(10, pointOf(t, b, 10)) ||
-            !wrDxfField(o_, t, b, 40)) {
-            return 0;
-        }
-        if (r13() && !extrusion()) return 0;
-        if (!subclass("AcDbArc") || !wrDxfFields(o_, t, b, {50, 51})) return 0;
-        return (v_ != kVersionAC1006 && v_ != kVersionAC1009) || extrusion();
-    }
-    const auto t = dxfCircleFields();
-    const auto* bp = e_.body.getIf<CircleBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    return subclass("AcDbCircle") && thicknessR13() && p_.point(10, pointOf(t, b, 10)) &&
-           wrDxfField(o_, t, b, 40) && extrusion();
-}
-
-int EntityWriter::shape() {
-    const auto t = dxfShapeFields();
-    const auto* bp = e_.body.getIf<ShapeBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    return subclass("AcDbShape") && thicknessR13() && p_.point(10, pointOf(t, b, 10)) && wrDxfField(o_, t, b, 40) &&
-           wrDxfString(o_, 2, b.name) && fieldIfNotZero(t, b, 50, true) && fieldIfNotOne(t, b, 41) &&
-           fieldIfNotZero(t, b, 51, true) && extrusion();
-}
-
-int EntityWriter::solid() {
-    const auto t = dxfSolidFields();
-    const auto* bp = e_.body.getIf<SolidBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    if (!subclass("AcDbTrace")) return 0;
-    for (uint16_t code = 10; code <= 13; ++code) {
-        if (!p_.point(code, pointOf(t, b, code))) return 0;
-    }
-    return thicknessR13() && extrusion();
-}
-
-// The groups after the text that TEXT, ATTDEF and ATTRIB share; an attribute of an "AC1009"
-// file adds its vertical alignment (74).
 template <class Body>
-int EntityWriter::textTail(std::span<const DxfField<Body>> t, const Body& b, bool attribute) {
-    if (!fieldIfNotZero(t, b, 50, true) || !fieldIfNotOne(t, b, 41) || !fieldIfNotZero(t, b, 51, true) ||
-        !styleName(b.style) || !shortIfNotZero(t, b, 71) || !shortIfNotZero(t, b, 72)) {
-        return 0;
+int EntityWriter::described(const DxfDescription<Body>& description) {
+    const Body* stored = e_.body.getIf<Body>();
+    // A modeler entity without its body still gives its part; other kinds give none.
+    static const Body empty{};
+    if (!stored && !std::is_same_v<Body, AcisBody>) return 1;
+    const Body& body = stored ? *stored : empty;
+    // A line's points keep their z when either has one.
+    const int16_t forceZ = o_.numbers.forceZ;
+    if constexpr (std::is_same_v<Body, LineBody>) {
+        if (h_.type == kEntityLine && (body.start.z != 0.0 || body.end.z != 0.0)) o_.numbers.forceZ = 1;
     }
-    // The alignment point follows an alignment the file holds: files before "AC1009" hold no
-    // vertical alignment, and a point written for one would not be read back as aligned text.
-    if (b.horizontalAlign != 0 || (v_ >= kVersionAC1009 && b.verticalAlign != 0)) {
-        if (!wrDxfDouble(o_, 11, b.alignment.x) || !wrDxfDouble(o_, 21, b.alignment.y)) return 0;
-        if (v_ >= kVersionAC1006 && (b.insertion.z != 0.0 || o_.numbers.forceZ) && !wrDxfDouble(o_, 31, b.insertion.z))
-            return 0;
-    }
-    if (!extrusion()) return 0;
-    return !attribute || v_ != kVersionAC1009 || b.verticalAlign == 0 || wrDxfInt16(o_, 74, b.verticalAlign);
+    const int written = wrDxfEntries(o_, description.entries, body,
+                                     [&](const DxfField<Body>& entry) { return special(body, entry); });
+    o_.numbers.forceZ = forceZ;
+    return written;
 }
 
-int EntityWriter::text() {
-    const auto t = dxfTextFields();
-    const auto* bp = e_.body.getIf<TextBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    if (!subclass("AcDbText") || !thicknessR13() || !p_.point(10, pointOf(t, b, 10)) || !wrDxfField(o_, t, b, 40) ||
-        !wrDxfEscapedString(o_, 1, b.text, o_.header.dwgcodepage) || !textTail(t, b, false) ||
-        !subclass("AcDbText")) {
-        return 0;
+template <class Body>
+int EntityWriter::special(const Body& body, const DxfField<Body>& entry) {
+    switch (entry.kind) {
+    case DxfEntryKind::Thickness: return o_.numbers.isZero(h_.thickness) || wrDxfDouble(o_, 39, h_.thickness);
+    case DxfEntryKind::Extrusion:
+        if (entry.omit != DxfOmit::Never && !(h_.flags & kEntityHasExtrusion)) return 1;
+        return wrDxfPoint3dFull(o_, 210, h_.extrusion);
+    default: break;
     }
-    return v_ < kVersionAC1009 || shortIfNotZero(t, b, 73);
+    if (entry.reference == DxfReference::None) return put(body, entry);
+    DxfGroup group;
+    entry.load(body, group);
+    return name(body, entry, group.handle);
 }
 
-// ATTDEF and ATTRIB also carry their field length (73) and, from R13 on, their vertical
-// alignment (74) after the flags, so that neither is lost.
-int EntityWriter::attdef() {
-    const auto t = dxfAttributeDefinitionFields();
-    const auto* bp = e_.body.getIf<AttributeDefinitionBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    if (!subclass("AcDbText") || !thicknessR13() || !p_.point(10, pointOf(t, b, 10)) || !wrDxfField(o_, t, b, 40) ||
-        !wrDxfEscapedString(o_, 1, b.text, o_.header.dwgcodepage)) {
-        return 0;
+// The name of a table record: a text style or dimension style left out at the default where
+// the entry says so (the drawing's standard style, an unnamed dimension style), a dimension's
+// block (none: an empty name), a multiline style by its object.
+template <class Body>
+int EntityWriter::name(const Body&, const DxfField<Body>& entry, Handle handle) {
+    const bool omitDefault = entry.omit != DxfOmit::Never;
+    switch (entry.reference) {
+    case DxfReference::TextStyle: {
+        if (omitDefault) return styleName(handle);
+        std::string style;
+        wrStyleNameByHandle(d_, handle, style);
+        return wrDxfSymbolName(d_, o_, entry.code, style, wrRecordPosition(o_, handle), wrSymbolNameLimit());
     }
-    if (r13() && (!textTail(t, b, true) || !subclass("AcDbAttributeDefinition"))) return 0;
-    if (!wrDxfEscapedString(o_, 3, b.prompt, o_.header.dwgcodepage) || !wrDxfString(o_, 2, b.tag) ||
-        !wrDxfField(o_, t, b, 70) || !shortIfNotZero(t, b, 73)) {
-        return 0;
+    case DxfReference::DimStyle: return dimStyleName(entry.code, handle, omitDefault);
+    case DxfReference::Block: {
+        if constexpr (std::is_same_v<Body, DimensionBody>) {
+            std::string block;
+            if (!handle.isNull() && !wrBlockNameByHandle(d_, o_, handle, block)) return 0;
+            return wrDxfSymbolName(d_, o_, entry.code, block, wrRecordPosition(o_, handle), wrSymbolNameLimit());
+        }
+        return cachedName(o_.blockName, handle,
+                          [&](std::string& name) { return wrBlockNameByHandle(d_, o_, handle, name); }) &&
+               wrDxfString(o_, entry.code, o_.blockName.name);
     }
-    if (r13()) return shortIfNotZero(t, b, 74);
-    return textTail(t, b, true);
+    default: {
+        std::string style;
+        if (const ObjectRecord* object = dbFindStoredObject(const_cast<Drawing*>(&d_), handle)) {
+            if (const auto* mlineStyle = object->body.getIf<MlineStyleBody>()) style = mlineStyle->name;
+        }
+        return wrDxfSymbolName(d_, o_, entry.code, style, 0, wrSymbolNameLimit());
+    }
+    }
 }
 
-int EntityWriter::attrib() {
-    const auto t = dxfAttributeFields();
-    const auto* bp = e_.body.getIf<AttributeBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    if (!subclass("AcDbText") || !thicknessR13() || !p_.point(10, pointOf(t, b, 10)) || !wrDxfField(o_, t, b, 40) ||
-        !wrDxfEscapedString(o_, 1, b.text, o_.header.dwgcodepage)) {
-        return 0;
+// 7 and the text style's name, unless the style is the default one ("Standard" before
+// "AC1012", the drawing's first style from then on) or the handle names no style.
+int EntityWriter::styleName(Handle style) {
+    DxfNameCache& cache = o_.styleName;
+    if (!cache.valid || cache.handle != style) {
+        std::string name;
+        const std::string_view standard = r13() ? std::string_view(o_.defaultStyleName) : "Standard";
+        if (style.isNull() || !wrStyleNameByHandle(d_, style, name) || dbEqualsNoCase(name, standard)) {
+            name.clear();
+        } else if (v_ < kVersionAC1015) {
+            name = wrConvertSymbolName(d_, &o_, name, wrRecordPosition(o_, style), wrSymbolNameLimit());
+        }
+        cache.name = std::move(name);
+        cache.handle = style;
+        cache.valid = true;
     }
-    if (!r13()) {
-        return wrDxfString(o_, 2, b.tag) && wrDxfField(o_, t, b, 70) && shortIfNotZero(t, b, 73) &&
-               textTail(t, b, true);
-    }
-    return textTail(t, b, true) && subclass("AcDbAttribute") && wrDxfString(o_, 2, b.tag) &&
-           wrDxfField(o_, t, b, 70) && shortIfNotZero(t, b, 73) && shortIfNotZero(t, b, 74);
+    return cache.name.empty() || wrDxfString(o_, 7, cache.name);
 }
 
-int EntityWriter::block() {
+int EntityWriter::dimStyleName(int code, Handle handle, bool skipUnnamed) {
+    std::string name;
+    if (!wrDimStyleNameByHandle(d_, handle, name)) return 0;
+    if (skipUnnamed && (name.empty() || name == "*UNNAMED")) return 1;
+    return wrDxfSymbolName(d_, o_, code, name, wrRecordPosition(o_, handle), wrSymbolNameLimit());
+}
+
+// The BLOCK entity of the block being written: its name (a paper space's numbered), flags, base
+// point, then name and path again as the version has them, and its description.
+int EntityWriter::put(const BlockBeginBody& body, const DxfField<BlockBeginBody>&) {
     const DxfCurrentBlock& current = o_.currentBlock;
     std::string name = current.name;
     if (!current.isPaperSpace && dbEqualsNoCase(name, "*PAPER_SPACE")) name += std::to_string(current.number);
-    Point3 base;
-    if (const auto* body = e_.body.getIf<BlockBeginBody>()) base = body->basePoint;
-    if (!subclass("AcDbBlockBegin") || !wrDxfString(o_, 2, name) || !wrDxfInt16(o_, 70, current.flags)) return 0;
+    if (!wrDxfString(o_, 2, name) || !wrDxfInt16(o_, 70, current.flags)) return 0;
     if ((current.flags & kBlockExternalReference) && current.xrefState && !wrDxfInt16(o_, 71, 1)) return 0;
-    if (!wrDxfDouble(o_, 10, base.x) || !wrDxfDouble(o_, 20, base.y)) return 0;
-    if (v_ >= kVersionAC1009 && !wrDxfDouble(o_, 30, base.z)) return 0;
+    if (!wrDxfDouble(o_, 10, body.basePoint.x) || !wrDxfDouble(o_, 20, body.basePoint.y)) return 0;
+    if (v_ >= kVersionAC1009 && !wrDxfDouble(o_, 30, body.basePoint.z)) return 0;
     if (r13()) {
         if (!wrDxfString(o_, 3, name) || !wrDxfString(o_, 1, current.xrefPath)) return 0;
     } else if (v_ == kVersionAC1009) {
@@ -321,136 +361,54 @@ int EntityWriter::block() {
     return current.description.empty() || wrDxfString(o_, 4, current.description);
 }
 
-int EntityWriter::insert() {
-    const auto t = dxfInsertFields();
-    const auto* bp = e_.body.getIf<InsertBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    const bool array = b.columnCount > 1 || b.rowCount > 1;
-    DxfNameCache& block = o_.blockName;
-    if (!block.valid || block.handle != b.block) {
-        std::string name;
-        if (!wrBlockNameByHandle(d_, o_, b.block, name)) return 0;
-        block.name = v_ >= kVersionAC1015 ? name
-                                          : wrConvertSymbolName(d_, &o_, name, wrRecordPosition(o_, b.block),
-                                                                wrSymbolNameLimit());
-        block.handle = b.block;
-        block.valid = true;
-    }
-    if (!subclass(array ? "AcDbMInsertBlock" : "AcDbBlockReference")) return 0;
-    if (b.attributesFollow && !wrDxfInt16(o_, 66, 1)) return 0;
-    if (!wrDxfString(o_, 2, block.name) ||
-        !p_.point(10, pointOf(t, b, 10)) || !fieldIfNotOne(t, b, 41) || !fieldIfNotOne(t, b, 42)) {
+// With a hook line the file lists the hook's end before the last vertex, and counts it.
+int EntityWriter::put(const LeaderBody& b, const DxfField<LeaderBody>& entry) {
+    const DxfList<LeaderBody>& vertices = *entry.list;
+    const size_t count = b.points.size();
+    const bool hook = b.hookLine && count != 0;
+    if (!wrDxfGroupValue(o_, dxfCountGroup(vertices.countCode, count + (hook ? 1 : 0))) ||
+        !wrDxfListElements(o_, vertices, b, 0, hook ? count - 1 : count)) {
         return 0;
     }
-    if (r13()) {
-        if (!fieldIfNotOne(t, b, 43) || !fieldIfNotZero(t, b, 50, true)) return 0;
-    } else if (!fieldIfNotZero(t, b, 50, true) || !fieldIfNotOne(t, b, 43)) {
-        return 0;
-    }
-    if (array && (!wrDxfField(o_, t, b, 70) || !wrDxfField(o_, t, b, 71) || !fieldIfNotZero(t, b, 44) ||
-                  !fieldIfNotZero(t, b, 45))) {
-        return 0;
-    }
-    return extrusion();
+    if (!hook) return 1;
+    DimArrowSettings settings;
+    dbGetDimArrowSettings(const_cast<Drawing*>(&d_), h_, settings, b.dimensionStyle);
+    const double size = settings.arrowSize * settings.scale * (b.hookLineOnXDirection ? 1.0 : -1.0);
+    const Point3& last = b.points.back();
+    const Point3& direction = b.horizontalDirection;
+    const Point3 end{last.x + direction.x * size, last.y + direction.y * size, last.z + direction.z * size};
+    if (!wrDxfDouble(o_, 10, end.x) || !wrDxfDouble(o_, 20, end.y)) return 0;
+    if ((end.z != 0.0 || v_ >= kVersionAC1006) && !wrDxfDouble(o_, 30, end.z)) return 0;
+    return wrDxfListElements(o_, vertices, b, count - 1, count);
 }
 
-int EntityWriter::polyline() {
-    const auto t = dxfPolylineFields();
-    const auto* bp = e_.body.getIf<PolylineBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    const char* marker = (b.flags & 16)   ? "AcDbPolygonMesh"
-                         : (b.flags & 64) ? "AcDbPolyFaceMesh"
-                         : (b.flags & 8)  ? "AcDb3dPolyline"
-                                          : "AcDb2dPolyline";
-    if (!subclass(marker) || !wrDxfInt16(o_, 66, 1)) return 0;
-    if (v_ >= kVersionAC1006 &&
-        (!wrDxfDouble(o_, 10, 0.0) || !wrDxfDouble(o_, 20, 0.0) || !wrDxfDouble(o_, 30, b.elevation))) {
+int EntityWriter::proxy() {
+    const auto* bp = e_.body.getIf<ProxyEntityBody>();
+    const ProxyEntityBody empty;
+    const ProxyEntityBody& b = bp ? *bp : empty;
+    if (hasStoredGroupData(d_, e_)) {
+        return DxfGraphicsGroups(o_, b.graphics) && (!b.data || DxfGroupsFromBitData(o_, b.data, b.references));
+    }
+    const uint16_t classNumber = b.classNumber != 0 ? b.classNumber : h_.type;
+    if (!wrDxfString(o_, 100, v_ == kVersionAC1012 ? "AcDbZombieEntity" : "AcDbProxyEntity") ||
+        !wrDxfInt32(o_, 90, kEntityOfClassData) || !wrDxfInt32(o_, 91, classNumber)) {
         return 0;
     }
-    if (!thicknessR13() || !shortIfNotZero(t, b, 70) || !fieldIfNotZero(t, b, 40) || !fieldIfNotZero(t, b, 41))
-        return 0;
-    if (v_ < kVersionAC1006) return 1;
-    return extrusion() && shortIfNotZero(t, b, 71) && shortIfNotZero(t, b, 72) && shortIfNotZero(t, b, 73) &&
-           shortIfNotZero(t, b, 74) && shortIfNotZero(t, b, 75);
-}
-
-int EntityWriter::vertex() {
-    const auto t = dxfVertexFields();
-    const auto* bp = e_.body.getIf<VertexBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    const bool faceRecord = b.faceVertexCount > 0;
-    if (r13()) {
-        if (faceRecord) {
-            if (!subclass("AcDbFaceRecord")) return 0;
-        } else {
-            const char* marker = (b.flags & 32)                      ? "AcDb3dPolylineVertex"
-                                 : ((b.flags & 64) && (b.flags & 128)) ? "AcDbPolyFaceMeshVertex"
-                                 : (b.flags & 64)                      ? "AcDbPolygonMeshVertex"
-                                                                       : "AcDb2dVertex";
-            if (!subclass("AcDbVertex") || !subclass(marker)) return 0;
-        }
-    }
-    if (!p_.point(10, pointOf(t, b, 10))) return 0;
-    if (b.hasStartWidth && !wrDxfField(o_, t, b, 40)) return 0;
-    if (b.hasEndWidth && !wrDxfField(o_, t, b, 41)) return 0;
-    if (!fieldIfNotZero(t, b, 42) || !shortIfNotZero(t, b, 70) || !fieldIfNotZero(t, b, 50, true)) return 0;
-    if (v_ == kVersionAC1006) return extrusion();
-    if (v_ >= kVersionAC1009 && faceRecord) {
-        for (int i = 0; i < std::min<int>(b.faceVertexCount, 4); ++i) {
-            if (!wrDxfInt16(o_, 71 + i, b.faceVertices[size_t(i)])) return 0;
-        }
-        return 1;
-    }
-    return extrusion();
-}
-
-int EntityWriter::line3d() {
-    const auto t = dxfLineFields();
-    const auto* bp = e_.body.getIf<LineBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    return subclass("AcDbLine") && p_.pointR12(10, pointOf(t, b, 10)) && p_.pointR12(11, pointOf(t, b, 11)) &&
-           extrusion();
-}
-
-int EntityWriter::face3d() {
-    const auto t = dxfFaceFields();
-    const auto* bp = e_.body.getIf<FaceBody>();
-    if (!bp) return 1;
-    const auto& b = *bp;
-    if (!subclass("AcDbFace")) return 0;
-    for (uint16_t code = 10; code <= 13; ++code) {
-        if (!p_.pointR12(code, pointOf(t, b, code))) return 0;
-    }
-    const int16_t edges = int16_t(b.invisibleEdges & 0xFF);
-    return v_ < kVersionAC1006 || edges == 0 || wrDxfInt16(o_, 70, edges);
+    if (v_ >= kVersionAC1015 && (!wrDxfInt32(o_, 95, b.version) || !wrDxfInt16(o_, 70, b.dataFormat))) return 0;
+    return DxfGraphicsGroups(o_, b.graphics, 92, true) && wrDxfInt32(o_, 93, int32_t(b.dataBitCount)) &&
+           wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) && DxfObjectIdListWriter(o_, b.references) &&
+           wrDxfInt32(o_, 94, 0);
 }
 
 int EntityWriter::typePart() {
-    switch (h_.type) {
-    case kEntityLine: return line();
-    case kEntityPoint: return point();
-    case kEntityCircle: return circle(false);
-    case kEntityArc: return circle(true);
-    case kEntityShape: return shape();
-    case kEntityTrace:
-    case kEntitySolid: return solid();
-    case kEntityText: return text();
-    case kEntityAttributeDefinition: return attdef();
-    case kEntityAttribute: return attrib();
-    case kEntityBlock: return block();
-    case kEntityEndBlock: return subclass("AcDbBlockEnd");
-    case kEntitySequenceEnd: return 1;
-    case kEntityInsert: return insert();
-    case kEntityPolyline: return polyline();
-    case kEntityVertex: return vertex();
-    case kEntityLine3d: return line3d();
-    case kEntityFace3d: return face3d();
-    default: return DxfModernEntityWriter(d_, o_, e_, p_);
-    }
+    const uint16_t type = h_.type;
+    if (type == kEntityEndBlock) return !r13() || wrDxfString(o_, 100, "AcDbBlockEnd");
+    ClassKind kind = ClassKind::Lwpolyline;
+    if (type >= kEntityOfClassData && !classEntityKind(d_, type, kind)) return proxy();
+    int written = 1;
+    if (dxfVisitEntityDescription(type, kind, [&](const auto& description) { written = described(description); }))
+        return written;
+    return type < kEntityOfClassData || proxy();
 }
 
 int EntityWriter::run() {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <span>
 
+#include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_fields.h"
+#include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 
 namespace tracemill {
@@ -105,6 +107,76 @@ int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const 
 template <class Record>
 int wrDxfListInFileOrder(OutputContext& output, const DxfList<Record>& list, const Record& record, bool full = false) {
     return wrDxfListCount(output, list, record) && wrDxfListElements(output, list, record, 0, SIZE_MAX, full);
+}
+
+// Whether a field's group holds the default the writer leaves out (the entry's `omit`).
+template <class Record>
+bool wrDxfAtDefault(const OutputContext& output, const DxfField<Record>& entry, const DxfGroup& group) {
+    switch (dxfValueType(group.code)) {
+    case DxfValueType::Real:
+        if (entry.omit == DxfOmit::AtOne) return output.numbers.isOne(group.real);
+        // An angle's group holds degrees.
+        return entry.angle ? output.numbers.isZeroAngle(group.real * (3.141592653589793 / 180.0))
+                           : output.numbers.isZero(group.real);
+    case DxfValueType::Short: return group.shortValue == 0;
+    case DxfValueType::Long: return group.longValue == 0;
+    case DxfValueType::Handle: return group.handle.isNull();
+    default: return group.text.empty();
+    }
+}
+
+// The groups of a field entry: a value (a free text escaped), or each axis of a point (its z as
+// the entry says); nothing at a default the entry leaves out.
+template <class Record>
+int wrDxfFieldEntry(OutputContext& output, const DxfField<Record>& entry, const Record& record, DxfGroup& group) {
+    group.fullPrecision = entry.full;
+    if (entry.axes == 1) {
+        group.code = entry.code;
+        entry.load(record, group);
+        if (entry.omit != DxfOmit::Never && wrDxfAtDefault(output, entry, group)) return 1;
+        if (entry.escaped) return wrDxfEscapedString(output, group.code, group.text, output.header.dwgcodepage);
+        return wrDxfGroupValue(output, group);
+    }
+    double axes[3] = {0.0, 0.0, 0.0};
+    for (uint16_t axis = 0; axis < entry.axes; ++axis) {
+        group.code = uint16_t(entry.code + 10 * axis);
+        entry.load(record, group);
+        axes[axis] = group.real;
+    }
+    if (entry.omit == DxfOmit::AtZero && axes[0] == 0.0 && axes[1] == 0.0 && axes[2] == 0.0) return 1;
+    if (entry.omit == DxfOmit::AtXAxis && axes[0] == 1.0 && axes[1] == 0.0 && axes[2] == 0.0) return 1;
+    const bool before1006 = output.versionIndex < kVersionAC1006;
+    const bool z = entry.axes == 3 && (entry.z == DxfZ::Always ||
+                                       (entry.z == DxfZ::Raised && !before1006 && (axes[2] != 0.0 || output.numbers.forceZ)) ||
+                                       (entry.z == DxfZ::Given && (!before1006 || axes[2] != 0.0)));
+    auto real = [&](int code, double value) {
+        return entry.full ? wrDxfDoubleFull(output, code, value) : wrDxfDouble(output, code, value);
+    };
+    return real(entry.code, axes[0]) && real(entry.code + 10, axes[1]) && (!z || real(entry.code + 20, axes[2]));
+}
+
+// The entries of a description that the record holds in the file's version, in file order:
+// fields, subclass markers, list parts; `special(entry)` writes an entry of another kind (a
+// hook, the entity's thickness or extrusion). 1, or 0 on the first failure.
+template <class Record, class Special>
+int wrDxfEntries(OutputContext& output, std::span<const DxfField<Record>> entries, const Record& record,
+                 Special&& special) {
+    // One group for every entry: its text keeps the room it has grown to.
+    thread_local DxfGroup group;
+    for (const DxfField<Record>& entry : entries) {
+        if (!entry.heldIn(record, output.versionIndex)) continue;
+        int written = 1;
+        switch (entry.kind) {
+        case DxfEntryKind::Field: written = !entry.load || wrDxfFieldEntry(output, entry, record, group); break;
+        case DxfEntryKind::Marker: written = wrDxfString(output, 100, entry.marker); break;
+        case DxfEntryKind::List: written = wrDxfListInFileOrder(output, *entry.list, record); break;
+        case DxfEntryKind::ListCount: written = wrDxfListCount(output, *entry.list, record); break;
+        case DxfEntryKind::ListElements: written = wrDxfListElements(output, *entry.list, record); break;
+        default: written = special(entry); break;
+        }
+        if (!written) return 0;
+    }
+    return 1;
 }
 
 // The real of a code, 0.0 when the table has none.

@@ -97,7 +97,7 @@ DxfGroup generatedGroup(uint16_t code, Rng& rng) {
 template <class Record>
 void fillFromDescription(std::span<const DxfField<Record>> fields, Record& record, Rng& rng) {
     for (const DxfField<Record>& field : fields) {
-        if (!field.load || dxfValueType(field.code) == DxfValueType::Handle) continue;
+        if (!field.load || !field.store || dxfValueType(field.code) == DxfValueType::Handle) continue;
         for (uint16_t axis = 0; axis < field.axes; ++axis) {
             DxfGroup g = generatedGroup(uint16_t(field.code + 10 * axis), rng);
             for (int round = 0; dxfValueType(g.code) == DxfValueType::Real && round < 4; ++round) {
@@ -323,6 +323,11 @@ std::string dumpDifferences(const std::string& wanted, const std::string& read) 
     return out;
 }
 
+template <class Record>
+void fillFromDescription(const DxfDescription<Record>& description, Record& record, Rng& rng) {
+    fillFromDescription(description.entries, record, rng);
+}
+
 // The common values every entity has, as a version holds them: colour, thickness, linetype
 // scale (from "AC1012"), thickness, lineweight and plot style by layer (from "AC1015").
 // Thickness: every kind before "AC1012", from then on the kinds that keep one.
@@ -355,7 +360,7 @@ struct EntityCase {
 
 template <class Body>
 auto fromDescription(
-    std::span<const DxfField<Body>> (*fields)(),
+    const DxfDescription<Body>& (*fields)(),
     std::function<void(Drawing*, Body&, std::vector<EntityRecord>&, int16_t, Rng&)> finish = {}) {
     return [fields, finish](Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>& more,
                             int16_t version, Rng& rng) {
@@ -459,7 +464,7 @@ void mlineVertices(Drawing*, MlineBody& mline, std::vector<EntityRecord>&, int16
 // definition keeps of it, is named back; its clip boundary is a list of vertices.
 void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
     RasterImageBody& image = e.bodyAs<RasterImageBody>();
-    fillFromDescription(dxfRasterImageFields(), image, rng);
+    fillFromDescription(dxfImageDescription(), image, rng);
     auto addObject = [&](ClassKind kind, Handle owner, auto fill) {
         ObjectRecord object;
         object.header.type = dbAddDefaultClass(drawing->classes, kind);
@@ -512,7 +517,7 @@ double ellipseParameter(double ratio, Rng& rng) {
 // turn), pattern lines with dashes and seed points, each list none, one or several long.
 void hatchFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
     HatchBody& hatch = e.bodyAs<HatchBody>();
-    fillFromDescription(dxfHatchFields(), hatch, rng);
+    fillFromDescription(dxfHatchDescription(), hatch, rng);
     hatch.solidFill = listRound == 1;
     if (hatch.solidFill) hatch.patternAngle = hatch.patternScale = hatch.patternDouble = 0;
     auto point = [&] { return Point2{generatedReal(rng), generatedReal(rng)}; };
@@ -562,30 +567,30 @@ void hatchFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t,
 }
 
 const EntityCase kEntityCases[] = {
-    {"LINE", kEntityLine, {}, kVersionAC1002, true, fromDescription(dxfLineFields)},
-    {"POINT", kEntityPoint, {}, kVersionAC1002, true, fromDescription(dxfPointFields)},
-    {"CIRCLE", kEntityCircle, {}, kVersionAC1002, true, fromDescription(dxfCircleFields)},
-    {"ARC", kEntityArc, {}, kVersionAC1002, true, fromDescription(dxfArcFields)},
-    {"RAY", kEntityRay, {}, kVersionAC1012, false, fromDescription(dxfInfiniteLineFields)},
-    {"XLINE", kEntityXline, {}, kVersionAC1012, false, fromDescription(dxfInfiniteLineFields)},
-    {"ELLIPSE", kEntityEllipse, {}, kVersionAC1012, false, fromDescription(dxfEllipseFields)},
-    {"TEXT", kEntityText, {}, kVersionAC1002, true, fromDescription(dxfTextFields)},
+    {"LINE", kEntityLine, {}, kVersionAC1002, true, fromDescription(dxfLineDescription)},
+    {"POINT", kEntityPoint, {}, kVersionAC1002, true, fromDescription(dxfPointDescription)},
+    {"CIRCLE", kEntityCircle, {}, kVersionAC1002, true, fromDescription(dxfCircleDescription)},
+    {"ARC", kEntityArc, {}, kVersionAC1002, true, fromDescription(dxfArcDescription)},
+    {"RAY", kEntityRay, {}, kVersionAC1012, false, fromDescription(dxfRayDescription)},
+    {"XLINE", kEntityXline, {}, kVersionAC1012, false, fromDescription(dxfXlineDescription)},
+    {"ELLIPSE", kEntityEllipse, {}, kVersionAC1012, false, fromDescription(dxfEllipseDescription)},
+    {"TEXT", kEntityText, {}, kVersionAC1002, true, fromDescription(dxfTextDescription)},
     {"ATTDEF",
      kEntityAttributeDefinition,
      {},
      kVersionAC1002,
      true,
-     fromDescription(dxfAttributeDefinitionFields)},
-    {"SOLID", kEntitySolid, {}, kVersionAC1002, true, fromDescription(dxfSolidFields)},
-    {"TRACE", kEntityTrace, {}, kVersionAC1002, true, fromDescription(dxfSolidFields)},
-    {"3DFACE", kEntityFace3d, {}, kVersionAC1003, false, fromDescription(dxfFaceFields)},
+     fromDescription(dxfAttributeDefinitionDescription)},
+    {"SOLID", kEntitySolid, {}, kVersionAC1002, true, fromDescription(dxfSolidDescription)},
+    {"TRACE", kEntityTrace, {}, kVersionAC1002, true, fromDescription(dxfSolidDescription)},
+    {"3DFACE", kEntityFace3d, {}, kVersionAC1003, false, fromDescription(dxfFaceDescription)},
     {"INSERT",
      kEntityInsert,
      {},
      kVersionAC1002,
      false,
      fromDescription<InsertBody>(
-         dxfInsertFields,
+         dxfInsertDescription,
          [](Drawing* drawing, InsertBody& insert, std::vector<EntityRecord>&, int16_t, Rng&) {
              insert.block = newBlock(drawing, "B");
              insert.attributesFollow = 0;
@@ -596,13 +601,13 @@ const EntityCase kEntityCases[] = {
      kVersionAC1002,
      false,
      fromDescription<InsertBody>(
-         dxfInsertFields,
+         dxfInsertDescription,
          [](Drawing* drawing, InsertBody& insert, std::vector<EntityRecord>& more, int16_t, Rng& rng) {
              insert.block = newBlock(drawing, "B");
              insert.attributesFollow = 1;
              for (int i = 0; i < 2; ++i) {
                  EntityRecord attribute = test::newEntity(drawing, kEntityAttribute);
-                 fillFromDescription(dxfAttributeFields(), attribute.bodyAs<AttributeBody>(), rng);
+                 fillFromDescription(dxfAttributeDescription(), attribute.bodyAs<AttributeBody>(), rng);
                  more.push_back(attribute);
              }
              more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
@@ -612,7 +617,7 @@ const EntityCase kEntityCases[] = {
      {},
      kVersionAC1012,
      false,
-     fromDescription<SplineBody>(dxfSplineFields, splineLists)},
+     fromDescription<SplineBody>(dxfSplineDescription, splineLists)},
     {"LWPOLYLINE", 0, ClassKind::Lwpolyline, kVersionAC1014, false, lwpolylineFields},
     {"HATCH", 0, ClassKind::Hatch, kVersionAC1014, false, hatchFields},
     {"MTEXT",
@@ -620,23 +625,23 @@ const EntityCase kEntityCases[] = {
      {},
      kVersionAC1012,
      false,
-     fromDescription<MtextBody>(dxfMtextFields, withTextStyle<MtextBody>)},
-    {"TOLERANCE", kEntityTolerance, {}, kVersionAC1012, false, fromDescription(dxfToleranceFields)},
-    {"LEADER", kEntityLeader, {}, kVersionAC1012, false, fromDescription<LeaderBody>(dxfLeaderFields, leaderVertices)},
-    {"DIMENSION", kEntityDimension, {}, kVersionAC1003, false, fromDescription(dxfDimensionFields)},
-    {"VIEWPORT", kEntityViewport, {}, kVersionAC1009, false, fromDescription(dxfViewportFields)},
-    {"MLINE", kEntityMline, {}, kVersionAC1012, false, fromDescription<MlineBody>(dxfMlineFields, mlineVertices)},
+     fromDescription<MtextBody>(dxfMtextDescription, withTextStyle<MtextBody>)},
+    {"TOLERANCE", kEntityTolerance, {}, kVersionAC1012, false, fromDescription(dxfToleranceDescription)},
+    {"LEADER", kEntityLeader, {}, kVersionAC1012, false, fromDescription<LeaderBody>(dxfLeaderDescription, leaderVertices)},
+    {"DIMENSION", kEntityDimension, {}, kVersionAC1003, false, fromDescription(dxfDimensionDescription)},
+    {"VIEWPORT", kEntityViewport, {}, kVersionAC1009, false, fromDescription(dxfViewportDescription)},
+    {"MLINE", kEntityMline, {}, kVersionAC1012, false, fromDescription<MlineBody>(dxfMlineDescription, mlineVertices)},
     {"POLYLINE",
      kEntityPolyline,
      {},
      kVersionAC1002,
      true,
      fromDescription<PolylineBody>(
-         dxfPolylineFields,
+         dxfPolylineDescription,
          [](Drawing* drawing, PolylineBody&, std::vector<EntityRecord>& more, int16_t, Rng& rng) {
              for (int i = 0; i < 2; ++i) {
                  EntityRecord vertex = test::newEntity(drawing, kEntityVertex);
-                 fillFromDescription(dxfVertexFields(), vertex.bodyAs<VertexBody>(), rng);
+                 fillFromDescription(dxfVertexDescription(), vertex.bodyAs<VertexBody>(), rng);
                  more.push_back(vertex);
              }
              more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
@@ -644,7 +649,7 @@ const EntityCase kEntityCases[] = {
     {"IMAGE", 0, ClassKind::Image, kVersionAC1014, false, imageWithDefinition},
     {"OLE2FRAME", 0, ClassKind::Ole2Frame, kVersionAC1012, false,
      fromDescription<Ole2FrameBody>(
-         dxfOle2FrameFields,
+         dxfOle2FrameDescription,
          [](Drawing*, Ole2FrameBody& ole, std::vector<EntityRecord>&, int16_t, Rng& rng) {
              // The object's data: binary chunks of up to 127 bytes.
              const size_t size = 1 + rng() % 300;
@@ -653,9 +658,9 @@ const EntityCase kEntityCases[] = {
                  ole.data.get()->bytes.push_back(uint8_t(rng()));
          })},
     {"RTEXT", 0, ClassKind::Rtext, kVersionAC1012, false,
-     fromDescription<RtextBody>(dxfRtextFields, withTextStyle<RtextBody>)},
+     fromDescription<RtextBody>(dxfRtextDescription, withTextStyle<RtextBody>)},
     {"ARCALIGNEDTEXT", 0, ClassKind::ArcAlignedText, kVersionAC1012, false,
-     fromDescription<ArcAlignedTextBody>(dxfArcAlignedTextFields, withTextStyle<ArcAlignedTextBody>)},
+     fromDescription<ArcAlignedTextBody>(dxfArcAlignedTextDescription, withTextStyle<ArcAlignedTextBody>)},
 };
 
 // One case: a kind (of entity or table record), a version that holds it, a form, the seed of
