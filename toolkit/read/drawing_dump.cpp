@@ -280,46 +280,46 @@ void describe(FieldWriter& f, const TableRecordCommon& r) {
     f("reactors", r.reactors);
 }
 void describe(FieldWriter& f, const LayerRecord& r) {
-    DUMP_MEMBERS(RecordFields(r, dxfLayerFields()).addInline(common(r)), r.linetype, r.frozenInViewports).write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfLayerDescription()).addInline(common(r)), r.linetype, r.frozenInViewports).write(f);
 }
 void describe(FieldWriter& f, const LinetypeDash& d) {
     DUMP_MEMBERS(f, d.length, d.shapeNumber, d.scale, d.rotation, d.offset, d.style, d.complexFlags, d.textPosition);
 }
 void describe(FieldWriter& f, const LinetypeRecord& r) {
-    DUMP_MEMBERS(RecordFields(r, dxfLinetypeFields()).addInline(common(r)), r.dashes, r.textArea).write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfLinetypeDescription()).addInline(common(r)), r.dashes, r.textArea).write(f);
 }
 void describe(FieldWriter& f, const StyleRecord& r) {
-    DUMP_MEMBERS(RecordFields(r, dxfStyleFields()).addInline(common(r)), r.xrefBlock).write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfStyleDescription()).addInline(common(r)), r.xrefBlock).write(f);
 }
 void describe(FieldWriter& f, const ViewUcs& u) {
     DUMP_MEMBERS(f, u.origin, u.xAxis, u.yAxis, u.orthographicType, u.elevation, u.namedUcs, u.baseUcs);
 }
 void describe(FieldWriter& f, const ViewRecord& r) {
-    DUMP_MEMBERS(RecordFields(r, dxfViewFields()).addInline(common(r)), r.ucs).write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfViewDescription()).addInline(common(r)), r.ucs).write(f);
 }
 void describe(FieldWriter& f, const VportRecord& r) {
-    DUMP_MEMBERS(RecordFields(r, dxfVportFields()).addInline(common(r)), r.ucs).write(f);
+    DUMP_MEMBERS(RecordFields(r, dxfVportDescription()).addInline(common(r)), r.ucs).write(f);
 }
 void describe(FieldWriter& f, const AppIdRecord& r) { describe(f, static_cast<const TableRecordCommon&>(r)); }
 void describe(FieldWriter& f, const DimStyleRecord& r) {
-    RecordFields(r, dxfDimStyleFields())
+    RecordFields(r, dxfDimStyleDescription())
         .addInline(common(r))
         .write(f);
 }
 void describe(FieldWriter& f, const UcsRecord& r) {
-    RecordFields(r, dxfUcsFields())
+    RecordFields(r, dxfUcsDescription())
         .addInline(common(r))
         .write(f);
 }
 void describe(FieldWriter& f, const BlockRecord& r) {
-    DUMP_MEMBERS(RecordFields(r, dxfBlockFields()).addInline(common(r)), r.layout, r.blockEntity, r.endBlockEntity,
+    DUMP_MEMBERS(RecordFields(r, dxfBlockDescription()).addInline(common(r)), r.layout, r.blockEntity, r.endBlockEntity,
                  r.entityCount, r.overlay, r.xrefState, r.xrefDisabled, r.preview, r.insertReferences).write(f);
 }
 void describe(FieldWriter& f, const ViewportIndexEntry& e) {
     DUMP_MEMBERS(f, e.viewport, e.viewportEntityHeader);
 }
 void describe(FieldWriter& f, const ClassEntry& c) {
-    DUMP_MEMBERS(RecordFields(c, dxfClassFields()), c.number).write(f);
+    DUMP_MEMBERS(RecordFields(c, dxfClassDescription()), c.number).write(f);
 }
 void describe(FieldWriter& f, const HeaderDate& d) {
     DUMP_MEMBERS(f, d.day, d.milliseconds);

@@ -69,7 +69,6 @@ const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode) 
     return handleCode == 105 ? kTableRecordPart<TableRecordCommon, 105> : kTableRecordPart<TableRecordCommon>;
 }
 const DxfCommonPart<TableRecordCommon>& dxfBlockEntityPart() { return kBlockEntityPart; }
-const DxfCommonPart<DxfBlockRecordEntry>& dxfBlockRecordEntryPart() { return kTableRecordPart<DxfBlockRecordEntry>; }
 const DxfCommonPart<ObjectHeader>& dxfObjectPart() { return kObjectPart; }
 
 } // namespace tracemill

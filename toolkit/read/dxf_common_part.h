@@ -43,11 +43,10 @@ struct DxfCommonPart {
 // The parts of the families: entities (extended data from "AC1009", the rest from R13 on,
 // reactors from "AC1014"), table records (from R13 on)
 // (the handle under `handleCode`: 5, or 105 for a DIMSTYLE), the BLOCK entity of a block (its
-// braced blocks passed over), the entries of the BLOCK_RECORD table, objects.
+// braced blocks passed over), objects.
 const DxfCommonPart<EntityHeader>& dxfEntityPart();
 const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode = 5);
 const DxfCommonPart<TableRecordCommon>& dxfBlockEntityPart();
-const DxfCommonPart<DxfBlockRecordEntry>& dxfBlockRecordEntryPart();
 const DxfCommonPart<ObjectHeader>& dxfObjectPart();
 
 // With the opening group of a braced block in hand: its elements up to its closing brace. A
@@ -86,7 +85,9 @@ bool rdDxfTakeCommonGroup(DxfLoadState& state, const DxfCommonPart<Record>& part
         if (group.text.starts_with("{")) rdDxfReadBracedBlock(state, part.blocks, record);
         return true;
     }
-    return dxfStoreField(part.tail, record, group) != 0;
+    const DxfField<Record>* field = dxfFindFieldInFileOrder(part.tail, group.code);
+    if (field) field->store(record, group);
+    return field != nullptr;
 }
 
 } // namespace tracemill

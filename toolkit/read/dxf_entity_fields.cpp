@@ -21,16 +21,6 @@ constexpr bool flagged(const R& r, int16_t) {
     return (int(r.*Member) & Set) == Set && (int(r.*Member) & Clear) == 0;
 }
 
-// The entries of `entries` that the versions from `first` to `last` hold (each as it says too).
-template <class R, size_t N>
-constexpr std::array<DxfField<R>, N> within(int first, int last, std::array<DxfField<R>, N> entries) {
-    for (DxfField<R>& entry : entries) {
-        entry.firstVersion = int16_t(std::max<int>(entry.firstVersion, first));
-        entry.lastVersion = int16_t(std::min<int>(entry.lastVersion, last));
-    }
-    return entries;
-}
-
 namespace line {
 using R = LineBody;
 constexpr DxfField<R> kFields[] = {
@@ -208,8 +198,8 @@ constexpr auto kFields = dxfJoinFields(
 // and stand before them in files before R13; its vertical alignment (74) ends it from "AC1009".
 template <class R, size_t N>
 constexpr auto attributeFields(std::string_view marker, std::array<DxfField<R>, N> own) {
-    return dxfJoinFields(kTextHead<R>, within(kVersionAC1012, kVersionAC1015, kTextTail<R>),
-                         std::array{dxfMarker<R>(marker)}, own, within(kVersionAC1002, kVersionAC1009, kTextTail<R>),
+    return dxfJoinFields(kTextHead<R>, dxfWithin(kVersionAC1012, kVersionAC1015, kTextTail<R>),
+                         std::array{dxfMarker<R>(marker)}, own, dxfWithin(kVersionAC1002, kVersionAC1009, kTextTail<R>),
                          std::array{DXF_BYTE(74, r.verticalAlign).omitZero().from(kVersionAC1009)});
 }
 
@@ -427,7 +417,7 @@ constexpr auto kFields = dxfJoinFields(
         DXF_SHORT(69, r.id),
         DXF_HOOK(1001).until(kVersionAC1014),
     },
-    within(kVersionAC1015, kVersionAC1015,
+    dxfWithin(kVersionAC1015, kVersionAC1015,
            std::array{
                DXF_POINT2(12, r.viewCentre),        DXF_POINT2(13, r.snapBase),       DXF_POINT2(14, r.snapSpacing),
                DXF_POINT2(15, r.gridSpacing),       DXF_POINT(16, r.viewDirection),   DXF_POINT(17, r.viewTarget),
@@ -862,44 +852,39 @@ constexpr DxfField<R> kFields[] = {
 
 } // namespace
 
-#define DXF_ENTITY_DESCRIPTION(name, Body, entries)                                                \
-    const DxfDescription<Body>& dxf##name##Description() {                                         \
-        using R = Body;                                                                            \
-        return DXF_DESCRIPTION(entries);                                                           \
-    }
-DXF_ENTITY_DESCRIPTION(Line, LineBody, line::kFields)
-DXF_ENTITY_DESCRIPTION(Line3d, LineBody, line::kFields3d)
-DXF_ENTITY_DESCRIPTION(Point, PointBody, point::kFields)
-DXF_ENTITY_DESCRIPTION(Circle, CircleBody, circle::kFields)
-DXF_ENTITY_DESCRIPTION(Arc, ArcBody, arc::kFields)
-DXF_ENTITY_DESCRIPTION(Shape, ShapeBody, shape::kFields)
-DXF_ENTITY_DESCRIPTION(Solid, SolidBody, solid::kFields)
-DXF_ENTITY_DESCRIPTION(Face, FaceBody, face::kFields)
-DXF_ENTITY_DESCRIPTION(Text, TextBody, text::kFields)
-DXF_ENTITY_DESCRIPTION(Attribute, AttributeBody, attrib::kFields)
-DXF_ENTITY_DESCRIPTION(AttributeDefinition, AttributeDefinitionBody, attdef::kFields)
-DXF_ENTITY_DESCRIPTION(BlockBegin, BlockBeginBody, blockbegin::kFields)
-DXF_ENTITY_DESCRIPTION(Insert, InsertBody, insert::kFields)
-DXF_ENTITY_DESCRIPTION(Polyline, PolylineBody, polyline::kFields)
-DXF_ENTITY_DESCRIPTION(Vertex, VertexBody, vertex::kFields)
-DXF_ENTITY_DESCRIPTION(Dimension, DimensionBody, dimension::kFields)
-DXF_ENTITY_DESCRIPTION(Viewport, ViewportBody, viewport::kFields)
-DXF_ENTITY_DESCRIPTION(Acis, AcisBody, acis::kFields)
-DXF_ENTITY_DESCRIPTION(Ray, InfiniteLineBody, infinite::kRayFields)
-DXF_ENTITY_DESCRIPTION(Xline, InfiniteLineBody, infinite::kXlineFields)
-DXF_ENTITY_DESCRIPTION(Ellipse, EllipseBody, ellipse::kFields)
-DXF_ENTITY_DESCRIPTION(Spline, SplineBody, spline::kFields)
-DXF_ENTITY_DESCRIPTION(Mtext, MtextBody, mtext::kFields)
-DXF_ENTITY_DESCRIPTION(Leader, LeaderBody, leader::kFields)
-DXF_ENTITY_DESCRIPTION(Tolerance, ToleranceBody, tolerance::kFields)
-DXF_ENTITY_DESCRIPTION(Mline, MlineBody, mline::kFields)
-DXF_ENTITY_DESCRIPTION(Lwpolyline, LwpolylineBody, lwpolyline::kFields)
-DXF_ENTITY_DESCRIPTION(Hatch, HatchBody, hatch::kFields)
-DXF_ENTITY_DESCRIPTION(Image, RasterImageBody, image::kFields<false>)
-DXF_ENTITY_DESCRIPTION(Wipeout, RasterImageBody, image::kFields<true>)
-DXF_ENTITY_DESCRIPTION(Ole2Frame, Ole2FrameBody, ole::kFields)
-DXF_ENTITY_DESCRIPTION(Rtext, RtextBody, rtext::kFields)
-DXF_ENTITY_DESCRIPTION(ArcAlignedText, ArcAlignedTextBody, arctext::kFields)
+DXF_DEFINE_DESCRIPTION(dxfLineDescription, LineBody, line::kFields)
+DXF_DEFINE_DESCRIPTION(dxfLine3dDescription, LineBody, line::kFields3d)
+DXF_DEFINE_DESCRIPTION(dxfPointDescription, PointBody, point::kFields)
+DXF_DEFINE_DESCRIPTION(dxfCircleDescription, CircleBody, circle::kFields)
+DXF_DEFINE_DESCRIPTION(dxfArcDescription, ArcBody, arc::kFields)
+DXF_DEFINE_DESCRIPTION(dxfShapeDescription, ShapeBody, shape::kFields)
+DXF_DEFINE_DESCRIPTION(dxfSolidDescription, SolidBody, solid::kFields)
+DXF_DEFINE_DESCRIPTION(dxfFaceDescription, FaceBody, face::kFields)
+DXF_DEFINE_DESCRIPTION(dxfTextDescription, TextBody, text::kFields)
+DXF_DEFINE_DESCRIPTION(dxfAttributeDescription, AttributeBody, attrib::kFields)
+DXF_DEFINE_DESCRIPTION(dxfAttributeDefinitionDescription, AttributeDefinitionBody, attdef::kFields)
+DXF_DEFINE_DESCRIPTION(dxfBlockBeginDescription, BlockBeginBody, blockbegin::kFields)
+DXF_DEFINE_DESCRIPTION(dxfInsertDescription, InsertBody, insert::kFields)
+DXF_DEFINE_DESCRIPTION(dxfPolylineDescription, PolylineBody, polyline::kFields)
+DXF_DEFINE_DESCRIPTION(dxfVertexDescription, VertexBody, vertex::kFields)
+DXF_DEFINE_DESCRIPTION(dxfDimensionDescription, DimensionBody, dimension::kFields)
+DXF_DEFINE_DESCRIPTION(dxfViewportDescription, ViewportBody, viewport::kFields)
+DXF_DEFINE_DESCRIPTION(dxfAcisDescription, AcisBody, acis::kFields)
+DXF_DEFINE_DESCRIPTION(dxfRayDescription, InfiniteLineBody, infinite::kRayFields)
+DXF_DEFINE_DESCRIPTION(dxfXlineDescription, InfiniteLineBody, infinite::kXlineFields)
+DXF_DEFINE_DESCRIPTION(dxfEllipseDescription, EllipseBody, ellipse::kFields)
+DXF_DEFINE_DESCRIPTION(dxfSplineDescription, SplineBody, spline::kFields)
+DXF_DEFINE_DESCRIPTION(dxfMtextDescription, MtextBody, mtext::kFields)
+DXF_DEFINE_DESCRIPTION(dxfLeaderDescription, LeaderBody, leader::kFields)
+DXF_DEFINE_DESCRIPTION(dxfToleranceDescription, ToleranceBody, tolerance::kFields)
+DXF_DEFINE_DESCRIPTION(dxfMlineDescription, MlineBody, mline::kFields)
+DXF_DEFINE_DESCRIPTION(dxfLwpolylineDescription, LwpolylineBody, lwpolyline::kFields)
+DXF_DEFINE_DESCRIPTION(dxfHatchDescription, HatchBody, hatch::kFields)
+DXF_DEFINE_DESCRIPTION(dxfImageDescription, RasterImageBody, image::kFields<false>)
+DXF_DEFINE_DESCRIPTION(dxfWipeoutDescription, RasterImageBody, image::kFields<true>)
+DXF_DEFINE_DESCRIPTION(dxfOle2FrameDescription, Ole2FrameBody, ole::kFields)
+DXF_DEFINE_DESCRIPTION(dxfRtextDescription, RtextBody, rtext::kFields)
+DXF_DEFINE_DESCRIPTION(dxfArcAlignedTextDescription, ArcAlignedTextBody, arctext::kFields)
 
 std::span<const DxfField<HatchPath>> dxfHatchPathFields() { return hatch::path::kPolylinePathFields; }
 std::span<const DxfField<HatchPolylineVertex>> dxfHatchVertexFields() { return hatch::path::vertex::kFields; }

@@ -1,7 +1,10 @@
-// Field tables of DXF records: for a record or body type, the group codes it has and the field
-// each carries, sorted by code and found by binary search. One table per kind is the one place
-// that names which group carries which field: the reader stores a group through an entry, the
-// writer takes the group's value out of a record through the same entry (its `load` side).
+// The descriptions of DXF records: for a record or body type, its groups in file order, each
+// entry the code and the field it carries, the versions that hold it and when the writer leaves
+// it out, with subclass markers and list parts as entries of their own. One description per
+// kind is the one place that names which group carries which field: the reader stores a group
+// through the entry of its code (an index sorted by code, made at compile time), the writer
+// walks the entries and takes each value out of the record through the same entry (its `load`
+// side), the record dump views the members each entry fills.
 #pragma once
 
 #include <algorithm>
@@ -139,23 +142,6 @@ constexpr std::string_view dxfFieldName(std::string_view statement) {
         return statement.substr(start, end - start);
     }
     return {};
-}
-
-// The entry of a code (an entry of its own, or the point that carries it), null when the table
-// has none.
-template <class Record>
-const DxfField<Record>* dxfFindField(std::span<const DxfField<Record>> table, uint16_t code) {
-    auto exact = [&](uint16_t c) -> const DxfField<Record>* {
-        auto found = std::lower_bound(table.begin(), table.end(), c,
-                                      [](const DxfField<Record>& field, uint16_t key) { return field.code < key; });
-        return found != table.end() && found->code == c ? &*found : nullptr;
-    };
-    if (const DxfField<Record>* field = exact(code)) return field;
-    for (uint16_t axis = 1; axis <= 2 && code >= 10 * axis; ++axis) {
-        const DxfField<Record>* point = exact(uint16_t(code - 10 * axis));
-        if (point && point->axes > axis) return point;
-    }
-    return nullptr;
 }
 
 // The entry of a code in a table kept in file order (a record's description, whose writer
@@ -569,41 +555,14 @@ constexpr std::array<DxfField<R>, (N + ...)> dxfJoinFields(const std::array<DxfF
     return all;
 }
 
-// Stores the group through the table; 1 when the table has its code.
-template <class Record>
-int dxfStoreField(std::span<const DxfField<Record>> table, Record& record, const DxfGroup& group) {
-    const DxfField<Record>* field = dxfFindField(table, group.code);
-    if (!field) return 0;
-    field->store(record, group);
-    return 1;
-}
-
-// The group of a code as the record's field gives it (`group.code` set, the value in the field
-// of the code's type). False when the table has no entry with a load side for the code.
-template <class Record>
-bool dxfLoadField(std::span<const DxfField<Record>> table, const Record& record, uint16_t code, DxfGroup& group) {
-    const DxfField<Record>* field = dxfFindField(table, code);
-    if (!field || !field->load) return false;
-    group.code = code;
-    group.fullPrecision = field->full;
-    field->load(record, group);
-    return true;
-}
-
-// Sorted by code, and no code both an entry's own and one a point carries.
-template <class Record>
-constexpr bool dxfFieldsSorted(std::span<const DxfField<Record>> table) {
-    for (size_t i = 1; i < table.size(); ++i) {
-        if (table[i - 1].code >= table[i].code) return false;
+// The entries of `entries` that the versions from `first` to `last` hold (each as it says too).
+template <class R, size_t N>
+constexpr std::array<DxfField<R>, N> dxfWithin(int first, int last, std::array<DxfField<R>, N> entries) {
+    for (DxfField<R>& entry : entries) {
+        entry.firstVersion = int16_t(std::max<int>(entry.firstVersion, first));
+        entry.lastVersion = int16_t(std::min<int>(entry.lastVersion, last));
     }
-    for (const DxfField<Record>& point : table) {
-        for (const DxfField<Record>& other : table) {
-            for (uint16_t axis = 1; axis < point.axes; ++axis) {
-                if (other.code == point.code + 10 * axis) return false;
-            }
-        }
-    }
-    return true;
+    return entries;
 }
 
 // A subclass marker (100 and its text), written from R13 on; the reader passes it over.
@@ -814,3 +773,9 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
          .hook())
 // The description of `entries`, an array of the record R's entries of static storage.
 #define DXF_DESCRIPTION(entries) ::tracemill::DxfDescribed<R, entries>::kDescription
+// Defines `function`, the accessor of the description of `entries` (entries of `Record`).
+#define DXF_DEFINE_DESCRIPTION(function, Record, entries)                                          \
+    const ::tracemill::DxfDescription<Record>& function() {                                        \
+        using R = Record;                                                                          \
+        return DXF_DESCRIPTION(entries);                                                           \
+    }

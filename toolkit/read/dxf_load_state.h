@@ -11,6 +11,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/owned_stream.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/load_session.h"
 #include "toolkit/codec/bit_writer.h"
@@ -18,7 +19,6 @@
 namespace tracemill {
 
 struct Drawing;
-struct BlockRecord;
 
 // The record kinds of the DXF reader, in its order; the first nine are symbol tables.
 enum class DxfRecordKind : uint8_t {
@@ -73,17 +73,6 @@ struct DxfEntityKind {
     uint16_t type = 0;  // the entity type code (a class number for class-based kinds)
 };
 
-// A BLOCK_RECORD table entry, matched by name to the BLOCK of the BLOCKS section.
-struct DxfBlockRecordEntry {
-    Handle handle;
-    Handle owner;
-    Handle layout;
-    Handle extensionDictionary;
-    OwnedStream preview;
-    OwnedStream xdata;  // raw
-    HandleList reactors;
-};
-
 // Where the open's walk over the sections stands. The walk pauses at the ENTITIES section: the
 // space entity pass reads the section anyway, so it notes where the section ends (and its
 // VIEWPORT groups) and the walk goes on from there once the pass is done (dxf_open.cpp).
@@ -119,7 +108,7 @@ public:
     size_t nextBlock = 0;
     std::unordered_map<std::string, int64_t> blockOffsets;
     bool blockRecordsRead = false;
-    std::unordered_map<std::string, DxfBlockRecordEntry> blockRecords;
+    std::unordered_map<std::string, BlockRecord> blockRecords;
     bool blockMode = false;
     bool blockMissing = false;    // the block positioned at has no BLOCK in the file
     bool objectsMissing = false;  // the file has no OBJECTS section

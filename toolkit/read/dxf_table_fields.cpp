@@ -1,78 +1,120 @@
 #include "toolkit/read/dxf_table_fields.h"
 
+#include "toolkit/core/name_compare.h"
+
 namespace tracemill {
 namespace {
+
+// From R13 on a record's part carries two markers, the second its table's own.
+#define DXF_TABLE_MARKERS(table) DXF_MARKER("AcDbSymbolTableRecord"), DXF_MARKER("AcDb" table "TableRecord")
+// The record's name: a symbol name the writer's hook converts for files before 2000.
+#define DXF_TABLE_NAME DXF_TEXT(2, r.name).hook()
 
 namespace ltype {
 using R = LinetypeRecord;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_TEXT(3, r.description),
-    DXF_REAL(40, r.patternLength),
+    DXF_TABLE_MARKERS("Linetype"),
+    DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
+    DXF_TEXT(3, r.description),
     DXF_BYTE(72, r.alignment),
     DXF_SHORT(73, r.dashCount),
+    DXF_REAL(40, r.patternLength),
+    DXF_HOOK(49),  // the dashes
 };
 } // namespace ltype
 
+// The flags are written as a signed byte; DEFPOINTS is never plotted.
 namespace layer {
 using R = LayerRecord;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
+    DXF_TABLE_MARKERS("Layer"),
+    DXF_TABLE_NAME,
+    DXF_MEMBER(70, r.flags, r.flags = dxfByte(g), g.shortValue = int16_t(int8_t(r.flags))),
     DXF_SHORT(62, r.colour),
-    DXF_BYTE(70, r.flags),
-    DXF_SHORT(290, r.plotFlag),
-    DXF_SHORT(370, r.lineweight),
-    DXF_HANDLE(390, r.plotStyle),
+    DXF_HOOK(6),  // the linetype by name
+    DXF_MEMBER(290, r.plotFlag, r.plotFlag = g.shortValue,
+               g.shortValue = dbEqualsNoCase(r.name, "DefPoints") ? int16_t(0) : r.plotFlag)
+        .from(kVersionAC1015),
+    DXF_SHORT(370, r.lineweight).from(kVersionAC1015),
+    DXF_HANDLE(390, r.plotStyle).from(kVersionAC1015),
 };
 } // namespace layer
 
 namespace style {
 using R = StyleRecord;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_TEXT(3, r.fontFile),
-    DXF_TEXT(4, r.bigFontFile),
+    DXF_TABLE_MARKERS("TextStyle"),
+    DXF_TABLE_NAME,
+    DXF_BYTE(70, r.flags),
     DXF_REAL(40, r.fixedHeight),
     DXF_REAL(41, r.widthFactor),
-    DXF_REAL(42, r.lastHeight),
     DXF_ANGLE(50, r.obliqueAngle),
-    DXF_BYTE(70, r.flags),
     DXF_BYTE(71, r.generation),
+    DXF_REAL(42, r.lastHeight),
+    DXF_TEXT(3, r.fontFile),
+    DXF_TEXT(4, r.bigFontFile),
 };
 } // namespace style
 
+// The user coordinate system of a view or a viewport (from 2000 on): its axes at full precision.
+#define DXF_UCS_AXES(ucs)                                                                          \
+    dxfFull(DXF_POINT(110, ucs.origin)).from(kVersionAC1015), dxfFull(DXF_POINT(111, ucs.xAxis)).from(kVersionAC1015), \
+        dxfFull(DXF_POINT(112, ucs.yAxis)).from(kVersionAC1015)
+
+// A view's user coordinate system's type, elevation and records follow when it has one.
 namespace view {
 using R = ViewRecord;
+constexpr bool hasUcs(const R& r, int16_t) { return r.hasUcs != 0; }
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_POINT2(10, r.centre),
-    DXF_POINT(11, r.direction),
-    DXF_POINT(12, r.target),
-    DXF_REAL(40, r.height),
-    DXF_REAL(41, r.width),
-    DXF_REAL(42, r.lensLength),
-    DXF_REAL(43, r.frontClip),
-    DXF_REAL(44, r.backClip),
-    DXF_ANGLE(50, r.twist),
+    DXF_TABLE_MARKERS("View"),
+    DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
-    DXF_SHORT(71, r.viewMode),
-    DXF_SHORT(72, r.hasUcs),
-    DXF_SHORT(79, r.ucs.orthographicType),
-    DXF_POINT(110, r.ucs.origin),
-    DXF_POINT(111, r.ucs.xAxis),
-    DXF_POINT(112, r.ucs.yAxis),
-    DXF_REAL(146, r.ucs.elevation),
-    DXF_SHORT(281, r.renderMode),
-    DXF_HANDLE(345, r.ucs.namedUcs),
-    DXF_HANDLE(346, r.ucs.baseUcs),
+    DXF_REAL(40, r.height),
+    DXF_POINT2(10, r.centre),
+    DXF_REAL(41, r.width),
+    DXF_POINT(11, r.direction),
+    DXF_POINT(12, r.target).from(kVersionAC1006),
+    DXF_REAL(42, r.lensLength).from(kVersionAC1006),
+    DXF_REAL(43, r.frontClip).from(kVersionAC1006),
+    DXF_REAL(44, r.backClip).from(kVersionAC1006),
+    DXF_ANGLE(50, r.twist).from(kVersionAC1006),
+    DXF_SHORT(71, r.viewMode).from(kVersionAC1006),
+    DXF_SHORT(281, r.renderMode).from(kVersionAC1015),
+    DXF_SHORT(72, r.hasUcs).from(kVersionAC1015),
+    DXF_UCS_AXES(r.ucs),
+    DXF_SHORT(79, r.ucs.orthographicType).from(kVersionAC1015).when(hasUcs),
+    DXF_REAL(146, r.ucs.elevation).from(kVersionAC1015).when(hasUcs),
+    DXF_HANDLE(345, r.ucs.namedUcs).from(kVersionAC1015).when(hasUcs),
+    DXF_HANDLE(346, r.ucs.baseUcs).from(kVersionAC1015).when(hasUcs),
 };
 } // namespace view
+
+// A UCS of an orthographic type names its base and gives its origin for that type.
+namespace ucs {
+using R = UcsRecord;
+constexpr bool orthographic(const R& r, int16_t) { return r.orthographicType != 0; }
+constexpr DxfField<R> kFields[] = {
+    DXF_TABLE_MARKERS("UCS"),
+    DXF_TABLE_NAME,
+    DXF_BYTE(70, r.flags),
+    dxfFull(DXF_POINT(10, r.origin)),
+    dxfFull(DXF_POINT(11, r.xAxis)),
+    dxfFull(DXF_POINT(12, r.yAxis)),
+    DXF_SHORT(79, r.orthographicTypeAlt).from(kVersionAC1015),
+    DXF_REAL(146, r.elevation).from(kVersionAC1015),
+    DXF_HANDLE(346, r.baseUcs).from(kVersionAC1015).when(orthographic),
+    DXF_SHORT(71, r.orthographicType).from(kVersionAC1015).when(orthographic),
+    dxfFull(DXF_POINT(13, r.orthographicOrigin)).from(kVersionAC1015).when(orthographic),
+};
+} // namespace ucs
 
 namespace vport {
 using R = VportRecord;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
+    DXF_TABLE_MARKERS("Viewport"),
+    DXF_TABLE_NAME,
+    DXF_BYTE(70, r.flags),
     DXF_POINT2(10, r.lowerLeft),
     DXF_POINT2(11, r.upperRight),
     DXF_POINT2(12, r.centre),
@@ -88,8 +130,6 @@ constexpr DxfField<R> kFields[] = {
     DXF_REAL(44, r.backClip),
     DXF_ANGLE(50, r.snapAngle),
     DXF_ANGLE(51, r.twist),
-    DXF_SHORT(65, r.ucsPerViewport),
-    DXF_BYTE(70, r.flags),
     DXF_SHORT(71, r.viewMode),
     DXF_SHORT(72, r.circleZoom),
     DXF_SHORT(73, r.fastZoom),
@@ -98,125 +138,74 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(76, r.gridOn),
     DXF_SHORT(77, r.snapStyle),
     DXF_SHORT(78, r.snapIsoPair),
-    DXF_SHORT(79, r.ucs.orthographicType),
-    DXF_POINT(110, r.ucs.origin),
-    DXF_POINT(111, r.ucs.xAxis),
-    DXF_POINT(112, r.ucs.yAxis),
-    DXF_REAL(146, r.ucs.elevation),
-    DXF_SHORT(281, r.renderMode),
-    DXF_HANDLE(345, r.ucs.namedUcs),
-    DXF_HANDLE(346, r.ucs.baseUcs),
+    DXF_SHORT(281, r.renderMode).from(kVersionAC1015),
+    DXF_SHORT(65, r.ucsPerViewport).from(kVersionAC1015),
+    DXF_UCS_AXES(r.ucs),
+    DXF_HANDLE(345, r.ucs.namedUcs).from(kVersionAC1015),
+    DXF_HANDLE(346, r.ucs.baseUcs).from(kVersionAC1015),
+    DXF_SHORT(79, r.ucs.orthographicType).from(kVersionAC1015),
+    DXF_REAL(146, r.ucs.elevation).from(kVersionAC1015),
 };
 } // namespace vport
 
+// An application's name is written as it is.
 namespace appid {
 using R = AppIdRecord;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_BYTE(70, r.flags),
-};
+constexpr DxfField<R> kFields[] = {DXF_TABLE_MARKERS("RegApp"), DXF_TEXT(2, r.name), DXF_BYTE(70, r.flags)};
 } // namespace appid
 
-// The arrow block names (5, 6, 7) are resolved by the DIMSTYLE reader itself.
+// Before 2000 the arrow blocks are named (5, 6, 7: a hook); from 2000 on their records are
+// given (341-344). The fit setting is 287 before 2000 and 289 from then on; the linear unit 270
+// before 2000 and 277 from then on.
 namespace dimstyle {
 using R = DimStyleRecord;
-constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_TEXT(3, r.dimpost),
-    DXF_TEXT(4, r.dimapost),
-    DXF_REAL(40, r.dimscale),
-    DXF_REAL(41, r.dimasz),
-    DXF_REAL(42, r.dimexo),
-    DXF_REAL(43, r.dimdli),
-    DXF_REAL(44, r.dimexe),
-    DXF_REAL(45, r.dimrnd),
-    DXF_REAL(46, r.dimdle),
-    DXF_REAL(47, r.dimtp),
-    DXF_REAL(48, r.dimtm),
-    DXF_BYTE(70, r.flags),
-    DXF_BYTE(71, r.dimtol),
-    DXF_BYTE(72, r.dimlim),
-    DXF_BYTE(73, r.dimtih),
-    DXF_BYTE(74, r.dimtoh),
-    DXF_BYTE(75, r.dimse1),
-    DXF_BYTE(76, r.dimse2),
-    DXF_BYTE(77, r.dimtad),
-    DXF_BYTE(78, r.dimzin),
-    DXF_SHORT(79, r.dimazin),
-    DXF_REAL(140, r.dimtxt),
-    DXF_REAL(141, r.dimcen),
-    DXF_REAL(142, r.dimtsz),
-    DXF_REAL(143, r.dimaltf),
-    DXF_REAL(144, r.dimlfac),
-    DXF_REAL(145, r.dimtvp),
-    DXF_REAL(146, r.dimtfac),
-    DXF_REAL(147, r.dimgap),
-    DXF_REAL(148, r.dimaltrnd),
-    DXF_BYTE(170, r.dimalt),
-    DXF_BYTE(171, r.dimaltd),
-    DXF_BYTE(172, r.dimtofl),
-    DXF_BYTE(173, r.dimsah),
-    DXF_BYTE(174, r.dimtix),
-    DXF_BYTE(175, r.dimsoxd),
-    DXF_SHORT(176, r.dimclrd),
-    DXF_SHORT(177, r.dimclre),
-    DXF_SHORT(178, r.dimclrt),
-    DXF_SHORT(179, r.dimadec),
-    DXF_SHORT(270, r.dimlunit),
-    DXF_SHORT(271, r.dimdec),
-    DXF_SHORT(272, r.dimtdec),
-    DXF_SHORT(273, r.dimaltu),
-    DXF_SHORT(274, r.dimalttd),
-    DXF_SHORT(275, r.dimaunit),
-    DXF_SHORT(276, r.dimfrac),
-    DXF_SHORT(277, r.dimlunit),
-    DXF_SHORT(278, r.dimdsep),
-    DXF_SHORT(279, r.dimtmove),
-    DXF_BYTE(280, r.dimjust),
-    DXF_BYTE(281, r.dimsd1),
-    DXF_BYTE(282, r.dimsd2),
-    DXF_BYTE(283, r.dimtolj),
-    DXF_BYTE(284, r.dimtzin),
-    DXF_BYTE(285, r.dimaltz),
-    DXF_BYTE(286, r.dimalttz),
-    DXF_BYTE(287, r.dimatfit),
-    DXF_BYTE(288, r.dimupt),
-    DXF_BYTE(289, r.dimatfit), // 2000 files; 287 there is the older fit code
-    DXF_HANDLE(340, r.dimtxsty),
-    DXF_HANDLE(341, r.dimldrblk),
-    DXF_HANDLE(342, r.dimblk),
-    DXF_HANDLE(343, r.dimblk1),
-    DXF_HANDLE(344, r.dimblk2),
-    DXF_SHORT(371, r.dimlwd),
-    DXF_SHORT(372, r.dimlwe),
-};
+constexpr auto kFields = dxfJoinFields(
+    std::array{
+        DXF_TABLE_MARKERS("DimStyle"), DXF_TABLE_NAME, DXF_BYTE(70, r.flags), DXF_TEXT(3, r.dimpost),
+        DXF_TEXT(4, r.dimapost), DXF_HOOK(5).until(kVersionAC1014),
+        DXF_REAL(40, r.dimscale), DXF_REAL(41, r.dimasz), DXF_REAL(42, r.dimexo), DXF_REAL(43, r.dimdli),
+        DXF_REAL(44, r.dimexe), DXF_REAL(45, r.dimrnd), DXF_REAL(46, r.dimdle), DXF_REAL(47, r.dimtp),
+        DXF_REAL(48, r.dimtm), DXF_BYTE(71, r.dimtol), DXF_BYTE(72, r.dimlim), DXF_BYTE(73, r.dimtih),
+        DXF_BYTE(74, r.dimtoh), DXF_BYTE(75, r.dimse1), DXF_BYTE(76, r.dimse2), DXF_BYTE(77, r.dimtad),
+        DXF_BYTE(78, r.dimzin), DXF_SHORT(79, r.dimazin).from(kVersionAC1015),
+        DXF_REAL(140, r.dimtxt), DXF_REAL(141, r.dimcen), DXF_REAL(142, r.dimtsz), DXF_REAL(143, r.dimaltf),
+        DXF_REAL(144, r.dimlfac), DXF_REAL(145, r.dimtvp), DXF_REAL(146, r.dimtfac), DXF_REAL(147, r.dimgap),
+        DXF_REAL(148, r.dimaltrnd).from(kVersionAC1015),
+        DXF_BYTE(170, r.dimalt), DXF_BYTE(171, r.dimaltd), DXF_BYTE(172, r.dimtofl), DXF_BYTE(173, r.dimsah),
+        DXF_BYTE(174, r.dimtix), DXF_BYTE(175, r.dimsoxd), DXF_SHORT(176, r.dimclrd), DXF_SHORT(177, r.dimclre),
+        DXF_SHORT(178, r.dimclrt), DXF_SHORT(179, r.dimadec).from(kVersionAC1015),
+    },
+    dxfWithin(kVersionAC1012, kVersionAC1015,
+           std::array{
+               DXF_SHORT(270, r.dimlunit).until(kVersionAC1014), DXF_SHORT(271, r.dimdec), DXF_SHORT(272, r.dimtdec),
+               DXF_SHORT(273, r.dimaltu), DXF_SHORT(274, r.dimalttd), DXF_SHORT(275, r.dimaunit),
+               DXF_SHORT(276, r.dimfrac).from(kVersionAC1015), DXF_SHORT(277, r.dimlunit).from(kVersionAC1015),
+               DXF_SHORT(278, r.dimdsep).from(kVersionAC1015), DXF_SHORT(279, r.dimtmove).from(kVersionAC1015),
+               DXF_BYTE(280, r.dimjust), DXF_BYTE(281, r.dimsd1), DXF_BYTE(282, r.dimsd2), DXF_BYTE(283, r.dimtolj),
+               DXF_BYTE(284, r.dimtzin), DXF_BYTE(285, r.dimaltz), DXF_BYTE(286, r.dimalttz),
+               DXF_BYTE(287, r.dimatfit).until(kVersionAC1014), DXF_BYTE(288, r.dimupt),
+               DXF_BYTE(289, r.dimatfit).from(kVersionAC1015), DXF_HANDLE(340, r.dimtxsty),
+               DXF_HANDLE(341, r.dimldrblk).from(kVersionAC1015), DXF_HANDLE(342, r.dimblk).from(kVersionAC1015),
+               DXF_HANDLE(343, r.dimblk1).from(kVersionAC1015), DXF_HANDLE(344, r.dimblk2).from(kVersionAC1015),
+               DXF_SHORT(371, r.dimlwd).from(kVersionAC1015), DXF_SHORT(372, r.dimlwe).from(kVersionAC1015),
+           }));
 } // namespace dimstyle
 
-namespace ucs {
-using R = UcsRecord;
+// A BLOCK_RECORD entry: from 2000 on its layout and its preview's bytes in chunks (a hook).
+namespace blockrecord {
+using R = BlockRecord;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(2, r.name),
-    DXF_POINT(10, r.origin),
-    DXF_POINT(11, r.xAxis),
-    DXF_POINT(12, r.yAxis),
-    DXF_POINT(13, r.orthographicOrigin),
-    DXF_BYTE(70, r.flags),
-    DXF_SHORT(71, r.orthographicType),
-    DXF_SHORT(79, r.orthographicTypeAlt),
-    DXF_REAL(146, r.elevation),
-    DXF_HANDLE(346, r.baseUcs),
+    DXF_TABLE_MARKERS("Block"),
+    DXF_TABLE_NAME,
+    DXF_HANDLE(340, r.layout).from(kVersionAC1015),
+    DXF_HOOK(310).from(kVersionAC1015),
 };
-} // namespace ucs
+} // namespace blockrecord
 
-// The BLOCK entity of the BLOCKS section as a block record: besides its name, handle and flags,
-// the base point, external-reference path and description that the block record keeps.
 namespace block {
 using R = BlockRecord;
 constexpr DxfField<R> kFields[] = {
-    DXF_TEXT(1, r.xrefPath),
-    DXF_TEXT(2, r.name),
-    DXF_TEXT(4, r.description),
-    DXF_POINT(10, r.basePoint),
+    DXF_TEXT(1, r.xrefPath), DXF_TEXT(2, r.name), DXF_TEXT(4, r.description), DXF_POINT(10, r.basePoint),
     DXF_BYTE(70, r.flags),
 };
 } // namespace block
@@ -229,32 +218,24 @@ constexpr DxfField<R> kFields[] = {
     DXF_TEXT(3, r.applicationName),
     DXF_MEMBER(90, r.proxyFlags, r.proxyFlags = int16_t(g.longValue), g.longValue = r.proxyFlags),
     DXF_BYTE(280, r.wasAZombie),
-    DXF_MEMBER(281, r.itemClassId, r.itemClassId = uint16_t(g.shortValue), g.shortValue = int16_t(r.itemClassId)),
+    // Whether the class's records are entities (a class of objects otherwise).
+    DXF_MEMBER(281, r.itemClassId, r.itemClassId = g.shortValue > 0 ? kClassOfEntities : kClassOfObjects,
+               g.shortValue = r.itemClassId == kClassOfEntities ? 1 : 0),
 };
 } // namespace classes
 
-static_assert(dxfFieldsSorted<LinetypeRecord>(ltype::kFields));
-static_assert(dxfFieldsSorted<LayerRecord>(layer::kFields));
-static_assert(dxfFieldsSorted<StyleRecord>(style::kFields));
-static_assert(dxfFieldsSorted<ViewRecord>(view::kFields));
-static_assert(dxfFieldsSorted<VportRecord>(vport::kFields));
-static_assert(dxfFieldsSorted<AppIdRecord>(appid::kFields));
-static_assert(dxfFieldsSorted<DimStyleRecord>(dimstyle::kFields));
-static_assert(dxfFieldsSorted<UcsRecord>(ucs::kFields));
-static_assert(dxfFieldsSorted<BlockRecord>(block::kFields));
-static_assert(dxfFieldsSorted<ClassEntry>(classes::kFields));
-
 } // namespace
 
-std::span<const DxfField<LinetypeRecord>> dxfLinetypeFields() { return ltype::kFields; }
-std::span<const DxfField<LayerRecord>> dxfLayerFields() { return layer::kFields; }
-std::span<const DxfField<StyleRecord>> dxfStyleFields() { return style::kFields; }
-std::span<const DxfField<ViewRecord>> dxfViewFields() { return view::kFields; }
-std::span<const DxfField<VportRecord>> dxfVportFields() { return vport::kFields; }
-std::span<const DxfField<AppIdRecord>> dxfAppIdFields() { return appid::kFields; }
-std::span<const DxfField<DimStyleRecord>> dxfDimStyleFields() { return dimstyle::kFields; }
-std::span<const DxfField<UcsRecord>> dxfUcsFields() { return ucs::kFields; }
-std::span<const DxfField<BlockRecord>> dxfBlockFields() { return block::kFields; }
-std::span<const DxfField<ClassEntry>> dxfClassFields() { return classes::kFields; }
+DXF_DEFINE_DESCRIPTION(dxfLinetypeDescription, LinetypeRecord, ltype::kFields)
+DXF_DEFINE_DESCRIPTION(dxfLayerDescription, LayerRecord, layer::kFields)
+DXF_DEFINE_DESCRIPTION(dxfStyleDescription, StyleRecord, style::kFields)
+DXF_DEFINE_DESCRIPTION(dxfViewDescription, ViewRecord, view::kFields)
+DXF_DEFINE_DESCRIPTION(dxfVportDescription, VportRecord, vport::kFields)
+DXF_DEFINE_DESCRIPTION(dxfAppIdDescription, AppIdRecord, appid::kFields)
+DXF_DEFINE_DESCRIPTION(dxfDimStyleDescription, DimStyleRecord, dimstyle::kFields)
+DXF_DEFINE_DESCRIPTION(dxfUcsDescription, UcsRecord, ucs::kFields)
+DXF_DEFINE_DESCRIPTION(dxfBlockRecordDescription, BlockRecord, blockrecord::kFields)
+DXF_DEFINE_DESCRIPTION(dxfBlockDescription, BlockRecord, block::kFields)
+DXF_DEFINE_DESCRIPTION(dxfClassDescription, ClassEntry, classes::kFields)
 
 } // namespace tracemill

@@ -1,25 +1,30 @@
-// The field tables of the DXF symbol-table records, classes and multiline styles: which group
-// code fills which field. The generic record reader (dxf_tables.cpp) stores through them.
+// The descriptions of the DXF symbol-table records, of the BLOCK entity as the block record the
+// reader makes of it, and of the CLASS entries: each record's groups in file order after its
+// common part, the versions that hold each and when the writer leaves one out. The generic
+// record reader (dxf_tables.cpp) stores through them, the table writer walks them; what they
+// cannot say (a symbol name's conversion, a linetype's dashes, a dimension style's arrow
+// blocks, a layer's linetype by name) is a hook of the reader and the writer.
 #pragma once
 
-#include <span>
-
 #include "toolkit/core/class_list.h"
-#include "toolkit/core/object_record.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/read/dxf_fields.h"
 
 namespace tracemill {
 
-std::span<const DxfField<LinetypeRecord>> dxfLinetypeFields();
-std::span<const DxfField<LayerRecord>> dxfLayerFields();
-std::span<const DxfField<StyleRecord>> dxfStyleFields();
-std::span<const DxfField<ViewRecord>> dxfViewFields();
-std::span<const DxfField<VportRecord>> dxfVportFields();
-std::span<const DxfField<AppIdRecord>> dxfAppIdFields();
-std::span<const DxfField<DimStyleRecord>> dxfDimStyleFields();
-std::span<const DxfField<UcsRecord>> dxfUcsFields();
-std::span<const DxfField<BlockRecord>> dxfBlockFields();
-std::span<const DxfField<ClassEntry>> dxfClassFields();
+const DxfDescription<LinetypeRecord>& dxfLinetypeDescription();
+const DxfDescription<LayerRecord>& dxfLayerDescription();
+const DxfDescription<StyleRecord>& dxfStyleDescription();
+const DxfDescription<ViewRecord>& dxfViewDescription();
+const DxfDescription<VportRecord>& dxfVportDescription();
+const DxfDescription<AppIdRecord>& dxfAppIdDescription();
+const DxfDescription<DimStyleRecord>& dxfDimStyleDescription();
+const DxfDescription<UcsRecord>& dxfUcsDescription();
+// A BLOCK_RECORD entry (its name is the block's, written as the writer names the block) and
+// the BLOCK entity of the BLOCKS section, which the reader takes as the block record (besides
+// its name, handle and flags, the base point, external-reference path and description).
+const DxfDescription<BlockRecord>& dxfBlockRecordDescription();
+const DxfDescription<BlockRecord>& dxfBlockDescription();
+const DxfDescription<ClassEntry>& dxfClassDescription();
 
 } // namespace tracemill

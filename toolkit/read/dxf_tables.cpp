@@ -80,7 +80,7 @@ enum Special { kNotTaken = 0, kTaken = 1, kStop = 2 };
 // through the field table. `special` sees each group first: kTaken when it took it, kStop to
 // end the record before it (the group is given back).
 template <class Record, class Special>
-int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, std::span<const DxfField<Record>> fields,
+int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, const DxfDescription<Record>& description,
                Record& record, uint8_t& hasXData, const DxfCommonPart<TableRecordCommon>* common, Special special) {
     DxfGroup& group = state.group();
     state.xdata.clear();
@@ -107,7 +107,8 @@ int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, std::s
         const int taken = special(group, position);
         if (taken == kStop || (taken == kTaken && group.code == 0)) break;
         if (taken == kTaken) continue;
-        dxfStoreField(fields, record, group);
+        const DxfField<Record>* entry = description.find(group.code);
+        if (entry && entry->store) entry->store(record, group);
     }
     rdDxfSeek(state, position);
     return 1;
@@ -116,14 +117,14 @@ int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, std::s
 // A table read: the first record after positioning is found by the index; the end of the
 // table is marked in the record.
 template <class Record>
-int readTableRecord(Drawing& drawing, DxfRecordKind kind, std::span<const DxfField<Record>> fields, Record& record,
+int readTableRecord(Drawing& drawing, DxfRecordKind kind, const DxfDescription<Record>& description, Record& record,
                     uint8_t& hasXData) {
     DxfLoadState& state = dxfState(drawing);
     if (state.index.tables[size_t(kind)].count == 0) {
         record.endOfTable = 1;
         return 1;
     }
-    const int read = readRecord(drawing, state, kind, fields, record, hasXData, &dxfTableRecordPart(),
+    const int read = readRecord(drawing, state, kind, description, record, hasXData, &dxfTableRecordPart(),
                                 [](const DxfGroup&, int64_t) { return int(kNotTaken); });
     if (!read) {
         // The end of the table (or of the section) is reached; a damaged file that ends here
@@ -142,40 +143,18 @@ int readBlockRecordTable(Drawing& drawing, DxfLoadState& state) {
     if (table.count == 0) return 1;
     const int64_t restore = rdDxfTell(state);
     rdDxfSeek(state, table.firstRecord);
-    DxfGroup& group = state.group();
     for (int32_t i = 0; i < table.count; ++i) {
-        DxfBlockRecordEntry entry;
-        std::string name;
-        state.xdata.clear();
-        state.xdataOverflowReported = false;
-        for (;;) {
-            if (!rdDxfNextGroup(state)) return 0;
-            if (rdDxfIs(group, 0, "BLOCK_RECORD")) break;
-            if (rdDxfIs(group, 0, "ENDTAB") || rdDxfIs(group, 0, "ENDSEC")) i = table.count;
-            if (i == table.count) break;
-        }
-        if (i == table.count) break;
-        int64_t position = rdDxfTell(state);
-        for (;;) {
-            position = rdDxfTell(state);
-            if (!rdDxfNextGroup(state)) return 0;
-            if (group.code == 0) break;
-            if (rdDxfTakeCommonGroup(state, dxfBlockRecordEntryPart(), entry)) continue;
-            switch (group.code) {
-            case 2: name = group.text; break;
-            case 310:
-                rdDxfSeek(state, position);
-                if (!rdDxfReadBinaryChunks(state, entry.preview)) return 0;
-                break;
-            case 340: entry.layout = group.handle; break;
-            default:
-                if (group.code >= 1000) rdDxfAddXDataItem(state, drawing);
-                break;
-            }
-        }
-        rdDxfSeek(state, position);
+        BlockRecord entry;
+        uint8_t hasXData = 0;
+        const int read = readRecord(drawing, state, DxfRecordKind::BlockRecord, dxfBlockRecordDescription(), entry,
+                                    hasXData, &dxfTableRecordPart(), [&](const DxfGroup& group, int64_t position) {
+                                        if (group.code != 310) return int(kNotTaken);
+                                        rdDxfSeek(state, position);
+                                        return rdDxfReadBinaryChunks(state, entry.preview) ? int(kTaken) : int(kStop);
+                                    });
+        if (!read) break;
         rdDxfTakeXData(state, entry.xdata);
-        state.blockRecords.emplace(upperName(name), std::move(entry));
+        state.blockRecords.emplace(upperName(entry.name), std::move(entry));
     }
     rdDxfSeek(state, restore);
     return 1;
@@ -294,7 +273,7 @@ int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& lin
         record.endOfTable = 1;
         return 1;
     }
-    const int read = readRecord(drawing, state, DxfRecordKind::Layer, dxfLayerFields(), record, hasXData,
+    const int read = readRecord(drawing, state, DxfRecordKind::Layer, dxfLayerDescription(), record, hasXData,
                                 &dxfTableRecordPart(), [&](const DxfGroup& group, int64_t) {
                                     if (group.code != 6) return int(kNotTaken);
                                     linetype.name = group.text;
@@ -309,19 +288,19 @@ int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& lin
 }
 
 int rdDxfReadStyle(Drawing& drawing, StyleRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::Style, dxfStyleFields(), record, hasXData);
+    return readTableRecord(drawing, DxfRecordKind::Style, dxfStyleDescription(), record, hasXData);
 }
 int rdDxfReadView(Drawing& drawing, ViewRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::View, dxfViewFields(), record, hasXData);
+    return readTableRecord(drawing, DxfRecordKind::View, dxfViewDescription(), record, hasXData);
 }
 int rdDxfReadVport(Drawing& drawing, VportRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::Vport, dxfVportFields(), record, hasXData);
+    return readTableRecord(drawing, DxfRecordKind::Vport, dxfVportDescription(), record, hasXData);
 }
 int rdDxfReadUcs(Drawing& drawing, UcsRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::Ucs, dxfUcsFields(), record, hasXData);
+    return readTableRecord(drawing, DxfRecordKind::Ucs, dxfUcsDescription(), record, hasXData);
 }
 int rdDxfReadAppId(Drawing& drawing, AppIdRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::AppId, dxfAppIdFields(), record, hasXData);
+    return readTableRecord(drawing, DxfRecordKind::AppId, dxfAppIdDescription(), record, hasXData);
 }
 
 int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXData) {
@@ -337,7 +316,7 @@ int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXDat
     // The arrow blocks 5, 6 and 7 are named; the blocks are read by now. A name without a
     // block waits for the fix-up after the load, which builds the standard arrowheads; the
     // table pass gives the waiting names the handle the record is stored under.
-    const int read = readRecord(drawing, state, DxfRecordKind::DimStyle, dxfDimStyleFields(), record, hasXData,
+    const int read = readRecord(drawing, state, DxfRecordKind::DimStyle, dxfDimStyleDescription(), record, hasXData,
                                 &dxfTableRecordPart(105), [&](const DxfGroup& group, int64_t) {
                                     if (group.code < 5 || group.code > 7) return int(kNotTaken);
                                     Handle block;
@@ -378,7 +357,7 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
         reported = true;
     };
     const int read = readRecord(
-        drawing, state, DxfRecordKind::Ltype, dxfLinetypeFields(), record, hasXData, &dxfTableRecordPart(),
+        drawing, state, DxfRecordKind::Ltype, dxfLinetypeDescription(), record, hasXData, &dxfTableRecordPart(),
         [&](const DxfGroup& group, int64_t) {
             if (group.code == 49) {
                 dropping = dash + 1 >= kMaxLinetypeDashes;
@@ -442,7 +421,7 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
     const int64_t position = state.index.blocks[state.nextBlock++];
     rdDxfSeek(state, position);
     uint8_t xrefFlags = 0;
-    const int read = readRecord(drawing, state, DxfRecordKind::Block, dxfBlockFields(), record, hasXData,
+    const int read = readRecord(drawing, state, DxfRecordKind::Block, dxfBlockDescription(), record, hasXData,
                                 &dxfBlockEntityPart(), [&](const DxfGroup& group, int64_t) {
                                     if (group.code == 71) xrefFlags = dxfByte(group);
                                     return group.code == 71 || group.code == 3 ? int(kTaken) : int(kNotTaken);
@@ -456,7 +435,7 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
     record.blockEntity = record.handle;
     auto found = state.blockRecords.find(upperName(record.name));
     if (found != state.blockRecords.end()) {
-        DxfBlockRecordEntry& entry = found->second;
+        BlockRecord& entry = found->second;
         record.handle = entry.handle;
         if (!entry.owner.isNull()) record.owner = entry.owner;
         record.layout = entry.layout;
@@ -478,12 +457,11 @@ int rdDxfReadClass(Drawing& drawing, ClassEntry& entry) {
     DxfLoadState& state = dxfState(drawing);
     if (state.index.classesStart == 0) return 0;
     uint8_t hasXData = 0;
-    entry.itemClassId = 0;
-    if (!readRecord(drawing, state, DxfRecordKind::Class, dxfClassFields(), entry, hasXData, nullptr,
+    entry.itemClassId = kClassOfObjects;
+    if (!readRecord(drawing, state, DxfRecordKind::Class, dxfClassDescription(), entry, hasXData, nullptr,
                     [](const DxfGroup&, int64_t) { return int(kNotTaken); })) {
         return 0;
     }
-    entry.itemClassId = entry.itemClassId > 0 ? kClassOfEntities : kClassOfObjects;
     state.xdata.clear();
     return 1;
 }

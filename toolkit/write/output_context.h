@@ -112,7 +112,6 @@ struct OutputContext {
     std::string pending;
     bool inBlock = false;
     DxfCurrentBlock currentBlock;
-    int32_t layersWritten = 0;
     int32_t entitiesWritten = 0;
     int32_t entitiesToWrite = 0;
     int lastProgress = -1;

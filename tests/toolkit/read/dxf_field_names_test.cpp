@@ -97,14 +97,14 @@ protected:
 
     template <class Record>
     void table(std::string_view kind, RecordList<StoredRecord<Record>> Drawing::*list,
-               std::span<const DxfField<Record>> (*fields)()) {
+               const DxfDescription<Record>& (*description)()) {
         Record record;
         record.name = "NAMED";
         record.handle = dbNewHandle(*drawing);
         ASSERT_NE(dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<Record>(record),
                                    &(drawing->*list), kInsertAtEnd, nullptr),
                   nullptr);
-        expectNamesInDump(kind, fields(), dumpLine(std::string(kind) + " ", "name=\"NAMED\""));
+        expectNamesInDump(kind, description().entries, dumpLine(std::string(kind) + " ", "name=\"NAMED\""));
     }
 
     // The dump line of a new object of that type with a default body.
@@ -170,20 +170,21 @@ TEST_F(DxfFieldNames, EntityEntriesAreNamedAsTheDumpPrintsThem) {
 
 TEST_F(DxfFieldNames, TableEntriesAreNamedAsTheDumpPrintsThem) {
     ASSERT_NE(drawing, nullptr);
-    table("LTYPE", &Drawing::linetypes, dxfLinetypeFields);
-    table("LAYER", &Drawing::layers, dxfLayerFields);
-    table("STYLE", &Drawing::styles, dxfStyleFields);
-    table("VIEW", &Drawing::views, dxfViewFields);
-    table("VPORT", &Drawing::vports, dxfVportFields);
-    table("APPID", &Drawing::appIds, dxfAppIdFields);
-    table("DIMSTYLE", &Drawing::dimStyles, dxfDimStyleFields);
-    table("UCS", &Drawing::ucss, dxfUcsFields);
+    table("LTYPE", &Drawing::linetypes, dxfLinetypeDescription);
+    table("LAYER", &Drawing::layers, dxfLayerDescription);
+    table("STYLE", &Drawing::styles, dxfStyleDescription);
+    table("VIEW", &Drawing::views, dxfViewDescription);
+    table("VPORT", &Drawing::vports, dxfVportDescription);
+    table("APPID", &Drawing::appIds, dxfAppIdDescription);
+    table("DIMSTYLE", &Drawing::dimStyles, dxfDimStyleDescription);
+    table("UCS", &Drawing::ucss, dxfUcsDescription);
     BlockRecord block;
     block.name = "NAMED";
     block.handle = dbNewHandle(*drawing);
     ASSERT_EQ(dbBlockAdd(drawing, block), 1);
-    expectNamesInDump("BLOCK", dxfBlockFields(), dumpLine("BLOCK_RECORD ", "name=\"NAMED\""));
-    expectNamesInDump("CLASS", dxfClassFields(), dumpLine("CLASS ", "dxfName="));
+    expectNamesInDump("BLOCK", dxfBlockDescription().entries, dumpLine("BLOCK_RECORD ", "name=\"NAMED\""));
+    expectNamesInDump("BLOCK_RECORD", dxfBlockRecordDescription().entries, dumpLine("BLOCK_RECORD ", "name=\"NAMED\""));
+    expectNamesInDump("CLASS", dxfClassDescription().entries, dumpLine("CLASS ", "dxfName="));
 }
 
 TEST_F(DxfFieldNames, ObjectEntriesAreNamedAsTheDumpPrintsThem) {

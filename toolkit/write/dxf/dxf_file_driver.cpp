@@ -350,12 +350,7 @@ int DxfFileWriter::table(SymbolTable which) {
             const bool counted = r13 || which != SymbolTable::View;
             const Handle control = counted ? tableHandle(row.name, d_.handles.*row.control) : Handle();
             if (!DxfTableHead(o_, row.name, control, counted ? liveRecords(list) : 0)) return 0;
-            auto write = [&](const auto& record, int32_t number) {
-                if (!DxfTableRecord(d_, o_, record, number)) return 0;
-                // A text style keeps its place when its extended data names no application.
-                return int(wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record) ||
-                           (which == SymbolTable::Style && dbGetError() == kErrorNoSuchAppId));
-            };
+            auto write = [&](const auto& record, int32_t number) { return DxfTableRecord(d_, o_, record, number); };
             return writeLiveRecords(list, 0, kNoRecordSkipped, write) && DxfTableEnd(o_);
         }
     });
@@ -379,10 +374,7 @@ int DxfFileWriter::linetypeTable() {
     const auto* byLayerNode = byLayer.isNull() ? nullptr : dbLookupNode(d_, d_.linetypes, byLayer);
     if (r13) count += (byBlockNode != nullptr) + (byLayerNode != nullptr);
     if (!DxfTableHead(o_, "LTYPE", tableHandle("LTYPE", d_.handles.linetypeControl), count)) return 0;
-    auto write = [&](const LinetypeRecord& record, int32_t number) -> int {
-        if (!DxfTableRecord(d_, o_, record, number)) return 0;
-        return wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record);
-    };
+    auto write = [&](const LinetypeRecord& record, int32_t number) { return DxfTableRecord(d_, o_, record, number); };
     if (r13) {
         if (byBlockNode && !write(byBlockNode->record, 0)) return 0;
         if (byLayerNode && !write(byLayerNode->record, 1)) return 0;
@@ -418,7 +410,6 @@ int DxfFileWriter::blockRecordTable() {
             name = wrRenumberedBlockName(record.name, position);
         }
         if (!DxfBlockRecordRecord(d_, o_, record, name, position)) return 0;
-        if (!wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record)) return 0;
     }
     return DxfTableEnd(o_);
 }

@@ -304,10 +304,8 @@ int ObjectWriter::fields() {
 
 int DxfClassWriter(OutputContext& output, const ClassEntry& stored) {
     const ClassEntry entry = wrOverriddenClass(stored, false);
-    return wrDxfString(output, 0, "CLASS") && wrDxfString(output, 1, entry.dxfName) &&
-           wrDxfString(output, 2, entry.className) && wrDxfString(output, 3, entry.applicationName) &&
-           wrDxfInt32(output, 90, entry.proxyFlags) && wrDxfInt16(output, 280, entry.wasAZombie) &&
-           wrDxfInt16(output, 281, entry.itemClassId == kClassOfEntities ? 1 : 0);
+    return wrDxfString(output, 0, "CLASS") &&
+           wrDxfEntries(output, dxfClassDescription().entries, entry, [](const DxfField<ClassEntry>&) { return 0; });
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #include "toolkit/write/dxf/dxf_tables_writer.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 
-#include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_table_fields.h"
@@ -14,35 +15,101 @@
 namespace tracemill {
 namespace {
 
-bool fromR13(const OutputContext& output) { return output.versionIndex >= kVersionAC1012; }
-bool is2000(const OutputContext& output) { return output.versionIndex >= kVersionAC1015; }
+// One record from its description; the hooks are the groups its description leaves to the
+// writer: the name (a symbol name, converted before 2000), a layer's linetype, a linetype's
+// dashes, a dimension style's arrow blocks before 2000, a block record's preview.
+class RecordWriter {
+public:
+    RecordWriter(const Drawing& drawing, OutputContext& output, std::string_view name, int32_t number)
+        : d_(drawing), o_(output), name_(name), number_(number) {}
 
-int symbolName(const Drawing& drawing, OutputContext& output, const std::string& name, int32_t number) {
-    return wrDxfSymbolName(drawing, output, 2, name, number, wrSymbolNameLimit());
+    template <class Record>
+    int write(std::string_view table, const Record& record, const DxfDescription<Record>& description,
+              uint16_t handleCode = 5) {
+        const int written =
+            wrDxfString(o_, 0, table) &&
+            (o_.versionIndex < kVersionAC1012 ||
+             wrDxfCommonPart(o_, dxfTableRecordPart(handleCode), record, o_.versionIndex)) &&
+            wrDxfEntries(o_, description.entries, record, [&](const DxfField<Record>& entry) {
+                return entry.code == 2 ? wrDxfSymbolName(d_, o_, 2, name_, number_, wrSymbolNameLimit())
+                                       : put(record, entry.code);
+            });
+        return written && (wrDxfCommonXData(d_, o_, dxfTableRecordPart(), record) ||
+                           (std::is_same_v<Record, StyleRecord> && dbGetError() == kErrorNoSuchAppId));
+    }
+
+private:
+    int put(const auto&, uint16_t) { return dbSetError(kErrorDxfFieldMissing); }
+    int put(const LayerRecord& record, uint16_t code);
+    int put(const LinetypeRecord& record, uint16_t code);
+    int put(const DimStyleRecord& record, uint16_t code);
+    int put(const BlockRecord& record, uint16_t) {
+        return !record.preview || wrDxfBinaryChunks(o_, 310, record.preview.bytes(), 127);
+    }
+
+    const Drawing& d_;
+    OutputContext& o_;
+    std::string_view name_;
+    int32_t number_;
+};
+
+// The linetype by name: CONTINUOUS without one; a handle that names no linetype fails with 67.
+int RecordWriter::put(const LayerRecord& record, uint16_t) {
+    std::string linetype = "CONTINUOUS";
+    if (!record.linetype.isNull()) {
+        const auto* node = dbLookupNode(d_, d_.linetypes, record.linetype);
+        if (!node && record.linetype != d_.handles.byLayerLinetype && record.linetype != d_.handles.byBlockLinetype) {
+            return dbSetError(kErrorNoSuchLinetype);
+        }
+        wrLinetypeNameByHandle(d_, record.linetype, linetype);
+    }
+    return wrDxfSymbolName(d_, o_, 6, linetype, wrRecordPosition(o_, record.linetype), wrSymbolNameLimit());
 }
 
-// 0 NAME, the head from R13 on, 2 the converted name, 70.
-template <class Record>
-int recordStart(const Drawing& drawing, OutputContext& output, std::string_view table, std::string_view subclass,
-                const Record& record, int32_t number, std::span<const DxfField<Record>> fields) {
-    if (!wrDxfString(output, 0, table)) return 0;
-    if (fromR13(output) && !DxfTableRecordHead(output, record, 5, subclass)) return 0;
-    return symbolName(drawing, output, record.name, number) && wrDxfField(output, fields, record, 70);
+// The dashes: each its length and, from R13 on, its kind; a complex dash its shape or text.
+int RecordWriter::put(const LinetypeRecord& record, uint16_t) {
+    const int dashes = std::clamp<int>(record.dashCount, 0, kMaxLinetypeDashes);
+    for (int i = 0; i < dashes; ++i) {
+        const LinetypeDash& dash = record.dashes[size_t(i)];
+        if (!wrDxfDouble(o_, 49, dash.length)) return 0;
+        if (o_.versionIndex < kVersionAC1012) continue;
+        if (!wrDxfInt16(o_, 74, dash.complexFlags)) return 0;
+        if (dash.complexFlags == 0) continue;
+        if (!wrDxfInt16(o_, 75, dash.shapeNumber) || !wrDxfHandle(o_, 340, dash.style) ||
+            !wrDxfDouble(o_, 46, dash.scale) || !wrDxfAngle(o_, 50, dash.rotation) ||
+            !wrDxfDouble(o_, 44, dash.offset.x) || !wrDxfDouble(o_, 45, dash.offset.y)) {
+            return 0;
+        }
+        if (dash.complexFlags & 2) {
+            std::string text;
+            if (dash.textPosition < record.textArea.size()) text = record.textArea.c_str() + dash.textPosition;
+            if (!wrDxfString(o_, 9, text)) return 0;
+        }
+    }
+    return 1;
 }
 
-int ucsGroups(OutputContext& output, const ViewUcs& ucs) {
-    return wrDxfPoint3dFull(output, 110, ucs.origin) && wrDxfPoint3dFull(output, 111, ucs.xAxis) &&
-           wrDxfPoint3dFull(output, 112, ucs.yAxis);
+// The arrow blocks by name (5, 6, 7), each when there is one.
+int RecordWriter::put(const DimStyleRecord& record, uint16_t) {
+    const Handle arrows[3] = {record.dimblk, record.dimblk1, record.dimblk2};
+    for (int i = 0; i < 3; ++i) {
+        if (arrows[i].isNull()) continue;
+        const BlockNode* block = dbLookupBlock(d_, arrows[i]);
+        if (!wrDxfString(o_, 5 + i, block ? block->record.name : std::string())) return 0;
+    }
+    return 1;
 }
 
 } // namespace
 
 int DxfTableHead(OutputContext& output, std::string_view name, Handle tableHandle, int32_t count) {
     if (!wrDxfString(output, 0, "TABLE") || !wrDxfString(output, 2, name)) return 0;
-    if (fromR13(output) && (!wrDxfHandle(output, 5, tableHandle) || !wrDxfString(output, 100, "AcDbSymbolTable")))
+    if (output.versionIndex >= kVersionAC1012 &&
+        (!wrDxfHandle(output, 5, tableHandle) || !wrDxfString(output, 100, "AcDbSymbolTable"))) {
         return 0;
+    }
     if (!wrDxfInt16(output, 70, int16_t(count))) return 0;
-    if (name == "DIMSTYLE" && is2000(output)) {
+    if (name == "DIMSTYLE" && output.versionIndex >= kVersionAC1015) {
         return wrDxfString(output, 100, "AcDbDimStyleTable") && wrDxfInt16(output, 71, 0);
     }
     return 1;
@@ -50,161 +117,25 @@ int DxfTableHead(OutputContext& output, std::string_view name, Handle tableHandl
 
 int DxfTableEnd(OutputContext& output) { return wrDxfString(output, 0, "ENDTAB"); }
 
-int DxfTableRecordHead(OutputContext& output, const TableRecordCommon& record, int handleCode,
-                       std::string_view subclass) {
-    std::string marker = "AcDb";
-    marker += subclass;
-    marker += "TableRecord";
-    return wrDxfCommonPart(output, dxfTableRecordPart(uint16_t(handleCode)), record, output.versionIndex) &&
-           wrDxfString(output, 100, "AcDbSymbolTableRecord") && wrDxfString(output, 100, marker);
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LayerRecord& record, int32_t number) {
-    const auto fields = dxfLayerFields();
-    if (!wrDxfString(output, 0, "LAYER")) return 0;
-    if (fromR13(output) && !DxfTableRecordHead(output, record, 5, "Layer")) return 0;
-    if (!symbolName(drawing, output, record.name, number)) return 0;
-    if (!wrDxfInt16(output, 70, int16_t(int8_t(record.flags))) || !wrDxfField(output, fields, record, 62)) return 0;
-    std::string linetype = "CONTINUOUS";
-    if (!record.linetype.isNull()) {
-        const auto* node = dbLookupNode(drawing, drawing.linetypes, record.linetype);
-        if (!node && record.linetype != drawing.handles.byLayerLinetype &&
-            record.linetype != drawing.handles.byBlockLinetype) {
-            return dbSetError(kErrorNoSuchLinetype);
-        }
-        wrLinetypeNameByHandle(drawing, record.linetype, linetype);
+#define DXF_TABLE_RECORD(Record, table, description, ...)                                               \
+    int DxfTableRecord(const Drawing& drawing, OutputContext& output, const Record& record, int32_t number) { \
+        RecordWriter writer(drawing, output, record.name, number);                                         \
+        return writer.write(table, record, description() __VA_OPT__(, ) __VA_ARGS__);                    \
     }
-    if (!wrDxfSymbolName(drawing, output, 6, linetype, wrRecordPosition(output, record.linetype), wrSymbolNameLimit()))
-        return 0;
-    ++output.layersWritten;
-    if (!is2000(output)) return 1;
-    const int16_t plot = dbEqualsNoCase(record.name, "DefPoints") ? int16_t(0) : record.plotFlag;
-    return wrDxfInt16(output, 290, plot) && wrDxfField(output, fields, record, 370) &&
-           wrDxfField(output, fields, record, 390);
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const StyleRecord& record, int32_t number) {
-    const auto fields = dxfStyleFields();
-    return recordStart(drawing, output, "STYLE", "TextStyle", record, number, fields) &&
-           wrDxfFields(output, fields, record, {40, 41, 50, 71, 42, 3, 4});
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LinetypeRecord& record, int32_t number) {
-    const auto fields = dxfLinetypeFields();
-    if (!recordStart(drawing, output, "LTYPE", "Linetype", record, number, fields)) return 0;
-    if (!wrDxfFields(output, fields, record, {3, 72, 73, 40})) return 0;
-    const int dashes = std::clamp<int>(record.dashCount, 0, kMaxLinetypeDashes);
-    for (int i = 0; i < dashes; ++i) {
-        const LinetypeDash& dash = record.dashes[size_t(i)];
-        if (!wrDxfDouble(output, 49, dash.length)) return 0;
-        if (!fromR13(output)) continue;
-        if (!wrDxfInt16(output, 74, dash.complexFlags)) return 0;
-        if (dash.complexFlags == 0) continue;
-        if (!wrDxfInt16(output, 75, dash.shapeNumber) || !wrDxfHandle(output, 340, dash.style) ||
-            !wrDxfDouble(output, 46, dash.scale) || !wrDxfAngle(output, 50, dash.rotation) ||
-            !wrDxfDouble(output, 44, dash.offset.x) || !wrDxfDouble(output, 45, dash.offset.y)) {
-            return 0;
-        }
-        if (dash.complexFlags & 2) {
-            std::string text;
-            if (dash.textPosition < record.textArea.size()) {
-                text = record.textArea.c_str() + dash.textPosition;
-            }
-            if (!wrDxfString(output, 9, text)) return 0;
-        }
-    }
-    return 1;
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const ViewRecord& record, int32_t number) {
-    const auto fields = dxfViewFields();
-    if (!recordStart(drawing, output, "VIEW", "View", record, number, fields)) return 0;
-    if (!wrDxfFields(output, fields, record, {40, 10, 20, 41, 11, 21, 31})) return 0;
-    if (output.versionIndex >= kVersionAC1006 && !wrDxfFields(output, fields, record, {12, 22, 32, 42, 43, 44, 50, 71}))
-        return 0;
-    if (!is2000(output)) return 1;
-    if (!wrDxfFields(output, fields, record, {281, 72}) || !ucsGroups(output, record.ucs)) return 0;
-    if (!record.hasUcs) return 1;
-    return wrDxfFields(output, fields, record, {79, 146, 345, 346});
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const UcsRecord& record, int32_t number) {
-    const auto fields = dxfUcsFields();
-    if (!recordStart(drawing, output, "UCS", "UCS", record, number, fields)) return 0;
-    if (!wrDxfPoint3dFull(output, 10, record.origin) || !wrDxfPoint3dFull(output, 11, record.xAxis) ||
-        !wrDxfPoint3dFull(output, 12, record.yAxis)) {
-        return 0;
-    }
-    if (!is2000(output)) return 1;
-    if (!wrDxfFields(output, fields, record, {79, 146})) return 0;
-    if (record.orthographicType == 0) return 1;
-    return wrDxfFields(output, fields, record, {346, 71}) && wrDxfPoint3dFull(output, 13, record.orthographicOrigin);
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const VportRecord& record, int32_t number) {
-    const auto fields = dxfVportFields();
-    if (!recordStart(drawing, output, "VPORT", "Viewport", record, number, fields)) return 0;
-    if (!wrDxfFields(output, fields, record,
-                     {10, 20, 11, 21, 12, 22, 13, 23, 14, 24, 15, 25, 16, 26, 36, 17, 27, 37, 40, 41, 42, 43, 44, 50,
-                      51, 71, 72, 73, 74, 75, 76, 77, 78})) {
-        return 0;
-    }
-    if (!is2000(output)) return 1;
-    return wrDxfFields(output, fields, record, {281, 65}) && ucsGroups(output, record.ucs) &&
-           wrDxfFields(output, fields, record, {345, 346, 79, 146});
-}
-
-int DxfTableRecord(const Drawing&, OutputContext& output, const AppIdRecord& record, int32_t) {
-    if (!wrDxfString(output, 0, "APPID")) return 0;
-    if (fromR13(output) && !DxfTableRecordHead(output, record, 5, "RegApp")) return 0;
-    return wrDxfString(output, 2, record.name) && wrDxfInt16(output, 70, record.flags);
-}
-
-int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, int32_t number) {
-    const auto fields = dxfDimStyleFields();
-    const int16_t version = output.versionIndex;
-    if (!wrDxfString(output, 0, "DIMSTYLE")) return 0;
-    if (fromR13(output) && !DxfTableRecordHead(output, record, 105, "DimStyle")) return 0;
-    if (!symbolName(drawing, output, record.name, number) || !wrDxfFields(output, fields, record, {70, 3, 4}))
-        return 0;
-    if (version < kVersionAC1015) {
-        const Handle arrows[3] = {record.dimblk, record.dimblk1, record.dimblk2};
-        for (int i = 0; i < 3; ++i) {
-            if (arrows[i].isNull()) continue;
-            const BlockNode* block = dbLookupBlock(drawing, arrows[i]);
-            if (!wrDxfString(output, 5 + i, block ? block->record.name : std::string())) return 0;
-        }
-    }
-    if (!wrDxfFields(output, fields, record, {40, 41, 42, 43, 44, 45, 46, 47, 48, 71, 72, 73, 74, 75, 76, 77, 78}))
-        return 0;
-    if (version >= kVersionAC1015 && !wrDxfField(output, fields, record, 79)) return 0;
-    if (!wrDxfFields(output, fields, record, {140, 141, 142, 143, 144, 145, 146, 147})) return 0;
-    if (version >= kVersionAC1015 && !wrDxfField(output, fields, record, 148)) return 0;
-    if (!wrDxfFields(output, fields, record, {170, 171, 172, 173, 174, 175, 176, 177, 178})) return 0;
-    if (version >= kVersionAC1015 && !wrDxfField(output, fields, record, 179)) return 0;
-    if (version < kVersionAC1012) return 1;
-    if (version < kVersionAC1015 && !wrDxfField(output, fields, record, 270)) return 0;
-    if (!wrDxfFields(output, fields, record, {271, 272, 273, 274, 275})) return 0;
-    if (version >= kVersionAC1015 && !wrDxfFields(output, fields, record, {276, 277, 278, 279})) return 0;
-    if (!wrDxfFields(output, fields, record, {280, 281, 282, 283, 284, 285, 286})) return 0;
-    // The fit setting: 287 before 2000, 289 after DIMUPT from then on.
-    if (version < kVersionAC1015 && !wrDxfField(output, fields, record, 287)) return 0;
-    if (!wrDxfField(output, fields, record, 288)) return 0;
-    if (version >= kVersionAC1015 && !wrDxfField(output, fields, record, 289)) return 0;
-    if (!wrDxfField(output, fields, record, 340)) return 0;
-    if (version >= kVersionAC1015 && !wrDxfFields(output, fields, record, {341, 342, 343, 344, 371, 372})) return 0;
-    return 1;
-}
+DXF_TABLE_RECORD(LayerRecord, "LAYER", dxfLayerDescription)
+DXF_TABLE_RECORD(LinetypeRecord, "LTYPE", dxfLinetypeDescription)
+DXF_TABLE_RECORD(StyleRecord, "STYLE", dxfStyleDescription)
+DXF_TABLE_RECORD(ViewRecord, "VIEW", dxfViewDescription)
+DXF_TABLE_RECORD(UcsRecord, "UCS", dxfUcsDescription)
+DXF_TABLE_RECORD(VportRecord, "VPORT", dxfVportDescription)
+DXF_TABLE_RECORD(AppIdRecord, "APPID", dxfAppIdDescription)
+DXF_TABLE_RECORD(DimStyleRecord, "DIMSTYLE", dxfDimStyleDescription, 105)
 
 int DxfBlockRecordRecord(const Drawing& drawing, OutputContext& output, const BlockRecord& record,
                          std::string_view name, int32_t number) {
-    if (!wrDxfString(output, 0, "BLOCK_RECORD") || !DxfTableRecordHead(output, record, 5, "Block")) return 0;
-    if (!wrDxfSymbolName(drawing, output, 2, name, number, wrSymbolNameLimit())) return 0;
-    if (!is2000(output)) return 1;
-    if (!wrDxfHandle(output, 340, record.layout)) return 0;
     // The references of the block's inserts are not written: every load rebuilds them from the
     // INSERT entities, in the order it meets them, so they would make a save depend on the load.
-    return !record.preview || wrDxfBinaryChunks(output, 310, record.preview.bytes(), 127);
+    return RecordWriter(drawing, output, name, number).write("BLOCK_RECORD", record, dxfBlockRecordDescription());
 }
 
 } // namespace tracemill

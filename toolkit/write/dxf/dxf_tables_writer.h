@@ -15,7 +15,9 @@ namespace tracemill {
 int DxfTableHead(OutputContext& output, std::string_view name, Handle tableHandle, int32_t count);
 int DxfTableEnd(OutputContext& output);
 
-// The record writers; `number` is the record's number in its table (for converted names).
+// A record of a table: 0 and the table's name, from R13 on its common part, the groups of its
+// description and its extended data; `number` is the record's number in its table (for
+// converted names). A text style keeps its place when its extended data names no application.
 int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LayerRecord& record, int32_t number);
 int DxfTableRecord(const Drawing& drawing, OutputContext& output, const LinetypeRecord& record, int32_t number);
 int DxfTableRecord(const Drawing& drawing, OutputContext& output, const StyleRecord& record, int32_t number);
@@ -27,10 +29,5 @@ int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyle
 // A block record under the name the file gives it.
 int DxfBlockRecordRecord(const Drawing& drawing, OutputContext& output, const BlockRecord& record,
                          std::string_view name, int32_t number);
-
-// From R13 on: the common part (the handle under 5, or 105), 100 "AcDbSymbolTableRecord"
-// and 100 "AcDb<subclass>TableRecord".
-int DxfTableRecordHead(OutputContext& output, const TableRecordCommon& record, int handleCode,
-                       std::string_view subclass);
 
 } // namespace tracemill

@@ -799,7 +799,7 @@ struct TableCase {
 };
 
 template <class Record>
-auto recordFromDescription(std::span<const DxfField<Record>> (*fields)(), void (*init)(Record&),
+auto recordFromDescription(const DxfDescription<Record>& (*fields)(), void (*init)(Record&),
                            RecordList<StoredRecord<Record>> Drawing::*list,
                            void (*finish)(Drawing*, Record&, Rng&) = nullptr) {
     return [=](Drawing* drawing, Rng& rng) {
@@ -840,16 +840,16 @@ void dimStyleReferences(Drawing* drawing, DimStyleRecord& record, Rng& rng) {
 
 const TableCase kTableCases[] = {
     {"LTYPE", kVersionAC1002,
-     recordFromDescription(dxfLinetypeFields, dbInitLinetypeRecord, &Drawing::linetypes, linetypeDashes)},
+     recordFromDescription(dxfLinetypeDescription, dbInitLinetypeRecord, &Drawing::linetypes, linetypeDashes)},
     {"LAYER", kVersionAC1002,
-     recordFromDescription(dxfLayerFields, initLayer, &Drawing::layers, layerLinetype)},
-    {"STYLE", kVersionAC1002, recordFromDescription(dxfStyleFields, dbInitStyleRecord, &Drawing::styles)},
-    {"VIEW", kVersionAC1002, recordFromDescription(dxfViewFields, dbInitViewRecord, &Drawing::views)},
-    {"VPORT", kVersionAC1006, recordFromDescription(dxfVportFields, dbInitVportRecord, &Drawing::vports)},
-    {"UCS", kVersionAC1006, recordFromDescription(dxfUcsFields, dbInitUcsRecord, &Drawing::ucss)},
-    {"APPID", kVersionAC1009, recordFromDescription(dxfAppIdFields, dbInitAppIdRecord, &Drawing::appIds)},
+     recordFromDescription(dxfLayerDescription, initLayer, &Drawing::layers, layerLinetype)},
+    {"STYLE", kVersionAC1002, recordFromDescription(dxfStyleDescription, dbInitStyleRecord, &Drawing::styles)},
+    {"VIEW", kVersionAC1002, recordFromDescription(dxfViewDescription, dbInitViewRecord, &Drawing::views)},
+    {"VPORT", kVersionAC1006, recordFromDescription(dxfVportDescription, dbInitVportRecord, &Drawing::vports)},
+    {"UCS", kVersionAC1006, recordFromDescription(dxfUcsDescription, dbInitUcsRecord, &Drawing::ucss)},
+    {"APPID", kVersionAC1009, recordFromDescription(dxfAppIdDescription, dbInitAppIdRecord, &Drawing::appIds)},
     {"DIMSTYLE", kVersionAC1009,
-     recordFromDescription(dxfDimStyleFields, initDimStyle, &Drawing::dimStyles, dimStyleReferences)},
+     recordFromDescription(dxfDimStyleDescription, initDimStyle, &Drawing::dimStyles, dimStyleReferences)},
 };
 
 using DxfTableAgreementTest = AgreementTest<TableCase>;
