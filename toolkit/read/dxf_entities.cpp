@@ -24,38 +24,15 @@
 namespace tracemill {
 namespace {
 
-struct FixedName {
-    std::string_view name;
-    uint16_t type;
-};
-
-constexpr FixedName kFixedNames[] = {
-    {"LINE", kEntityLine},       {"POINT", kEntityPoint},
-    {"CIRCLE", kEntityCircle},   {"SHAPE", kEntityShape},
-    {"ELLIPSE", kEntityEllipse}, {"SPLINE", kEntitySpline},
-    {"TEXT", kEntityText},       {"ARC", kEntityArc},
-    {"TRACE", kEntityTrace},     {"REGION", kEntityRegion},
-    {"SOLID", kEntitySolid},     {"BLOCK", kEntityBlock},
-    {"ENDBLK", kEntityEndBlock}, {"INSERT", kEntityInsert},
-    {"ATTDEF", kEntityAttributeDefinition},
-    {"ATTRIB", kEntityAttribute}, {"SEQEND", kEntitySequenceEnd},
-    {"POLYLINE", kEntityPolyline}, {"VERTEX", kEntityVertex},
-    {"3DLINE", kEntityLine},     {"3DFACE", kEntityFace3d},
-    {"DIMENSION", kEntityDimension}, {"VIEWPORT", kEntityViewport},
-    {"3DSOLID", kEntitySolid3d}, {"RAY", kEntityRay},
-    {"XLINE", kEntityXline},     {"MTEXT", kEntityMtext},
-    {"LEADER", kEntityLeader},   {"TOLERANCE", kEntityTolerance},
-    {"MLINE", kEntityMline},     {"BODY", kEntityBody},
-};
-
-
 // The kind of a (0, name) group: a fixed entity, a proxy, or a class of the drawing.
 DxfEntityKind kindOf(Drawing& drawing, DxfLoadState& state, const std::string& name) {
     auto found = state.entityKinds.find(name);
     if (found != state.entityKinds.end()) return found->second;
     DxfEntityKind kind;
-    for (const FixedName& fixed : kFixedNames) {
-        if (fixed.name == name) kind = {DxfEntityKind::Fixed, fixed.type};
+    // The fixed kinds by their names; a 3DLINE is read as a LINE.
+    for (uint16_t type = kEntityLine; type <= kEntityBody && kind.reader == DxfEntityKind::Unknown; ++type) {
+        if (dbEntityTypeName(type) != name) continue;
+        kind = {DxfEntityKind::Fixed, type == kEntityLine3d ? uint16_t(kEntityLine) : type};
     }
     if (kind.reader == DxfEntityKind::Unknown && (name == "ACAD_PROXY_ENTITY" || name == "ACAD_ZOMBIE_ENTITY")) {
         kind = {DxfEntityKind::Proxy, kEntityOfClassData};

@@ -14,6 +14,10 @@ namespace {
 #define DXF_THICKNESS dxfWrittenBy<R>(DxfEntryKind::Thickness, 39).from(kVersionAC1012)
 #define DXF_EXTRUSION dxfWrittenBy<R>(DxfEntryKind::Extrusion, 210).from(kVersionAC1006).omitZero()
 #define DXF_NORMAL dxfWrittenBy<R>(DxfEntryKind::Extrusion, 210)
+// The four corners of a SOLID, TRACE or 3DFACE, their z written as `zRule` says.
+#define DXF_CORNERS(zRule)                                                                          \
+    DXF_POINT(10, r.corners[0]).zRule(), DXF_POINT(11, r.corners[1]).zRule(),                       \
+        DXF_POINT(12, r.corners[2]).zRule(), DXF_POINT(13, r.corners[3]).zRule()
 
 // Whether the record's member `Member` has every bit of `Set` and none of `Clear`.
 template <auto Member, int Set, int Clear = 0, class R>
@@ -21,83 +25,12 @@ constexpr bool flagged(const R& r, int16_t) {
     return (int(r.*Member) & Set) == Set && (int(r.*Member) & Clear) == 0;
 }
 
-namespace line {
-using R = LineBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbLine"),          DXF_THICKNESS, DXF_POINT(10, r.start).raisedZ(),
-    DXF_POINT(11, r.end).raisedZ(), DXF_EXTRUSION,
-};
-// A 3DLINE (of a DWG file before R13) keeps the z it has.
-constexpr DxfField<R> kFields3d[] = {
-    DXF_MARKER("AcDbLine"),
-    DXF_POINT(10, r.start).givenZ(),
-    DXF_POINT(11, r.end).givenZ(),
-    DXF_EXTRUSION,
-};
-} // namespace line
+// A list part of plain elements of one entry.
+template <class R>
+constexpr DxfField<R> kPlainReal[] = {DXF_REAL(40, r)};
 
-namespace point {
-using R = PointBody;
-constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbPoint"), DXF_POINT(10, r.point).raisedZ(), DXF_THICKNESS,
-                                   DXF_EXTRUSION, DXF_ANGLE(50, r.xAxisAngle).omitZero()};
-} // namespace point
-
-namespace circle {
-using R = CircleBody;
-constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ(),
-                                   DXF_REAL(40, r.radius), DXF_EXTRUSION};
-} // namespace circle
-
-// Before R13 the extrusion follows the angles, from R13 on the circle's part.
-namespace arc {
-using R = ArcBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbCircle"),      DXF_THICKNESS,      DXF_POINT(10, r.centre).raisedZ(),
-    DXF_REAL(40, r.radius),        DXF_EXTRUSION.from(kVersionAC1012), DXF_MARKER("AcDbArc"),
-    DXF_ANGLE(50, r.startAngle),   DXF_ANGLE(51, r.endAngle),          DXF_EXTRUSION.until(kVersionAC1009),
-};
-} // namespace arc
-
-namespace shape {
-using R = ShapeBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbShape"),
-    DXF_THICKNESS,
-    DXF_POINT(10, r.insertion).raisedZ(),
-    DXF_REAL(40, r.size),
-    DXF_TEXT(2, r.name).naming(DxfReference::Shape),
-    DXF_ANGLE(50, r.rotation).omitZero(),
-    DXF_REAL(41, r.widthFactor).omitOne(),
-    DXF_ANGLE(51, r.obliqueAngle).omitZero(),
-    DXF_EXTRUSION,
-};
-} // namespace shape
-
-namespace ellipse {
-using R = EllipseBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbEllipse"), DXF_POINT(10, r.centre).givenZ(), dxfFull(DXF_POINT(11, r.majorAxis)), DXF_NORMAL,
-    DXF_REAL(40, r.axisRatio), dxfFull(DXF_REAL(41, r.startParameter)), dxfFull(DXF_REAL(42, r.endParameter)),
-};
-} // namespace ellipse
-
-namespace infinite {
-using R = InfiniteLineBody;
-constexpr DxfField<R> kRayFields[] = {DXF_MARKER("AcDbRay"), DXF_POINT(10, r.basePoint).givenZ(),
-                                      dxfFull(DXF_POINT(11, r.direction))};
-constexpr DxfField<R> kXlineFields[] = {DXF_MARKER("AcDbXline"), DXF_POINT(10, r.basePoint).givenZ(),
-                                        dxfFull(DXF_POINT(11, r.direction))};
-} // namespace infinite
-
-// The knots (count 72), the control points with their weights (73) and the fit points (74);
-// their counts stand before the tolerances, the elements after the tangents. A tolerance is
-// written with its list only.
 namespace spline {
 using R = SplineBody;
-namespace knot {
-using R = double;
-constexpr DxfField<R> kFields[] = {DXF_REAL(40, r)};
-} // namespace knot
 namespace fit {
 using R = Point3;
 constexpr DxfField<R> kFields[] = {DXF_POINT(11, r)};
@@ -137,27 +70,10 @@ struct ControlPoints {
     static constexpr uint16_t kCodes[] = {10, 20, 30, 41};
 };
 
-constexpr DxfList<R> kKnots = DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), knot::kFields, 72>::kList;
+constexpr DxfList<R> kKnots = DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), kPlainReal<double>, 72>::kList;
 constexpr DxfList<R> kControlPoints{ControlPoints::size, ControlPoints::store, ControlPoints::load,
                                     ControlPoints::kCodes, 73, false, 0, DXF_VIEW(r.data.controlPoints, r.data.weights)};
 constexpr DxfList<R> kFitPoints = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.data.fitPoints), fit::kFields, 74>::kList;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbSpline"),
-    DXF_NORMAL,
-    DXF_SHORT(70, r.flags),
-    DXF_SHORT(71, r.degree),
-    dxfListEntry(kKnots, DxfEntryKind::ListCount),
-    dxfListEntry(kControlPoints, DxfEntryKind::ListCount),
-    dxfListEntry(kFitPoints, DxfEntryKind::ListCount),
-    DXF_REAL(42, r.knotTolerance).when([](const R& r, int16_t) { return !r.data.knots.empty(); }),
-    DXF_REAL(43, r.controlTolerance).when([](const R& r, int16_t) { return !r.data.controlPoints.empty(); }),
-    DXF_REAL(44, r.fitTolerance).when([](const R& r, int16_t) { return !r.data.fitPoints.empty(); }),
-    DXF_POINT(12, r.startTangent).omitZero(),
-    DXF_POINT(13, r.endTangent).omitZero(),
-    dxfListEntry(kKnots, DxfEntryKind::ListElements),
-    dxfListEntry(kControlPoints, DxfEntryKind::ListElements),
-    dxfListEntry(kFitPoints, DxfEntryKind::ListElements),
-};
 } // namespace spline
 
 // TEXT, ATTRIB and ATTDEF: the groups after the text that the three share. The alignment point
@@ -187,13 +103,6 @@ constexpr std::array<DxfField<R>, 5> kTextHead = {DXF_MARKER("AcDbText"), DXF_TH
                                                   DXF_POINT(10, r.insertion).raisedZ(), DXF_REAL(40, r.height),
                                                   DXF_TEXT(1, r.text).escapedText()};
 
-namespace text {
-using R = TextBody;
-constexpr auto kFields = dxfJoinFields(
-    kTextHead<R>, kTextTail<R>,
-    std::array{DXF_MARKER("AcDbText"), DXF_BYTE(73, r.verticalAlign).omitZero().from(kVersionAC1009)});
-} // namespace text
-
 // An attribute's own groups follow the shared ones from R13 on, under a marker of their own,
 // and stand before them in files before R13; its vertical alignment (74) ends it from "AC1009".
 template <class R, size_t N>
@@ -203,102 +112,11 @@ constexpr auto attributeFields(std::string_view marker, std::array<DxfField<R>, 
                          std::array{DXF_BYTE(74, r.verticalAlign).omitZero().from(kVersionAC1009)});
 }
 
-namespace attrib {
-using R = AttributeBody;
-constexpr auto kFields = attributeFields<R>(
-    "AcDbAttribute", std::array{DXF_TEXT(2, r.tag), DXF_BYTE(70, r.flags), DXF_SHORT(73, r.fieldLength).omitZero()});
-} // namespace attrib
-
-namespace attdef {
-using R = AttributeDefinitionBody;
-constexpr auto kFields = attributeFields<R>("AcDbAttributeDefinition",
-                                            std::array{DXF_TEXT(3, r.prompt).escapedText(), DXF_TEXT(2, r.tag),
-                                                       DXF_BYTE(70, r.flags), DXF_SHORT(73, r.fieldLength).omitZero()});
-} // namespace attdef
-
-// The four corners of a SOLID, TRACE or 3DFACE, their z written as `zRule` says.
-#define DXF_CORNERS(zRule)                                                                          \
-    DXF_POINT(10, r.corners[0]).zRule(), DXF_POINT(11, r.corners[1]).zRule(),                       \
-        DXF_POINT(12, r.corners[2]).zRule(), DXF_POINT(13, r.corners[3]).zRule()
-
-namespace solid {
-using R = SolidBody;
-constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbTrace"), DXF_CORNERS(raisedZ), DXF_THICKNESS, DXF_EXTRUSION};
-} // namespace solid
-
-namespace face {
-using R = FaceBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbFace"),
-    DXF_CORNERS(givenZ),
-    DXF_MEMBER(70, r.invisibleEdges, r.invisibleEdges = g.shortValue, g.shortValue = int16_t(r.invisibleEdges & 0xFF))
-        .omitZero()
-        .from(kVersionAC1006),
-};
-} // namespace face
-
-// The BLOCK entity is written from the block the writer is in (its hook); the reader takes
-// these fields.
-namespace blockbegin {
-using R = BlockBeginBody;
-constexpr DxfField<R> kFields[] = {DXF_TEXT(1, r.xrefPath).readOnly(), DXF_TEXT(2, r.name).readOnly(),
-                                   DXF_POINT(10, r.basePoint).readOnly(), DXF_MARKER("AcDbBlockBegin"), DXF_HOOK(2)};
-} // namespace blockbegin
-
 // An array (more than one column or row) is a MINSERT: its counts and spacings follow.
-namespace insert {
-using R = InsertBody;
-constexpr bool isArray(const R& r, int16_t) { return r.columnCount > 1 || r.rowCount > 1; }
-constexpr bool single(const R& r, int16_t version) { return !isArray(r, version); }
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbMInsertBlock").when(isArray),
-    DXF_MARKER("AcDbBlockReference").when(single),
-    DXF_MEMBER(66, r.attributesFollow, r.attributesFollow = g.shortValue, g.shortValue = r.attributesFollow ? 1 : 0)
-        .omitZero(),
-    DXF_NAMED(2, r.block, Block),
-    DXF_POINT(10, r.insertion).raisedZ(),
-    DXF_REAL(41, r.scale.x).omitOne(),
-    DXF_REAL(42, r.scale.y).omitOne(),
-    DXF_REAL(43, r.scale.z).omitOne().from(kVersionAC1012),
-    DXF_ANGLE(50, r.rotation).omitZero(),
-    DXF_REAL(43, r.scale.z).omitOne().until(kVersionAC1009),
-    DXF_SHORT(70, r.columnCount).when(isArray),
-    DXF_SHORT(71, r.rowCount).when(isArray),
-    DXF_REAL(44, r.columnSpacing).omitZero().when(isArray),
-    DXF_REAL(45, r.rowSpacing).omitZero().when(isArray),
-    DXF_EXTRUSION,
-};
-} // namespace insert
+constexpr bool isArray(const InsertBody& r, int16_t) { return r.columnCount > 1 || r.rowCount > 1; }
+constexpr bool isSingle(const InsertBody& r, int16_t version) { return !isArray(r, version); }
 
-// The marker by the kind of polyline; the elevation as the z of a point at 0, 0 from "AC1006".
-namespace polyline {
-using R = PolylineBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbPolygonMesh").when(flagged<&R::flags, 16>),
-    DXF_MARKER("AcDbPolyFaceMesh").when(flagged<&R::flags, 64, 16>),
-    DXF_MARKER("AcDb3dPolyline").when(flagged<&R::flags, 8, 80>),
-    DXF_MARKER("AcDb2dPolyline").when(flagged<&R::flags, 0, 88>),
-    DXF_WRITE(66, g.shortValue = 1),
-    DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
-                [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3, "elevation",
-                DXF_VIEW(r.elevation)}
-        .from(kVersionAC1006),
-    DXF_THICKNESS,
-    DXF_SHORT(70, r.flags).omitZero(),
-    DXF_REAL(40, r.defaultStartWidth).omitZero(),
-    DXF_REAL(41, r.defaultEndWidth).omitZero(),
-    DXF_EXTRUSION,
-    DXF_SHORT(71, r.meshM).omitZero().from(kVersionAC1006),
-    DXF_SHORT(72, r.meshN).omitZero().from(kVersionAC1006),
-    DXF_SHORT(73, r.densityM).omitZero().from(kVersionAC1006),
-    DXF_SHORT(74, r.densityN).omitZero().from(kVersionAC1006),
-    DXF_SHORT(75, r.curveType).omitZero().from(kVersionAC1006),
-};
-} // namespace polyline
-
-// A vertex of a polyface's faces (a face record) lists the indexes of its vertices (71-74,
-// counted as they come) from "AC1009" on, in place of its extrusion; any other vertex is marked
-// by the kind of its polyline.
+// A vertex of a polyface's faces (a face record) or of a polyline of a kind (its flags).
 namespace vertex {
 using R = VertexBody;
 constexpr bool faceRecord(const R& r, int16_t) { return r.faceVertexCount > 0; }
@@ -308,203 +126,37 @@ constexpr bool ofPolyline(const R& r, int16_t version) {
 }
 template <int Index>
 constexpr bool hasFaceVertex(const R& r, int16_t) { return r.faceVertexCount > Index; }
+} // namespace vertex
+// A face vertex index (71-74), counted as it comes, from "AC1009" on.
 #define DXF_FACE_VERTEX(code, index)                                                                        \
     DXF_ENTRY(code, r.faceVertices[index], r.faceVertices[index] = g.shortValue; ++r.faceVertexCount,       \
               DXF_LOAD(g.shortValue = r.faceVertices[index]), DXF_VIEW(r.faceVertices[index], r.faceVertexCount)) \
         .from(kVersionAC1009)                                                                               \
-        .when(hasFaceVertex<index>)
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbFaceRecord").when(faceRecord),
-    DXF_MARKER("AcDbVertex").when(ofPolyline<0, 0>),
-    DXF_MARKER("AcDb3dPolylineVertex").when(ofPolyline<32, 0>),
-    DXF_MARKER("AcDbPolyFaceMeshVertex").when(ofPolyline<192, 32>),
-    DXF_MARKER("AcDbPolygonMeshVertex").when(ofPolyline<64, 160>),
-    DXF_MARKER("AcDb2dVertex").when(ofPolyline<0, 96>),
-    DXF_POINT(10, r.point).raisedZ(),
-    DXF_ENTRY(40, r.startWidth, r.startWidth = g.real; r.hasStartWidth = 1, DXF_LOAD(g.real = r.startWidth),
-              DXF_VIEW(r.startWidth, r.hasStartWidth))
-        .when([](const R& r, int16_t) { return r.hasStartWidth != 0; }),
-    DXF_ENTRY(41, r.endWidth, r.endWidth = g.real; r.hasEndWidth = 1, DXF_LOAD(g.real = r.endWidth),
-              DXF_VIEW(r.endWidth, r.hasEndWidth))
-        .when([](const R& r, int16_t) { return r.hasEndWidth != 0; }),
-    DXF_REAL(42, r.bulge).omitZero(),
-    DXF_BYTE(70, r.flags).omitZero(),
-    DXF_ANGLE(50, r.tangentDirection).omitZero(),
-    DXF_FACE_VERTEX(71, 0),
-    DXF_FACE_VERTEX(72, 1),
-    DXF_FACE_VERTEX(73, 2),
-    DXF_FACE_VERTEX(74, 3),
-    DXF_EXTRUSION.when([](const R& r, int16_t version) { return version < kVersionAC1009 || !faceRecord(r, version); }),
-};
-#undef DXF_FACE_VERTEX
-} // namespace vertex
+        .when(vertex::hasFaceVertex<index>)
 
-// A dimension: its block, points and texts, then, by its type (the low bits of its flags), the
-// points that type has. R13 files put the directions before the texts and mark the type's part;
-// older files give the directions after the type's points. A clone insertion point (12) given
-// marks the dimension.
-namespace dimension {
-using R = DimensionBody;
+// A dimension of a type (the low bits of its flags).
 template <int... Types>
-constexpr bool ofType(const R& r, int16_t) {
+constexpr bool ofType(const DimensionBody& r, int16_t) {
     return ((r.typeFlags % 8 == Types) || ...);
 }
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbDimension"),
-    DXF_NAMED(2, r.block, Block),
-    DXF_POINT(10, r.definitionPoint).raisedZ(),
-    DXF_POINT2(11, r.textMidpoint),
-    DXF_FIELD_RW(31, r.textMidpoint.z = g.real, g.real = r.textMidpoint.z).from(kVersionAC1006),
-    DxfField<R>{12,
-                [](R& r, const DxfGroup& g) {
-                    dxfAxis(r.cloneInsertionPoint, g.code - 12) = g.real;
-                    r.hasCloneInsertion = 1;
-                },
-                [](const R& r, DxfGroup& g) { g.real = dxfAxis(r.cloneInsertionPoint, g.code - 12); }, 3,
-                "cloneInsertionPoint", DXF_VIEW(r.cloneInsertionPoint, r.hasCloneInsertion)}
-        .raisedZ()
-        .when([](const R& r, int16_t) { return r.hasCloneInsertion != 0; }),
-    DXF_BYTE(70, r.typeFlags).omitZero(),
-    DXF_SHORT(71, r.attachment).from(kVersionAC1015),
-    DXF_SHORT(72, r.lineSpacingStyle).from(kVersionAC1015),
-    DXF_REAL(41, r.lineSpacingFactor).from(kVersionAC1015),
-    DXF_REAL(42, r.actualMeasurement).from(kVersionAC1015),
-    DXF_ANGLE(51, r.horizontalDirection).omitZero().from(kVersionAC1012),
-    DXF_EXTRUSION.from(kVersionAC1012),
-    DXF_ANGLE(52, r.extensionLineRotation).omitZero().from(kVersionAC1012),
-    DXF_ANGLE(53, r.textRotation).omitZero().from(kVersionAC1012),
-    DXF_ANGLE(54, r.insertionRotation).omitZero().from(kVersionAC1012),
-    DXF_TEXT(1, r.userText).escapedText().omitZero(),
-    DXF_NAMED(3, r.dimensionStyle, DimStyle).omitZero().from(kVersionAC1012),
-    DXF_MARKER("AcDbAlignedDimension").when(ofType<0, 1, 7>),
-    DXF_MARKER("AcDb2LineAngularDimension").when(ofType<2>),
-    DXF_MARKER("AcDbDiametricDimension").when(ofType<3>),
-    DXF_MARKER("AcDbRadialDimension").when(ofType<4>),
-    DXF_MARKER("AcDb3PointAngularDimension").when(ofType<5>),
-    DXF_MARKER("AcDbOrdinateDimension").when(ofType<6>),
-    DXF_POINT(13, r.point13).raisedZ().when(ofType<0, 1, 2, 5, 6>),
-    DXF_POINT(14, r.point14).raisedZ().when(ofType<0, 1, 2, 5, 6>),
-    DXF_POINT(15, r.point15).raisedZ().when(ofType<2, 3, 4, 5>),
-    DXF_POINT(16, r.point16).raisedZ().when(ofType<2>),
-    DXF_REAL(40, r.leaderLength).when(ofType<3, 4>),
-    DXF_ANGLE(50, r.rotation).omitZero(),
-    DXF_MARKER("AcDbRotatedDimension").when(ofType<0>),
-    DXF_ANGLE(52, r.extensionLineRotation).omitZero().in(kVersionAC1009, kVersionAC1009),
-    DXF_ANGLE(53, r.textRotation).omitZero().in(kVersionAC1009, kVersionAC1009),
-    DXF_ANGLE(51, r.horizontalDirection).omitZero().in(kVersionAC1006, kVersionAC1009),
-    DXF_EXTRUSION.until(kVersionAC1009),
-    DXF_NAMED(3, r.dimensionStyle, DimStyle).omitZero().in(kVersionAC1009, kVersionAC1009),
-};
-} // namespace dimension
 
-// A viewport's status leads its part before R13 and follows its size from R13 on. Before 2000
-// its settings are the "ACAD" "MVIEW" extended data (a hook); from 2000 on its own groups.
 namespace viewport {
-using R = ViewportBody;
 namespace layer {
 using R = Handle;
 constexpr DxfField<R> kFields[] = {DXF_HANDLE(341, r)};
 } // namespace layer
+using R = ViewportBody;
 using FrozenLayers = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.frozenLayers), layer::kFields>;
-constexpr auto kFields = dxfJoinFields(
-    std::array{
-        DXF_MARKER("AcDbViewport"),
-        DXF_SHORT(68, r.status).until(kVersionAC1009),
-        DXF_POINT(10, r.centre).raisedZ(),
-        DXF_REAL(40, r.width),
-        DXF_REAL(41, r.height),
-        DXF_SHORT(68, r.status).from(kVersionAC1012),
-        DXF_SHORT(69, r.id),
-        DXF_HOOK(1001).until(kVersionAC1014),
-    },
-    dxfWithin(kVersionAC1015, kVersionAC1015,
-           std::array{
-               DXF_POINT2(12, r.viewCentre),        DXF_POINT2(13, r.snapBase),       DXF_POINT2(14, r.snapSpacing),
-               DXF_POINT2(15, r.gridSpacing),       DXF_POINT(16, r.viewDirection),   DXF_POINT(17, r.viewTarget),
-               DXF_REAL(42, r.lensLength),          DXF_REAL(43, r.frontClip),        DXF_REAL(44, r.backClip),
-               DXF_REAL(45, r.viewHeight),          DXF_ANGLE(50, r.snapAngle),       DXF_ANGLE(51, r.twistAngle),
-               DXF_SHORT(72, r.circleZoom),         DXF_LIST(FrozenLayers::kList),    DXF_LONG(90, r.statusFlags),
-               DXF_HANDLE(340, r.clipBoundary),     DXF_TEXT(1, r.styleSheet),        DXF_BYTE(281, r.renderMode),
-               DXF_SHORT(71, r.ucsPerViewport),     DXF_SHORT(74, r.ucsAtOrigin),     dxfFull(DXF_POINT(110, r.ucsOrigin)),
-               dxfFull(DXF_POINT(111, r.ucsXAxis)), dxfFull(DXF_POINT(112, r.ucsYAxis)), DXF_HANDLE(345, r.namedUcs),
-               DXF_HANDLE(346, r.baseUcs),          DXF_SHORT(79, r.ucsOrthographicType), DXF_REAL(146, r.ucsElevation),
-           }));
 } // namespace viewport
 
-// REGION, 3DSOLID and BODY (from R13 on): the modeler's version, the SAT text (a hook).
-namespace acis {
-using R = AcisBody;
-constexpr DxfField<R> kFields[] = {DXF_MARKER("AcDbModelerGeometry"), DXF_WRITE(70, g.shortValue = 1), DXF_HOOK(1),
-                                   DXF_EXTRUSION};
-} // namespace acis
-
-// The text comes in pieces (3, then the last as 1; the writer's hook cuts it); the rotation
-// angle stands for the x direction when a file gives no direction; the extents are groups the
-// format marks as read only.
-namespace mtext {
-using R = MtextBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbMText"),
-    DXF_POINT(10, r.insertion).raisedZ(),
-    DXF_REAL(40, r.textHeight),
-    DXF_REAL(41, r.referenceWidth),
-    DXF_BYTE(71, r.attachment),
-    DXF_BYTE(72, r.drawingDirection),
-    DXF_ENTRY(1, r.text, r.text.append(g.text), nullptr, DXF_VIEW(r.text)).hook(),
-    DXF_FIELD(3, r.text.append(g.text)),
-    DXF_NAMED(7, r.style, TextStyle).omitZero(),
-    DXF_EXTRUSION,
-    DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
-    DXF_SHORT(73, r.lineSpacingStyle).from(kVersionAC1015),
-    DXF_REAL(44, r.lineSpacingFactor).from(kVersionAC1015),
-    DXF_REAL(42, r.extentsWidth).readOnly(),
-    DXF_REAL(43, r.extentsHeight).readOnly(),
-    DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0})),
-};
-} // namespace mtext
-
-// The vertices (count 76): with a hook line the file lists the hook's end before the last
-// vertex, and counts it (the writer's hook adds it, the reader drops it).
 namespace leader {
-using R = LeaderBody;
 namespace vertex {
 using R = Point3;
 constexpr DxfField<R> kFields[] = {DXF_POINT(10, r)};
 } // namespace vertex
+using R = LeaderBody;
 using Vertices = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.points), vertex::kFields, 76>;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbLeader"),
-    DXF_NAMED(3, r.dimensionStyle, DimStyle),
-    DXF_BYTE(71, r.arrowheadOn).when([](const R& r, int16_t) { return r.arrowheadOn != 1; }),
-    DXF_BYTE(72, r.pathType).omitZero(),
-    DXF_SHORT(73, r.annotationType),
-    DXF_BYTE(74, r.hookLineOnXDirection),
-    DXF_BYTE(75, r.hookLine),
-    DXF_REAL(40, r.textHeight),
-    DXF_REAL(41, r.textWidth).omitZero(),
-    DXF_LIST(Vertices::kList).hook(),
-    DXF_SHORT(77, r.byBlockColour),
-    DXF_HANDLE(340, r.annotation).omitZero(),
-    DXF_POINT(211, r.horizontalDirection).omitZero(),
-    DXF_POINT(212, r.blockOffset).omitZero(),
-    DXF_POINT(213, r.annotationOffset).omitZero(),
-    DXF_EXTRUSION,
-};
 } // namespace leader
-
-// The text is written without its line ends; the text height is a field of the DWG record only.
-namespace tolerance {
-using R = ToleranceBody;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbFcf"),
-    DXF_NAMED(3, r.dimensionStyle, DimStyle),
-    DXF_POINT(10, r.insertion).raisedZ(),
-    DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')),
-    DXF_EXTRUSION,
-    DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
-    DXF_REAL(40, r.textHeight).readOnly(),
-};
-} // namespace tolerance
 
 namespace mline {
 using R = MlineBody;
@@ -536,34 +188,19 @@ constexpr DxfField<R> kFields[] = {
 constexpr DxfList<MlineVertex> kVertexLists[] = {Parameters::kList};
 constexpr std::span<const DxfList<MlineVertex>> vertexLists() { return kVertexLists; }
 using Vertices = DxfListOf<R, MlineVertex, DXF_LIST_MEMBER(r.vertices), vertex::kFields, 72, nullptr, vertexLists>;
-// The style by name (2) and by handle (340); the vertices' count before the lines', the
-// vertices at the end.
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbMline"),
-    DXF_NAMED(2, r.style, MlineStyle),
-    DXF_HANDLE(340, r.style),
-    DXF_REAL(40, r.scale),
-    DXF_BYTE(70, r.justification),
-    DXF_SHORT(71, r.flags),
-    dxfListEntry(Vertices::kList, DxfEntryKind::ListCount),
-    DXF_BYTE(73, r.lineCount),
-    dxfFull(DXF_POINT(10, r.basePoint)),
-    DXF_EXTRUSION,
-    dxfListEntry(Vertices::kList, DxfEntryKind::ListElements),
-};
 } // namespace mline
 
-// An IMAGE and a WIPEOUT: the proxy graphics first (a hook), then the image's groups; a wipeout
-// names no image definition nor reactor.
 namespace image {
-using R = RasterImageBody;
 namespace clip {
 using R = Point2;
 constexpr DxfField<R> kFields[] = {DXF_POINT2(14, r)};
 } // namespace clip
+using R = RasterImageBody;
 using ClipVertices = DxfListOf<R, Point2, DXF_LIST_MEMBER(r.clipVertices), clip::kFields, 91>;
+// An IMAGE and a WIPEOUT: the proxy graphics first (a hook), then the image's groups; a wipeout
+// names no image definition nor reactor.
 template <bool Wipeout>
-constexpr DxfField<R> kFields[] = {
+constexpr auto kFields = std::array{
     DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
     DXF_MARKER(Wipeout ? "AcDbWipeout" : "AcDbRasterImage"),
     DXF_LONG(90, r.classVersion),
@@ -584,11 +221,9 @@ constexpr DxfField<R> kFields[] = {
 };
 } // namespace image
 
-// The polyline's flags: 1 closed, 128 the linetype continuous over the vertices; a constant
-// width not 0 marks the polyline. The vertices' widths are written when the polyline has
-// widths, a bulge when it has bulges and is not 0.
+// The vertices' widths are written when the polyline has widths, a bulge when it has bulges
+// and is not 0.
 namespace lwpolyline {
-using R = LwpolylineBody;
 namespace vertex {
 using R = LwpolylineVertex;
 constexpr DxfField<R> kFields[] = {
@@ -598,35 +233,19 @@ constexpr DxfField<R> kFields[] = {
     DXF_REAL(42, r.bulge),
 };
 } // namespace vertex
+using R = LwpolylineBody;
 constexpr bool written(const R& r, const LwpolylineVertex& v, uint16_t code) {
     if (code == 40 || code == 41) return (r.flags & kLwpolylineHasWidths) != 0;
     if (code == 42) return (r.flags & kLwpolylineHasBulges) && v.bulge != 0.0;
     return true;
 }
 using Vertices = DxfListOf<R, LwpolylineVertex, DXF_LIST_MEMBER(r.vertices), vertex::kFields, 90, written>;
-constexpr DxfField<R> kFields[] = {
-    DXF_MARKER("AcDbPolyline"),
-    dxfListEntry(Vertices::kList, DxfEntryKind::ListCount),
-    DXF_MEMBER(70, r.flags,
-               r.flags |= (g.shortValue & 1 ? kLwpolylineClosed : 0) |
-                          (g.shortValue & 128 ? kLwpolylineContinuousLinetype : 0),
-               g.shortValue = int16_t((r.flags & kLwpolylineClosed ? 1 : 0) |
-                                      (r.flags & kLwpolylineContinuousLinetype ? 128 : 0))),
-    DXF_MEMBER(43, r.constantWidth, r.constantWidth = g.real; if (g.real != 0.0) r.flags |= kLwpolylineConstantWidth,
-               g.real = r.constantWidth)
-        .omitZero(),
-    DXF_REAL(38, r.elevation).omitZero(),
-    DXF_THICKNESS,
-    dxfListEntry(Vertices::kList, DxfEntryKind::ListElements),
-    DXF_EXTRUSION,
-};
 } // namespace lwpolyline
 
-// HATCH: its fields and three lists. A boundary path is a polyline path (flag 2: whether it
-// has bulges, closed, vertices) or a chain of edges, each edge's layout chosen by its kind (72);
-// then the objects the path was made from. Points and most reals are written with 16 decimals,
-// angles at the precision setting. A solid fill has no pattern; the pixel size is written when a
-// path needs it.
+// HATCH: a boundary path is a polyline path (flag 2: whether it has bulges, closed, vertices)
+// or a chain of edges, each edge's layout chosen by its kind (72); then the objects the path
+// was made from. Points and most reals are written with 16 decimals, angles at the precision
+// setting.
 namespace hatch {
 using R = HatchBody;
 namespace real {
@@ -758,7 +377,329 @@ using Seeds = DxfListOf<R, Point2, DxfMember<&R::seedPoints>, seed::kFields, 98>
 constexpr DxfList<R> kPaths = dxfInSequence(Paths::kList);
 constexpr DxfList<R> kSeeds = dxfInSequence(Seeds::kList);
 constexpr bool patterned(const R& r, int16_t) { return !r.solidFill; }
-constexpr DxfField<R> kFields[] = {
+constexpr bool pixelSized(const R& r, int16_t) {
+    return std::ranges::any_of(r.paths, [](const HatchPath& p) { return (p.flags & kHatchPathNeedsPixelSize) != 0; });
+}
+} // namespace hatch
+
+} // namespace
+
+DXF_DESCRIBE(dxfLineDescription, LineBody, std::array{
+    DXF_MARKER("AcDbLine"), DXF_THICKNESS, DXF_POINT(10, r.start).raisedZ(), DXF_POINT(11, r.end).raisedZ(),
+    DXF_EXTRUSION,
+})
+// A 3DLINE (of a DWG file before R13) keeps the z it has.
+DXF_DESCRIBE(dxfLine3dDescription, LineBody, std::array{
+    DXF_MARKER("AcDbLine"), DXF_POINT(10, r.start).givenZ(), DXF_POINT(11, r.end).givenZ(), DXF_EXTRUSION,
+})
+DXF_DESCRIBE(dxfPointDescription, PointBody, std::array{
+    DXF_MARKER("AcDbPoint"), DXF_POINT(10, r.point).raisedZ(), DXF_THICKNESS, DXF_EXTRUSION,
+    DXF_ANGLE(50, r.xAxisAngle).omitZero(),
+})
+DXF_DESCRIBE(dxfCircleDescription, CircleBody, std::array{
+    DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ(), DXF_REAL(40, r.radius),
+    DXF_EXTRUSION,
+})
+// Before R13 the extrusion follows the angles, from R13 on the circle's part.
+DXF_DESCRIBE(dxfArcDescription, ArcBody, std::array{
+    DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ(), DXF_REAL(40, r.radius),
+    DXF_EXTRUSION.from(kVersionAC1012), DXF_MARKER("AcDbArc"), DXF_ANGLE(50, r.startAngle),
+    DXF_ANGLE(51, r.endAngle), DXF_EXTRUSION.until(kVersionAC1009),
+})
+DXF_DESCRIBE(dxfShapeDescription, ShapeBody, std::array{
+    DXF_MARKER("AcDbShape"),
+    DXF_THICKNESS,
+    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_REAL(40, r.size),
+    DXF_TEXT(2, r.name).naming(DxfReference::Shape),
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_REAL(41, r.widthFactor).omitOne(),
+    DXF_ANGLE(51, r.obliqueAngle).omitZero(),
+    DXF_EXTRUSION,
+})
+DXF_DESCRIBE(dxfSolidDescription, SolidBody, std::array{
+    DXF_MARKER("AcDbTrace"), DXF_CORNERS(raisedZ), DXF_THICKNESS, DXF_EXTRUSION,
+})
+DXF_DESCRIBE(dxfFaceDescription, FaceBody, std::array{
+    DXF_MARKER("AcDbFace"),
+    DXF_CORNERS(givenZ),
+    DXF_MEMBER(70, r.invisibleEdges, r.invisibleEdges = g.shortValue, g.shortValue = int16_t(r.invisibleEdges & 0xFF))
+        .omitZero()
+        .from(kVersionAC1006),
+})
+DXF_DESCRIBE(dxfEllipseDescription, EllipseBody, std::array{
+    DXF_MARKER("AcDbEllipse"), DXF_POINT(10, r.centre).givenZ(), dxfFull(DXF_POINT(11, r.majorAxis)), DXF_NORMAL,
+    DXF_REAL(40, r.axisRatio), dxfFull(DXF_REAL(41, r.startParameter)), dxfFull(DXF_REAL(42, r.endParameter)),
+})
+DXF_DESCRIBE(dxfRayDescription, InfiniteLineBody, std::array{
+    DXF_MARKER("AcDbRay"), DXF_POINT(10, r.basePoint).givenZ(), dxfFull(DXF_POINT(11, r.direction)),
+})
+DXF_DESCRIBE(dxfXlineDescription, InfiniteLineBody, std::array{
+    DXF_MARKER("AcDbXline"), DXF_POINT(10, r.basePoint).givenZ(), dxfFull(DXF_POINT(11, r.direction)),
+})
+// The knots (count 72), the control points with their weights (73) and the fit points (74);
+// their counts stand before the tolerances, the elements after the tangents. A tolerance is
+// written with its list only.
+DXF_DESCRIBE(dxfSplineDescription, SplineBody, std::array{
+    DXF_MARKER("AcDbSpline"),
+    DXF_NORMAL,
+    DXF_SHORT(70, r.flags),
+    DXF_SHORT(71, r.degree),
+    dxfListEntry(spline::kKnots, DxfEntryKind::ListCount),
+    dxfListEntry(spline::kControlPoints, DxfEntryKind::ListCount),
+    dxfListEntry(spline::kFitPoints, DxfEntryKind::ListCount),
+    DXF_REAL(42, r.knotTolerance).when([](const R& r, int16_t) { return !r.data.knots.empty(); }),
+    DXF_REAL(43, r.controlTolerance).when([](const R& r, int16_t) { return !r.data.controlPoints.empty(); }),
+    DXF_REAL(44, r.fitTolerance).when([](const R& r, int16_t) { return !r.data.fitPoints.empty(); }),
+    DXF_POINT(12, r.startTangent).omitZero(),
+    DXF_POINT(13, r.endTangent).omitZero(),
+    dxfListEntry(spline::kKnots, DxfEntryKind::ListElements),
+    dxfListEntry(spline::kControlPoints, DxfEntryKind::ListElements),
+    dxfListEntry(spline::kFitPoints, DxfEntryKind::ListElements),
+})
+DXF_DESCRIBE(dxfTextDescription, TextBody, dxfJoinFields(
+    kTextHead<R>, kTextTail<R>,
+    std::array{DXF_MARKER("AcDbText"), DXF_BYTE(73, r.verticalAlign).omitZero().from(kVersionAC1009)}))
+DXF_DESCRIBE(dxfAttributeDescription, AttributeBody, attributeFields<R>(
+    "AcDbAttribute", std::array{DXF_TEXT(2, r.tag), DXF_BYTE(70, r.flags), DXF_SHORT(73, r.fieldLength).omitZero()}))
+DXF_DESCRIBE(dxfAttributeDefinitionDescription, AttributeDefinitionBody, attributeFields<R>(
+    "AcDbAttributeDefinition", std::array{DXF_TEXT(3, r.prompt).escapedText(), DXF_TEXT(2, r.tag),
+                                          DXF_BYTE(70, r.flags), DXF_SHORT(73, r.fieldLength).omitZero()}))
+// The BLOCK entity is written from the block the writer is in (its hook); the reader takes
+// these fields.
+DXF_DESCRIBE(dxfBlockBeginDescription, BlockBeginBody, std::array{
+    DXF_TEXT(1, r.xrefPath).readOnly(), DXF_TEXT(2, r.name).readOnly(), DXF_POINT(10, r.basePoint).readOnly(),
+    DXF_MARKER("AcDbBlockBegin"), DXF_HOOK(2),
+})
+DXF_DESCRIBE(dxfInsertDescription, InsertBody, std::array{
+    DXF_MARKER("AcDbMInsertBlock").when(isArray),
+    DXF_MARKER("AcDbBlockReference").when(isSingle),
+    DXF_MEMBER(66, r.attributesFollow, r.attributesFollow = g.shortValue, g.shortValue = r.attributesFollow ? 1 : 0)
+        .omitZero(),
+    DXF_NAMED(2, r.block, Block),
+    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_REAL(41, r.scale.x).omitOne(),
+    DXF_REAL(42, r.scale.y).omitOne(),
+    DXF_REAL(43, r.scale.z).omitOne().from(kVersionAC1012),
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_REAL(43, r.scale.z).omitOne().until(kVersionAC1009),
+    DXF_SHORT(70, r.columnCount).when(isArray),
+    DXF_SHORT(71, r.rowCount).when(isArray),
+    DXF_REAL(44, r.columnSpacing).omitZero().when(isArray),
+    DXF_REAL(45, r.rowSpacing).omitZero().when(isArray),
+    DXF_EXTRUSION,
+})
+// The marker by the kind of polyline; the elevation as the z of a point at 0, 0 from "AC1006".
+DXF_DESCRIBE(dxfPolylineDescription, PolylineBody, std::array{
+    DXF_MARKER("AcDbPolygonMesh").when(flagged<&R::flags, 16>),
+    DXF_MARKER("AcDbPolyFaceMesh").when(flagged<&R::flags, 64, 16>),
+    DXF_MARKER("AcDb3dPolyline").when(flagged<&R::flags, 8, 80>),
+    DXF_MARKER("AcDb2dPolyline").when(flagged<&R::flags, 0, 88>),
+    DXF_WRITE(66, g.shortValue = 1),
+    DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
+                [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3, "elevation",
+                DXF_VIEW(r.elevation)}
+        .from(kVersionAC1006),
+    DXF_THICKNESS,
+    DXF_SHORT(70, r.flags).omitZero(),
+    DXF_REAL(40, r.defaultStartWidth).omitZero(),
+    DXF_REAL(41, r.defaultEndWidth).omitZero(),
+    DXF_EXTRUSION,
+    DXF_SHORT(71, r.meshM).omitZero().from(kVersionAC1006),
+    DXF_SHORT(72, r.meshN).omitZero().from(kVersionAC1006),
+    DXF_SHORT(73, r.densityM).omitZero().from(kVersionAC1006),
+    DXF_SHORT(74, r.densityN).omitZero().from(kVersionAC1006),
+    DXF_SHORT(75, r.curveType).omitZero().from(kVersionAC1006),
+})
+// A face record lists the indexes of its vertices from "AC1009" on, in place of its extrusion;
+// any other vertex is marked by the kind of its polyline.
+DXF_DESCRIBE(dxfVertexDescription, VertexBody, std::array{
+    DXF_MARKER("AcDbFaceRecord").when(vertex::faceRecord),
+    DXF_MARKER("AcDbVertex").when(vertex::ofPolyline<0, 0>),
+    DXF_MARKER("AcDb3dPolylineVertex").when(vertex::ofPolyline<32, 0>),
+    DXF_MARKER("AcDbPolyFaceMeshVertex").when(vertex::ofPolyline<192, 32>),
+    DXF_MARKER("AcDbPolygonMeshVertex").when(vertex::ofPolyline<64, 160>),
+    DXF_MARKER("AcDb2dVertex").when(vertex::ofPolyline<0, 96>),
+    DXF_POINT(10, r.point).raisedZ(),
+    DXF_ENTRY(40, r.startWidth, r.startWidth = g.real; r.hasStartWidth = 1, DXF_LOAD(g.real = r.startWidth),
+              DXF_VIEW(r.startWidth, r.hasStartWidth))
+        .when([](const R& r, int16_t) { return r.hasStartWidth != 0; }),
+    DXF_ENTRY(41, r.endWidth, r.endWidth = g.real; r.hasEndWidth = 1, DXF_LOAD(g.real = r.endWidth),
+              DXF_VIEW(r.endWidth, r.hasEndWidth))
+        .when([](const R& r, int16_t) { return r.hasEndWidth != 0; }),
+    DXF_REAL(42, r.bulge).omitZero(),
+    DXF_BYTE(70, r.flags).omitZero(),
+    DXF_ANGLE(50, r.tangentDirection).omitZero(),
+    DXF_FACE_VERTEX(71, 0),
+    DXF_FACE_VERTEX(72, 1),
+    DXF_FACE_VERTEX(73, 2),
+    DXF_FACE_VERTEX(74, 3),
+    DXF_EXTRUSION.when([](const R& r, int16_t version) { return version < kVersionAC1009 || !vertex::faceRecord(r, version); }),
+})
+// A dimension: its block, points and texts, then the points its type has. R13 files put the
+// directions before the texts and mark the type's part; older files give the directions after
+// the type's points. A clone insertion point (12) given marks the dimension.
+DXF_DESCRIBE(dxfDimensionDescription, DimensionBody, std::array{
+    DXF_MARKER("AcDbDimension"),
+    DXF_NAMED(2, r.block, Block),
+    DXF_POINT(10, r.definitionPoint).raisedZ(),
+    DXF_POINT2(11, r.textMidpoint),
+    DXF_FIELD_RW(31, r.textMidpoint.z = g.real, g.real = r.textMidpoint.z).from(kVersionAC1006),
+    DxfField<R>{12,
+                [](R& r, const DxfGroup& g) {
+                    dxfAxis(r.cloneInsertionPoint, g.code - 12) = g.real;
+                    r.hasCloneInsertion = 1;
+                },
+                [](const R& r, DxfGroup& g) { g.real = dxfAxis(r.cloneInsertionPoint, g.code - 12); }, 3,
+                "cloneInsertionPoint", DXF_VIEW(r.cloneInsertionPoint, r.hasCloneInsertion)}
+        .raisedZ()
+        .when([](const R& r, int16_t) { return r.hasCloneInsertion != 0; }),
+    DXF_BYTE(70, r.typeFlags).omitZero(),
+    DXF_SHORT(71, r.attachment).from(kVersionAC1015),
+    DXF_SHORT(72, r.lineSpacingStyle).from(kVersionAC1015),
+    DXF_REAL(41, r.lineSpacingFactor).from(kVersionAC1015),
+    DXF_REAL(42, r.actualMeasurement).from(kVersionAC1015),
+    DXF_ANGLE(51, r.horizontalDirection).omitZero().from(kVersionAC1012),
+    DXF_EXTRUSION.from(kVersionAC1012),
+    DXF_ANGLE(52, r.extensionLineRotation).omitZero().from(kVersionAC1012),
+    DXF_ANGLE(53, r.textRotation).omitZero().from(kVersionAC1012),
+    DXF_ANGLE(54, r.insertionRotation).omitZero().from(kVersionAC1012),
+    DXF_TEXT(1, r.userText).escapedText().omitZero(),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle).omitZero().from(kVersionAC1012),
+    DXF_MARKER("AcDbAlignedDimension").when(ofType<0, 1, 7>),
+    DXF_MARKER("AcDb2LineAngularDimension").when(ofType<2>),
+    DXF_MARKER("AcDbDiametricDimension").when(ofType<3>),
+    DXF_MARKER("AcDbRadialDimension").when(ofType<4>),
+    DXF_MARKER("AcDb3PointAngularDimension").when(ofType<5>),
+    DXF_MARKER("AcDbOrdinateDimension").when(ofType<6>),
+    DXF_POINT(13, r.point13).raisedZ().when(ofType<0, 1, 2, 5, 6>),
+    DXF_POINT(14, r.point14).raisedZ().when(ofType<0, 1, 2, 5, 6>),
+    DXF_POINT(15, r.point15).raisedZ().when(ofType<2, 3, 4, 5>),
+    DXF_POINT(16, r.point16).raisedZ().when(ofType<2>),
+    DXF_REAL(40, r.leaderLength).when(ofType<3, 4>),
+    DXF_ANGLE(50, r.rotation).omitZero(),
+    DXF_MARKER("AcDbRotatedDimension").when(ofType<0>),
+    DXF_ANGLE(52, r.extensionLineRotation).omitZero().in(kVersionAC1009, kVersionAC1009),
+    DXF_ANGLE(53, r.textRotation).omitZero().in(kVersionAC1009, kVersionAC1009),
+    DXF_ANGLE(51, r.horizontalDirection).omitZero().in(kVersionAC1006, kVersionAC1009),
+    DXF_EXTRUSION.until(kVersionAC1009),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle).omitZero().in(kVersionAC1009, kVersionAC1009),
+})
+// A viewport's status leads its part before R13 and follows its size from R13 on. Before 2000
+// its settings are the "ACAD" "MVIEW" extended data (a hook); from 2000 on its own groups.
+DXF_DESCRIBE(dxfViewportDescription, ViewportBody, dxfJoinFields(
+    std::array{
+        DXF_MARKER("AcDbViewport"),
+        DXF_SHORT(68, r.status).until(kVersionAC1009),
+        DXF_POINT(10, r.centre).raisedZ(),
+        DXF_REAL(40, r.width),
+        DXF_REAL(41, r.height),
+        DXF_SHORT(68, r.status).from(kVersionAC1012),
+        DXF_SHORT(69, r.id),
+        DXF_HOOK(1001).until(kVersionAC1014),
+    },
+    dxfWithin(kVersionAC1015, kVersionAC1015,
+              std::array{
+                  DXF_POINT2(12, r.viewCentre),        DXF_POINT2(13, r.snapBase),       DXF_POINT2(14, r.snapSpacing),
+                  DXF_POINT2(15, r.gridSpacing),       DXF_POINT(16, r.viewDirection),   DXF_POINT(17, r.viewTarget),
+                  DXF_REAL(42, r.lensLength),          DXF_REAL(43, r.frontClip),        DXF_REAL(44, r.backClip),
+                  DXF_REAL(45, r.viewHeight),          DXF_ANGLE(50, r.snapAngle),       DXF_ANGLE(51, r.twistAngle),
+                  DXF_SHORT(72, r.circleZoom),         DXF_LIST(viewport::FrozenLayers::kList), DXF_LONG(90, r.statusFlags),
+                  DXF_HANDLE(340, r.clipBoundary),     DXF_TEXT(1, r.styleSheet),        DXF_BYTE(281, r.renderMode),
+                  DXF_SHORT(71, r.ucsPerViewport),     DXF_SHORT(74, r.ucsAtOrigin),     dxfFull(DXF_POINT(110, r.ucsOrigin)),
+                  dxfFull(DXF_POINT(111, r.ucsXAxis)), dxfFull(DXF_POINT(112, r.ucsYAxis)), DXF_HANDLE(345, r.namedUcs),
+                  DXF_HANDLE(346, r.baseUcs),          DXF_SHORT(79, r.ucsOrthographicType), DXF_REAL(146, r.ucsElevation),
+              })))
+// REGION, 3DSOLID and BODY (from R13 on): the modeler's version, the SAT text (a hook).
+DXF_DESCRIBE(dxfAcisDescription, AcisBody, std::array{
+    DXF_MARKER("AcDbModelerGeometry"), DXF_WRITE(70, g.shortValue = 1), DXF_HOOK(1), DXF_EXTRUSION,
+})
+// The text comes in pieces (3, then the last as 1; the writer's hook cuts it); the rotation
+// angle stands for the x direction when a file gives no direction; the extents are groups the
+// format marks as read only.
+DXF_DESCRIBE(dxfMtextDescription, MtextBody, std::array{
+    DXF_MARKER("AcDbMText"),
+    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_REAL(40, r.textHeight),
+    DXF_REAL(41, r.referenceWidth),
+    DXF_BYTE(71, r.attachment),
+    DXF_BYTE(72, r.drawingDirection),
+    DXF_ENTRY(1, r.text, r.text.append(g.text), nullptr, DXF_VIEW(r.text)).hook(),
+    DXF_FIELD(3, r.text.append(g.text)),
+    DXF_NAMED(7, r.style, TextStyle).omitZero(),
+    DXF_EXTRUSION,
+    DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
+    DXF_SHORT(73, r.lineSpacingStyle).from(kVersionAC1015),
+    DXF_REAL(44, r.lineSpacingFactor).from(kVersionAC1015),
+    DXF_REAL(42, r.extentsWidth).readOnly(),
+    DXF_REAL(43, r.extentsHeight).readOnly(),
+    DXF_FIELD(50, r.xDirection = (Point3{std::cos(dxfAngle(g)), std::sin(dxfAngle(g)), 0.0})),
+})
+// The vertices (count 76): with a hook line the file lists the hook's end before the last
+// vertex, and counts it (the writer's hook adds it, the reader drops it).
+DXF_DESCRIBE(dxfLeaderDescription, LeaderBody, std::array{
+    DXF_MARKER("AcDbLeader"),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle),
+    DXF_BYTE(71, r.arrowheadOn).when([](const R& r, int16_t) { return r.arrowheadOn != 1; }),
+    DXF_BYTE(72, r.pathType).omitZero(),
+    DXF_SHORT(73, r.annotationType),
+    DXF_BYTE(74, r.hookLineOnXDirection),
+    DXF_BYTE(75, r.hookLine),
+    DXF_REAL(40, r.textHeight),
+    DXF_REAL(41, r.textWidth).omitZero(),
+    DXF_LIST(leader::Vertices::kList).hook(),
+    DXF_SHORT(77, r.byBlockColour),
+    DXF_HANDLE(340, r.annotation).omitZero(),
+    DXF_POINT(211, r.horizontalDirection).omitZero(),
+    DXF_POINT(212, r.blockOffset).omitZero(),
+    DXF_POINT(213, r.annotationOffset).omitZero(),
+    DXF_EXTRUSION,
+})
+// The text is written without its line ends; the text height is a field of the DWG record only.
+DXF_DESCRIBE(dxfToleranceDescription, ToleranceBody, std::array{
+    DXF_MARKER("AcDbFcf"),
+    DXF_NAMED(3, r.dimensionStyle, DimStyle),
+    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')),
+    DXF_EXTRUSION,
+    DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
+    DXF_REAL(40, r.textHeight).readOnly(),
+})
+// The style by name (2) and by handle (340); the vertices' count before the lines', the
+// vertices at the end.
+DXF_DESCRIBE(dxfMlineDescription, MlineBody, std::array{
+    DXF_MARKER("AcDbMline"),
+    DXF_NAMED(2, r.style, MlineStyle),
+    DXF_HANDLE(340, r.style),
+    DXF_REAL(40, r.scale),
+    DXF_BYTE(70, r.justification),
+    DXF_SHORT(71, r.flags),
+    dxfListEntry(mline::Vertices::kList, DxfEntryKind::ListCount),
+    DXF_BYTE(73, r.lineCount),
+    dxfFull(DXF_POINT(10, r.basePoint)),
+    DXF_EXTRUSION,
+    dxfListEntry(mline::Vertices::kList, DxfEntryKind::ListElements),
+})
+// The polyline's flags: 1 closed, 128 the linetype continuous over the vertices; a constant
+// width not 0 marks the polyline.
+DXF_DESCRIBE(dxfLwpolylineDescription, LwpolylineBody, std::array{
+    DXF_MARKER("AcDbPolyline"),
+    dxfListEntry(lwpolyline::Vertices::kList, DxfEntryKind::ListCount),
+    DXF_MEMBER(70, r.flags,
+               r.flags |= (g.shortValue & 1 ? kLwpolylineClosed : 0) |
+                          (g.shortValue & 128 ? kLwpolylineContinuousLinetype : 0),
+               g.shortValue = int16_t((r.flags & kLwpolylineClosed ? 1 : 0) |
+                                      (r.flags & kLwpolylineContinuousLinetype ? 128 : 0))),
+    DXF_MEMBER(43, r.constantWidth, r.constantWidth = g.real; if (g.real != 0.0) r.flags |= kLwpolylineConstantWidth,
+               g.real = r.constantWidth)
+        .omitZero(),
+    DXF_REAL(38, r.elevation).omitZero(),
+    DXF_THICKNESS,
+    dxfListEntry(lwpolyline::Vertices::kList, DxfEntryKind::ListElements),
+    DXF_EXTRUSION,
+})
+// A solid fill has no pattern; the pixel size is written when a path needs it.
+DXF_DESCRIBE(dxfHatchDescription, HatchBody, std::array{
     DXF_MARKER("AcDbHatch"),
     // The elevation point: only its z is kept.
     dxfFull(DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
@@ -768,25 +709,21 @@ constexpr DxfField<R> kFields[] = {
     DXF_TEXT(2, r.patternName),
     DXF_SHORT(70, r.solidFill),
     DXF_SHORT(71, r.associative),
-    DXF_LIST(kPaths),
+    DXF_LIST(hatch::kPaths),
     DXF_SHORT(75, r.style),
     DXF_SHORT(76, r.patternType),
-    DXF_ANGLE(52, r.patternAngle).when(patterned),
-    dxfFull(DXF_REAL(41, r.patternScale)).when(patterned),
-    DXF_SHORT(77, r.patternDouble).when(patterned),
-    DXF_LIST(PatternLines::kList).when(patterned),
-    dxfFull(DXF_REAL(47, r.pixelSize)).when([](const R& r, int16_t) {
-        return std::ranges::any_of(r.paths, [](const HatchPath& p) { return (p.flags & kHatchPathNeedsPixelSize) != 0; });
-    }),
-    DXF_LIST(kSeeds),
-};
-} // namespace hatch
-
+    DXF_ANGLE(52, r.patternAngle).when(hatch::patterned),
+    dxfFull(DXF_REAL(41, r.patternScale)).when(hatch::patterned),
+    DXF_SHORT(77, r.patternDouble).when(hatch::patterned),
+    DXF_LIST(hatch::PatternLines::kList).when(hatch::patterned),
+    dxfFull(DXF_REAL(47, r.pixelSize)).when(hatch::pixelSized),
+    DXF_LIST(hatch::kSeeds),
+})
+DXF_DESCRIBE(dxfImageDescription, RasterImageBody, image::kFields<false>)
+DXF_DESCRIBE(dxfWipeoutDescription, RasterImageBody, image::kFields<true>)
 // The OLE object's data: its size (90), its bytes in chunks (a hook), then "OLE"; the OLE type
 // (71) and tile mode (72) keep the values the drawing holds.
-namespace ole {
-using R = Ole2FrameBody;
-constexpr DxfField<R> kFields[] = {
+DXF_DESCRIBE(dxfOle2FrameDescription, Ole2FrameBody, std::array{
     DXF_MARKER("AcDbOle2Frame"),
     DXF_SHORT(70, r.oleVersion),
     DXF_POINT(10, r.upperLeft).givenZ(),
@@ -795,13 +732,9 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(72, r.mode),
     DXF_ENTRY(90, r.data, (void)r, nullptr, DXF_VIEW(r.data)).hook(),
     DXF_WRITE(1, g.text = "OLE"),
-};
-} // namespace ole
-
+})
 // The contents (1) follow the flags, so that an RTEXT keeps its text.
-namespace rtext {
-using R = RtextBody;
-constexpr DxfField<R> kFields[] = {
+DXF_DESCRIBE(dxfRtextDescription, RtextBody, std::array{
     DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
     DXF_MARKER("RText"),
     DXF_POINT(10, r.insertion),
@@ -811,12 +744,8 @@ constexpr DxfField<R> kFields[] = {
     DXF_NAMED(7, r.style, TextStyle),
     DXF_SHORT(70, r.flags),
     DXF_TEXT(1, r.contents).escapedText(),
-};
-} // namespace rtext
-
-namespace arctext {
-using R = ArcAlignedTextBody;
-constexpr DxfField<R> kFields[] = {
+})
+DXF_DESCRIBE(dxfArcAlignedTextDescription, ArcAlignedTextBody, std::array{
     DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
     DXF_MARKER("AcDbArcAlignedText"),
     DXF_TEXT(1, r.text),
@@ -847,44 +776,7 @@ constexpr DxfField<R> kFields[] = {
     DXF_NORMAL,
     DXF_SHORT(280, r.settings[10]),
     DXF_HANDLE(330, r.arc),
-};
-} // namespace arctext
-
-} // namespace
-
-DXF_DEFINE_DESCRIPTION(dxfLineDescription, LineBody, line::kFields)
-DXF_DEFINE_DESCRIPTION(dxfLine3dDescription, LineBody, line::kFields3d)
-DXF_DEFINE_DESCRIPTION(dxfPointDescription, PointBody, point::kFields)
-DXF_DEFINE_DESCRIPTION(dxfCircleDescription, CircleBody, circle::kFields)
-DXF_DEFINE_DESCRIPTION(dxfArcDescription, ArcBody, arc::kFields)
-DXF_DEFINE_DESCRIPTION(dxfShapeDescription, ShapeBody, shape::kFields)
-DXF_DEFINE_DESCRIPTION(dxfSolidDescription, SolidBody, solid::kFields)
-DXF_DEFINE_DESCRIPTION(dxfFaceDescription, FaceBody, face::kFields)
-DXF_DEFINE_DESCRIPTION(dxfTextDescription, TextBody, text::kFields)
-DXF_DEFINE_DESCRIPTION(dxfAttributeDescription, AttributeBody, attrib::kFields)
-DXF_DEFINE_DESCRIPTION(dxfAttributeDefinitionDescription, AttributeDefinitionBody, attdef::kFields)
-DXF_DEFINE_DESCRIPTION(dxfBlockBeginDescription, BlockBeginBody, blockbegin::kFields)
-DXF_DEFINE_DESCRIPTION(dxfInsertDescription, InsertBody, insert::kFields)
-DXF_DEFINE_DESCRIPTION(dxfPolylineDescription, PolylineBody, polyline::kFields)
-DXF_DEFINE_DESCRIPTION(dxfVertexDescription, VertexBody, vertex::kFields)
-DXF_DEFINE_DESCRIPTION(dxfDimensionDescription, DimensionBody, dimension::kFields)
-DXF_DEFINE_DESCRIPTION(dxfViewportDescription, ViewportBody, viewport::kFields)
-DXF_DEFINE_DESCRIPTION(dxfAcisDescription, AcisBody, acis::kFields)
-DXF_DEFINE_DESCRIPTION(dxfRayDescription, InfiniteLineBody, infinite::kRayFields)
-DXF_DEFINE_DESCRIPTION(dxfXlineDescription, InfiniteLineBody, infinite::kXlineFields)
-DXF_DEFINE_DESCRIPTION(dxfEllipseDescription, EllipseBody, ellipse::kFields)
-DXF_DEFINE_DESCRIPTION(dxfSplineDescription, SplineBody, spline::kFields)
-DXF_DEFINE_DESCRIPTION(dxfMtextDescription, MtextBody, mtext::kFields)
-DXF_DEFINE_DESCRIPTION(dxfLeaderDescription, LeaderBody, leader::kFields)
-DXF_DEFINE_DESCRIPTION(dxfToleranceDescription, ToleranceBody, tolerance::kFields)
-DXF_DEFINE_DESCRIPTION(dxfMlineDescription, MlineBody, mline::kFields)
-DXF_DEFINE_DESCRIPTION(dxfLwpolylineDescription, LwpolylineBody, lwpolyline::kFields)
-DXF_DEFINE_DESCRIPTION(dxfHatchDescription, HatchBody, hatch::kFields)
-DXF_DEFINE_DESCRIPTION(dxfImageDescription, RasterImageBody, image::kFields<false>)
-DXF_DEFINE_DESCRIPTION(dxfWipeoutDescription, RasterImageBody, image::kFields<true>)
-DXF_DEFINE_DESCRIPTION(dxfOle2FrameDescription, Ole2FrameBody, ole::kFields)
-DXF_DEFINE_DESCRIPTION(dxfRtextDescription, RtextBody, rtext::kFields)
-DXF_DEFINE_DESCRIPTION(dxfArcAlignedTextDescription, ArcAlignedTextBody, arctext::kFields)
+})
 
 std::span<const DxfField<HatchPath>> dxfHatchPathFields() { return hatch::path::kPolylinePathFields; }
 std::span<const DxfField<HatchPolylineVertex>> dxfHatchVertexFields() { return hatch::path::vertex::kFields; }

@@ -773,9 +773,11 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
          .hook())
 // The description of `entries`, an array of the record R's entries of static storage.
 #define DXF_DESCRIPTION(entries) ::tracemill::DxfDescribed<R, entries>::kDescription
-// Defines `function`, the accessor of the description of `entries` (entries of `Record`).
-#define DXF_DEFINE_DESCRIPTION(function, Record, entries)                                          \
+// Defines `function`, the accessor of the description of a record `Record` whose entries, in
+// file order, are the expression that follows (an array of its entries, a join of several).
+#define DXF_DESCRIBE(function, Record, ...)                                                        \
     const ::tracemill::DxfDescription<Record>& function() {                                        \
         using R = Record;                                                                          \
-        return DXF_DESCRIPTION(entries);                                                           \
+        static constexpr auto kEntries = __VA_ARGS__;                                              \
+        return DXF_DESCRIPTION(kEntries);                                                          \
     }

@@ -9,10 +9,17 @@ namespace {
 #define DXF_TABLE_MARKERS(table) DXF_MARKER("AcDbSymbolTableRecord"), DXF_MARKER("AcDb" table "TableRecord")
 // The record's name: a symbol name the writer's hook converts for files before 2000.
 #define DXF_TABLE_NAME DXF_TEXT(2, r.name).hook()
+// The user coordinate system of a view or a viewport (from 2000 on): its axes at full precision.
+#define DXF_UCS_AXES(ucs)                                                                          \
+    dxfFull(DXF_POINT(110, ucs.origin)).from(kVersionAC1015), dxfFull(DXF_POINT(111, ucs.xAxis)).from(kVersionAC1015), \
+        dxfFull(DXF_POINT(112, ucs.yAxis)).from(kVersionAC1015)
 
-namespace ltype {
-using R = LinetypeRecord;
-constexpr DxfField<R> kFields[] = {
+constexpr bool viewHasUcs(const ViewRecord& r, int16_t) { return r.hasUcs != 0; }
+constexpr bool orthographic(const UcsRecord& r, int16_t) { return r.orthographicType != 0; }
+
+} // namespace
+
+DXF_DESCRIBE(dxfLinetypeDescription, LinetypeRecord, std::array{
     DXF_TABLE_MARKERS("Linetype"),
     DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
@@ -21,13 +28,9 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(73, r.dashCount),
     DXF_REAL(40, r.patternLength),
     DXF_HOOK(49),  // the dashes
-};
-} // namespace ltype
-
+})
 // The flags are written as a signed byte; DEFPOINTS is never plotted.
-namespace layer {
-using R = LayerRecord;
-constexpr DxfField<R> kFields[] = {
+DXF_DESCRIBE(dxfLayerDescription, LayerRecord, std::array{
     DXF_TABLE_MARKERS("Layer"),
     DXF_TABLE_NAME,
     DXF_MEMBER(70, r.flags, r.flags = dxfByte(g), g.shortValue = int16_t(int8_t(r.flags))),
@@ -38,12 +41,8 @@ constexpr DxfField<R> kFields[] = {
         .from(kVersionAC1015),
     DXF_SHORT(370, r.lineweight).from(kVersionAC1015),
     DXF_HANDLE(390, r.plotStyle).from(kVersionAC1015),
-};
-} // namespace layer
-
-namespace style {
-using R = StyleRecord;
-constexpr DxfField<R> kFields[] = {
+})
+DXF_DESCRIBE(dxfStyleDescription, StyleRecord, std::array{
     DXF_TABLE_MARKERS("TextStyle"),
     DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
@@ -54,19 +53,9 @@ constexpr DxfField<R> kFields[] = {
     DXF_REAL(42, r.lastHeight),
     DXF_TEXT(3, r.fontFile),
     DXF_TEXT(4, r.bigFontFile),
-};
-} // namespace style
-
-// The user coordinate system of a view or a viewport (from 2000 on): its axes at full precision.
-#define DXF_UCS_AXES(ucs)                                                                          \
-    dxfFull(DXF_POINT(110, ucs.origin)).from(kVersionAC1015), dxfFull(DXF_POINT(111, ucs.xAxis)).from(kVersionAC1015), \
-        dxfFull(DXF_POINT(112, ucs.yAxis)).from(kVersionAC1015)
-
+})
 // A view's user coordinate system's type, elevation and records follow when it has one.
-namespace view {
-using R = ViewRecord;
-constexpr bool hasUcs(const R& r, int16_t) { return r.hasUcs != 0; }
-constexpr DxfField<R> kFields[] = {
+DXF_DESCRIBE(dxfViewDescription, ViewRecord, std::array{
     DXF_TABLE_MARKERS("View"),
     DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
@@ -83,18 +72,13 @@ constexpr DxfField<R> kFields[] = {
     DXF_SHORT(281, r.renderMode).from(kVersionAC1015),
     DXF_SHORT(72, r.hasUcs).from(kVersionAC1015),
     DXF_UCS_AXES(r.ucs),
-    DXF_SHORT(79, r.ucs.orthographicType).from(kVersionAC1015).when(hasUcs),
-    DXF_REAL(146, r.ucs.elevation).from(kVersionAC1015).when(hasUcs),
-    DXF_HANDLE(345, r.ucs.namedUcs).from(kVersionAC1015).when(hasUcs),
-    DXF_HANDLE(346, r.ucs.baseUcs).from(kVersionAC1015).when(hasUcs),
-};
-} // namespace view
-
+    DXF_SHORT(79, r.ucs.orthographicType).from(kVersionAC1015).when(viewHasUcs),
+    DXF_REAL(146, r.ucs.elevation).from(kVersionAC1015).when(viewHasUcs),
+    DXF_HANDLE(345, r.ucs.namedUcs).from(kVersionAC1015).when(viewHasUcs),
+    DXF_HANDLE(346, r.ucs.baseUcs).from(kVersionAC1015).when(viewHasUcs),
+})
 // A UCS of an orthographic type names its base and gives its origin for that type.
-namespace ucs {
-using R = UcsRecord;
-constexpr bool orthographic(const R& r, int16_t) { return r.orthographicType != 0; }
-constexpr DxfField<R> kFields[] = {
+DXF_DESCRIBE(dxfUcsDescription, UcsRecord, std::array{
     DXF_TABLE_MARKERS("UCS"),
     DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
@@ -106,12 +90,8 @@ constexpr DxfField<R> kFields[] = {
     DXF_HANDLE(346, r.baseUcs).from(kVersionAC1015).when(orthographic),
     DXF_SHORT(71, r.orthographicType).from(kVersionAC1015).when(orthographic),
     dxfFull(DXF_POINT(13, r.orthographicOrigin)).from(kVersionAC1015).when(orthographic),
-};
-} // namespace ucs
-
-namespace vport {
-using R = VportRecord;
-constexpr DxfField<R> kFields[] = {
+})
+DXF_DESCRIBE(dxfVportDescription, VportRecord, std::array{
     DXF_TABLE_MARKERS("Viewport"),
     DXF_TABLE_NAME,
     DXF_BYTE(70, r.flags),
@@ -145,21 +125,15 @@ constexpr DxfField<R> kFields[] = {
     DXF_HANDLE(346, r.ucs.baseUcs).from(kVersionAC1015),
     DXF_SHORT(79, r.ucs.orthographicType).from(kVersionAC1015),
     DXF_REAL(146, r.ucs.elevation).from(kVersionAC1015),
-};
-} // namespace vport
-
+})
 // An application's name is written as it is.
-namespace appid {
-using R = AppIdRecord;
-constexpr DxfField<R> kFields[] = {DXF_TABLE_MARKERS("RegApp"), DXF_TEXT(2, r.name), DXF_BYTE(70, r.flags)};
-} // namespace appid
-
+DXF_DESCRIBE(dxfAppIdDescription, AppIdRecord, std::array{
+    DXF_TABLE_MARKERS("RegApp"), DXF_TEXT(2, r.name), DXF_BYTE(70, r.flags),
+})
 // Before 2000 the arrow blocks are named (5, 6, 7: a hook); from 2000 on their records are
 // given (341-344). The fit setting is 287 before 2000 and 289 from then on; the linear unit 270
 // before 2000 and 277 from then on.
-namespace dimstyle {
-using R = DimStyleRecord;
-constexpr auto kFields = dxfJoinFields(
+DXF_DESCRIBE(dxfDimStyleDescription, DimStyleRecord, dxfJoinFields(
     std::array{
         DXF_TABLE_MARKERS("DimStyle"), DXF_TABLE_NAME, DXF_BYTE(70, r.flags), DXF_TEXT(3, r.dimpost),
         DXF_TEXT(4, r.dimapost), DXF_HOOK(5).until(kVersionAC1014),
@@ -176,43 +150,30 @@ constexpr auto kFields = dxfJoinFields(
         DXF_SHORT(178, r.dimclrt), DXF_SHORT(179, r.dimadec).from(kVersionAC1015),
     },
     dxfWithin(kVersionAC1012, kVersionAC1015,
-           std::array{
-               DXF_SHORT(270, r.dimlunit).until(kVersionAC1014), DXF_SHORT(271, r.dimdec), DXF_SHORT(272, r.dimtdec),
-               DXF_SHORT(273, r.dimaltu), DXF_SHORT(274, r.dimalttd), DXF_SHORT(275, r.dimaunit),
-               DXF_SHORT(276, r.dimfrac).from(kVersionAC1015), DXF_SHORT(277, r.dimlunit).from(kVersionAC1015),
-               DXF_SHORT(278, r.dimdsep).from(kVersionAC1015), DXF_SHORT(279, r.dimtmove).from(kVersionAC1015),
-               DXF_BYTE(280, r.dimjust), DXF_BYTE(281, r.dimsd1), DXF_BYTE(282, r.dimsd2), DXF_BYTE(283, r.dimtolj),
-               DXF_BYTE(284, r.dimtzin), DXF_BYTE(285, r.dimaltz), DXF_BYTE(286, r.dimalttz),
-               DXF_BYTE(287, r.dimatfit).until(kVersionAC1014), DXF_BYTE(288, r.dimupt),
-               DXF_BYTE(289, r.dimatfit).from(kVersionAC1015), DXF_HANDLE(340, r.dimtxsty),
-               DXF_HANDLE(341, r.dimldrblk).from(kVersionAC1015), DXF_HANDLE(342, r.dimblk).from(kVersionAC1015),
-               DXF_HANDLE(343, r.dimblk1).from(kVersionAC1015), DXF_HANDLE(344, r.dimblk2).from(kVersionAC1015),
-               DXF_SHORT(371, r.dimlwd).from(kVersionAC1015), DXF_SHORT(372, r.dimlwe).from(kVersionAC1015),
-           }));
-} // namespace dimstyle
-
+              std::array{
+                  DXF_SHORT(270, r.dimlunit).until(kVersionAC1014), DXF_SHORT(271, r.dimdec),
+                  DXF_SHORT(272, r.dimtdec), DXF_SHORT(273, r.dimaltu), DXF_SHORT(274, r.dimalttd),
+                  DXF_SHORT(275, r.dimaunit), DXF_SHORT(276, r.dimfrac).from(kVersionAC1015),
+                  DXF_SHORT(277, r.dimlunit).from(kVersionAC1015), DXF_SHORT(278, r.dimdsep).from(kVersionAC1015),
+                  DXF_SHORT(279, r.dimtmove).from(kVersionAC1015), DXF_BYTE(280, r.dimjust), DXF_BYTE(281, r.dimsd1),
+                  DXF_BYTE(282, r.dimsd2), DXF_BYTE(283, r.dimtolj), DXF_BYTE(284, r.dimtzin),
+                  DXF_BYTE(285, r.dimaltz), DXF_BYTE(286, r.dimalttz), DXF_BYTE(287, r.dimatfit).until(kVersionAC1014),
+                  DXF_BYTE(288, r.dimupt), DXF_BYTE(289, r.dimatfit).from(kVersionAC1015),
+                  DXF_HANDLE(340, r.dimtxsty), DXF_HANDLE(341, r.dimldrblk).from(kVersionAC1015),
+                  DXF_HANDLE(342, r.dimblk).from(kVersionAC1015), DXF_HANDLE(343, r.dimblk1).from(kVersionAC1015),
+                  DXF_HANDLE(344, r.dimblk2).from(kVersionAC1015), DXF_SHORT(371, r.dimlwd).from(kVersionAC1015),
+                  DXF_SHORT(372, r.dimlwe).from(kVersionAC1015),
+              })))
 // A BLOCK_RECORD entry: from 2000 on its layout and its preview's bytes in chunks (a hook).
-namespace blockrecord {
-using R = BlockRecord;
-constexpr DxfField<R> kFields[] = {
-    DXF_TABLE_MARKERS("Block"),
-    DXF_TABLE_NAME,
-    DXF_HANDLE(340, r.layout).from(kVersionAC1015),
+DXF_DESCRIBE(dxfBlockRecordDescription, BlockRecord, std::array{
+    DXF_TABLE_MARKERS("Block"), DXF_TABLE_NAME, DXF_HANDLE(340, r.layout).from(kVersionAC1015),
     DXF_HOOK(310).from(kVersionAC1015),
-};
-} // namespace blockrecord
-
-namespace block {
-using R = BlockRecord;
-constexpr DxfField<R> kFields[] = {
+})
+DXF_DESCRIBE(dxfBlockDescription, BlockRecord, std::array{
     DXF_TEXT(1, r.xrefPath), DXF_TEXT(2, r.name), DXF_TEXT(4, r.description), DXF_POINT(10, r.basePoint),
     DXF_BYTE(70, r.flags),
-};
-} // namespace block
-
-namespace classes {
-using R = ClassEntry;
-constexpr DxfField<R> kFields[] = {
+})
+DXF_DESCRIBE(dxfClassDescription, ClassEntry, std::array{
     DXF_TEXT(1, r.dxfName),
     DXF_TEXT(2, r.className),
     DXF_TEXT(3, r.applicationName),
@@ -221,21 +182,6 @@ constexpr DxfField<R> kFields[] = {
     // Whether the class's records are entities (a class of objects otherwise).
     DXF_MEMBER(281, r.itemClassId, r.itemClassId = g.shortValue > 0 ? kClassOfEntities : kClassOfObjects,
                g.shortValue = r.itemClassId == kClassOfEntities ? 1 : 0),
-};
-} // namespace classes
-
-} // namespace
-
-DXF_DEFINE_DESCRIPTION(dxfLinetypeDescription, LinetypeRecord, ltype::kFields)
-DXF_DEFINE_DESCRIPTION(dxfLayerDescription, LayerRecord, layer::kFields)
-DXF_DEFINE_DESCRIPTION(dxfStyleDescription, StyleRecord, style::kFields)
-DXF_DEFINE_DESCRIPTION(dxfViewDescription, ViewRecord, view::kFields)
-DXF_DEFINE_DESCRIPTION(dxfVportDescription, VportRecord, vport::kFields)
-DXF_DEFINE_DESCRIPTION(dxfAppIdDescription, AppIdRecord, appid::kFields)
-DXF_DEFINE_DESCRIPTION(dxfDimStyleDescription, DimStyleRecord, dimstyle::kFields)
-DXF_DEFINE_DESCRIPTION(dxfUcsDescription, UcsRecord, ucs::kFields)
-DXF_DEFINE_DESCRIPTION(dxfBlockRecordDescription, BlockRecord, blockrecord::kFields)
-DXF_DEFINE_DESCRIPTION(dxfBlockDescription, BlockRecord, block::kFields)
-DXF_DEFINE_DESCRIPTION(dxfClassDescription, ClassEntry, classes::kFields)
+})
 
 } // namespace tracemill

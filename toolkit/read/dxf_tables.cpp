@@ -115,20 +115,15 @@ int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, const 
 }
 
 // A table read: the first record after positioning is found by the index; the end of the
-// table is marked in the record.
-template <class Record>
+// table (or of the section: a damaged file that ends here was refused by the open already) is
+// marked in the record. `special` sees each group first (a hook of the kind's reader).
+constexpr auto kNoSpecialGroups = [](const DxfGroup&, int64_t) { return int(kNotTaken); };
+template <class Record, class Special = decltype(kNoSpecialGroups)>
 int readTableRecord(Drawing& drawing, DxfRecordKind kind, const DxfDescription<Record>& description, Record& record,
-                    uint8_t& hasXData) {
+                    uint8_t& hasXData, Special special = kNoSpecialGroups, uint16_t handleCode = 5) {
     DxfLoadState& state = dxfState(drawing);
-    if (state.index.tables[size_t(kind)].count == 0) {
-        record.endOfTable = 1;
-        return 1;
-    }
-    const int read = readRecord(drawing, state, kind, description, record, hasXData, &dxfTableRecordPart(),
-                                [](const DxfGroup&, int64_t) { return int(kNotTaken); });
-    if (!read) {
-        // The end of the table (or of the section) is reached; a damaged file that ends here
-        // was refused by the open already.
+    if (state.index.tables[size_t(kind)].count == 0 ||
+        !readRecord(drawing, state, kind, description, record, hasXData, &dxfTableRecordPart(handleCode), special)) {
         record.endOfTable = 1;
         return 1;
     }
@@ -266,25 +261,14 @@ int rdDxfReadBinaryChunks(DxfLoadState& state, OwnedStream& out) {
 }
 
 int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& linetype, uint8_t& hasXData) {
-    DxfLoadState& state = dxfState(drawing);
     linetype = LinetypeReference{};
     record.plotFlag = 1;  // a layer without 290 is plotted
-    if (state.index.tables[size_t(DxfRecordKind::Layer)].count == 0) {
-        record.endOfTable = 1;
-        return 1;
-    }
-    const int read = readRecord(drawing, state, DxfRecordKind::Layer, dxfLayerDescription(), record, hasXData,
-                                &dxfTableRecordPart(), [&](const DxfGroup& group, int64_t) {
-                                    if (group.code != 6) return int(kNotTaken);
-                                    linetype.name = group.text;
-                                    return int(kTaken);
-                                });
-    if (!read) {
-        record.endOfTable = 1;
-        return 1;
-    }
-    rdDxfTakeXData(state, record.xdata);
-    return 1;
+    return readTableRecord(drawing, DxfRecordKind::Layer, dxfLayerDescription(), record, hasXData,
+                           [&](const DxfGroup& group, int64_t) {
+                               if (group.code != 6) return int(kNotTaken);
+                               linetype.name = group.text;
+                               return int(kTaken);
+                           });
 }
 
 int rdDxfReadStyle(Drawing& drawing, StyleRecord& record, uint8_t& hasXData) {
@@ -304,11 +288,6 @@ int rdDxfReadAppId(Drawing& drawing, AppIdRecord& record, uint8_t& hasXData) {
 }
 
 int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXData) {
-    DxfLoadState& state = dxfState(drawing);
-    if (state.index.tables[size_t(DxfRecordKind::DimStyle)].count == 0) {
-        record.endOfTable = 1;
-        return 1;
-    }
     // Values that files leave out when they have their usual value.
     record.dimdsep = '.';
     record.dimlwd = kLineweightByBlock;
@@ -316,36 +295,23 @@ int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXDat
     // The arrow blocks 5, 6 and 7 are named; the blocks are read by now. A name without a
     // block waits for the fix-up after the load, which builds the standard arrowheads; the
     // table pass gives the waiting names the handle the record is stored under.
-    const int read = readRecord(drawing, state, DxfRecordKind::DimStyle, dxfDimStyleDescription(), record, hasXData,
-                                &dxfTableRecordPart(105), [&](const DxfGroup& group, int64_t) {
-                                    if (group.code < 5 || group.code > 7) return int(kNotTaken);
-                                    Handle block;
-                                    if (!group.text.empty()) dbBlockFindByName(&drawing, group.text, block);
-                                    Handle& field = group.code == 5   ? record.dimblk
-                                                    : group.code == 6 ? record.dimblk1
-                                                                      : record.dimblk2;
-                                    if (!block.isNull()) {
-                                        field = block;
-                                    } else if (!group.text.empty() && gSystemContext->arrowBlocks) {
-                                        drawing.deferredArrowheads.push_back(
-                                            {record.handle, ArrowheadField(group.code), group.text});
-                                    }
-                                    return int(kTaken);
-                                });
-    if (!read) {
-        record.endOfTable = 1;
-        return 1;
-    }
-    rdDxfTakeXData(state, record.xdata);
-    return 1;
+    auto arrowBlock = [&](const DxfGroup& group, int64_t) {
+        if (group.code < 5 || group.code > 7) return int(kNotTaken);
+        Handle block;
+        if (!group.text.empty()) dbBlockFindByName(&drawing, group.text, block);
+        Handle& field = group.code == 5 ? record.dimblk : group.code == 6 ? record.dimblk1 : record.dimblk2;
+        if (!block.isNull()) {
+            field = block;
+        } else if (!group.text.empty() && gSystemContext->arrowBlocks) {
+            drawing.deferredArrowheads.push_back({record.handle, ArrowheadField(group.code), group.text});
+        }
+        return int(kTaken);
+    };
+    return readTableRecord(drawing, DxfRecordKind::DimStyle, dxfDimStyleDescription(), record, hasXData, arrowBlock,
+                           105);
 }
 
 int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) {
-    DxfLoadState& state = dxfState(drawing);
-    if (state.index.tables[size_t(DxfRecordKind::Ltype)].count == 0) {
-        record.endOfTable = 1;
-        return 1;
-    }
     // The dash elements: 49 starts the next one; a text (9) goes into the record's text area.
     // Beyond 15 dashes or 256 bytes of text the excess is reported and dropped.
     int dash = -1;
@@ -356,9 +322,8 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
         if (!reported) dbNotifyError(kErrorReasonBadLength);
         reported = true;
     };
-    const int read = readRecord(
-        drawing, state, DxfRecordKind::Ltype, dxfLinetypeDescription(), record, hasXData, &dxfTableRecordPart(),
-        [&](const DxfGroup& group, int64_t) {
+    readTableRecord(
+        drawing, DxfRecordKind::Ltype, dxfLinetypeDescription(), record, hasXData, [&](const DxfGroup& group, int64_t) {
             if (group.code == 49) {
                 dropping = dash + 1 >= kMaxLinetypeDashes;
                 if (dropping) {
@@ -398,14 +363,9 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
             }
             return int(kTaken);
         });
-    if (!read) {
-        record.endOfTable = 1;
-        return 1;
-    }
     if (dash + 1 > record.dashCount) record.dashCount = int16_t(dash + 1);
     if (record.dashCount > kMaxLinetypeDashes) record.dashCount = kMaxLinetypeDashes;
     if (record.dashCount < 0) record.dashCount = 0;
-    rdDxfTakeXData(state, record.xdata);
     return 1;
 }
 
