@@ -14,6 +14,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/read/dump_values.h"
+#include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_entity_fields.h"
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
@@ -139,6 +140,10 @@ public:
     RecordFields(const Record& record, const DxfDescription<Record>& description)
         : RecordFields(record, description.entries) {}
     template <class Record>
+    RecordFields(const Record& record, const DxfCommonPart<Record>& part) {
+        dxfViewCommonPart(record, part, fields_);
+    }
+    template <class Record>
     RecordFields(const Record& record, const DxfObjectDescription<Record>& description) {
         for (const DxfObjectPart<Record>& part : description.parts) {
             dxfViewFields(record, part.fields, part.list ? std::span(part.list, 1) : std::span<const DxfList<Record>>(),
@@ -192,21 +197,11 @@ void describe(FieldWriter& f, const ObjectReference& r) {
     DUMP_MEMBERS(f, r.handle, r.kind);
 }
 
+// The headers in an order of their own: the common part an entity's and a table record's
+// description holds is listed with the rest by hand.
 void describe(FieldWriter& f, const EntityHeader& h) {
-    f("handle", h.handle);
-    f("layer", h.layer);
-    f("linetype", h.linetype);
-    f("extensionDictionary", h.extensionDictionary);
-    f("plotStyle", h.plotStyle);
-    f("thickness", h.thickness);
-    f("extrusion", h.extrusion);
-    f("linetypeScale", h.linetypeScale);
-    f("colour", h.colour);
-    f("lineweight", h.lineweight);
-    f("flags", h.flags);
-    f("xdataSize", h.xdataSize);
-    f("xdata", h.xdata);
-    f("reactors", h.reactors);
+    DUMP_MEMBERS(f, h.handle, h.layer, h.linetype, h.extensionDictionary, h.plotStyle, h.thickness, h.extrusion,
+                 h.linetypeScale, h.colour, h.lineweight, h.flags, h.xdataSize, h.xdata, h.reactors);
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {
@@ -233,12 +228,7 @@ void describe(FieldWriter& f, const ProxyEntityBody& b) {
 }
 
 void describe(FieldWriter& f, const ObjectHeader& h) {
-    f("handle", h.handle);
-    f("type", h.type);
-    f("owner", h.owner);
-    f("extensionDictionary", h.extensionDictionary);
-    f("xdata", h.xdata);
-    f("reactors", h.reactors);
+    DUMP_MEMBERS(RecordFields(h, dxfObjectPart()), h.type, h.xdata).write(f);
 }
 void describe(FieldWriter& f, const XrecordBody& b) {
     DUMP_MEMBERS(f, b.cloning, b.data);
@@ -268,16 +258,8 @@ void describe(FieldWriter& f, const ProxyObjectBody& b) {
 
 const TableRecordCommon& common(const TableRecordCommon& r) { return r; }
 void describe(FieldWriter& f, const TableRecordCommon& r) {
-    f("handle", r.handle);
-    f("name", r.name);
-    f("owner", r.owner);
-    f("endOfTable", r.endOfTable);
-    f("xrefIndex", r.xrefIndex);
-    f("flags", r.flags);
-    f("deleted", r.deleted);
-    f("extensionDictionary", r.extensionDictionary);
-    f("xdata", r.xdata);
-    f("reactors", r.reactors);
+    DUMP_MEMBERS(f, r.handle, r.name, r.owner, r.endOfTable, r.xrefIndex, r.flags, r.deleted, r.extensionDictionary,
+                 r.xdata, r.reactors);
 }
 void describe(FieldWriter& f, const LayerRecord& r) {
     DUMP_MEMBERS(RecordFields(r, dxfLayerDescription()).addInline(common(r)), r.linetype, r.frozenInViewports).write(f);

@@ -19,15 +19,22 @@ struct ExtensionDictionary {
         g.code = 360;
         g.handle = r.extensionDictionary;
     }
+    static void view(const Record& r, DumpFields& out) { out.view("r.extensionDictionary", r.extensionDictionary); }
     static constexpr uint16_t kCodes[] = {360};
-    static constexpr DxfList<Record> kList{size, store, load, kCodes};
+    static constexpr DxfList<Record> kList{size, store, load, kCodes, 0, false, 0, view};
 };
 
 // The reactors: a list part of one handle (330) each.
-constexpr DxfField<Handle> kReactor[] = {{330, [](Handle& r, const DxfGroup& g) { r = g.handle; },
-                                          [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
+namespace reactor {
+using R = Handle;
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r)};
+} // namespace reactor
+struct ReactorsOf {
+    static auto& of(auto& record) { return record.reactors; }
+    static constexpr std::string_view name = "reactors";
+};
 template <class Record>
-using Reactors = DxfListOf<Record, Handle, DxfMember<&Record::reactors>, kReactor>;
+using Reactors = DxfListOf<Record, Handle, ReactorsOf, reactor::kFields>;
 
 // The two braced blocks, in the order the writer puts them; reactors from `ReactorsFrom` on.
 template <class Record, int16_t ReactorsFrom = 0>
@@ -39,13 +46,15 @@ constexpr DxfBracedBlock<Record> kOwnerBlocks[] = {
 template <class Record>
 constexpr DxfField<Record> handleAt(uint16_t code) {
     return {code, [](Record& r, const DxfGroup& g) { r.handle = g.handle; },
-            [](const Record& r, DxfGroup& g) { g.handle = r.handle; }};
+            [](const Record& r, DxfGroup& g) { g.handle = r.handle; }, 1, "handle",
+            [](const Record& r, DumpFields& out) { out.view("r.handle", r.handle); }};
 }
 
 // The owner (330) and, taken by the reader alone, an extension dictionary outside its block.
 template <class Record>
 constexpr DxfField<Record> kOwnerTail[] = {
-    {330, [](Record& r, const DxfGroup& g) { r.owner = g.handle; }, [](const Record& r, DxfGroup& g) { g.handle = r.owner; }},
+    {330, [](Record& r, const DxfGroup& g) { r.owner = g.handle; }, [](const Record& r, DxfGroup& g) { g.handle = r.owner; },
+     1, "owner", [](const Record& r, DumpFields& out) { out.view("r.owner", r.owner); }},
     {360, [](Record& r, const DxfGroup& g) { r.extensionDictionary = g.handle; }},
 };
 template <class Record>

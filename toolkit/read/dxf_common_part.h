@@ -49,6 +49,14 @@ const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode =
 const DxfCommonPart<TableRecordCommon>& dxfBlockEntityPart();
 const DxfCommonPart<ObjectHeader>& dxfObjectPart();
 
+// Adds the members the part's entries view (the record dump's side).
+template <class Record>
+void dxfViewCommonPart(const Record& record, const DxfCommonPart<Record>& part, DumpFields& out) {
+    if (part.handle.view) part.handle.view(record, out);
+    for (const DxfBracedBlock<Record>& block : part.blocks) block.list->view(record, out);
+    dxfViewFields(record, part.tail, {}, out);
+}
+
 // With the opening group of a braced block in hand: its elements up to its closing brace. A
 // group that is none of the block's ends it unclosed and is given back (the record's own); a
 // block the part does not name (an application's) is passed over to its closing brace or the

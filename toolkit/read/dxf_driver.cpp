@@ -22,25 +22,25 @@ public:
     int openHeader(Drawing& drawing) override {
         if (!rdDxfOpen(drawing)) return 0;
         const DxfSectionIndex& index = dxfState(drawing).index;
-        auto count = [&](DxfRecordKind kind) { return index.tables[size_t(kind)].count; };
+        auto count = [&](SymbolTable table) { return index.tables[size_t(table)].count; };
         AnnouncedCounts& announced = drawing.announced;
-        announced.linetypes = count(DxfRecordKind::Ltype);
-        announced.layers = count(DxfRecordKind::Layer);
-        announced.styles = count(DxfRecordKind::Style);
-        announced.views = count(DxfRecordKind::View);
-        announced.vports = count(DxfRecordKind::Vport);
-        announced.appIds = count(DxfRecordKind::AppId);
-        announced.dimStyles = count(DxfRecordKind::DimStyle);
-        announced.ucss = count(DxfRecordKind::Ucs);
+        announced.linetypes = count(SymbolTable::Linetype);
+        announced.layers = count(SymbolTable::Layer);
+        announced.styles = count(SymbolTable::Style);
+        announced.views = count(SymbolTable::View);
+        announced.vports = count(SymbolTable::Vport);
+        announced.appIds = count(SymbolTable::AppId);
+        announced.dimStyles = count(SymbolTable::DimStyle);
+        announced.ucss = count(SymbolTable::Ucs);
         announced.blocks = int32_t(index.blocks.size());
         return 1;
     }
 
-    int seekLinetypes(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::Ltype); }
+    int seekLinetypes(Drawing& drawing) override { return seekTable(drawing, SymbolTable::Linetype); }
     int readLinetype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) override {
         return rdDxfReadLtype(drawing, record, hasXData);
     }
-    int seekLayers(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::Layer); }
+    int seekLayers(Drawing& drawing) override { return seekTable(drawing, SymbolTable::Layer); }
     int readLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& linetype, uint8_t& hasXData) override {
         return rdDxfReadLayer(drawing, record, linetype, hasXData);
     }
@@ -50,23 +50,23 @@ public:
         return 1;
     }
     int readClass(Drawing& drawing, ClassEntry& entry) override { return rdDxfReadClass(drawing, entry); }
-    int seekVports(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::Vport); }
+    int seekVports(Drawing& drawing) override { return seekTable(drawing, SymbolTable::Vport); }
     int readVport(Drawing& drawing, VportRecord& record, uint8_t& hasXData) override {
         return rdDxfReadVport(drawing, record, hasXData);
     }
-    int seekUcss(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::Ucs); }
+    int seekUcss(Drawing& drawing) override { return seekTable(drawing, SymbolTable::Ucs); }
     int readUcs(Drawing& drawing, UcsRecord& record, uint8_t& hasXData) override {
         return rdDxfReadUcs(drawing, record, hasXData);
     }
-    int seekAppIds(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::AppId); }
+    int seekAppIds(Drawing& drawing) override { return seekTable(drawing, SymbolTable::AppId); }
     int readAppId(Drawing& drawing, AppIdRecord& record, uint8_t& hasXData) override {
         return rdDxfReadAppId(drawing, record, hasXData);
     }
-    int seekViews(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::View); }
+    int seekViews(Drawing& drawing) override { return seekTable(drawing, SymbolTable::View); }
     int readView(Drawing& drawing, ViewRecord& record, uint8_t& hasXData) override {
         return rdDxfReadView(drawing, record, hasXData);
     }
-    int seekStyles(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::Style); }
+    int seekStyles(Drawing& drawing) override { return seekTable(drawing, SymbolTable::Style); }
     int readStyle(Drawing& drawing, StyleRecord& record, uint8_t& hasXData) override {
         return rdDxfReadStyle(drawing, record, hasXData);
     }
@@ -79,7 +79,7 @@ public:
     int readBlockRecord(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) override {
         return rdDxfReadBlock(drawing, record, hasXData);
     }
-    int seekDimStyles(Drawing& drawing) override { return seekTable(drawing, DxfRecordKind::DimStyle); }
+    int seekDimStyles(Drawing& drawing) override { return seekTable(drawing, SymbolTable::DimStyle); }
     int readDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXData) override {
         return rdDxfReadDimStyle(drawing, record, hasXData);
     }
@@ -148,9 +148,9 @@ public:
     }
 
 private:
-    static int seekTable(Drawing& drawing, DxfRecordKind kind) {
+    static int seekTable(Drawing& drawing, SymbolTable which) {
         DxfLoadState& state = dxfState(drawing);
-        const DxfTableIndex& table = state.index.tables[size_t(kind)];
+        const DxfTableIndex& table = state.index.tables[size_t(which)];
         if (table.count > 0) rdDxfSeek(state, table.firstRecord);
         return 1;
     }

@@ -11,6 +11,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/owned_stream.h"
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/load_session.h"
@@ -19,23 +20,6 @@
 namespace tracemill {
 
 struct Drawing;
-
-// The record kinds of the DXF reader, in its order; the first nine are symbol tables.
-enum class DxfRecordKind : uint8_t {
-    Ltype,
-    Layer,
-    Style,
-    View,
-    Vport,
-    AppId,
-    DimStyle,
-    Ucs,
-    Block,
-    BlockRecord,
-    MlineStyle,
-    Class,
-};
-inline constexpr size_t kDxfTableCount = 10;  // LTYPE .. BLOCK_RECORD
 
 // The largest extended data of one record the reader keeps; what lies beyond is reported
 // through the error callback (5) and dropped.
@@ -52,7 +36,7 @@ struct DxfSectionIndex {
     bool headerSeen = false;
     bool tablesSeen = false;  // only the first TABLES section is read
     bool eofSeen = false;
-    std::array<DxfTableIndex, kDxfTableCount> tables{};
+    std::array<DxfTableIndex, kSymbolTables.size()> tables{};  // by SymbolTable
     int64_t entitiesStart = 0;
     int64_t entitiesEnd = 0;
     std::vector<int64_t> viewports;  // positions of the (0, "VIEWPORT") groups of ENTITIES

@@ -24,18 +24,7 @@
 namespace tracemill {
 namespace {
 
-constexpr std::string_view kTableNames[kDxfTableCount] = {"LTYPE", "LAYER", "STYLE",    "VIEW",  "VPORT",
-                                                          "APPID", "DIMSTYLE", "UCS", "BLOCK", "BLOCK_RECORD"};
-
 bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag != 0; }
-
-// The table-control handle of a table, null for BLOCK (whose control is BLOCK_RECORD's).
-Handle* tableControl(Drawing& drawing, size_t table) {
-    for (const SymbolTableRow& row : kSymbolTables) {
-        if (row.name == kTableNames[table]) return &(drawing.handles.*row.control);
-    }
-    return nullptr;
-}
 
 // The progress of the walk in steps of 5 per cent of the file.
 void reportProgress(DxfLoadState& state) {
@@ -64,9 +53,9 @@ int scanTables(Drawing& drawing, DxfLoadState& state) {
         countGroup(state);
         if (rdDxfIs(group, 0, "ENDSEC")) return 1;
         if (!rdDxfNextGroup(state)) return 0;
-        size_t table = kDxfTableCount;
-        for (size_t i = 0; i < kDxfTableCount; ++i) {
-            if (rdDxfIs(group, 2, kTableNames[i])) table = i;
+        const SymbolTableRow* table = nullptr;
+        for (const SymbolTableRow& row : kSymbolTables) {
+            if (rdDxfIs(group, 2, row.name)) table = &row;
         }
         // The table's head: its handle (the table-control object's), owner, subclass and record
         // count groups, up to its first record.
@@ -77,10 +66,9 @@ int scanTables(Drawing& drawing, DxfLoadState& state) {
                 rdDxfSeek(state, position);
                 break;
             }
-            if (group.code != 5 || table >= kDxfTableCount || drawing.versionIndex < kVersionAC1012) continue;
-            if (Handle* control = tableControl(drawing, table)) *control = group.handle;
+            if (group.code == 5 && table && drawing.versionIndex >= kVersionAC1012)
+                drawing.handles.*table->control = group.handle;
         }
-        const bool counts = table < kDxfTableCount && DxfRecordKind(table) != DxfRecordKind::Block;
         for (;;) {
             const int64_t position = rdDxfTell(state);
             if (!rdDxfNextGroup(state)) return 0;
@@ -91,8 +79,8 @@ int scanTables(Drawing& drawing, DxfLoadState& state) {
                 rdDxfSeek(state, position);
                 break;
             }
-            if (counts && rdDxfIs(group, 0, kTableNames[table])) {
-                DxfTableIndex& index = state.index.tables[table];
+            if (table && rdDxfIs(group, 0, table->name)) {
+                DxfTableIndex& index = state.index.tables[size_t(table->table)];
                 index.seen = true;
                 if (index.count == 0) index.firstRecord = position;
                 ++index.count;

@@ -20,11 +20,6 @@
 namespace tracemill {
 namespace {
 
-constexpr std::string_view kKindNames[] = {"LTYPE",    "LAYER", "STYLE", "VIEW",         "VPORT",      "APPID",
-                                           "DIMSTYLE", "UCS",   "BLOCK", "BLOCK_RECORD", "MLINESTYLE", "CLASS"};
-
-std::string_view kindName(DxfRecordKind kind) { return kKindNames[size_t(kind)]; }
-
 std::string upperName(std::string_view name) {
     std::string out(name);
     for (char& c : out) {
@@ -80,7 +75,7 @@ enum Special { kNotTaken = 0, kTaken = 1, kStop = 2 };
 // through the field table. `special` sees each group first: kTaken when it took it, kStop to
 // end the record before it (the group is given back).
 template <class Record, class Special>
-int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, const DxfDescription<Record>& description,
+int readRecord(Drawing& drawing, DxfLoadState& state, std::string_view kind, const DxfDescription<Record>& description,
                Record& record, uint8_t& hasXData, const DxfCommonPart<TableRecordCommon>* common, Special special) {
     DxfGroup& group = state.group();
     state.xdata.clear();
@@ -88,7 +83,7 @@ int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, const 
     for (;;) {
         if (!rdDxfNextGroup(state)) return 0;
         if (group.code != 0) continue;
-        if (group.text == kindName(kind)) break;
+        if (group.text == kind) break;
         if (group.text == "ENDSEC" || group.text == "EOF") return 0;
     }
     int64_t position = rdDxfTell(state);
@@ -119,11 +114,12 @@ int readRecord(Drawing& drawing, DxfLoadState& state, DxfRecordKind kind, const 
 // marked in the record. `special` sees each group first (a hook of the kind's reader).
 constexpr auto kNoSpecialGroups = [](const DxfGroup&, int64_t) { return int(kNotTaken); };
 template <class Record, class Special = decltype(kNoSpecialGroups)>
-int readTableRecord(Drawing& drawing, DxfRecordKind kind, const DxfDescription<Record>& description, Record& record,
+int readTableRecord(Drawing& drawing, SymbolTable table, const DxfDescription<Record>& description, Record& record,
                     uint8_t& hasXData, Special special = kNoSpecialGroups, uint16_t handleCode = 5) {
     DxfLoadState& state = dxfState(drawing);
-    if (state.index.tables[size_t(kind)].count == 0 ||
-        !readRecord(drawing, state, kind, description, record, hasXData, &dxfTableRecordPart(handleCode), special)) {
+    const std::string_view name = dbSymbolTableRow(table).name;
+    if (state.index.tables[size_t(table)].count == 0 ||
+        !readRecord(drawing, state, name, description, record, hasXData, &dxfTableRecordPart(handleCode), special)) {
         record.endOfTable = 1;
         return 1;
     }
@@ -134,14 +130,14 @@ int readTableRecord(Drawing& drawing, DxfRecordKind kind, const DxfDescription<R
 // The BLOCK_RECORD table, read once: the entries by name, matched to the BLOCKs later.
 int readBlockRecordTable(Drawing& drawing, DxfLoadState& state) {
     state.blockRecordsRead = true;
-    const DxfTableIndex& table = state.index.tables[size_t(DxfRecordKind::BlockRecord)];
+    const DxfTableIndex& table = state.index.tables[size_t(SymbolTable::BlockRecord)];
     if (table.count == 0) return 1;
     const int64_t restore = rdDxfTell(state);
     rdDxfSeek(state, table.firstRecord);
     for (int32_t i = 0; i < table.count; ++i) {
         BlockRecord entry;
         uint8_t hasXData = 0;
-        const int read = readRecord(drawing, state, DxfRecordKind::BlockRecord, dxfBlockRecordDescription(), entry,
+        const int read = readRecord(drawing, state, "BLOCK_RECORD", dxfBlockRecordDescription(), entry,
                                     hasXData, &dxfTableRecordPart(), [&](const DxfGroup& group, int64_t position) {
                                         if (group.code != 310) return int(kNotTaken);
                                         rdDxfSeek(state, position);
@@ -263,7 +259,7 @@ int rdDxfReadBinaryChunks(DxfLoadState& state, OwnedStream& out) {
 int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& linetype, uint8_t& hasXData) {
     linetype = LinetypeReference{};
     record.plotFlag = 1;  // a layer without 290 is plotted
-    return readTableRecord(drawing, DxfRecordKind::Layer, dxfLayerDescription(), record, hasXData,
+    return readTableRecord(drawing, SymbolTable::Layer, dxfLayerDescription(), record, hasXData,
                            [&](const DxfGroup& group, int64_t) {
                                if (group.code != 6) return int(kNotTaken);
                                linetype.name = group.text;
@@ -272,19 +268,19 @@ int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& lin
 }
 
 int rdDxfReadStyle(Drawing& drawing, StyleRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::Style, dxfStyleDescription(), record, hasXData);
+    return readTableRecord(drawing, SymbolTable::Style, dxfStyleDescription(), record, hasXData);
 }
 int rdDxfReadView(Drawing& drawing, ViewRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::View, dxfViewDescription(), record, hasXData);
+    return readTableRecord(drawing, SymbolTable::View, dxfViewDescription(), record, hasXData);
 }
 int rdDxfReadVport(Drawing& drawing, VportRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::Vport, dxfVportDescription(), record, hasXData);
+    return readTableRecord(drawing, SymbolTable::Vport, dxfVportDescription(), record, hasXData);
 }
 int rdDxfReadUcs(Drawing& drawing, UcsRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::Ucs, dxfUcsDescription(), record, hasXData);
+    return readTableRecord(drawing, SymbolTable::Ucs, dxfUcsDescription(), record, hasXData);
 }
 int rdDxfReadAppId(Drawing& drawing, AppIdRecord& record, uint8_t& hasXData) {
-    return readTableRecord(drawing, DxfRecordKind::AppId, dxfAppIdDescription(), record, hasXData);
+    return readTableRecord(drawing, SymbolTable::AppId, dxfAppIdDescription(), record, hasXData);
 }
 
 int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXData) {
@@ -307,7 +303,7 @@ int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXDat
         }
         return int(kTaken);
     };
-    return readTableRecord(drawing, DxfRecordKind::DimStyle, dxfDimStyleDescription(), record, hasXData, arrowBlock,
+    return readTableRecord(drawing, SymbolTable::DimStyle, dxfDimStyleDescription(), record, hasXData, arrowBlock,
                            105);
 }
 
@@ -323,7 +319,7 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
         reported = true;
     };
     readTableRecord(
-        drawing, DxfRecordKind::Ltype, dxfLinetypeDescription(), record, hasXData, [&](const DxfGroup& group, int64_t) {
+        drawing, SymbolTable::Linetype, dxfLinetypeDescription(), record, hasXData, [&](const DxfGroup& group, int64_t) {
             if (group.code == 49) {
                 dropping = dash + 1 >= kMaxLinetypeDashes;
                 if (dropping) {
@@ -381,7 +377,7 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
     const int64_t position = state.index.blocks[state.nextBlock++];
     rdDxfSeek(state, position);
     uint8_t xrefFlags = 0;
-    const int read = readRecord(drawing, state, DxfRecordKind::Block, dxfBlockDescription(), record, hasXData,
+    const int read = readRecord(drawing, state, "BLOCK", dxfBlockDescription(), record, hasXData,
                                 &dxfBlockEntityPart(), [&](const DxfGroup& group, int64_t) {
                                     if (group.code == 71) xrefFlags = dxfByte(group);
                                     return group.code == 71 || group.code == 3 ? int(kTaken) : int(kNotTaken);
@@ -418,7 +414,7 @@ int rdDxfReadClass(Drawing& drawing, ClassEntry& entry) {
     if (state.index.classesStart == 0) return 0;
     uint8_t hasXData = 0;
     entry.itemClassId = kClassOfObjects;
-    if (!readRecord(drawing, state, DxfRecordKind::Class, dxfClassDescription(), entry, hasXData, nullptr,
+    if (!readRecord(drawing, state, "CLASS", dxfClassDescription(), entry, hasXData, nullptr,
                     [](const DxfGroup&, int64_t) { return int(kNotTaken); })) {
         return 0;
     }

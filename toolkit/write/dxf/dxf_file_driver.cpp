@@ -88,6 +88,14 @@ public:
     void noteRecordsLeftOut();
     // What references may name (output_context.h).
     void noteNamedHandles();
+    // The handles of the tables' control objects and of the layout blocks' BLOCK and ENDBLK.
+    std::vector<Handle> fixedHandles() const {
+        const DrawingHandles& h = d_.handles;
+        std::vector<Handle> handles = {h.modelSpaceBlockEntity, h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity,
+                                       h.paperSpaceEndBlockEntity};
+        for (const SymbolTableRow& row : kSymbolTables) handles.push_back(h.*row.control);
+        return handles;
+    }
     // The handle of a table's control object, or the one given for the save.
     Handle tableHandle(std::string_view name, Handle control) const {
         const auto found = o_.tableHandles.find(std::string(name));
@@ -189,11 +197,7 @@ void DxfFileWriter::noteNamedHandles() {
     auto note = [&](Handle handle) {
         if (!handle.isNull()) o_.handlesOutsideTheIndex.insert(handle.value);
     };
-    const DrawingHandles& h = d_.handles;
-    for (Handle kept : {h.blockControl, h.layerControl, h.styleControl, h.linetypeControl, h.viewControl, h.ucsControl,
-                        h.vportControl, h.appIdControl, h.dimStyleControl, h.modelSpaceBlockEntity,
-                        h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity, h.paperSpaceEndBlockEntity})
-        note(kept);
+    for (Handle kept : fixedHandles()) note(kept);
     for (const BlockNode& block : d_.blocks) {
         note(block.record.blockEntity);
         note(block.record.endBlockEntity);
@@ -292,25 +296,14 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
                 if (!node.record.deleted) note(node.record.handle);
             }
         };
-        table(d_.layers);
-        table(d_.linetypes);
-        table(d_.styles);
-        table(d_.views);
-        table(d_.ucss);
-        table(d_.vports);
-        table(d_.appIds);
-        table(d_.dimStyles);
+        for (const SymbolTableRow& row : kSymbolTables) {
+            if (row.table != SymbolTable::BlockRecord) dbVisitSymbolTable(d_, row.table, table);
+        }
         for (const ObjectNode& object : d_.objects) {
             if (wrDxfObjectIsWritten(d_, o_, object.record)) note(object.record.header.handle);
         }
         for (const auto& [name, handle] : o_.tableHandles) note(handle);
-        const DrawingHandles& fixed = d_.handles;
-        for (Handle control : {fixed.blockControl, fixed.layerControl, fixed.styleControl, fixed.linetypeControl,
-                               fixed.viewControl, fixed.ucsControl, fixed.vportControl, fixed.appIdControl,
-                               fixed.dimStyleControl, fixed.modelSpaceBlockEntity, fixed.modelSpaceEndBlockEntity,
-                               fixed.paperSpaceBlockEntity, fixed.paperSpaceEndBlockEntity}) {
-            note(control);
-        }
+        for (Handle kept : fixedHandles()) note(kept);
     }
     return Handle(largest + 1);
 }
