@@ -209,18 +209,15 @@ using R = Point2;
 constexpr DxfField<R> kFields[] = {DXF_POINT2(10, r)};
 } // namespace boundary
 using R = SpatialFilterBody;
+constexpr bool frontClipOn(const R& r, int16_t) { return r.frontClipOn != 0; }
+constexpr bool backClipOn(const R& r, int16_t) { return r.backClipOn != 0; }
 constexpr auto kFields = dxfJoinFields(
     std::array{DXF_POINT(210, r.normal), DXF_POINT(11, r.origin), DXF_SHORT(71, r.displayBoundary),
-               DXF_SHORT(72, r.frontClipOn), DXF_REAL(40, r.frontDistance), DXF_SHORT(73, r.backClipOn),
-               DXF_REAL(41, r.backDistance)},
+               DXF_SHORT(72, r.frontClipOn), DXF_REAL(40, r.frontDistance).when(frontClipOn),
+               DXF_SHORT(73, r.backClipOn), DXF_REAL(41, r.backDistance).when(backClipOn)},
     DXF_REAL_ARRAY(40, r.inverseBlockTransform, 12), DXF_REAL_ARRAY(40, r.clipTransform, 12));
 using Boundary = DxfListOf<R, Point2, DxfMember<&R::boundary>, boundary::kFields, 70>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbFilter", {}}, {"AcDbSpatialFilter", kFields, &Boundary::kList, true}};
-bool distancesOnlyOfClipsOn(const R& r, const DxfField<R>& field, int16_t) {
-    if (field.name == "frontDistance") return r.frontClipOn != 0;
-    if (field.name == "backDistance") return r.backClipOn != 0;
-    return true;
-}
 } // namespace spatialfilter
 
 // A DIMASSOC: its dimension and flags, then its point references, each started by its class
@@ -262,8 +259,7 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbDimAssoc", kFields, &References::kL
 // cloning flag (280), kept as items in their order.
 namespace xrecord {
 using R = XrecordBody;
-constexpr DxfField<R> kFields[] = {DXF_SHORT(280, r.cloning)};
-bool cloningFrom2000(const R&, const DxfField<R>&, int16_t version) { return version >= kVersionAC1015; }
+constexpr DxfField<R> kFields[] = {DXF_SHORT(280, r.cloning).from(kVersionAC1015)};
 void store(R& r, std::vector<GroupItem>&& items) {
     OpenStream* out = r.data.create(4096) ? dbStreamOpenWrite(r.data.get()) : nullptr;
     for (const GroupItem& item : items) dbWriteGroupItem(out, item);
@@ -293,15 +289,12 @@ int32_t applicationClass(const R& r) {
 constexpr DxfField<R> kFields[] = {
     DXF_FIELD_RW(90, r.proxyClassId = g.longValue,
                  g.longValue = r.proxyClassId != 0 ? r.proxyClassId : kObjectOfClassData),
-    DXF_FIELD_RW(91, r.applicationClassId = g.longValue, g.longValue = applicationClass(r)),
-    DXF_LONG(95, r.version),
-    DXF_SHORT(70, r.dataFormat),
+    DXF_FIELD_RW(91, r.applicationClassId = g.longValue, g.longValue = applicationClass(r))
+        .when([](const R& r, int16_t) { return applicationClass(r) != 0; }),
+    DXF_LONG(95, r.version).from(kVersionAC1015),
+    DXF_SHORT(70, r.dataFormat).from(kVersionAC1015),
     DXF_MEMBER(93, r.dataBitCount, r.dataBitCount = uint32_t(g.longValue), g.longValue = int32_t(r.dataBitCount)),
     DXF_FIELD_RW(310, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g)};
-bool classAndFormOfTheirVersions(const R& r, const DxfField<R>& field, int16_t version) {
-    if (field.code == 91) return applicationClass(r) != 0;
-    return (field.code != 95 && field.code != 70) || version >= kVersionAC1015;
-}
 bool takes(uint16_t code) { return code == 94 || (code >= 330 && code <= 369 && code % 10 == 0); }
 void store(R& r, std::vector<GroupItem>&& items) {
     for (const GroupItem& item : items) {
@@ -344,13 +337,13 @@ DXF_OBJECT_DESCRIPTION(dxfLayerIndexDescription, LayerIndexBody, ClassKind::Laye
 DXF_OBJECT_DESCRIPTION(dxfDimAssocDescription, DimAssocBody, ClassKind::DimAssoc, "DIMASSOC", kVersionAC1012,
                        dimassoc::kParts)
 DXF_OBJECT_DESCRIPTION(dxfXrecordDescription, XrecordBody, ClassKind::Xrecord, "XRECORD", kVersionAC1012,
-                       xrecord::kParts, 0, xrecord::cloningFrom2000)
+                       xrecord::kParts)
 DXF_OBJECT_DESCRIPTION(dxfProxyObjectDescription, ProxyObjectBody, ClassKind{}, "ACAD_PROXY_OBJECT", kVersionAC1014,
-                       proxy::kParts, kObjectOfClassData, proxy::classAndFormOfTheirVersions)
+                       proxy::kParts, kObjectOfClassData)
 DXF_OBJECT_DESCRIPTION(dxfSpatialIndexDescription, SpatialIndexBody, ClassKind::SpatialIndex, "SPATIAL_INDEX",
                        kVersionAC1014, spatialindex::kParts)
 DXF_OBJECT_DESCRIPTION(dxfSpatialFilterDescription, SpatialFilterBody, ClassKind::SpatialFilter, "SPATIAL_FILTER",
-                       kVersionAC1014, spatialfilter::kParts, 0, spatialfilter::distancesOnlyOfClipsOn)
+                       kVersionAC1014, spatialfilter::kParts)
 DXF_OBJECT_DESCRIPTION(dxfIdBufferDescription, IdBufferBody, ClassKind::IdBuffer, "IDBUFFER", kVersionAC1014,
                        idbuffer::kParts)
 DXF_OBJECT_DESCRIPTION(dxfSortentsTableDescription, SortentsTableBody, ClassKind::SortentsTable, "SORTENTSTABLE",

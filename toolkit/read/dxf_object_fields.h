@@ -5,8 +5,8 @@
 // parts in order, each marker followed by its fields. One description serves both.
 // A code a part has more than once (a matrix under 40) fills its entries in turn: the reader
 // takes the entry of the code that follows the last one it filled. A field the record's values
-// or the version leave out of the file is one that the description's `holds` refuses: the
-// reader passes it over for the next entry of its code, the writer leaves it out.
+// or the version leave out of the file is one its entry does not hold there: the reader passes
+// it over for the next entry of its code, the writer leaves it out.
 #pragma once
 
 #include <span>
@@ -53,12 +53,6 @@ struct DxfObjectDescription {
     int16_t firstVersion;
     std::span<const DxfObjectPart<Body>> parts;
     uint16_t type = 0;  // the type of a kind that is not a class (DICTIONARY, GROUP); 0 for a class's
-    // Whether the file of `version` holds the field for this record; null: every field always.
-    bool (*holds)(const Body&, const DxfField<Body>&, int16_t version) = nullptr;
-
-    bool has(const Body& body, const DxfField<Body>& field, int16_t version) const {
-        return !holds || holds(body, field, version);
-    }
 
     // The part a marker opens, null for a marker the object does not have.
     const DxfObjectPart<Body>* part(std::string_view marker) const {

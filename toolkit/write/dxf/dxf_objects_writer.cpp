@@ -141,7 +141,7 @@ int ObjectWriter::put(const GroupBody&, const DxfGroup& group) {
     return wrDxfGroupValue(o_, group);
 }
 
-// The flags are written from 2000 on.
+// The flags are written from 2000 on (a file of R14 that gives them has them read).
 int ObjectWriter::put(const DictionaryBody&, const DxfGroup& group) {
     if ((group.code == 280 || group.code == 281) && v_ < kVersionAC1015) return 1;
     return wrDxfGroupValue(o_, group);
@@ -241,7 +241,7 @@ int ObjectWriter::described(const DxfObjectDescription<Body>& description) {
         auto write = [&](const DxfGroup& group) { return put(body, group); };
         auto fields = [&] {
             return wrDxfFieldsInFileOrder(part.fields, body, write, [&](const DxfField<Body>& field) {
-                return description.has(body, field, v_) && writes(body, field);
+                return field.heldIn(body, v_) && writes(body, field);
             });
         };
         auto list = [&] {
