@@ -4,6 +4,7 @@
 // and the DXF descriptions (which hand it their fields' values) share these.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,11 @@ void dbAppendDumpList(std::string& out, const Values& values, Append&& append) {
 template <class T, class A>
     requires requires(std::string& out, const T& value) { dbAppendDumpValue(out, value); }
 void dbAppendDumpValue(std::string& out, const std::vector<T, A>& values) {
+    dbAppendDumpList(out, values, [](std::string& text, const T& value) { dbAppendDumpValue(text, value); });
+}
+template <class T, size_t N>
+    requires requires(std::string& out, const T& value) { dbAppendDumpValue(out, value); }
+void dbAppendDumpValue(std::string& out, const std::array<T, N>& values) {
     dbAppendDumpList(out, values, [](std::string& text, const T& value) { dbAppendDumpValue(text, value); });
 }
 

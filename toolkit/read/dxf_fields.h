@@ -535,15 +535,33 @@ struct DxfVariantListOf {
     static constexpr DxfList<Record> kList{size, store, load, kElementCodes, CountCode};
 };
 
-// The entries of an array of reals (reached through `Access`), one per element in order, all
-// under one code; made by DXF_REAL_ARRAY.
+// The entries of the elements of an array (reached through `Access`), one per element in order,
+// under one code (`Step` 0: DXF_REAL_ARRAY) or under consecutive codes (`Step` 1:
+// DXF_SHORT_ELEMENTS), reals or 16-bit values; the first views the whole array (`view`).
 template <class R, class Access, size_t I>
-void dxfStoreRealElement(R& r, const DxfGroup& g) { Access{}(r)[I] = g.real; }
+void dxfStoreElement(R& r, const DxfGroup& g) {
+    auto& element = Access{}(r)[I];
+    if constexpr (std::is_floating_point_v<std::decay_t<decltype(element)>>) {
+        element = g.real;
+    } else {
+        element = g.shortValue;
+    }
+}
 template <class R, class Access, size_t I>
-void dxfLoadRealElement(const R& r, DxfGroup& g) { g.real = Access{}(r)[I]; }
-template <class R, class Access, uint16_t Code, size_t... I>
-constexpr std::array<DxfField<R>, sizeof...(I)> dxfRealElementFields(std::string_view name, std::index_sequence<I...>) {
-    return {DxfField<R>{Code, dxfStoreRealElement<R, Access, I>, dxfLoadRealElement<R, Access, I>, 1, name}...};
+void dxfLoadElement(const R& r, DxfGroup& g) {
+    const auto element = Access{}(r)[I];
+    if constexpr (std::is_floating_point_v<decltype(element)>) {
+        g.real = element;
+    } else {
+        g.shortValue = int16_t(element);
+    }
+}
+template <class R, class Access, uint16_t Code, uint16_t Step, size_t... I>
+constexpr std::array<DxfField<R>, sizeof...(I)> dxfElementFields(std::string_view name,
+                                                                 void (*view)(const R&, DumpFields&),
+                                                                 std::index_sequence<I...>) {
+    return {DxfField<R>{uint16_t(Code + Step * I), dxfStoreElement<R, Access, I>, dxfLoadElement<R, Access, I>, 1,
+                        name, I == 0 ? view : nullptr}...};
 }
 
 // One table of the entries of several, in order.
@@ -752,8 +770,12 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 #define DXF_POINT2(first, member) DXF_POINT_AXES(first, member, 2)
 // Each element of an array of reals `member` of `count` elements, in order, under one code.
 #define DXF_REAL_ARRAY(code, member, count)                                                      \
-    ::tracemill::dxfRealElementFields<R, decltype([](auto& r) -> auto& { return member; }), code>( \
-        ::tracemill::dxfFieldName(#member), std::make_index_sequence<count>{})
+    ::tracemill::dxfElementFields<R, decltype([](auto& r) -> auto& { return member; }), code, 0>( \
+        ::tracemill::dxfFieldName(#member), nullptr, std::make_index_sequence<count>{})
+// The first `count` elements of an array of 16-bit values `member`, element i under code + i.
+#define DXF_SHORT_ELEMENTS(code, member, count)                                                  \
+    ::tracemill::dxfElementFields<R, decltype([](auto& r) -> auto& { return member; }), code, 1>( \
+        ::tracemill::dxfFieldName(#member), DXF_VIEW(member), std::make_index_sequence<count>{})
 
 // A subclass marker at its place in the file.
 #define DXF_MARKER(text) ::tracemill::dxfMarker<R>(text)
