@@ -51,7 +51,7 @@ DxfEntityKind kindOf(Drawing& drawing, DxfLoadState& state, const std::string& n
     return kind;
 }
 
-// The body of a new DXF entity: cleared, with the few values a DXF entity may leave out.
+// The body of a new DXF entity: cleared.
 EntityBody dxfDefaultBody(Drawing& drawing, uint16_t type, DxfEntityKind::Reader reader) {
     if (reader == DxfEntityKind::ClassData || reader == DxfEntityKind::Proxy) {
         ProxyEntityBody proxy;
@@ -59,27 +59,10 @@ EntityBody dxfDefaultBody(Drawing& drawing, uint16_t type, DxfEntityKind::Reader
         return proxy;
     }
     EntityBody body = dbDefaultEntityBody(drawing, type);
+    // The values a file leaves out come from the kind's description (EntityReader::described).
     body.visit([&](auto& b) {
         using B = std::decay_t<decltype(b)>;
         if constexpr (!std::is_same_v<B, std::monostate> && !std::is_same_v<B, ViewportBody>) b = B{};
-        if constexpr (std::is_same_v<B, ShapeBody> || std::is_base_of_v<TextFields, B>) b.widthFactor = 1.0;
-        if constexpr (std::is_same_v<B, InsertBody>) {
-            b.scale = {1.0, 1.0, 1.0};
-            b.columnCount = b.rowCount = 1;
-        }
-        if constexpr (std::is_same_v<B, MtextBody>) {
-            b.attachment = 1;
-            b.lineSpacingFactor = 1.0;
-        }
-        // Values that files leave out when they have their usual value.
-        if constexpr (std::is_same_v<B, MtextBody> || std::is_same_v<B, ToleranceBody>) b.xDirection = {1.0, 0.0, 0.0};
-        // A leader without 211 runs along the x axis of its plane (EntityReader::readLeader
-        // turns it into the plane of a leader with an extrusion).
-        if constexpr (std::is_same_v<B, LeaderBody>) b.horizontalDirection = {1.0, 0.0, 0.0};
-        if constexpr (std::is_same_v<B, DimensionBody>) {
-            b.lineSpacingStyle = 1;
-            b.lineSpacingFactor = 1.0;
-        }
     });
     return body;
 }
@@ -293,6 +276,7 @@ int EntityReader::described(const DxfDescription<Body>& description) {
     refs.hasBlock = description.names(DxfReference::Block);
     refs.hasMlineStyle = description.names(DxfReference::MlineStyle);
     Body& body = e_.bodyAs<Body>();
+    dxfStoreDefaults(description.entries, body);
     begin(body);
     if (!groups(body, description, [&](const DxfGroup& g) { return take(body, g); })) return 0;
     finish(body);

@@ -72,9 +72,11 @@ struct DxfField {
     bool full = false;
 
     DxfEntryKind kind = DxfEntryKind::Field;
-    int16_t firstVersion = kVersionAC1002;  // the versions whose files hold the entry
+    // The versions whose files the writer writes the entry in (the readers take a group of any
+    // version), and whether the record holds the entry in a file of the version (null: always;
+    // for the reader and the writer).
+    int16_t firstVersion = kVersionAC1002;
     int16_t lastVersion = kVersionAC1015;
-    // Whether the record holds the entry in a file of the version (null: always).
     bool (*holds)(const Record&, int16_t version) = nullptr;
     DxfOmit omit = DxfOmit::Never;
     DxfZ z = DxfZ::Always;
@@ -83,6 +85,9 @@ struct DxfField {
     DxfReference reference = DxfReference::None;
     const DxfList<Record>* list = nullptr;  // of a list part
     std::string_view marker = {};            // of a subclass marker
+    // The value a record read from a file that leaves the group out has, when not 0 (of a
+    // point, its x: the direction of the x axis); a field left out at 1 or at the x axis has 1.
+    double initial = 0.0;
 
     constexpr bool heldIn(const Record& record, int16_t version) const {
         return version >= firstVersion && version <= lastVersion && (!holds || holds(record, version));
@@ -96,8 +101,11 @@ struct DxfField {
         return with([&](DxfField& f) { f.holds = held; });
     }
     constexpr DxfField omitZero() const { return with([](DxfField& f) { f.omit = DxfOmit::AtZero; }); }
-    constexpr DxfField omitOne() const { return with([](DxfField& f) { f.omit = DxfOmit::AtOne; }); }
-    constexpr DxfField omitXAxis() const { return with([](DxfField& f) { f.omit = DxfOmit::AtXAxis; }); }
+    constexpr DxfField omitOne() const { return defaultsTo(1.0).with([](DxfField& f) { f.omit = DxfOmit::AtOne; }); }
+    constexpr DxfField omitXAxis() const {
+        return defaultsTo(1.0).with([](DxfField& f) { f.omit = DxfOmit::AtXAxis; });
+    }
+    constexpr DxfField defaultsTo(double value) const { return with([&](DxfField& f) { f.initial = value; }); }
     constexpr DxfField raisedZ() const { return with([](DxfField& f) { f.z = DxfZ::Raised; }); }
     constexpr DxfField givenZ() const { return with([](DxfField& f) { f.z = DxfZ::Given; }); }
     constexpr DxfField escapedText() const { return with([](DxfField& f) { f.escaped = true; }); }
@@ -581,6 +589,28 @@ constexpr std::array<DxfField<R>, N> dxfWithin(int first, int last, std::array<D
         entry.lastVersion = int16_t(std::min<int>(entry.lastVersion, last));
     }
     return entries;
+}
+
+// Whether a file of the version holds a field that came with 2000 (for an entry's `when`: one
+// the readers of older files leave to other parts of the record).
+template <class Record>
+constexpr bool dxfFrom2000(const Record&, int16_t version) {
+    return version >= kVersionAC1015;
+}
+
+// Gives the fields of the entries their values of a file that leaves their groups out (a
+// reader's start).
+template <class Record>
+void dxfStoreDefaults(std::span<const DxfField<Record>> entries, Record& record) {
+    for (const DxfField<Record>& entry : entries) {
+        if (entry.initial == 0.0 || !entry.store) continue;
+        DxfGroup group;
+        group.code = entry.code;
+        group.real = entry.initial;
+        group.shortValue = int16_t(entry.initial);
+        group.longValue = int32_t(entry.initial);
+        entry.store(record, group);
+    }
 }
 
 // A subclass marker (100 and its text), written from R13 on; the reader passes it over.

@@ -125,7 +125,9 @@ constexpr DxfField<R> kFields[] = {DXF_TEXT(3, r.name), DXF_HANDLE(350, r.handle
 static_assert(dxfFieldsDistinct<R>(kFields));
 } // namespace entry
 using R = DictionaryBody;
-constexpr DxfField<R> kFields[] = {DXF_BYTE(280, r.hardOwner), DXF_SHORT(281, r.cloning)};
+// The flags are written from 2000 on (a file of R14 that gives them has them read).
+constexpr DxfField<R> kFields[] = {DXF_BYTE(280, r.hardOwner).from(kVersionAC1015),
+                                   DXF_SHORT(281, r.cloning).from(kVersionAC1015)};
 using Entries = DxfListOf<R, DictionaryEntry, DXF_LIST_MEMBER(r.entries), entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kList}};
 } // namespace dictionary
@@ -259,7 +261,7 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbDimAssoc", kFields, &References::kL
 // cloning flag (280), kept as items in their order.
 namespace xrecord {
 using R = XrecordBody;
-constexpr DxfField<R> kFields[] = {DXF_SHORT(280, r.cloning).from(kVersionAC1015)};
+constexpr DxfField<R> kFields[] = {DXF_SHORT(280, r.cloning).when(dxfFrom2000<R>)};
 void store(R& r, std::vector<GroupItem>&& items) {
     OpenStream* out = r.data.create(4096) ? dbStreamOpenWrite(r.data.get()) : nullptr;
     for (const GroupItem& item : items) dbWriteGroupItem(out, item);
@@ -291,8 +293,8 @@ constexpr DxfField<R> kFields[] = {
                  g.longValue = r.proxyClassId != 0 ? r.proxyClassId : kObjectOfClassData),
     DXF_FIELD_RW(91, r.applicationClassId = g.longValue, g.longValue = applicationClass(r))
         .when([](const R& r, int16_t) { return applicationClass(r) != 0; }),
-    DXF_LONG(95, r.version).from(kVersionAC1015),
-    DXF_SHORT(70, r.dataFormat).from(kVersionAC1015),
+    DXF_LONG(95, r.version).when(dxfFrom2000<R>),
+    DXF_SHORT(70, r.dataFormat).when(dxfFrom2000<R>),
     DXF_MEMBER(93, r.dataBitCount, r.dataBitCount = uint32_t(g.longValue), g.longValue = int32_t(r.dataBitCount)),
     DXF_FIELD_RW(310, dxfAppendHexChunk(r.data, g.text), (void)r; (void)g)};
 bool takes(uint16_t code) { return code == 94 || (code >= 330 && code <= 369 && code % 10 == 0); }

@@ -143,7 +143,8 @@ int ObjectReader::described(const DxfObjectDescription<Body>& description) {
     std::vector<GroupItem> items;
     extendedCodes_ = stream && stream->rest;
     auto bytesLeft = [&] { return s_.fileLength - rdDxfTell(s_); };
-    auto held = [&](const DxfField<Body>& field) { return field.heldIn(body, d_.versionIndex); };
+    // The versions of an entry are those the writer writes it in; its `holds` says for both.
+    auto held = [&](const DxfField<Body>& field) { return !field.holds || field.holds(body, d_.versionIndex); };
     const int read = untilNextObject([&](const DxfGroup& g) {
         const bool streaming = !items.empty() || (part->stream && part->stream->rest && next >= part->fields.size());
         if (streaming && stream->takes(g.code)) {

@@ -1,5 +1,6 @@
 #include "toolkit/read/dxf_table_fields.h"
 
+#include "toolkit/core/entity_header.h"
 #include "toolkit/core/name_compare.h"
 
 namespace tracemill {
@@ -38,7 +39,8 @@ DXF_DESCRIBE(dxfLayerDescription, LayerRecord, std::array{
     DXF_HOOK(6),  // the linetype by name
     DXF_MEMBER(290, r.plotFlag, r.plotFlag = g.shortValue,
                g.shortValue = dbEqualsNoCase(r.name, "DefPoints") ? int16_t(0) : r.plotFlag)
-        .from(kVersionAC1015),
+        .from(kVersionAC1015)
+        .defaultsTo(1),
     DXF_SHORT(370, r.lineweight).from(kVersionAC1015),
     DXF_HANDLE(390, r.plotStyle).from(kVersionAC1015),
 })
@@ -131,7 +133,7 @@ DXF_DESCRIBE(dxfAppIdDescription, AppIdRecord, std::array{
     DXF_TABLE_MARKERS("RegApp"), DXF_TEXT(2, r.name), DXF_BYTE(70, r.flags),
 })
 // Before 2000 the arrow blocks are named (5, 6, 7: a hook); from 2000 on their records are
-// given (341-344). The fit setting is 287 before 2000 and 289 from then on; the linear unit 270
+// given (341-344). A file leaves out a decimal point and lineweights by block. The fit setting is 287 before 2000 and 289 from then on; the linear unit 270
 // before 2000 and 277 from then on.
 DXF_DESCRIBE(dxfDimStyleDescription, DimStyleRecord, dxfJoinFields(
     std::array{
@@ -154,15 +156,15 @@ DXF_DESCRIBE(dxfDimStyleDescription, DimStyleRecord, dxfJoinFields(
                   DXF_SHORT(270, r.dimlunit).until(kVersionAC1014), DXF_SHORT(271, r.dimdec),
                   DXF_SHORT(272, r.dimtdec), DXF_SHORT(273, r.dimaltu), DXF_SHORT(274, r.dimalttd),
                   DXF_SHORT(275, r.dimaunit), DXF_SHORT(276, r.dimfrac).from(kVersionAC1015),
-                  DXF_SHORT(277, r.dimlunit).from(kVersionAC1015), DXF_SHORT(278, r.dimdsep).from(kVersionAC1015),
+                  DXF_SHORT(277, r.dimlunit).from(kVersionAC1015), DXF_SHORT(278, r.dimdsep).from(kVersionAC1015).defaultsTo('.'),
                   DXF_SHORT(279, r.dimtmove).from(kVersionAC1015), DXF_BYTE(280, r.dimjust), DXF_BYTE(281, r.dimsd1),
                   DXF_BYTE(282, r.dimsd2), DXF_BYTE(283, r.dimtolj), DXF_BYTE(284, r.dimtzin),
                   DXF_BYTE(285, r.dimaltz), DXF_BYTE(286, r.dimalttz), DXF_BYTE(287, r.dimatfit).until(kVersionAC1014),
                   DXF_BYTE(288, r.dimupt), DXF_BYTE(289, r.dimatfit).from(kVersionAC1015),
                   DXF_HANDLE(340, r.dimtxsty), DXF_HANDLE(341, r.dimldrblk).from(kVersionAC1015),
                   DXF_HANDLE(342, r.dimblk).from(kVersionAC1015), DXF_HANDLE(343, r.dimblk1).from(kVersionAC1015),
-                  DXF_HANDLE(344, r.dimblk2).from(kVersionAC1015), DXF_SHORT(371, r.dimlwd).from(kVersionAC1015),
-                  DXF_SHORT(372, r.dimlwe).from(kVersionAC1015),
+                  DXF_HANDLE(344, r.dimblk2).from(kVersionAC1015), DXF_SHORT(371, r.dimlwd).from(kVersionAC1015).defaultsTo(kLineweightByBlock),
+                  DXF_SHORT(372, r.dimlwe).from(kVersionAC1015).defaultsTo(kLineweightByBlock),
               })))
 // A BLOCK_RECORD entry: from 2000 on its layout and its preview's bytes in chunks (a hook).
 DXF_DESCRIBE(dxfBlockRecordDescription, BlockRecord, std::array{

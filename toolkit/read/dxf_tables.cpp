@@ -118,6 +118,7 @@ int readTableRecord(Drawing& drawing, SymbolTable table, const DxfDescription<Re
                     uint8_t& hasXData, Special special = kNoSpecialGroups, uint16_t handleCode = 5) {
     DxfLoadState& state = dxfState(drawing);
     const std::string_view name = dbSymbolTableRow(table).name;
+    dxfStoreDefaults(description.entries, record);
     if (state.index.tables[size_t(table)].count == 0 ||
         !readRecord(drawing, state, name, description, record, hasXData, &dxfTableRecordPart(handleCode), special)) {
         record.endOfTable = 1;
@@ -258,7 +259,6 @@ int rdDxfReadBinaryChunks(DxfLoadState& state, OwnedStream& out) {
 
 int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& linetype, uint8_t& hasXData) {
     linetype = LinetypeReference{};
-    record.plotFlag = 1;  // a layer without 290 is plotted
     return readTableRecord(drawing, SymbolTable::Layer, dxfLayerDescription(), record, hasXData,
                            [&](const DxfGroup& group, int64_t) {
                                if (group.code != 6) return int(kNotTaken);
@@ -284,10 +284,6 @@ int rdDxfReadAppId(Drawing& drawing, AppIdRecord& record, uint8_t& hasXData) {
 }
 
 int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXData) {
-    // Values that files leave out when they have their usual value.
-    record.dimdsep = '.';
-    record.dimlwd = kLineweightByBlock;
-    record.dimlwe = kLineweightByBlock;
     // The arrow blocks 5, 6 and 7 are named; the blocks are read by now. A name without a
     // block waits for the fix-up after the load, which builds the standard arrowheads; the
     // table pass gives the waiting names the handle the record is stored under.

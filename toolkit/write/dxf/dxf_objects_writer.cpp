@@ -81,7 +81,6 @@ private:
     bool keep(const auto&, size_t, std::vector<DxfGroup>&) { return true; }
     int put(const GroupBody&, const DxfGroup& group);
     int put(const MlineStyleBody&, const DxfGroup& group);
-    int put(const DictionaryBody&, const DxfGroup& group);
     bool keep(const DictionaryBody& body, size_t index, std::vector<DxfGroup>& groups);
     bool keep(const DictionaryWithDefaultBody& body, size_t index, std::vector<DxfGroup>&) {
         return entryWritten(body.entries[index]);
@@ -138,12 +137,6 @@ bool ObjectWriter::entryWritten(const DictionaryEntry& entry) const {
 int ObjectWriter::put(const GroupBody&, const DxfGroup& group) {
     if (group.code == 300) return wrDxfEscapedString(o_, 300, group.text, o_.header.dwgcodepage);
     if (group.code == 340 && !wrDxfNamesRecord(o_, group.handle)) return 1;
-    return wrDxfGroupValue(o_, group);
-}
-
-// The flags are written from 2000 on (a file of R14 that gives them has them read).
-int ObjectWriter::put(const DictionaryBody&, const DxfGroup& group) {
-    if ((group.code == 280 || group.code == 281) && v_ < kVersionAC1015) return 1;
     return wrDxfGroupValue(o_, group);
 }
 

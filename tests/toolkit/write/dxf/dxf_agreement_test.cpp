@@ -89,13 +89,27 @@ DxfGroup generatedGroup(uint16_t code, Rng& rng) {
     return g;
 }
 
-// Sets every field of the description that has both sides (each axis of a point), by its store
-// side, to a generated value. A real whose load side gives it back a rounding away (an angle stored in
-// radians and written in degrees) is taken through load and store until it settles on a value the file keeps
-// exactly; one that comes back otherwise is left as it is, for the test to show. Handle fields are left to
-// the case, which knows what they must name.
+// Whether a file of the version holds a field of the description: an entry of its member
+// (as the entry's name says) whose versions take it in, and, with `record`, holds it for the
+// record's values too.
 template <class Record>
-void fillFromDescription(std::span<const DxfField<Record>> fields, Record& record, Rng& rng) {
+bool fieldHeld(std::span<const DxfField<Record>> fields, std::string_view name, int16_t version,
+               const Record* record = nullptr) {
+    return std::any_of(fields.begin(), fields.end(), [&](const DxfField<Record>& entry) {
+        return entry.name == name && (record ? entry.heldIn(*record, version)
+                                             : version >= entry.firstVersion && version <= entry.lastVersion);
+    });
+}
+
+// Sets every field of the description that has both sides (each axis of a point), by its store
+// side, to a generated value; a field the version's files do not hold keeps its default (the
+// description's, which a record read from a file without the field has). A real
+// whose load side gives it back a rounding away (an angle stored in radians and written in
+// degrees) is taken through load and store until it settles on a value the file keeps exactly;
+// one that comes back otherwise is left as it is, for the test to show. Handle fields are left
+// to the case, which knows what they must name.
+template <class Record>
+void fillFromDescription(std::span<const DxfField<Record>> fields, Record& record, int16_t version, Rng& rng) {
     for (const DxfField<Record>& field : fields) {
         if (!field.load || !field.store || dxfValueType(field.code) == DxfValueType::Handle) continue;
         for (uint16_t axis = 0; axis < field.axes; ++axis) {
@@ -109,6 +123,27 @@ void fillFromDescription(std::span<const DxfField<Record>> fields, Record& recor
                 if (back.real == g.real || std::abs(back.real - g.real) > 1e-9 * std::abs(g.real)) break;
                 g.real = back.real;
             }
+            if (fieldHeld(fields, field.name, version)) field.store(record, g);
+        }
+    }
+}
+
+template <class Record>
+void fillFromDescription(const DxfDescription<Record>& description, Record& record, int16_t version, Rng& rng) {
+    fillFromDescription(description.entries, record, version, rng);
+}
+
+// Gives back their defaults (those of `defaults`) to the fields the record's values leave out of
+// the file (a dimension's points of other types, the fields of 2000 an object has).
+template <class Record>
+void clearFieldsNotHeld(std::span<const DxfField<Record>> fields, Record& record, const Record& defaults,
+                        int16_t version) {
+    for (const DxfField<Record>& field : fields) {
+        if (!field.load || !field.store || fieldHeld(fields, field.name, version, &record)) continue;
+        for (uint16_t axis = 0; axis < field.axes; ++axis) {
+            DxfGroup g;
+            g.code = uint16_t(field.code + 10 * axis);
+            field.load(defaults, g);
             field.store(record, g);
         }
     }
@@ -163,102 +198,16 @@ constexpr UncomparedField kUncomparedFields[] = {
     {"DIMENSION", "point13", kVersionAC1006},
     {"DIMENSION", "point14", kVersionAC1006},
     {"DIMENSION", "point15", kVersionAC1006},
-    {"DIMENSION", "horizontalDirection", kVersionAC1006},
-    {"DIMENSION", "extensionLineRotation", kVersionAC1009},
-    {"DIMENSION", "textRotation", kVersionAC1009},
-    {"DIMENSION", "insertionRotation", kVersionAC1012},
-    {"DIMENSION", "attachment", kVersionAC1015},
-    {"DIMENSION", "lineSpacingStyle", kVersionAC1015},
-    {"DIMENSION", "lineSpacingFactor", kVersionAC1015},
-    {"DIMENSION", "actualMeasurement", kVersionAC1015},
-    // A dimension holds the points of its type only: the generated values do not follow the
-    // type yet.
-    {"DIMENSION", "point13", kNotYet},
-    {"DIMENSION", "point14", kNotYet},
-    {"DIMENSION", "point15", kNotYet},
-    {"DIMENSION", "point16", kNotYet},
-    {"DIMENSION", "leaderLength", kNotYet},
-    {"TEXT", "verticalAlign", kVersionAC1009},
-    {"ATTDEF", "verticalAlign", kVersionAC1009},
-    {"ATTRIB", "verticalAlign", kVersionAC1009},
-    {"3DFACE", "invisibleEdges", kVersionAC1006},
-    {"POLYLINE", "meshM", kVersionAC1006},
-    {"POLYLINE", "meshN", kVersionAC1006},
-    {"POLYLINE", "densityM", kVersionAC1006},
-    {"POLYLINE", "densityN", kVersionAC1006},
-    {"POLYLINE", "curveType", kVersionAC1006},
-    {"VERTEX", "faceVertices", kVersionAC1009},
-    {"VERTEX", "faceVertexCount", kVersionAC1009},
-    {"MTEXT", "lineSpacingStyle", kVersionAC1015},
-    {"MTEXT", "lineSpacingFactor", kVersionAC1015},
+    {"DIMENSION", "point16", kVersionAC1006},
     // Before 2000 a viewport keeps its settings in the "ACAD" "MVIEW" extended data.
     {"VIEWPORT", "xdataSize", kVersionAC1015},
     {"VIEWPORT", "xdata", kVersionAC1015},
-    {"VIEWPORT", "statusFlags", kVersionAC1015},
-    {"VIEWPORT", "styleSheet", kVersionAC1015},
-    {"VIEWPORT", "renderMode", kVersionAC1015},
-    {"VIEWPORT", "ucsAtOrigin", kVersionAC1015},
-    {"VIEWPORT", "ucsPerViewport", kVersionAC1015},
-    {"VIEWPORT", "ucsIcon", kVersionAC1015},
-    {"VIEWPORT", "ucsOrigin", kVersionAC1015},
-    {"VIEWPORT", "ucsXAxis", kVersionAC1015},
-    {"VIEWPORT", "ucsYAxis", kVersionAC1015},
-    {"VIEWPORT", "ucsElevation", kVersionAC1015},
-    {"VIEWPORT", "ucsOrthographicType", kVersionAC1015},
-    // Table records.
-    {"LAYER", "plotFlag", kVersionAC1015},
-    {"LAYER", "lineweight", kVersionAC1015},
-    {"VIEW", "target", kVersionAC1006},
-    {"VIEW", "lensLength", kVersionAC1006},
-    {"VIEW", "frontClip", kVersionAC1006},
-    {"VIEW", "backClip", kVersionAC1006},
-    {"VIEW", "twist", kVersionAC1006},
-    {"VIEW", "viewMode", kVersionAC1006},
-    {"VIEW", "renderMode", kVersionAC1015},
-    {"VIEW", "hasUcs", kVersionAC1015},
-    {"VIEW", "ucs", kVersionAC1015},
-    {"VPORT", "renderMode", kVersionAC1015},
-    {"VPORT", "ucsPerViewport", kVersionAC1015},
-    {"VPORT", "ucs", kVersionAC1015},
-    {"UCS", "orthographicType", kVersionAC1015},
-    {"UCS", "orthographicTypeAlt", kVersionAC1015},
-    {"UCS", "elevation", kVersionAC1015},
-    {"UCS", "orthographicOrigin", kVersionAC1015},
-    {"DIMSTYLE", "dimlunit", kVersionAC1012},
-    {"DIMSTYLE", "dimdec", kVersionAC1012},
-    {"DIMSTYLE", "dimtdec", kVersionAC1012},
-    {"DIMSTYLE", "dimaltu", kVersionAC1012},
-    {"DIMSTYLE", "dimalttd", kVersionAC1012},
-    {"DIMSTYLE", "dimaunit", kVersionAC1012},
-    {"DIMSTYLE", "dimjust", kVersionAC1012},
-    {"DIMSTYLE", "dimsd1", kVersionAC1012},
-    {"DIMSTYLE", "dimsd2", kVersionAC1012},
-    {"DIMSTYLE", "dimtolj", kVersionAC1012},
-    {"DIMSTYLE", "dimtzin", kVersionAC1012},
-    {"DIMSTYLE", "dimaltz", kVersionAC1012},
-    {"DIMSTYLE", "dimalttz", kVersionAC1012},
-    {"DIMSTYLE", "dimupt", kVersionAC1012},
-    {"DIMSTYLE", "dimazin", kVersionAC1015},
-    {"DIMSTYLE", "dimaltrnd", kVersionAC1015},
-    {"DIMSTYLE", "dimadec", kVersionAC1015},
-    {"DIMSTYLE", "dimfrac", kVersionAC1015},
-    {"DIMSTYLE", "dimdsep", kVersionAC1015},
-    {"DIMSTYLE", "dimtmove", kVersionAC1015},
-    {"DIMSTYLE", "dimlwd", kVersionAC1015},
-    {"DIMSTYLE", "dimlwe", kVersionAC1015},
-    {"DIMSTYLE", "dimatfit", kVersionAC1012},
     // The extents of an MTEXT are groups the format marks as read only (the reader takes them
     // from files, the writer leaves them out); the text height of a TOLERANCE is a field of the
     // DWG record only.
     {"MTEXT", "extentsWidth", kNever},
     {"MTEXT", "extentsHeight", kNever},
     {"TOLERANCE", "textHeight", kNever},
-    // Objects (named by their kind, not by the "OBJECT" their dump lines begin with).
-    {"DICTIONARY", "hardOwner", kVersionAC1015},
-    {"DICTIONARY", "cloning", kVersionAC1015},
-    {"XRECORD", "cloning", kVersionAC1015},
-    {"ACAD_PROXY_OBJECT", "version", kVersionAC1015},
-    {"ACAD_PROXY_OBJECT", "dataFormat", kVersionAC1015},
 };
 
 bool fieldNotCompared(std::string_view kind, std::string_view field, int16_t version) {
@@ -323,11 +272,6 @@ std::string dumpDifferences(const std::string& wanted, const std::string& read) 
     return out;
 }
 
-template <class Record>
-void fillFromDescription(const DxfDescription<Record>& description, Record& record, Rng& rng) {
-    fillFromDescription(description.entries, record, rng);
-}
-
 // The common values every entity has, as a version holds them: colour, thickness, linetype
 // scale (from "AC1012"), thickness, lineweight and plot style by layer (from "AC1015").
 // Thickness: every kind before "AC1012", from then on the kinds that keep one.
@@ -365,8 +309,11 @@ auto fromDescription(
     return [fields, finish](Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>& more,
                             int16_t version, Rng& rng) {
         Body& body = e.bodyAs<Body>();
-        fillFromDescription(fields(), body, rng);
+        dxfStoreDefaults(fields().entries, body);
+        const Body defaults = body;
+        fillFromDescription(fields(), body, version, rng);
         if (finish) finish(drawing, body, more, version, rng);
+        clearFieldsNotHeld(fields().entries, body, defaults, version);
     };
 }
 
@@ -464,7 +411,7 @@ void mlineVertices(Drawing*, MlineBody& mline, std::vector<EntityRecord>&, int16
 // definition keeps of it, is named back; its clip boundary is a list of vertices.
 void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
     RasterImageBody& image = e.bodyAs<RasterImageBody>();
-    fillFromDescription(dxfImageDescription(), image, rng);
+    fillFromDescription(dxfImageDescription(), image, drawing->versionIndex, rng);
     auto addObject = [&](ClassKind kind, Handle owner, auto fill) {
         ObjectRecord object;
         object.header.type = dbAddDefaultClass(drawing->classes, kind);
@@ -479,7 +426,7 @@ void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRe
     image.imageDefinition = addObject(ClassKind::ImageDef, drawing->handles.namedObjectDictionary,
                                       [&](ObjectRecord& definition) {
                                           for (const auto& part : dxfImageDefDescription().parts)
-                                              fillFromDescription(part.fields, definition.bodyAs<ImageDefBody>(), rng);
+                                              fillFromDescription(part.fields, definition.bodyAs<ImageDefBody>(), drawing->versionIndex, rng);
                                       });
     image.imageDefinitionReactor =
         addObject(ClassKind::ImageDefReactor, e.header.handle, [&](ObjectRecord& reactor) {
@@ -515,9 +462,9 @@ double ellipseParameter(double ratio, Rng& rng) {
 // A hatch, solid (the second record) or of a pattern, with boundary paths of both layouts in
 // turn (polyline paths with and without bulges; edge paths with edges of the four kinds in
 // turn), pattern lines with dashes and seed points, each list none, one or several long.
-void hatchFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+void hatchFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t version, Rng& rng) {
     HatchBody& hatch = e.bodyAs<HatchBody>();
-    fillFromDescription(dxfHatchDescription(), hatch, rng);
+    fillFromDescription(dxfHatchDescription(), hatch, version, rng);
     hatch.solidFill = listRound == 1;
     if (hatch.solidFill) hatch.patternAngle = hatch.patternScale = hatch.patternDouble = 0;
     auto point = [&] { return Point2{generatedReal(rng), generatedReal(rng)}; };
@@ -607,7 +554,7 @@ const EntityCase kEntityCases[] = {
              insert.attributesFollow = 1;
              for (int i = 0; i < 2; ++i) {
                  EntityRecord attribute = test::newEntity(drawing, kEntityAttribute);
-                 fillFromDescription(dxfAttributeDescription(), attribute.bodyAs<AttributeBody>(), rng);
+                 fillFromDescription(dxfAttributeDescription(), attribute.bodyAs<AttributeBody>(), drawing->versionIndex, rng);
                  more.push_back(attribute);
              }
              more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
@@ -641,7 +588,7 @@ const EntityCase kEntityCases[] = {
          [](Drawing* drawing, PolylineBody&, std::vector<EntityRecord>& more, int16_t, Rng& rng) {
              for (int i = 0; i < 2; ++i) {
                  EntityRecord vertex = test::newEntity(drawing, kEntityVertex);
-                 fillFromDescription(dxfVertexDescription(), vertex.bodyAs<VertexBody>(), rng);
+                 fillFromDescription(dxfVertexDescription(), vertex.bodyAs<VertexBody>(), drawing->versionIndex, rng);
                  more.push_back(vertex);
              }
              more.push_back(test::newEntity(drawing, kEntitySequenceEnd));
@@ -798,14 +745,17 @@ struct TableCase {
     std::function<void(Drawing*, Rng&)> add;
 };
 
+// A record starts as a load starts it (`init`, the description's values of a file that leaves
+// a group out).
 template <class Record>
-auto recordFromDescription(const DxfDescription<Record>& (*fields)(), void (*init)(Record&),
+auto recordFromDescription(const DxfDescription<Record>& (*fields)(), void (*init)(Drawing&, Record&),
                            RecordList<StoredRecord<Record>> Drawing::*list,
                            void (*finish)(Drawing*, Record&, Rng&) = nullptr) {
     return [=](Drawing* drawing, Rng& rng) {
         Record record;
-        init(record);
-        fillFromDescription(fields(), record, rng);
+        init(*drawing, record);
+        dxfStoreDefaults(fields().entries, record);
+        fillFromDescription(fields(), record, drawing->versionIndex, rng);
         record.handle = dbNewHandle(*drawing);
         if (finish) finish(drawing, record, rng);
         ASSERT_NE(dbAddTableRecord(record.handle, drawing->handleIndex,
@@ -821,6 +771,11 @@ void initLayer(LayerRecord& record) {
 void initDimStyle(DimStyleRecord& record) {
     record = DimStyleRecord{};
 }
+// An initialisation of a record that does not need the drawing.
+template <class Record, void (*Init)(Record&)>
+void init(Drawing&, Record& record) {
+    Init(record);
+}
 
 // The dashes of a linetype, as many as its count says.
 void linetypeDashes(Drawing*, LinetypeRecord& record, Rng& rng) {
@@ -835,21 +790,27 @@ void layerLinetype(Drawing* drawing, LayerRecord& record, Rng&) {
 // The text style a dimension style names, and a fit setting of the four there are.
 void dimStyleReferences(Drawing* drawing, DimStyleRecord& record, Rng& rng) {
     ASSERT_EQ(dbFindStyleHandle(drawing, "STANDARD", record.dimtxsty), 1);
-    record.dimatfit = uint8_t(1 + rng() % 3);
+    const uint8_t fit = uint8_t(1 + rng() % 3);
+    if (fieldHeld(dxfDimStyleDescription().entries, "dimatfit", drawing->versionIndex)) record.dimatfit = fit;
 }
 
 const TableCase kTableCases[] = {
     {"LTYPE", kVersionAC1002,
-     recordFromDescription(dxfLinetypeDescription, dbInitLinetypeRecord, &Drawing::linetypes, linetypeDashes)},
+     recordFromDescription(dxfLinetypeDescription, init<LinetypeRecord, dbInitLinetypeRecord>, &Drawing::linetypes,
+                           linetypeDashes)},
     {"LAYER", kVersionAC1002,
-     recordFromDescription(dxfLayerDescription, initLayer, &Drawing::layers, layerLinetype)},
-    {"STYLE", kVersionAC1002, recordFromDescription(dxfStyleDescription, dbInitStyleRecord, &Drawing::styles)},
-    {"VIEW", kVersionAC1002, recordFromDescription(dxfViewDescription, dbInitViewRecord, &Drawing::views)},
-    {"VPORT", kVersionAC1006, recordFromDescription(dxfVportDescription, dbInitVportRecord, &Drawing::vports)},
-    {"UCS", kVersionAC1006, recordFromDescription(dxfUcsDescription, dbInitUcsRecord, &Drawing::ucss)},
-    {"APPID", kVersionAC1009, recordFromDescription(dxfAppIdDescription, dbInitAppIdRecord, &Drawing::appIds)},
+     recordFromDescription(dxfLayerDescription, init<LayerRecord, initLayer>, &Drawing::layers, layerLinetype)},
+    {"STYLE", kVersionAC1002,
+     recordFromDescription(dxfStyleDescription, init<StyleRecord, dbInitStyleRecord>, &Drawing::styles)},
+    {"VIEW", kVersionAC1002,
+     recordFromDescription(dxfViewDescription, init<ViewRecord, dbInitViewRecord>, &Drawing::views)},
+    {"VPORT", kVersionAC1006,
+     recordFromDescription(dxfVportDescription, init<VportRecord, dbInitVportRecord>, &Drawing::vports)},
+    {"UCS", kVersionAC1006, recordFromDescription(dxfUcsDescription, init<UcsRecord, dbInitUcsRecord>, &Drawing::ucss)},
+    {"APPID", kVersionAC1009,
+     recordFromDescription(dxfAppIdDescription, init<AppIdRecord, dbInitAppIdRecord>, &Drawing::appIds)},
     {"DIMSTYLE", kVersionAC1009,
-     recordFromDescription(dxfDimStyleDescription, initDimStyle, &Drawing::dimStyles, dimStyleReferences)},
+     recordFromDescription(dxfDimStyleDescription, dbInitDimStyleRecord, &Drawing::dimStyles, dimStyleReferences)},
 };
 
 using DxfTableAgreementTest = AgreementTest<TableCase>;
@@ -938,8 +899,10 @@ template <class Body> ObjectCase objectCase(const DxfObjectDescription<Body>& (*
     const DxfObjectDescription<Body>& d = description();
     return {d.name.data(), d.kind, d.type, d.firstVersion, [description](Drawing* drawing, ObjectRecord& object, Rng& rng) {
                 Body& body = object.bodyAs<Body>();
+                const Body defaults = body;
                 for (const DxfObjectPart<Body>& part : description().parts) {
-                    fillFromDescription(part.fields, body, rng);
+                    fillFromDescription(part.fields, body, drawing->versionIndex, rng);
+                    clearFieldsNotHeld(part.fields, body, defaults, drawing->versionIndex);
                     if (!part.list) continue;
                     for (size_t i = 0, count = 1 + rng() % 4; i < count; ++i) {
                         for (uint16_t code : part.list->elementCodes) {
