@@ -258,6 +258,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
         open = nullptr;
         if (own(g_)) continue;
         if (const DxfField<Body>* entry = description.find(g_.code)) {
+            if (entry->escaped) rdDxfUnescapeText(g_.text, d_.header->dwgcodepage);
             if (entry->store) entry->store(body, g_);
             if (entry->reference != DxfReference::None) reference(entry->reference) = g_.text;
             continue;

@@ -143,7 +143,7 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kLi
 
 namespace group {
 using R = GroupBody;
-constexpr DxfField<R> kFields[] = {DXF_TEXT(300, r.description), DXF_SHORT(70, r.unnamed),
+constexpr DxfField<R> kFields[] = {DXF_TEXT(300, r.description).escapedText(), DXF_SHORT(70, r.unnamed),
                                    DXF_SHORT(71, r.selectable)};
 using Members = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.members), kHandleElement<340>>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbGroup", kFields, &Members::kList}};

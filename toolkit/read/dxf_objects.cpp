@@ -155,6 +155,7 @@ int ObjectReader::described(const DxfObjectDescription<Body>& description) {
             next = 0;
         } else if (!take(body, g) && !(inList && part->list->store(body, g, bytesLeft()))) {
             if (const DxfField<Body>* field = dxfFindFieldInFileOrder(part->fields, g.code, next, held)) {
+                if (field->escaped) rdDxfUnescapeText(g_.text, d_.header->dwgcodepage);
                 field->store(body, g);
                 next = size_t(field - part->fields.data()) + 1;
             } else {
@@ -185,7 +186,10 @@ GroupItem ObjectReader::item() {
     item.code = g_.code;
     const bool typed = dxfValueType(g_.code) != DxfValueType::Text;
     switch (dbGroupItemForm(g_.code)) {
-    case GroupForm::Text: item.text = g_.text; break;
+    case GroupForm::Text:
+        item.text = g_.text;
+        rdDxfUnescapeText(item.text, d_.header->dwgcodepage);
+        break;
     case GroupForm::Point:
         item.point.x = g_.real;
         item.point.y = nextRaw() ? g_.real : 0.0;

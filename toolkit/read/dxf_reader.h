@@ -80,6 +80,11 @@ int rdDxfNextRecordGroup(DxfLoadState& state, Drawing& drawing, uint8_t& hasXDat
 // The run of 310 groups from the next group on, as bytes; the file is left before the first
 // group that is not 310.
 int rdDxfReadBinaryChunks(DxfLoadState& state, OwnedStream& out);
+// A free text as the writers escape it, decoded in place: "^ " is a caret, a caret and a byte
+// from 0x40 to 0x5F the control character 0x40 below that byte ("^J" a line feed), a double-byte
+// character of the code page (or a "\U+XXXX" escape) is kept whole; the blank the writers add
+// after a text that ends in a caret is dropped.
+void rdDxfUnescapeText(std::string& text, int codePage);
 
 int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData);
 int rdDxfReadLayer(Drawing& drawing, LayerRecord& record, LinetypeReference& linetype, uint8_t& hasXData);

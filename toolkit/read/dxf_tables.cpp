@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/core/byte_order.h"
+#include "toolkit/core/code_page_text.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_tables.h"
@@ -162,6 +163,8 @@ void rdDxfAddXDataItem(DxfLoadState& state, Drawing& drawing) {
     const uint8_t type = uint8_t(code - 1000);
     switch (code) {
     case 1000:
+        rdDxfUnescapeText(group.text, drawing.header->dwgcodepage);
+        [[fallthrough]];
     case 1001:
     case 1003:
         putXDataText(state, type, group.text);
@@ -240,6 +243,25 @@ int rdDxfNextRecordGroup(DxfLoadState& state, Drawing& drawing, uint8_t& hasXDat
         rdDxfAddXDataItem(state, drawing);
         hasXData = 1;
     }
+}
+
+void rdDxfUnescapeText(std::string& text, int codePage) {
+    if (text.find('^') == std::string::npos) return;
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t width = size_t(std::max(1, dbCharWidth(std::string_view(text).substr(i), codePage)));
+        const uint8_t next = i + 1 < text.size() ? uint8_t(text[i + 1]) : 0;
+        if (width == 1 && text[i] == '^' && (next == ' ' || (next >= 0x40 && next <= 0x5F))) {
+            plain.push_back(next == ' ' ? '^' : char(next - 0x40));
+            i += 2;
+            if (next == ' ' && i + 1 == text.size() && text[i] == ' ') break;
+            continue;
+        }
+        plain.append(text, i, width);
+        i += width;
+    }
+    text.swap(plain);
 }
 
 int rdDxfReadBinaryChunks(DxfLoadState& state, OwnedStream& out) {

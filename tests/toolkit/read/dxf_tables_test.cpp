@@ -12,6 +12,7 @@
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
+#include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/raw_xdata.h"
 
 namespace tracemill::test {
@@ -283,6 +284,32 @@ TEST_F(DxfTablesTest, BlocksTakeTheirBlockRecordFromR13On) {
     BlockRecord model;
     ASSERT_EQ(dbBlockGet(drawing.get(), Handle(0x1F), model), 1);
     EXPECT_EQ(model.layout, Handle(0x22)) << "a layout block keeps what its record says";
+}
+
+// A free text as the writers escape it reads back as it was: a caret, the control characters,
+// the blank after a last caret, a caret that is the second byte of a double-byte character or
+// ends a "\M+" escape; a caret before any other byte is kept.
+TEST_F(DxfTablesTest, FreeTextsReadBackAsTheWritersEscapedThem) {
+    struct Case {
+        std::string escaped;
+        int codePage;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"A^ B", 26, "A^B"},
+        {"x^Jy", 26, "x\ny"},
+        {"a^Ib", 26, "a\tb"},
+        {"a^  ", 26, "a^"},
+        {"a\x81^^  ", 38, "a\x81^^"},
+        {"108\\U+00B0 \\M+1A1A2^  ", 26, "108\\U+00B0 \\M+1A1A2^"},
+        {"^z^", 26, "^z^"},
+        {"plain", 26, "plain"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.escaped;
+        rdDxfUnescapeText(text, c.codePage);
+        EXPECT_EQ(text, c.text) << c.escaped;
+    }
 }
 
 } // namespace

@@ -2,14 +2,21 @@
 // description names set to a generated value other than the default is saved in every DXF
 // version that holds the kind, in ASCII and binary, and read back equal, field for field.
 // The values come from the field description itself (each entry's store side fills the record
-// from a generated group of the code's value type), so a field added to a description is
-// covered without a new test, and a field the writer leaves out or writes under another code
-// than the reader takes shows here by name. The header goes the same way: every variable the
-// header table gives a version is set to a value other than the template's (the current table
-// entries to new records), saved and read back.
+// from a generated group of the code's value type; a field the version does not hold keeps the
+// value a file without it gives), so a field added to a description is covered without a new
+// test, and a field the writer leaves out or writes under another code than the reader takes
+// shows here by name. What a description leaves to a hook (texts in pieces, data in chunks,
+// the records a record names) each kind's case generates. The kinds are every entity kind,
+// symbol-table record, block record, class, object kind the descriptions know, proxies and
+// records of classes known only from their CLASS entry (a test checks that none is missing).
+// The header goes the same way: every variable the header table gives a version is set to a
+// value other than the template's (the current table entries to new records), saved and read
+// back.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <map>
@@ -22,6 +29,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/code_pages.h"
@@ -123,6 +131,8 @@ void fillFromDescription(std::span<const DxfField<Record>> fields, Record& recor
                 if (back.real == g.real || std::abs(back.real - g.real) > 1e-9 * std::abs(g.real)) break;
                 g.real = back.real;
             }
+            // A free text holds carets and control characters, which the writers escape.
+            if (field.escaped) g.text += "^A^\t^";
             if (fieldHeld(fields, field.name, version)) field.store(record, g);
         }
     }
@@ -189,6 +199,9 @@ struct UncomparedField {
     int16_t firstVersion;
 };
 constexpr UncomparedField kUncomparedFields[] = {
+    // The handles of a block's BLOCK and ENDBLK are those the save gives a block without them.
+    {"BLOCK_RECORD", "blockEntity", kNever},
+    {"BLOCK_RECORD", "endBlockEntity", kNever},
     // Before R10 lines, traces, solids and dimensions lie in a plane of the entity's elevation.
     {"LINE", "end", kVersionAC1006},
     {"SOLID", "corners", kVersionAC1006},
@@ -300,6 +313,7 @@ struct EntityCase {
     std::function<void(Drawing*, EntityRecord& entity, std::vector<EntityRecord>& more, int16_t version,
                        Rng&)>
         fill;
+    uint16_t readAs = 0;  // the kind a file gives the entity back as (0: its own)
 };
 
 template <class Body>
@@ -325,6 +339,23 @@ void withTextStyle(Drawing* drawing, Body& body, std::vector<EntityRecord>&, int
     body.style = first->record.handle;
 }
 
+template <class Record>
+Handle newTableRecord(Drawing* drawing, void (*init)(Record&), RecordList<StoredRecord<Record>> Drawing::*list,
+                      const std::string& name);
+void initDimStyle(DimStyleRecord& record);
+Handle newMlineStyle(Drawing* drawing, const std::string& name);
+void generatedBytes(OwnedStream& stream, Rng& rng);
+
+// The record being made in a case (0, 1, 2): its lists have no element, one, or several.
+int listRound = 0;
+
+// The dimension style of a kind that names one (when the version's files name it): a new record.
+template <class Body>
+void withDimensionStyle(Drawing* drawing, Body& body, std::span<const DxfField<Body>> fields, int16_t version) {
+    if (fieldHeld(fields, "dimensionStyle", version))
+        body.dimensionStyle = newTableRecord(drawing, initDimStyle, &Drawing::dimStyles, "VDIMSTYLE" + std::to_string(listRound));
+}
+
 Handle newBlock(Drawing* drawing, const std::string& name) {
     BlockRecord block;
     block.name = name;
@@ -337,8 +368,6 @@ double generatedReal(Rng& rng) {
     return generatedGroup(10, rng).real;
 }
 
-// The record being made in a case (0, 1, 2): its lists have no element, one, or several.
-int listRound = 0;
 size_t listLength(Rng& rng) {
     return listRound == 0 ? 0 : listRound == 1 ? 1 : 2 + rng() % 4;
 }
@@ -433,6 +462,7 @@ void imageWithDefinition(Drawing* drawing, EntityRecord& e, std::vector<EntityRe
             reactor.bodyAs<ImageDefReactorBody>().classVersion = 2;
             reactor.bodyAs<ImageDefReactorBody>().image = e.header.handle;
         });
+    if (listRound != 0) generatedBytes(image.graphics, rng);
     image.clipVertices.clear();
     for (size_t i = 0, count = listLength(rng); i < count; ++i)
         image.clipVertices.push_back({generatedReal(rng), generatedReal(rng)});
@@ -513,6 +543,131 @@ void hatchFields(Drawing*, EntityRecord& e, std::vector<EntityRecord>&, int16_t 
     for (size_t i = 0, seeds = listLength(rng); i < seeds; ++i) hatch.seedPoints.push_back(point());
 }
 
+Handle listHandle(Drawing* drawing, uint16_t code);
+
+// The SAT text of a modeler entity: lines of letters, digits and blanks (an "A" and a blank
+// after it would lose the blank in a 2000 file), some longer than one group holds.
+void satText(Drawing*, AcisBody& acis, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+    static constexpr std::string_view kCharacters = "abcdefghijklmnopqrstuvwxyz0123456789 ";
+    std::string text;
+    for (size_t line = 0, lines = 1 + listLength(rng); line < lines; ++line) {
+        for (size_t i = 0, length = 1 + rng() % 600; i < length; ++i) text += kCharacters[rng() % kCharacters.size()];
+        text += "\r\n";
+    }
+    ASSERT_TRUE(acis.satText.create(text.size()));
+    acis.satText.get()->bytes.assign(text.begin(), text.end());
+}
+
+// Bytes of a stream, more than one chunk holds.
+void generatedBytes(OwnedStream& stream, Rng& rng) {
+    const size_t size = 1 + rng() % 300;
+    ASSERT_TRUE(stream.create(size));
+    for (size_t i = 0; i < size; ++i) stream.get()->bytes.push_back(uint8_t(rng()));
+}
+
+// A proxy entity: the class it proxies, its data and graphics, references of the four kinds to
+// records the file holds, its version and format in the files that carry them.
+void proxyFields(Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>&, int16_t version, Rng& rng) {
+    ProxyEntityBody& proxy = e.bodyAs<ProxyEntityBody>();
+    proxy.classNumber = uint16_t(500 + rng() % 100);
+    proxy.proxyClassId = kEntityOfClassData;
+    if (version >= kVersionAC1015) {
+        proxy.version = int32_t(1 + rng() % 100000);
+        proxy.dataFormat = int16_t(1 + rng() % 2);
+    }
+    generatedBytes(proxy.data, rng);
+    proxy.dataBitCount = uint32_t(proxy.data.size() * 8 - rng() % 8);
+    generatedBytes(proxy.graphics, rng);  // a proxy always gives its graphics' size
+    for (size_t i = 0, count = listLength(rng); i < count; ++i) {
+        const uint8_t kind = uint8_t(1 + rng() % 4);
+        proxy.references.push_back({listHandle(drawing, 350), kind});
+    }
+}
+
+// The data of a record of a class known only from its CLASS entry, as a load keeps it (the
+// groups of its own part as bit-coded data): a file of 2000 holding such a record of generated
+// groups of every value form, read, and the record's class added to `drawing`; its references
+// name records of `drawing`.
+struct ClassData {
+    uint16_t classNumber;
+    OwnedStream data;
+    uint32_t dataBitCount = 0;
+    std::vector<ObjectReference> references;
+};
+ClassData classData(Drawing* drawing, bool entity, Rng& rng) {
+    const std::string name = entity ? "VAGREEMENTENTITY" : "VAGREEMENTOBJECT";
+    std::vector<std::pair<int, std::string>> groups = {{100, "AcDb" + name}};
+    auto real = [&] { return std::to_string(double(rng() % 8000) / 8.0 - 500.0); };
+    for (size_t i = 0, count = 2 + rng() % 10; i < count; ++i) {
+        switch (rng() % 8) {
+        case 0: groups.push_back({1, "V" + std::to_string(rng() % 100000)}); break;
+        case 1: groups.insert(groups.end(), {{10, real()}, {20, real()}, {30, real()}}); break;
+        case 2: groups.push_back({40, real()}); break;
+        case 3: groups.push_back({70, std::to_string(rng() % 30000)}); break;
+        case 4: groups.push_back({90, std::to_string(rng() % 100000)}); break;
+        case 5: groups.push_back({290, std::to_string(rng() % 2)}); break;
+        case 6: groups.push_back({310, generatedGroup(310, rng).text.substr(0, 254)}); break;
+        default: groups.push_back({330, entity ? "50" : "E"}); break;
+        }
+    }
+    std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\n" +
+                       name + "\n2\nAcDb" + name + "\n3\nAgreementTest\n90\n0\n280\n0\n281\n" + (entity ? "1" : "0") +
+                       "\n0\nENDSEC\n0\nSECTION\n2\n" +
+                       (entity ? "ENTITIES\n0\n" + name + "\n5\n50\n100\nAcDbEntity\n8\n0\n"
+                               : "OBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n0\n" + name + "\n5\nE\n330\nC\n");
+    for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    const auto path = std::filesystem::temp_directory_path() / ("tm_agreement_" + std::to_string(::getpid()) + ".dxf");
+    std::ofstream(path) << text;
+    Drawing* source = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
+    std::filesystem::remove(path);
+    ClassData made;
+    made.classNumber = dbAddClass(drawing->classes, name, "AcDb" + name, "AgreementTest", 0,
+                                  entity ? kClassOfEntities : kClassOfObjects, 0);
+    if (!source) {
+        ADD_FAILURE() << "the file of the record is not read: " << dbGetError();
+        return made;
+    }
+    auto take = [&](const auto& body) {
+        made.data.create(body.data.size());
+        made.data.get()->bytes.assign(body.data.bytes().begin(), body.data.bytes().end());
+        made.dataBitCount = body.dataBitCount;
+        made.references = body.references;
+        EXPECT_GT(made.dataBitCount, 0u);
+    };
+    if (entity) {
+        take(source->modelSpace->first ? static_cast<const EntityNode*>(source->modelSpace->first)
+                                             ->record.bodyAs<ProxyEntityBody>()
+                                       : ProxyEntityBody{});
+    } else {
+        ObjectRecord object;
+        EXPECT_EQ(dbObjectGet(source, Handle(0xE), object), 1);
+        take(object.bodyAs<ProxyObjectBody>());
+    }
+    dbFreeDrawing(source);
+    for (ObjectReference& reference : made.references) reference.handle = listHandle(drawing, 350);
+    // Such data comes of a DXF file: a drawing read from DWG keeps the bits of a DWG record.
+    drawing->sourceFormat = SourceFormat::AsciiDxf;
+    return made;
+}
+
+// The text style and, but in the first record, proxy graphics of a kind that carries them.
+template <class Body>
+void withStyleAndGraphics(Drawing* drawing, Body& body, std::vector<EntityRecord>& more, int16_t version, Rng& rng) {
+    withTextStyle(drawing, body, more, version, rng);
+    if (listRound != 0) generatedBytes(body.graphics, rng);
+}
+
+// A body of class data (of an entity or an object) made as a load makes it.
+template <class Body>
+void withClassData(Drawing* drawing, Body& body, Rng& rng) {
+    ClassData data = classData(drawing, std::is_same_v<Body, ProxyEntityBody>, rng);
+    body.classNumber = data.classNumber;
+    body.data = std::move(data.data);
+    body.dataBitCount = data.dataBitCount;
+    body.references = std::move(data.references);
+}
+
 const EntityCase kEntityCases[] = {
     {"LINE", kEntityLine, {}, kVersionAC1002, true, fromDescription(dxfLineDescription)},
     {"POINT", kEntityPoint, {}, kVersionAC1002, true, fromDescription(dxfPointDescription)},
@@ -572,12 +727,49 @@ const EntityCase kEntityCases[] = {
      {},
      kVersionAC1012,
      false,
-     fromDescription<MtextBody>(dxfMtextDescription, withTextStyle<MtextBody>)},
-    {"TOLERANCE", kEntityTolerance, {}, kVersionAC1012, false, fromDescription(dxfToleranceDescription)},
-    {"LEADER", kEntityLeader, {}, kVersionAC1012, false, fromDescription<LeaderBody>(dxfLeaderDescription, leaderVertices)},
-    {"DIMENSION", kEntityDimension, {}, kVersionAC1003, false, fromDescription(dxfDimensionDescription)},
+     fromDescription<MtextBody>(dxfMtextDescription,
+                                [](Drawing* drawing, MtextBody& mtext, std::vector<EntityRecord>& more, int16_t version,
+                                   Rng& rng) {
+                                    withTextStyle(drawing, mtext, more, version, rng);
+                                    // A text of pieces (250 bytes a group) with carets and braces
+                                    // (no blank after a caret: one that ends a piece is the
+                                    // blank the writers add after a last caret).
+                                    for (size_t i = 0, length = 1 + rng() % 700; i < length; ++i) {
+                                        const char c = "abc xyz{}^0123456789"[rng() % 20];
+                                        mtext.text += c == ' ' && mtext.text.ends_with('^') ? 'a' : c;
+                                    }
+                                })},
+    {"TOLERANCE", kEntityTolerance, {}, kVersionAC1012, false,
+     fromDescription<ToleranceBody>(dxfToleranceDescription,
+                                    [](Drawing* drawing, ToleranceBody& tolerance, std::vector<EntityRecord>&,
+                                       int16_t version, Rng&) {
+                                        withDimensionStyle(drawing, tolerance, dxfToleranceDescription().entries,
+                                                           version);
+                                    })},
+    {"LEADER", kEntityLeader, {}, kVersionAC1012, false,
+     fromDescription<LeaderBody>(dxfLeaderDescription,
+                                 [](Drawing* drawing, LeaderBody& leader, std::vector<EntityRecord>& more,
+                                    int16_t version, Rng& rng) {
+                                     leaderVertices(drawing, leader, more, version, rng);
+                                     withDimensionStyle(drawing, leader, dxfLeaderDescription().entries, version);
+                                 })},
+    // A dimension names its block and, where the version holds it, its style.
+    {"DIMENSION", kEntityDimension, {}, kVersionAC1003, false,
+     fromDescription<DimensionBody>(dxfDimensionDescription,
+                                    [](Drawing* drawing, DimensionBody& dimension, std::vector<EntityRecord>&,
+                                       int16_t version, Rng&) {
+                                        dimension.block = newBlock(drawing, "VDIMBLOCK" + std::to_string(listRound));
+                                        withDimensionStyle(drawing, dimension, dxfDimensionDescription().entries,
+                                                           version);
+                                    })},
     {"VIEWPORT", kEntityViewport, {}, kVersionAC1009, false, fromDescription(dxfViewportDescription)},
-    {"MLINE", kEntityMline, {}, kVersionAC1012, false, fromDescription<MlineBody>(dxfMlineDescription, mlineVertices)},
+    {"MLINE", kEntityMline, {}, kVersionAC1012, false,
+     fromDescription<MlineBody>(dxfMlineDescription,
+                                [](Drawing* drawing, MlineBody& mline, std::vector<EntityRecord>& more,
+                                   int16_t version, Rng& rng) {
+                                    mlineVertices(drawing, mline, more, version, rng);
+                                    mline.style = newMlineStyle(drawing, "VMLSTYLE" + std::to_string(listRound));
+                                })},
     {"POLYLINE",
      kEntityPolyline,
      {},
@@ -605,9 +797,28 @@ const EntityCase kEntityCases[] = {
                  ole.data.get()->bytes.push_back(uint8_t(rng()));
          })},
     {"RTEXT", 0, ClassKind::Rtext, kVersionAC1012, false,
-     fromDescription<RtextBody>(dxfRtextDescription, withTextStyle<RtextBody>)},
+     fromDescription<RtextBody>(dxfRtextDescription, withStyleAndGraphics<RtextBody>)},
+    {"SHAPE", kEntityShape, {}, kVersionAC1002, true, fromDescription(dxfShapeDescription)},
+    {"3DLINE", kEntityLine3d, {}, kVersionAC1003, false, fromDescription(dxfLine3dDescription), kEntityLine},
+    {"REGION", kEntityRegion, {}, kVersionAC1012, false, fromDescription<AcisBody>(dxfAcisDescription, satText)},
+    {"3DSOLID", kEntitySolid3d, {}, kVersionAC1012, false, fromDescription<AcisBody>(dxfAcisDescription, satText)},
+    {"BODY", kEntityBody, {}, kVersionAC1012, false, fromDescription<AcisBody>(dxfAcisDescription, satText)},
+    {"WIPEOUT", 0, ClassKind::Wipeout, kVersionAC1012, false,
+     fromDescription<RasterImageBody>(
+         dxfWipeoutDescription,
+         [](Drawing*, RasterImageBody& wipeout, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+             for (size_t i = 0, count = listLength(rng); i < count; ++i)
+                 wipeout.clipVertices.push_back({generatedReal(rng), generatedReal(rng)});
+             if (listRound != 0) generatedBytes(wipeout.graphics, rng);
+         })},
+    {"ACAD_PROXY_ENTITY", kEntityOfClassData, {}, kVersionAC1012, false, proxyFields},
+    // An entity of a class known only from its CLASS entry, its groups kept as read.
+    {"VAGREEMENTENTITY", kEntityOfClassData, {}, kVersionAC1012, false,
+     [](Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>&, int16_t, Rng& rng) {
+         withClassData(drawing, e.bodyAs<ProxyEntityBody>(), rng);
+     }},
     {"ARCALIGNEDTEXT", 0, ClassKind::ArcAlignedText, kVersionAC1012, false,
-     fromDescription<ArcAlignedTextBody>(dxfArcAlignedTextDescription, withTextStyle<ArcAlignedTextBody>)},
+     fromDescription<ArcAlignedTextBody>(dxfArcAlignedTextDescription, withStyleAndGraphics<ArcAlignedTextBody>)},
 };
 
 // One case: a kind (of entity or table record), a version that holds it, a form, the seed of
@@ -695,8 +906,11 @@ TEST_P(DxfAgreementTest, RecordReadsBackAsWritten) {
         for (const EntityRecord& follower : more)
             ASSERT_EQ(dbAppendEntity(drawing, drawing->modelSpace, follower), 1);
     }
-    for (const EntityNode& node : *drawing->modelSpace)
-        wanted.push_back(namedDump(*drawing, dbDumpEntity(*drawing, node.record), c.version));
+    for (const EntityNode& node : *drawing->modelSpace) {
+        EntityRecord expected = node.record;
+        if (c.kind->readAs && expected.header.type == type) expected.header.type = c.kind->readAs;
+        wanted.push_back(namedDump(*drawing, dbDumpEntity(*drawing, expected), c.version));
+    }
     Drawing* back = savedAndRead(drawing);
     ASSERT_NE(back, nullptr);
     std::vector<std::string> read;
@@ -727,9 +941,11 @@ std::map<std::string, std::string> tableLines(const Drawing& drawing, std::strin
         at = end == std::string::npos ? text.size() : end + 1;
         if (!line.starts_with(start)) continue;
         const std::vector<std::string> items = dumpItems(line);
-        const auto name = std::find_if(items.begin(), items.end(),
-                                       [](const std::string& item) { return item.starts_with("name="); });
-        std::string key = name == items.end() ? "" : name->substr(5);
+        // A record by its name, a class by its DXF name.
+        const auto name = std::find_if(items.begin(), items.end(), [](const std::string& item) {
+            return item.starts_with("name=") || item.starts_with("dxfName=");
+        });
+        std::string key = name == items.end() ? "" : name->substr(name->find('=') + 1);
         for (char& c : key)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         lines[key] = namedDump(drawing, line, version);
@@ -811,6 +1027,33 @@ const TableCase kTableCases[] = {
      recordFromDescription(dxfAppIdDescription, init<AppIdRecord, dbInitAppIdRecord>, &Drawing::appIds)},
     {"DIMSTYLE", kVersionAC1009,
      recordFromDescription(dxfDimStyleDescription, dbInitDimStyleRecord, &Drawing::dimStyles, dimStyleReferences)},
+    // A block record of the fields its BLOCK entity and its BLOCK_RECORD entry carry: no path
+    // nor base point z before "AC1009", a preview from 2000 on; of the flags only the one of
+    // attribute definitions (the others make a block external or anonymous).
+    {"BLOCK_RECORD", kVersionAC1002,
+     [](Drawing* drawing, Rng& rng) {
+         const int16_t version = drawing->versionIndex;
+         BlockRecord block;
+         fillFromDescription(dxfBlockDescription(), block, version, rng);
+         block.flags &= 2;
+         if (version < kVersionAC1009) {
+             block.xrefPath.clear();
+             block.basePoint.z = 0.0;
+         }
+         if (version >= kVersionAC1015) generatedBytes(block.preview, rng);
+         block.xrefState = 255;  // as a load marks a block that refers to no file
+         block.handle = dbNewHandle(*drawing);
+         ASSERT_EQ(dbBlockAdd(drawing, block), 1) << dbGetError();
+     }},
+    // A class of its generated DXF name, of entities or objects (the files from R13 on).
+    {"CLASS", kVersionAC1012,
+     [](Drawing* drawing, Rng& rng) {
+         ClassEntry entry;
+         fillFromDescription(dxfClassDescription(), entry, drawing->versionIndex, rng);
+         ASSERT_NE(dbAddClass(drawing->classes, entry.dxfName, entry.className, entry.applicationName,
+                              entry.proxyFlags, rng() % 2 ? kClassOfEntities : kClassOfObjects, entry.wasAZombie),
+                   0);
+     }},
 };
 
 using DxfTableAgreementTest = AgreementTest<TableCase>;
@@ -962,6 +1205,12 @@ const ObjectCase kObjectCases[] = {
     objectCase(dxfSpatialIndexDescription),     objectCase(dxfSpatialFilterDescription),
     objectCase(dxfXrecordDescription),          objectCase(dxfProxyObjectDescription),
     dimAssocCase(),
+    // An object of a class known only from its CLASS entry, its groups kept as read (from
+    // R14 on: an R13 file gives such an object as a proxy without its data).
+    {"VAGREEMENTOBJECT", ClassKind{}, kObjectOfClassData, kVersionAC1014,
+     [](Drawing* drawing, ObjectRecord& object, Rng& rng) {
+         withClassData(drawing, object.bodyAs<ProxyObjectBody>(), rng);
+     }},
 };
 
 // The dump lines of the objects of the given handles, by handle.
@@ -1017,6 +1266,31 @@ TEST_P(DxfObjectAgreementTest, RecordReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Objects, DxfObjectAgreementTest, ::testing::ValuesIn(casesOf(kObjectCases, 2000)),
                          caseName<ObjectCase>);
+
+// Every kind of record the DXF descriptions know has its case above: each entity kind (those
+// that belong to another record with that record: a BLOCK its block record's, the BLOCK_RECORD
+// case; an ATTRIB its INSERT's; a VERTEX its POLYLINE's), each described object kind.
+TEST(DxfAgreementCases, CoverEveryKindTheDescriptionsKnow) {
+    auto entityCase = [](uint16_t type, ClassKind kind) {
+        if (type == kEntityBlock || type == kEntityAttribute || type == kEntityVertex) return true;
+        return std::any_of(std::begin(kEntityCases), std::end(kEntityCases), [&](const EntityCase& c) {
+            return type < kEntityOfClassData ? c.type == type : (c.type == 0 && c.classKind == kind);
+        });
+    };
+#define DXF_EXPECT_FIXED_CASE(name, Body, type) EXPECT_TRUE(entityCase(type, {})) << #name;
+#define DXF_EXPECT_CLASS_CASE(name, Body, kind) EXPECT_TRUE(entityCase(kEntityOfClassData + 1, kind)) << #name;
+    DXF_FIXED_ENTITY_KINDS(DXF_EXPECT_FIXED_CASE)
+    DXF_CLASS_ENTITY_KINDS(DXF_EXPECT_CLASS_CASE)
+#undef DXF_EXPECT_FIXED_CASE
+#undef DXF_EXPECT_CLASS_CASE
+    for (size_t i = 0; i < kClassKindCount; ++i) {
+        const ClassKind kind = ClassKind(i);
+        const bool described = dxfVisitObjectDescription(kind, [](const auto&) {});
+        const bool covered = std::any_of(std::begin(kObjectCases), std::end(kObjectCases),
+                                         [&](const ObjectCase& c) { return c.type == 0 && c.kind == kind; });
+        EXPECT_TRUE(!described || covered) << dbClassKindDxfName(kind);
+    }
+}
 
 // --- Header variables ----------------------------------------------------------------------
 
