@@ -73,29 +73,23 @@ const DxfObjectDescription<MlineStyleBody>& dxfMlineStyleDescription();
 // application class (91) is written when the record names one.
 const DxfObjectDescription<ProxyObjectBody>& dxfProxyObjectDescription();
 
-const DxfObjectDescription<DictionaryVarBody>& dxfDictionaryVarDescription();
-const DxfObjectDescription<DictionaryWithDefaultBody>& dxfDictionaryWithDefaultDescription();
-const DxfObjectDescription<LayerIndexBody>& dxfLayerIndexDescription();
-const DxfObjectDescription<VbaProjectBody>& dxfVbaProjectDescription();
-
 // Appends the bytes of a binary chunk group's hex text (310-319) to a stream, made on first use.
 void dxfAppendHexChunk(OwnedStream& stream, std::string_view hex);
-const DxfObjectDescription<ImageDefBody>& dxfImageDefDescription();
-const DxfObjectDescription<ImageDefReactorBody>& dxfImageDefReactorDescription();
-const DxfObjectDescription<IdBufferBody>& dxfIdBufferDescription();
-const DxfObjectDescription<ObjectPtrBody>& dxfObjectPtrDescription();
-const DxfObjectDescription<PlaceholderBody>& dxfPlaceholderDescription();
-const DxfObjectDescription<RasterVariablesBody>& dxfRasterVariablesDescription();
-const DxfObjectDescription<SortentsTableBody>& dxfSortentsTableDescription();
-const DxfObjectDescription<PlotSettingsBody>& dxfPlotSettingsDescription();
-const DxfObjectDescription<LayoutBody>& dxfLayoutDescription();
-const DxfObjectDescription<WipeoutVariablesBody>& dxfWipeoutVariablesDescription();
-const DxfObjectDescription<SpatialIndexBody>& dxfSpatialIndexDescription();
-const DxfObjectDescription<XrecordBody>& dxfXrecordDescription();
-// A DIMASSOC holds at most eight point references (the reader reports and drops a ninth) and
-// the writer writes as many as its associativity has bits of its four points.
-const DxfObjectDescription<DimAssocBody>& dxfDimAssocDescription();
-const DxfObjectDescription<SpatialFilterBody>& dxfSpatialFilterDescription();
+
+// The object kinds of a class with a description: the accessor's name and the body. A
+// DIMASSOC holds at most eight point references (the reader reports and drops a ninth) and the
+// writer writes as many as its associativity has bits of its four points.
+#define DXF_CLASS_OBJECT_KINDS(X)                                                                  \
+    X(DictionaryVar, DictionaryVarBody) X(ImageDef, ImageDefBody) X(ImageDefReactor, ImageDefReactorBody) \
+    X(IdBuffer, IdBufferBody) X(ObjectPtr, ObjectPtrBody) X(Placeholder, PlaceholderBody)                 \
+    X(RasterVariables, RasterVariablesBody) X(SortentsTable, SortentsTableBody)                          \
+    X(PlotSettings, PlotSettingsBody) X(Layout, LayoutBody) X(WipeoutVariables, WipeoutVariablesBody)    \
+    X(DictionaryWithDefault, DictionaryWithDefaultBody) X(LayerIndex, LayerIndexBody)                    \
+    X(VbaProject, VbaProjectBody) X(SpatialIndex, SpatialIndexBody) X(SpatialFilter, SpatialFilterBody) \
+    X(Xrecord, XrecordBody) X(DimAssoc, DimAssocBody)
+#define DXF_DECLARE_OBJECT_DESCRIPTION(name, Body) const DxfObjectDescription<Body>& dxf##name##Description();
+DXF_CLASS_OBJECT_KINDS(DXF_DECLARE_OBJECT_DESCRIPTION)
+#undef DXF_DECLARE_OBJECT_DESCRIPTION
 
 // Calls `visit` with the description of the kind; false when the kind has none.
 template <class Visit>
@@ -105,15 +99,9 @@ bool dxfVisitObjectDescription(ClassKind kind, Visit&& visit) {
         visit(description);
         return true;
     };
-    return one(dxfDictionaryVarDescription()) || one(dxfImageDefDescription()) ||
-           one(dxfImageDefReactorDescription()) || one(dxfIdBufferDescription()) || one(dxfObjectPtrDescription()) ||
-           one(dxfPlaceholderDescription()) || one(dxfRasterVariablesDescription()) ||
-           one(dxfSortentsTableDescription()) ||
-           one(dxfPlotSettingsDescription()) || one(dxfLayoutDescription()) ||
-           one(dxfWipeoutVariablesDescription()) || one(dxfDictionaryWithDefaultDescription()) ||
-           one(dxfLayerIndexDescription()) || one(dxfVbaProjectDescription()) ||
-           one(dxfSpatialIndexDescription()) || one(dxfSpatialFilterDescription()) || one(dxfXrecordDescription()) ||
-           one(dxfDimAssocDescription());
+#define DXF_VISIT_OBJECT_DESCRIPTION(name, Body) one(dxf##name##Description()) ||
+    return DXF_CLASS_OBJECT_KINDS(DXF_VISIT_OBJECT_DESCRIPTION) false;
+#undef DXF_VISIT_OBJECT_DESCRIPTION
 }
 
 } // namespace tracemill
