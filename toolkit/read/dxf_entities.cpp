@@ -165,6 +165,7 @@ private:
     bool take(auto&, const DxfGroup&) { return false; }
     bool take(AcisBody&, const DxfGroup& g);
     bool take(LeaderBody& leader, const DxfGroup& g);
+    bool take(ProxyEntityBody& proxy, const DxfGroup& g);
     bool take(Ole2FrameBody& ole, const DxfGroup& g) { return g.code == 90 && rdDxfReadBinaryChunks(s_, ole.data) != 0; }
     template <class Body>
         requires requires(Body& body) { body.graphics.create(0); }
@@ -179,7 +180,6 @@ private:
         if (insert.columnCount == 0) insert.columnCount = 1;
         if (insert.rowCount == 0) insert.rowCount = 1;
     }
-    int readProxy();
     int readClassData();
     int readByType();
 
@@ -198,6 +198,7 @@ private:
     int64_t position_ = 0;  // where the group in hand starts
     bool bitCoded_ = false;
     bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
+    bool proxyOpen_ = false;       // a proxy's marker read: its references follow
     std::string satText_;          // the SAT text of a modeler entity, as it comes
 };
 
@@ -330,31 +331,23 @@ void EntityReader::finish(LwpolylineBody& polyline) {
     }
 }
 
-int EntityReader::readProxy() {
-    ProxyEntityBody& proxy = e_.bodyAs<ProxyEntityBody>();
-    bool open = false;
-    return groups(proxy, DxfDescription<ProxyEntityBody>{}, [&](const DxfGroup& g) {
-        switch (g.code) {
-        case 100:
-            if (g.text == "AcDbProxyEntity" || g.text == "AcDbZombieEntity") open = true;
-            return true;
-        case 90: proxy.proxyClassId = g.longValue; return true;
-        case 91: proxy.classNumber = uint16_t(g.longValue); return true;
-        case 92: return rdDxfReadBinaryChunks(s_, proxy.graphics) != 0;
-        case 93:
-            proxy.dataBitCount = uint32_t(g.longValue);
-            return rdDxfReadBinaryChunks(s_, proxy.data) != 0;
-        case 95: proxy.version = g.longValue; return true;
-        case 70: proxy.dataFormat = g.shortValue; return true;
-        case 330:
-        case 340:
-        case 350:
-        case 360:
-            if (open) proxy.references.push_back({g.handle, dxfObjectIdKind(g.code)});
-            return true;
-        default: return false;
-        }
-    });
+// A proxy's data follows its bit count (93) in chunks; its references are the handles after its
+// marker.
+bool EntityReader::take(ProxyEntityBody& proxy, const DxfGroup& g) {
+    switch (g.code) {
+    case 100: proxyOpen_ = proxyOpen_ || g.text == "AcDbProxyEntity" || g.text == "AcDbZombieEntity"; return true;
+    case 92: return rdDxfReadBinaryChunks(s_, proxy.graphics) != 0;
+    case 93:
+        proxy.dataBitCount = uint32_t(g.longValue);
+        return rdDxfReadBinaryChunks(s_, proxy.data) != 0;
+    case 330:
+    case 340:
+    case 350:
+    case 360:
+        if (proxyOpen_) proxy.references.push_back({g.handle, dxfObjectIdKind(g.code)});
+        return true;
+    default: return false;
+    }
 }
 
 int EntityReader::readClassData() {
@@ -380,7 +373,7 @@ int EntityReader::readClassData() {
 }
 
 int EntityReader::readByType() {
-    if (kind_.reader == DxfEntityKind::Proxy) return readProxy();
+    if (kind_.reader == DxfEntityKind::Proxy) return described(dxfProxyEntityDescription());
     if (kind_.reader == DxfEntityKind::ClassData) return readClassData();
     // A kind of a class is read under the number its body was made for (dxfDefaultBody);
     // without a kind for the number it keeps the class's groups.

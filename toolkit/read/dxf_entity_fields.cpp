@@ -770,6 +770,23 @@ DXF_DESCRIBE(dxfArcAlignedTextDescription, ArcAlignedTextBody, dxfJoinFields(
                DXF_FIELD_RW(280, r.settings[10] = g.shortValue, g.shortValue = r.settings[10]),
                DXF_HANDLE(330, r.arc)}))
 
+// A proxy: the class of its data (91: the body's, or the entity's type), the graphics, its data's
+// bits (93) and bytes in chunks, the objects it refers to, each under the code of its kind of
+// reference, and the 94 that ends them (the writer's hooks); its version and format from 2000.
+DXF_DESCRIBE(dxfProxyEntityDescription, ProxyEntityBody, std::array{
+    DXF_MARKER("AcDbZombieEntity").until(kVersionAC1012),
+    DXF_MARKER("AcDbProxyEntity").from(kVersionAC1014),
+    DXF_MEMBER(90, r.proxyClassId, r.proxyClassId = g.longValue, g.longValue = kEntityOfClassData),
+    DXF_ENTRY(91, r.classNumber, r.classNumber = uint16_t(g.longValue), nullptr, DXF_VIEW(r.classNumber)).hook(),
+    DXF_LONG(95, r.version).from(kVersionAC1015),
+    DXF_SHORT(70, r.dataFormat).from(kVersionAC1015),
+    DXF_ENTRY(92, r.graphics, (void)r, nullptr, DXF_VIEW(r.graphics)).hook(),
+    DXF_MEMBER(93, r.dataBitCount, r.dataBitCount = uint32_t(g.longValue), g.longValue = int32_t(r.dataBitCount)),
+    DXF_ENTRY(310, r.data, (void)r, nullptr, DXF_VIEW(r.data)).hook(),
+    DXF_HOOK(330),
+    DXF_WRITE(94, g.longValue = 0),
+})
+
 std::span<const DxfField<HatchPath>> dxfHatchPathFields() { return hatch::path::kPolylinePathFields; }
 std::span<const DxfField<HatchPolylineVertex>> dxfHatchVertexFields() { return hatch::path::vertex::kFields; }
 std::span<const DxfField<HatchLineEdge>> dxfHatchLineEdgeFields() { return hatch::line::kFields; }

@@ -42,6 +42,9 @@ DXF_FIXED_ENTITY_KINDS(DXF_DECLARE_ENTITY_DESCRIPTION)
 DXF_CLASS_ENTITY_KINDS(DXF_DECLARE_ENTITY_DESCRIPTION)
 #undef DXF_DECLARE_ENTITY_DESCRIPTION
 
+// A proxy entity (ACAD_PROXY_ENTITY; ACAD_ZOMBIE_ENTITY in "AC1012" files).
+const DxfDescription<ProxyEntityBody>& dxfProxyEntityDescription();
+
 // Calls `visit` with the description of an entity of the type (a fixed type; for a class
 // number, the class kind `kind`); false when the kind has none.
 template <class Visit>

@@ -172,6 +172,7 @@ private:
     int put(const ViewportBody& body, const DxfField<ViewportBody>&) {
         return hasMviewXData(d_, h_.xdata) || viewportXData(d_, o_, body);
     }
+    int put(const ProxyEntityBody& b, const DxfField<ProxyEntityBody>& entry);
     int put(const Ole2FrameBody& body, const DxfField<Ole2FrameBody>&) {
         return DxfGraphicsGroups(o_, body.data, 90, true);
     }
@@ -252,9 +253,9 @@ int EntityWriter::common() {
 template <class Body>
 int EntityWriter::described(const DxfDescription<Body>& description) {
     const Body* stored = e_.body.getIf<Body>();
-    // A modeler entity without its body still gives its part; other kinds give none.
+    // A modeler entity or a proxy without its body still gives its part; other kinds give none.
     static const Body empty{};
-    if (!stored && !std::is_same_v<Body, AcisBody>) return 1;
+    if (!stored && !std::is_same_v<Body, AcisBody> && !std::is_same_v<Body, ProxyEntityBody>) return 1;
     const Body& body = stored ? *stored : empty;
     // A line's points keep their z when either has one.
     const int16_t forceZ = o_.numbers.forceZ;
@@ -382,22 +383,20 @@ int EntityWriter::put(const LeaderBody& b, const DxfField<LeaderBody>& entry) {
     return wrDxfListElements(o_, vertices, b, count - 1, count);
 }
 
+// A proxy, or the groups of a class known only from its CLASS entry as a DXF file gave them.
 int EntityWriter::proxy() {
     const auto* bp = e_.body.getIf<ProxyEntityBody>();
-    const ProxyEntityBody empty;
-    const ProxyEntityBody& b = bp ? *bp : empty;
-    if (hasStoredGroupData(d_, e_)) {
-        return DxfGraphicsGroups(o_, b.graphics) && (!b.data || DxfGroupsFromBitData(o_, b.data, b.references));
+    if (!bp || !hasStoredGroupData(d_, e_)) return described(dxfProxyEntityDescription());
+    return DxfGraphicsGroups(o_, bp->graphics) && (!bp->data || DxfGroupsFromBitData(o_, bp->data, bp->references));
+}
+
+int EntityWriter::put(const ProxyEntityBody& b, const DxfField<ProxyEntityBody>& entry) {
+    switch (entry.code) {
+    case 91: return wrDxfInt32(o_, 91, b.classNumber != 0 ? b.classNumber : h_.type);
+    case 92: return DxfGraphicsGroups(o_, b.graphics, 92, true);
+    case 310: return wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127);
+    default: return DxfObjectIdListWriter(o_, b.references);
     }
-    const uint16_t classNumber = b.classNumber != 0 ? b.classNumber : h_.type;
-    if (!wrDxfString(o_, 100, v_ == kVersionAC1012 ? "AcDbZombieEntity" : "AcDbProxyEntity") ||
-        !wrDxfInt32(o_, 90, kEntityOfClassData) || !wrDxfInt32(o_, 91, classNumber)) {
-        return 0;
-    }
-    if (v_ >= kVersionAC1015 && (!wrDxfInt32(o_, 95, b.version) || !wrDxfInt16(o_, 70, b.dataFormat))) return 0;
-    return DxfGraphicsGroups(o_, b.graphics, 92, true) && wrDxfInt32(o_, 93, int32_t(b.dataBitCount)) &&
-           wrDxfBinaryChunks(o_, 310, b.data.bytes(), 127) && DxfObjectIdListWriter(o_, b.references) &&
-           wrDxfInt32(o_, 94, 0);
 }
 
 int EntityWriter::typePart() {
