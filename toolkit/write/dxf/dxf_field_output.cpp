@@ -4,11 +4,11 @@
 
 namespace tracemill {
 
-int wrDxfGroupValue(OutputContext& output, const DxfGroup& group, bool full) {
+int wrDxfGroupValue(OutputContext& output, const DxfGroup& group) {
     switch (dxfValueType(group.code)) {
     case DxfValueType::Real:
-        return full || group.fullPrecision ? wrDxfDoubleFull(output, group.code, group.real)
-                                           : wrDxfDouble(output, group.code, group.real);
+        return group.fullPrecision ? wrDxfDoubleFull(output, group.code, group.real)
+                                   : wrDxfDouble(output, group.code, group.real);
     case DxfValueType::Short: return wrDxfInt16(output, group.code, group.shortValue);
     case DxfValueType::Long: return wrDxfInt32(output, group.code, group.longValue);
     case DxfValueType::Handle: return wrDxfHandle(output, group.code, group.handle);

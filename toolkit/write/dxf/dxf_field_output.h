@@ -18,8 +18,9 @@ namespace tracemill {
 inline constexpr int kErrorDxfFieldMissing = 398;
 
 // Writes a group by the value type of its code: reals at the precision setting (16 decimals
-// when `full` or the group's entry says so), 16- and 32-bit integers, handles as hexadecimal text, texts as they are.
-int wrDxfGroupValue(OutputContext& output, const DxfGroup& group, bool full = false);
+// when the group's entry says so), 16- and 32-bit integers, handles as hexadecimal text, texts
+// as they are.
+int wrDxfGroupValue(OutputContext& output, const DxfGroup& group);
 
 // Every entry of a table kept in file order (a record's description) that `keep` keeps (all
 // by default), each code of a point, each group handed to `put` (which writes it, or leaves it
@@ -38,11 +39,6 @@ int wrDxfFieldsInFileOrder(std::span<const DxfField<Record>> table, const Record
         }
     }
     return 1;
-}
-
-template <class Record>
-int wrDxfFieldsInFileOrder(OutputContext& output, std::span<const DxfField<Record>> table, const Record& record) {
-    return wrDxfFieldsInFileOrder(table, record, [&](const DxfGroup& group) { return wrDxfGroupValue(output, group); });
 }
 
 // Every element of a list part from `first` up to `end` (all by default) that `keep` keeps (it
@@ -69,19 +65,13 @@ int wrDxfListCount(OutputContext& output, const DxfList<Record>& list, const Rec
 }
 
 // The elements of a list part from `first` up to `end` (all by default), each its groups in
-// file order (reals with 16 decimals when `full`).
+// file order.
 template <class Record>
 int wrDxfListElements(OutputContext& output, const DxfList<Record>& list, const Record& record, size_t first = 0,
-                      size_t end = SIZE_MAX, bool full = false) {
+                      size_t end = SIZE_MAX) {
     return wrDxfListInFileOrder(
         list, record, [](size_t, const std::vector<DxfGroup>&) { return true; },
-        [&](const DxfGroup& group) { return wrDxfGroupValue(output, group, full); }, first, end);
-}
-
-// A list part: its count group, then its elements.
-template <class Record>
-int wrDxfListInFileOrder(OutputContext& output, const DxfList<Record>& list, const Record& record, bool full = false) {
-    return wrDxfListCount(output, list, record) && wrDxfListElements(output, list, record, 0, SIZE_MAX, full);
+        [&](const DxfGroup& group) { return wrDxfGroupValue(output, group); }, first, end);
 }
 
 // Whether a field's group holds the default the writer leaves out (the entry's `omit`).
@@ -144,7 +134,9 @@ int wrDxfEntries(OutputContext& output, std::span<const DxfField<Record>> entrie
         switch (entry.kind) {
         case DxfEntryKind::Field: written = !entry.load || wrDxfFieldEntry(output, entry, record, group); break;
         case DxfEntryKind::Marker: written = wrDxfString(output, 100, entry.marker); break;
-        case DxfEntryKind::List: written = wrDxfListInFileOrder(output, *entry.list, record); break;
+        case DxfEntryKind::List:
+            written = wrDxfListCount(output, *entry.list, record) && wrDxfListElements(output, *entry.list, record);
+            break;
         case DxfEntryKind::ListCount: written = wrDxfListCount(output, *entry.list, record); break;
         case DxfEntryKind::ListElements: written = wrDxfListElements(output, *entry.list, record); break;
         default: written = special(entry); break;
