@@ -77,41 +77,10 @@ Point3 planeXAxis(const Point3& extrusion) {
     return {ocs.at(0, 0), ocs.at(0, 1), ocs.at(0, 2)};
 }
 
-// The elevation (38) of a kind: the z of its points that lie in the entity's plane.
-void applyElevation(EntityBody& body, double z) {
-    body.visit([&](auto& b) {
-        using B = std::decay_t<decltype(b)>;
-        if constexpr (std::is_same_v<B, LineBody>) {
-            b.start.z = b.end.z = z;
-        } else if constexpr (std::is_same_v<B, SolidBody> || std::is_same_v<B, FaceBody>) {
-            for (Point3& corner : b.corners) corner.z = z;
-        } else if constexpr (std::is_same_v<B, PointBody>) {
-            b.point.z = z;
-        } else if constexpr (std::is_same_v<B, CircleBody> || std::is_same_v<B, ArcBody> ||
-                             std::is_same_v<B, EllipseBody>) {
-            b.centre.z = z;
-        } else if constexpr (std::is_same_v<B, ShapeBody> || std::is_base_of_v<TextFields, B> ||
-                             std::is_same_v<B, InsertBody> || std::is_same_v<B, MtextBody> ||
-                             std::is_same_v<B, ToleranceBody>) {
-            b.insertion.z = z;
-        } else if constexpr (std::is_same_v<B, BlockBeginBody> || std::is_same_v<B, MlineBody> ||
-                             std::is_same_v<B, InfiniteLineBody>) {
-            b.basePoint.z = z;
-        } else if constexpr (std::is_same_v<B, VertexBody>) {
-            b.point.z = z;
-        } else if constexpr (std::is_same_v<B, DimensionBody>) {
-            b.textMidpoint.z = z;
-        } else if constexpr (std::is_same_v<B, PolylineBody> || std::is_same_v<B, LwpolylineBody> ||
-                             std::is_same_v<B, HatchBody>) {
-            b.elevation = z;
-        }
-    });
-}
-
 // The codes below 1000 of the groups every entity may have (EntityReader::takeCommonGroup).
 constexpr std::array<bool, 1000> kCommonCodes = [] {
     std::array<bool, 1000> common{};
-    for (int code : {5, 6, 8, 38, 39, 48, 60, 62, 67, 102, 370, 390}) common[size_t(code)] = true;
+    for (int code : {5, 6, 8, 39, 48, 60, 62, 67, 102, 370, 390}) common[size_t(code)] = true;
     return common;
 }();
 
@@ -153,6 +122,17 @@ private:
             }
         }
         return nullptr;
+    }
+    // The elevation (38) in hand: the z of the points the entries say lie in the entity's plane.
+    template <class Body>
+    void elevate(Body& body, std::span<const DxfField<Body>> entries) {
+        const uint16_t code = g_.code;
+        for (const DxfField<Body>& entry : entries) {
+            if (entry.elevates == DxfElevation::None) continue;
+            g_.code = uint16_t(entry.axes == 3 ? entry.code + 20 : entry.code);
+            entry.store(body, g_);
+        }
+        g_.code = code;
     }
     int64_t bytesLeft() { return s_.fileLength - rdDxfTell(s_); }
     std::string& reference(DxfReference table);
@@ -210,7 +190,6 @@ bool EntityReader::takeCommonGroup() {
     case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
     case 6: refs.linetype = g_.text; return true;
     case 8: refs.layer = g_.text; return true;
-    case 38: applyElevation(e_.body, g_.real); return true;
     case 39: header.thickness = g_.real; return true;
     case 48: header.linetypeScale = g_.real; return true;
     case 60:
@@ -254,6 +233,10 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             return 0;
         }
         if (g_.code == 0) break;
+        if (g_.code == 38) {
+            elevate(body, description.entries);
+            continue;
+        }
         if (commonGroup() || extrusionGroup()) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;
         open = nullptr;

@@ -14,10 +14,18 @@ namespace {
 #define DXF_THICKNESS dxfWrittenBy<R>(DxfEntryKind::Thickness, 39).from(kVersionAC1012)
 #define DXF_EXTRUSION dxfWrittenBy<R>(DxfEntryKind::Extrusion, 210).from(kVersionAC1006).omitZero()
 #define DXF_NORMAL dxfWrittenBy<R>(DxfEntryKind::Extrusion, 210)
-// The four corners of a SOLID, TRACE or 3DFACE, their z written as `zRule` says.
-#define DXF_CORNERS(zRule)                                                                          \
-    DXF_POINT(10, r.corners[0]).zRule(), DXF_POINT(11, r.corners[1]).zRule(),                       \
-        DXF_POINT(12, r.corners[2]).zRule(), DXF_POINT(13, r.corners[3]).zRule()
+// The four corners of a SOLID, TRACE or 3DFACE, their z written as `zRule` says and set by an
+// elevation as `use` says.
+#define DXF_CORNER(code, zRule, use) DXF_POINT(code, r.corners[code - 10]).zRule().elevation(DxfElevation::use)
+#define DXF_CORNERS(zRule, use) \
+    DXF_CORNER(10, zRule, use), DXF_CORNER(11, zRule, use), DXF_CORNER(12, zRule, use), DXF_CORNER(13, zRule, use)
+
+// The elevation of a polyline or hatch as the z of a point at 0, 0.
+#define DXF_ELEVATION_POINT                                                                           \
+    DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },        \
+                [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3, "elevation", \
+                DXF_VIEW(r.elevation)}                                                                \
+        .elevation()
 
 // Whether the record's member `Member` has every bit of `Set` and none of `Clear`.
 template <auto Member, int Set, int Clear = 0, class R>
@@ -100,7 +108,7 @@ constexpr std::array<DxfField<R>, 8> kTextTail = {
 };
 template <class R>
 constexpr std::array<DxfField<R>, 5> kTextHead = {DXF_MARKER("AcDbText"), DXF_THICKNESS,
-                                                  DXF_POINT(10, r.insertion).raisedZ(), DXF_REAL(40, r.height),
+                                                  DXF_POINT(10, r.insertion).raisedZ().elevation(), DXF_REAL(40, r.height),
                                                   DXF_TEXT(1, r.text).escapedText()};
 
 // An attribute's own groups follow the shared ones from R13 on, under a marker of their own,
@@ -385,31 +393,33 @@ constexpr bool pixelSized(const R& r, int16_t) {
 } // namespace
 
 DXF_DESCRIBE(dxfLineDescription, LineBody, std::array{
-    DXF_MARKER("AcDbLine"), DXF_THICKNESS, DXF_POINT(10, r.start).raisedZ(), DXF_POINT(11, r.end).raisedZ(),
+    DXF_MARKER("AcDbLine"), DXF_THICKNESS, DXF_POINT(10, r.start).raisedZ().elevation(),
+    DXF_POINT(11, r.end).raisedZ().elevation(),
     DXF_EXTRUSION,
 })
-// A 3DLINE (of a DWG file before R13) keeps the z it has.
+// A 3DLINE (of a DWG file before R13; a DXF file's is read as a LINE) keeps the z it has: the
+// writer gives no elevation.
 DXF_DESCRIBE(dxfLine3dDescription, LineBody, std::array{
     DXF_MARKER("AcDbLine"), DXF_POINT(10, r.start).givenZ(), DXF_POINT(11, r.end).givenZ(), DXF_EXTRUSION,
 })
 DXF_DESCRIBE(dxfPointDescription, PointBody, std::array{
-    DXF_MARKER("AcDbPoint"), DXF_POINT(10, r.point).raisedZ(), DXF_THICKNESS, DXF_EXTRUSION,
+    DXF_MARKER("AcDbPoint"), DXF_POINT(10, r.point).raisedZ().elevation(), DXF_THICKNESS, DXF_EXTRUSION,
     DXF_ANGLE(50, r.xAxisAngle).omitZero(),
 })
 DXF_DESCRIBE(dxfCircleDescription, CircleBody, std::array{
-    DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ(), DXF_REAL(40, r.radius),
+    DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ().elevation(), DXF_REAL(40, r.radius),
     DXF_EXTRUSION,
 })
 // Before R13 the extrusion follows the angles, from R13 on the circle's part.
 DXF_DESCRIBE(dxfArcDescription, ArcBody, std::array{
-    DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ(), DXF_REAL(40, r.radius),
+    DXF_MARKER("AcDbCircle"), DXF_THICKNESS, DXF_POINT(10, r.centre).raisedZ().elevation(), DXF_REAL(40, r.radius),
     DXF_EXTRUSION.from(kVersionAC1012), DXF_MARKER("AcDbArc"), DXF_ANGLE(50, r.startAngle),
     DXF_ANGLE(51, r.endAngle), DXF_EXTRUSION.until(kVersionAC1009),
 })
 DXF_DESCRIBE(dxfShapeDescription, ShapeBody, std::array{
     DXF_MARKER("AcDbShape"),
     DXF_THICKNESS,
-    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_POINT(10, r.insertion).raisedZ().elevation(),
     DXF_REAL(40, r.size),
     DXF_TEXT(2, r.name).naming(DxfReference::Shape),
     DXF_ANGLE(50, r.rotation).omitZero(),
@@ -418,24 +428,24 @@ DXF_DESCRIBE(dxfShapeDescription, ShapeBody, std::array{
     DXF_EXTRUSION,
 })
 DXF_DESCRIBE(dxfSolidDescription, SolidBody, std::array{
-    DXF_MARKER("AcDbTrace"), DXF_CORNERS(raisedZ), DXF_THICKNESS, DXF_EXTRUSION,
+    DXF_MARKER("AcDbTrace"), DXF_CORNERS(raisedZ, Given), DXF_THICKNESS, DXF_EXTRUSION,
 })
 DXF_DESCRIBE(dxfFaceDescription, FaceBody, std::array{
     DXF_MARKER("AcDbFace"),
-    DXF_CORNERS(givenZ),
+    DXF_CORNERS(givenZ, Read),
     DXF_MEMBER(70, r.invisibleEdges, r.invisibleEdges = g.shortValue, g.shortValue = int16_t(r.invisibleEdges & 0xFF))
         .omitZero()
         .from(kVersionAC1006),
 })
 DXF_DESCRIBE(dxfEllipseDescription, EllipseBody, std::array{
-    DXF_MARKER("AcDbEllipse"), DXF_POINT(10, r.centre).givenZ(), dxfFull(DXF_POINT(11, r.majorAxis)), DXF_NORMAL,
+    DXF_MARKER("AcDbEllipse"), DXF_POINT(10, r.centre).givenZ().elevation(), dxfFull(DXF_POINT(11, r.majorAxis)), DXF_NORMAL,
     DXF_REAL(40, r.axisRatio), dxfFull(DXF_REAL(41, r.startParameter)), dxfFull(DXF_REAL(42, r.endParameter)),
 })
 DXF_DESCRIBE(dxfRayDescription, InfiniteLineBody, std::array{
-    DXF_MARKER("AcDbRay"), DXF_POINT(10, r.basePoint).givenZ(), dxfFull(DXF_POINT(11, r.direction)),
+    DXF_MARKER("AcDbRay"), DXF_POINT(10, r.basePoint).givenZ().elevation(), dxfFull(DXF_POINT(11, r.direction)),
 })
 DXF_DESCRIBE(dxfXlineDescription, InfiniteLineBody, std::array{
-    DXF_MARKER("AcDbXline"), DXF_POINT(10, r.basePoint).givenZ(), dxfFull(DXF_POINT(11, r.direction)),
+    DXF_MARKER("AcDbXline"), DXF_POINT(10, r.basePoint).givenZ().elevation(), dxfFull(DXF_POINT(11, r.direction)),
 })
 // The knots (count 72), the control points with their weights (73) and the fit points (74);
 // their counts stand before the tolerances, the elements after the tangents. A tolerance is
@@ -468,7 +478,7 @@ DXF_DESCRIBE(dxfAttributeDefinitionDescription, AttributeDefinitionBody, attribu
 // The BLOCK entity is written from the block the writer is in (its hook); the reader takes
 // these fields.
 DXF_DESCRIBE(dxfBlockBeginDescription, BlockBeginBody, std::array{
-    DXF_TEXT(1, r.xrefPath).readOnly(), DXF_TEXT(2, r.name).readOnly(), DXF_POINT(10, r.basePoint).readOnly(),
+    DXF_TEXT(1, r.xrefPath).readOnly(), DXF_TEXT(2, r.name).readOnly(), DXF_POINT(10, r.basePoint).readOnly().elevation(),
     DXF_MARKER("AcDbBlockBegin"), DXF_HOOK(2),
 })
 DXF_DESCRIBE(dxfInsertDescription, InsertBody, std::array{
@@ -477,7 +487,7 @@ DXF_DESCRIBE(dxfInsertDescription, InsertBody, std::array{
     DXF_MEMBER(66, r.attributesFollow, r.attributesFollow = g.shortValue, g.shortValue = r.attributesFollow ? 1 : 0)
         .omitZero(),
     DXF_NAMED(2, r.block, Block),
-    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_POINT(10, r.insertion).raisedZ().elevation(),
     DXF_REAL(41, r.scale.x).omitOne(),
     DXF_REAL(42, r.scale.y).omitOne(),
     DXF_REAL(43, r.scale.z).omitOne().from(kVersionAC1012),
@@ -496,10 +506,7 @@ DXF_DESCRIBE(dxfPolylineDescription, PolylineBody, std::array{
     DXF_MARKER("AcDb3dPolyline").when(flagged<&R::flags, 8, 80>),
     DXF_MARKER("AcDb2dPolyline").when(flagged<&R::flags, 0, 88>),
     DXF_WRITE(66, g.shortValue = 1),
-    DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
-                [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3, "elevation",
-                DXF_VIEW(r.elevation)}
-        .from(kVersionAC1006),
+    DXF_ELEVATION_POINT.from(kVersionAC1006),
     DXF_THICKNESS,
     DXF_SHORT(70, r.flags).omitZero(),
     DXF_REAL(40, r.defaultStartWidth).omitZero(),
@@ -520,7 +527,7 @@ DXF_DESCRIBE(dxfVertexDescription, VertexBody, std::array{
     DXF_MARKER("AcDbPolyFaceMeshVertex").when(vertex::ofPolyline<192, 32>),
     DXF_MARKER("AcDbPolygonMeshVertex").when(vertex::ofPolyline<64, 160>),
     DXF_MARKER("AcDb2dVertex").when(vertex::ofPolyline<0, 96>),
-    DXF_POINT(10, r.point).raisedZ(),
+    DXF_POINT(10, r.point).raisedZ().elevation(),
     DXF_ENTRY(40, r.startWidth, r.startWidth = g.real; r.hasStartWidth = 1, DXF_LOAD(g.real = r.startWidth),
               DXF_VIEW(r.startWidth, r.hasStartWidth))
         .when([](const R& r, int16_t) { return r.hasStartWidth != 0; }),
@@ -544,7 +551,7 @@ DXF_DESCRIBE(dxfDimensionDescription, DimensionBody, std::array{
     DXF_NAMED(2, r.block, Block),
     DXF_POINT(10, r.definitionPoint).raisedZ(),
     DXF_POINT2(11, r.textMidpoint),
-    DXF_FIELD_RW(31, r.textMidpoint.z = g.real, g.real = r.textMidpoint.z).from(kVersionAC1006),
+    DXF_FIELD_RW(31, r.textMidpoint.z = g.real, g.real = r.textMidpoint.z).from(kVersionAC1006).elevation(),
     DxfField<R>{12,
                 [](R& r, const DxfGroup& g) {
                     dxfAxis(r.cloneInsertionPoint, g.code - 12) = g.real;
@@ -619,7 +626,7 @@ DXF_DESCRIBE(dxfAcisDescription, AcisBody, std::array{
 // format marks as read only.
 DXF_DESCRIBE(dxfMtextDescription, MtextBody, std::array{
     DXF_MARKER("AcDbMText"),
-    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_POINT(10, r.insertion).raisedZ().elevation(),
     DXF_REAL(40, r.textHeight),
     DXF_REAL(41, r.referenceWidth),
     DXF_BYTE(71, r.attachment).defaultsTo(1),
@@ -659,7 +666,7 @@ DXF_DESCRIBE(dxfLeaderDescription, LeaderBody, std::array{
 DXF_DESCRIBE(dxfToleranceDescription, ToleranceBody, std::array{
     DXF_MARKER("AcDbFcf"),
     DXF_NAMED(3, r.dimensionStyle, DimStyle),
-    DXF_POINT(10, r.insertion).raisedZ(),
+    DXF_POINT(10, r.insertion).raisedZ().elevation(),
     DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')),
     DXF_EXTRUSION,
     DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
@@ -676,7 +683,7 @@ DXF_DESCRIBE(dxfMlineDescription, MlineBody, std::array{
     DXF_SHORT(71, r.flags),
     dxfListEntry(mline::Vertices::kList, DxfEntryKind::ListCount),
     DXF_BYTE(73, r.lineCount),
-    dxfFull(DXF_POINT(10, r.basePoint)),
+    dxfFull(DXF_POINT(10, r.basePoint)).elevation(),
     DXF_EXTRUSION,
     dxfListEntry(mline::Vertices::kList, DxfEntryKind::ListElements),
 })
@@ -693,7 +700,7 @@ DXF_DESCRIBE(dxfLwpolylineDescription, LwpolylineBody, std::array{
     DXF_MEMBER(43, r.constantWidth, r.constantWidth = g.real; if (g.real != 0.0) r.flags |= kLwpolylineConstantWidth,
                g.real = r.constantWidth)
         .omitZero(),
-    DXF_REAL(38, r.elevation).omitZero(),
+    DXF_REAL(38, r.elevation).omitZero().elevation(DxfElevation::Read),
     DXF_THICKNESS,
     dxfListEntry(lwpolyline::Vertices::kList, DxfEntryKind::ListElements),
     DXF_EXTRUSION,
@@ -701,10 +708,7 @@ DXF_DESCRIBE(dxfLwpolylineDescription, LwpolylineBody, std::array{
 // A solid fill has no pattern; the pixel size is written when a path needs it.
 DXF_DESCRIBE(dxfHatchDescription, HatchBody, std::array{
     DXF_MARKER("AcDbHatch"),
-    // The elevation point: only its z is kept.
-    dxfFull(DxfField<R>{10, [](R& r, const DxfGroup& g) { if (g.code == 30) r.elevation = g.real; },
-                        [](const R& r, DxfGroup& g) { g.real = g.code == 30 ? r.elevation : 0.0; }, 3,
-                        "elevation", DXF_VIEW(r.elevation)}),
+    dxfFull(DXF_ELEVATION_POINT),
     DXF_NORMAL,
     DXF_TEXT(2, r.patternName),
     DXF_SHORT(70, r.solidFill),

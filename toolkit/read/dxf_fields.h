@@ -44,6 +44,11 @@ enum class DxfOmit : uint8_t { Never, AtZero, AtOne, AtXAxis };
 // forces z (`Raised`); or from "AC1006" on and before that when it is not 0 (`Given`).
 enum class DxfZ : uint8_t { Always, Raised, Given };
 
+// Whether a point's z is the entity's elevation (38), which files before "AC1006" give in its
+// place: the reader sets the z from one (`Read`); the writer also gives the z of a kind's first
+// such entry as one (`Given`).
+enum class DxfElevation : uint8_t { None, Read, Given };
+
 // The table record an entity names by a name the reader keeps for the entity section reader.
 enum class DxfReference : uint8_t { None, TextStyle, DimStyle, Block, MlineStyle, Shape };
 
@@ -80,6 +85,7 @@ struct DxfField {
     bool (*holds)(const Record&, int16_t version) = nullptr;
     DxfOmit omit = DxfOmit::Never;
     DxfZ z = DxfZ::Always;
+    DxfElevation elevates = DxfElevation::None;
     bool angle = false;    // degrees in the file (its tolerance of 0 is the angle's)
     bool escaped = false;  // a free text, control characters escaped
     DxfReference reference = DxfReference::None;
@@ -108,6 +114,9 @@ struct DxfField {
     constexpr DxfField defaultsTo(double value) const { return with([&](DxfField& f) { f.initial = value; }); }
     constexpr DxfField raisedZ() const { return with([](DxfField& f) { f.z = DxfZ::Raised; }); }
     constexpr DxfField givenZ() const { return with([](DxfField& f) { f.z = DxfZ::Given; }); }
+    constexpr DxfField elevation(DxfElevation use = DxfElevation::Given) const {
+        return with([&](DxfField& f) { f.elevates = use; });
+    }
     constexpr DxfField escapedText() const { return with([](DxfField& f) { f.escaped = true; }); }
     constexpr DxfField hook() const { return with([](DxfField& f) { f.kind = DxfEntryKind::Hook; }); }
     constexpr DxfField naming(DxfReference table) const { return with([&](DxfField& f) { f.reference = table; }); }

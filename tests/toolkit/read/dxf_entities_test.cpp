@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -54,6 +55,61 @@ TEST_F(DxfEntitiesTest, CommonGroups) {
     EXPECT_TRUE(line3d.flags & kEntityHasExtrusion);
     EXPECT_EQ(line3d.extrusion, (Point3{0.0, 0.0, -1.0}));
     EXPECT_EQ(list[1]->bodyAs<LineBody>().start, (Point3{1.0, 1.0, 7.0})) << "the elevation is the points' z";
+}
+
+// An elevation (38) gives the z of the points of a kind that lie in the entity's plane; a z the
+// file gives after it wins. Each case: the kind's groups after the 38 and the z it must give.
+TEST_F(DxfEntitiesTest, AnElevationIsTheZOfTheKindsPointsInItsPlane) {
+    struct Case {
+        std::string_view kind;
+        DxfGroups groups;
+        std::function<double(const EntityRecord&)> z;
+        double expected = 7.0;
+    };
+    const Case cases[] = {
+        {"LINE", {{10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}},
+         [](const EntityRecord& e) { return e.body.as<LineBody>().end.z; }},
+        {"3DLINE", {{10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}},
+         [](const EntityRecord& e) { return e.body.as<LineBody>().start.z; }},
+        {"POINT", {{10, "1"}, {20, "1"}}, [](const EntityRecord& e) { return e.body.as<PointBody>().point.z; }},
+        {"CIRCLE", {{10, "1"}, {20, "1"}, {40, "1"}},
+         [](const EntityRecord& e) { return e.body.as<CircleBody>().centre.z; }},
+        {"ARC", {{10, "1"}, {20, "1"}, {40, "1"}}, [](const EntityRecord& e) { return e.body.as<ArcBody>().centre.z; }},
+        {"SOLID", {{10, "1"}, {20, "1"}, {13, "2"}, {23, "2"}},
+         [](const EntityRecord& e) { return e.body.as<SolidBody>().corners[3].z; }},
+        {"3DFACE", {{10, "1"}, {20, "1"}, {12, "2"}, {22, "2"}},
+         [](const EntityRecord& e) { return e.body.as<FaceBody>().corners[2].z; }},
+        {"TEXT", {{10, "1"}, {20, "1"}, {40, "1"}, {1, "t"}},
+         [](const EntityRecord& e) { return e.body.as<TextBody>().insertion.z; }},
+        {"DIMENSION", {{10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}},
+         [](const EntityRecord& e) { return e.body.as<DimensionBody>().textMidpoint.z; }},
+        {"POLYLINE", {{66, "1"}, {10, "0"}, {20, "0"}},
+         [](const EntityRecord& e) { return e.body.as<PolylineBody>().elevation; }},
+        {"ELLIPSE", {{10, "1"}, {20, "1"}, {11, "1"}, {21, "0"}, {40, "0.5"}},
+         [](const EntityRecord& e) { return e.body.as<EllipseBody>().centre.z; }},
+        {"MTEXT", {{10, "1"}, {20, "1"}, {1, "t"}},
+         [](const EntityRecord& e) { return e.body.as<MtextBody>().insertion.z; }},
+        {"XLINE", {{10, "1"}, {20, "1"}, {11, "1"}, {21, "0"}},
+         [](const EntityRecord& e) { return e.body.as<InfiniteLineBody>().basePoint.z; }},
+        {"LWPOLYLINE", {{90, "1"}, {10, "1"}, {20, "1"}},
+         [](const EntityRecord& e) { return e.body.as<LwpolylineBody>().elevation; }},
+        // A z the file gives after the elevation is the point's.
+        {"CIRCLE", {{10, "1"}, {20, "1"}, {30, "3"}, {40, "1"}},
+         [](const EntityRecord& e) { return e.body.as<CircleBody>().centre.z; }, 3.0},
+        // A viewport's centre is not in the plane of an elevation.
+        {"VIEWPORT", {{10, "1"}, {20, "1"}, {40, "1"}, {41, "1"}},
+         [](const EntityRecord& e) { return e.body.as<ViewportBody>().centre.z; }, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind));
+        DxfGroups groups = {{0, std::string(c.kind)}, {8, "0"}, {38, "7.0"}};
+        groups.insert(groups.end(), c.groups.begin(), c.groups.end());
+        if (c.kind == "POLYLINE") groups.insert(groups.end(), {{0, "VERTEX"}, {8, "0"}, {0, "SEQEND"}, {8, "0"}});
+        DrawingPtr drawing;
+        const auto list = modelEntities("AC1015", groups, drawing);
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(c.z(*list[0]), c.expected);
+    }
 }
 
 TEST_F(DxfEntitiesTest, AnUnknownNameIsPassedOverWithItsGroups) {

@@ -108,31 +108,18 @@ int viewportXData(const Drawing& drawing, OutputContext& output, const ViewportB
     return 1;
 }
 
-// The z of the entity's first point (the elevation field of a POLYLINE), 0 for kinds without one.
+// The z of the entity's first point in its plane (the elevation field of a POLYLINE), 0 for kinds
+// without one.
 double elevationOf(const EntityRecord& entity) {
-    double z = 0.0;
-    entity.body.visit([&](const auto& b) {
-        using B = std::decay_t<decltype(b)>;
-        if constexpr (std::is_same_v<B, LineBody>) {
-            if (entity.header.type == kEntityLine) z = b.start.z;
-        } else if constexpr (std::is_same_v<B, PointBody> || std::is_same_v<B, VertexBody>) {
-            z = b.point.z;
-        } else if constexpr (std::is_same_v<B, CircleBody> || std::is_same_v<B, ArcBody>) {
-            z = b.centre.z;
-        } else if constexpr (std::is_same_v<B, ShapeBody> || std::is_base_of_v<TextFields, B> ||
-                             std::is_same_v<B, InsertBody>) {
-            z = b.insertion.z;
-        } else if constexpr (std::is_same_v<B, SolidBody>) {
-            z = b.corners[0].z;
-        } else if constexpr (std::is_same_v<B, BlockBeginBody>) {
-            z = b.basePoint.z;
-        } else if constexpr (std::is_same_v<B, PolylineBody>) {
-            z = b.elevation;
-        } else if constexpr (std::is_same_v<B, DimensionBody>) {
-            z = b.textMidpoint.z;
-        }
-    });
-    return z;
+    DxfGroup z;
+    const auto visit = [&]<class Body>(const DxfDescription<Body>& description) {
+        const auto given = std::ranges::find(description.entries, DxfElevation::Given, &DxfField<Body>::elevates);
+        if (!entity.body.getIf<Body>() || given == description.entries.end()) return;
+        z.code = uint16_t(given->axes == 3 ? given->code + 20 : given->code);
+        given->load(entity.body.as<Body>(), z);
+    };
+    dxfVisitEntityDescription(entity.header.type, ClassKind::Lwpolyline, visit);
+    return z.real;
 }
 
 class EntityWriter {
