@@ -77,52 +77,31 @@ void appendValue(std::string& out, const T& value);
 
 // --- Records printed from their DXF descriptions -----------------------------------------------
 
-// The records whose DXF description holds every field the dump prints.
-const auto& descriptionOf(const LineBody&) { return dxfLineDescription(); }
-const auto& descriptionOf(const PointBody&) { return dxfPointDescription(); }
-const auto& descriptionOf(const CircleBody&) { return dxfCircleDescription(); }
-const auto& descriptionOf(const ArcBody&) { return dxfArcDescription(); }
-const auto& descriptionOf(const InfiniteLineBody&) { return dxfRayDescription(); }
-const auto& descriptionOf(const EllipseBody&) { return dxfEllipseDescription(); }
-const auto& descriptionOf(const SplineBody&) { return dxfSplineDescription(); }
-const auto& descriptionOf(const SolidBody&) { return dxfSolidDescription(); }
-const auto& descriptionOf(const FaceBody&) { return dxfFaceDescription(); }
-const auto& descriptionOf(const TextBody&) { return dxfTextDescription(); }
-const auto& descriptionOf(const AttributeBody&) { return dxfAttributeDescription(); }
-const auto& descriptionOf(const AttributeDefinitionBody&) { return dxfAttributeDefinitionDescription(); }
-const auto& descriptionOf(const BlockBeginBody&) { return dxfBlockBeginDescription(); }
-const auto& descriptionOf(const InsertBody&) { return dxfInsertDescription(); }
-const auto& descriptionOf(const PolylineBody&) { return dxfPolylineDescription(); }
-const auto& descriptionOf(const VertexBody&) { return dxfVertexDescription(); }
-const auto& descriptionOf(const DimensionBody&) { return dxfDimensionDescription(); }
-const auto& descriptionOf(const MtextBody&) { return dxfMtextDescription(); }
-const auto& descriptionOf(const LeaderBody&) { return dxfLeaderDescription(); }
-const auto& descriptionOf(const ToleranceBody&) { return dxfToleranceDescription(); }
-const auto& descriptionOf(const MlineBody&) { return dxfMlineDescription(); }
-const auto& descriptionOf(const LwpolylineBody&) { return dxfLwpolylineDescription(); }
-const auto& descriptionOf(const RtextBody&) { return dxfRtextDescription(); }
-const auto& descriptionOf(const ArcAlignedTextBody&) { return dxfArcAlignedTextDescription(); }
+// The records whose DXF description holds every field the dump prints: a body of an entity or
+// object kind by the first description of its body among the kinds' (a body whose describe below
+// adds to it, or prints it otherwise, takes that), the hatch's elements and the fixed objects.
+template <class Body>
+constexpr auto kindDescription() {
+#define DXF_FIRST_DESCRIPTION(name, B, ...) if constexpr (std::is_same_v<Body, B>) return &dxf##name##Description; else
+    DXF_FIXED_ENTITY_KINDS(DXF_FIRST_DESCRIPTION)
+    DXF_CLASS_ENTITY_KINDS(DXF_FIRST_DESCRIPTION)
+    DXF_CLASS_OBJECT_KINDS(DXF_FIRST_DESCRIPTION)
+    return nullptr;
+#undef DXF_FIRST_DESCRIPTION
+}
+template <class Body>
+    requires(kindDescription<Body>() != nullptr)
+const auto& descriptionOf(const Body&) {
+    return kindDescription<Body>()();
+}
 auto descriptionOf(const HatchPolylineVertex&) { return dxfHatchVertexFields(); }
 auto descriptionOf(const HatchLineEdge&) { return dxfHatchLineEdgeFields(); }
 auto descriptionOf(const HatchArcEdge&) { return dxfHatchArcEdgeFields(); }
 auto descriptionOf(const HatchEllipseEdge&) { return dxfHatchEllipseEdgeFields(); }
 auto descriptionOf(const HatchSplineControlPoint&) { return dxfHatchControlPointFields(); }
 const auto& descriptionOf(const DictionaryBody&) { return dxfDictionaryDescription(); }
-const auto& descriptionOf(const DictionaryWithDefaultBody&) { return dxfDictionaryWithDefaultDescription(); }
-const auto& descriptionOf(const DictionaryVarBody&) { return dxfDictionaryVarDescription(); }
 const auto& descriptionOf(const GroupBody&) { return dxfGroupDescription(); }
-const auto& descriptionOf(const IdBufferBody&) { return dxfIdBufferDescription(); }
-const auto& descriptionOf(const ImageDefBody&) { return dxfImageDefDescription(); }
-const auto& descriptionOf(const ImageDefReactorBody&) { return dxfImageDefReactorDescription(); }
-const auto& descriptionOf(const LayerIndexBody&) { return dxfLayerIndexDescription(); }
 const auto& descriptionOf(const MlineStyleBody&) { return dxfMlineStyleDescription(); }
-const auto& descriptionOf(const RasterVariablesBody&) { return dxfRasterVariablesDescription(); }
-const auto& descriptionOf(const SortentsTableBody&) { return dxfSortentsTableDescription(); }
-const auto& descriptionOf(const VbaProjectBody&) { return dxfVbaProjectDescription(); }
-const auto& descriptionOf(const WipeoutVariablesBody&) { return dxfWipeoutVariablesDescription(); }
-const auto& descriptionOf(const PlaceholderBody&) { return dxfPlaceholderDescription(); }
-const auto& descriptionOf(const PlotSettingsBody&) { return dxfPlotSettingsDescription(); }
-const auto& descriptionOf(const LayoutBody&) { return dxfLayoutDescription(); }
 
 template <class T>
 concept DescribedByDxf = requires(const T& record) { descriptionOf(record); };
