@@ -33,17 +33,8 @@ constexpr bool flagged(const R& r, int16_t) {
     return (int(r.*Member) & Set) == Set && (int(r.*Member) & Clear) == 0;
 }
 
-// A list part of plain elements of one entry.
-template <class R>
-constexpr DxfField<R> kPlainReal[] = {DXF_REAL(40, r)};
-
 namespace spline {
 using R = SplineBody;
-namespace fit {
-using R = Point3;
-constexpr DxfField<R> kFields[] = {DXF_POINT(11, r)};
-} // namespace fit
-
 // The control points (10) each with its weight (41) in a rational spline (flag 4): the body
 // keeps the weights in a list of their own, and a weight is read wherever it stands.
 struct ControlPoints {
@@ -78,10 +69,10 @@ struct ControlPoints {
     static constexpr uint16_t kCodes[] = {10, 20, 30, 41};
 };
 
-constexpr DxfList<R> kKnots = DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), kPlainReal<double>, 72>::kList;
+constexpr DxfList<R> kKnots = DxfListOf<R, double, DXF_LIST_MEMBER(r.data.knots), kDxfPlain<double, 40>, 72>::kList;
 constexpr DxfList<R> kControlPoints{ControlPoints::size, ControlPoints::store, ControlPoints::load,
                                     ControlPoints::kCodes, 73, false, 0, DXF_VIEW(r.data.controlPoints, r.data.weights)};
-constexpr DxfList<R> kFitPoints = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.data.fitPoints), fit::kFields, 74>::kList;
+constexpr DxfList<R> kFitPoints = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.data.fitPoints), kDxfPlain<Point3, 11>, 74>::kList;
 } // namespace spline
 
 // TEXT, ATTRIB and ATTDEF: the groups after the text that the three share. The alignment point
@@ -149,36 +140,19 @@ constexpr bool ofType(const DimensionBody& r, int16_t) {
 }
 
 namespace viewport {
-namespace layer {
-using R = Handle;
-constexpr DxfField<R> kFields[] = {DXF_HANDLE(341, r)};
-} // namespace layer
-using R = ViewportBody;
-using FrozenLayers = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.frozenLayers), layer::kFields>;
+using FrozenLayers = DxfListOf<ViewportBody, Handle, DXF_LIST_MEMBER(r.frozenLayers), kDxfPlain<Handle, 341>>;
 } // namespace viewport
 
 namespace leader {
-namespace vertex {
-using R = Point3;
-constexpr DxfField<R> kFields[] = {DXF_POINT(10, r)};
-} // namespace vertex
-using R = LeaderBody;
-using Vertices = DxfListOf<R, Point3, DXF_LIST_MEMBER(r.points), vertex::kFields, 76>;
+using Vertices = DxfListOf<LeaderBody, Point3, DXF_LIST_MEMBER(r.points), kDxfPlain<Point3, 10>, 76>;
 } // namespace leader
 
 namespace mline {
 using R = MlineBody;
 // At each vertex, per line of the style: its segment parameters (count 74, each 41) and its
 // area fill parameters (count 75, each 42).
-namespace parameter {
-using R = double;
-constexpr DxfField<R> kSegmentFields[] = {DXF_REAL(41, r)};
-constexpr DxfField<R> kAreaFillFields[] = {DXF_REAL(42, r)};
-} // namespace parameter
-using Segment = DxfListOf<MlineElementParameters, double, DXF_LIST_MEMBER(r.segment),
-                          parameter::kSegmentFields, 74>;
-using AreaFill = DxfListOf<MlineElementParameters, double, DXF_LIST_MEMBER(r.areaFill),
-                           parameter::kAreaFillFields, 75>;
+using Segment = DxfListOf<MlineElementParameters, double, DXF_LIST_MEMBER(r.segment), kDxfPlain<double, 41>, 74>;
+using AreaFill = DxfListOf<MlineElementParameters, double, DXF_LIST_MEMBER(r.areaFill), kDxfPlain<double, 42>, 75>;
 constexpr DxfList<MlineElementParameters> kParameterLists[] = {Segment::kList, AreaFill::kList};
 constexpr std::span<const DxfList<MlineElementParameters>> parameterLists() { return kParameterLists; }
 constexpr std::span<const DxfField<MlineElementParameters>> kNoFields{};
@@ -199,12 +173,8 @@ using Vertices = DxfListOf<R, MlineVertex, DXF_LIST_MEMBER(r.vertices), vertex::
 } // namespace mline
 
 namespace image {
-namespace clip {
-using R = Point2;
-constexpr DxfField<R> kFields[] = {DXF_POINT2(14, r)};
-} // namespace clip
 using R = RasterImageBody;
-using ClipVertices = DxfListOf<R, Point2, DXF_LIST_MEMBER(r.clipVertices), clip::kFields, 91>;
+using ClipVertices = DxfListOf<R, Point2, DXF_LIST_MEMBER(r.clipVertices), kDxfPlain<Point2, 14>, 91>;
 // An IMAGE and a WIPEOUT: the proxy graphics first (a hook), then the image's groups; a wipeout
 // names no image definition nor reactor.
 template <bool Wipeout>
@@ -256,12 +226,6 @@ using Vertices = DxfListOf<R, LwpolylineVertex, DXF_LIST_MEMBER(r.vertices), ver
 // setting.
 namespace hatch {
 using R = HatchBody;
-namespace real {
-using R = double;
-constexpr DxfField<R> kKnotFields[] = {dxfFull(DXF_REAL(40, r))};
-constexpr DxfField<R> kDashFields[] = {dxfFull(DXF_REAL(49, r))};
-} // namespace real
-
 namespace line {
 using R = HatchLineEdge;
 constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r.start)), dxfFull(DXF_POINT2(11, r.end))};
@@ -313,7 +277,7 @@ constexpr bool weightWritten(const R& r, const HatchSplineControlPoint&, uint16_
     return code != 42 || r.rational != 0;
 }
 constexpr DxfList<R> kLists[] = {
-    DxfListOf<R, double, DxfMember<&R::knots>, real::kKnotFields>::kList,
+    DxfListOf<R, double, DxfMember<&R::knots>, kDxfPlain<double, 40, true>>::kList,
     DxfListOf<R, HatchSplineControlPoint, DxfMember<&R::controlPoints>, control::kFields, 0, weightWritten>::kList,
 };
 } // namespace spline
@@ -337,13 +301,9 @@ constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r.point)), dxfFull(DXF
 constexpr bool bulgeWritten(const R& r, const HatchPolylineVertex&, uint16_t code) {
     return code != 42 || r.hasBulges != 0;
 }
-namespace object {
-using R = Handle;
-constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r)};
-} // namespace object
 using Vertices = DxfListOf<R, HatchPolylineVertex, DxfMember<&R::vertices>, vertex::kFields, 93, bulgeWritten>;
 using Edges = DxfVariantListOf<R, HatchEdge, DxfMember<&R::edges>, EdgeLayouts, 72, 93>;
-using Objects = DxfListOf<R, Handle, DxfMember<&R::boundaryObjects>, object::kFields, 97>;
+using Objects = DxfListOf<R, Handle, DxfMember<&R::boundaryObjects>, kDxfPlain<Handle, 330>, 97>;
 #define DXF_HATCH_PATH_FLAGS DXF_MEMBER(92, r.flags, r.flags = uint32_t(g.longValue), g.longValue = int32_t(r.flags))
 constexpr DxfField<R> kEdgePathFields[] = {DXF_HATCH_PATH_FLAGS};
 constexpr DxfField<R> kPolylinePathFields[] = {DXF_HATCH_PATH_FLAGS, DXF_SHORT(72, r.hasBulges),
@@ -368,20 +328,15 @@ constexpr DxfField<R> kFields[] = {
     dxfFull(DXF_REAL(45, r.offset.x)),
     dxfFull(DXF_REAL(46, r.offset.y)),
 };
-constexpr DxfList<R> kLists[] = {DxfListOf<R, double, DxfMember<&R::dashes>, real::kDashFields, 79>::kList};
+constexpr DxfList<R> kLists[] = {DxfListOf<R, double, DxfMember<&R::dashes>, kDxfPlain<double, 49, true>, 79>::kList};
 constexpr std::span<const DxfList<R>> lists() { return kLists; }
 } // namespace pattern
-
-namespace seed {
-using R = Point2;
-constexpr DxfField<R> kFields[] = {dxfFull(DXF_POINT2(10, r))};
-} // namespace seed
 
 // The paths and the seed points share codes with the elevation point: they take groups in
 // sequence only.
 using Paths = DxfListOfLayouts<R, HatchPath, DxfMember<&R::paths>, path::Layouts, 91>;
 using PatternLines = DxfListOf<R, HatchPatternLine, DxfMember<&R::patternLines>, pattern::kFields, 78, nullptr, pattern::lists>;
-using Seeds = DxfListOf<R, Point2, DxfMember<&R::seedPoints>, seed::kFields, 98>;
+using Seeds = DxfListOf<R, Point2, DxfMember<&R::seedPoints>, kDxfPlain<Point2, 10, true>, 98>;
 constexpr DxfList<R> kPaths = dxfInSequence(Paths::kList);
 constexpr DxfList<R> kSeeds = dxfInSequence(Seeds::kList);
 constexpr bool patterned(const R& r, int16_t) { return !r.solidFill; }

@@ -744,6 +744,29 @@ inline double dxfAxis(const Point3& p, int offset) { return offset == 0 ? p.x : 
 inline double& dxfAxis(Point2& p, int offset) { return offset == 0 ? p.x : p.y; }
 inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : p.y; }
 
+// The one entry of a list's plain element under `Code`: a handle, a real or a point (its axes
+// under Code, Code + 10 and, of a 3D point, Code + 20); `Full`: reals written with 16 decimals.
+template <class R, uint16_t Code>
+void dxfStorePlain(R& r, const DxfGroup& g) {
+    if constexpr (std::is_same_v<R, Handle>) r = g.handle;
+    else if constexpr (std::is_same_v<R, double>) r = g.real;
+    else dxfAxis(r, g.code - Code) = g.real;
+}
+template <class R, uint16_t Code>
+void dxfLoadPlain(const R& r, DxfGroup& g) {
+    if constexpr (std::is_same_v<R, Handle>) g.handle = r;
+    else if constexpr (std::is_same_v<R, double>) g.real = r;
+    else g.real = dxfAxis(r, g.code - Code);
+}
+template <class R>
+void dxfViewPlain(const R& r, DumpFields& out) {
+    dbAppendDumpValue(out.add({}, &r), r);
+}
+template <class R, uint16_t Code, bool Full = false>
+constexpr DxfField<R> kDxfPlain[] = {{Code, dxfStorePlain<R, Code>, dxfLoadPlain<R, Code>,
+                                      uint8_t(std::is_same_v<R, Point3> ? 3 : std::is_same_v<R, Point2> ? 2 : 1), {},
+                                      dxfViewPlain<R>, Full}};
+
 } // namespace tracemill
 
 // The member of a list part's record that holds its elements: `member` is its path from the

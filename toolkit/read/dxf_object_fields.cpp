@@ -91,17 +91,8 @@ static_assert(dxfFieldsDistinct<R>(kFields));
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbPlotSettings", kPlotSettingsFields<R>}, {"AcDbLayout", kFields}};
 } // namespace layout
 
-// The element of a list of handles under one code.
-namespace handle {
-using R = Handle;
-template <uint16_t Code>
-constexpr DxfField<R> kElement[] = {DXF_HANDLE(Code, r)};
-} // namespace handle
-template <uint16_t Code>
-constexpr auto& kHandleElement = handle::kElement<Code>;
-
 namespace idbuffer {
-using Ids = DxfListOf<IdBufferBody, Handle, DXF_LIST_MEMBER(r.ids), kHandleElement<330>>;
+using Ids = DxfListOf<IdBufferBody, Handle, DXF_LIST_MEMBER(r.ids), kDxfPlain<Handle, 330>>;
 constexpr DxfObjectPart<IdBufferBody> kParts[] = {{"AcDbIdBuffer", {}, &Ids::kList}};
 } // namespace idbuffer
 
@@ -145,7 +136,7 @@ namespace group {
 using R = GroupBody;
 constexpr DxfField<R> kFields[] = {DXF_TEXT(300, r.description).escapedText(), DXF_SHORT(70, r.unnamed),
                                    DXF_SHORT(71, r.selectable)};
-using Members = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.members), kHandleElement<340>>;
+using Members = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.members), kDxfPlain<Handle, 340>>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbGroup", kFields, &Members::kList}};
 } // namespace group
 
@@ -206,10 +197,6 @@ constexpr DxfObjectPart<R> kParts[] = {{"AcDbIndex", kIndexFields<R>}, {"AcDbSpa
 // The clip boundary (its count first), the plane, the front and back distances of the clips
 // that are on, then two matrices of twelve reals under one code.
 namespace spatialfilter {
-namespace boundary {
-using R = Point2;
-constexpr DxfField<R> kFields[] = {DXF_POINT2(10, r)};
-} // namespace boundary
 using R = SpatialFilterBody;
 constexpr bool frontClipOn(const R& r, int16_t) { return r.frontClipOn != 0; }
 constexpr bool backClipOn(const R& r, int16_t) { return r.backClipOn != 0; }
@@ -218,7 +205,7 @@ constexpr auto kFields = dxfJoinFields(
                DXF_SHORT(72, r.frontClipOn), DXF_REAL(40, r.frontDistance).when(frontClipOn),
                DXF_SHORT(73, r.backClipOn), DXF_REAL(41, r.backDistance).when(backClipOn)},
     DXF_REAL_ARRAY(40, r.inverseBlockTransform, 12), DXF_REAL_ARRAY(40, r.clipTransform, 12));
-using Boundary = DxfListOf<R, Point2, DxfMember<&R::boundary>, boundary::kFields, 70>;
+using Boundary = DxfListOf<R, Point2, DxfMember<&R::boundary>, kDxfPlain<Point2, 10>, 70>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbFilter", {}}, {"AcDbSpatialFilter", kFields, &Boundary::kList, true}};
 } // namespace spatialfilter
 
@@ -244,7 +231,7 @@ constexpr DxfField<R> kFields[] = {
     DXF_LONG(92, r.intersectionGraphicsIndex),
     DXF_MEMBER(302, r.intersectionPath, r.intersectionPath = dbHexToHandle(g.text), g.handle = r.intersectionPath),
     DXF_BYTE(75, r.hasLastPointReference)};
-using MainObjects = DxfListOf<R, Handle, DxfMember<&R::mainObjects>, kHandleElement<331>, 0, nullptr, nullptr, 72>;
+using MainObjects = DxfListOf<R, Handle, DxfMember<&R::mainObjects>, kDxfPlain<Handle, 331>, 0, nullptr, nullptr, 72>;
 using Path = DxfListOf<R, Handle, DxfMember<&R::path>, kHexHandleElement<301>, 0, nullptr, nullptr, 91>;
 constexpr DxfList<R> kLists[] = {MainObjects::kList, Path::kList};
 constexpr std::span<const DxfList<R>> lists() { return kLists; }
