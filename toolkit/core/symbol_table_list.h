@@ -1,5 +1,5 @@
 // The nine symbol tables of a drawing, enumerated once: each table's name, the handle of its
-// control record and its record list. Code that walks the tables walks this list (in the order
+// control record, the count a file announces of its records and its record list. Code that walks the tables walks this list (in the order
 // of the dump and of the handles a load gives the control records; a DXF file orders them its
 // own way, dxf_file_driver.cpp) and reaches a table's typed record list through
 // `dbVisitSymbolTable`.
@@ -20,18 +20,19 @@ struct SymbolTableRow {
     SymbolTable table;
     std::string_view name; // the table's name in a file ("LTYPE", "BLOCK_RECORD" ...)
     Handle DrawingHandles::*control;
+    int32_t AnnouncedCounts::*announced;
 };
 
 inline constexpr std::array<SymbolTableRow, 9> kSymbolTables = {{
-    {SymbolTable::Linetype, "LTYPE", &DrawingHandles::linetypeControl},
-    {SymbolTable::Layer, "LAYER", &DrawingHandles::layerControl},
-    {SymbolTable::Style, "STYLE", &DrawingHandles::styleControl},
-    {SymbolTable::View, "VIEW", &DrawingHandles::viewControl},
-    {SymbolTable::Ucs, "UCS", &DrawingHandles::ucsControl},
-    {SymbolTable::Vport, "VPORT", &DrawingHandles::vportControl},
-    {SymbolTable::AppId, "APPID", &DrawingHandles::appIdControl},
-    {SymbolTable::DimStyle, "DIMSTYLE", &DrawingHandles::dimStyleControl},
-    {SymbolTable::BlockRecord, "BLOCK_RECORD", &DrawingHandles::blockControl},
+    {SymbolTable::Linetype, "LTYPE", &DrawingHandles::linetypeControl, &AnnouncedCounts::linetypes},
+    {SymbolTable::Layer, "LAYER", &DrawingHandles::layerControl, &AnnouncedCounts::layers},
+    {SymbolTable::Style, "STYLE", &DrawingHandles::styleControl, &AnnouncedCounts::styles},
+    {SymbolTable::View, "VIEW", &DrawingHandles::viewControl, &AnnouncedCounts::views},
+    {SymbolTable::Ucs, "UCS", &DrawingHandles::ucsControl, &AnnouncedCounts::ucss},
+    {SymbolTable::Vport, "VPORT", &DrawingHandles::vportControl, &AnnouncedCounts::vports},
+    {SymbolTable::AppId, "APPID", &DrawingHandles::appIdControl, &AnnouncedCounts::appIds},
+    {SymbolTable::DimStyle, "DIMSTYLE", &DrawingHandles::dimStyleControl, &AnnouncedCounts::dimStyles},
+    {SymbolTable::BlockRecord, "BLOCK_RECORD", &DrawingHandles::blockControl, &AnnouncedCounts::blocks},
 }};
 
 constexpr const SymbolTableRow& dbSymbolTableRow(SymbolTable table) {

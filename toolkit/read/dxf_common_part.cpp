@@ -25,16 +25,12 @@ struct ExtensionDictionary {
 };
 
 // The reactors: a list part of one handle (330) each.
-namespace reactor {
-using R = Handle;
-constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r)};
-} // namespace reactor
 struct ReactorsOf {
     static auto& of(auto& record) { return record.reactors; }
     static constexpr std::string_view name = "reactors";
 };
 template <class Record>
-using Reactors = DxfListOf<Record, Handle, ReactorsOf, reactor::kFields>;
+using Reactors = DxfListOf<Record, Handle, ReactorsOf, kDxfPlain<Handle, 330>>;
 
 // The two braced blocks, in the order the writer puts them; reactors from `ReactorsFrom` on.
 template <class Record, int16_t ReactorsFrom = 0>

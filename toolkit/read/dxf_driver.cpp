@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/xdata_refs.h"
@@ -21,18 +22,11 @@ class DxfDriver final : public FormatDriver {
 public:
     int openHeader(Drawing& drawing) override {
         if (!rdDxfOpen(drawing)) return 0;
+        // The blocks are counted by their BLOCK entities.
         const DxfSectionIndex& index = dxfState(drawing).index;
-        auto count = [&](SymbolTable table) { return index.tables[size_t(table)].count; };
-        AnnouncedCounts& announced = drawing.announced;
-        announced.linetypes = count(SymbolTable::Linetype);
-        announced.layers = count(SymbolTable::Layer);
-        announced.styles = count(SymbolTable::Style);
-        announced.views = count(SymbolTable::View);
-        announced.vports = count(SymbolTable::Vport);
-        announced.appIds = count(SymbolTable::AppId);
-        announced.dimStyles = count(SymbolTable::DimStyle);
-        announced.ucss = count(SymbolTable::Ucs);
-        announced.blocks = int32_t(index.blocks.size());
+        for (const SymbolTableRow& row : kSymbolTables)
+            drawing.announced.*row.announced = index.tables[size_t(row.table)].count;
+        drawing.announced.blocks = int32_t(index.blocks.size());
         return 1;
     }
 

@@ -293,11 +293,19 @@ uint16_t rdDxfPeekObjectKind(Drawing& drawing) {
     }
 }
 
-int rdDxfReadDictionary(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
-    object.header.type = kObjectDictionary;
+namespace {
+// An object of a type of its own, from its description.
+template <class Body>
+int readFixedKind(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData, const DxfObjectDescription<Body>& kind) {
+    object.header.type = kind.type;
     dbInitObject(&drawing, object);
     ObjectReader reader(drawing, object, hasXData);
-    return reader.prologue() && reader.described(dxfDictionaryDescription());
+    return reader.prologue() && reader.described(kind);
+}
+} // namespace
+
+int rdDxfReadDictionary(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
+    return readFixedKind(drawing, object, hasXData, dxfDictionaryDescription());
 }
 
 // MLINESTYLE objects are read with the tables, each from the next one in the file.
@@ -310,19 +318,12 @@ int rdDxfReadMlineStyle(Drawing& drawing, ObjectRecord& object, uint8_t& hasXDat
         if (state.group().text == "ENDSEC" || state.group().text == "EOF") return 0;
         if (state.group().text != "MLINESTYLE") continue;
         rdDxfSeek(state, position);
-        break;
+        return readFixedKind(drawing, object, hasXData, dxfMlineStyleDescription());
     }
-    object.header.type = kObjectMlineStyle;
-    dbInitObject(&drawing, object);
-    ObjectReader reader(drawing, object, hasXData);
-    return reader.prologue() && reader.described(dxfMlineStyleDescription());
 }
 
 int rdDxfReadGroupObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
-    object.header.type = kObjectGroup;
-    dbInitObject(&drawing, object);
-    ObjectReader reader(drawing, object, hasXData);
-    return reader.prologue() && reader.described(dxfGroupDescription());
+    return readFixedKind(drawing, object, hasXData, dxfGroupDescription());
 }
 
 int rdDxfReadObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {

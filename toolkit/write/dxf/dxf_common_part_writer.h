@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 
@@ -14,6 +15,8 @@ namespace tracemill {
 // layer is left out), points with their z, binary data as one chunk. 1, or 0 on the first
 // failure (dxf_xdata_writer.cpp).
 int DxfXDataWriter(const Drawing& drawing, OutputContext& output, const OwnedStream& xdata);
+// One item of extended data as its groups (the application named by its record).
+int wrDxfXDataItem(const Drawing& drawing, OutputContext& output, const XDataItem& item);
 
 // The handle (`handle` when given: one the save gave a record that has none), each braced
 // block the version holds that has elements, then the tail's handles that are set.

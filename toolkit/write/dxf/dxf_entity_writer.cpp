@@ -77,31 +77,22 @@ bool hasMviewXData(const Drawing& drawing, const OwnedStream& xdata) {
     return found;
 }
 
-// The settings of a viewport that files before "AC1015" carry as "ACAD" "MVIEW" extended data.
+// The settings of a viewport that files before "AC1015" carry as "ACAD" "MVIEW" extended data
+// (of no application record: named "ACAD"); its frozen layers are symbol names.
 int viewportXData(const Drawing& drawing, OutputContext& output, const ViewportBody& b) {
     for (const XDataItem& item : wrViewportMviewItems(b, Handle())) {
+        std::string name;
         int ok = 1;
-        switch (item.code) {
-        case 1001: ok = wrDxfString(output, 1001, "ACAD"); break;
-        case 1000: ok = wrDxfString(output, 1000, item.text); break;
-        case 1002: ok = wrDxfChar(output, 1002, item.brace ? '}' : '{'); break;
-        case 1010:
-            ok = wrDxfDouble(output, 1010, item.point.x) && wrDxfDouble(output, 1020, item.point.y) &&
-                 wrDxfDouble(output, 1030, item.point.z);
-            break;
-        case 1040: ok = wrDxfDouble(output, 1040, item.real); break;
-        case 1070: ok = wrDxfInt16(output, 1070, item.int16); break;
-        case 1003: {
-            std::string name;
-            if (!wrLayerNameByHandle(drawing, item.handle, name)) break;
+        if (item.code == 1001) {
+            ok = wrDxfString(output, 1001, "ACAD");
+        } else if (item.code != 1003) {
+            ok = wrDxfXDataItem(drawing, output, item);
+        } else if (wrLayerNameByHandle(drawing, item.handle, name)) {
             const int16_t forceZ = output.numbers.forceZ;
             output.numbers.forceZ = 1;
             ok = wrDxfSymbolName(drawing, output, 1003, name, wrRecordPosition(output, item.handle),
                                  wrSymbolNameLimit());
             output.numbers.forceZ = forceZ;
-            break;
-        }
-        default: break;
         }
         if (!ok) return 0;
     }

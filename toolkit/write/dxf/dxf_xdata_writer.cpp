@@ -5,9 +5,8 @@
 #include "toolkit/write/dxf/dxf_names.h"
 
 namespace tracemill {
-namespace {
 
-int writeItem(const Drawing& drawing, OutputContext& output, const XDataItem& item) {
+int wrDxfXDataItem(const Drawing& drawing, OutputContext& output, const XDataItem& item) {
     const int codePage = output.header.dwgcodepage;
     switch (item.code) {
     case 1000: return wrDxfEscapedString(output, 1000, item.text, codePage);
@@ -38,8 +37,6 @@ int writeItem(const Drawing& drawing, OutputContext& output, const XDataItem& it
     }
 }
 
-} // namespace
-
 int DxfXDataWriter(const Drawing& drawing, OutputContext& output, const OwnedStream& xdata) {
     if (!xdata) return 1;
     OpenStream* in = dbStreamOpenRead(xdata.get());
@@ -55,7 +52,7 @@ int DxfXDataWriter(const Drawing& drawing, OutputContext& output, const OwnedStr
             unnamed = !wrAppIdNameByHandle(drawing, item.handle, name);
             if (unnamed) dbSetError(0);
         }
-        if (!unnamed) ok = writeItem(drawing, output, item);
+        if (!unnamed) ok = wrDxfXDataItem(drawing, output, item);
     }
     dbStreamCloseRead(in);
     return ok;
