@@ -26,6 +26,14 @@ int dbCompareNoCase(std::string_view a, std::string_view b) {
     return a.size() > b.size() ? 1 : -1;
 }
 
+std::string dbUpperCaseName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return out;
+}
+
 int dbCompareNoCaseN(std::string_view a, std::string_view b, long n) {
     if (n < 1) return 0;
     const size_t limit = size_t(n);

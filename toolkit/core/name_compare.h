@@ -2,6 +2,7 @@
 // letters 'A'..'Z' are folded.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tracemill {
@@ -17,5 +18,8 @@ int dbCompareNoCaseN(std::string_view a, std::string_view b, long n);
 int dbCharCompareNoCase(char a, char b);
 
 inline bool dbEqualsNoCase(std::string_view a, std::string_view b) { return dbCompareNoCase(a, b) == 0; }
+
+// The name with its letters 'a'..'z' in capitals: a key that names equal without case share.
+std::string dbUpperCaseName(std::string_view name);
 
 } // namespace tracemill

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_reader.h"
@@ -9,14 +10,6 @@
 
 namespace tracemill {
 namespace {
-
-std::string upperName(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    }
-    return out;
-}
 
 class DxfDriver final : public FormatDriver {
 public:
@@ -99,7 +92,7 @@ public:
     int seekBlockEntities(Drawing& drawing) override {
         DxfLoadState& state = dxfState(drawing);
         state.blockMode = true;
-        auto found = state.blockOffsets.find(upperName(drawing.load->currentBlockName));
+        auto found = state.blockOffsets.find(dbUpperCaseName(drawing.load->currentBlockName));
         state.blockMissing = found == state.blockOffsets.end();
         if (!state.blockMissing) rdDxfSeek(state, found->second);
         return 1;

@@ -27,7 +27,6 @@ inline constexpr size_t kMaxRecordXData = 32768;
 
 // One table of the TABLES section.
 struct DxfTableIndex {
-    bool seen = false;       // one record or more
     int64_t firstRecord = 0;  // position of the first (0, kind) group; 0 when none
     int32_t count = 0;
 };
@@ -44,8 +43,6 @@ struct DxfSectionIndex {
     std::vector<int64_t> blocks;     // positions of the (0, "BLOCK") groups of BLOCKS
     int64_t classesStart = 0;
     int64_t objectsStart = 0;
-    int64_t firstMlineStyle = 0;
-    int32_t mlineStyleCount = 0;
     int64_t classCount = 0;   // (0, "CLASS") groups of the CLASSES sections
     int64_t objectCount = 0;  // code-0 groups of the OBJECTS section
 };

@@ -81,7 +81,6 @@ int scanTables(Drawing& drawing, DxfLoadState& state) {
             }
             if (table && rdDxfIs(group, 0, table->name)) {
                 DxfTableIndex& index = state.index.tables[size_t(table->table)];
-                index.seen = true;
                 if (index.count == 0) index.firstRecord = position;
                 ++index.count;
             }
@@ -129,12 +128,7 @@ int scanBlocks(DxfLoadState& state) {
 
 int scanObjects(DxfLoadState& state) {
     state.index.objectsStart = rdDxfTell(state);
-    const int64_t end = scanSection(state, [&](int64_t position, const DxfGroup& group) {
-        ++state.index.objectCount;
-        if (group.text != "MLINESTYLE") return;
-        if (state.index.mlineStyleCount++ == 0) state.index.firstMlineStyle = position;
-    });
-    return end >= 0;
+    return scanSection(state, [&](int64_t, const DxfGroup&) { ++state.index.objectCount; }) >= 0;
 }
 
 // The version index of the header's ACADVER; a version the reader does not know is read as

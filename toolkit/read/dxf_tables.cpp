@@ -21,14 +21,6 @@
 namespace tracemill {
 namespace {
 
-std::string upperName(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    }
-    return out;
-}
-
 void reportOversize(DxfLoadState& state) {
     if (state.xdataOverflowReported) return;
     state.xdataOverflowReported = true;
@@ -147,7 +139,7 @@ int readBlockRecordTable(Drawing& drawing, DxfLoadState& state) {
                                     });
         if (!read) break;
         rdDxfTakeXData(state, entry.xdata);
-        state.blockRecords.emplace(upperName(entry.name), std::move(entry));
+        state.blockRecords.emplace(dbUpperCaseName(entry.name), std::move(entry));
     }
     rdDxfSeek(state, restore);
     return 1;
@@ -407,7 +399,7 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
 
     // The block record of the BLOCK_RECORD table names the block from R13 on.
     record.blockEntity = record.handle;
-    auto found = state.blockRecords.find(upperName(record.name));
+    auto found = state.blockRecords.find(dbUpperCaseName(record.name));
     if (found != state.blockRecords.end()) {
         BlockRecord& entry = found->second;
         record.handle = entry.handle;
@@ -423,7 +415,7 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
         state.blockRecords.erase(found);
     }
     if (record.handle.isNull() || record.handle == record.blockEntity) record.blockEntity = Handle();
-    state.blockOffsets[upperName(record.name)] = position;
+    state.blockOffsets[dbUpperCaseName(record.name)] = position;
     return 1;
 }
 

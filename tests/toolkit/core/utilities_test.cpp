@@ -84,6 +84,13 @@ TEST(NameCompare, FoldsOnlyAsciiLettersAndTheFirstDifferenceDecides) {
     EXPECT_EQ(dbCharCompareNoCase('Z', '_'), 1);
 }
 
+// A name's key of equal names without case: only 'a'..'z' become capitals.
+TEST(NameCompare, UpperCaseNameRaisesOnlyAsciiLetters) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"*Paper_Space0", "*PAPER_SPACE0"}, {"az{`", "AZ{`"}, {"\xE4b", "\xE4B"}, {"", ""}};
+    for (const auto& [name, upper] : cases) EXPECT_EQ(dbUpperCaseName(name), upper) << name;
+}
+
 TEST(HexText, DigitsBytesAndHandles) {
     EXPECT_TRUE(dbIsHexDigit('f'));
     EXPECT_TRUE(dbIsHexDigit('F'));
