@@ -99,8 +99,7 @@ private:
     bool takeCommonGroup();
     bool extrusionGroup() {
         if (bitCoded_ || g_.code < 210 || g_.code > 230 || g_.code % 10 != 0) return false;
-        Point3& extrusion = e_.header.extrusion;
-        (g_.code == 210 ? extrusion.x : g_.code == 220 ? extrusion.y : extrusion.z) = g_.real;
+        dxfAxis(e_.header.extrusion, g_.code - 210) = g_.real;
         e_.header.flags |= kEntityHasExtrusion;
         return true;
     }

@@ -161,28 +161,26 @@ constexpr std::string_view dxfFieldName(std::string_view statement) {
     return {};
 }
 
-// The entry of a code in a table kept in file order (a record's description, whose writer
-// follows the table), found by walking it; null when the table has none.
 template <class Record>
 constexpr bool dxfFieldHasCode(const DxfField<Record>& field, uint16_t code) {
     return code >= field.code && (code - field.code) % 10 == 0 && (code - field.code) / 10 < field.axes;
 }
-template <class Record>
-constexpr const DxfField<Record>* dxfFindFieldInFileOrder(std::span<const DxfField<Record>> table, uint16_t code) {
-    for (const DxfField<Record>& field : table) {
-        if (dxfFieldHasCode(field, code)) return &field;
-    }
-    return nullptr;
-}
 
-// The entry of a code that `accept` takes, the first at `from` or after it, else the first
-// before it: a code a table has more than once (the reals of a matrix) fills its entries in
-// turn when `from` follows the entry filled last.
-template <class Record, class Accept>
-const DxfField<Record>* dxfFindFieldInFileOrder(std::span<const DxfField<Record>> table, uint16_t code, size_t from,
-                                                Accept&& accept) {
+// The entry of a code in a table kept in file order (a record's description, whose writer
+// follows the table), found by walking it; null when the table has none. With `from` and
+// `accept`: the first that `accept` takes at `from` or after it, else the first before it (a
+// code a table has more than once, the reals of a matrix, fills its entries in turn when `from`
+// follows the entry filled last).
+struct DxfAnyField {
+    constexpr bool operator()(const auto&) const { return true; }
+};
+template <class Record, class Accept = DxfAnyField>
+constexpr const DxfField<Record>* dxfFindFieldInFileOrder(std::span<const DxfField<Record>> table, uint16_t code,
+                                                          size_t from = 0, Accept accept = {}) {
+    from = std::min(from, table.size());
     for (size_t i = 0; i < table.size(); ++i) {
-        const DxfField<Record>& field = table[(from + i) % table.size()];
+        const size_t at = from + i;
+        const DxfField<Record>& field = table[at < table.size() ? at : at - table.size()];
         if (dxfFieldHasCode(field, code) && accept(field)) return &field;
     }
     return nullptr;

@@ -311,15 +311,10 @@ int rdDxfReadDictionary(Drawing& drawing, ObjectRecord& object, uint8_t& hasXDat
 // MLINESTYLE objects are read with the tables, each from the next one in the file.
 int rdDxfReadMlineStyle(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
     DxfLoadState& state = dxfState(drawing);
-    for (;;) {
-        const int64_t position = rdDxfTell(state);
-        if (!rdDxfNextGroup(state)) return 0;
-        if (state.group().code != 0) continue;
-        if (state.group().text == "ENDSEC" || state.group().text == "EOF") return 0;
-        if (state.group().text != "MLINESTYLE") continue;
-        rdDxfSeek(state, position);
-        return readFixedKind(drawing, object, hasXData, dxfMlineStyleDescription());
-    }
+    int64_t position = 0;
+    if (!rdDxfFindRecord(state, "MLINESTYLE", position)) return 0;
+    rdDxfSeek(state, position);
+    return readFixedKind(drawing, object, hasXData, dxfMlineStyleDescription());
 }
 
 int rdDxfReadGroupObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {

@@ -40,6 +40,17 @@ inline bool rdDxfExpectGroup(DxfLoadState& state, uint16_t code) {
 inline bool rdDxfIs(const DxfGroup& group, uint16_t code, std::string_view text) {
     return group.code == code && group.text == text;
 }
+// Reads on to the next (0, `kind`) group, which is in hand afterwards; `at` is where it starts.
+// 0 at the end of the section (or of the file) first.
+inline int rdDxfFindRecord(DxfLoadState& state, std::string_view kind, int64_t& at) {
+    for (;;) {
+        at = rdDxfTell(state);
+        if (!rdDxfNextGroup(state)) return 0;
+        if (state.group().code != 0) continue;
+        if (state.group().text == kind) return 1;
+        if (state.group().text == "ENDSEC" || state.group().text == "EOF") return 0;
+    }
+}
 
 // --- Open, section index, HEADER (dxf_open.cpp) ---------------------------------------------------
 

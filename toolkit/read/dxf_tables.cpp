@@ -73,13 +73,8 @@ int readRecord(Drawing& drawing, DxfLoadState& state, std::string_view kind, con
     DxfGroup& group = state.group();
     state.xdata.clear();
     state.xdataOverflowReported = false;
-    for (;;) {
-        if (!rdDxfNextGroup(state)) return 0;
-        if (group.code != 0) continue;
-        if (group.text == kind) break;
-        if (group.text == "ENDSEC" || group.text == "EOF") return 0;
-    }
-    int64_t position = rdDxfTell(state);
+    int64_t position = 0;
+    if (!rdDxfFindRecord(state, kind, position)) return 0;
     for (;;) {
         position = rdDxfTell(state);
         if (!rdDxfNextGroup(state)) return 0;

@@ -3,6 +3,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
 
 namespace tracemill {
@@ -27,14 +28,10 @@ int nameOf(const Drawing& drawing, const RecordList<StoredRecord<Record>>& list,
 
 void wrIndexRecordPositions(const Drawing& drawing, OutputContext& output) {
     output.recordPositions.clear();
-    indexList(drawing.layers, output);
-    indexList(drawing.linetypes, output);
-    indexList(drawing.styles, output);
-    indexList(drawing.views, output);
-    indexList(drawing.ucss, output);
-    indexList(drawing.vports, output);
-    indexList(drawing.appIds, output);
-    indexList(drawing.dimStyles, output);
+    for (const SymbolTableRow& row : kSymbolTables) {
+        if (row.table != SymbolTable::BlockRecord)
+            dbVisitSymbolTable(drawing, row.table, [&](const auto& list) { indexList(list, output); });
+    }
     // Blocks are numbered among the blocks other than the two layout blocks: the same numbers
     // whether a drawing keeps its layout blocks last (as the formats' readers do) or first.
     // A deleted block keeps its number but is not written.
