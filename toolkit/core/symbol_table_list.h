@@ -1,5 +1,6 @@
 // The nine symbol tables of a drawing, enumerated once: each table's name, the handle of its
-// control record, the count a file announces of its records and its record list. Code that walks the tables walks this list (in the order
+// control record, the count a file announces of its records and its record list (by name and
+// through `dbVisitSymbolTable`). Code that walks the tables walks this list (in the order
 // of the dump and of the handles a load gives the control records; a DXF file orders them its
 // own way, dxf_file_driver.cpp) and reaches a table's typed record list through
 // `dbVisitSymbolTable`.
@@ -19,20 +20,21 @@ enum class SymbolTable : uint8_t { Linetype, Layer, Style, View, Ucs, Vport, App
 struct SymbolTableRow {
     SymbolTable table;
     std::string_view name; // the table's name in a file ("LTYPE", "BLOCK_RECORD" ...)
+    std::string_view records; // the name of the drawing's list of its records ("linetypes" ...)
     Handle DrawingHandles::*control;
     int32_t AnnouncedCounts::*announced;
 };
 
 inline constexpr std::array<SymbolTableRow, 9> kSymbolTables = {{
-    {SymbolTable::Linetype, "LTYPE", &DrawingHandles::linetypeControl, &AnnouncedCounts::linetypes},
-    {SymbolTable::Layer, "LAYER", &DrawingHandles::layerControl, &AnnouncedCounts::layers},
-    {SymbolTable::Style, "STYLE", &DrawingHandles::styleControl, &AnnouncedCounts::styles},
-    {SymbolTable::View, "VIEW", &DrawingHandles::viewControl, &AnnouncedCounts::views},
-    {SymbolTable::Ucs, "UCS", &DrawingHandles::ucsControl, &AnnouncedCounts::ucss},
-    {SymbolTable::Vport, "VPORT", &DrawingHandles::vportControl, &AnnouncedCounts::vports},
-    {SymbolTable::AppId, "APPID", &DrawingHandles::appIdControl, &AnnouncedCounts::appIds},
-    {SymbolTable::DimStyle, "DIMSTYLE", &DrawingHandles::dimStyleControl, &AnnouncedCounts::dimStyles},
-    {SymbolTable::BlockRecord, "BLOCK_RECORD", &DrawingHandles::blockControl, &AnnouncedCounts::blocks},
+    {SymbolTable::Linetype, "LTYPE", "linetypes", &DrawingHandles::linetypeControl, &AnnouncedCounts::linetypes},
+    {SymbolTable::Layer, "LAYER", "layers", &DrawingHandles::layerControl, &AnnouncedCounts::layers},
+    {SymbolTable::Style, "STYLE", "styles", &DrawingHandles::styleControl, &AnnouncedCounts::styles},
+    {SymbolTable::View, "VIEW", "views", &DrawingHandles::viewControl, &AnnouncedCounts::views},
+    {SymbolTable::Ucs, "UCS", "ucss", &DrawingHandles::ucsControl, &AnnouncedCounts::ucss},
+    {SymbolTable::Vport, "VPORT", "vports", &DrawingHandles::vportControl, &AnnouncedCounts::vports},
+    {SymbolTable::AppId, "APPID", "appIds", &DrawingHandles::appIdControl, &AnnouncedCounts::appIds},
+    {SymbolTable::DimStyle, "DIMSTYLE", "dimStyles", &DrawingHandles::dimStyleControl, &AnnouncedCounts::dimStyles},
+    {SymbolTable::BlockRecord, "BLOCK_RECORD", "blocks", &DrawingHandles::blockControl, &AnnouncedCounts::blocks},
 }};
 
 constexpr const SymbolTableRow& dbSymbolTableRow(SymbolTable table) {

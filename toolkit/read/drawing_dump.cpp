@@ -426,15 +426,8 @@ void writeSummary(const Drawing& drawing, const WriteLine& writeLine) {
     std::string line = "COUNTS";
     FieldWriter f(line);
     f("classes", dbCountClasses(drawing.classes));
-    f("linetypes", dbListCount(&drawing.linetypes));
-    f("layers", dbListCount(&drawing.layers));
-    f("styles", dbListCount(&drawing.styles));
-    f("views", dbListCount(&drawing.views));
-    f("ucss", dbListCount(&drawing.ucss));
-    f("vports", dbListCount(&drawing.vports));
-    f("appIds", dbListCount(&drawing.appIds));
-    f("dimStyles", dbListCount(&drawing.dimStyles));
-    f("blocks", dbListCount(&drawing.blocks));
+    for (const SymbolTableRow& table : kSymbolTables)
+        f(table.records, dbVisitSymbolTable(drawing, table.table, [](const auto& list) { return dbListCount(&list); }));
     int64_t entities = 0;
     for (const BlockNode& block : drawing.blocks) entities += block.entityList ? dbListCount(block.entityList.get()) : 0;
     f("entities", entities);
