@@ -25,37 +25,24 @@ int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& referenc
     BitWriter& bits = state.bits;
     const uint16_t code = group.code;
     if (code == 92 && graphics) return rdDxfReadBinaryChunks(state, *graphics);
-    auto writeCode = [&] { wrBitWriteShort(bits, code); };
-    if ((code >= 10 && code <= 18) || code == 210) {
-        writeCode();
-        wrBitWrite3Doubles(bits, rdDxfReadPoint(state, code));
-    } else if ((code >= 40 && code <= 49) || (code >= 140 && code <= 149)) {
-        writeCode();
-        wrBitWriteDouble(bits, group.real);
-    } else if (code >= 50 && code <= 59) {
-        writeCode();
-        wrBitWriteDouble(bits, group.real * std::numbers::pi / 180.0);
-    } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 299)) {
-        writeCode();
-        wrBitWriteShort(bits, uint16_t(group.shortValue));
-    } else if (code >= 90 && code <= 99) {
-        writeCode();
-        wrBitWriteLong(bits, group.longValue);
-    } else if ((code >= 1 && code <= 9) || code == 100 || code == 102 || (code >= 300 && code <= 309)) {
-        writeCode();
-        wrBitWriteText(bits, group.text);
-    } else if (code >= 310 && code <= 319) {
-        writeCode();
+    const DxfBitForm form = dxfBitForm(code);
+    if (form == DxfBitForm::None) return 0;
+    wrBitWriteShort(bits, code);
+    switch (form) {
+    case DxfBitForm::Point: wrBitWrite3Doubles(bits, rdDxfReadPoint(state, code)); break;
+    case DxfBitForm::Real: wrBitWriteDouble(bits, group.real); break;
+    case DxfBitForm::Angle: wrBitWriteDouble(bits, group.real * std::numbers::pi / 180.0); break;
+    case DxfBitForm::Short: wrBitWriteShort(bits, uint16_t(group.shortValue)); break;
+    case DxfBitForm::Long: wrBitWriteLong(bits, group.longValue); break;
+    case DxfBitForm::Text: wrBitWriteText(bits, group.text); break;
+    case DxfBitForm::Bytes: {
         const std::vector<uint8_t> bytes = dbHexToBytes(group.text);
         wrBitWriteBytes(bits, bytes.data(), bytes.size());
-    } else if (code >= 320 && code <= 329) {
-        writeCode();
-        wrBitWriteSoftPointer(bits, group.handle);
-    } else if (code >= 330 && code <= 369) {
-        writeCode();
-        references.push_back({group.handle, dxfObjectIdKind(code)});
-    } else {
-        return 0;
+        break;
+    }
+    case DxfBitForm::Handle: wrBitWriteSoftPointer(bits, group.handle); break;
+    case DxfBitForm::Reference: references.push_back({group.handle, dxfObjectIdKind(code)}); break;
+    case DxfBitForm::None: break;
     }
     return 1;
 }

@@ -20,6 +20,23 @@ inline uint16_t dxfObjectIdCode(uint8_t kind) {
     return kind > 4 ? 330 : uint16_t((kind + 32) * 10);
 }
 
+// How the data keeps a group of a code: a point (its three reals), a real, an angle (radians;
+// degrees in the file), a 16-bit or 32-bit integer, a text, bytes, a handle, or a reference to
+// another object (in the list beside); none for a code the data has no form for.
+enum class DxfBitForm : uint8_t { None, Point, Real, Angle, Short, Long, Text, Bytes, Handle, Reference };
+constexpr DxfBitForm dxfBitForm(uint16_t code) {
+    const auto in = [&](int first, int last) { return code >= first && code <= last; };
+    if (in(10, 18) || code == 210) return DxfBitForm::Point;
+    if (in(40, 49) || in(140, 149)) return DxfBitForm::Real;
+    if (in(50, 59)) return DxfBitForm::Angle;
+    if (in(60, 79) || in(170, 179) || in(270, 299)) return DxfBitForm::Short;
+    if (in(90, 99)) return DxfBitForm::Long;
+    if (in(1, 9) || code == 100 || code == 102 || in(300, 309)) return DxfBitForm::Text;
+    if (in(310, 319)) return DxfBitForm::Bytes;
+    if (in(320, 329)) return DxfBitForm::Handle;
+    return in(330, 369) ? DxfBitForm::Reference : DxfBitForm::None;
+}
+
 void rdDxfBeginBitData(DxfLoadState& state);
 
 // Appends the group in hand: its code, then its value (a point takes the y and z groups that

@@ -57,46 +57,42 @@ int DxfGroupsFromBitData(OutputContext& output, const OwnedStream& data, std::sp
         rdBitBlockReadShort(reader, code);
         if (reader.overrun()) return fail();
         if (code == 0) break;
+        const DxfBitForm form = dxfBitForm(code);
+        if (form == DxfBitForm::None) return fail();
+        if (form == DxfBitForm::Reference && nextReference >= references.size()) break;
         int ok = 1;
-        if ((code >= 10 && code <= 18) || code == 210) {
+        if (form == DxfBitForm::Point) {
             Point3 p;
             rdBitBlockRead3Doubles(reader, p);
             ok = wrDxfDouble(output, code, p.x) && wrDxfDouble(output, code + 10, p.y) &&
                  wrDxfDouble(output, code + 20, p.z);
-        } else if ((code >= 40 && code <= 49) || (code >= 140 && code <= 149)) {
+        } else if (form == DxfBitForm::Real || form == DxfBitForm::Angle) {
             double value = 0.0;
             rdBitBlockReadDouble(reader, value);
-            ok = wrDxfDouble(output, code, value);
-        } else if (code >= 50 && code <= 59) {
-            double value = 0.0;
-            rdBitBlockReadDouble(reader, value);
-            ok = wrDxfAngle(output, code, value);
-        } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 299)) {
+            ok = form == DxfBitForm::Angle ? wrDxfAngle(output, code, value) : wrDxfDouble(output, code, value);
+        } else if (form == DxfBitForm::Short) {
             uint16_t value = 0;
             rdBitBlockReadShort(reader, value);
             ok = wrDxfInt16(output, code, int16_t(value));
-        } else if (code >= 90 && code <= 99) {
+        } else if (form == DxfBitForm::Long) {
             int32_t value = 0;
             rdBitBlockReadLong(reader, value);
             ok = wrDxfInt32(output, code, value);
-        } else if ((code >= 1 && code <= 9) || code == 100 || code == 102 || (code >= 300 && code <= 309)) {
+        } else if (form == DxfBitForm::Text) {
             std::string text;
             rdBitBlockReadText(reader, text);
             ok = wrDxfString(output, code, text);
-        } else if (code >= 310 && code <= 319) {
+        } else if (form == DxfBitForm::Bytes) {
             std::vector<uint8_t> bytes;
             uint16_t count = 0;
             rdBitBlockReadBytes(reader, bytes, count);
             ok = wrDxfBinaryChunks(output, code, bytes, kChunk);
-        } else if (code >= 320 && code <= 329) {
+        } else if (form == DxfBitForm::Handle) {
             Handle handle;
             rdBitBlockReadHandle(reader, handle);
             ok = wrDxfHandle(output, code, handle);
-        } else if (code >= 330 && code <= 369) {
-            if (nextReference >= references.size()) break;
-            ok = wrDxfHandle(output, code, references[nextReference++].handle);
         } else {
-            return fail();
+            ok = wrDxfHandle(output, code, references[nextReference++].handle);
         }
         if (reader.overrun()) return fail();
         if (!ok) {
