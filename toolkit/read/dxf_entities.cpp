@@ -80,7 +80,7 @@ Point3 planeXAxis(const Point3& extrusion) {
 // The codes below 1000 of the groups every entity may have (EntityReader::takeCommonGroup).
 constexpr std::array<bool, 1000> kCommonCodes = [] {
     std::array<bool, 1000> common{};
-    for (int code : {5, 6, 8, 39, 48, 60, 62, 67, 102, 370, 390}) common[size_t(code)] = true;
+    for (int code : {5, 6, 8, 38, 39, 48, 60, 62, 67, 102, 370, 390}) common[size_t(code)] = true;
     return common;
 }();
 
@@ -93,9 +93,15 @@ public:
 
 private:
     int begin();
-    // The groups every entity has (handle, layer, colour, extended data ...): most groups of an
-    // entity are none of them and are told apart here, without a call.
-    bool commonGroup() { return (g_.code >= 1000 || kCommonCodes[g_.code]) && takeCommonGroup(); }
+    // The groups every entity has (handle, layer, colour, elevation, extended data ...): most
+    // groups of an entity are none of them and are told apart here, without a call.
+    template <class Body>
+    bool commonGroup(Body& body, const DxfDescription<Body>& description) {
+        if (g_.code < 1000 && !kCommonCodes[g_.code]) return false;
+        if (g_.code != 38) return takeCommonGroup();
+        elevate(body, description.entries);
+        return true;
+    }
     bool takeCommonGroup();
     bool extrusionGroup() {
         if (bitCoded_ || g_.code < 210 || g_.code > 230 || g_.code % 10 != 0) return false;
@@ -232,11 +238,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             return 0;
         }
         if (g_.code == 0) break;
-        if (g_.code == 38) {
-            elevate(body, description.entries);
-            continue;
-        }
-        if (commonGroup() || extrusionGroup()) continue;
+        if (commonGroup(body, description) || extrusionGroup()) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;
         open = nullptr;
         if (own(g_)) continue;
@@ -260,7 +262,7 @@ int EntityReader::described(const DxfDescription<Body>& description) {
     refs.hasBlock = description.names(DxfReference::Block);
     refs.hasMlineStyle = description.names(DxfReference::MlineStyle);
     Body& body = e_.bodyAs<Body>();
-    dxfStoreDefaults(description.entries, body);
+    dxfStoreDefaults(description, body);
     begin(body);
     if (!groups(body, description, [&](const DxfGroup& g) { return take(body, g); })) return 0;
     finish(body);

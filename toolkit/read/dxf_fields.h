@@ -605,20 +605,6 @@ constexpr bool dxfFrom2000(const Record&, int16_t version) {
     return version >= kVersionAC1015;
 }
 
-// Gives the fields of the entries their values of a file that leaves their groups out (a
-// reader's start).
-template <class Record>
-void dxfStoreDefaults(std::span<const DxfField<Record>> entries, Record& record) {
-    for (const DxfField<Record>& entry : entries) {
-        if (entry.initial == 0.0 || !entry.store) continue;
-        DxfGroup group;
-        group.code = entry.code;
-        group.real = entry.initial;
-        group.shortValue = int16_t(entry.initial);
-        group.longValue = int32_t(entry.initial);
-        entry.store(record, group);
-    }
-}
 
 // A subclass marker (100 and its text), written from R13 on; the reader passes it over.
 template <class Record>
@@ -667,6 +653,7 @@ struct DxfDescription {
     std::span<const DxfField<Record>> entries;
     std::span<const DxfCodeEntry> index;
     uint8_t references = 0;  // a bit (1 << DxfReference) for each kind of table record named
+    std::span<const uint16_t> defaulted;  // the positions of the entries whose `initial` is not 0
 
     // The entry a group of the code is stored through; null when no entry takes it.
     const DxfField<Record>* find(uint16_t code) const {
@@ -728,8 +715,32 @@ struct DxfDescribed {
         }
         return bits;
     }();
-    static constexpr DxfDescription<Record> kDescription{entries(), kIndex, kReferences};
+    static constexpr size_t kDefaulted = std::ranges::count_if(Entries, [](const auto& e) { return e.initial != 0.0; });
+    static constexpr std::array<uint16_t, kDefaulted> kDefaultedAt = [] {
+        std::array<uint16_t, kDefaulted> at{};
+        for (size_t i = 0, n = 0; i < entries().size(); ++i) {
+            if (entries()[i].initial != 0.0) at[n++] = uint16_t(i);
+        }
+        return at;
+    }();
+    static constexpr DxfDescription<Record> kDescription{entries(), kIndex, kReferences, kDefaultedAt};
 };
+
+// Gives the fields of the entries their values of a file that leaves their groups out (a
+// reader's start).
+template <class Record>
+void dxfStoreDefaults(const DxfDescription<Record>& description, Record& record) {
+    for (uint16_t at : description.defaulted) {
+        const DxfField<Record>& entry = description.entries[at];
+        if (!entry.store) continue;
+        DxfGroup group;
+        group.code = entry.code;
+        group.real = entry.initial;
+        group.shortValue = int16_t(entry.initial);
+        group.longValue = int32_t(entry.initial);
+        entry.store(record, group);
+    }
+}
 
 // Values as the storage kinds of the field tables take them from a group.
 inline uint8_t dxfByte(const DxfGroup& g) { return uint8_t(g.shortValue); }

@@ -106,7 +106,7 @@ int readTableRecord(Drawing& drawing, SymbolTable table, const DxfDescription<Re
                     uint8_t& hasXData, Special special = kNoSpecialGroups, uint16_t handleCode = 5) {
     DxfLoadState& state = dxfState(drawing);
     const std::string_view name = dbSymbolTableRow(table).name;
-    dxfStoreDefaults(description.entries, record);
+    dxfStoreDefaults(description, record);
     if (state.index.tables[size_t(table)].count == 0 ||
         !readRecord(drawing, state, name, description, record, hasXData, &dxfTableRecordPart(handleCode), special)) {
         record.endOfTable = 1;

@@ -323,7 +323,7 @@ auto fromDescription(
     return [fields, finish](Drawing* drawing, EntityRecord& e, std::vector<EntityRecord>& more,
                             int16_t version, Rng& rng) {
         Body& body = e.bodyAs<Body>();
-        dxfStoreDefaults(fields().entries, body);
+        dxfStoreDefaults(fields(), body);
         const Body defaults = body;
         fillFromDescription(fields(), body, version, rng);
         if (finish) finish(drawing, body, more, version, rng);
@@ -970,7 +970,7 @@ auto recordFromDescription(const DxfDescription<Record>& (*fields)(), void (*ini
     return [=](Drawing* drawing, Rng& rng) {
         Record record;
         init(*drawing, record);
-        dxfStoreDefaults(fields().entries, record);
+        dxfStoreDefaults(fields(), record);
         fillFromDescription(fields(), record, drawing->versionIndex, rng);
         record.handle = dbNewHandle(*drawing);
         if (finish) finish(drawing, record, rng);
