@@ -54,12 +54,6 @@ void putXDataText(DxfLoadState& state, uint8_t type, std::string_view text) {
     putXData(state, text.data(), text.size());
 }
 
-void putXDataDouble(std::vector<uint8_t>& out, double value) {
-    uint8_t bytes[8];
-    putLe64(bytes, doubleBits(value));
-    out.insert(out.end(), bytes, bytes + 8);
-}
-
 // What a reader's own handling did with a group.
 enum Special { kNotTaken = 0, kTaken = 1, kStop = 2 };
 
@@ -148,70 +142,46 @@ void rdDxfAddXDataItem(DxfLoadState& state, Drawing& drawing) {
     DxfGroup& group = state.group();
     const uint16_t code = group.code;
     const uint8_t type = uint8_t(code - 1000);
+    uint8_t bytes[25] = {type};  // the type and at most three doubles
+    size_t size = 1;
+    auto put = [&](uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) bytes[size++] = uint8_t(value >> (8 * i));
+    };
     switch (code) {
     case 1000:
         rdDxfUnescapeText(group.text, drawing.header->dwgcodepage);
         [[fallthrough]];
     case 1001:
-    case 1003:
-        putXDataText(state, type, group.text);
-        return;
-    case 1002: {
-        const uint8_t bytes[2] = {type, uint8_t(group.text.starts_with("{") ? 0 : 1)};
-        putXData(state, bytes, 2);
-        return;
-    }
+    case 1003: putXDataText(state, type, group.text); return;
+    case 1002: put(group.text.starts_with("{") ? 0 : 1, 1); break;
     case 1004:
         if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
             putXDataText(state, type, std::string_view(group.text).substr(0, size_t(std::max<int16_t>(group.byteCount, 0))));
         } else {
-            const std::vector<uint8_t> bytes = dbHexToBytes(group.text);
-            putXDataText(state, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            const std::vector<uint8_t> chunk = dbHexToBytes(group.text);
+            putXDataText(state, type, std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
         }
         return;
-    case 1005: {
-        uint8_t bytes[9] = {type};
+    case 1005:
         group.handle.toBigEndian(bytes + 1);
-        putXData(state, bytes, 9);
-        return;
-    }
+        size = 9;
+        break;
     case 1010:
     case 1011:
     case 1012:
-    case 1013: {
+    case 1013:
         // x from this group, y and z from the next two, whatever their codes.
-        std::vector<uint8_t> bytes{type};
-        putXDataDouble(bytes, group.real);
-        for (int i = 0; i < 2; ++i) {
-            const double value = rdDxfNextGroup(state) ? group.real : 0.0;
-            putXDataDouble(bytes, value);
-        }
-        putXData(state, bytes.data(), bytes.size());
-        return;
-    }
+        put(doubleBits(group.real), 8);
+        for (int i = 0; i < 2; ++i) put(doubleBits(rdDxfNextGroup(state) ? group.real : 0.0), 8);
+        break;
     case 1040:
     case 1041:
-    case 1042: {
-        std::vector<uint8_t> bytes{type};
-        putXDataDouble(bytes, group.real);
-        putXData(state, bytes.data(), bytes.size());
-        return;
+    case 1042: put(doubleBits(group.real), 8); break;
+    case 1070: put(uint16_t(group.shortValue), 2); break;
+    case 1071: put(uint32_t(group.longValue), 4); break;
+    default: return;  // no item of the extended data has that code
     }
-    case 1070: {
-        uint8_t bytes[3] = {type};
-        putLe16(bytes + 1, uint16_t(group.shortValue));
-        putXData(state, bytes, 3);
-        return;
-    }
-    case 1071: {
-        uint8_t bytes[5] = {type};
-        putLe32(bytes + 1, uint32_t(group.longValue));
-        putXData(state, bytes, 5);
-        return;
-    }
-    default:
-        return;  // no item of the extended data has that code
-    }
+    putXData(state, bytes, size);
 }
 
 bool rdDxfTakeXData(DxfLoadState& state, OwnedStream& xdata) {
