@@ -90,7 +90,7 @@ constexpr auto kindDescription() {
 #undef DXF_FIRST_DESCRIPTION
 }
 template <class Body>
-    requires(kindDescription<Body>() != nullptr)
+    requires(!std::is_null_pointer_v<decltype(kindDescription<Body>())>)
 const auto& descriptionOf(const Body&) {
     return kindDescription<Body>()();
 }

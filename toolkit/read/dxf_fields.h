@@ -553,24 +553,26 @@ struct DxfVariantListOf {
 // The entries of the elements of an array (reached through `Access`), one per element in order,
 // under one code (`Step` 0: DXF_REAL_ARRAY) or under consecutive codes (`Step` 1:
 // DXF_SHORT_ELEMENTS), reals or 16-bit values; the first views the whole array (`view`).
+// (Lambdas rather than function templates: a constant expression may compare their address
+// with null in a build that keeps null checks.)
 template <class R, class Access, size_t I>
-void dxfStoreElement(R& r, const DxfGroup& g) {
+constexpr auto dxfStoreElement = [](R& r, const DxfGroup& g) {
     auto& element = Access{}(r)[I];
     if constexpr (std::is_floating_point_v<std::decay_t<decltype(element)>>) {
         element = g.real;
     } else {
         element = g.shortValue;
     }
-}
+};
 template <class R, class Access, size_t I>
-void dxfLoadElement(const R& r, DxfGroup& g) {
+constexpr auto dxfLoadElement = [](const R& r, DxfGroup& g) {
     const auto element = Access{}(r)[I];
     if constexpr (std::is_floating_point_v<decltype(element)>) {
         g.real = element;
     } else {
         g.shortValue = int16_t(element);
     }
-}
+};
 template <class R, class Access, uint16_t Code, uint16_t Step, size_t... I>
 constexpr std::array<DxfField<R>, sizeof...(I)> dxfElementFields(std::string_view name,
                                                                  void (*view)(const R&, DumpFields&),
@@ -755,26 +757,25 @@ inline double dxfAxis(const Point2& p, int offset) { return offset == 0 ? p.x : 
 
 // The one entry of a list's plain element under `Code`: a handle, a real or a point (its axes
 // under Code, Code + 10 and, of a 3D point, Code + 20); `Full`: reals written with 16 decimals.
-template <class R, uint16_t Code>
-void dxfStorePlain(R& r, const DxfGroup& g) {
-    if constexpr (std::is_same_v<R, Handle>) r = g.handle;
-    else if constexpr (std::is_same_v<R, double>) r = g.real;
-    else dxfAxis(r, g.code - Code) = g.real;
-}
-template <class R, uint16_t Code>
-void dxfLoadPlain(const R& r, DxfGroup& g) {
-    if constexpr (std::is_same_v<R, Handle>) g.handle = r;
-    else if constexpr (std::is_same_v<R, double>) g.real = r;
-    else g.real = dxfAxis(r, g.code - Code);
-}
-template <class R>
-void dxfViewPlain(const R& r, DumpFields& out) {
-    dbAppendDumpValue(out.add({}, &r), r);
-}
+// Its sides are lambdas, as the elements' of an array above.
 template <class R, uint16_t Code, bool Full = false>
-constexpr DxfField<R> kDxfPlain[] = {{Code, dxfStorePlain<R, Code>, dxfLoadPlain<R, Code>,
-                                      uint8_t(std::is_same_v<R, Point3> ? 3 : std::is_same_v<R, Point2> ? 2 : 1), {},
-                                      dxfViewPlain<R>, Full}};
+constexpr DxfField<R> kDxfPlain[] = {{
+    Code,
+    [](R& r, const DxfGroup& g) {
+        if constexpr (std::is_same_v<R, Handle>) r = g.handle;
+        else if constexpr (std::is_same_v<R, double>) r = g.real;
+        else dxfAxis(r, g.code - Code) = g.real;
+    },
+    [](const R& r, DxfGroup& g) {
+        if constexpr (std::is_same_v<R, Handle>) g.handle = r;
+        else if constexpr (std::is_same_v<R, double>) g.real = r;
+        else g.real = dxfAxis(r, g.code - Code);
+    },
+    uint8_t(std::is_same_v<R, Point3> ? 3 : std::is_same_v<R, Point2> ? 2 : 1),
+    {},
+    [](const R& r, DumpFields& out) { dbAppendDumpValue(out.add({}, &r), r); },
+    Full,
+}};
 
 } // namespace tracemill
 

@@ -87,7 +87,7 @@ TEST(NameCompare, FoldsOnlyAsciiLettersAndTheFirstDifferenceDecides) {
 // A name's key of equal names without case: only 'a'..'z' become capitals.
 TEST(NameCompare, UpperCaseNameRaisesOnlyAsciiLetters) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"*Paper_Space0", "*PAPER_SPACE0"}, {"az{`", "AZ{`"}, {"\xE4b", "\xE4B"}, {"", ""}};
+        {"*Paper_Space0", "*PAPER_SPACE0"}, {"az{`", "AZ{`"}, {"\xE4" "b", "\xE4" "B"}, {"", ""}};
     for (const auto& [name, upper] : cases) EXPECT_EQ(dbUpperCaseName(name), upper) << name;
 }
 
