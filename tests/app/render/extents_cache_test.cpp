@@ -9,7 +9,9 @@
 #include "platform/gdi/image_device_context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/matrix4.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace tracemill::test {
@@ -131,6 +133,62 @@ TEST_F(ExtentsCache, AnEditBetweenTwoZoomsGivesTheViewComputedAfresh) {
         // The zoom computed after the edit is kept in turn.
         EXPECT_EQ(zoomToExtents(&served), after);
         EXPECT_TRUE(served);
+    }
+}
+
+// The walk for the extents leaves out the lines, circles and arcs that lie within the extents
+// collected before them: the zoom is the one of the walk that draws everything, for the sample
+// drawings and for circles and arcs in planes of their own, the last ones reaching out.
+TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
+    const auto zoomBothWays = [&] {
+        object().SaveViewState();
+        const ViewBlock leavingOut = zoomAfresh();
+        CDrawingObject::SetExtentsWalkLeavesOut(false);
+        const ViewBlock drawingAll = zoomAfresh();
+        CDrawingObject::SetExtentsWalkLeavesOut(true);
+        EXPECT_EQ(leavingOut, drawingAll);
+    };
+    openFixture("model_lines.dxf", true);
+    // A circle or an arc about a centre given in world coordinates, in the plane of `extrusion`.
+    const auto appendCurve = [&](uint16_t type, Point3 centre, double radius, const Point3& extrusion) {
+        EntityRecord entity;
+        entity.header.type = type;
+        dbInitEntity(drawing(), entity);
+        entity.header.handle = dbNewHandle(*drawing());
+        if (!(extrusion == Point3{0, 0, 1})) {
+            entity.header.extrusion = extrusion;
+            entity.header.flags |= kEntityHasExtrusion;
+            Matrix4 plane;
+            genOcsMatrix(extrusion, plane);
+            const Point3 world = centre;
+            double own[3];
+            for (int axis = 0; axis < 3; ++axis)
+                own[axis] = world.x * plane.at(axis, 0) + world.y * plane.at(axis, 1) + world.z * plane.at(axis, 2);
+            centre = {own[0], own[1], own[2]};
+        }
+        if (type == kEntityCircle) entity.bodyAs<CircleBody>() = {centre, radius};
+        else entity.bodyAs<ArcBody>() = {centre, radius, 0.3, 2.9};
+        ASSERT_EQ(dbAppendEntity(drawing(), drawing()->modelSpace, entity), 1);
+    };
+    const Point3 planes[] = {{0, 0, 1}, {0, 0, -1}, {0.6, 0, 0.8}, {0.36, 0.48, -0.8}, {1, 0, 0}};
+    // Within the lines' box (0, 0) to (100, 50), then across each of its sides.
+    for (int i = 0; i < 40; ++i)
+        appendCurve(i % 2 ? kEntityArc : kEntityCircle, {10.0 + i * 7 % 80, 8.0 + i * 13 % 30, 0}, 2.0 + i % 3,
+                    planes[i % 5]);
+    appendLine({20, 5, 0}, {30, 40, 0});
+    appendCurve(kEntityCircle, {97, 20, 0}, 6.0, planes[0]);
+    appendCurve(kEntityArc, {50, 47, 0}, 8.0, planes[1]);
+    appendCurve(kEntityCircle, {3, 25, 0}, 5.0, planes[2]);
+    appendCurve(kEntityCircle, {50, 2, 0}, 4.0, planes[3]);
+    zoomBothWays();
+    TM_REQUIRE_SAMPLES(samples);
+    for (const char* name : {"dwg/2000_entities-2d.dwg", "dwg/example_2000.dwg", "dwg/example_r14.dwg",
+                             "dwg/oscilloscope_case_2000.dwg", "dwg/r11_entities-2d.dwg", "dxf/sample_r14.dxf",
+                             "dxf/example_r12.dxf", "dxf/r14_Leader.dxf"}) {
+        SCOPED_TRACE(name);
+        object().CloseDrawing();
+        ASSERT_EQ(object().Open((samples / name).c_str(), nullptr, true, ""), 0);
+        zoomBothWays();
     }
 }
 
