@@ -19,6 +19,7 @@
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/view_navigation.h"
 #include "toolkit/display/display_interface.h"
+#include "toolkit/display/extents_collection.h"
 
 namespace tracemill {
 namespace {
@@ -257,10 +258,9 @@ void CDrawingObject::WalkForExtents(const HostRect& device) {
     }
     InstallNullHooks();
     // Nothing but the extents comes of this walk: what cannot widen them is not drawn.
-    OutputHookTable* const table = gOutputHookTable;
-    if (table) table->measuresExtents = extentsWalkLeavesOut.load(std::memory_order_relaxed);
+    genMeasureExtentsOnly(extentsWalkLeavesOut.load(std::memory_order_relaxed));
     WalkDrawing();
-    if (table) table->measuresExtents = 0;
+    genMeasureExtentsOnly(false);
     // A walk that was stopped collected part of the extents: it is not kept. One that opened
     // external references counted them; it is kept for the drawing with them.
     PassExtents collected;

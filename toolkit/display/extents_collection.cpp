@@ -8,6 +8,7 @@
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/text/shape_reach.h"
 
 namespace tracemill {
 
@@ -56,6 +57,12 @@ void genWidenExtents(DisplayContext& context, const Point2& p) {
     if (!(context.extentsMinY <= p.y)) context.extentsMinY = p.y;
     if (!(context.extentsMaxX >= p.x)) context.extentsMaxX = p.x;
     if (!(context.extentsMaxY >= p.y)) context.extentsMaxY = p.y;
+}
+
+void genMeasureExtentsOnly(bool on) {
+    if (!gOutputHookTable) return;
+    gOutputHookTable->measuresExtents = on ? 1 : 0;
+    if (on) genForgetShapeReaches();
 }
 
 bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2& high) {
