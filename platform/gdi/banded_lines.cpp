@@ -30,6 +30,8 @@ constexpr size_t kLeastBandedLines = 256;
 constexpr size_t kMostGatheredLines = size_t(1) << 23;
 // The columns of a tile, the stretch of a band that stops taking lines once covered.
 constexpr int32_t kTileColumns = 64;
+// Bands whose open tiles a line is tested against together first.
+constexpr int32_t kGroupBands = 8;
 
 std::atomic<bool> enabled{true};
 std::atomic<bool> clippedOnce{true};
@@ -161,23 +163,43 @@ void BandedLines::list(Point from, Point to, const Rect& bounds, uint32_t value)
 }
 
 void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand) {
-    // The columns the line may reach in a band lie between where it crosses the band's first
-    // row and the row after its last, a column more either side for the rounding.
+    // The columns the line may reach in rows [top, bottom) lie between where it crosses row top
+    // and row bottom, a column more either side for the rounding. A group of bands none of
+    // whose tiles there is open is passed over whole.
     const double lowest = std::min(from.x, to.x) - 1.0, highest = std::max(from.x, to.x) + 1.0;
-    const double slope = from.y == to.y ? 0.0 : (double(to.x) - from.x) / (double(to.y) - from.y);
+    const bool level = from.y == to.y;
+    const double slope = level ? 0.0 : (double(to.x) - from.x) / (double(to.y) - from.y);
     const double lastColumn = double(width_ - 1);
-    const double rows = double(bandRows_) * slope;
-    double x = from.y == to.y ? 0.0 : from.x + (double(int64_t(firstBand) * bandRows_) - from.y) * slope;
-    for (int32_t band = firstBand; band <= lastBand; ++band, x += rows) {
+    const auto reaches = [&](const uint64_t* open, int64_t top, int64_t bottom) {
         double low = lowest, high = highest;
-        if (from.y != to.y) {
-            low = std::max(low, std::min(x, x + rows) - 1.0);
-            high = std::min(high, std::max(x, x + rows) + 1.0);
+        if (!level) {
+            const double a = from.x + (double(top) - from.y) * slope, b = from.x + (double(bottom) - from.y) * slope;
+            low = std::max(low, std::min(a, b) - 1.0);
+            high = std::min(high, std::max(a, b) + 1.0);
         }
         const int32_t first = int32_t(std::clamp(low, 0.0, lastColumn)) / kTileColumns;
         const int32_t last = int32_t(std::clamp(high, 0.0, lastColumn)) / kTileColumns;
-        if (anySet(openTiles_.data() + size_t(band) * tileWords_, first, last)) openBands_.push_back(band);
+        return anySet(open, first, last);
+    };
+    for (int32_t group = firstBand / kGroupBands; group <= lastBand / kGroupBands; ++group) {
+        const int32_t first = std::max(firstBand, group * kGroupBands);
+        const int32_t last = std::min(lastBand, group * kGroupBands + kGroupBands - 1);
+        if (!reaches(groupOpenTiles_.data() + size_t(group) * tileWords_, int64_t(first) * bandRows_,
+                     int64_t(last + 1) * bandRows_))
+            continue;
+        for (int32_t band = first; band <= last; ++band) {
+            if (reaches(openTiles_.data() + size_t(band) * tileWords_, int64_t(band) * bandRows_,
+                        int64_t(band + 1) * bandRows_))
+                openBands_.push_back(band);
+        }
     }
+}
+
+void BandedLines::gatherGroupTiles() {
+    std::fill(groupOpenTiles_.begin(), groupOpenTiles_.end(), 0);
+    for (size_t band = 0; band < bands_.size(); ++band)
+        for (size_t word = 0; word < tileWords_; ++word)
+            groupOpenTiles_[band / kGroupBands * tileWords_ + word] |= openTiles_[band * tileWords_ + word];
 }
 
 void BandedLines::drawBands(unsigned first) {
@@ -270,7 +292,9 @@ void BandedLines::drawGathered() {
     openTiles_.assign(tileWords_ * bands_.size(), 0);
     for (size_t band = 0; band < bands_.size(); ++band)
         for (int32_t tile = 0; tile < tiles_; ++tile) openTiles_[band * tileWords_ + size_t(tile >> 6)] |= uint64_t(1) << (tile & 63);
+    groupOpenTiles_.assign(tileWords_ * ((bands_.size() + kGroupBands - 1) / kGroupBands), 0);
     for (auto batch = gathered_.rbegin(); batch != gathered_.rend(); ++batch) {
+        gatherGroupTiles();
         for (const Gathered& g : *batch) list(g.from, g.to, bounds_[g.bounds], g.value);
         drawListed();
         if (std::none_of(openTiles_.begin(), openTiles_.end(), [](uint64_t w) { return w != 0; })) break;
@@ -278,6 +302,7 @@ void BandedLines::drawGathered() {
     drawingLastFirst_ = false;
     covered_ = {};
     openTiles_ = {};
+    groupOpenTiles_ = {};
 }
 
 void BandedLines::work(unsigned first) {

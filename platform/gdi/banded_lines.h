@@ -84,6 +84,8 @@ private:
     // Lists in openBands_ the bands of [firstBand, lastBand] with an uncovered tile among the
     // columns that the line from `from` to `to` may reach in the band's rows.
     void markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand);
+    // The open tiles of each group of bands: those open in any band of the group.
+    void gatherGroupTiles();
     // Draws the listed lines of the bands `first`, `first` + the threads' count, ...
     void drawBands(unsigned first);
     void drawBandLastFirst(size_t band);
@@ -119,6 +121,7 @@ private:
     size_t tileWords_ = 0; // a band's
     int32_t tiles_ = 0;    // a band's
     std::vector<int32_t> openBands_; // of the line being listed
+    std::vector<uint64_t> groupOpenTiles_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable start_;
