@@ -191,7 +191,7 @@ bool ListVectoriser::plainLinetype(const LinetypeRecord* linetype) const {
 bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
     const EntityRecord& entity = *e.entity;
     const uint16_t type = entity.header.type;
-    if ((type != kEntityLine && type != kEntityCircle && type != kEntityArc) || entity.header.thickness != 0.0 ||
+    if ((type != kEntityLine && type != kEntityCircle && type != kEntityArc) || entity.header.thickness() != 0.0 ||
         !plainLinetype(e.linetype) || matrices_.empty())
         return false;
     const Matrix4& m = matrices_[0];
@@ -277,11 +277,11 @@ void ListVectoriser::takeEntity(const EntityRecord& entity) {
     const uint16_t type = entity.header.type;
     drawn.kind = type;
     drawn.flags = entity.header.flags;
-    drawn.thickness = entity.header.thickness;
-    drawn.extrusion = entity.header.extrusion;
-    drawn.linetypeScale = entity.header.linetypeScale;
+    drawn.thickness = entity.header.thickness();
+    drawn.extrusion = entity.header.extrusion();
+    drawn.linetypeScale = entity.header.linetypeScale();
     if ((entity.header.flags & kEntityHasExtrusion) && type != kEntityLine && type != kEntityLine3d)
-        genOcsMatrix(entity.header.extrusion, drawn.objectMatrix);
+        genOcsMatrix(entity.header.extrusion(), drawn.objectMatrix);
     else
         drawn.objectMatrix = kIdentityMatrix4;
 }

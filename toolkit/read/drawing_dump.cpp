@@ -193,17 +193,17 @@ void describe(FieldWriter& f, const EntityHeader& h) {
     f("handle", h.handle);
     f("layer", h.layer);
     f("linetype", h.linetype);
-    f("extensionDictionary", h.extensionDictionary);
-    f("plotStyle", h.plotStyle);
-    f("thickness", h.thickness);
-    f("extrusion", h.extrusion);
-    f("linetypeScale", h.linetypeScale);
+    f("extensionDictionary", h.extensionDictionary());
+    f("plotStyle", h.plotStyle());
+    f("thickness", h.thickness());
+    f("extrusion", h.extrusion());
+    f("linetypeScale", h.linetypeScale());
     f("colour", h.colour);
     f("lineweight", h.lineweight);
     f("flags", h.flags);
-    f("xdataSize", h.xdataSize);
+    f("xdataSize", h.xdataSize());
     f("xdata", h.xdata);
-    f("reactors", h.reactors);
+    f("reactors", h.reactors());
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {

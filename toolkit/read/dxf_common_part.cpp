@@ -5,19 +5,37 @@
 namespace tracemill {
 namespace {
 
+// The extension dictionary and the reactors of a record; an entity's header keeps them behind
+// accessors (its reactors list is made for an entity that has reactors).
+Handle extensionDictionaryOf(const EntityHeader& r) { return r.extensionDictionary(); }
+template <class Record>
+Handle extensionDictionaryOf(const Record& r) {
+    return r.extensionDictionary;
+}
+void setExtensionDictionary(EntityHeader& r, Handle handle) { r.setExtensionDictionary(handle); }
+template <class Record>
+void setExtensionDictionary(Record& r, Handle handle) {
+    r.extensionDictionary = handle;
+}
+struct ReactorsOf {
+    static const HandleList& of(const EntityHeader& r) { return r.reactors(); }
+    static HandleList& of(EntityHeader& r) { return r.editReactors(); }
+    static auto& of(auto& r) { return r.reactors; }
+};
+
 // The extension dictionary as a list part of none or one element (360).
 template <class Record>
 struct ExtensionDictionary {
-    static size_t size(const Record& r) { return r.extensionDictionary.isNull() ? 0 : 1; }
+    static size_t size(const Record& r) { return extensionDictionaryOf(r).isNull() ? 0 : 1; }
     static bool store(Record& r, const DxfGroup& g, int64_t) {
         if (g.code != 360) return false;
-        r.extensionDictionary = g.handle;
+        setExtensionDictionary(r, g.handle);
         return true;
     }
     static void load(const Record& r, size_t, std::vector<DxfGroup>& groups) {
         DxfGroup& g = groups.emplace_back();
         g.code = 360;
-        g.handle = r.extensionDictionary;
+        g.handle = extensionDictionaryOf(r);
     }
     static constexpr uint16_t kCodes[] = {360};
     static constexpr DxfList<Record> kList{size, store, load, kCodes};
@@ -27,7 +45,7 @@ struct ExtensionDictionary {
 constexpr DxfField<Handle> kReactor[] = {{330, [](Handle& r, const DxfGroup& g) { r = g.handle; },
                                           [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
 template <class Record>
-using Reactors = DxfListOf<Record, Handle, DxfMember<&Record::reactors>, kReactor>;
+using Reactors = DxfListOf<Record, Handle, ReactorsOf, kReactor>;
 
 // The two braced blocks, in the order the writer puts them; reactors from `ReactorsFrom` on.
 template <class Record, int16_t ReactorsFrom = 0>
@@ -46,7 +64,7 @@ constexpr DxfField<Record> handleAt(uint16_t code) {
 template <class Record>
 constexpr DxfField<Record> kOwnerTail[] = {
     {330, [](Record& r, const DxfGroup& g) { r.owner = g.handle; }, [](const Record& r, DxfGroup& g) { g.handle = r.owner; }},
-    {360, [](Record& r, const DxfGroup& g) { r.extensionDictionary = g.handle; }},
+    {360, [](Record& r, const DxfGroup& g) { setExtensionDictionary(r, g.handle); }},
 };
 template <class Record>
 constexpr std::span<const DxfField<Record>> kOwner = std::span(kOwnerTail<Record>).first(1);

@@ -159,7 +159,7 @@ TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
         dbInitEntity(drawing(), entity);
         entity.header.handle = dbNewHandle(*drawing());
         if (!(extrusion == Point3{0, 0, 1})) {
-            entity.header.extrusion = extrusion;
+            entity.header.setExtrusion(extrusion);
             entity.header.flags |= kEntityHasExtrusion;
             Matrix4 plane;
             genOcsMatrix(extrusion, plane);

@@ -55,7 +55,7 @@ private:
     bool r13() const { return v_ >= kVersionAC1012; }
     int subclass(std::string_view marker) { return !r13() || wrDxfString(o_, 100, marker); }
     int extrusion() { return v_ < kVersionAC1006 || p_.extrusion(h_); }
-    int normal() { return wrDxfPoint3dFull(o_, 210, h_.extrusion); }
+    int normal() { return wrDxfPoint3dFull(o_, 210, h_.extrusion()); }
     bool notZero(double value) const { return !o_.numbers.isZero(value); }
     bool angleNotZero(double radians) const { return !o_.numbers.isZeroAngle(radians); }
     int angleIfNotZero(int code, double radians) { return !angleNotZero(radians) || wrDxfAngle(o_, code, radians); }
@@ -309,7 +309,7 @@ int ModernWriter::lwpolyline() {
     if (b.flags & kLwpolylineContinuousLinetype) flags |= 128;
     const DxfList<LwpolylineBody>& vertices = dxfLwpolylineVertexList();
     return wrDxfString(o_, 100, "AcDbPolyline") && wrDxfListCount(o_, vertices, b) && wrDxfInt16(o_, 70, flags) &&
-           realIfNotZero(43, b.constantWidth) && realIfNotZero(38, b.elevation) && realIfNotZero(39, h_.thickness) &&
+           realIfNotZero(43, b.constantWidth) && realIfNotZero(38, b.elevation) && realIfNotZero(39, h_.thickness()) &&
            wrDxfListElements(o_, vertices, b) && p_.extrusion(h_);
 }
 

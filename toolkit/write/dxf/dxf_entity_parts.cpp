@@ -30,7 +30,7 @@ int DxfEntityParts::pointR12(int code, const Point3& p) {
 
 int DxfEntityParts::extrusion(const EntityHeader& header) {
     if (!(header.flags & kEntityHasExtrusion)) return 1;
-    return wrDxfPoint3dFull(output_, 210, header.extrusion);
+    return wrDxfPoint3dFull(output_, 210, header.extrusion());
 }
 
 int DxfEntityParts::styleName(Handle style) {

@@ -48,7 +48,7 @@ private:
     int typePart();
     int subclass(std::string_view marker) { return !r13() || wrDxfString(o_, 100, marker); }
     int thicknessR13() {
-        return !r13() || o_.numbers.isZero(h_.thickness) || wrDxfDouble(o_, 39, h_.thickness);
+        return !r13() || o_.numbers.isZero(h_.thickness()) || wrDxfDouble(o_, 39, h_.thickness());
     }
     int extrusion() { return v_ < kVersionAC1006 || p_.extrusion(h_); }
     int styleName(Handle style) { return p_.styleName(style); }
@@ -150,13 +150,13 @@ int EntityWriter::common() {
         if (!linetype.name.empty() && !wrDxfString(o_, 6, linetype.name)) return 0;
     }
     if (h_.colour != kColourByLayer && !wrDxfInt16(o_, 62, h_.colour)) return 0;
-    if (!writtenAsOne(h_.linetypeScale) && !wrDxfDouble(o_, 48, h_.linetypeScale)) return 0;
+    if (!writtenAsOne(h_.linetypeScale()) && !wrDxfDouble(o_, 48, h_.linetypeScale())) return 0;
     const double elevation = p_.elevation(e_);
     const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
                                h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
     if (elevationHere && !o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
-    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness) &&
-        !wrDxfDouble(o_, 39, h_.thickness)) {
+    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness()) &&
+        !wrDxfDouble(o_, 39, h_.thickness())) {
         return 0;
     }
     if (v_ == kVersionAC1006 || v_ == kVersionAC1009) {
