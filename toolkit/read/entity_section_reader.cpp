@@ -239,15 +239,17 @@ int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperLis
     LoadSession& session = *drawing.load;
     FormatDriver& driver = *drawing.driver;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
+    // The record starts fresh; it is cleared again only after an entity the driver skipped.
     EntityRecord entity;
     uint8_t hasXData = 0;
-    do {
-        entity = EntityRecord{};
-        hasXData = 0;
+    for (;;) {
         session.entityRefs.reset();
         session.entitySkipped = false;
         if (!driver.readEntity(drawing, entity, hasXData)) return 0;
-    } while (session.entitySkipped);
+        if (!session.entitySkipped) break;
+        entity = EntityRecord{};
+        hasXData = 0;
+    }
     if (blockMode) entity.header.flags &= uint8_t(~kEntityInPaperSpace);
 
     if (assignNewHandles || (dxf && entity.header.handle.isNull())) {
