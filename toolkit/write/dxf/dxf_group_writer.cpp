@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "toolkit/core/block_name_index.h"
@@ -15,6 +18,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/byte_output.h"
+#include "toolkit/write/dxf/shortest_decimal.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -143,31 +147,124 @@ void appendFormattedDouble(std::string& out, double value, int precision) {
     out.append(text, length);
 }
 
+// Whether the save formats as before the writer's own shortest-decimal routine and line-break
+// search (the benchmark's comparison).
+std::atomic<bool> gLibraryFormatting{false};
+
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+constexpr uint64_t kPowersOfTenWhole[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
+                                          10000000000000000000ull};
+
+// The decimal digits of a value at `p`, four at a time from the right; their count.
+int putDigits(char* p, uint64_t value) {
+    // floor(log10) from the bit length (1233 / 4096 just above log10 2), corrected once.
+    const int guess = (std::bit_width(value | 1) * 1233) >> 12;
+    const int length = guess + ((value | 1) >= kPowersOfTenWhole[guess] ? 1 : 0);
+    char* q = p + length;
+    while (value >= 10000) {
+        const auto four = uint32_t(value % 10000);
+        value /= 10000;
+        q -= 4;
+        std::memcpy(q, kDigitPairs + 2 * (four / 100), 2);
+        std::memcpy(q + 2, kDigitPairs + 2 * (four % 100), 2);
+    }
+    auto rest = uint32_t(value);
+    if (rest >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * rest, 2);
+    } else {
+        *--q = char('0' + rest);
+    }
+    return length;
+}
+
+// The fixed notation of a decimal: its digits with the point placed by the exponent (a "0."
+// and zeros before digits that are all decimals), and ".0" after an integer.
+char* putFixedDecimal(char* p, bool negative, const ShortestDecimal& decimal) {
+    char digits[24];
+    const int length = putDigits(digits, decimal.significand);
+    if (negative) *p++ = '-';
+    const int point = length + decimal.exponent; // digits before the point
+    if (decimal.exponent >= 0) {
+        p = std::copy(digits, digits + length, p);
+        p = std::fill_n(p, decimal.exponent, '0');
+        *p++ = '.';
+        *p++ = '0';
+    } else if (point > 0) {
+        p = std::copy(digits, digits + point, p);
+        *p++ = '.';
+        p = std::copy(digits + point, digits + length, p);
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -point, '0');
+        p = std::copy(digits, digits + length, p);
+    }
+    return p;
+}
+
+// Room for a real in the round-trip form with a code line before it and a line end after it.
+constexpr size_t kRoundTripLine = 64;
+
 // The shortest text that reads back as the same double: fixed notation from 1e-6 to below 1e16
 // (with a point and at least one decimal), else scientific notation with an upper-case E, a
-// point in the mantissa and an exponent of two digits at least.
-void appendRoundTripDouble(std::string& out, double value) {
+// point in the mantissa and an exponent of two digits at least. At most 26 characters.
+char* putRoundTripDouble(char* p, double value) {
     if (value == 0.0) {
-        out.append(std::signbit(value) ? "-0.0" : "0.0");
-        return;
+        if (std::signbit(value)) *p++ = '-';
+        return std::copy_n("0.0", 3, p);
     }
-    char text[400];
     const double magnitude = std::fabs(value);
     const bool fixed = magnitude >= 1e-6 && magnitude < 1e16;
+    ShortestDecimal decimal;
+    if (fixed && !gLibraryFormatting.load(std::memory_order_relaxed) && wrShortestDecimal(value, decimal))
+        return putFixedDecimal(p, value < 0.0, decimal);
+    char text[400];
     const auto result =
         std::to_chars(text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
     const char* begin = text;
     const char* end = result.ptr;
     if (fixed) {
-        out.append(begin, size_t(end - begin));
-        if (std::find(begin, end, '.') == end) out.append(".0");
-        return;
+        p = std::copy(begin, end, p);
+        if (std::find(begin, end, '.') == end) p = std::copy_n(".0", 2, p);
+        return p;
     }
     const char* e = std::find(begin, end, 'e');
-    out.append(begin, size_t(e - begin));
-    if (std::find(begin, e, '.') == e) out.append(".0");
-    out.push_back('E');
-    out.append(e + 1, size_t(end - e - 1));
+    p = std::copy(begin, e, p);
+    if (std::find(begin, e, '.') == e) p = std::copy_n(".0", 2, p);
+    *p++ = 'E';
+    return std::copy(e + 1, end, p);
+}
+
+void appendRoundTripDouble(std::string& out, double value) {
+    char text[kRoundTripLine];
+    out.append(text, size_t(putRoundTripDouble(text, value) - text));
 }
 
 // A binary text longer than the format can hold is cut at a character boundary and the host
@@ -177,6 +274,16 @@ std::string_view binaryText(const OutputContext& output, std::string_view text) 
     dbReportWarning(kWarningDxfTextCut);
     return text.substr(0, dbFittingLength(text, kDxfBinaryTextLimit, output.header.dwgcodepage));
 }
+
+// Whether a text holds a CR or an LF. Texts are mostly short names and handles: one plain pass
+// (a search for either of two characters through the library calls it once per character).
+bool hasLineBreak(std::string_view text) {
+    if (gLibraryFormatting.load(std::memory_order_relaxed)) return text.find_first_of("\r\n") != std::string_view::npos;
+    for (const char c : text)
+        if (c == '\n' || c == '\r') return true;
+    return false;
+}
+
 
 // An integer value in the width that the code's binary form gives it.
 void appendBinaryInteger(std::string& out, int code, int32_t value) {
@@ -242,6 +349,8 @@ std::string convertPlainName(std::string_view name, int32_t number, int limit, i
 }
 
 } // namespace
+
+void wrDxfSetLibraryFormatting(bool library) { gLibraryFormatting.store(library, std::memory_order_relaxed); }
 
 void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t decimals, int16_t forceZ) {
     DxfNumberFormat& numbers = output.numbers;
@@ -314,6 +423,29 @@ void appendDxfDouble(std::string& out, const DxfNumberFormat& numbers, double va
 
 } // namespace
 
+namespace {
+
+// An ASCII group of a real in the round-trip form: code line, value and line end in one piece
+// (the most frequent group of an ASCII file).
+int putRoundTripGroup(OutputContext& output, int code, double value) {
+    if (code < 0 || code >= kCodeLines) {
+        wrDxfGroupCode(output, code);
+        appendRoundTripDouble(output.pending, value);
+        appendLineEnd(output.pending);
+        return flushIfFull(output);
+    }
+    char line[sizeof(CodeLine::text) + kRoundTripLine];
+    const CodeLine& codeLine = codeLines()[size_t(code)];
+    std::memcpy(line, codeLine.text, sizeof codeLine.text);
+    char* p = putRoundTripDouble(line + codeLine.length, value);
+    *p++ = '\r';
+    *p++ = '\n';
+    output.pending.append(line, size_t(p - line));
+    return flushIfFull(output);
+}
+
+} // namespace
+
 std::string wrFormatDxfDouble(const DxfNumberFormat& numbers, double value) {
     std::string text;
     appendDxfDouble(text, numbers, value);
@@ -338,6 +470,8 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
         out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
         return flushIfFull(output);
     }
+    if (!isBinary(output) && output.numbers.roundTrip)
+        return putRoundTripGroup(output, code, writableDouble(value, output.numbers.keepNegativeZero != 0, true));
     if (!wrDxfGroupCode(output, code)) return 0;
     if (isBinary(output)) {
         appendDoubleBytes(out, writableDouble(value, false, output.numbers.roundTrip));
@@ -349,15 +483,10 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
 }
 
 int wrDxfDoubleFull(OutputContext& output, int code, double value) {
-    if (!wrDxfGroupCode(output, code)) return 0;
-    std::string& out = output.pending;
     if (!std::isfinite(value)) value = 0.0;
-    if (isBinary(output)) {
-        appendDoubleBytes(out, value);
-    } else {
-        appendRoundTripDouble(out, value);
-        appendLineEnd(out);
-    }
+    if (!isBinary(output)) return putRoundTripGroup(output, code, value);
+    if (!wrDxfGroupCode(output, code)) return 0;
+    appendDoubleBytes(output.pending, value);
     return flushIfFull(output);
 }
 
@@ -372,7 +501,7 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
     // a damaged drawing can hold one). It is written as the format writes control characters in
     // texts, "^J" and "^M".
     std::string withoutBreaks;
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
+    if (hasLineBreak(text)) [[unlikely]] {
         for (const char c : text) {
             if (c == '\n') withoutBreaks.append("^J");
             else if (c == '\r') withoutBreaks.append("^M");
@@ -393,6 +522,11 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
 }
 
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage) {
+    // A text without control characters and carets is its own escaped form, in any code page
+    // (the bytes of a double-byte character or an escape are written as they are).
+    if (!gLibraryFormatting.load(std::memory_order_relaxed) &&
+        std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == '^'; }))
+        return wrDxfString(output, code, text);
     std::string escaped;
     escaped.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size();) {
