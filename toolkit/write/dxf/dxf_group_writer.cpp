@@ -275,15 +275,25 @@ std::string_view binaryText(const OutputContext& output, std::string_view text) 
     return text.substr(0, dbFittingLength(text, kDxfBinaryTextLimit, output.header.dwgcodepage));
 }
 
-// Whether a text holds a CR or an LF. Texts are mostly short names and handles: one plain pass
-// (a search for either of two characters through the library calls it once per character).
+// Whether a text holds a CR or an LF. Texts are mostly short names and handles: eight bytes are
+// tested at a time (in a word x, (x - 0x0E..0E) & ~x & 0x80..80 marks at least every byte below
+// 0x0E, so a word without a mark has neither), the rest one by one.
 bool hasLineBreak(std::string_view text) {
     if (gLibraryFormatting.load(std::memory_order_relaxed)) return text.find_first_of("\r\n") != std::string_view::npos;
-    for (const char c : text)
-        if (c == '\n' || c == '\r') return true;
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (((word - 0x0E0E0E0E0E0E0E0Eull) & ~word & 0x8080808080808080ull) == 0) continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (p[k] == '\n' || p[k] == '\r') return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r') return true;
     return false;
 }
-
 
 // An integer value in the width that the code's binary form gives it.
 void appendBinaryInteger(std::string& out, int code, int32_t value) {
@@ -363,24 +373,45 @@ void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t d
     output.entitySwitch = forceZ;
 }
 
-int wrDxfGroupCode(OutputContext& output, int code) {
-    std::string& out = output.pending;
+namespace {
+
+// Room for any group code in either form (an ASCII code line of a code past the table has at
+// most 11 characters and its line end).
+constexpr size_t kCodeRoom = 16;
+
+// The group code's bytes at `p`; their count.
+size_t putGroupCode(char* p, const OutputContext& output, int code) {
     if (isBinary(output)) {
         if (output.versionIndex < kVersionAC1012 && code >= 0 && code <= 254) {
-            out.push_back(char(code));
-        } else {
-            if (output.versionIndex < kVersionAC1012) out.push_back(char(0xFF));
-            appendLe16(out, uint16_t(code));
+            p[0] = char(code);
+            return 1;
         }
-        return 1;
+        size_t length = 0;
+        if (output.versionIndex < kVersionAC1012) p[length++] = char(0xFF);
+        p[length++] = char(code & 0xFF);
+        p[length++] = char((code >> 8) & 0xFF);
+        return length;
     }
     if (code >= 0 && code < kCodeLines) {
         const CodeLine& line = codeLines()[size_t(code)];
-        out.append(line.text, line.length);
-        return 1;
+        std::memcpy(p, line.text, sizeof line.text);
+        return line.length;
     }
-    appendInteger(out, code, 3);
-    appendLineEnd(out);
+    std::string line;
+    appendInteger(line, code, 3);
+    appendLineEnd(line);
+    std::memcpy(p, line.data(), line.size());
+    return line.size();
+}
+
+// The longest text that goes out with its code and end as one piece.
+constexpr size_t kShortText = 48;
+
+} // namespace
+
+int wrDxfGroupCode(OutputContext& output, int code) {
+    char bytes[kCodeRoom];
+    output.pending.append(bytes, putGroupCode(bytes, output, code));
     return 1;
 }
 
@@ -466,7 +497,9 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
         bytes[0] = uint8_t(code & 0xFF);
         bytes[1] = uint8_t((code >> 8) & 0xFF);
         // A reader takes a binary -0.0 as 0.0.
-        putLe64(bytes + 2, doubleBits(writableDouble(value, false, output.numbers.roundTrip)));
+        const uint64_t bits = doubleBits(writableDouble(value, false, output.numbers.roundTrip));
+        if constexpr (std::endian::native == std::endian::little) std::memcpy(bytes + 2, &bits, 8);
+        else putLe64(bytes + 2, bits);
         out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
         return flushIfFull(output);
     }
@@ -495,7 +528,6 @@ int wrDxfAngle(OutputContext& output, int code, double radians) {
 }
 
 int wrDxfString(OutputContext& output, int code, std::string_view text) {
-    if (!wrDxfGroupCode(output, code)) return 0;
     // A text value never holds a line break: in an ASCII file it would end the value's line and
     // make the rest a group of its own, and careful readers refuse it in either form (a name of
     // a damaged drawing can hold one). It is written as the format writes control characters in
@@ -509,15 +541,28 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
         }
         text = withoutBreaks;
     }
+    const bool binary = isBinary(output);
+    if (binary) text = binaryText(output, text);
     std::string& out = output.pending;
-    if (isBinary(output)) {
-        text = binaryText(output, text);
-        out.append(text);
-        out.push_back('\0');
-    } else {
-        out.append(text);
-        appendLineEnd(out);
+    if (text.size() <= kShortText) {
+        // Code, text and end as one piece: handles, names and class markers.
+        char piece[kCodeRoom + kShortText + 2];
+        size_t length = putGroupCode(piece, output, code);
+        std::memcpy(piece + length, text.data(), text.size());
+        length += text.size();
+        if (binary) {
+            piece[length++] = '\0';
+        } else {
+            piece[length++] = '\r';
+            piece[length++] = '\n';
+        }
+        out.append(piece, length);
+        return flushIfFull(output);
     }
+    wrDxfGroupCode(output, code);
+    out.append(text);
+    if (binary) out.push_back('\0');
+    else appendLineEnd(out);
     return flushIfFull(output);
 }
 
