@@ -140,6 +140,16 @@ struct OutputContext {
     std::unordered_set<uint64_t> handlesNotCarried;
     Handle firstGivenHandle;  // handles from this one to the one before `endGivenHandle` were
     Handle endGivenHandle;    // given for the save
+    // The last reference wrDxfHandle wrote and whether the file holds its record, with what the
+    // answer came from (runs of entities name the same owner).
+    struct NamedReference {
+        Handle handle;
+        const HandleTree* index = nullptr;
+        size_t outside = 0;
+        size_t notCarried = 0;
+        Handle endGiven;
+        bool named = false;
+    } lastReference;
     // The layer and linetype names of the last entity: runs of entities share them.
     DxfNameCache layerName;
     DxfNameCache linetypeName;

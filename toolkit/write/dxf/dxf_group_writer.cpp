@@ -379,6 +379,15 @@ namespace {
 // most 11 characters and its line end).
 constexpr size_t kCodeRoom = 16;
 
+// The ASCII line of a code past the table at `p`; its length.
+[[gnu::noinline]] size_t putCodeLine(char* p, int code) {
+    std::string line;
+    appendInteger(line, code, 3);
+    appendLineEnd(line);
+    std::memcpy(p, line.data(), line.size());
+    return line.size();
+}
+
 // The group code's bytes at `p`; their count.
 size_t putGroupCode(char* p, const OutputContext& output, int code) {
     if (isBinary(output)) {
@@ -397,11 +406,7 @@ size_t putGroupCode(char* p, const OutputContext& output, int code) {
         std::memcpy(p, line.text, sizeof line.text);
         return line.length;
     }
-    std::string line;
-    appendInteger(line, code, 3);
-    appendLineEnd(line);
-    std::memcpy(p, line.data(), line.size());
-    return line.size();
+    return putCodeLine(p, code);
 }
 
 // The longest text that goes out with its code and end as one piece.
@@ -527,20 +532,27 @@ int wrDxfAngle(OutputContext& output, int code, double radians) {
     return wrDxfDouble(output, code, radians * kDegreesPerRadian);
 }
 
-int wrDxfString(OutputContext& output, int code, std::string_view text) {
-    // A text value never holds a line break: in an ASCII file it would end the value's line and
-    // make the rest a group of its own, and careful readers refuse it in either form (a name of
-    // a damaged drawing can hold one). It is written as the format writes control characters in
-    // texts, "^J" and "^M".
+namespace {
+
+// A text value never holds a line break: in an ASCII file it would end the value's line and
+// make the rest a group of its own, and careful readers refuse it in either form (a name of a
+// damaged drawing can hold one). It is written as the format writes control characters in
+// texts, "^J" and "^M".
+[[gnu::noinline]] int putTextWithoutBreaks(OutputContext& output, int code, std::string_view text) {
     std::string withoutBreaks;
-    if (hasLineBreak(text)) [[unlikely]] {
-        for (const char c : text) {
-            if (c == '\n') withoutBreaks.append("^J");
-            else if (c == '\r') withoutBreaks.append("^M");
-            else withoutBreaks.push_back(c);
-        }
-        text = withoutBreaks;
+    for (const char c : text) {
+        if (c == '\n') withoutBreaks.append("^J");
+        else if (c == '\r') withoutBreaks.append("^M");
+        else withoutBreaks.push_back(c);
     }
+    return wrDxfString(output, code, withoutBreaks);
+}
+
+} // namespace
+
+int wrDxfString(OutputContext& output, int code, std::string_view text) {
+    if (hasLineBreak(text)) [[unlikely]]
+        return putTextWithoutBreaks(output, code, text);
     const bool binary = isBinary(output);
     if (binary) text = binaryText(output, text);
     std::string& out = output.pending;
@@ -612,14 +624,37 @@ bool wrDxfNamesRecord(const OutputContext& output, Handle handle) {
     return handle.value >= output.firstGivenHandle.value && handle.value < output.endGivenHandle.value;
 }
 
-int wrDxfHandle(OutputContext& output, int code, Handle handle) {
-    if (isReference(code) && !wrDxfNamesRecord(output, handle)) handle = Handle();
-    char hex[17];
-    const auto end = std::to_chars(hex, hex + 16, handle.value, 16).ptr;
-    for (char* p = hex; p < end; ++p) {
-        if (*p >= 'a') *p = char(*p - 'a' + 'A');
+namespace {
+
+// wrDxfNamesRecord, remembering the last answer while the handle and what it came from stay.
+bool namesRecordRemembered(OutputContext& output, Handle handle) {
+    OutputContext::NamedReference& last = output.lastReference;
+    if (last.handle != handle || last.index != output.namedHandles ||
+        last.outside != output.handlesOutsideTheIndex.size() || last.notCarried != output.handlesNotCarried.size() ||
+        last.endGiven != output.endGivenHandle) {
+        last = {handle,
+                output.namedHandles,
+                output.handlesOutsideTheIndex.size(),
+                output.handlesNotCarried.size(),
+                output.endGivenHandle,
+                wrDxfNamesRecord(output, handle)};
     }
-    return wrDxfString(output, code, std::string_view(hex, size_t(end - hex)));
+    return last.named;
+}
+
+} // namespace
+
+int wrDxfHandle(OutputContext& output, int code, Handle handle) {
+    if (isReference(code) && !namesRecordRemembered(output, handle)) handle = Handle();
+    // Upper-case hexadecimal digits from the right.
+    char hex[16];
+    char* p = hex + sizeof hex;
+    uint64_t value = handle.value;
+    do {
+        *--p = kHexDigits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    return wrDxfString(output, code, std::string_view(p, size_t(hex + sizeof hex - p)));
 }
 
 int wrDxfBinaryChunk(OutputContext& output, int code, std::span<const uint8_t> bytes) {
