@@ -150,8 +150,10 @@ struct OutputContext {
         Handle endGiven;
         bool named = false;
     } lastReference;
-    // The layer and linetype names of the last entity: runs of entities share them.
-    DxfNameCache layerName;
+    // The layer names of entities as the file carries them, one slot for each handle modulo the
+    // slots' count (a drawing's layers mostly have handles in a run), and the linetype and
+    // other names of the last entity: runs of entities share them.
+    std::array<DxfNameCache, 64> layerNames;
     DxfNameCache linetypeName;
     DxfNameCache styleName;  // empty: the default style, left out
     DxfNameCache blockName;

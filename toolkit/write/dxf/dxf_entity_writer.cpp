@@ -117,7 +117,7 @@ int EntityWriter::common() {
             return 0;
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
     }
-    DxfNameCache& layer = o_.layerName;
+    DxfNameCache& layer = o_.layerNames[h_.layer.value % o_.layerNames.size()];
     if (!layer.valid || layer.handle != h_.layer) {
         std::string name;
         if (!wrLayerNameByHandle(d_, h_.layer, name)) return 0;
