@@ -7,6 +7,8 @@
 // Run: build/bench/dxf_save_bench [entity count] [folder] [saves of each form, 5 by default] [form] [way]
 // With a form name (ASCII, binary, DWG12 or DWG) only that form is saved; with a way ("now" or
 // "before") only that way is timed (for a profile of one).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,12 @@
 #include "toolkit/read/dxf_driver.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/save_driver.h"
+
+namespace {
+
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace tracemill;
@@ -66,16 +74,24 @@ int main(int argc, char** argv) {
             const char* label;
             bool library;
             std::vector<double> times;
+            std::vector<double> user; // processor time of the save in this process
+            std::vector<double> system;
         };
         Way ways[] = {{"now", false, {}}, {"before", true, {}}};
         for (int i = 0; i < saves; ++i) {
             for (Way& way : ways) {
                 if (!onlyWay.empty() && onlyWay != way.label) continue;
                 wrDxfSetLibraryFormatting(way.library);
+                rusage before{};
+                getrusage(RUSAGE_SELF, &before);
                 const auto start = std::chrono::steady_clock::now();
                 const int saved = wrSaveDrawing(drawing, out.string().c_str(), format, version, kSaveRealSwitch,
                                                 kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag);
                 const auto end = std::chrono::steady_clock::now();
+                rusage after{};
+                getrusage(RUSAGE_SELF, &after);
+                way.user.push_back(seconds(after.ru_utime) - seconds(before.ru_utime));
+                way.system.push_back(seconds(after.ru_stime) - seconds(before.ru_stime));
                 if (!saved) {
                     std::fprintf(stderr, "save failed: error %d\n", dbGetError());
                     return 1;
@@ -89,13 +105,21 @@ int main(int argc, char** argv) {
             std::vector<double>& times = way.times;
             if (times.empty()) continue;
             std::sort(times.begin(), times.end());
+            std::sort(way.user.begin(), way.user.end());
+            std::sort(way.system.begin(), way.system.end());
             const double median = times[times.size() / 2];
-            std::printf("%-6s %8.1f MB  median %.3f s (%.0f MB/s)  best %.3f s  worst %.3f s  %s\n", name, megabytes,
-                        median, megabytes / median, times.front(), times.back(), way.label);
+            const double user = way.user[way.user.size() / 2];
+            // The wall time of a save on a shared machine varies with the load; its user time is
+            // the writer's own work (system time is mostly the kernel taking the file's bytes).
+            std::printf("%-6s %8.1f MB  median %.3f s (%.0f MB/s)  best %.3f s  worst %.3f s  user %.3f s (%.0f MB/s)"
+                        "  system %.3f s  %s\n",
+                        name, megabytes, median, megabytes / median, times.front(), times.back(), user,
+                        megabytes / user, way.system[way.system.size() / 2], way.label);
         }
         if (onlyWay.empty())
-            std::printf("%-6s now / before: %.2f of the time\n", name,
-                    ways[0].times[ways[0].times.size() / 2] / ways[1].times[ways[1].times.size() / 2]);
+            std::printf("%-6s now / before: %.2f of the time, %.2f of the user time\n", name,
+                        ways[0].times[ways[0].times.size() / 2] / ways[1].times[ways[1].times.size() / 2],
+                        ways[0].user[ways[0].user.size() / 2] / ways[1].user[ways[1].user.size() / 2]);
         std::filesystem::remove(out);
     }
     dbFreeDrawing(drawing);

@@ -231,7 +231,25 @@ void convertAsciiValue(DxfGroup& group, std::string_view value) {
 // The usual code line, read in one pass: blanks, digits and its line end, with the byte after
 // the end among the `n` bytes at `p` (as plainLine asks). The code is the one groupCode reads
 // from such a line. The bytes the line takes with its end; 0 when the line is not such a one.
-inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
+[[gnu::always_inline]] inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
+    // The usual line of all: three columns, the code right-aligned, and CR LF.
+    if (n >= 5 && p[3] == '\r' && p[4] == '\n') {
+        const uint32_t a = uint8_t(p[0] - '0'), b = uint8_t(p[1] - '0'), c = uint8_t(p[2] - '0');
+        if (c <= 9) {
+            if (b <= 9 && a <= 9) {
+                code = uint16_t(a * 100 + b * 10 + c);
+                return 5;
+            }
+            if (b <= 9 && p[0] == ' ') {
+                code = uint16_t(b * 10 + c);
+                return 5;
+            }
+            if (p[1] == ' ' && p[0] == ' ') {
+                code = uint16_t(c);
+                return 5;
+            }
+        }
+    }
     size_t i = 0;
     while (i < n && p[i] == ' ')
         ++i;
@@ -260,9 +278,17 @@ int readAsciiGroup(DxfGroupReader& reader, bool convert) {
         if (!groupCode(line, code)) return failBadLine(kErrorDxfCodeLetter);
     }
     reader.group.code = code;
-    LineResult result = readCutLine(reader, line);
-    if (result == LineResult::End) return 0;
-    if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+    // The value line, as readCutLine reads it, its common case first.
+    BufferedInput& in = reader.input;
+    size_t length = 0;
+    if (const size_t used = plainLine(in.data(), in.available(), length)) [[likely]] {
+        line = std::string_view(reinterpret_cast<const char*>(in.data()), length);
+        in.advance(used);
+    } else {
+        const LineResult result = readCutLine(reader, line);
+        if (result == LineResult::End) return 0;
+        if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+    }
     if (convert || reader.group.code == 0) convertAsciiValue(reader.group, line);
     return 1;
 }
