@@ -30,29 +30,34 @@ constexpr size_t kFlushSize = 1 << 18;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-void appendLineEnd(std::string& out);
-void appendInteger(std::string& out, long long value, int width);
-
-// The ASCII lines of the group codes below 1072, made once.
+// The ASCII lines of the group codes below 1072, made when the program is built.
 constexpr int kCodeLines = 1072;
 struct CodeLine {
     char text[8];
     uint8_t length;
 };
-const std::array<CodeLine, kCodeLines>& codeLines() {
-    static const std::array<CodeLine, kCodeLines> lines = [] {
-        std::array<CodeLine, kCodeLines> made{};
-        for (int code = 0; code < kCodeLines; ++code) {
-            std::string line;
-            appendInteger(line, code, 3);
-            appendLineEnd(line);
-            std::copy(line.begin(), line.end(), made[size_t(code)].text);
-            made[size_t(code)].length = uint8_t(line.size());
-        }
-        return made;
-    }();
-    return lines;
+constexpr std::array<CodeLine, kCodeLines> makeCodeLines() {
+    std::array<CodeLine, kCodeLines> made{};
+    for (int code = 0; code < kCodeLines; ++code) {
+        // Right-aligned in three columns (four for codes from 1000), then CR LF.
+        char digits[4];
+        int count = 0;
+        for (int rest = code; count == 0 || rest > 0; rest /= 10)
+            digits[count++] = char('0' + rest % 10);
+        CodeLine& line = made[size_t(code)];
+        int length = 0;
+        for (int blank = count; blank < 3; ++blank)
+            line.text[length++] = ' ';
+        while (count > 0)
+            line.text[length++] = digits[--count];
+        line.text[length++] = '\r';
+        line.text[length++] = '\n';
+        line.length = uint8_t(length);
+    }
+    return made;
 }
+constexpr std::array<CodeLine, kCodeLines> kCodeLineTable = makeCodeLines();
+const std::array<CodeLine, kCodeLines>& codeLines() { return kCodeLineTable; }
 
 bool isBinary(const OutputContext& output) { return output.format == kSaveFormatBinaryDxf; }
 
