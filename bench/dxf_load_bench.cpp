@@ -124,9 +124,10 @@ void measure(const char* label, const std::filesystem::path& path, double asciiB
                     label, bytes / 1e6, median.wall, median.user, median.system, bytes / 1e6 / median.wall, best.wall,
                     bytes / 1e6 / best.wall, loads.back().wall, way.peak / 1e6, way.peak / asciiBytes, way.label);
     }
-    const double now = ways[0].loads[ways[0].loads.size() / 2].wall;
-    const double before = ways[1].loads[ways[1].loads.size() / 2].wall;
-    std::printf("%-7s now / before: %.2f of the time\n", label, now / before);
+    const LoadTimes& now = ways[0].loads[ways[0].loads.size() / 2];
+    const LoadTimes& before = ways[1].loads[ways[1].loads.size() / 2];
+    std::printf("%-7s now / before: %.2f of the time, %.2f of the user time (of the median loads)\n", label,
+                now.wall / before.wall, now.user / before.user);
 }
 
 } // namespace

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < saves; ++i) {
             for (Way& way : ways) {
                 if (!onlyWay.empty() && onlyWay != way.label) continue;
+                if (way.library && format == kSaveFormatDwg) continue; // the DWG writers format nothing as text
                 wrDxfSetLibraryFormatting(way.library);
                 rusage before{};
                 getrusage(RUSAGE_SELF, &before);
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
                         name, megabytes, median, megabytes / median, times.front(), times.back(), user,
                         megabytes / user, way.system[way.system.size() / 2], way.label);
         }
-        if (onlyWay.empty())
+        if (!ways[0].times.empty() && !ways[1].times.empty())
             std::printf("%-6s now / before: %.2f of the time, %.2f of the user time\n", name,
                         ways[0].times[ways[0].times.size() / 2] / ways[1].times[ways[1].times.size() / 2],
                         ways[0].user[ways[0].user.size() / 2] / ways[1].user[ways[1].user.size() / 2]);
