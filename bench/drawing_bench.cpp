@@ -97,7 +97,7 @@ void WalkInPlace(benchmark::State& state) {
     DrawingPtr drawing = buildDrawing(0, kDrawingScale);
     for (auto _ : state) {
         double sum = 0;
-        for (const EntityNode& node : *drawing->modelSpace) sum += node.record.header.thickness;
+        for (const EntityNode& node : *drawing->modelSpace) sum += node.record.header.thickness();
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kDrawingScale);

@@ -4,7 +4,8 @@
 // the drawing freed; the load gives back the file's bytes as it reads them. "load-whole/": the
 // same load holding the file's bytes whole until its end (the way before). "read/": every
 // reader operation of a load on the file's bytes in memory, without the database (the reader's
-// own speed). The bytes/s counter is the speed.
+// own speed: each entity is read into one record and counted, not kept). The bytes/s counter is
+// the speed.
 //
 // Peak memory: after the timed runs, each file is loaded once more in a child process of this
 // program for each way (`--peak FILE`, `--peak-whole FILE`), which resets its resident-set peak
@@ -46,8 +47,8 @@ constexpr const char* kFiles[] = {"oscilloscope_case_2000.dwg", "example_2000.dw
 long readOnce(const std::vector<uint8_t>& bytes) {
     Drawing drawing;
     Dwg13Reader reader(bytes);
-    const test::Dwg13Pass pass = test::dwg13ReadEverything(reader, drawing);
-    return pass.opened ? long(pass.entities.size()) : -1;
+    const test::Dwg13Pass pass = test::dwg13ReadEverything(reader, drawing, false);
+    return pass.opened ? long(pass.entityCount) : -1;
 }
 
 // One whole load of the file; false when it failed.

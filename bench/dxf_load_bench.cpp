@@ -2,9 +2,9 @@
 // kinds (LINE, ARC, CIRCLE, LWPOLYLINE, TEXT, INSERT) on 20 layers, as ASCII and as its binary
 // twin, generated into the temporary folder (never into the project). Each file is loaded in a
 // child process of its own, so that the peak memory (maximum resident set) is the load's.
-// Each load is timed twice over, alternated: as the reader loads now, and with the open walking
-// the whole file before the passes (`rdDxfSetWalkWholeFile`), the way before the space entity
-// pass noted the end of ENTITIES.
+// Each load is timed twice over, alternated: as the reader loads now, and with every ASCII code
+// and value line read the general way (`rdDxfSetGeneralLines`), the way before the reader read
+// the usual lines in one step.
 //
 // Run: build/bench/dxf_load_bench [entity count] [folder] [loads of each file, 5 by default]
 #include <sys/resource.h>
@@ -25,6 +25,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/dxf_driver.h"
 
 namespace tracemill::bench {
@@ -41,12 +42,12 @@ struct LoadTimes {
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
 // Loads the file in this process, writes its LoadTimes to `out` and exits with 0 when it loaded.
-[[noreturn]] void loadAndExit(const std::filesystem::path& path, bool wholeWalk, int out) {
+[[noreturn]] void loadAndExit(const std::filesystem::path& path, bool generalLines, int out) {
     dbUseBuiltinInitData();
     int error = 0;
     if (!dbCreateSystemContext(nullptr, error) || !dbInitToolkit()) std::_Exit(2);
     dbInstallDxfReaderTable();
-    rdDxfSetWalkWholeFile(wholeWalk);
+    rdDxfSetGeneralLines(generalLines);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
@@ -67,13 +68,13 @@ double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) /
 
 // One load in a child process: its LoadTimes and the child's peak memory; false when the load
 // failed.
-bool loadInChild(const std::filesystem::path& path, bool wholeWalk, LoadTimes& load, double& peak) {
+bool loadInChild(const std::filesystem::path& path, bool generalLines, LoadTimes& load, double& peak) {
     int channel[2];
     if (pipe(channel) != 0) return false;
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        loadAndExit(path, wholeWalk, channel[1]);
+        loadAndExit(path, generalLines, channel[1]);
     }
     close(channel[1]);
     const bool reported = read(channel[0], &load, sizeof load) == ssize_t(sizeof load);
@@ -87,7 +88,7 @@ bool loadInChild(const std::filesystem::path& path, bool wholeWalk, LoadTimes& l
 
 struct Way {
     const char* label;
-    bool wholeWalk;
+    bool generalLines;
     std::vector<LoadTimes> loads;
     double peak = 0.0;
 };
@@ -98,12 +99,12 @@ struct Way {
 // is the figure to compare.
 void measure(const char* label, const std::filesystem::path& path, double asciiBytes, int repeats) {
     const double bytes = double(std::filesystem::file_size(path));
-    Way ways[] = {{"now", false, {}}, {"whole walk first (before)", true, {}}};
+    Way ways[] = {{"now", false, {}}, {"general lines (before)", true, {}}};
     for (int i = 0; i < repeats; ++i) {
         for (Way& way : ways) {
             LoadTimes load;
             double loadPeak = 0.0;
-            if (!loadInChild(path, way.wholeWalk, load, loadPeak)) {
+            if (!loadInChild(path, way.generalLines, load, loadPeak)) {
                 std::printf("%s: the load failed\n", label);
                 return;
             }
@@ -123,9 +124,10 @@ void measure(const char* label, const std::filesystem::path& path, double asciiB
                     label, bytes / 1e6, median.wall, median.user, median.system, bytes / 1e6 / median.wall, best.wall,
                     bytes / 1e6 / best.wall, loads.back().wall, way.peak / 1e6, way.peak / asciiBytes, way.label);
     }
-    const double now = ways[0].loads[ways[0].loads.size() / 2].wall;
-    const double before = ways[1].loads[ways[1].loads.size() / 2].wall;
-    std::printf("%-7s now / before: %.2f of the time\n", label, now / before);
+    const LoadTimes& now = ways[0].loads[ways[0].loads.size() / 2];
+    const LoadTimes& before = ways[1].loads[ways[1].loads.size() / 2];
+    std::printf("%-7s now / before: %.2f of the time, %.2f of the user time (of the median loads)\n", label,
+                now.wall / before.wall, now.user / before.user);
 }
 
 } // namespace

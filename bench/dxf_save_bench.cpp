@@ -1,10 +1,14 @@
 // Saving a large drawing: the drawing of the DXF load benchmark (about 1,000,000 mixed entities,
 // bench/dxf_twin_writer.h) is generated into the temporary folder, loaded once, and saved as
 // ASCII and as binary "AC1015" DXF and as "AC1009" and "AC1015" DWG several times; the median time of each
-// save and the output rate (MB/s of the written file) are printed.
+// save and the output rate (MB/s of the written file) are printed, for the writer as it formats now
+// and as it did before its own routines for reals and texts, alternated, with their ratio.
 //
-// Run: build/bench/dxf_save_bench [entity count] [folder] [saves of each form, 5 by default] [form]
-// With a form name (ASCII, binary, DWG12 or DWG) only that form is saved.
+// Run: build/bench/dxf_save_bench [entity count] [folder] [saves of each form, 5 by default] [form] [way]
+// With a form name (ASCII, binary, DWG12 or DWG) only that form is saved; with a way ("now" or
+// "before") only that way is timed (for a profile of one).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +24,14 @@
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_driver.h"
+#include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/save_driver.h"
+
+namespace {
+
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace tracemill;
@@ -28,6 +39,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     const int saves = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::string only = argc > 4 ? argv[4] : "";
+    const std::string onlyWay = argc > 5 ? argv[5] : "";
     const auto ascii = folder / "tm_save_bench_source.dxf";
     const auto binary = folder / "tm_save_bench_source.dxfb";
     bench::writeTwin(ascii, binary, entities);
@@ -55,24 +67,60 @@ int main(int argc, char** argv) {
     for (const auto& [format, version, name, file] : forms) {
         if (!only.empty() && only != name) continue;
         const auto out = folder / file;
-        std::vector<double> times;
+        // Each save is timed both ways, alternated: as the writer formats now, and with reals
+        // and texts through the library's general routines (wrDxfSetLibraryFormatting), the way
+        // before the writer had routines of its own.
+        struct Way {
+            const char* label;
+            bool library;
+            std::vector<double> times;
+            std::vector<double> user; // processor time of the save in this process
+            std::vector<double> system;
+        };
+        Way ways[] = {{"now", false, {}}, {"before", true, {}}};
         for (int i = 0; i < saves; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const int saved = wrSaveDrawing(drawing, out.string().c_str(), format, version, kSaveRealSwitch,
-                                            kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag);
-            const auto end = std::chrono::steady_clock::now();
-            if (!saved) {
-                std::fprintf(stderr, "save failed: error %d\n", dbGetError());
-                return 1;
+            for (Way& way : ways) {
+                if (!onlyWay.empty() && onlyWay != way.label) continue;
+                if (way.library && format == kSaveFormatDwg) continue; // the DWG writers format nothing as text
+                wrDxfSetLibraryFormatting(way.library);
+                rusage before{};
+                getrusage(RUSAGE_SELF, &before);
+                const auto start = std::chrono::steady_clock::now();
+                const int saved = wrSaveDrawing(drawing, out.string().c_str(), format, version, kSaveRealSwitch,
+                                                kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag);
+                const auto end = std::chrono::steady_clock::now();
+                rusage after{};
+                getrusage(RUSAGE_SELF, &after);
+                way.user.push_back(seconds(after.ru_utime) - seconds(before.ru_utime));
+                way.system.push_back(seconds(after.ru_stime) - seconds(before.ru_stime));
+                if (!saved) {
+                    std::fprintf(stderr, "save failed: error %d\n", dbGetError());
+                    return 1;
+                }
+                way.times.push_back(std::chrono::duration<double>(end - start).count());
             }
-            times.push_back(std::chrono::duration<double>(end - start).count());
         }
-        std::sort(times.begin(), times.end());
+        wrDxfSetLibraryFormatting(false);
         const double megabytes = double(std::filesystem::file_size(out)) / 1e6;
-        const double median = times[times.size() / 2];
-        std::printf("%-6s %8.1f MB  median %.3f s (%.0f MB/s)  best %.3f s  worst %.3f s\n",
-                    name, megabytes, median, megabytes / median,
-                    times.front(), times.back());
+        for (Way& way : ways) {
+            std::vector<double>& times = way.times;
+            if (times.empty()) continue;
+            std::sort(times.begin(), times.end());
+            std::sort(way.user.begin(), way.user.end());
+            std::sort(way.system.begin(), way.system.end());
+            const double median = times[times.size() / 2];
+            const double user = way.user[way.user.size() / 2];
+            // The wall time of a save on a shared machine varies with the load; its user time is
+            // the writer's own work (system time is mostly the kernel taking the file's bytes).
+            std::printf("%-6s %8.1f MB  median %.3f s (%.0f MB/s)  best %.3f s  worst %.3f s  user %.3f s (%.0f MB/s)"
+                        "  system %.3f s  %s\n",
+                        name, megabytes, median, megabytes / median, times.front(), times.back(), user,
+                        megabytes / user, way.system[way.system.size() / 2], way.label);
+        }
+        if (!ways[0].times.empty() && !ways[1].times.empty())
+            std::printf("%-6s now / before: %.2f of the time, %.2f of the user time\n", name,
+                        ways[0].times[ways[0].times.size() / 2] / ways[1].times[ways[1].times.size() / 2],
+                        ways[0].user[ways[0].user.size() / 2] / ways[1].user[ways[1].user.size() / 2]);
         std::filesystem::remove(out);
     }
     dbFreeDrawing(drawing);

@@ -1,6 +1,7 @@
 // The view of a drawing object: device and world points, zoom and pan with the view history,
 // the extents, the client size and the view state kept around an export or a print.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -18,6 +19,7 @@
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/view_navigation.h"
 #include "toolkit/display/display_interface.h"
+#include "toolkit/display/extents_collection.h"
 
 namespace tracemill {
 namespace {
@@ -189,6 +191,12 @@ void CDrawingObject::FitSizeToExtents(int32_t* width, int32_t* height) {
     else if (*height == 0) *height = completedSize(double(*width) / aspect);
 }
 
+namespace {
+std::atomic<bool> extentsWalkLeavesOut{true};
+} // namespace
+
+void CDrawingObject::SetExtentsWalkLeavesOut(bool on) { extentsWalkLeavesOut.store(on, std::memory_order_relaxed); }
+
 void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return;
@@ -249,7 +257,10 @@ void CDrawingObject::WalkForExtents(const HostRect& device) {
         }
     }
     InstallNullHooks();
+    // Nothing but the extents comes of this walk: what cannot widen them is not drawn.
+    genMeasureExtentsOnly(extentsWalkLeavesOut.load(std::memory_order_relaxed));
     WalkDrawing();
+    genMeasureExtentsOnly(false);
     // A walk that was stopped collected part of the extents: it is not kept. One that opened
     // external references counted them; it is kept for the drawing with them.
     PassExtents collected;

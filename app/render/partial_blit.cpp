@@ -6,6 +6,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "platform/gdi/image_device_context.h"
 
 namespace tracemill {
 namespace {
@@ -29,6 +30,8 @@ void BlitPartialRegen(HostWord host) {
     if (!drawingObject || !drawingObject->HasWindow()) return;
     const uint32_t now = tickSource();
     if (now - drawingObject->GetLastBlitTick() < kPartialBlitInterval) return;
+    // The lines gathered so far go into the back buffer first, so that the window shows them.
+    if (auto* image = dynamic_cast<gdi::ImageDeviceContext*>(GetGdiOutputState().target)) image->flushLines();
     drawingObject->RepaintWindow();
     drawingObject->SetLastBlitTick(now);
 }

@@ -25,9 +25,42 @@ constexpr unsigned kMostThreads = 8;
 // Fewer lines than this (a flush before a fill that follows a few lines) are drawn at once,
 // one by one on the calling thread.
 constexpr size_t kLeastBandedLines = 256;
+// The most lines gathered before a flush (24 bytes each): a drawing of millions of lines that
+// cover the surface many times over is drawn from its last line on at once.
+constexpr size_t kMostGatheredLines = size_t(1) << 23;
+// The columns of a tile, the stretch of a band that stops taking lines once covered.
+constexpr int32_t kTileColumns = 64;
+// Bands whose open tiles a line is tested against together first.
+constexpr int32_t kGroupBands = 8;
 
 std::atomic<bool> enabled{true};
 std::atomic<bool> clippedOnce{true};
+std::atomic<bool> lastFirst{true};
+
+// Whether the `count` bits from bit `from` are all set.
+bool allSet(const uint64_t* words, std::ptrdiff_t from, int32_t count) {
+    while (count > 0) {
+        const int shift = int(from & 63);
+        const int32_t take = std::min<int32_t>(count, 64 - shift);
+        const uint64_t wanted = (take == 64 ? ~uint64_t(0) : ((uint64_t(1) << take) - 1)) << shift;
+        if ((words[from >> 6] & wanted) != wanted) return false;
+        from += take;
+        count -= take;
+    }
+    return true;
+}
+
+// Whether any of the bits [first, last] is set.
+bool anySet(const uint64_t* words, int32_t first, int32_t last) {
+    if (last < 64) return (words[0] >> first) & (~uint64_t(0) >> (63 - last + first));
+    for (int32_t word = first >> 6; word <= last >> 6; ++word) {
+        const int low = word == first >> 6 ? first & 63 : 0;
+        const int high = word == last >> 6 ? last & 63 : 63;
+        const uint64_t wanted = (high == 63 ? ~uint64_t(0) : ((uint64_t(1) << (high + 1)) - 1)) & (~uint64_t(0) << low);
+        if (words[word] & wanted) return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -39,6 +72,8 @@ void BandedLines::setEnabled(bool on) { enabled.store(on, std::memory_order_rela
 
 void BandedLines::setClippedOnce(bool on) { clippedOnce.store(on, std::memory_order_relaxed); }
 
+void BandedLines::setLastFirst(bool on) { lastFirst.store(on, std::memory_order_relaxed); }
+
 unsigned BandedLines::threadsFor(int64_t rows) {
     // The cores this process may run on (more threads than those only take turns).
     cpu_set_t allowed;
@@ -49,9 +84,11 @@ unsigned BandedLines::threadsFor(int64_t rows) {
     return unsigned(std::clamp<int64_t>(std::min<int64_t>(cores, rows / kLeastThreadRows), 1, kMostThreads));
 }
 
-BandedLines::BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t height, unsigned threads, int32_t bandRows)
-    : bits_(bits), stride_(stride), height_(height), threads_(std::max(1u, threads)),
-      rowPixels_(stride / std::ptrdiff_t(sizeof(uint32_t))), clippedOnce_(clippedOnce.load(std::memory_order_relaxed)) {
+BandedLines::BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t width, int32_t height, unsigned threads,
+                         int32_t bandRows)
+    : bits_(bits), stride_(stride), width_(width), height_(height), threads_(std::max(1u, threads)),
+      rowPixels_(stride / std::ptrdiff_t(sizeof(uint32_t))), clippedOnce_(clippedOnce.load(std::memory_order_relaxed)),
+      lastFirst_(clippedOnce_ && lastFirst.load(std::memory_order_relaxed)) {
     bandRows_ = bandRows > 0 ? bandRows
                              : int32_t(std::max<std::ptrdiff_t>(kLeastBandRows, kBandBytes / std::max<std::ptrdiff_t>(stride, 1)));
     if (clippedOnce_) {
@@ -78,6 +115,32 @@ void BandedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) 
         if (unclipped_.size() >= kBatchLines) flush();
         return;
     }
+    if (!lastFirst_) {
+        list(from, to, bounds, value);
+        if (lines_.size() >= kBatchLines) flush();
+        return;
+    }
+    if (bounds_.empty() || !(bounds_.back() == bounds)) bounds_.push_back(bounds);
+    if (gathered_.empty() || gathered_.back().size() >= kBatchLines) {
+        gathered_.emplace_back();
+        gathered_.back().reserve(kBatchLines);
+    }
+    gathered_.back().push_back({from, to, value, uint32_t(bounds_.size() - 1)});
+    gatheredPixels_ += std::min<int64_t>(thinLineLength(from, to), std::max(width_, height_));
+    if (++gatheredCount_ >= kMostGatheredLines) flush();
+}
+
+void BandedLines::list(Point from, Point to, const Rect& bounds, uint32_t value) {
+    // From the last line on, the bands whose uncovered tiles the line may reach, found before
+    // the line is clipped: most lines reach none once the middle of the surface is covered.
+    if (drawingLastFirst_) {
+        const int32_t top = std::max(std::min(from.y, to.y), bounds.top);
+        const int32_t bottom = std::min(std::max(from.y, to.y), bounds.bottom - 1);
+        if (top > bottom) return;
+        openBands_.clear();
+        markOpenBands(from, to, top / bandRows_, bottom / bandRows_);
+        if (openBands_.empty()) return;
+    }
     Line line{{}, value, true};
     if (!prepareThinLineRun(from, to, bounds, rowPixels_, line.run)) return;
     const int32_t last = line.run.rowAt(line.run.count - 1);
@@ -85,18 +148,71 @@ void BandedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) 
     const int32_t lastBand = std::max(line.run.y, last) / bandRows_;
     line.oneBand = firstBand == lastBand;
     const uint32_t index = uint32_t(lines_.size());
-    lines_.push_back(line);
-    for (int32_t band = firstBand; band <= lastBand; ++band) bands_[size_t(band)].push_back(index);
-    if (lines_.size() >= kBatchLines) flush();
+    bool listed = false;
+    if (drawingLastFirst_) {
+        for (const int32_t band : openBands_) {
+            if (band < firstBand || band > lastBand) continue;
+            bands_[size_t(band)].push_back(index);
+            listed = true;
+        }
+    } else {
+        for (int32_t band = firstBand; band <= lastBand; ++band) bands_[size_t(band)].push_back(index);
+        listed = true;
+    }
+    if (listed) lines_.push_back(line);
 }
 
-void BandedLines::drawBands(unsigned first) const {
+void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand) {
+    // The columns the line may reach in rows [top, bottom) lie between where it crosses row top
+    // and row bottom, a column more either side for the rounding. A group of bands none of
+    // whose tiles there is open is passed over whole.
+    const double lowest = std::min(from.x, to.x) - 1.0, highest = std::max(from.x, to.x) + 1.0;
+    const bool level = from.y == to.y;
+    const double slope = level ? 0.0 : (double(to.x) - from.x) / (double(to.y) - from.y);
+    const double lastColumn = double(width_ - 1);
+    const auto reaches = [&](const uint64_t* open, int64_t top, int64_t bottom) {
+        double low = lowest, high = highest;
+        if (!level) {
+            const double a = from.x + (double(top) - from.y) * slope, b = from.x + (double(bottom) - from.y) * slope;
+            low = std::max(low, std::min(a, b) - 1.0);
+            high = std::min(high, std::max(a, b) + 1.0);
+        }
+        const int32_t first = int32_t(std::clamp(low, 0.0, lastColumn)) / kTileColumns;
+        const int32_t last = int32_t(std::clamp(high, 0.0, lastColumn)) / kTileColumns;
+        return anySet(open, first, last);
+    };
+    for (int32_t group = firstBand / kGroupBands; group <= lastBand / kGroupBands; ++group) {
+        const int32_t first = std::max(firstBand, group * kGroupBands);
+        const int32_t last = std::min(lastBand, group * kGroupBands + kGroupBands - 1);
+        if (!reaches(groupOpenTiles_.data() + size_t(group) * tileWords_, int64_t(first) * bandRows_,
+                     int64_t(last + 1) * bandRows_))
+            continue;
+        for (int32_t band = first; band <= last; ++band) {
+            if (reaches(openTiles_.data() + size_t(band) * tileWords_, int64_t(band) * bandRows_,
+                        int64_t(band + 1) * bandRows_))
+                openBands_.push_back(band);
+        }
+    }
+}
+
+void BandedLines::gatherGroupTiles() {
+    std::fill(groupOpenTiles_.begin(), groupOpenTiles_.end(), 0);
+    for (size_t band = 0; band < bands_.size(); ++band)
+        for (size_t word = 0; word < tileWords_; ++word)
+            groupOpenTiles_[band / kGroupBands * tileWords_ + word] |= openTiles_[band * tileWords_ + word];
+}
+
+void BandedLines::drawBands(unsigned first) {
     if (!clippedOnce_) {
         drawClippedPerBand(first);
         return;
     }
     uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits_);
     for (size_t band = first; band < bands_.size(); band += threads_) {
+        if (drawingLastFirst_) {
+            drawBandLastFirst(band);
+            continue;
+        }
         const int32_t top = int32_t(int64_t(band) * bandRows_);
         const int32_t bottom = int32_t(std::min<int64_t>(int64_t(top) + bandRows_, height_));
         for (const uint32_t index : bands_[band]) {
@@ -109,6 +225,33 @@ void BandedLines::drawBands(unsigned first) const {
             line.run.stepsInRows(top, bottom, from, end);
             line.run.fill(pixels, from, end, line.value);
         }
+    }
+}
+
+void BandedLines::drawBandLastFirst(size_t band) {
+    const std::vector<uint32_t>& listed = bands_[band];
+    if (listed.empty()) return;
+    uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits_);
+    const int32_t top = int32_t(int64_t(band) * bandRows_);
+    const int32_t bottom = int32_t(std::min<int64_t>(int64_t(top) + bandRows_, height_));
+    uint64_t* const covered = covered_.data() + band * coveredWords_;
+    const std::ptrdiff_t base = std::ptrdiff_t(top) * rowPixels_;
+    for (auto at = listed.rbegin(); at != listed.rend(); ++at) {
+        const Line& line = lines_[*at];
+        int64_t from = 0, end = line.run.count;
+        if (!line.oneBand) line.run.stepsInRows(top, bottom, from, end);
+        line.run.fillUncovered(pixels, from, end, line.value, covered, base);
+    }
+    // The tiles now covered take no more lines.
+    uint64_t* const open = openTiles_.data() + band * tileWords_;
+    for (int32_t tile = 0; tile < tiles_; ++tile) {
+        if (!(open[tile >> 6] & (uint64_t(1) << (tile & 63)))) continue;
+        const int32_t column = tile * kTileColumns;
+        const int32_t columns = std::min(kTileColumns, width_ - column);
+        bool full = true;
+        for (int32_t row = 0; full && row < bottom - top; ++row)
+            full = allSet(covered, std::ptrdiff_t(row) * rowPixels_ + column, columns);
+        if (full) open[tile >> 6] &= ~(uint64_t(1) << (tile & 63));
     }
 }
 
@@ -133,6 +276,35 @@ void BandedLines::clear() {
     for (std::vector<uint32_t>& band : bands_) band.clear();
 }
 
+void BandedLines::drawGathered() {
+    drawingLastFirst_ = gatheredPixels_ >= kLeastCoverings * int64_t(width_) * height_;
+    if (!drawingLastFirst_) {
+        for (const std::vector<Gathered>& batch : gathered_) {
+            for (const Gathered& g : batch) list(g.from, g.to, bounds_[g.bounds], g.value);
+            drawListed();
+        }
+        return;
+    }
+    tiles_ = (width_ + kTileColumns - 1) / kTileColumns;
+    tileWords_ = size_t(tiles_ + 63) / 64;
+    coveredWords_ = size_t((int64_t(bandRows_) * rowPixels_ + 63) / 64);
+    covered_.assign(coveredWords_ * bands_.size(), 0);
+    openTiles_.assign(tileWords_ * bands_.size(), 0);
+    for (size_t band = 0; band < bands_.size(); ++band)
+        for (int32_t tile = 0; tile < tiles_; ++tile) openTiles_[band * tileWords_ + size_t(tile >> 6)] |= uint64_t(1) << (tile & 63);
+    groupOpenTiles_.assign(tileWords_ * ((bands_.size() + kGroupBands - 1) / kGroupBands), 0);
+    for (auto batch = gathered_.rbegin(); batch != gathered_.rend(); ++batch) {
+        gatherGroupTiles();
+        for (const Gathered& g : *batch) list(g.from, g.to, bounds_[g.bounds], g.value);
+        drawListed();
+        if (std::none_of(openTiles_.begin(), openTiles_.end(), [](uint64_t w) { return w != 0; })) break;
+    }
+    drawingLastFirst_ = false;
+    covered_ = {};
+    openTiles_ = {};
+    groupOpenTiles_ = {};
+}
+
 void BandedLines::work(unsigned first) {
     uint64_t seen = 0;
     for (;;) {
@@ -152,6 +324,20 @@ void BandedLines::work(unsigned first) {
 }
 
 void BandedLines::flush() {
+    if (lastFirst_) {
+        if (gatheredCount_ == 0) return;
+        if (gatheredCount_ < kLeastBandedLines) {
+            for (const std::vector<Gathered>& batch : gathered_)
+                for (const Gathered& g : batch) fillThinLine32(g.from, g.to, bounds_[g.bounds], bits_, stride_, g.value);
+        } else {
+            drawGathered();
+        }
+        gathered_.clear();
+        bounds_.clear();
+        gatheredCount_ = 0;
+        gatheredPixels_ = 0;
+        return;
+    }
     const size_t gathered = clippedOnce_ ? lines_.size() : unclipped_.size();
     if (gathered == 0) return;
     if (gathered < kLeastBandedLines) {
@@ -162,6 +348,10 @@ void BandedLines::flush() {
         clear();
         return;
     }
+    drawListed();
+}
+
+void BandedLines::drawListed() {
     // The workers start with the first banded flush; the threads are as many as the system gave.
     while (workers_.size() + 1 < threads_) {
         try {

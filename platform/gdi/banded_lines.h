@@ -1,11 +1,17 @@
 // Thin solid lines of a large 32-bit surface written band by band. The lines are gathered in
-// drawing order, each clipped to its bounds once (a ThinLineRun) and listed in the bands of
-// rows it crosses; a flush draws the bands one after another, each small enough to stay in the
-// processor's cache, every line of a band from the step where it enters the band's rows, so
-// that a line running down the surface no longer fetches a row from memory at every pixel.
-// The bands are shared out between threads when more than one is asked for. A pixel lies in
-// one band only and a band draws its lines in their order, so the picture is the one the
-// lines drawn one by one make.
+// drawing order until something else touches the pixels, each clipped to its bounds once (a
+// ThinLineRun) and listed in the bands of rows it crosses; a flush draws the bands one after
+// another, each small enough to stay in the processor's cache, every line of a band from the
+// step where it enters the band's rows, so that a line running down the surface no longer
+// fetches a row from memory at every pixel. The bands are shared out between threads when more
+// than one is asked for. A pixel lies in one band only and every line writes its value over
+// what was there, so the picture is the one the lines drawn one by one make.
+//
+// Where the gathered lines cover the surface many times over, a flush draws them from the last
+// to the first, each pixel taking the value of the first line (the last drawn) that reaches it
+// and a bit marking it covered; a stretch of a band (a tile of 64 columns) whose every pixel is
+// covered takes no more lines, so that drawing stops where nothing earlier can show. Fewer
+// gathered pixels than that draw in order, as before.
 //
 // The owner flushes before anything else reads or writes the pixels.
 #pragma once
@@ -24,16 +30,17 @@ namespace tracemill::gdi {
 
 class BandedLines {
 public:
-    // Lines into `height` rows of 32-bit pixels at `bits`, `stride` bytes apart, on up to
-    // `threads` threads (the calling one included), in bands of `bandRows` rows (0: as many
+    // Lines into `height` rows of `width` 32-bit pixels at `bits`, `stride` bytes apart, on up
+    // to `threads` threads (the calling one included), in bands of `bandRows` rows (0: as many
     // as stay in the cache).
-    BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t height, unsigned threads, int32_t bandRows = 0);
+    BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t width, int32_t height, unsigned threads,
+                int32_t bandRows = 0);
     ~BandedLines();
     BandedLines(const BandedLines&) = delete;
     BandedLines& operator=(const BandedLines&) = delete;
 
     // Gathers a line as fillThinLine32(from, to, bounds, ...) draws it; `bounds` must lie
-    // within the pixels. Flushes when the batch is full.
+    // within the pixels. Flushes when the gathered lines reach their bound in memory.
     void add(Point from, Point to, const Rect& bounds, uint32_t value);
     // Draws every gathered line; returns once all are in the pixels.
     void flush();
@@ -47,7 +54,12 @@ public:
     // Off: each band clips every gathered line to its rows again and tests every line against
     // it, as before the lines were clipped once and listed by band (a benchmark's way).
     static void setClippedOnce(bool on);
+    // Off: the lines are drawn in order, in batches of 16,384, however often they cover the
+    // surface (a benchmark's way to time both in one run).
+    static void setLastFirst(bool on);
     static unsigned threadsFor(int64_t rows);
+    // The fewest gathered pixels, in surfaces, that a flush draws from the last line on.
+    static constexpr int64_t kLeastCoverings = 16;
 
 private:
     struct Line {
@@ -61,22 +73,55 @@ private:
         Rect bounds;
         uint32_t value;
     };
-    // Draws the bands `first`, `first` + the threads' count, ...
-    void drawBands(unsigned first) const;
+    // As gathered until a flush: the bounds are an index into bounds_.
+    struct Gathered {
+        Point from, to;
+        uint32_t value;
+        uint32_t bounds;
+    };
+    // Clips a line and lists it in the bands it crosses (the open ones, from the last line on).
+    void list(Point from, Point to, const Rect& bounds, uint32_t value);
+    // Lists in openBands_ the bands of [firstBand, lastBand] with an uncovered tile among the
+    // columns that the line from `from` to `to` may reach in the band's rows.
+    void markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand);
+    // The open tiles of each group of bands: those open in any band of the group.
+    void gatherGroupTiles();
+    // Draws the listed lines of the bands `first`, `first` + the threads' count, ...
+    void drawBands(unsigned first);
+    void drawBandLastFirst(size_t band);
     void drawClippedPerBand(unsigned first) const;
+    // Draws the listed lines on every thread, then forgets them.
+    void drawListed();
+    void drawGathered();
     void clear();
     void work(unsigned first);
 
     uint8_t* bits_;
     std::ptrdiff_t stride_;
+    int32_t width_;
     int32_t height_;
     int32_t bandRows_;
     unsigned threads_;
     std::ptrdiff_t rowPixels_;
     bool clippedOnce_;
+    bool lastFirst_;
     std::vector<Line> lines_;
     std::vector<std::vector<uint32_t>> bands_; // the lines crossing each band, in drawing order
     std::vector<Unclipped> unclipped_;
+    std::vector<std::vector<Gathered>> gathered_; // in batches of kBatchLines
+    size_t gatheredCount_ = 0;
+    int64_t gatheredPixels_ = 0; // at most the surface's longer side a line
+    std::vector<Rect> bounds_;
+    // Drawing from the last line on: a bit per pixel of each band (from its first row's first
+    // pixel), and a bit per tile of 64 columns of each band that is not yet covered.
+    bool drawingLastFirst_ = false;
+    std::vector<uint64_t> covered_;
+    size_t coveredWords_ = 0; // a band's
+    std::vector<uint64_t> openTiles_;
+    size_t tileWords_ = 0; // a band's
+    int32_t tiles_ = 0;    // a band's
+    std::vector<int32_t> openBands_; // of the line being listed
+    std::vector<uint64_t> groupOpenTiles_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable start_;

@@ -23,7 +23,7 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
     width_ = image.width();
     height_ = image.height();
     if (BandedLines::worthwhile(int64_t(width_) * height_))
-        lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, height_, BandedLines::threadsFor(height_));
+        lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, width_, height_, BandedLines::threadsFor(height_));
 }
 
 // The lines are written while the painter still paints, as end() does when the base's

@@ -111,27 +111,50 @@ void ThinLineRun::stepsInRows(int32_t top, int32_t bottom, int64_t& first, int64
     }
 }
 
-void ThinLineRun::fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t value) const {
-    std::ptrdiff_t index = at;
-    int64_t left = remainder;
+void ThinLineRun::seek(int64_t first, std::ptrdiff_t& index, int64_t& left) const {
+    index = at;
+    left = remainder;
     if (first > 0) {
         const int64_t moved = left + first * twiceMinor;
         const int64_t minorSteps = moved / denominator;
         left = moved - minorSteps * denominator;
         index += first * majorDelta + minorSteps * minorDelta;
     }
+}
+
+template <typename Visit> void ThinLineRun::visitSteps(int64_t first, int64_t end, Visit&& visit) const {
+    std::ptrdiff_t index = 0;
+    int64_t left = 0;
+    seek(first, index, left);
     // Locals, as the pixel writes could alias the run's fields; no branch on the remainder.
     const int64_t step = twiceMinor;
     const int64_t over = denominator;
     const std::ptrdiff_t plain = majorDelta;
     const std::ptrdiff_t both = majorDelta + minorDelta;
     for (int64_t n = end - first; n > 0; --n) {
-        pixels[index] = value;
+        visit(index);
         left += step;
         const bool moves = left >= over;
         left -= moves ? over : 0;
         index += moves ? both : plain;
     }
+}
+
+void ThinLineRun::fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t value) const {
+    visitSteps(first, end, [pixels, value](std::ptrdiff_t index) { pixels[index] = value; });
+}
+
+void ThinLineRun::fillUncovered(uint32_t* pixels, int64_t first, int64_t end, uint32_t value, uint64_t* covered,
+                                std::ptrdiff_t base) const {
+    visitSteps(first, end, [pixels, value, covered, base](std::ptrdiff_t index) {
+        const std::ptrdiff_t bit = index - base;
+        uint64_t& word = covered[bit >> 6];
+        const uint64_t mask = uint64_t(1) << (bit & 63);
+        if (!(word & mask)) {
+            word |= mask;
+            pixels[index] = value;
+        }
+    });
 }
 
 void fillThinLine32(Point from, Point to, const Rect& bounds, uint8_t* bits, std::ptrdiff_t stride, uint32_t value) {

@@ -89,6 +89,17 @@ struct ThinLineRun {
     void stepsInRows(int32_t top, int32_t bottom, int64_t& first, int64_t& end) const;
     // Sets the pixels of steps [first, end).
     void fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t value) const;
+    // Sets those pixels of steps [first, end) whose bit in `covered` is clear, and sets their
+    // bits: pixel index i has bit i - `base`. Drawn from the last line to the first, a pixel
+    // takes the value of the last line that reaches it, as drawn in order.
+    void fillUncovered(uint32_t* pixels, int64_t first, int64_t end, uint32_t value, uint64_t* covered,
+                       std::ptrdiff_t base) const;
+
+private:
+    // The index and the remainder at step `first`.
+    void seek(int64_t first, std::ptrdiff_t& index, int64_t& left) const;
+    // Calls visit(index) for the pixels of steps [first, end).
+    template <typename Visit> void visitSteps(int64_t first, int64_t end, Visit&& visit) const;
 };
 
 // The run of the line from `from` to `to` inside `bounds` (which must lie within the pixels)

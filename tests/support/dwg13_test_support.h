@@ -28,6 +28,7 @@ struct Dwg13Pass {
     int opened = 0;
     std::map<std::string, std::vector<uint64_t>> records; // table name -> handles in reading order
     std::vector<EntityRecord> entities;
+    size_t entityCount = 0; // entities read, kept or not
     std::vector<ObjectRecord> objects;
     std::vector<ViewportEntityHeaderRecord> viewportHeaders;
     std::set<uint64_t> handles; // every handle read, the controls and the layout blocks included
@@ -36,8 +37,9 @@ struct Dwg13Pass {
 
 // Runs every operation of the reader on the file: open, classes, the tables, the block records,
 // the entities of the two spaces and of every block, the viewport entity headers, the objects.
-// Handles of records read are noted; the drawing holds the classes.
-inline Dwg13Pass dwg13ReadEverything(Dwg13Reader& reader, Drawing& drawing) {
+// Handles of records read are noted; the drawing holds the classes. Without `keepEntities`
+// (to time the reader) the entities are counted, neither kept nor their handles noted.
+inline Dwg13Pass dwg13ReadEverything(Dwg13Reader& reader, Drawing& drawing, bool keepEntities = true) {
     Dwg13Pass pass;
     auto note = [&](Handle h) {
         if (!pass.handles.insert(h.value).second) pass.repeated.push_back(h.value);
@@ -117,9 +119,12 @@ inline Dwg13Pass dwg13ReadEverything(Dwg13Reader& reader, Drawing& drawing) {
         for (;;) {
             EntityRecord entity;
             if (!reader.readEntity(drawing, entity, hasXData)) return;
-            note(entity.header.handle);
+            ++pass.entityCount;
             const uint16_t type = entity.header.type;
-            pass.entities.push_back(std::move(entity));
+            if (keepEntities) {
+                note(entity.header.handle);
+                pass.entities.push_back(std::move(entity));
+            }
             if (block && type == kEntityEndBlock) return;
         }
     };

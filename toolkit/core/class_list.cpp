@@ -57,13 +57,6 @@ constexpr DefaultClass kDefaultClasses[] = {
 
 std::string cutName(std::string_view name) { return std::string(name.substr(0, ClassEntry::kNameLimit - 1)); }
 
-const ClassEntry* findByDxfName(const ClassList& list, std::string_view dxfName) {
-    for (const ClassEntry& entry : list.entries) {
-        if (dbEqualsNoCase(entry.dxfName, dxfName)) return &entry;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string_view dbClassKindDxfName(ClassKind kind) { return kKindDxfNames[size_t(kind)]; }
@@ -90,8 +83,15 @@ int16_t dbCountClasses(const ClassList& list) {
     return int16_t(std::min<size_t>(list.entries.size(), std::numeric_limits<int16_t>::max()));
 }
 
+const ClassEntry* dbClassByName(const ClassList& list, std::string_view dxfName) {
+    for (const ClassEntry& entry : list.entries) {
+        if (dbEqualsNoCase(entry.dxfName, dxfName)) return &entry;
+    }
+    return nullptr;
+}
+
 int dbFindClassByName(const ClassList& list, std::string_view dxfName, ClassEntry& out) {
-    const ClassEntry* entry = findByDxfName(list, dxfName);
+    const ClassEntry* entry = dbClassByName(list, dxfName);
     if (!entry) return 0;
     out = *entry;
     return 1;
@@ -131,7 +131,7 @@ uint16_t dbNextClassNumber(const ClassList& list) {
 uint16_t dbAddClass(ClassList& list, std::string_view dxfName, std::string_view className,
                     std::string_view applicationName, int16_t proxyFlags, uint16_t itemClassId,
                     uint8_t wasAZombie) {
-    if (const ClassEntry* existing = findByDxfName(list, dxfName)) return existing->number;
+    if (const ClassEntry* existing = dbClassByName(list, dxfName)) return existing->number;
     ClassEntry entry;
     entry.number = dbNextClassNumber(list);
     if (entry.number == 0) return 0;

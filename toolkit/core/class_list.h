@@ -99,6 +99,8 @@ int16_t dbCountClasses(const ClassList& list);
 
 // Finds an entry by DXF name, compared without case; the cursor is kept. 1 found, 0 not.
 int dbFindClassByName(const ClassList& list, std::string_view dxfName, ClassEntry& out);
+// The same entry in place; null when there is none.
+const ClassEntry* dbClassByName(const ClassList& list, std::string_view dxfName);
 
 // Overwrites the stored entry that has the entry's class number; 0 when there is none.
 int dbReplaceClass(ClassList& list, const ClassEntry& entry);

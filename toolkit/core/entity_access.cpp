@@ -237,8 +237,8 @@ int dbFreeEntityData(Drawing* drawing, EntityRecord& entity) {
     if (!drawing) return 0;
     dbReleaseEntityHostData(*drawing, entity);
     entity.header.xdata.reset();
-    entity.header.xdataSize = 0;
-    entity.header.reactors = {};
+    entity.header.setXdataSize(0);
+    entity.header.setReactors({});
     entity.body.visit([](auto& body) {
         using Body = std::decay_t<decltype(body)>;
         if constexpr (std::is_same_v<Body, SplineBody>) {

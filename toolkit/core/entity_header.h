@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "toolkit/core/geometry_lists.h"
 #include "toolkit/core/handle.h"
@@ -27,25 +29,98 @@ inline constexpr uint8_t kEntityAltCurveResolution = 0x10;
 inline constexpr uint8_t kEntityPlotStyleByBlock = 0x20;
 inline constexpr uint8_t kEntityPlotStyleByLayer = 0x40;
 
-// The small fields come first, together, so that the header has no padding: a large drawing
-// holds a million of them.
-struct EntityHeader {
-    uint16_t type = 0;  // an EntityType, or a class number
-    int16_t colour = kColourByLayer;
-    int16_t lineweight = kLineweightByLayer;
-    uint8_t flags = 0;
-    uint32_t xdataSize = 0;  // bytes of extended data as the reader collected them
-    Handle handle;
-    Handle layer;
-    Handle linetype;
+// The members most entities leave at their defaults: an entity that sets none of them carries
+// none of them (EntityHeader keeps them out of line).
+struct EntityExtras {
     Handle extensionDictionary;
     Handle plotStyle;
     double thickness = 0.0;
     Point3 extrusion{0.0, 0.0, 1.0};
     double linetypeScale = 1.0;
-    OwnedStream xdata;       // XDataItems
+    uint32_t xdataSize = 0; // bytes of extended data as the reader collected them
     HandleList reactors;
-    friend bool operator==(const EntityHeader&, const EntityHeader&) = default;
 };
+
+// The header of an entity. A large drawing holds a million of them, so it keeps in line only
+// what nearly every entity sets (kind, colour, lineweight, flags, its handle, layer and
+// linetype, and the extended data's stream, null when there is none); the rest is an
+// EntityExtras block made when one of its members is first set to something other than its
+// default. Read those members through their accessors, set them through the setters (a setter
+// given the default makes no block) or, for the reactors, `editReactors()`.
+struct EntityHeader {
+    uint16_t type = 0;  // an EntityType, or a class number
+    int16_t colour = kColourByLayer;
+    int16_t lineweight = kLineweightByLayer;
+    uint8_t flags = 0;
+    Handle handle;
+    Handle layer;
+    Handle linetype;
+    OwnedStream xdata; // XDataItems
+
+    EntityHeader() = default;
+    EntityHeader(const EntityHeader& other)
+        : type(other.type), colour(other.colour), lineweight(other.lineweight), flags(other.flags),
+          handle(other.handle), layer(other.layer), linetype(other.linetype), xdata(other.xdata),
+          extras_(other.extras_ ? new EntityExtras(*other.extras_) : nullptr) {}
+    EntityHeader(EntityHeader&&) noexcept = default;
+    EntityHeader& operator=(const EntityHeader& other) {
+        if (this != &other) *this = EntityHeader(other);
+        return *this;
+    }
+    EntityHeader& operator=(EntityHeader&&) noexcept = default;
+
+    Handle extensionDictionary() const { return extras().extensionDictionary; }
+    Handle plotStyle() const { return extras().plotStyle; }
+    double thickness() const { return extras().thickness; }
+    const Point3& extrusion() const { return extras().extrusion; }
+    double linetypeScale() const { return extras().linetypeScale; }
+    uint32_t xdataSize() const { return extras().xdataSize; }
+    const HandleList& reactors() const { return extras().reactors; }
+
+    void setExtensionDictionary(Handle value) { set(&EntityExtras::extensionDictionary, value); }
+    void setPlotStyle(Handle value) { set(&EntityExtras::plotStyle, value); }
+    void setThickness(double value) { set(&EntityExtras::thickness, value); }
+    void setExtrusion(const Point3& value) { set(&EntityExtras::extrusion, value); }
+    void setLinetypeScale(double value) { set(&EntityExtras::linetypeScale, value); }
+    void setXdataSize(uint32_t value) { set(&EntityExtras::xdataSize, value); }
+    void setReactors(HandleList value) {
+        if (extras_ || !value.empty()) editExtras().reactors = std::move(value);
+    }
+    // The reactors to change (the block is made when there is none).
+    HandleList& editReactors() { return editExtras().reactors; }
+
+    // Whether the out-of-line block exists (for measurements).
+    bool hasExtras() const { return extras_ != nullptr; }
+
+    friend bool operator==(const EntityHeader& a, const EntityHeader& b) {
+        const EntityExtras& x = a.extras();
+        const EntityExtras& y = b.extras();
+        return a.type == b.type && a.colour == b.colour && a.lineweight == b.lineweight &&
+               a.flags == b.flags && a.handle == b.handle && a.layer == b.layer && a.linetype == b.linetype &&
+               a.xdata == b.xdata && x.extensionDictionary == y.extensionDictionary &&
+               x.plotStyle == y.plotStyle && x.thickness == y.thickness && x.extrusion == y.extrusion &&
+               x.linetypeScale == y.linetypeScale && x.xdataSize == y.xdataSize && x.reactors == y.reactors;
+    }
+
+  private:
+    static inline const EntityExtras kDefaultExtras{};
+
+    const EntityExtras& extras() const { return extras_ ? *extras_ : kDefaultExtras; }
+    EntityExtras& editExtras() {
+        if (!extras_) extras_.reset(new EntityExtras);
+        return *extras_;
+    }
+    // Stores `value`; without a block, a value whose bytes are the default's needs none (-0.0
+    // is not 0.0 here, so that the value reads back as it was set).
+    template <class T> void set(T EntityExtras::*member, const T& value) {
+        if (!extras_ && std::memcmp(&value, &(kDefaultExtras.*member), sizeof(T)) == 0) return;
+        editExtras().*member = value;
+    }
+
+    std::unique_ptr<EntityExtras> extras_;
+};
+
+static_assert(sizeof(EntityHeader) == 48,
+              "the entity header stays small: a large drawing holds a million of them");
 
 } // namespace tracemill

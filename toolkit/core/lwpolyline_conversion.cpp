@@ -37,10 +37,10 @@ void dbInitVertexRecord(const EntityHeader& polyline, EntityRecord& vertex) {
     vertex.header = polyline;
     vertex.header.type = kEntityVertex;
     vertex.header.handle = Handle();
-    vertex.header.extensionDictionary = Handle();
-    vertex.header.reactors.clear();
+    vertex.header.setExtensionDictionary(Handle());
+    vertex.header.setReactors({});
     vertex.header.xdata.reset();
-    vertex.header.xdataSize = 0;
+    vertex.header.setXdataSize(0);
     vertex.body = VertexBody{};
 }
 

@@ -81,9 +81,10 @@ int dbInitObject(Drawing* drawing, ObjectRecord& object) {
 void dbMarkClassUsed(ClassList& classes, uint16_t classNumber) {
     ClassKind kind;
     if (!dbIsClassNumber(classNumber) || !dbClassKindByNumber(classes, classNumber, kind)) return;
-    ClassEntry entry;
-    if (!dbFindClassByName(classes, dbClassKindDxfName(kind), entry)) return;
-    if ((uint16_t(entry.proxyFlags) & kClassNotInUse) == 0) return;
+    // Looked at in place: each entity added asks, and its class is nearly always marked already.
+    const ClassEntry* found = dbClassByName(classes, dbClassKindDxfName(kind));
+    if (!found || (uint16_t(found->proxyFlags) & kClassNotInUse) == 0) return;
+    ClassEntry entry = *found;
     entry.proxyFlags = int16_t(uint16_t(entry.proxyFlags) & ~kClassNotInUse);
     dbReplaceClass(classes, entry);
 }

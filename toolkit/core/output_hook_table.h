@@ -168,6 +168,9 @@ struct OutputHookTable {
     // Settings and state of display generation.
     uint8_t regenFlags = 0;       // bit 1 while an xclip boundary is active, bit 0 (kRegenRasterImage) while a raster image is drawn
     uint8_t displayListMode = 1;  // 1: displays go through the display-list cache
+    // 1 while a pass only measures its extents (its output goes nowhere): an entity that cannot
+    // widen the extents collected so far is not drawn.
+    uint8_t measuresExtents = 0;
     CellCodeGrid cellCodes{};     // the display-list cache's cells (dbInitToolkit)
     std::string mallocMessage = "Malloc error\n";
     DevicePoint penPosition{kPenPositionUnset, kPenPositionUnset};

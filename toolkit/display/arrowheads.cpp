@@ -74,7 +74,7 @@ void insertArrowBlock(Drawing* drawing, EntityList* list, const EntityHeader& he
     Matrix4 plane = kIdentityMatrix4;
     Point3 at = tip, from = otherEnd;
     if (header.flags & kEntityHasExtrusion) {
-        genOcsMatrix(header.extrusion, plane);
+        genOcsMatrix(header.extrusion(), plane);
         Matrix4 inverse = plane;
         if (genMatrixInverse(inverse)) {
             Point4 a, b;
@@ -189,7 +189,7 @@ void genDrawArrowhead(Drawing* drawing, const EntityHeader& header, Point3& tip,
         if (!list) {
             int16_t kind = kArrowDefault;
             dbArrowKindFromBlockName(name, kind);
-            const Point3 normal = (header.flags & kEntityHasExtrusion) ? header.extrusion : Point3{0.0, 0.0, 1.0};
+            const Point3 normal = (header.flags & kEntityHasExtrusion) ? header.extrusion() : Point3{0.0, 0.0, 1.0};
             genDrawArrowShape(drawing, kind, tip, otherEnd, normal, pass.matrices, pass.linetype, halfSize, trim);
             genSetIndexColour(drawing, colour);
             return;

@@ -95,8 +95,8 @@ void genPopClipBoundary(DisplayContext& context) {
 
 int genReadSpatialFilter(Drawing* drawing, const EntityHeader& header, Handle& out) {
     out = Handle();
-    if (!drawing || header.extensionDictionary.isNull()) return 0;
-    const ObjectRecord* dictionary = dbFindStoredObject(drawing, header.extensionDictionary);
+    if (!drawing || header.extensionDictionary().isNull()) return 0;
+    const ObjectRecord* dictionary = dbFindStoredObject(drawing, header.extensionDictionary());
     const ObjectRecord* filters = dictionaryEntry(drawing, dictionary, "ACAD_FILTER");
     const ObjectRecord* filter = dictionaryEntry(drawing, filters, "SPATIAL");
     if (!filter || filter->header.type != dbClassSpatialFilter(drawing->classes) ||

@@ -45,7 +45,7 @@ const PlotStyle* genEntityPlotStyle(const Drawing& drawing, const EntityHeader& 
     }
     if (header.flags & kEntityPlotStyleByLayer) return styleOfHandle(layer.plotStyle, layerTable(layer, table));
     if ((header.flags & kEntityPlotStyleByBlock) && inherited && !inherited->name.empty()) return inherited;
-    return styleOfHandle(header.plotStyle, table);
+    return styleOfHandle(header.plotStyle(), table);
 }
 
 } // namespace tracemill

@@ -3,11 +3,13 @@
 #include "toolkit/display/entity_vectoriser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "toolkit/core/display_entity_fetch.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
@@ -18,6 +20,7 @@
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/entity_begin_info.h"
 #include "toolkit/display/entity_plot_style.h"
+#include "toolkit/display/extents_collection.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
 
@@ -185,6 +188,38 @@ bool ListVectoriser::plainLinetype(const LinetypeRecord* linetype) const {
     return !linetype || linetype->dashCount == 0 || genIsDefaultLinetype(context_, *linetype);
 }
 
+bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
+    const EntityRecord& entity = *e.entity;
+    const uint16_t type = entity.header.type;
+    if ((type != kEntityLine && type != kEntityCircle && type != kEntityArc) || entity.header.thickness() != 0.0 ||
+        !plainLinetype(e.linetype) || matrices_.empty())
+        return false;
+    const Matrix4& m = matrices_[0];
+    const auto device = [&m](const Point3& p) {
+        return Point2{p.x * m.at(0, 0) + p.y * m.at(1, 0) + p.z * m.at(2, 0) + m.at(3, 0),
+                      p.x * m.at(0, 1) + p.y * m.at(1, 1) + p.z * m.at(2, 1) + m.at(3, 1)};
+    };
+    if (type == kEntityLine) {
+        const LineBody& line = entity.bodyAs<LineBody>();
+        const Point2 a = device(line.start), b = device(line.end);
+        return genWithinCollectedExtents(drawing_, {std::min(a.x, b.x), std::min(a.y, b.y)},
+                                         {std::max(a.x, b.x), std::max(a.y, b.y)});
+    }
+    // Every point of a circle of radius r lies within r times the length of a column of the
+    // transform from the centre's device point, whatever the circle's plane; a little more for
+    // the rounding of the chords' ends.
+    Point3 centre = type == kEntityCircle ? entity.bodyAs<CircleBody>().centre : entity.bodyAs<ArcBody>().centre;
+    const double radius = type == kEntityCircle ? entity.bodyAs<CircleBody>().radius : entity.bodyAs<ArcBody>().radius;
+    if (!(radius > 0.0) || !std::isfinite(radius)) return false;
+    if (entity.header.flags & kEntityHasExtrusion) genEntityMatrixPoint(context_.entity.objectMatrix, centre);
+    const Point2 c = device(centre);
+    const double column[2] = {std::hypot(m.at(0, 0), m.at(1, 0), m.at(2, 0)), std::hypot(m.at(0, 1), m.at(1, 1), m.at(2, 1))};
+    const double rx = radius * column[0] * (1.0 + 1e-9) + 1e-9 * std::fabs(c.x) + 1e-9;
+    const double ry = radius * column[1] * (1.0 + 1e-9) + 1e-9 * std::fabs(c.y) + 1e-9;
+    if (!std::isfinite(rx) || !std::isfinite(ry)) return false;
+    return genWithinCollectedExtents(drawing_, {c.x - rx, c.y - ry}, {c.x + rx, c.y + ry});
+}
+
 // The space the entity belongs to: model-space display draws neither paper space nor what a
 // paper-space reference holds; paper-space display leaves paper space out while the external
 // references of a list are drawn. A POLYLINE that is passed over takes its vertices with it.
@@ -242,11 +277,11 @@ void ListVectoriser::takeEntity(const EntityRecord& entity) {
     const uint16_t type = entity.header.type;
     drawn.kind = type;
     drawn.flags = entity.header.flags;
-    drawn.thickness = entity.header.thickness;
-    drawn.extrusion = entity.header.extrusion;
-    drawn.linetypeScale = entity.header.linetypeScale;
+    drawn.thickness = entity.header.thickness();
+    drawn.extrusion = entity.header.extrusion();
+    drawn.linetypeScale = entity.header.linetypeScale();
     if ((entity.header.flags & kEntityHasExtrusion) && type != kEntityLine && type != kEntityLine3d)
-        genOcsMatrix(entity.header.extrusion, drawn.objectMatrix);
+        genOcsMatrix(entity.header.extrusion(), drawn.objectMatrix);
     else
         drawn.objectMatrix = kIdentityMatrix4;
 }
@@ -341,6 +376,8 @@ bool ListVectoriser::drawNext() {
         drawBlockReference(e);
     } else if (type == kEntityBlock) {
         drawBlockBegin(entity);
+    } else if (table.measuresExtents && withinCollectedExtents(e)) {
+        ++context_.segmentCounter; // as drawing it would
     } else {
         dispatch(e);
     }

@@ -8,6 +8,7 @@
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/text/shape_reach.h"
 
 namespace tracemill {
 
@@ -46,12 +47,28 @@ bool withinDrawingRange(const DisplayContext& context, const Point2& p) {
 } // namespace
 
 void genWidenExtents(DisplayContext& context, const Point2& p) {
+    // A point within the extents widens nothing, whatever its range: most points, tested first.
+    if (p.x >= context.extentsMinX && p.x <= context.extentsMaxX && p.y >= context.extentsMinY &&
+        p.y <= context.extentsMaxY)
+        return;
     if (!withinDrawingRange(context, p)) return;
     // As std::fmin and std::fmax with a finite p (a NaN bound takes p), without their calls.
     if (!(context.extentsMinX <= p.x)) context.extentsMinX = p.x;
     if (!(context.extentsMinY <= p.y)) context.extentsMinY = p.y;
     if (!(context.extentsMaxX >= p.x)) context.extentsMaxX = p.x;
     if (!(context.extentsMaxY >= p.y)) context.extentsMaxY = p.y;
+}
+
+void genMeasureExtentsOnly(bool on) {
+    if (!gOutputHookTable) return;
+    gOutputHookTable->measuresExtents = on ? 1 : 0;
+    if (on) genForgetShapeReaches();
+}
+
+bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2& high) {
+    const DisplayContext* collector = genExtentsCollector(drawing, 0);
+    return collector && low.x >= collector->extentsMinX && high.x <= collector->extentsMaxX &&
+           low.y >= collector->extentsMinY && high.y <= collector->extentsMaxY;
 }
 
 } // namespace tracemill

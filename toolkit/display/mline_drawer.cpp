@@ -40,7 +40,7 @@ public:
         if (!dbTryResize(matrices, size_t(context.viewportCount))) return false;
         Matrix4 plane = kIdentityMatrix4;
         if (header.flags & kEntityHasExtrusion) {
-            genOcsMatrix(header.extrusion, plane);
+            genOcsMatrix(header.extrusion(), plane);
             inverse_ = plane;
             inverted_ = genMatrixInverse(inverse_) != 0;
         }

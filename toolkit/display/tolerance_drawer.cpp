@@ -133,7 +133,7 @@ int genDrawTolerance(Drawing* drawing, const EntityHeader& header, const Toleran
 
     Matrix4 placement;
     genPlaceTolerance(tolerance.insertion, tolerance.xDirection,
-                      (header.flags & kEntityHasExtrusion) ? header.extrusion : Point3{0.0, 0.0, 1.0}, style.scale,
+                      (header.flags & kEntityHasExtrusion) ? header.extrusion() : Point3{0.0, 0.0, 1.0}, style.scale,
                       pass.transform, placement);
     std::vector<Matrix4> matrices;
     if (!dbTryResize(matrices, size_t(context.viewportCount))) {

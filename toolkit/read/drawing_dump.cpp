@@ -22,12 +22,14 @@
 namespace tracemill {
 namespace {
 
-// The first of `names` ("a, b", or member paths "r.a, r.b": its last member), which it takes off.
+// The first of `names` ("a, b", or member paths "r.a, r.b" and accessors "r.a()": its last
+// member), which it takes off.
 std::string_view nextMemberName(std::string_view& names) {
     const size_t comma = names.find(',');
     std::string_view name = names.substr(0, comma);
     names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
     name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+    if (name.ends_with("()")) name.remove_suffix(2);
     return name.substr(name.find_last_of('.') + 1);
 }
 
@@ -179,8 +181,8 @@ void describe(FieldWriter& f, const ObjectReference& r) {
 // The headers in an order of their own: the common part an entity's and a table record's
 // description holds is listed with the rest by hand.
 void describe(FieldWriter& f, const EntityHeader& h) {
-    DUMP_MEMBERS(f, h.handle, h.layer, h.linetype, h.extensionDictionary, h.plotStyle, h.thickness, h.extrusion,
-                 h.linetypeScale, h.colour, h.lineweight, h.flags, h.xdataSize, h.xdata, h.reactors);
+    DUMP_MEMBERS(f, h.handle, h.layer, h.linetype, h.extensionDictionary(), h.plotStyle(), h.thickness(), h.extrusion(),
+                 h.linetypeScale(), h.colour, h.lineweight, h.flags, h.xdataSize(), h.xdata, h.reactors());
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {

@@ -88,7 +88,7 @@ int rdR12ReadEntity(const Drawing& drawing, std::span<const uint8_t> record, int
             PagedStream* stream = entity.header.xdata.create(4096);
             if (stream) {
                 stream->bytes.assign(xdata.begin(), xdata.end());
-                entity.header.xdataSize = size;
+                entity.header.setXdataSize(size);
                 hasXData = 1;
             }
         }
@@ -108,7 +108,7 @@ int rdR12ReadEntity(const Drawing& drawing, std::span<const uint8_t> record, int
     }
     const bool flat = versionIndex >= 3 && dbDwg12ZInOwnFields(kind);
     if ((flags & kDwg12HasElevation) && !flat) elevation = in.rawDouble();
-    if (flags & kDwg12HasThickness) header.thickness = in.rawDouble();
+    if (flags & kDwg12HasThickness) header.setThickness(in.rawDouble());
     if (versionIndex >= 3 && (flags & kDwg12HasHandle)) readHandle(in, header.handle);
     if (versionIndex >= 4 && (extra & kDwg12ExtraPaperSpace)) {
         if (in.le16() & 0x01) header.flags |= kEntityInPaperSpace;

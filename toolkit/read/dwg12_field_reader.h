@@ -118,7 +118,7 @@ class Dwg12FieldReader {
         Point3 extrusion;
         rd3(extrusion);
         if (!header) return;
-        header->extrusion = extrusion;
+        header->setExtrusion(extrusion);
         const bool unit = extrusion == Point3{0.0, 0.0, 1.0};
         header->flags =
             uint8_t(unit ? header->flags & ~kEntityHasExtrusion : header->flags | kEntityHasExtrusion);

@@ -56,16 +56,16 @@ template <class Io> void dwg13LwpolylineEntity(Io& io, EntityHeader& h, Lwpolyli
         flags = int16_t(b.flags & ~(0x01 | 0x02 | 0x04 | 0x08));
         if (b.constantWidth >= 1e-10) flags |= 0x04;
         if (std::fabs(b.elevation) >= 1e-10) flags |= 0x08;
-        if (std::fabs(h.thickness) >= 1e-10) flags |= 0x02;
-        if (std::fabs(h.extrusion.x) >= 1e-10 || std::fabs(h.extrusion.y) >= 1e-10 ||
-            std::fabs(h.extrusion.z - 1.0) >= 1e-10)
+        if (std::fabs(h.thickness()) >= 1e-10) flags |= 0x02;
+        if (std::fabs(h.extrusion().x) >= 1e-10 || std::fabs(h.extrusion().y) >= 1e-10 ||
+            std::fabs(h.extrusion().z - 1.0) >= 1e-10)
             flags |= 0x01;
     }
     io.bs(flags);
     if (flags & 0x04) io.bd(b.constantWidth);
     if (flags & 0x08) io.bd(b.elevation);
-    if (flags & 0x02) io.bd(h.thickness);
-    if (flags & 0x01) io.ext(h.extrusion);
+    if (flags & 0x02) dwg13::thicknessBd(io, h);
+    if (flags & 0x01) dwg13::extrusion3bd(io, h);
     // The bits that only say which of these values the file holds are not kept: the values
     // themselves are.
     if constexpr (Io::kReading) b.flags = int16_t(flags & ~(0x01 | 0x02 | 0x08));
@@ -187,7 +187,7 @@ template <class Io> void hatchPath(Io& io, HatchPath& path) {
 // asks for it, and the seed points.
 template <class Io> void dwg13HatchEntity(Io& io, EntityHeader& h, HatchBody& b, Dwg13EntityCommon& c) {
     io.bd(b.elevation);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.t(b.patternName, kDwgNameLimit);
     io.b(b.solidFill);
     io.b(b.associative);
@@ -360,7 +360,7 @@ void dwg13ArcAlignedTextEntity(Io& io, EntityHeader& h, ArcAlignedTextBody& b, D
     io.bd(b.radius);
     io.bd(b.startAngle);
     io.bd(b.endAngle);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.bl(b.colour);
     static constexpr std::array<size_t, 11> kFileOrder = {7, 8, 9, 4, 5, 6, 2, 0, 10, 3, 1};
     for (size_t at : kFileOrder)
@@ -373,7 +373,7 @@ void dwg13ArcAlignedTextEntity(Io& io, EntityHeader& h, ArcAlignedTextBody& b, D
 // RTEXT.
 template <class Io> void dwg13RtextEntity(Io& io, EntityHeader& h, RtextBody& b, Dwg13EntityCommon& c) {
     io.bd3(b.insertion);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.bd(b.rotation);
     io.bd(b.height);
     io.bs(b.flags);

@@ -64,7 +64,7 @@ void dwg13DimensionEntity(Io& io, EntityHeader& h, DimensionBody& b, Dwg13Entity
         b.lineSpacingStyle = 1;
         b.lineSpacingFactor = 1.6666666666666665;
     }
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.rd2(b.textMidpoint);
     io.bd(b.textMidpoint.z);
     uint8_t position = (b.typeFlags & kDimensionUserText) ? 2 : 3;
@@ -162,7 +162,7 @@ void dwg13LeaderEntity(Io& io, EntityHeader& h, LeaderBody& b, Dwg13EntityCommon
         io.bd3(point);
     Point3 origin = b.points.empty() ? Point3{} : b.points.front();
     io.bd3(origin);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.bd3(b.horizontalDirection);
     io.bd3(b.blockOffset);
     if (!io.isR13()) io.bd3(b.annotationOffset);

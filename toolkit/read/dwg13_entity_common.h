@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/handle.h"
@@ -43,15 +44,56 @@ struct Dwg13EntityCommon {
     bool dataEnded = false;
 };
 
+namespace dwg13 {
+
+// A member the entity header keeps behind an accessor, through `field`, a call of one field of
+// the record on a value: the reader reads a copy and sets it, the writer writes the header's
+// (the field object tells which).
+template <class Io, class T, class Field>
+void headerMember(Io&, EntityHeader& h, T (EntityHeader::*get)() const, void (EntityHeader::*set)(T),
+                  Field field) {
+    std::remove_cvref_t<T> value = (h.*get)();
+    field(value);
+    if constexpr (Io::kReading) (h.*set)(value);
+}
+
+// The thickness as BD or BT, the extrusion as 3BD or BE.
+template <class Io> void thicknessBd(Io& io, EntityHeader& h) {
+    headerMember(io, h, &EntityHeader::thickness, &EntityHeader::setThickness, [&](double& v) { io.bd(v); });
+}
+template <class Io> void thicknessBt(Io& io, EntityHeader& h) {
+    headerMember(io, h, &EntityHeader::thickness, &EntityHeader::setThickness, [&](double& v) { io.bt(v); });
+}
+template <class Io> void extrusion3bd(Io& io, EntityHeader& h) {
+    headerMember(io, h, &EntityHeader::extrusion, &EntityHeader::setExtrusion, [&](Point3& v) { io.ext(v); });
+}
+template <class Io> void extrusionBe(Io& io, EntityHeader& h) {
+    headerMember(io, h, &EntityHeader::extrusion, &EntityHeader::setExtrusion, [&](Point3& v) { io.be(v); });
+}
+
+// The reactors: the reader makes the header's list only for a record that has reactors.
+template <class Io> void headerReactors(Io& io, EntityHeader& h, uint32_t count) {
+    if constexpr (Io::kReading) {
+        if (count == 0 && h.reactors().empty()) return;
+        handleList(io, h.editReactors(), count, kSoftPointer);
+    } else {
+        HandleList reactors = h.reactors();
+        handleList(io, reactors, count, kSoftPointer);
+    }
+}
+
+} // namespace dwg13
+
 // The common fields, after the prologue.
 template <class Io> void dwg13EntityCommonData(Io& io, EntityHeader& h, Dwg13EntityCommon& c) {
     io.bb(c.mode);
-    if constexpr (!Io::kReading) c.reactorCount = uint32_t(h.reactors.size());
+    if constexpr (!Io::kReading) c.reactorCount = uint32_t(h.reactors().size());
     io.bl(c.reactorCount);
     if (!io.isR2000()) io.b(c.linetypeByLayer);
     io.b(c.noLinks);
     io.bs(h.colour);
-    io.bd(h.linetypeScale);
+    dwg13::headerMember(io, h, &EntityHeader::linetypeScale, &EntityHeader::setLinetypeScale,
+                        [&](double& v) { io.bd(v); });
     if (io.isR2000()) {
         io.bb(c.linetypeFlags);
         io.bb(c.plotStyleFlags);
@@ -91,8 +133,9 @@ template <class Io> void chainLinks(Io& io, Dwg13EntityCommon& c) {
 template <class Io> void dwg13EntityCommonHandles(Io& io, EntityHeader& h, Dwg13EntityCommon& c) {
     using namespace dwg13;
     if (c.mode == kDwgEntityInBlock) io.rel(c.owner, kHardOwner);
-    handleList(io, h.reactors, c.reactorCount, kSoftPointer);
-    io.h(h.extensionDictionary, kHardOwner);
+    headerReactors(io, h, c.reactorCount);
+    headerMember(io, h, &EntityHeader::extensionDictionary, &EntityHeader::setExtensionDictionary,
+                 [&](Handle& v) { io.h(v, kHardOwner); });
     if (!io.isR2000()) {
         io.h(h.layer, kHardPointer);
         if (c.linetypeByLayer) {
@@ -137,7 +180,8 @@ template <class Io> void dwg13EntityCommonHandles(Io& io, EntityHeader& h, Dwg13
         break;
     case kDwgByHandle:
         if (!c.dataEnded) {
-            io.h(h.plotStyle, kHardPointer);
+            headerMember(io, h, &EntityHeader::plotStyle, &EntityHeader::setPlotStyle,
+                         [&](Handle& v) { io.h(v, kHardPointer); });
             break;
         }
         [[fallthrough]];

@@ -79,15 +79,15 @@ namespace dwg13 {
 // Thickness and extrusion: R13 and R14 store BD and 3BD, 2000 the compact BT and BE.
 template <class Io> void thickness(Io& io, EntityHeader& h) {
     if (io.isR2000())
-        io.bt(h.thickness);
+        dwg13::thicknessBt(io, h);
     else
-        io.bd(h.thickness);
+        dwg13::thicknessBd(io, h);
 }
 template <class Io> void extrusion(Io& io, EntityHeader& h) {
     if (io.isR2000())
-        io.be(h.extrusion);
+        dwg13::extrusionBe(io, h);
     else
-        io.ext(h.extrusion);
+        dwg13::extrusion3bd(io, h);
 }
 
 // The common handles and nothing else.
@@ -110,8 +110,8 @@ template <class Io> void textFields(Io& io, EntityHeader& h, TextFields& t, size
         io.bd(t.insertion.z);
         io.rd2(t.insertion);
         io.rd2(t.alignment);
-        io.ext(h.extrusion);
-        io.bd(h.thickness);
+        dwg13::extrusion3bd(io, h);
+        dwg13::thicknessBd(io, h);
         io.bd(t.obliqueAngle);
         io.bd(t.rotation);
         io.bd(t.height);
@@ -142,8 +142,8 @@ template <class Io> void textFields(Io& io, EntityHeader& h, TextFields& t, size
         io.dd(t.alignment.x, t.insertion.x);
         io.dd(t.alignment.y, t.insertion.y);
     }
-    io.be(h.extrusion);
-    io.bt(h.thickness);
+    dwg13::extrusionBe(io, h);
+    dwg13::thicknessBt(io, h);
     if (!(flags & 0x04)) io.rd(t.obliqueAngle);
     if (!(flags & 0x08)) io.rd(t.rotation);
     io.rd(t.height);
@@ -244,7 +244,7 @@ void dwg13InsertEntity(Io& io, EntityHeader& h, InsertBody& b, Dwg13EntityCommon
             if (std::fabs(*s) < 1e-12) *s = 1.0;
     }
     io.bd(b.rotation);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.b(b.attributesFollow);
     if (minsert) {
         io.bs(b.columnCount);
@@ -405,8 +405,8 @@ template <class Io> void dwg13LineEntity(Io& io, EntityHeader& h, LineBody& b, D
     if (!io.isR2000()) {
         io.bd3(b.start);
         io.bd3(b.end);
-        io.bd(h.thickness);
-        io.ext(h.extrusion);
+        dwg13::thicknessBd(io, h);
+        dwg13::extrusion3bd(io, h);
         dwg13::commonHandlesOnly(io, h, c);
         return;
     }
@@ -422,8 +422,8 @@ template <class Io> void dwg13LineEntity(Io& io, EntityHeader& h, LineBody& b, D
     } else if constexpr (Io::kReading) {
         b.start.z = b.end.z = 0.0;
     }
-    io.bt(h.thickness);
-    io.be(h.extrusion);
+    dwg13::thicknessBt(io, h);
+    dwg13::extrusionBe(io, h);
     dwg13::commonHandlesOnly(io, h, c);
 }
 
@@ -486,9 +486,9 @@ template <class Io> void dwg13ShapeEntity(Io& io, EntityHeader& h, ShapeBody& b,
     io.bd(b.rotation);
     io.bd(b.widthFactor);
     io.bd(b.obliqueAngle);
-    io.bd(h.thickness);
+    dwg13::thicknessBd(io, h);
     io.bs(b.shapeNumber);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
     io.h(b.style, dwg13::kHardPointer);
@@ -498,7 +498,7 @@ template <class Io> void dwg13ShapeEntity(Io& io, EntityHeader& h, ShapeBody& b,
 template <class Io> void dwg13EllipseEntity(Io& io, EntityHeader& h, EllipseBody& b, Dwg13EntityCommon& c) {
     io.bd3(b.centre);
     io.bd3(b.majorAxis);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.bd(b.axisRatio);
     io.bd(b.startParameter);
     io.bd(b.endParameter);
@@ -522,7 +522,7 @@ void dwg13InfiniteLineEntity(Io& io, EntityHeader& h, InfiniteLineBody& b, Dwg13
 // MTEXT (44). 2000 adds the line spacing (R13 and R14 files read as style 1, factor 1).
 template <class Io> void dwg13MtextEntity(Io& io, EntityHeader& h, MtextBody& b, Dwg13EntityCommon& c) {
     io.bd3(b.insertion);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.bd3(b.xDirection);
     io.bd(b.referenceWidth);
     io.bd(b.textHeight);
@@ -559,7 +559,7 @@ void dwg13ToleranceEntity(Io& io, EntityHeader& h, ToleranceBody& b, Dwg13Entity
     }
     io.bd3(b.insertion);
     io.bd3(b.xDirection);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.t(b.text, kDwgLongTextLimit);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
@@ -572,7 +572,7 @@ template <class Io> void dwg13MlineEntity(Io& io, EntityHeader& h, MlineBody& b,
     io.bd(b.scale);
     io.rc(b.justification);
     io.bd3(b.basePoint);
-    io.ext(h.extrusion);
+    dwg13::extrusion3bd(io, h);
     io.bs(b.flags);
     io.rc(b.lineCount);
     // The vertex count is a bit-long (a bit-short would turn 256 into its one-code form).

@@ -267,7 +267,7 @@ bool EntityRead::read() {
 
     if (prologue.hasXData) {
         if (PagedStream* stream = h.xdata.create(kStreamPageSize)) stream->bytes = prologue.xdata;
-        h.xdataSize = uint32_t(prologue.xdata.size());
+        h.setXdataSize(uint32_t(prologue.xdata.size()));
     }
 
     common_.byLayerLinetype = state_.drawing->handles.byLayerLinetype;
@@ -281,7 +281,7 @@ bool EntityRead::read() {
     if (record_.bits.overrun()) return false;
 
     if (h.type < kKindOfType.size()) h.type = kKindOfType[h.type];
-    if (h.extrusion == Point3{0.0, 0.0, 1.0})
+    if (h.extrusion() == Point3{0.0, 0.0, 1.0})
         h.flags &= uint8_t(~kEntityHasExtrusion);
     else
         h.flags |= kEntityHasExtrusion;

@@ -5,27 +5,42 @@
 namespace tracemill {
 namespace {
 
+// The extension dictionary and the reactors of a record; an entity's header keeps them behind
+// accessors (its reactors list is made for an entity that has reactors).
+Handle extensionDictionaryOf(const EntityHeader& r) { return r.extensionDictionary(); }
+// By reference: the dump orders a record's fields by their addresses.
+template <class Record>
+const Handle& extensionDictionaryOf(const Record& r) {
+    return r.extensionDictionary;
+}
+void setExtensionDictionary(EntityHeader& r, Handle handle) { r.setExtensionDictionary(handle); }
+template <class Record>
+void setExtensionDictionary(Record& r, Handle handle) {
+    r.extensionDictionary = handle;
+}
 // The extension dictionary as a list part of none or one element (360).
 template <class Record>
 struct ExtensionDictionary {
-    static size_t size(const Record& r) { return r.extensionDictionary.isNull() ? 0 : 1; }
+    static size_t size(const Record& r) { return extensionDictionaryOf(r).isNull() ? 0 : 1; }
     static bool store(Record& r, const DxfGroup& g, int64_t) {
         if (g.code != 360) return false;
-        r.extensionDictionary = g.handle;
+        setExtensionDictionary(r, g.handle);
         return true;
     }
     static void load(const Record& r, size_t, std::vector<DxfGroup>& groups) {
         DxfGroup& g = groups.emplace_back();
         g.code = 360;
-        g.handle = r.extensionDictionary;
+        g.handle = extensionDictionaryOf(r);
     }
-    static void view(const Record& r, DumpFields& out) { out.view("r.extensionDictionary", r.extensionDictionary); }
+    static void view(const Record& r, DumpFields& out) { out.view("r.extensionDictionary", extensionDictionaryOf(r)); }
     static constexpr uint16_t kCodes[] = {360};
     static constexpr DxfList<Record> kList{size, store, load, kCodes, 0, false, 0, view};
 };
 
 // The reactors: a list part of one handle (330) each.
 struct ReactorsOf {
+    static const HandleList& of(const EntityHeader& r) { return r.reactors(); }
+    static HandleList& of(EntityHeader& r) { return r.editReactors(); }
     static auto& of(auto& record) { return record.reactors; }
     static constexpr std::string_view name = "reactors";
 };
@@ -51,7 +66,7 @@ template <class Record>
 constexpr DxfField<Record> kOwnerTail[] = {
     {330, [](Record& r, const DxfGroup& g) { r.owner = g.handle; }, [](const Record& r, DxfGroup& g) { g.handle = r.owner; },
      1, "owner", [](const Record& r, DumpFields& out) { out.view("r.owner", r.owner); }},
-    {360, [](Record& r, const DxfGroup& g) { r.extensionDictionary = g.handle; }},
+    {360, [](Record& r, const DxfGroup& g) { setExtensionDictionary(r, g.handle); }},
 };
 template <class Record>
 constexpr std::span<const DxfField<Record>> kOwner = std::span(kOwnerTail<Record>).first(1);

@@ -105,7 +105,9 @@ private:
     bool takeCommonGroup();
     bool extrusionGroup() {
         if (bitCoded_ || g_.code < 210 || g_.code > 230 || g_.code % 10 != 0) return false;
-        dxfAxis(e_.header.extrusion, g_.code - 210) = g_.real;
+        Point3 extrusion = e_.header.extrusion();
+        dxfAxis(extrusion, g_.code - 210) = g_.real;
+        e_.header.setExtrusion(extrusion);
         e_.header.flags |= kEntityHasExtrusion;
         return true;
     }
@@ -195,8 +197,8 @@ bool EntityReader::takeCommonGroup() {
     case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
     case 6: refs.linetype = g_.text; return true;
     case 8: refs.layer = g_.text; return true;
-    case 39: header.thickness = g_.real; return true;
-    case 48: header.linetypeScale = g_.real; return true;
+    case 39: header.setThickness(g_.real); return true;
+    case 48: header.setLinetypeScale(g_.real); return true;
     case 60:
         header.flags = g_.shortValue ? uint8_t(header.flags | kEntityInvisible) : uint8_t(header.flags & ~kEntityInvisible);
         return true;
@@ -209,7 +211,7 @@ bool EntityReader::takeCommonGroup() {
                                      : uint8_t(header.flags & ~kEntityInPaperSpace);
         return true;
     case 370: header.lineweight = g_.shortValue; return true;
-    case 390: header.plotStyle = g_.handle; return true;
+    case 390: header.setPlotStyle(g_.handle); return true;
     default:
         if (g_.code < 1000) return false;
         rdDxfAddXDataItem(s_, d_);
@@ -305,7 +307,7 @@ bool EntityReader::take(LeaderBody& leader, const DxfGroup& g) {
 // With a hook line the file lists the hook's vertex before the last one; it is not kept.
 void EntityReader::finish(LeaderBody& leader) {
     if (leader.hookLine && leader.points.size() >= 2) leader.points.erase(leader.points.end() - 2);
-    if (!directionGiven_) leader.horizontalDirection = planeXAxis(e_.header.extrusion);
+    if (!directionGiven_) leader.horizontalDirection = planeXAxis(e_.header.extrusion());
 }
 
 void EntityReader::finish(LwpolylineBody& polyline) {
@@ -411,14 +413,14 @@ int EntityReader::read() {
 
     if (!readByType()) return 0;
 
-    if ((e_.header.flags & kEntityHasExtrusion) && e_.header.extrusion == Point3{0.0, 0.0, 1.0}) {
+    if ((e_.header.flags & kEntityHasExtrusion) && e_.header.extrusion() == Point3{0.0, 0.0, 1.0}) {
         e_.header.flags &= uint8_t(~kEntityHasExtrusion);
     }
     // From 2000 on an entity without a plot-style handle takes its layer's plot style, as DWG
     // files say with their plot-style flags.
-    if (d_.versionIndex >= kVersionAC1015 && e_.header.plotStyle.isNull()) e_.header.flags |= kEntityPlotStyleByLayer;
+    if (d_.versionIndex >= kVersionAC1015 && e_.header.plotStyle().isNull()) e_.header.flags |= kEntityPlotStyleByLayer;
     if (hasXData_) rdDxfTakeXData(s_, e_.header.xdata);
-    e_.header.xdataSize = uint32_t(e_.header.xdata.size());
+    e_.header.setXdataSize(uint32_t(e_.header.xdata.size()));
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/read/dxf_group_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -231,6 +232,30 @@ void convertAsciiValue(DxfGroup& group, std::string_view value) {
 // The usual code line, read in one pass: blanks, digits and its line end, with the byte after
 // the end among the `n` bytes at `p` (as plainLine asks). The code is the one groupCode reads
 // from such a line. The bytes the line takes with its end; 0 when the line is not such a one.
+// The usual code line of all, in three columns with the code right-aligned and CR LF, read
+// from its five bytes: the code plainCodeLine reads from it. 5, or 0 for any other line.
+[[gnu::always_inline]] inline size_t threeColumnCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
+    if (n < 5 || p[3] != '\r' || p[4] != '\n') return 0;
+    const uint32_t a = uint8_t(p[0] - '0'), b = uint8_t(p[1] - '0'), c = uint8_t(p[2] - '0');
+    if (c > 9) return 0;
+    if (b <= 9 && a <= 9) {
+        code = uint16_t(a * 100 + b * 10 + c);
+        return 5;
+    }
+    if (b <= 9 && p[0] == ' ') {
+        code = uint16_t(b * 10 + c);
+        return 5;
+    }
+    if (p[1] == ' ' && p[0] == ' ') {
+        code = uint16_t(c);
+        return 5;
+    }
+    return 0;
+}
+
+// Whether ASCII groups are read as before the two ways above (the benchmark's comparison).
+std::atomic<bool> gGeneralLines{false};
+
 inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
     size_t i = 0;
     while (i < n && p[i] == ' ')
@@ -249,8 +274,12 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
 int readAsciiGroup(DxfGroupReader& reader, bool convert) {
     std::string_view line;
     uint16_t code;
-    if (const size_t used = plainCodeLine(reader.input.data(), reader.input.available(), code)) [[likely]] {
-        reader.input.advance(used);
+    BufferedInput& in = reader.input;
+    const bool general = gGeneralLines.load(std::memory_order_relaxed);
+    size_t used = general ? 0 : threeColumnCodeLine(in.data(), in.available(), code);
+    if (used == 0) used = plainCodeLine(in.data(), in.available(), code);
+    if (used != 0) [[likely]] {
+        in.advance(used);
     } else {
         do {
             LineResult result = readCutLine(reader, line);
@@ -260,9 +289,16 @@ int readAsciiGroup(DxfGroupReader& reader, bool convert) {
         if (!groupCode(line, code)) return failBadLine(kErrorDxfCodeLetter);
     }
     reader.group.code = code;
-    LineResult result = readCutLine(reader, line);
-    if (result == LineResult::End) return 0;
-    if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+    // The value line, as readCutLine reads it, its common case first.
+    size_t length = 0;
+    if (!general && (used = plainLine(in.data(), in.available(), length)) != 0) [[likely]] {
+        line = std::string_view(reinterpret_cast<const char*>(in.data()), length);
+        in.advance(used);
+    } else {
+        const LineResult result = readCutLine(reader, line);
+        if (result == LineResult::End) return 0;
+        if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+    }
     if (convert || reader.group.code == 0) convertAsciiValue(reader.group, line);
     return 1;
 }
@@ -500,6 +536,8 @@ void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
 }
 
 } // namespace
+
+void rdDxfSetGeneralLines(bool general) { gGeneralLines.store(general, std::memory_order_relaxed); }
 
 int rdDxfReadGroup(DxfGroupReader& reader) { return readGroup<true>(reader); }
 

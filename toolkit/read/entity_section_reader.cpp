@@ -32,9 +32,18 @@ std::string upperName(std::string_view name) {
     return out;
 }
 
+// The slot of a name among the names found lately (FNV-1a of its bytes).
+NameLookupCache::Recent& recentSlot(NameLookupCache& cache, std::string_view name) {
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    return cache.recent[hash % cache.recent.size()];
+}
+
 void rememberLast(NameLookupCache& cache, std::string_view name, Handle handle) {
-    cache.lastName.assign(name);
-    cache.lastHandle = handle;
+    NameLookupCache::Recent& slot = recentSlot(cache, name);
+    slot.name.assign(name);
+    slot.handle = handle;
 }
 
 // Remembers a name found in its table, by its upper-case form and by this spelling.
@@ -48,7 +57,8 @@ void rememberFound(NameLookupCache& cache, std::string_view name, std::string&& 
 // it.
 template <class List>
 Handle findByName(const List& list, NameLookupCache& cache, std::string_view name) {
-    if (!cache.lastHandle.isNull() && name == cache.lastName) return cache.lastHandle;
+    if (const NameLookupCache::Recent& slot = recentSlot(cache, name); !slot.handle.isNull() && name == slot.name)
+        return slot.handle;
     if (auto spelt = cache.bySpelling.find(name); spelt != cache.bySpelling.end()) {
         rememberLast(cache, name, spelt->second);
         return spelt->second;
@@ -239,15 +249,17 @@ int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperLis
     LoadSession& session = *drawing.load;
     FormatDriver& driver = *drawing.driver;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
+    // The record starts fresh; it is cleared again only after an entity the driver skipped.
     EntityRecord entity;
     uint8_t hasXData = 0;
-    do {
-        entity = EntityRecord{};
-        hasXData = 0;
+    for (;;) {
         session.entityRefs.reset();
         session.entitySkipped = false;
         if (!driver.readEntity(drawing, entity, hasXData)) return 0;
-    } while (session.entitySkipped);
+        if (!session.entitySkipped) break;
+        entity = EntityRecord{};
+        hasXData = 0;
+    }
     if (blockMode) entity.header.flags &= uint8_t(~kEntityInPaperSpace);
 
     if (assignNewHandles || (dxf && entity.header.handle.isNull())) {

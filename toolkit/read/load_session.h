@@ -5,6 +5,7 @@
 // never disturbs that one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -101,13 +102,18 @@ struct NameHash {
 };
 
 // Table records already found by name: every name by its upper-case form and by each spelling
-// met, and the last name asked for as it was written, so that a run of entities on one layer
-// costs one comparison and a name met before costs no case conversion.
+// met, and the names asked for lately as they were written, so that entities on a few layers
+// cost a short hash and one comparison each and a name met before costs no case conversion.
 struct NameLookupCache {
     std::unordered_map<std::string, Handle, NameHash, std::equal_to<>> bySpelling;
     std::unordered_map<std::string, Handle> byUpperName;
-    std::string lastName;
-    Handle lastHandle;  // null until a name was found
+    // Names found lately, in one slot for each hash of the spelling modulo the slots' count:
+    // entities that go through a drawing's layers in turn find theirs without the maps.
+    struct Recent {
+        std::string name;
+        Handle handle;  // null while the slot is empty
+    };
+    std::array<Recent, 32> recent;
 };
 
 struct LoadSession {

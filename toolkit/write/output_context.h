@@ -139,8 +139,20 @@ struct OutputContext {
     std::unordered_set<uint64_t> handlesNotCarried;
     Handle firstGivenHandle;  // handles from this one to the one before `endGivenHandle` were
     Handle endGivenHandle;    // given for the save
-    // The layer and linetype names of the last entity: runs of entities share them.
-    DxfNameCache layerName;
+    // The last reference wrDxfHandle wrote and whether the file holds its record, with what the
+    // answer came from (runs of entities name the same owner).
+    struct NamedReference {
+        Handle handle;
+        const HandleTree* index = nullptr;
+        size_t outside = 0;
+        size_t notCarried = 0;
+        Handle endGiven;
+        bool named = false;
+    } lastReference;
+    // The layer names of entities as the file carries them, one slot for each handle modulo the
+    // slots' count (a drawing's layers mostly have handles in a run), and the linetype and
+    // other names of the last entity: runs of entities share them.
+    std::array<DxfNameCache, 64> layerNames;
     DxfNameCache linetypeName;
     DxfNameCache styleName;  // empty: the default style, left out
     DxfNameCache blockName;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QShowEvent>
 #include <unistd.h>
@@ -24,6 +26,18 @@ QStringList qtNameFilters(const std::string& filter) {
     return text.isEmpty() ? QStringList{} : text.split(QStringLiteral(";;"));
 }
 
+// Names a file's type from its name alone. Telling the type from the file's first bytes reads
+// every file the dialog lists, and some files never answer a read (the kernel's log in /proc,
+// which the dialog lists when it shows a folder there): the dialog would hang.
+class NameTypeIconProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
+
 } // namespace
 
 CFileDialogEx::CFileDialogEx(bool open, const std::string& defaultExtension, const std::string& fileName,
@@ -31,6 +45,8 @@ CFileDialogEx::CFileDialogEx(bool open, const std::string& defaultExtension, con
     : QFileDialog(parent), flags_(flags) {
     // Qt's own widgets, made now: a dialog adds its controls to them before it shows.
     setOption(QFileDialog::DontUseNativeDialog);
+    static NameTypeIconProvider nameTypes;
+    setIconProvider(&nameTypes);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (!open)
         setFileMode(QFileDialog::AnyFile);

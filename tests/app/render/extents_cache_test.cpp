@@ -1,15 +1,20 @@
 // A zoom to the extents kept from one export to the next: an edit of any kind between the two
 // gives the view a zoom computed afresh gives, and without an edit the kept one is taken.
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/render/extents_pass_cache.h"
 #include "drawing_object_test_support.h"
+#include "temp_folder.h"
 #include "platform/gdi/image_device_context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/matrix4.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace tracemill::test {
@@ -131,6 +136,102 @@ TEST_F(ExtentsCache, AnEditBetweenTwoZoomsGivesTheViewComputedAfresh) {
         // The zoom computed after the edit is kept in turn.
         EXPECT_EQ(zoomToExtents(&served), after);
         EXPECT_TRUE(served);
+    }
+}
+
+// The walk for the extents leaves out the lines, circles, arcs and text shapes that lie within
+// the extents collected before them: the zoom is the one of the walk that draws everything, for
+// the sample drawings and for circles, arcs and texts, the last ones reaching out.
+TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
+    const auto zoomBothWays = [&] {
+        object().SaveViewState();
+        const ViewBlock leavingOut = zoomAfresh();
+        CDrawingObject::SetExtentsWalkLeavesOut(false);
+        const ViewBlock drawingAll = zoomAfresh();
+        CDrawingObject::SetExtentsWalkLeavesOut(true);
+        EXPECT_EQ(leavingOut, drawingAll);
+    };
+    openFixture("model_lines.dxf", true);
+    // A circle or an arc about a centre given in world coordinates, in the plane of `extrusion`.
+    const auto appendCurve = [&](uint16_t type, Point3 centre, double radius, const Point3& extrusion) {
+        EntityRecord entity;
+        entity.header.type = type;
+        dbInitEntity(drawing(), entity);
+        entity.header.handle = dbNewHandle(*drawing());
+        if (!(extrusion == Point3{0, 0, 1})) {
+            entity.header.setExtrusion(extrusion);
+            entity.header.flags |= kEntityHasExtrusion;
+            Matrix4 plane;
+            genOcsMatrix(extrusion, plane);
+            const Point3 world = centre;
+            double own[3];
+            for (int axis = 0; axis < 3; ++axis)
+                own[axis] = world.x * plane.at(axis, 0) + world.y * plane.at(axis, 1) + world.z * plane.at(axis, 2);
+            centre = {own[0], own[1], own[2]};
+        }
+        if (type == kEntityCircle) entity.bodyAs<CircleBody>() = {centre, radius};
+        else entity.bodyAs<ArcBody>() = {centre, radius, 0.3, 2.9};
+        ASSERT_EQ(dbAppendEntity(drawing(), drawing()->modelSpace, entity), 1);
+    };
+    const Point3 planes[] = {{0, 0, 1}, {0, 0, -1}, {0.6, 0, 0.8}, {0.36, 0.48, -0.8}, {1, 0, 0}};
+    // Within the lines' box (0, 0) to (100, 50), then across each of its sides.
+    for (int i = 0; i < 40; ++i)
+        appendCurve(i % 2 ? kEntityArc : kEntityCircle, {10.0 + i * 7 % 80, 8.0 + i * 13 % 30, 0}, 2.0 + i % 3,
+                    planes[i % 5]);
+    appendLine({20, 5, 0}, {30, 40, 0});
+    appendCurve(kEntityCircle, {97, 20, 0}, 6.0, planes[0]);
+    appendCurve(kEntityArc, {50, 47, 0}, 8.0, planes[1]);
+    appendCurve(kEntityCircle, {3, 25, 0}, 5.0, planes[2]);
+    appendCurve(kEntityCircle, {50, 2, 0}, 4.0, planes[3]);
+    // Texts within, then the same shapes across the right side and below the bottom.
+    const auto appendText = [&](const Point3& at, double height, const char* text) {
+        EntityRecord entity;
+        entity.header.type = kEntityText;
+        dbInitEntity(drawing(), entity);
+        entity.header.handle = dbNewHandle(*drawing());
+        TextBody& body = entity.bodyAs<TextBody>();
+        body.insertion = at;
+        body.height = height;
+        body.widthFactor = 1.0;
+        body.text = text;
+        ASSERT_EQ(dbAppendEntity(drawing(), drawing()->modelSpace, entity), 1);
+    };
+    for (int i = 0; i < 30; ++i) appendText({10.0 + i * 2, 10.0 + i, 0}, 1.5, "SOC8 agjpq");
+    appendText({90, 30, 0}, 4.0, "SOC8 agjpq");
+    appendText({40, -1, 0}, 3.0, "agjpq");
+    zoomBothWays();
+
+    // A shape drawn as an arc: circles of a test font (radius 6 of its 6 units of height, from
+    // their rightmost point), within the lines and then across the top, where a circle's ends
+    // lie within while its arc does not.
+    TempFolder folder;
+    std::ifstream font(testDataDir() / "fonts" / "arcs.shx", std::ios::binary);
+    // Named by its path: a pass without a host does not look beside the drawing.
+    const std::string fontPath = folder.write("arcs.shx", std::string(std::istreambuf_iterator<char>(font), {}));
+    std::string entities = "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n100\n 21\n50\n 31\n0\n";
+    const auto text = [&](double x, double y, double height) {
+        entities += "  0\nTEXT\n  8\n0\n 10\n" + std::to_string(x) + "\n 20\n" + std::to_string(y) +
+                    "\n 30\n0\n 40\n" + std::to_string(height) + "\n  1\nCCCCCCCCCC\n  7\nARCS\n";
+    };
+    for (int i = 0; i < 10; ++i) text(5.0 + i, 5.0 + 3 * i, 2.0);
+    text(30.0, 49.0, 2.0);
+    const std::string arcs = folder.write(
+        "arcs.dxf", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                    "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nSTYLE\n 70\n1\n"
+                    "  0\nSTYLE\n  2\nARCS\n 70\n0\n 40\n0.0\n 41\n1.0\n 50\n0.0\n"
+                    " 71\n0\n 42\n2.5\n  3\n" + fontPath + "\n  4\n\n  0\nENDTAB\n  0\nENDSEC\n"
+                    "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n");
+    object().CloseDrawing();
+    ASSERT_EQ(object().Open(arcs.c_str(), nullptr, true, ""), 0);
+    zoomBothWays();
+    TM_REQUIRE_SAMPLES(samples);
+    for (const char* name : {"dwg/2000_entities-2d.dwg", "dwg/example_2000.dwg", "dwg/example_r14.dwg",
+                             "dwg/oscilloscope_case_2000.dwg", "dwg/r11_entities-2d.dwg", "dxf/sample_r14.dxf",
+                             "dxf/example_r12.dxf", "dxf/r14_Leader.dxf"}) {
+        SCOPED_TRACE(name);
+        object().CloseDrawing();
+        ASSERT_EQ(object().Open((samples / name).c_str(), nullptr, true, ""), 0);
+        zoomBothWays();
     }
 }
 

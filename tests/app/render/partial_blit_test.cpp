@@ -1,7 +1,10 @@
+#include <QImage>
+
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
 #include "app/render/partial_blit.h"
 #include "host_test_support.h"
+#include "platform/gdi/image_device_context.h"
 
 namespace tracemill::test {
 namespace {
@@ -64,6 +67,24 @@ TEST_F(PartialBlit, NothingWithoutAWindowOrDuringADevicePass) {
     drawingObject.DetachWindow();
     refresh(&drawingObject);
     EXPECT_EQ(repaints, 0);
+}
+
+// A large back buffer gathers its lines before writing them: the partial picture has them.
+TEST_F(PartialBlit, ThePartialPictureHasTheLinesDrawnSoFar) {
+    QImage image(1024, 1024, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    gdi::ImageDeviceContext dc(image);
+    GdiOutputState& state = GetGdiOutputState();
+    gdi::DeviceContext* const previousTarget = std::exchange(state.target, &dc);
+    QRgb shown = 0;
+    drawingObject.AttachWindow([&] { shown = image.pixel(500, 300); });
+    dc.selectPen({gdi::PenStyle::Solid, 0, gdi::rgb(255, 0, 0)});
+    dc.moveTo({0, 300});
+    dc.lineTo({1024, 300});
+    fakeNow = drawingObject.GetLastBlitTick() + 10000;
+    refresh(&drawingObject);
+    EXPECT_EQ(shown & 0xFFFFFFu, 0xFF0000u);
+    state.target = previousTarget;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The program's file dialog: the names it accepts by its flags, the default extension, the
 // file types, several files, its panels and what it tells the dialogs made on it.
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -167,6 +169,21 @@ protected:
     }
     void OnDestroy() override { events.push_back("destroy"); }
 };
+
+TEST(FileDialogEx, NamesFileTypesWithoutReadingTheFiles) {
+    // Some files never answer a read (the kernel's log in /proc): a type told from the bytes of
+    // the files listed would hang the dialog there. A file without an extension whose bytes
+    // begin as a PDF's is of no known type by its name.
+    TempFolder folder;
+    const fs::path unnamed = folder / "notes";
+    std::ofstream(unnamed) << "%PDF-1.4\n";
+    CFileDialogEx dialog(true, "", unnamed.string(), 0);
+    const QAbstractFileIconProvider* provider = dialog.iconProvider();
+    ASSERT_NE(provider, nullptr);
+    const QString type = provider->type(QFileInfo(QString::fromStdString(unnamed.string())));
+    EXPECT_FALSE(type.contains(QStringLiteral("PDF"))) << type.toStdString();
+    EXPECT_FALSE(type.isEmpty());
+}
 
 TEST(FileDialogEx, TellsTheDialogsMadeOnItWhatTheUserDoes) {
     TempFolder folder;

@@ -14,6 +14,8 @@ tell which shape a cursor stands on by the name it reads.
   unifont.shx     unifont: 0, 0x41 "LATIN A", 0x410 "CYRILLIC A", 0x3F "QUESTION"
   bigfont.shx     big font with two lead-byte ranges and eight slots; 0x8341 lies in a slot
                   before the one it hashes to; code 200 and 0xA1A1 (in no range) are stored too
+  arcs.shx        shape font 1.0: 0, 67 "C": a whole circle of radius 6 (an octant arc) from its
+                  rightmost point, then 8 units on to the right with the pen up
   type1.pfb       a few bytes under another extension
 """
 
@@ -97,6 +99,8 @@ def fixtures():
                                    (0x8140, shape("KANJI 8140")), (0x88A0, shape("KANJI 88A0")),
                                    (200, shape("CODE 200")), None],
                                   information)
+    circle = b"C\x00" + bytes([0x01, 0x0A, 6, 0x00, 0x02, 0x80, 0x00])
+    yield "arcs.shx", shape_font(b"Tracemill shapes 1.0\r\n\x00\x1a", [(0, info("ARCS", 6, 2, 0)), (67, circle)])
     yield "type1.pfb", b"\x80\x01 not a shape file"
 
 

@@ -23,7 +23,9 @@ struct Line {
 
 // Lines of every slope between points in and around the pixels, each its own colour, some
 // clipped to a smaller rectangle than the pixels; they overlap, so their order shows.
-std::vector<Line> scene(size_t count) {
+// With `covering`, the lines are followed by one across every row of the pixels (which leaves
+// nothing of the lines before it to show) and by a few lines more.
+std::vector<Line> scene(size_t count, bool covering = false) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int32_t> x(-200, kWidth + 200), y(-200, kHeight + 200);
     std::vector<Line> lines;
@@ -34,6 +36,12 @@ std::vector<Line> scene(size_t count) {
         const Point to = i % 3 == 0 ? Point{from.x + int32_t(i % 7), from.y - int32_t(i % 11)} : Point{x(random), y(random)};
         lines.push_back({from, to, bounds, uint32_t(i + 1)});
     }
+    if (covering) {
+        for (int32_t row = 0; row < kHeight; ++row)
+            lines.push_back({{-3, row}, {kWidth + 5, row}, {0, 0, kWidth, kHeight}, 0xC0000000u + uint32_t(row)});
+        for (uint32_t i = 0; i < 500; ++i)
+            lines.push_back({{x(random), y(random)}, {x(random), y(random)}, {0, 0, kWidth, kHeight}, 0xD0000000u + i});
+    }
     return lines;
 }
 
@@ -43,8 +51,10 @@ std::vector<uint32_t> oneByOne(const std::vector<Line>& lines) {
     return pixels;
 }
 
-// Whatever the bands, the threads and however the lines fall into batches and flushes, the
-// pixels are those of the lines drawn one by one in their order.
+// Whatever the bands, the threads and however the lines fall into batches and flushes, in
+// order or from the last line on (40,000 lines cover the pixels about 50 times over, 3,000 and
+// batches of 1,000 fewer than the least that draws from the last line), the pixels are those
+// of the lines drawn one by one in their order.
 TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
     const struct {
         const char* name;
@@ -53,6 +63,8 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         size_t lines;
         size_t flushEvery; // 0: only at the end
         bool clippedOnce = true;
+        bool lastFirst = true;
+        bool covering = false;
     } cases[] = {
         {"one thread, the cache's bands", 1, 0, 40000, 0},
         {"bands of one row", 1, 1, 3000, 0},
@@ -63,13 +75,18 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"flushes of a few lines, drawn one by one", 4, 16, 3000, 100},
         {"flushes of a thousand lines", 4, 16, 40000, 1000},
         {"every band clipping each line again (the benchmark's way before)", 3, 13, 40000, 0, false},
+        {"batches of 16,384 lines in order (the benchmark's way before)", 3, 13, 40000, 0, true, false},
+        {"two flushes, each from its last line", 2, 0, 40000, 20000},
+        {"a line over every row: the lines before it left out", 1, 0, 40000, 0, true, true, true},
+        {"the same in bands of one row on threads", 4, 1, 40000, 0, true, true, true},
     };
     for (const auto& c : cases) {
         BandedLines::setClippedOnce(c.clippedOnce);
-        const std::vector<Line> lines = scene(c.lines);
+        BandedLines::setLastFirst(c.lastFirst);
+        const std::vector<Line> lines = scene(c.lines, c.covering);
         std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
         {
-            BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kHeight, c.threads, c.bandRows);
+            BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kWidth, kHeight, c.threads, c.bandRows);
             for (size_t i = 0; i < lines.size(); ++i) {
                 banded.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
                 if (c.flushEvery && (i + 1) % c.flushEvery == 0) banded.flush();
@@ -81,6 +98,7 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         EXPECT_EQ(differing, 0u) << c.name;
     }
     BandedLines::setClippedOnce(true);
+    BandedLines::setLastFirst(true);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -229,6 +230,83 @@ TEST_F(ImageContext, LargeImageKeepsTheOrderOfLinesAndFills) {
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) differing += image.pixel(x, y) != expected[size_t(y) * kSide + x];
     EXPECT_EQ(differing, 0);
+}
+
+// Many lines over a large image, so many that they cover it tens of times over and a flush draws
+// them from the last on, with one other kind of drawing between two such runs of lines: each
+// scene gives the pixels of the same calls drawn with every line written at once.
+TEST_F(ImageContext, LinesDrawnFromTheLastGiveThePixelsOfTheLinesInOrder) {
+    constexpr int kSide = 1024;
+    const uint32_t checker[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
+    const DibView tile{2, 2, 32, {}, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(checker), sizeof checker)};
+    const Point square[4] = {{200, 200}, {800, 250}, {750, 820}, {150, 700}};
+    const struct {
+        const char* name;
+        std::function<void(ImageDeviceContext&)> between;
+    } scenes[] = {
+        {"nothing", [](ImageDeviceContext&) {}},
+        {"a large fill", [](ImageDeviceContext& dc) { dc.fillRect({100, 90, 900, 600}, rgb(1, 2, 3)); }},
+        {"single pixels and small blocks",
+         [](ImageDeviceContext& dc) {
+             for (int i = 0; i < 2000; ++i) dc.setPixel({(i * 37) % kSide, (i * 91) % kSide}, rgb(9, 9, uint8_t(i)));
+             dc.fillRect({500, 500, 510, 520}, rgb(4, 5, 6));
+         }},
+        {"an inverting blit",
+         [&](ImageDeviceContext& dc) { dc.stretchDib({50, 60, 950, 990}, {0, 0, 2, 2}, tile, RasterOp::SrcInvert); }},
+        {"lines inside a clip",
+         [&](ImageDeviceContext& dc) {
+             dc.saveDc();
+             dc.intersectClipPolygon(square);
+             for (int i = 0; i < 300; ++i) {
+                 dc.selectPen({PenStyle::Solid, 0, rgb(7, uint8_t(i), 7)});
+                 dc.moveTo({(i * 53) % kSide, 0});
+                 dc.lineTo({(i * 29) % kSide, kSide});
+             }
+             dc.restoreDc();
+         }},
+        {"dashed and wide lines, a filled polygon",
+         [&](ImageDeviceContext& dc) {
+             dc.selectPen({PenStyle::Dash, 0, rgb(8, 8, 8)});
+             dc.moveTo({0, 10});
+             dc.lineTo({kSide, 1000});
+             dc.selectPen({PenStyle::Solid, 9, rgb(6, 6, 6)});
+             dc.moveTo({1000, 0});
+             dc.lineTo({20, 1010});
+             dc.selectPen({PenStyle::Solid, 0, rgb(5, 5, 5)});
+             dc.selectBrush({BrushStyle::Solid, rgb(3, 3, 3)});
+             dc.polygon(square);
+         }},
+        {"text", [](ImageDeviceContext& dc) { dc.textOut({300, 400}, "Tracemill 0123456789"); }},
+    };
+    const auto draw = [&](const auto& scene, bool banded) {
+        BandedLines::setEnabled(banded);
+        QImage image(kSide, kSide, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int32_t> coordinate(-50, kSide + 50);
+        {
+            ImageDeviceContext dc(image);
+            const auto lines = [&](int count) {
+                for (int i = 0; i < count; ++i) {
+                    dc.selectPen({PenStyle::Solid, 0, rgb(uint8_t(i), uint8_t(i >> 8), uint8_t(count))});
+                    dc.moveTo({coordinate(random), coordinate(random)});
+                    dc.lineTo({coordinate(random), coordinate(random)});
+                }
+            };
+            lines(60000);
+            scene.between(dc);
+            lines(60000);
+        }
+        BandedLines::setEnabled(true);
+        return image;
+    };
+    for (const auto& scene : scenes) {
+        const QImage expected = draw(scene, false), drawn = draw(scene, true);
+        int differing = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << scene.name;
+    }
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(DrawingTest, AnEntityLineHoldsEveryFieldInItsFixedOrder) {
     entity.header.layer = Handle(0x10);
     entity.header.linetype = Handle(0x14);
     entity.header.colour = 3;
-    entity.header.reactors = {Handle(0xA), Handle(0xB)};
+    entity.header.setReactors({Handle(0xA), Handle(0xB)});
     entity.header.xdata.create(16)->bytes = {0xE8, 0x03};
     entity.bodyAs<LineBody>().end = {-1e300, 2.5e-7, -0.0};
     EXPECT_EQ(dbDumpEntity(*drawing, entity),

@@ -61,7 +61,7 @@ TEST_F(EntityAccess, AnEntityReadBackEqualsTheEntityAdded) {
     dbInitEntity(drawing, hatch);
     hatch.header.handle = dbNewHandle(*drawing);
     hatch.header.colour = 3;
-    hatch.header.reactors = {Handle(0x42)};
+    hatch.header.setReactors({Handle(0x42)});
     hatch.header.xdata.create(4096)->bytes = {1, 2, 3};
     HatchPath path;
     path.flags = kHatchPathPolyline;
@@ -347,12 +347,12 @@ TEST_F(EntityAccess, FreeingEntityDataKeepsTheRestOfTheRecord) {
     dbInitEntity(drawing, polyline);
     polyline.header.colour = 4;
     polyline.header.xdata.create(16);
-    polyline.header.reactors = {Handle(7)};
+    polyline.header.setReactors({Handle(7)});
     polyline.bodyAs<LwpolylineBody>().vertices = {{}, {}};
     polyline.bodyAs<LwpolylineBody>().elevation = 2;
     ASSERT_EQ(dbFreeEntityData(drawing, polyline), 1);
     EXPECT_FALSE(polyline.header.xdata);
-    EXPECT_TRUE(polyline.header.reactors.empty());
+    EXPECT_TRUE(polyline.header.reactors().empty());
     EXPECT_TRUE(polyline.bodyAs<LwpolylineBody>().vertices.empty());
     EXPECT_EQ(polyline.bodyAs<LwpolylineBody>().elevation, 2);
     EXPECT_EQ(polyline.header.colour, 4);

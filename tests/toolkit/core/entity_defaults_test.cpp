@@ -65,8 +65,8 @@ TEST_F(EntityDefaults, HeaderComesFromTheTemplateWithTheDrawingsLayerAndBylayerL
     EXPECT_EQ(entity.header, expected);
     EXPECT_EQ(entity.header.colour, 256);
     EXPECT_EQ(entity.header.lineweight, -1);
-    EXPECT_EQ(entity.header.linetypeScale, 1.0);
-    EXPECT_EQ(entity.header.extrusion, (Point3{0, 0, 1}));
+    EXPECT_EQ(entity.header.linetypeScale(), 1.0);
+    EXPECT_EQ(entity.header.extrusion(), (Point3{0, 0, 1}));
     EXPECT_EQ(entity.header.flags, 0);
 }
 

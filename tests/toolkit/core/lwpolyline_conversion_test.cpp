@@ -21,8 +21,8 @@ protected:
         dbInitEntity(drawing, entity);
         entity.header.handle = dbNewHandle(*drawing);
         entity.header.colour = 3;
-        entity.header.reactors = {Handle(0x300)};
-        entity.header.extensionDictionary = Handle(0x301);
+        entity.header.setReactors({Handle(0x300)});
+        entity.header.setExtensionDictionary(Handle(0x301));
         OpenStream* xdata = dbStreamOpenWrite(entity.header.xdata.create(4096));
         dbStreamPutByte(xdata, 1);
         dbStreamCloseWrite(xdata);
@@ -64,7 +64,7 @@ TEST_F(LwpolylineConversion, BulgesAndWidthsBecomeVertices) {
     EXPECT_EQ(polyline.header.handle, source.header.handle);
     EXPECT_EQ(polyline.header.colour, 3);
     EXPECT_EQ(polyline.header.xdata, source.header.xdata);
-    EXPECT_EQ(polyline.header.reactors, source.header.reactors);
+    EXPECT_EQ(polyline.header.reactors(), source.header.reactors());
     PolylineBody expectedPolyline;
     expectedPolyline.flags = 1;
     expectedPolyline.elevation = 2.5;
@@ -85,8 +85,8 @@ TEST_F(LwpolylineConversion, BulgesAndWidthsBecomeVertices) {
         EXPECT_EQ(vertex.header.layer, source.header.layer);
         EXPECT_EQ(vertex.header.colour, 3);
         EXPECT_FALSE(vertex.header.xdata) << "extended data stays with the POLYLINE";
-        EXPECT_TRUE(vertex.header.reactors.empty());
-        EXPECT_TRUE(vertex.header.extensionDictionary.isNull());
+        EXPECT_TRUE(vertex.header.reactors().empty());
+        EXPECT_TRUE(vertex.header.extensionDictionary().isNull());
         const VertexBody& body = vertex.bodyAs<VertexBody>();
         EXPECT_EQ(body.point, expected[i].point);
         EXPECT_EQ(body.bulge, expected[i].bulge);

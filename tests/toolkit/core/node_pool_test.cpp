@@ -88,27 +88,28 @@ TEST(NodePool, SizesShareAPoolPerSixteenBytesAndLargeOnesUseTheHeap) {
 TEST(NodePool, StoredRecordsAndBoxedBodiesLiveInThePools) {
     const NodePoolSlabsInUse slabs;
     NodePool* nodes = dbNodePoolFor(sizeof(EntityNode));
-    NodePool* texts = dbNodePoolFor(sizeof(TextBody));
+    NodePool* inserts = dbNodePoolFor(sizeof(InsertBody));
+    ASSERT_NE(nodes, inserts) << "the node and the boxed body are told apart by their pools";
     const size_t nodesBefore = nodes->liveSlots();
-    const size_t textsBefore = texts->liveSlots();
+    const size_t insertsBefore = inserts->liveSlots();
     {
         EntityList list;
         for (int i = 0; i < 100; ++i) {
             EntityRecord entity;
             entity.header.type = 1;
-            TextBody text;
-            text.text = "text that needs a heap block of its own " + std::to_string(i);
-            entity.body = text;
+            InsertBody insert;
+            insert.block = Handle(uint64_t(i) + 1);
+            entity.body = insert;
             ASSERT_NE(dbListAppendRecord(EntityNode(std::move(entity)), &list), nullptr);
         }
         EXPECT_EQ(nodes->liveSlots(), nodesBefore + 100);
-        EXPECT_EQ(texts->liveSlots(), textsBefore + 100);
+        EXPECT_EQ(inserts->liveSlots(), insertsBefore + 100);
         EntityRecord copy = list.begin()->record;  // the copy boxes its own body
-        EXPECT_EQ(texts->liveSlots(), textsBefore + 101);
+        EXPECT_EQ(inserts->liveSlots(), insertsBefore + 101);
         delete new (std::nothrow) EntityNode();
     }
     EXPECT_EQ(nodes->liveSlots(), nodesBefore);
-    EXPECT_EQ(texts->liveSlots(), textsBefore);
+    EXPECT_EQ(inserts->liveSlots(), insertsBefore);
 }
 
 // Element arrays of records: small ones take pool slots of their byte size, large ones the

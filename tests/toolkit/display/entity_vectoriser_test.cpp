@@ -255,7 +255,7 @@ TEST_F(VectoriserTest, PolylinesDrawTheirSegments) {
 
 TEST_F(VectoriserTest, ALwpolylineWithItsOwnExtrusionIsDrawnInItsCoordinateSystem) {
     EntityRecord mirrored = lwpolyline({{-10, 10}, {-20, 10}});
-    mirrored.header.extrusion = {0, 0, -1};
+    mirrored.header.setExtrusion({0, 0, -1});
     mirrored.header.flags |= kEntityHasExtrusion;
     add(mirrored);
     begin();

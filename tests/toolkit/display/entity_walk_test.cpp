@@ -488,7 +488,7 @@ protected:
         filters.entries.push_back({"SPATIAL", filter({0, 0, 1})});
         DictionaryBody extension;
         extension.entries.push_back({"ACAD_FILTER", addObject(kObjectDictionary, filters)});
-        reference.header.extensionDictionary = addObject(kObjectDictionary, extension);
+        reference.header.setExtensionDictionary(addObject(kObjectDictionary, extension));
     }
 };
 

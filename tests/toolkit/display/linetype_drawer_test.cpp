@@ -164,8 +164,8 @@ TEST_F(LinetypeTest, AComplexElementWithoutItsStyleDrawsNothingButTheDashes) {
 
 TEST_F(LinetypeTest, AThickLineDrawsItsExtrudedCopy) {
     EntityRecord line = lineFrom({10, 10, 0}, {30, 10, 0});
-    line.header.thickness = 5;
-    line.header.extrusion = {0, 1, 0};
+    line.header.setThickness(5);
+    line.header.setExtrusion({0, 1, 0});
     add(line);
     begin();
     EXPECT_EQ(drawStrokes(), (Lines{"moveTo 10 10", "lineTo 30 10", "lineTo 30 15", "lineTo 10 15", "lineTo 10 10"}));

@@ -70,7 +70,7 @@ TEST_F(VectoriserGoldenTest, PointsByPdmode) {
              f.drawing->header->pdmode = 2;
              f.drawing->header->pdsize = 4;
              EntityRecord p = f.point({20, 30, 0});
-             p.header.extrusion = {0, 0, -1};
+             p.header.setExtrusion({0, 0, -1});
              p.header.flags |= kEntityHasExtrusion;
              f.add(p);
          }, kStrokes, {"moveTo 22 30", "lineTo 18 30", "moveTo 20 28", "lineTo 20 32"}},
@@ -262,7 +262,7 @@ TEST_F(EntityPlotStyleTest, ByColourByLayerByBlockAndByHandle) {
         drawing->header->pstylemode = c.pstylemode;
         EntityHeader header;
         header.flags = c.flags;
-        header.plotStyle = Handle(0x200);
+        header.setPlotStyle(Handle(0x200));
         LayerRecord onOff = layer;
         if (c.layerOff) onOff.colour = -1;
         const PlotStyle* style =
@@ -280,7 +280,7 @@ TEST_F(EntityPlotStyleTest, ByColourByLayerByBlockAndByHandle) {
 TEST_F(EntityPlotStyleTest, AStyleSetsTheLineweightTheHostIsTold) {
     drawing->header->pstylemode = 0;
     EntityRecord bold = lineFrom({10, 10, 0}, {20, 10, 0});
-    bold.header.plotStyle = Handle(0x200);
+    bold.header.setPlotStyle(Handle(0x200));
     bold.header.lineweight = 35;
     add(bold);
     EntityRecord plain = lineFrom({10, 20, 0}, {20, 20, 0});
@@ -309,7 +309,7 @@ TEST_F(VectoriserGoldenTest, EachWorkRecordThatCannotBeHadEndsTheListWithItsErro
     add(vertex({0, 0, 0}));
     add(entity(kEntitySequenceEnd));
     EntityRecord ownPoint = point({20, 30, 0});
-    ownPoint.header.extrusion = {0, 0, -1};
+    ownPoint.header.setExtrusion({0, 0, -1});
     ownPoint.header.flags |= kEntityHasExtrusion;
     add(ownPoint);
     add(entity(kEntityShape));

@@ -120,10 +120,10 @@ TEST_F(Dwg12ReaderTest, EveryKindOfAc1009ReadsWithItsOptionalFields) {
     const EntityHeader& line = e[0].header;
     EXPECT_EQ(line.handle, Handle(0x100));
     EXPECT_EQ(line.colour, 1);
-    EXPECT_EQ(line.thickness, 0.5);
-    EXPECT_EQ(line.extrusion, (Point3{0, 0, -1}));
+    EXPECT_EQ(line.thickness(), 0.5);
+    EXPECT_EQ(line.extrusion(), (Point3{0, 0, -1}));
     EXPECT_TRUE(line.flags & kEntityHasExtrusion);
-    EXPECT_EQ(line.xdataSize, 71u);
+    EXPECT_EQ(line.xdataSize(), 71u);
     EXPECT_EQ(e[0].bodyAs<LineBody>().end, (Point3{4, 5, 6}));
     // A flat LINE has no z values.
     EXPECT_EQ(e[1].bodyAs<LineBody>().end, (Point3{4, 5, 0}));
@@ -211,17 +211,17 @@ TEST_F(Dwg12ReaderTest, OlderVersionsReadTheirOwnForms) {
         ASSERT_EQ(walk.kinds(), (std::vector<uint16_t>{1, 7, 19, 20, 17, 23, 24, 14}));
         EXPECT_TRUE(walk.reader.handlesEnabled());
         EXPECT_EQ(walk.entities[0].header.handle, Handle(0x20));
-        EXPECT_EQ(walk.entities[1].header.extrusion, (Point3{0, 0, -1}));
+        EXPECT_EQ(walk.entities[1].header.extrusion(), (Point3{0, 0, -1}));
         EXPECT_EQ(walk.entities[3].bodyAs<VertexBody>().point, (Point3{1, 2, 1.5}));
-        EXPECT_EQ(walk.entities[3].header.extrusion, (Point3{0, 0, 1}));
+        EXPECT_EQ(walk.entities[3].header.extrusion(), (Point3{0, 0, 1}));
         const DimensionBody& dim = walk.entities[5].bodyAs<DimensionBody>();
         EXPECT_EQ(dim.definitionPoint, (Point3{8, 8, 1}));
         EXPECT_EQ(dim.point14, (Point3{3, 3, 3}));
         EXPECT_EQ(dim.horizontalDirection, 0.75);
-        EXPECT_EQ(walk.entities[5].header.extrusion, (Point3{0, 0, -1}));
+        EXPECT_EQ(walk.entities[5].header.extrusion(), (Point3{0, 0, -1}));
         // A VIEWPORT of "AC1006" carries nothing.
         EXPECT_EQ(walk.entities[6].bodyAs<ViewportBody>().width, 0.0);
-        EXPECT_EQ(walk.entities[7].header.extrusion, (Point3{0, 0, -1}));
+        EXPECT_EQ(walk.entities[7].header.extrusion(), (Point3{0, 0, -1}));
         ASSERT_EQ(walk.views.size(), 1u);
         EXPECT_EQ(walk.views[0].lensLength, 35.0);
         EXPECT_EQ(walk.views[0].viewMode, 3);

@@ -74,8 +74,8 @@ TEST_P(DxfCommonPartCases, EveryFamilyReadsItsCommonPartAndKeepsItsOwnGroups) {
     ASSERT_EQ(list.size(), 1u);
     const EntityHeader& line = list[0]->header;
     EXPECT_EQ(line.handle, Handle(0x2A));
-    EXPECT_EQ(line.reactors, c.reactors);
-    EXPECT_EQ(line.extensionDictionary, c.extensionDictionary);
+    EXPECT_EQ(line.reactors(), c.reactors);
+    EXPECT_EQ(line.extensionDictionary(), c.extensionDictionary);
     EXPECT_EQ(line.colour, 3);
     EXPECT_EQ(list[0]->bodyAs<LineBody>().end, (Point3{4.0, 5.0, 0.0}));
 
@@ -108,7 +108,7 @@ TEST_F(DxfCommonPartTest, ABlockOpenAtTheEndOfTheSectionEndsTheRecord) {
     ASSERT_TRUE(drawing) << dbGetError();
     const std::vector<const EntityRecord*> list = entities(drawing->modelSpace);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]->header.reactors, (HandleList{Handle(0xC)}));
+    EXPECT_EQ(list[0]->header.reactors(), (HandleList{Handle(0xC)}));
     EXPECT_EQ(list[0]->header.colour, 3);
     EXPECT_EQ(list[0]->bodyAs<LineBody>().end.x, 4.0);
 }

@@ -42,8 +42,8 @@ TEST_F(DxfEntitiesTest, CommonGroups) {
     ASSERT_EQ(list.size(), 2u);
     const EntityHeader& line = list[0]->header;
     EXPECT_EQ(line.handle, Handle(0x2A));
-    EXPECT_EQ(line.thickness, 2.5);
-    EXPECT_EQ(line.linetypeScale, 3.0);
+    EXPECT_EQ(line.thickness(), 2.5);
+    EXPECT_EQ(line.linetypeScale(), 3.0);
     EXPECT_TRUE(line.flags & kEntityInvisible);
     EXPECT_EQ(line.colour, 7) << "an entity takes the magnitude of a negative colour";
     EXPECT_FALSE(line.flags & kEntityHasExtrusion) << "an extrusion of exactly (0, 0, 1) is none";
@@ -53,7 +53,7 @@ TEST_F(DxfEntitiesTest, CommonGroups) {
     EXPECT_EQ(line3d.type, kEntityLine) << "a 3DLINE is a LINE";
     EXPECT_EQ(line3d.colour, kColourByLayer);
     EXPECT_TRUE(line3d.flags & kEntityHasExtrusion);
-    EXPECT_EQ(line3d.extrusion, (Point3{0.0, 0.0, -1.0}));
+    EXPECT_EQ(line3d.extrusion(), (Point3{0.0, 0.0, -1.0}));
     EXPECT_EQ(list[1]->bodyAs<LineBody>().start, (Point3{1.0, 1.0, 7.0})) << "the elevation is the points' z";
 }
 

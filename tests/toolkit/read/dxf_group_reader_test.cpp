@@ -174,6 +174,9 @@ TEST_F(DxfGroups, LinesEmptyLinesAndLineEnds) {
          {{8, "x"}, {8, "y"}}},
         {"a code line with a tab, a trailing blank or a fraction", "\t62\na\n 10 \nb\n 70.9\nc\n",
          {{62, "a"}, {10, "b"}, {70, "c"}}},
+        {"three columns with CR LF: right-aligned codes, and blanks or a sign among the digits",
+         "  7\r\na\r\n 62\r\nb\r\n330\r\nc\r\n1 0\r\nd\r\n 1 \r\ne\r\n-12\r\nf\r\n0 0\r\ng\r\n",
+         {{7, "a"}, {62, "b"}, {330, "c"}, {1, "d"}, {1, "e"}, {65524, "f"}, {0, "g"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

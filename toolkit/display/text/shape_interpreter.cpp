@@ -4,10 +4,16 @@
 #include <cmath>
 #include <utility>
 
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/fonts/shape_access.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/core/matrix4.h"
+#include "toolkit/display/display_context.h"
+#include "toolkit/display/extents_collection.h"
+#include "toolkit/display/text/glyph_output.h"
+#include "toolkit/display/text/shape_reach.h"
 #include "toolkit/display/text/shape_text_state.h"
 
 namespace tracemill {
@@ -133,6 +139,12 @@ private:
     void arcOut(const Point2& centre, double start, double end, double radius);
     void finish(const Point2& start, double unit, bool trueType);
     bool vertical() const { return (state_.layoutFlags & kShapeTextVertical) != 0; }
+    // In a pass that only measures its extents, the matrices from shape units to the device of
+    // the text being drawn (viewport 0 first); null elsewhere.
+    const Matrix4* measuringMatrices() const;
+    // Whether the kept reach of the shape, started at `start`, lies within the extents.
+    bool withinExtents(const ShapeReach& reach, const Point2& start, const Matrix4& device) const;
+    void reachTo(const Point2& low, const Point2& high);
 
     Drawing* drawing_;
     ShapeFont& font_;
@@ -145,7 +157,42 @@ private:
     Point2 pos_;
     bool penDown_ = true;
     bool skipping_ = false;  // reading a command that code 14 skips in horizontal text
+    // Found while the shape runs (a measuring pass's first drawing of it): its reach, whether
+    // it depends on nothing before it (no subshape, no position pushed before it popped), and
+    // the position stack's top at its start.
+    ShapeReach* reach_ = nullptr;
+    bool reachable_ = true;
+    int reachTop_ = 0;
 };
+
+const Matrix4* ShapeRun::measuringMatrices() const {
+    if (depth_ != 0 || extents_ || !gOutputHookTable || !gOutputHookTable->measuresExtents || !state_.hostWord)
+        return nullptr;
+    if (context_.shapeLineCallback != genTextLineOutput || context_.shapeArcCallback != genTextArcOutput) return nullptr;
+    const DisplayContext* display = drawing_ ? drawing_->displayContext.get() : nullptr;
+    if (!display || display->entity.thickness != 0.0) return nullptr;
+    return static_cast<const GlyphTarget*>(state_.hostWord)->matrices;
+}
+
+bool ShapeRun::withinExtents(const ShapeReach& reach, const Point2& start, const Matrix4& m) const {
+    Point2 low{1e300, 1e300}, high{-1e300, -1e300};
+    for (const double x : {start.x + reach.low.x, start.x + reach.high.x}) {
+        for (const double y : {start.y + reach.low.y, start.y + reach.high.y}) {
+            const Point2 d{x * m.at(0, 0) + y * m.at(1, 0) + m.at(3, 0), x * m.at(0, 1) + y * m.at(1, 1) + m.at(3, 1)};
+            low = {std::min(low.x, d.x), std::min(low.y, d.y)};
+            high = {std::max(high.x, d.x), std::max(high.y, d.y)};
+        }
+    }
+    // A little more for the rounding of the strokes' ends.
+    const double margin = 1e-9 * (std::fabs(low.x) + std::fabs(low.y) + std::fabs(high.x) + std::fabs(high.y)) + 1e-9;
+    if (!std::isfinite(margin)) return false;
+    return genWithinCollectedExtents(drawing_, {low.x - margin, low.y - margin}, {high.x + margin, high.y + margin});
+}
+
+void ShapeRun::reachTo(const Point2& low, const Point2& high) {
+    reach_->low = {std::min(reach_->low.x, low.x), std::min(reach_->low.y, low.y)};
+    reach_->high = {std::max(reach_->high.x, high.x), std::max(reach_->high.y, high.y)};
+}
 
 void ShapeRun::run(uint16_t code) {
     const Point2 start = state_.pen;
@@ -163,6 +210,29 @@ void ShapeRun::run(uint16_t code) {
     }
     context_.shapePenState = state_.drawFlag;
     penDown_ = true;
+    // A measuring pass: a shape whose reach is known and lies within the extents is left out;
+    // one drawn for the first time has its reach found.
+    const Matrix4* const measuring = measuringMatrices();
+    const ShapeReachKey key{&font_, state_.mainFont, state_.bigFont, code, state_.layoutFlags, state_.drawFlag,
+                            state_.xScale, state_.yScale};
+    ShapeReach found;
+    if (measuring) {
+        if (const ShapeReach* kept = genFindShapeReach(key)) {
+            if (withinExtents(*kept, start, *measuring)) {
+                pos_ = {start.x + kept->advance.x, start.y + kept->advance.y};
+                state_.xScale = kept->xScale;
+                state_.yScale = kept->yScale;
+                context_.shapePenState = kept->penState;
+                drawing_->displayContext->segmentCounter += kept->arcs;
+                finish(start, state_.above, false);
+                return;
+            }
+        } else {
+            found.low = found.high = start;
+            reach_ = &found;
+            reachTop_ = context_.shapePositionStack.top;
+        }
+    }
     uint8_t byte = 0;
     bool named = false;
     while (take(byte)) {
@@ -174,6 +244,16 @@ void ShapeRun::run(uint16_t code) {
     if (named) {
         while (take(byte) && byte != kEndOfShape && execute(byte)) {}
     }
+    if (reach_ && reachable_ && context_.shapePositionStack.top == reachTop_) {
+        found.low = {found.low.x - start.x, found.low.y - start.y};
+        found.high = {found.high.x - start.x, found.high.y - start.y};
+        found.advance = {pos_.x - start.x, pos_.y - start.y};
+        found.xScale = state_.xScale;
+        found.yScale = state_.yScale;
+        found.penState = context_.shapePenState;
+        genKeepShapeReach(key, found);
+    }
+    reach_ = nullptr;
     finish(start, state_.above, false);
 }
 
@@ -231,12 +311,14 @@ bool ShapeRun::execute(uint8_t command) {
     case kPopPosition: {
         ShapePositionStack& stack = context_.shapePositionStack;
         if (!skipping_ && stack.top >= 0 && stack.top < kShapePositionStackSize) {
+            if (stack.top <= reachTop_) reachable_ = false; // pushed before the shape
             pos_ = {stack.x[size_t(stack.top)], stack.y[size_t(stack.top)]};
             --stack.top;
         }
         return true;
     }
     case kSubshape: {
+        reachable_ = false; // another shape's strokes: not seen here
         SubshapeReference reference;
         if (!readSubshape(reference)) return false;
         return skipping_ || runSubshape(reference);
@@ -367,6 +449,7 @@ void ShapeRun::moveBy(double dx, double dy) {
     const Point2 previous = pos_;
     pos_.x += dx;
     pos_.y += dy;
+    if (reach_) reachTo(pos_, pos_);
     if (extents_ && penDown_) genExtentsAddSegment(at(previous), at(pos_), *extents_, matrix_);
     if (context_.shapePenState != 0 && context_.shapeLineCallback) {
         context_.shapeLineCallback(drawing_, at(previous), at(pos_), state_.hostWord);
@@ -439,6 +522,11 @@ void ShapeRun::bulgeArc(int8_t dxByte, int8_t dyByte, int8_t bulge) {
 
 void ShapeRun::arcOut(const Point2& centre, double start, double end, double radius) {
     if (!context_.shapeArcCallback) return;
+    if (reach_) {
+        const double r = std::fabs(radius);
+        reachTo({centre.x - r, centre.y - r}, {centre.x + r, centre.y + r});
+        ++reach_->arcs;
+    }
     context_.shapeArcCallback(drawing_, at(centre), start, end, radius, state_.hostWord,
                               uint8_t(context_.shapePenState), penDown_ ? 1 : 0, extents_, matrix_);
 }

@@ -242,9 +242,9 @@ int writeEntity(Dwg12WriteState& state, const EntityRecord& entity, const Entity
         flags |= kDwg12HasElevation;
         wrDwg12PutDouble(record, elevation);
     }
-    if (Dwg12FieldWriter::readAs(h.thickness) != 0.0) {
+    if (Dwg12FieldWriter::readAs(h.thickness()) != 0.0) {
         flags |= kDwg12HasThickness;
-        wrDwg12PutDouble(record, h.thickness);
+        wrDwg12PutDouble(record, h.thickness());
     }
     if (version >= 3 && state.output.header.handling != 0) {
         flags |= kDwg12HasHandle;

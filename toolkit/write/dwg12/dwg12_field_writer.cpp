@@ -62,7 +62,7 @@ void Dwg12FieldWriter::text(std::string& v, size_t max) {
 
 void Dwg12FieldWriter::ext(uint32_t bit) {
     if (!header) return;
-    const Point3& e = header->extrusion;
+    const Point3& e = header->extrusion();
     if (readAs(e.x) == 0.0 && readAs(e.y) == 0.0 && readAs(e.z) == 1.0) return;
     announce(bit);
     Point3 extrusion = e;

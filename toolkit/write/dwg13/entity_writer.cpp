@@ -63,7 +63,7 @@ bool isClassKind(uint16_t type) { return type >= kFirstClassNumber || type == kE
 // The plot-style flags that give back what the entity holds: a plot style by handle (3), the
 // default plot style (2), BYBLOCK (1) or BYLAYER (0).
 uint8_t plotStyleFlags(const EntityHeader& h) {
-    if (!h.plotStyle.isNull()) return kDwgByHandle;
+    if (!h.plotStyle().isNull()) return kDwgByHandle;
     if (h.flags & kEntityPlotStyleByBlock) return kDwgContinuous;
     if (h.flags & kEntityPlotStyleByLayer) return kDwgByLayer;
     return kDwgByBlock;

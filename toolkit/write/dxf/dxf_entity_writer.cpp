@@ -195,8 +195,9 @@ int EntityWriter::common() {
             return 0;
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
     }
-    if (!cachedName(o_.layerName, h_.layer, [&](std::string& name) { return wrLayerNameByHandle(d_, h_.layer, name); }) ||
-        !wrDxfString(o_, 8, o_.layerName.name)) {
+    DxfNameCache& layer = o_.layerNames[h_.layer.value % o_.layerNames.size()];
+    if (!cachedName(layer, h_.layer, [&](std::string& name) { return wrLayerNameByHandle(d_, h_.layer, name); }) ||
+        !wrDxfString(o_, 8, layer.name)) {
         return 0;
     }
     if (v_ >= kVersionAC1015 && h_.lineweight != kLineweightByLayer && !wrDxfInt16(o_, 370, h_.lineweight)) return 0;
@@ -214,13 +215,13 @@ int EntityWriter::common() {
         if (!named || (!o_.linetypeName.name.empty() && !wrDxfString(o_, 6, o_.linetypeName.name))) return 0;
     }
     if (h_.colour != kColourByLayer && !wrDxfInt16(o_, 62, h_.colour)) return 0;
-    if (!o_.numbers.isOne(h_.linetypeScale) && !wrDxfDouble(o_, 48, h_.linetypeScale)) return 0;
+    if (!o_.numbers.isOne(h_.linetypeScale()) && !wrDxfDouble(o_, 48, h_.linetypeScale())) return 0;
     // Files before "AC1006" give an entity's plane by its elevation, the z of its first point.
     const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
                                h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
     const double elevation = elevationHere ? elevationOf(e_) : 0.0;
     if (!o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
-    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness) && !wrDxfDouble(o_, 39, h_.thickness)) return 0;
+    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness()) && !wrDxfDouble(o_, 39, h_.thickness())) return 0;
     if (v_ == kVersionAC1006 || v_ == kVersionAC1009) {
         if (wrDxfWritesEntityHandle(o_, o_.inBlock) && !handle.isNull() && !wrDxfHandle(o_, 5, handle)) return 0;
         if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
@@ -249,10 +250,10 @@ int EntityWriter::described(const DxfDescription<Body>& description) {
 template <class Body>
 int EntityWriter::special(const Body& body, const DxfField<Body>& entry) {
     switch (entry.kind) {
-    case DxfEntryKind::Thickness: return o_.numbers.isZero(h_.thickness) || wrDxfDouble(o_, 39, h_.thickness);
+    case DxfEntryKind::Thickness: return o_.numbers.isZero(h_.thickness()) || wrDxfDouble(o_, 39, h_.thickness());
     case DxfEntryKind::Extrusion:
         if (entry.omit != DxfOmit::Never && !(h_.flags & kEntityHasExtrusion)) return 1;
-        return wrDxfPoint3dFull(o_, 210, h_.extrusion);
+        return wrDxfPoint3dFull(o_, 210, h_.extrusion());
     default: break;
     }
     if (entry.reference == DxfReference::None) return put(body, entry);

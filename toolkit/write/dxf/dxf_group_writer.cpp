@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "toolkit/core/block_name_index.h"
@@ -15,6 +18,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/byte_output.h"
+#include "toolkit/write/dxf/shortest_decimal.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -26,29 +30,34 @@ constexpr size_t kFlushSize = 1 << 18;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-void appendLineEnd(std::string& out);
-void appendInteger(std::string& out, long long value, int width);
-
-// The ASCII lines of the group codes below 1072, made once.
+// The ASCII lines of the group codes below 1072, made when the program is built.
 constexpr int kCodeLines = 1072;
 struct CodeLine {
     char text[8];
     uint8_t length;
 };
-const std::array<CodeLine, kCodeLines>& codeLines() {
-    static const std::array<CodeLine, kCodeLines> lines = [] {
-        std::array<CodeLine, kCodeLines> made{};
-        for (int code = 0; code < kCodeLines; ++code) {
-            std::string line;
-            appendInteger(line, code, 3);
-            appendLineEnd(line);
-            std::copy(line.begin(), line.end(), made[size_t(code)].text);
-            made[size_t(code)].length = uint8_t(line.size());
-        }
-        return made;
-    }();
-    return lines;
+constexpr std::array<CodeLine, kCodeLines> makeCodeLines() {
+    std::array<CodeLine, kCodeLines> made{};
+    for (int code = 0; code < kCodeLines; ++code) {
+        // Right-aligned in three columns (four for codes from 1000), then CR LF.
+        char digits[4];
+        int count = 0;
+        for (int rest = code; count == 0 || rest > 0; rest /= 10)
+            digits[count++] = char('0' + rest % 10);
+        CodeLine& line = made[size_t(code)];
+        int length = 0;
+        for (int blank = count; blank < 3; ++blank)
+            line.text[length++] = ' ';
+        while (count > 0)
+            line.text[length++] = digits[--count];
+        line.text[length++] = '\r';
+        line.text[length++] = '\n';
+        line.length = uint8_t(length);
+    }
+    return made;
 }
+constexpr std::array<CodeLine, kCodeLines> kCodeLineTable = makeCodeLines();
+const std::array<CodeLine, kCodeLines>& codeLines() { return kCodeLineTable; }
 
 bool isBinary(const OutputContext& output) { return output.format == kSaveFormatBinaryDxf; }
 
@@ -143,31 +152,124 @@ void appendFormattedDouble(std::string& out, double value, int precision) {
     out.append(text, length);
 }
 
+// Whether the save formats as before the writer's own shortest-decimal routine and line-break
+// search (the benchmark's comparison).
+std::atomic<bool> gLibraryFormatting{false};
+
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+constexpr uint64_t kPowersOfTenWhole[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
+                                          10000000000000000000ull};
+
+// The decimal digits of a value at `p`, four at a time from the right; their count.
+int putDigits(char* p, uint64_t value) {
+    // floor(log10) from the bit length (1233 / 4096 just above log10 2), corrected once.
+    const int guess = (std::bit_width(value | 1) * 1233) >> 12;
+    const int length = guess + ((value | 1) >= kPowersOfTenWhole[guess] ? 1 : 0);
+    char* q = p + length;
+    while (value >= 10000) {
+        const auto four = uint32_t(value % 10000);
+        value /= 10000;
+        q -= 4;
+        std::memcpy(q, kDigitPairs + 2 * (four / 100), 2);
+        std::memcpy(q + 2, kDigitPairs + 2 * (four % 100), 2);
+    }
+    auto rest = uint32_t(value);
+    if (rest >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * rest, 2);
+    } else {
+        *--q = char('0' + rest);
+    }
+    return length;
+}
+
+// The fixed notation of a decimal: its digits with the point placed by the exponent (a "0."
+// and zeros before digits that are all decimals), and ".0" after an integer.
+char* putFixedDecimal(char* p, bool negative, const ShortestDecimal& decimal) {
+    char digits[24];
+    const int length = putDigits(digits, decimal.significand);
+    if (negative) *p++ = '-';
+    const int point = length + decimal.exponent; // digits before the point
+    if (decimal.exponent >= 0) {
+        p = std::copy(digits, digits + length, p);
+        p = std::fill_n(p, decimal.exponent, '0');
+        *p++ = '.';
+        *p++ = '0';
+    } else if (point > 0) {
+        p = std::copy(digits, digits + point, p);
+        *p++ = '.';
+        p = std::copy(digits + point, digits + length, p);
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -point, '0');
+        p = std::copy(digits, digits + length, p);
+    }
+    return p;
+}
+
+// Room for a real in the round-trip form with a code line before it and a line end after it.
+constexpr size_t kRoundTripLine = 64;
+
 // The shortest text that reads back as the same double: fixed notation from 1e-6 to below 1e16
 // (with a point and at least one decimal), else scientific notation with an upper-case E, a
-// point in the mantissa and an exponent of two digits at least.
-void appendRoundTripDouble(std::string& out, double value) {
+// point in the mantissa and an exponent of two digits at least. At most 26 characters.
+char* putRoundTripDouble(char* p, double value) {
     if (value == 0.0) {
-        out.append(std::signbit(value) ? "-0.0" : "0.0");
-        return;
+        if (std::signbit(value)) *p++ = '-';
+        return std::copy_n("0.0", 3, p);
     }
-    char text[400];
     const double magnitude = std::fabs(value);
     const bool fixed = magnitude >= 1e-6 && magnitude < 1e16;
+    ShortestDecimal decimal;
+    if (fixed && !gLibraryFormatting.load(std::memory_order_relaxed) && wrShortestDecimal(value, decimal))
+        return putFixedDecimal(p, value < 0.0, decimal);
+    char text[400];
     const auto result =
         std::to_chars(text, text + sizeof text, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
     const char* begin = text;
     const char* end = result.ptr;
     if (fixed) {
-        out.append(begin, size_t(end - begin));
-        if (std::find(begin, end, '.') == end) out.append(".0");
-        return;
+        p = std::copy(begin, end, p);
+        if (std::find(begin, end, '.') == end) p = std::copy_n(".0", 2, p);
+        return p;
     }
     const char* e = std::find(begin, end, 'e');
-    out.append(begin, size_t(e - begin));
-    if (std::find(begin, e, '.') == e) out.append(".0");
-    out.push_back('E');
-    out.append(e + 1, size_t(end - e - 1));
+    p = std::copy(begin, e, p);
+    if (std::find(begin, e, '.') == e) p = std::copy_n(".0", 2, p);
+    *p++ = 'E';
+    return std::copy(e + 1, end, p);
+}
+
+void appendRoundTripDouble(std::string& out, double value) {
+    char text[kRoundTripLine];
+    out.append(text, size_t(putRoundTripDouble(text, value) - text));
 }
 
 // A binary text longer than the format can hold is cut at a character boundary and the host
@@ -176,6 +278,26 @@ std::string_view binaryText(const OutputContext& output, std::string_view text) 
     if (text.size() <= kDxfBinaryTextLimit) return text;
     dbReportWarning(kWarningDxfTextCut);
     return text.substr(0, dbFittingLength(text, kDxfBinaryTextLimit, output.header.dwgcodepage));
+}
+
+// Whether a text holds a CR or an LF. Texts are mostly short names and handles: eight bytes are
+// tested at a time (in a word x, (x - 0x0E..0E) & ~x & 0x80..80 marks at least every byte below
+// 0x0E, so a word without a mark has neither), the rest one by one.
+bool hasLineBreak(std::string_view text) {
+    if (gLibraryFormatting.load(std::memory_order_relaxed)) return text.find_first_of("\r\n") != std::string_view::npos;
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (((word - 0x0E0E0E0E0E0E0E0Eull) & ~word & 0x8080808080808080ull) == 0) continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (p[k] == '\n' || p[k] == '\r') return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r') return true;
+    return false;
 }
 
 // An integer value in the width that the code's binary form gives it.
@@ -243,6 +365,8 @@ std::string convertPlainName(std::string_view name, int32_t number, int limit, i
 
 } // namespace
 
+void wrDxfSetLibraryFormatting(bool library) { gLibraryFormatting.store(library, std::memory_order_relaxed); }
+
 void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t decimals, int16_t forceZ) {
     DxfNumberFormat& numbers = output.numbers;
     numbers.keepNegativeZero = keepNegativeZero;
@@ -254,24 +378,50 @@ void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t d
     output.entitySwitch = forceZ;
 }
 
-int wrDxfGroupCode(OutputContext& output, int code) {
-    std::string& out = output.pending;
+namespace {
+
+// Room for any group code in either form (an ASCII code line of a code past the table has at
+// most 11 characters and its line end).
+constexpr size_t kCodeRoom = 16;
+
+// The ASCII line of a code past the table at `p`; its length.
+[[gnu::noinline]] size_t putCodeLine(char* p, int code) {
+    std::string line;
+    appendInteger(line, code, 3);
+    appendLineEnd(line);
+    std::memcpy(p, line.data(), line.size());
+    return line.size();
+}
+
+// The group code's bytes at `p`; their count.
+size_t putGroupCode(char* p, const OutputContext& output, int code) {
     if (isBinary(output)) {
         if (output.versionIndex < kVersionAC1012 && code >= 0 && code <= 254) {
-            out.push_back(char(code));
-        } else {
-            if (output.versionIndex < kVersionAC1012) out.push_back(char(0xFF));
-            appendLe16(out, uint16_t(code));
+            p[0] = char(code);
+            return 1;
         }
-        return 1;
+        size_t length = 0;
+        if (output.versionIndex < kVersionAC1012) p[length++] = char(0xFF);
+        p[length++] = char(code & 0xFF);
+        p[length++] = char((code >> 8) & 0xFF);
+        return length;
     }
     if (code >= 0 && code < kCodeLines) {
         const CodeLine& line = codeLines()[size_t(code)];
-        out.append(line.text, line.length);
-        return 1;
+        std::memcpy(p, line.text, sizeof line.text);
+        return line.length;
     }
-    appendInteger(out, code, 3);
-    appendLineEnd(out);
+    return putCodeLine(p, code);
+}
+
+// The longest text that goes out with its code and end as one piece.
+constexpr size_t kShortText = 48;
+
+} // namespace
+
+int wrDxfGroupCode(OutputContext& output, int code) {
+    char bytes[kCodeRoom];
+    output.pending.append(bytes, putGroupCode(bytes, output, code));
     return 1;
 }
 
@@ -314,6 +464,29 @@ void appendDxfDouble(std::string& out, const DxfNumberFormat& numbers, double va
 
 } // namespace
 
+namespace {
+
+// An ASCII group of a real in the round-trip form: code line, value and line end in one piece
+// (the most frequent group of an ASCII file).
+int putRoundTripGroup(OutputContext& output, int code, double value) {
+    if (code < 0 || code >= kCodeLines) {
+        wrDxfGroupCode(output, code);
+        appendRoundTripDouble(output.pending, value);
+        appendLineEnd(output.pending);
+        return flushIfFull(output);
+    }
+    char line[sizeof(CodeLine::text) + kRoundTripLine];
+    const CodeLine& codeLine = codeLines()[size_t(code)];
+    std::memcpy(line, codeLine.text, sizeof codeLine.text);
+    char* p = putRoundTripDouble(line + codeLine.length, value);
+    *p++ = '\r';
+    *p++ = '\n';
+    output.pending.append(line, size_t(p - line));
+    return flushIfFull(output);
+}
+
+} // namespace
+
 std::string wrFormatDxfDouble(const DxfNumberFormat& numbers, double value) {
     std::string text;
     appendDxfDouble(text, numbers, value);
@@ -334,10 +507,14 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
         bytes[0] = uint8_t(code & 0xFF);
         bytes[1] = uint8_t((code >> 8) & 0xFF);
         // A reader takes a binary -0.0 as 0.0.
-        putLe64(bytes + 2, doubleBits(writableDouble(value, false, output.numbers.roundTrip)));
+        const uint64_t bits = doubleBits(writableDouble(value, false, output.numbers.roundTrip));
+        if constexpr (std::endian::native == std::endian::little) std::memcpy(bytes + 2, &bits, 8);
+        else putLe64(bytes + 2, bits);
         out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
         return flushIfFull(output);
     }
+    if (!isBinary(output) && output.numbers.roundTrip)
+        return putRoundTripGroup(output, code, writableDouble(value, output.numbers.keepNegativeZero != 0, true));
     if (!wrDxfGroupCode(output, code)) return 0;
     if (isBinary(output)) {
         appendDoubleBytes(out, writableDouble(value, false, output.numbers.roundTrip));
@@ -349,15 +526,10 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
 }
 
 int wrDxfDoubleFull(OutputContext& output, int code, double value) {
-    if (!wrDxfGroupCode(output, code)) return 0;
-    std::string& out = output.pending;
     if (!std::isfinite(value)) value = 0.0;
-    if (isBinary(output)) {
-        appendDoubleBytes(out, value);
-    } else {
-        appendRoundTripDouble(out, value);
-        appendLineEnd(out);
-    }
+    if (!isBinary(output)) return putRoundTripGroup(output, code, value);
+    if (!wrDxfGroupCode(output, code)) return 0;
+    appendDoubleBytes(output.pending, value);
     return flushIfFull(output);
 }
 
@@ -365,34 +537,58 @@ int wrDxfAngle(OutputContext& output, int code, double radians) {
     return wrDxfDouble(output, code, radians * kDegreesPerRadian);
 }
 
-int wrDxfString(OutputContext& output, int code, std::string_view text) {
-    if (!wrDxfGroupCode(output, code)) return 0;
-    // A text value never holds a line break: in an ASCII file it would end the value's line and
-    // make the rest a group of its own, and careful readers refuse it in either form (a name of
-    // a damaged drawing can hold one). It is written as the format writes control characters in
-    // texts, "^J" and "^M".
+namespace {
+
+// A text value never holds a line break: in an ASCII file it would end the value's line and
+// make the rest a group of its own, and careful readers refuse it in either form (a name of a
+// damaged drawing can hold one). It is written as the format writes control characters in
+// texts, "^J" and "^M".
+[[gnu::noinline]] int putTextWithoutBreaks(OutputContext& output, int code, std::string_view text) {
     std::string withoutBreaks;
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
-        for (const char c : text) {
-            if (c == '\n') withoutBreaks.append("^J");
-            else if (c == '\r') withoutBreaks.append("^M");
-            else withoutBreaks.push_back(c);
-        }
-        text = withoutBreaks;
+    for (const char c : text) {
+        if (c == '\n') withoutBreaks.append("^J");
+        else if (c == '\r') withoutBreaks.append("^M");
+        else withoutBreaks.push_back(c);
     }
+    return wrDxfString(output, code, withoutBreaks);
+}
+
+} // namespace
+
+int wrDxfString(OutputContext& output, int code, std::string_view text) {
+    if (hasLineBreak(text)) [[unlikely]]
+        return putTextWithoutBreaks(output, code, text);
+    const bool binary = isBinary(output);
+    if (binary) text = binaryText(output, text);
     std::string& out = output.pending;
-    if (isBinary(output)) {
-        text = binaryText(output, text);
-        out.append(text);
-        out.push_back('\0');
-    } else {
-        out.append(text);
-        appendLineEnd(out);
+    if (text.size() <= kShortText) {
+        // Code, text and end as one piece: handles, names and class markers.
+        char piece[kCodeRoom + kShortText + 2];
+        size_t length = putGroupCode(piece, output, code);
+        std::memcpy(piece + length, text.data(), text.size());
+        length += text.size();
+        if (binary) {
+            piece[length++] = '\0';
+        } else {
+            piece[length++] = '\r';
+            piece[length++] = '\n';
+        }
+        out.append(piece, length);
+        return flushIfFull(output);
     }
+    wrDxfGroupCode(output, code);
+    out.append(text);
+    if (binary) out.push_back('\0');
+    else appendLineEnd(out);
     return flushIfFull(output);
 }
 
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage) {
+    // A text without control characters and carets is its own escaped form, in any code page
+    // (the bytes of a double-byte character or an escape are written as they are).
+    if (!gLibraryFormatting.load(std::memory_order_relaxed) &&
+        std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == '^'; }))
+        return wrDxfString(output, code, text);
     std::string escaped;
     escaped.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size();) {
@@ -433,14 +629,37 @@ bool wrDxfNamesRecord(const OutputContext& output, Handle handle) {
     return handle.value >= output.firstGivenHandle.value && handle.value < output.endGivenHandle.value;
 }
 
-int wrDxfHandle(OutputContext& output, int code, Handle handle) {
-    if (isReference(code) && !wrDxfNamesRecord(output, handle)) handle = Handle();
-    char hex[17];
-    const auto end = std::to_chars(hex, hex + 16, handle.value, 16).ptr;
-    for (char* p = hex; p < end; ++p) {
-        if (*p >= 'a') *p = char(*p - 'a' + 'A');
+namespace {
+
+// wrDxfNamesRecord, remembering the last answer while the handle and what it came from stay.
+bool namesRecordRemembered(OutputContext& output, Handle handle) {
+    OutputContext::NamedReference& last = output.lastReference;
+    if (last.handle != handle || last.index != output.namedHandles ||
+        last.outside != output.handlesOutsideTheIndex.size() || last.notCarried != output.handlesNotCarried.size() ||
+        last.endGiven != output.endGivenHandle) {
+        last = {handle,
+                output.namedHandles,
+                output.handlesOutsideTheIndex.size(),
+                output.handlesNotCarried.size(),
+                output.endGivenHandle,
+                wrDxfNamesRecord(output, handle)};
     }
-    return wrDxfString(output, code, std::string_view(hex, size_t(end - hex)));
+    return last.named;
+}
+
+} // namespace
+
+int wrDxfHandle(OutputContext& output, int code, Handle handle) {
+    if (isReference(code) && !namesRecordRemembered(output, handle)) handle = Handle();
+    // Upper-case hexadecimal digits from the right.
+    char hex[16];
+    char* p = hex + sizeof hex;
+    uint64_t value = handle.value;
+    do {
+        *--p = kHexDigits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    return wrDxfString(output, code, std::string_view(p, size_t(hex + sizeof hex - p)));
 }
 
 int wrDxfBinaryChunk(OutputContext& output, int code, std::span<const uint8_t> bytes) {

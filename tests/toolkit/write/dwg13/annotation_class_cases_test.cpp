@@ -309,8 +309,8 @@ TEST_F(AnnotationClassCases, LwpolylineFlagCombinations) {
         b.constantWidth = row.constantWidth;
         b.elevation = row.elevation;
         b.vertices = row.vertices;
-        e.header.thickness = row.thickness;
-        e.header.extrusion = row.extrusion;
+        e.header.setThickness(row.thickness);
+        e.header.setExtrusion(row.extrusion);
         const LwpolylineBody body = b;
         const Handle handle = add(std::move(e));
         eachVersion(handle, [&](const test::SavedEntity& saved, int16_t version) {
@@ -319,8 +319,8 @@ TEST_F(AnnotationClassCases, LwpolylineFlagCombinations) {
                 const PolylineBody& polyline = saved.back->bodyAs<PolylineBody>();
                 EXPECT_EQ(polyline.flags & 1, (row.flags & kLwpolylineClosed) ? 1 : 0);
                 EXPECT_EQ(polyline.elevation, row.elevation);
-                EXPECT_EQ(saved.back->header.thickness, row.thickness);
-                EXPECT_EQ(saved.back->header.extrusion, row.extrusion);
+                EXPECT_EQ(saved.back->header.thickness(), row.thickness);
+                EXPECT_EQ(saved.back->header.extrusion(), row.extrusion);
                 for (size_t i = 0; i < row.vertices.size(); ++i) {
                     const EntityRecord* vertex = following(handle, i + 1);
                     ASSERT_NE(vertex, nullptr);
@@ -343,8 +343,8 @@ TEST_F(AnnotationClassCases, LwpolylineFlagCombinations) {
             LwpolylineBody want = body;
             want.flags = int16_t(row.writtenFlags & ~(1 | 2 | 8));
             EXPECT_EQ(saved.back->bodyAs<LwpolylineBody>(), want);
-            EXPECT_EQ(saved.back->header.thickness, row.thickness);
-            EXPECT_EQ(saved.back->header.extrusion, row.extrusion);
+            EXPECT_EQ(saved.back->header.thickness(), row.thickness);
+            EXPECT_EQ(saved.back->header.extrusion(), row.extrusion);
             const std::string flags = test::bitsOfWrites([&](BitWriter& w) { wrPutBitShort(w, uint16_t(row.writtenFlags)); });
             EXPECT_TRUE(saved.fieldBits.starts_with(flags)) << saved.fieldBits.substr(0, 20);
         });

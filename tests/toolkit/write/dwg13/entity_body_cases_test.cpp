@@ -103,13 +103,13 @@ TEST_F(EntityBodyCases, TextDataFlagsOf2000) {
         TextBody body = row.body;
         body.style = e.bodyAs<TextBody>().style;
         e.bodyAs<TextBody>() = body;
-        e.header.thickness = row.thickness;
-        e.header.extrusion = row.extrusion;
+        e.header.setThickness(row.thickness);
+        e.header.setExtrusion(row.extrusion);
         const Handle handle = add(std::move(e));
         eachVersion(handle, [&](const test::SavedEntity& saved, int16_t version) {
             EXPECT_EQ(saved.back->bodyAs<TextBody>(), body);
-            EXPECT_EQ(saved.back->header.thickness, row.thickness);
-            EXPECT_EQ(saved.back->header.extrusion, row.extrusion);
+            EXPECT_EQ(saved.back->header.thickness(), row.thickness);
+            EXPECT_EQ(saved.back->header.extrusion(), row.extrusion);
             if (version == kVersionAC1015) {
                 EXPECT_TRUE(saved.fieldBits.starts_with(row.bits2000)) << saved.fieldBits;
             }
@@ -281,7 +281,7 @@ TEST_F(EntityBodyCases, Polyline2dAndItsVertices) {
     p.defaultStartWidth = 0.5;
     p.defaultEndWidth = 0.5;
     p.elevation = 3;
-    polyline.header.thickness = 0.25;
+    polyline.header.setThickness(0.25);
     const PolylineBody polylineBody = p;
     const Handle polylineHandle = add(std::move(polyline));
     struct Row {
@@ -315,7 +315,7 @@ TEST_F(EntityBodyCases, Polyline2dAndItsVertices) {
         ASSERT_NE(head.back, nullptr);
         EXPECT_EQ(head.fileType, kDwgPolyline2d);
         EXPECT_EQ(head.back->bodyAs<PolylineBody>(), polylineBody);
-        EXPECT_EQ(head.back->header.thickness, 0.25);
+        EXPECT_EQ(head.back->header.thickness(), 0.25);
         for (size_t i = 0; i < std::size(rows); ++i) {
             const Row& row = rows[i];
             SCOPED_TRACE(row.what);
@@ -494,13 +494,13 @@ TEST_F(EntityBodyCases, LinesOf2000InTheirCompactForm) {
         newDrawing();
         EntityRecord e = entity(kEntityLine);
         e.bodyAs<LineBody>() = row.line;
-        e.header.thickness = row.thickness;
-        e.header.extrusion = row.extrusion;
+        e.header.setThickness(row.thickness);
+        e.header.setExtrusion(row.extrusion);
         const Handle handle = add(std::move(e));
         eachVersion(handle, [&](const test::SavedEntity& saved, int16_t version) {
             EXPECT_EQ(saved.back->bodyAs<LineBody>(), row.line);
-            EXPECT_EQ(saved.back->header.thickness, row.thickness);
-            EXPECT_EQ(saved.back->header.extrusion, row.extrusion);
+            EXPECT_EQ(saved.back->header.thickness(), row.thickness);
+            EXPECT_EQ(saved.back->header.extrusion(), row.extrusion);
             if (version == kVersionAC1015) {
                 EXPECT_EQ(saved.fieldBits, row.bits2000);
             }
@@ -536,8 +536,8 @@ TEST_F(EntityBodyCases, ThicknessAndExtrusionShortForms) {
         trace.bodyAs<SolidBody>().corners = {Point3{0, 0, 0}, Point3{3, 0, 0}, Point3{0, 1, 0}, Point3{3, 1, 0}};
         std::vector<std::pair<Handle, EntityBody>> written;
         for (EntityRecord* e : {&circle, &arc, &point, &solid, &trace}) {
-            e->header.thickness = row.thickness;
-            e->header.extrusion = row.extrusion;
+            e->header.setThickness(row.thickness);
+            e->header.setExtrusion(row.extrusion);
             written.emplace_back(e->header.handle, e->body);
             add(std::move(*e));
         }
@@ -547,8 +547,8 @@ TEST_F(EntityBodyCases, ThicknessAndExtrusionShortForms) {
                 const test::SavedEntity saved = save(version, handle);
                 ASSERT_NE(saved.back, nullptr);
                 EXPECT_EQ(saved.back->body, body) << saved.back->header.type;
-                EXPECT_EQ(saved.back->header.thickness, row.thickness);
-                EXPECT_EQ(saved.back->header.extrusion, row.extrusion);
+                EXPECT_EQ(saved.back->header.thickness(), row.thickness);
+                EXPECT_EQ(saved.back->header.extrusion(), row.extrusion);
             }
             // CIRCLE: 3BD centre, BD radius, then thickness and extrusion.
             const test::SavedEntity circleSaved = save(version, written[0].first);
@@ -629,7 +629,7 @@ TEST_F(EntityBodyCases, EllipsesRaysAndXlines) {
     newDrawing();
     EntityRecord ellipse = entity(kEntityEllipse);
     ellipse.bodyAs<EllipseBody>() = EllipseBody{{1, 2, 3}, {4, 0, 0}, 0.5, 0.25, 6.0};
-    ellipse.header.extrusion = {0, 0, -1};
+    ellipse.header.setExtrusion({0, 0, -1});
     EntityRecord ray = entity(kEntityRay);
     ray.bodyAs<InfiniteLineBody>() = InfiniteLineBody{{1, 1, 1}, {0.6, 0.8, 0}};
     EntityRecord xline = entity(kEntityXline);
@@ -646,7 +646,7 @@ TEST_F(EntityBodyCases, EllipsesRaysAndXlines) {
             ASSERT_NE(saved.back, nullptr);
             EXPECT_EQ(saved.back->body, body) << saved.back->header.type;
         }
-        EXPECT_EQ(save(version, written[0].first).back->header.extrusion, (Point3{0, 0, -1}));
+        EXPECT_EQ(save(version, written[0].first).back->header.extrusion(), (Point3{0, 0, -1}));
     }
 }
 

@@ -52,12 +52,12 @@ TEST_F(EntityCommonCases, ColourScaleAndVisibilityComeBackInEveryVersion) {
             newDrawing();
             EntityRecord e = line();
             e.header.colour = row.colour;
-            e.header.linetypeScale = row.linetypeScale;
+            e.header.setLinetypeScale(row.linetypeScale);
             if (row.invisible) e.header.flags |= kEntityInvisible;
             const test::SavedEntity saved = save(version, add(std::move(e)));
             ASSERT_NE(saved.back, nullptr);
             EXPECT_EQ(saved.back->header.colour, row.colour);
-            EXPECT_EQ(saved.back->header.linetypeScale, row.linetypeScale);
+            EXPECT_EQ(saved.back->header.linetypeScale(), row.linetypeScale);
             EXPECT_EQ((saved.back->header.flags & kEntityInvisible) != 0, row.invisible);
             EXPECT_EQ(saved.back->bodyAs<LineBody>(), (LineBody{{1, 2, 0}, {4, 6, 0}}));
         }
@@ -152,16 +152,16 @@ TEST_F(EntityCommonCases, PlotStyleFlagsOf2000) {
             EntityRecord e = line();
             e.header.flags = uint8_t((e.header.flags & ~kBoth) | row.flags);
             const Handle style = row.byHandle ? drawing_->handles.namedObjectDictionary : Handle();
-            e.header.plotStyle = style;
+            e.header.setPlotStyle(style);
             const test::SavedEntity saved = save(version, add(std::move(e)));
             ASSERT_NE(saved.back, nullptr);
             if (version >= kVersionAC1015) {
                 EXPECT_EQ(saved.common.plotStyleFlags, row.written);
                 EXPECT_EQ(saved.back->header.flags & kBoth, row.flags);
-                EXPECT_EQ(saved.back->header.plotStyle, style);
+                EXPECT_EQ(saved.back->header.plotStyle(), style);
             } else {
                 EXPECT_EQ(saved.back->header.flags & kBoth, 0);
-                EXPECT_TRUE(saved.back->header.plotStyle.isNull());
+                EXPECT_TRUE(saved.back->header.plotStyle().isNull());
             }
         }
     }
@@ -243,7 +243,7 @@ TEST_F(EntityCommonCases, ReactorsAndExtendedDataComeBack) {
         newDrawing();
         EntityRecord e = line();
         const Handle dictionary = drawing_->handles.namedObjectDictionary;
-        e.header.reactors = HandleList{dictionary};
+        e.header.setReactors(HandleList{dictionary});
         Handle acad;
         ASSERT_TRUE(dbFindAppIdHandle(drawing_, "ACAD", acad));
         PagedStream* stream = e.header.xdata.create(4096);
@@ -266,7 +266,7 @@ TEST_F(EntityCommonCases, ReactorsAndExtendedDataComeBack) {
         ASSERT_NE(saved.back, nullptr);
         EXPECT_TRUE(saved.hasXData);
         EXPECT_EQ(saved.common.reactorCount, 1u);
-        EXPECT_EQ(saved.back->header.reactors, HandleList{dictionary});
+        EXPECT_EQ(saved.back->header.reactors(), HandleList{dictionary});
         const std::span<const uint8_t> read = saved.back->header.xdata.bytes();
         EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.end()), xdata);
     }
@@ -305,7 +305,7 @@ TEST_F(EntityCommonCases, ShapesAndEntitiesWithoutARecord) {
         s.obliqueAngle = 0.25;
         s.shapeNumber = 132;
         s.style = drawing_->header->current.textstyle;
-        shape.header.thickness = 1.5;
+        shape.header.setThickness(1.5);
         const ShapeBody shapeBody = s;
         const Handle shapeHandle = add(std::move(shape));
         EntityRecord unnamed = entity(kEntityShape);
@@ -322,7 +322,7 @@ TEST_F(EntityCommonCases, ShapesAndEntitiesWithoutARecord) {
         ASSERT_NE(saved.back, nullptr);
         EXPECT_EQ(saved.fileType, kDwgShape);
         EXPECT_EQ(saved.back->bodyAs<ShapeBody>(), shapeBody);
-        EXPECT_EQ(saved.back->header.thickness, 1.5);
+        EXPECT_EQ(saved.back->header.thickness(), 1.5);
         EXPECT_EQ(find(*back_, unnamedHandle), nullptr);
         EXPECT_EQ(find(*back_, damagedHandle), nullptr);
         EXPECT_NE(find(*back_, lastHandle), nullptr);

@@ -290,8 +290,8 @@ std::string dumpDifferences(const std::string& wanted, const std::string& read) 
 // Thickness: every kind before "AC1012", from then on the kinds that keep one.
 void fillHeader(EntityHeader& header, int16_t version, bool thickness, Rng& rng) {
     header.colour = int16_t(1 + rng() % 255);
-    if (thickness || version < kVersionAC1012) header.thickness = double(1 + rng() % 100) / 4.0;
-    if (version >= kVersionAC1012) header.linetypeScale = double(1 + rng() % 100) / 8.0;
+    if (thickness || version < kVersionAC1012) header.setThickness(double(1 + rng() % 100) / 4.0);
+    if (version >= kVersionAC1012) header.setLinetypeScale(double(1 + rng() % 100) / 8.0);
     if (version >= kVersionAC1015) {
         header.lineweight = int16_t(5 * (rng() % 20));
         header.flags |= kEntityPlotStyleByLayer;
@@ -1565,6 +1565,9 @@ template <class Record>
 CommonValues commonValues(const Record& record) {
     return {record.reactors, record.extensionDictionary, dbReadXDataItems(record.xdata)};
 }
+CommonValues commonValues(const EntityHeader& header) {
+    return {header.reactors(), header.extensionDictionary(), dbReadXDataItems(header.xdata)};
+}
 
 // The references of the extended data to table records (its application, 1001; a layer, 1003) by
 // the records' names: a file before R13 gives the records handles of their own.
@@ -1659,8 +1662,12 @@ const CommonCase kCommonCases[] = {
     {"ENTITY", kVersionAC1009, kVersionAC1012, kVersionAC1014,
      [](Drawing* drawing, int, const CommonSetter& set) {
          EntityRecord line = test::newEntity(drawing, kEntityLine);
-         set(line.header.handle, line.header.reactors, line.header.extensionDictionary, line.header.xdata);
-         line.header.xdataSize = uint32_t(line.header.xdata.size());
+         HandleList reactors;
+         Handle extensionDictionary;
+         set(line.header.handle, reactors, extensionDictionary, line.header.xdata);
+         line.header.setReactors(reactors);
+         line.header.setExtensionDictionary(extensionDictionary);
+         line.header.setXdataSize(uint32_t(line.header.xdata.size()));
          EXPECT_EQ(dbAppendEntity(drawing, drawing->modelSpace, line), 1);
          return line.header.handle;
      },

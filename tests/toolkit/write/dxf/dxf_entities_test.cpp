@@ -106,7 +106,7 @@ TEST_F(DxfEntitiesTest, LineWritesZOnlyWhenAnEndLeavesThePlane) {
 TEST_F(DxfEntitiesTest, ValuesAreLeftOutOnlyAtTheirDefault) {
     EntityRecord insert = insertOfNewBlock();
     insert.bodyAs<InsertBody>().scale = {1.0 + 1e-9, 0.0020453, 1.0};
-    insert.header.linetypeScale = 1.0 - 1e-9;
+    insert.header.setLinetypeScale(1.0 - 1e-9);
     for (int16_t version : {4, 7}) {
         const std::vector<DxfCheckGroup> kept = written(insert, version);
         EXPECT_EQ(valueOf(kept, 41), "1.000000001") << version;
@@ -119,7 +119,7 @@ TEST_F(DxfEntitiesTest, ValuesAreLeftOutOnlyAtTheirDefault) {
         }
     }
     insert.bodyAs<InsertBody>().scale.x = 1.00001;
-    insert.header.linetypeScale = 0.99999;
+    insert.header.setLinetypeScale(0.99999);
     const std::vector<DxfCheckGroup> scaled = written(insert, 7, kSaveFormatAsciiDxf, 6);
     EXPECT_EQ(valueOf(scaled, 41), "1.00001");
     EXPECT_EQ(valueOf(scaled, 42), "0.002045");

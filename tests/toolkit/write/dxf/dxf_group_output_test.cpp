@@ -128,6 +128,12 @@ std::vector<GroupCase> groupCases() {
          "  2\r\nA^JB^M^JC^D\r\n"},
         {"line break of a binary name", 7, kBinary, [](OutputContext& o) { return wrDxfString(o, 2, "A\nB"); },
          bytes({2, 0, 'A', '^', 'J', 'B', 0})},
+        {"line breaks past the first words of a long text", 7, kAscii,
+         [](OutputContext& o) { return wrDxfString(o, 1, "tab\tand form\x0C feed, then a break\nand a last\r"); },
+         "  1\r\ntab\tand form\x0C feed, then a break^Jand a last^M\r\n"},
+        {"a text longer than one piece", 7, kBinary,
+         [](OutputContext& o) { return wrDxfString(o, 1, std::string(60, 'x') + "\n"); },
+         bytes({1, 0}) + std::string(60, 'x') + "^J" + std::string(1, '\0')},
         {"caret escaped", 7, kAscii, [](OutputContext& o) { return wrDxfEscapedString(o, 1, "A^B", 26); },
          "  1\r\nA^ B\r\n"},
         {"line feed escaped", 7, kAscii, [](OutputContext& o) { return wrDxfEscapedString(o, 1, "x\ny", 26); },
@@ -286,6 +292,51 @@ TEST_F(DxfGroupOutputTest, RealsReadBackBitForBitAtTheProgramsSettings) {
         check(v, wrFormatDxfDouble(output.numbers, v));
         check(v, wrFormatDxfDoubleFull(v));
     }
+}
+
+// The writer's own shortest decimals against the library's (std::to_chars, the writer's way
+// with wrDxfSetLibraryFormatting): the same text for every magnitude of the fixed notation and
+// its edges: random bit patterns, coordinates of 16 and 17 digits, integers, values of a few
+// decimals, powers of two (whose lower neighbour lies nearer) and the doubles next to them and
+// to powers of ten.
+TEST_F(DxfGroupOutputTest, RoundTripRealsAreTheLibrarysShortestText) {
+    std::vector<double> values;
+    std::mt19937_64 rng(91);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t exponent = 1023 - 22 + rng() % 78; // 2^-22 to 2^55: past both ends
+        const uint64_t bits = (rng() & ((uint64_t(1) << 52) - 1)) | (exponent << 52) | (rng() & 1) << 63;
+        double v;
+        std::memcpy(&v, &bits, 8);
+        values.push_back(v);
+    }
+    std::uniform_real_distribution<double> coordinate(-5000.0, 5000.0);
+    for (int i = 0; i < 100000; ++i) values.push_back(coordinate(rng));
+    for (int i = 1; i < 20000; ++i) {
+        values.insert(values.end(), {double(i), i * 0.001, i * 0.1, i / 7.0, -i * 1e9 - 0.5, i * 1e-6, i * 1e11});
+    }
+    for (int e = -22; e <= 55; ++e) {
+        const double power = std::ldexp(1.0, e);
+        values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), 3 * power});
+    }
+    for (double power = 1e-7; power < 1e17; power *= 10) {
+        double below = power, above = power;
+        for (int step = 0; step < 40; ++step) {
+            values.insert(values.end(), {below, above});
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+    }
+    std::vector<std::string> own;
+    for (double v : values) own.push_back(wrFormatDxfDoubleFull(v));
+    wrDxfSetLibraryFormatting(true);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string library = wrFormatDxfDoubleFull(values[i]);
+        if (own[i] != library) {
+            wrDxfSetLibraryFormatting(false);
+            FAIL() << library << " written as " << own[i];
+        }
+    }
+    wrDxfSetLibraryFormatting(false);
 }
 
 TEST_F(DxfGroupOutputTest, DecimalsSettingShapesNumbers) {
