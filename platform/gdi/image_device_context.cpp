@@ -30,6 +30,11 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
 // destructor calls it.
 ImageDeviceContext::~ImageDeviceContext() { end(); }
 
+// The image's size, kept: every line asks for it.
+Size ImageDeviceContext::deviceSize() const {
+    return bits_ ? Size{width_, height_} : PainterDeviceContext::deviceSize();
+}
+
 void ImageDeviceContext::flushLines() {
     if (lines_) lines_->flush();
 }
