@@ -192,9 +192,10 @@ void BandedLines::list(Point from, Point to, const Rect& bounds, uint32_t value)
 }
 
 void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand) {
-    // The columns the line may reach in rows [top, bottom) lie between where it crosses row top
-    // and row bottom, a column more either side for the rounding. A group of bands none of
-    // whose tiles there is open is passed over whole.
+    // A row takes the line's pixels from where the line crosses half a row above it to where
+    // it crosses half a row below, so the columns it may reach in rows [top, bottom) lie
+    // between where it crosses top - 1/2 and bottom - 1/2, a column more either side for the
+    // rounding. A group of bands none of whose tiles there is open is passed over whole.
     const double lowest = std::min(from.x, to.x) - 1.0, highest = std::max(from.x, to.x) + 1.0;
     const bool level = from.y == to.y;
     const double slope = level ? 0.0 : (double(to.x) - from.x) / (double(to.y) - from.y);
@@ -202,7 +203,8 @@ void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t
     const auto reaches = [&](const uint64_t* open, int64_t top, int64_t bottom) {
         double low = lowest, high = highest;
         if (!level) {
-            const double a = from.x + (double(top) - from.y) * slope, b = from.x + (double(bottom) - from.y) * slope;
+            const double a = from.x + (double(top) - 0.5 - from.y) * slope;
+            const double b = from.x + (double(bottom) - 0.5 - from.y) * slope;
             low = std::max(low, std::min(a, b) - 1.0);
             high = std::min(high, std::max(a, b) + 1.0);
         }

@@ -120,5 +120,28 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
     BandedLines::setLastFirst(true);
 }
 
+// A line along the rows draws in a row the columns from where it crosses half a row above to
+// half a row below: in the first row of a band it reaches columns before where it crosses the
+// band's top. Here the line from (0, 0) to (770, 16) draws columns 361 to 409 of row 8, the
+// first of a band of 8 rows, and crosses row 8 at column 385, in the tile from column 384; the
+// lines after it cover that band from column 384 on, which leaves only the line's own tile
+// open there, and its columns 361 to 383 of row 8 must show.
+TEST(BandedLines, ALineReachesTheColumnsOfItsFirstRowInABand) {
+    constexpr int32_t kBandRows = 8;
+    std::vector<Line> lines{{{0, 0}, {770, 16}, {0, 0, kWidth, kHeight}, 0x11}};
+    for (uint32_t i = 0; lines.size() < 20000; ++i) {
+        const int32_t row = kBandRows + int32_t(i % kBandRows);
+        lines.push_back({{384, row}, {kWidth, row}, {0, 0, kWidth, kHeight}, 0x22 + i % 3});
+    }
+    std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+    {
+        BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kWidth, kHeight, 1, kBandRows);
+        for (const Line& l : lines) banded.add(l.from, l.to, l.bounds, l.value);
+    }
+    const std::vector<uint32_t> expected = oneByOne(lines);
+    ASSERT_EQ(expected[size_t(kStride / 4) * 8 + 361], 0x11u);
+    for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], expected[i]) << "pixel " << i;
+}
+
 } // namespace
 } // namespace tracemill::gdi
