@@ -62,8 +62,8 @@ gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to) {
     return end;
 }
 
-void DrawLengthenedLine(gdi::DeviceContext& dc, int32_t x, int32_t y, gdi::ColorRef pixelColour) {
-    GdiOutputState& state = GetGdiOutputState();
+void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x, int32_t y,
+                        gdi::ColorRef pixelColour) {
     const gdi::Point from{state.lastX, state.lastY};
     const gdi::Point to{x, y};
     state.lastX = x;
