@@ -12,6 +12,7 @@
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/viewport_selection.h"
 
@@ -118,8 +119,8 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
     const int32_t strides = n / stride;
     const int32_t left = n - strides * stride;
     const double turn = step * stride;
-    const double c = std::cos(turn), s = std::sin(turn);
-    Point3 from{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z};
+    const CosSin turned = genCosSin(turn), first = genCosSin(start);
+    Point3 from{centre.x + radius * first.cosine, centre.y + radius * first.sine, centre.z};
     if (identity == 0) identity = ++context->segmentCounter;
     // Chords without pattern or width are plain pieces: each point goes to the device once.
     const bool plain = draw && !width && !linetype;
@@ -129,7 +130,8 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
     int32_t fromIndex = 0;
     for (int32_t k = 1; k <= strides + (left > 0 ? 1 : 0); ++k) {
         const bool last = k > strides;
-        const double ck = last ? std::cos(step * left) : c, sk = last ? std::sin(step * left) : s;
+        const CosSin by = last ? genCosSin(step * left) : turned;
+        const double ck = by.cosine, sk = by.sine;
         const double dx = at.x - centre.x, dy = at.y - centre.y;
         at = {centre.x + dx * ck - dy * sk, centre.y + dx * sk + dy * ck, centre.z};
         const int32_t index = last ? n : k * stride;

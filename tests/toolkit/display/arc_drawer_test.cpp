@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -13,6 +15,7 @@
 #include "display_fixture.h"
 #include "toolkit/core/arc_segments.h"
 #include "toolkit/display/hatch/pattern_lines.h"
+#include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/linetype_drawer.h"
 
 namespace tracemill {
@@ -204,6 +207,22 @@ TEST_F(ArcTest, PlainPiecesDrawWhatThePiecesDrawnOneByOneDraw) {
             }
         }));
         EXPECT_EQ(joined.empty(), k.visible == 0);
+    }
+}
+
+// The kept cosines and sines are those the library gives, for an angle asked again, for angles
+// that share a place in the kept table (thousands of them) and for angles that are not numbers
+// or not finite.
+TEST(CosSinCache, GivesWhatTheLibraryGives) {
+    std::vector<double> angles = {0.0, -0.0, kPi / 2, -kPi, 1e-300, 1e300, std::nan(""),
+                                  std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 5000; ++i) angles.push_back(i * 0.0123 - 30.0);
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const double angle : angles) {
+            const CosSin kept = genCosSin(angle);
+            EXPECT_TRUE(same(kept.cosine, std::cos(angle)) && same(kept.sine, std::sin(angle))) << angle;
+        }
     }
 }
 
