@@ -9,7 +9,6 @@
 //
 // Run: build/bench/thin_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <memory>
@@ -35,10 +34,9 @@ struct Scene {
         std::uniform_int_distribution<int> coordinate(-600, kSide + 600);
         for (int i = 0; i < 300000; ++i)
             lines.push_back({{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}});
-        // In large pages, as the bitmap export lays its surface.
+        // In small pages, as the bitmap export lays its surface.
         const size_t bytes = size_t(kStride) * kSide;
-        pixels = static_cast<uint8_t*>(std::aligned_alloc(size_t(2) << 20, bytes));
-        ::madvise(pixels, bytes, MADV_HUGEPAGE);
+        pixels = static_cast<uint8_t*>(std::malloc(bytes));
         for (size_t i = 0; i < bytes; ++i) pixels[i] = 0xFF;
         for (const auto& [from, to] : lines)
             forEachThinLinePixel(from, to, Rect{0, 0, kSide, kSide}, [&](int32_t, int32_t, int64_t) { ++pixelCount; });

@@ -1,30 +1,15 @@
 #include "app/image/dib_device_context.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 
 namespace tracemill {
 namespace dib_detail {
 
-namespace {
-
-constexpr size_t kLargePage = size_t(2) << 20;
-// Surfaces from this size on are laid in large pages.
-constexpr size_t kLargeSurface = 2 * kLargePage;
-
-} // namespace
-
 DrawingSurface::DrawingSurface(const CDib& dib) {
     if (!dib.GetHandle() || dib.GetWidth() < 1 || dib.GetHeight() < 1) return;
     const size_t count = size_t(dib.GetWidth()) * size_t(dib.GetHeight());
-    const size_t bytes = count * sizeof(uint32_t);
-    const bool large = bytes >= kLargeSurface;
-    const size_t allocated = large ? (bytes + kLargePage - 1) / kLargePage * kLargePage : bytes;
-    buffer.reset(static_cast<uint32_t*>(large ? std::aligned_alloc(kLargePage, allocated) : std::malloc(allocated)));
+    buffer.reset(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t))));
     if (!buffer) return;
-    // Asked for before the pages are first touched.
-    if (large) ::madvise(buffer.get(), allocated, MADV_HUGEPAGE);
     // The picture's pixels straight into the surface, without a copy between.
     if (!ExpandDibTo32Into(*dib.GetHandle(), std::span<uint32_t>(buffer.get(), count))) {
         buffer.reset();

@@ -15,9 +15,10 @@ namespace tracemill {
 
 namespace dib_detail {
 // The 32-bit pixels drawn on; a base so that they exist before the context starts painting.
-// A large surface lies in pages of 2 MiB where the system gives them: a line running down a
-// bitmap of thousands of rows touches a new row, and with small pages a new page, at every
-// pixel.
+// They lie in the system's small pages: the lines of a large surface are written a band of
+// rows at a time (BandedLines), within a few hundred pages, and large pages, where the system
+// has to gather them first, made the first export of a process wait for them (about 0.15 s for
+// a 4,096 x 4,096 surface on the build machine).
 struct DrawingSurface {
     explicit DrawingSurface(const CDib& dib);
     struct Release {

@@ -102,7 +102,7 @@ private:
         uint8_t index = 0;
         bool known = false;
     };
-    static constexpr int kRecentBits = 10;
+    static constexpr int kRecentBits = 12;
     std::vector<Recent> recent_ = std::vector<Recent>(size_t(1) << kRecentBits);
     std::unordered_map<uint32_t, uint8_t> cache_;
     bool haveLast_ = false;
@@ -418,40 +418,40 @@ bool PackDibFrom32(PackedDib& dib, std::span<const uint32_t> pixels) {
     const uint64_t stride = DibBytesPerLine(h);
     dib.bits.assign(size_t(stride * height), 0);
     NearestColour nearest(dib.colors);
-    for (size_t y = 0; y < height; ++y) {
-        const uint32_t* src = pixels.data() + y * width;
-        uint8_t* row = dib.bits.data() + (height - 1 - y) * stride;
-        for (size_t x = 0; x < width; ++x) {
-            const uint32_t c = src[x] & 0xFFFFFF;
-            const uint8_t r = uint8_t(c >> 16), g = uint8_t(c >> 8), b = uint8_t(c);
-            switch (h.biBitCount) {
-            case 1:
-            case 4:
-            case 8:
-                putRowIndex(row, x, h.biBitCount, nearest(c));
-                break;
-            case 16: {
-                const uint16_t w = uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-                row[x * 2] = uint8_t(w);
-                row[x * 2 + 1] = uint8_t(w >> 8);
-                break;
-            }
-            case 24:
-                row[x * 3] = b;
-                row[x * 3 + 1] = g;
-                row[x * 3 + 2] = r;
-                break;
-            case 32:
-                row[x * 4] = b;
-                row[x * 4 + 1] = g;
-                row[x * 4 + 2] = r;
-                break;
-            default:
-                return false;
-            }
+    // Calls put(row, x, colour) for every pixel; the rows are stored from the bottom up.
+    const auto packRows = [&](auto put) {
+        for (size_t y = 0; y < height; ++y) {
+            const uint32_t* src = pixels.data() + y * width;
+            uint8_t* row = dib.bits.data() + (height - 1 - y) * stride;
+            for (size_t x = 0; x < width; ++x) put(row, x, src[x] & 0xFFFFFF);
         }
+    };
+    switch (h.biBitCount) {
+    case 8:
+        packRows([&](uint8_t* row, size_t x, uint32_t c) { row[x] = nearest(c); });
+        return true;
+    case 1:
+    case 4:
+        packRows([&](uint8_t* row, size_t x, uint32_t c) { putRowIndex(row, x, h.biBitCount, nearest(c)); });
+        return true;
+    case 16:
+        packRows([](uint8_t* row, size_t x, uint32_t c) {
+            const uint16_t w = uint16_t(((c >> 19 & 0x1F) << 10) | ((c >> 11 & 0x1F) << 5) | (c >> 3 & 0x1F));
+            row[x * 2] = uint8_t(w);
+            row[x * 2 + 1] = uint8_t(w >> 8);
+        });
+        return true;
+    case 24:
+    case 32:
+        packRows([step = size_t(h.biBitCount / 8)](uint8_t* row, size_t x, uint32_t c) {
+            row[x * step] = uint8_t(c);
+            row[x * step + 1] = uint8_t(c >> 8);
+            row[x * step + 2] = uint8_t(c >> 16);
+        });
+        return true;
+    default:
+        return false;
     }
-    return true;
 }
 
 std::optional<std::vector<uint8_t>> ExpandDibToIndices(const PackedDib& dib) {

@@ -57,7 +57,7 @@ void dcLineTo(int32_t x, int32_t y, HostWord host) {
     drawInBoth([&](gdi::DeviceContext& dc, bool isMask) {
         state.lastX = fromX;
         state.lastY = fromY;
-        DrawLengthenedLine(dc, x, y, isMask ? state.whitePen.color : colour);
+        DrawLengthenedLine(state, dc, x, y, isMask ? state.whitePen.color : colour);
     });
     state.lastX = x;
     state.lastY = y;

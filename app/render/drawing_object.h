@@ -169,9 +169,9 @@ public:
     // Device rectangle (0, 0, cx, cy) and the view zoomed to the extents; a size without area
     // changes nothing.
     void SetClientSize(int32_t cx, int32_t cy);
-    // Off: the walk for the extents draws every entity, as before the lines, circles, arcs and
-    // text shapes that cannot widen the extents collected so far were left out (a benchmark's
-    // and a test's way to compare both).
+    // Off: the walk for the extents draws every entity, as before the lines, circles, arcs,
+    // polylines and text shapes that cannot widen the extents collected so far were left out (a
+    // benchmark's and a test's way to compare both).
     static void SetExtentsWalkLeavesOut(bool on);
     void SaveViewState();
     void RestoreViewState();

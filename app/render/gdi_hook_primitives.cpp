@@ -51,8 +51,9 @@ gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to) {
     bool moveX = dy == 0;
     bool moveY = dx == 0;
     if (dx != 0 && dy != 0) {
-        const int64_t s = std::llabs(8 * dy / dx);
-        const bool both = s >= 3 && s <= 19;
+        // Both when |8 dy / dx|, rounded toward 0, lies in [3, 19]: without the division.
+        const int64_t eight = 8 * std::llabs(dy), run = std::llabs(dx);
+        const bool both = eight >= 3 * run && eight < 20 * run;
         moveY = both || std::llabs(dy) > std::llabs(dx);
         moveX = both || !moveY;
     }
@@ -61,8 +62,8 @@ gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to) {
     return end;
 }
 
-void DrawLengthenedLine(gdi::DeviceContext& dc, int32_t x, int32_t y, gdi::ColorRef pixelColour) {
-    GdiOutputState& state = GetGdiOutputState();
+void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x, int32_t y,
+                        gdi::ColorRef pixelColour) {
     const gdi::Point from{state.lastX, state.lastY};
     const gdi::Point to{x, y};
     state.lastX = x;

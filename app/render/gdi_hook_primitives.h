@@ -29,10 +29,11 @@ std::span<const gdi::Point> PolyPolygonPoints(const DevicePoint* points, const i
 // 3 <= |s| <= 19, else along the longer axis.
 gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to);
 
-// Draws a line from the pen position of the GDI output state to (x, y) on `dc` as the screen
-// set does: a zero-length line sets the one pixel in `pixelColour`, any other is drawn to the
+// Draws a line from the pen position of the GDI output state to (x, y) on `dc` as the screen set
+// does: a zero-length line sets the one pixel in `pixelColour`, any other is drawn to the
 // lengthened end and the position left at (x, y). The state's pen position becomes (x, y).
-void DrawLengthenedLine(gdi::DeviceContext& dc, int32_t x, int32_t y, gdi::ColorRef pixelColour);
+void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x, int32_t y,
+                        gdi::ColorRef pixelColour);
 
 // The colour table the host's drawing object draws with (the colour working table without one).
 const ColorTable& PaletteOfHost(HostWord host);

@@ -66,7 +66,7 @@ void printLineTo(int32_t x, int32_t y, HostWord) {
         state.lastY = p.y;
         return;
     }
-    DrawLengthenedLine(*dc, p.x, p.y, dc->pen().color);
+    DrawLengthenedLine(state, *dc, p.x, p.y, dc->pen().color);
 }
 
 std::vector<gdi::Point>& turnedPoints(std::span<const gdi::Point> points) {

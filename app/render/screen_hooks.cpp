@@ -44,7 +44,9 @@ void screenLineTo(int32_t x, int32_t y, HostWord host) {
         state.lastY = y;
         return;
     }
-    DrawLengthenedLine(*state.target, x, y, CurrentColourOfHost(host));
+    // The colour is wanted only where the line ends where it begins: a pixel.
+    const bool pixel = state.lastX == x && state.lastY == y;
+    DrawLengthenedLine(state, *state.target, x, y, pixel ? CurrentColourOfHost(host) : gdi::ColorRef(0));
 }
 
 void screenPolygon(PointRange range, const DevicePoint* points, HostWord host) {

@@ -50,6 +50,28 @@ bool allSet(const uint64_t* words, std::ptrdiff_t from, int32_t count) {
     return true;
 }
 
+// Calls stretch(first, last) for each longest run of set bits within the bits [first, last].
+template <typename Stretch>
+void forOpenStretches(const uint64_t* words, int32_t first, int32_t last, Stretch&& stretch) {
+    int32_t at = first;
+    while (at <= last) {
+        // The next set bit from `at`, then the next clear one.
+        const auto next = [&](int32_t from, bool set) {
+            for (int32_t word = from >> 6; word <= last >> 6; ++word) {
+                uint64_t bits = set ? words[word] : ~words[word];
+                if (word == from >> 6) bits &= ~uint64_t(0) << (from & 63);
+                if (bits) return std::min(last + 1, word * 64 + __builtin_ctzll(bits));
+            }
+            return last + 1;
+        };
+        const int32_t begin = next(at, true);
+        if (begin > last) return;
+        const int32_t stop = next(begin, false);
+        stretch(begin, stop - 1);
+        at = stop + 1;
+    }
+}
+
 // Whether any of the bits [first, last] is set.
 bool anySet(const uint64_t* words, int32_t first, int32_t last) {
     if (last < 64) return (words[0] >> first) & (~uint64_t(0) >> (63 - last + first));
@@ -137,6 +159,13 @@ void BandedLines::list(Point from, Point to, const Rect& bounds, uint32_t value)
         const int32_t top = std::max(std::min(from.y, to.y), bounds.top);
         const int32_t bottom = std::min(std::max(from.y, to.y), bounds.bottom - 1);
         if (top > bottom) return;
+        // Its box first: where few tiles are open (the edges of the surface, late in a flush),
+        // most lines reach none of them.
+        const int32_t left = std::max(std::min(from.x, to.x), bounds.left);
+        const int32_t right = std::min(std::max(from.x, to.x), bounds.right - 1);
+        if (left > right ||
+            openTilesIn(top / bandRows_, bottom / bandRows_, left / kTileColumns, right / kTileColumns) == 0)
+            return;
         openBands_.clear();
         markOpenBands(from, to, top / bandRows_, bottom / bandRows_);
         if (openBands_.empty()) return;
@@ -163,9 +192,10 @@ void BandedLines::list(Point from, Point to, const Rect& bounds, uint32_t value)
 }
 
 void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand) {
-    // The columns the line may reach in rows [top, bottom) lie between where it crosses row top
-    // and row bottom, a column more either side for the rounding. A group of bands none of
-    // whose tiles there is open is passed over whole.
+    // A row takes the line's pixels from where the line crosses half a row above it to where
+    // it crosses half a row below, so the columns it may reach in rows [top, bottom) lie
+    // between where it crosses top - 1/2 and bottom - 1/2, a column more either side for the
+    // rounding. A group of bands none of whose tiles there is open is passed over whole.
     const double lowest = std::min(from.x, to.x) - 1.0, highest = std::max(from.x, to.x) + 1.0;
     const bool level = from.y == to.y;
     const double slope = level ? 0.0 : (double(to.x) - from.x) / (double(to.y) - from.y);
@@ -173,7 +203,8 @@ void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t
     const auto reaches = [&](const uint64_t* open, int64_t top, int64_t bottom) {
         double low = lowest, high = highest;
         if (!level) {
-            const double a = from.x + (double(top) - from.y) * slope, b = from.x + (double(bottom) - from.y) * slope;
+            const double a = from.x + (double(top) - 0.5 - from.y) * slope;
+            const double b = from.x + (double(bottom) - 0.5 - from.y) * slope;
             low = std::max(low, std::min(a, b) - 1.0);
             high = std::min(high, std::max(a, b) + 1.0);
         }
@@ -195,11 +226,34 @@ void BandedLines::markOpenBands(Point from, Point to, int32_t firstBand, int32_t
     }
 }
 
-void BandedLines::gatherGroupTiles() {
+void BandedLines::gatherOpenTiles() {
     std::fill(groupOpenTiles_.begin(), groupOpenTiles_.end(), 0);
     for (size_t band = 0; band < bands_.size(); ++band)
         for (size_t word = 0; word < tileWords_; ++word)
             groupOpenTiles_[band / kGroupBands * tileWords_ + word] |= openTiles_[band * tileWords_ + word];
+    // The open tiles above and left of each corner: row `band` + 1 of the sums counts bands
+    // [0, band], column `tile` + 1 tiles [0, tile].
+    const size_t columns = size_t(tiles_) + 1;
+    for (size_t band = 0; band < bands_.size(); ++band) {
+        const uint64_t* open = openTiles_.data() + band * tileWords_;
+        const int32_t* above = openTileSums_.data() + band * columns;
+        int32_t* row = openTileSums_.data() + (band + 1) * columns;
+        int32_t inRow = 0;
+        for (int32_t tile = 0; tile < tiles_; ++tile) {
+            inRow += int32_t((open[tile >> 6] >> (tile & 63)) & 1);
+            row[tile + 1] = above[tile + 1] + inRow;
+        }
+    }
+}
+
+int32_t BandedLines::openTilesIn(int32_t firstBand, int32_t lastBand, int32_t firstTile,
+                                 int32_t lastTile) const {
+    const size_t columns = size_t(tiles_) + 1;
+    const auto sum = [&](int32_t band, int32_t tile) {
+        return openTileSums_[size_t(band) * columns + size_t(tile)];
+    };
+    return sum(lastBand + 1, lastTile + 1) - sum(firstBand, lastTile + 1) - sum(lastBand + 1, firstTile) +
+           sum(firstBand, firstTile);
 }
 
 void BandedLines::drawBands(unsigned first) {
@@ -236,14 +290,32 @@ void BandedLines::drawBandLastFirst(size_t band) {
     const int32_t bottom = int32_t(std::min<int64_t>(int64_t(top) + bandRows_, height_));
     uint64_t* const covered = covered_.data() + band * coveredWords_;
     const std::ptrdiff_t base = std::ptrdiff_t(top) * rowPixels_;
+    uint64_t* const open = openTiles_.data() + band * tileWords_;
     for (auto at = listed.rbegin(); at != listed.rend(); ++at) {
         const Line& line = lines_[*at];
         int64_t from = 0, end = line.run.count;
         if (!line.oneBand) line.run.stepsInRows(top, bottom, from, end);
-        line.run.fillUncovered(pixels, from, end, line.value, covered, base);
+        if (from >= end) continue;
+        if (!line.run.xMajor) {
+            line.run.fillUncovered(pixels, from, end, line.value, covered, base);
+            continue;
+        }
+        // A line along the rows crosses many tiles of the band: it takes only the steps in
+        // the open ones, each step a column.
+        const int32_t step = line.run.majorDelta > 0 ? 1 : -1;
+        const int64_t first = line.run.x + step * from, last = line.run.x + step * (end - 1);
+        const auto drawStretch = [&](int32_t firstTile, int32_t lastTile) {
+            // The steps whose columns lie in the tiles: column x + step i.
+            const int64_t low = int64_t(firstTile) * kTileColumns - line.run.x;
+            const int64_t high = int64_t(lastTile + 1) * kTileColumns - 1 - line.run.x;
+            const int64_t begin = std::max(from, step > 0 ? low : -high);
+            const int64_t stop = std::min(end, (step > 0 ? high : -low) + 1);
+            if (begin < stop) line.run.fillUncovered(pixels, begin, stop, line.value, covered, base);
+        };
+        forOpenStretches(open, int32_t(std::min(first, last) / kTileColumns),
+                         int32_t(std::max(first, last) / kTileColumns), drawStretch);
     }
     // The tiles now covered take no more lines.
-    uint64_t* const open = openTiles_.data() + band * tileWords_;
     for (int32_t tile = 0; tile < tiles_; ++tile) {
         if (!(open[tile >> 6] & (uint64_t(1) << (tile & 63)))) continue;
         const int32_t column = tile * kTileColumns;
@@ -293,8 +365,9 @@ void BandedLines::drawGathered() {
     for (size_t band = 0; band < bands_.size(); ++band)
         for (int32_t tile = 0; tile < tiles_; ++tile) openTiles_[band * tileWords_ + size_t(tile >> 6)] |= uint64_t(1) << (tile & 63);
     groupOpenTiles_.assign(tileWords_ * ((bands_.size() + kGroupBands - 1) / kGroupBands), 0);
+    openTileSums_.assign((bands_.size() + 1) * (size_t(tiles_) + 1), 0);
     for (auto batch = gathered_.rbegin(); batch != gathered_.rend(); ++batch) {
-        gatherGroupTiles();
+        gatherOpenTiles();
         for (const Gathered& g : *batch) list(g.from, g.to, bounds_[g.bounds], g.value);
         drawListed();
         if (std::none_of(openTiles_.begin(), openTiles_.end(), [](uint64_t w) { return w != 0; })) break;
@@ -303,6 +376,7 @@ void BandedLines::drawGathered() {
     covered_ = {};
     openTiles_ = {};
     groupOpenTiles_ = {};
+    openTileSums_ = {};
 }
 
 void BandedLines::work(unsigned first) {

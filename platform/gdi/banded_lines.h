@@ -84,8 +84,11 @@ private:
     // Lists in openBands_ the bands of [firstBand, lastBand] with an uncovered tile among the
     // columns that the line from `from` to `to` may reach in the band's rows.
     void markOpenBands(Point from, Point to, int32_t firstBand, int32_t lastBand);
-    // The open tiles of each group of bands: those open in any band of the group.
-    void gatherGroupTiles();
+    // The open tiles of each group of bands (those open in any band of the group), and the
+    // sums that count the open tiles of a rectangle of bands and tiles.
+    void gatherOpenTiles();
+    // The open tiles of bands [firstBand, lastBand] and tiles [firstTile, lastTile].
+    int32_t openTilesIn(int32_t firstBand, int32_t lastBand, int32_t firstTile, int32_t lastTile) const;
     // Draws the listed lines of the bands `first`, `first` + the threads' count, ...
     void drawBands(unsigned first);
     void drawBandLastFirst(size_t band);
@@ -122,6 +125,7 @@ private:
     int32_t tiles_ = 0;    // a band's
     std::vector<int32_t> openBands_; // of the line being listed
     std::vector<uint64_t> groupOpenTiles_;
+    std::vector<int32_t> openTileSums_; // (bands + 1) x (tiles + 1), summed from the first band and tile
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable start_;

@@ -23,6 +23,11 @@ int32_t clampToInt32(double v) {
     return int32_t(std::floor(v + 0.5));
 }
 
+int32_t clampToInt32(int64_t v) {
+    return int32_t(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 uint32_t toArgb(ColorRef c) {
     return 0xFF000000u | (uint32_t(redOf(c)) << 16) | (uint32_t(greenOf(c)) << 8) | blueOf(c);
 }
@@ -92,9 +97,16 @@ Size DeviceContext::setViewportExt(Size extent) {
 
 Point DeviceContext::logicalToDevice(Point p) const {
     const State& s = state_;
-    if (s.mapMode == MapMode::Text) {
-        return {clampToInt32(double(p.x) - s.windowOrg.x + s.viewportOrg.x),
-                clampToInt32(double(p.y) - s.windowOrg.y + s.viewportOrg.y)};
+    // Extents of one size (the text mode's; the mirrored y of a drawing pass) only move and
+    // mirror: the integers give what the doubles, scaled and rounded, give.
+    const bool text = s.mapMode == MapMode::Text;
+    if (text || (std::abs(int64_t(s.windowExt.cx)) == std::abs(int64_t(s.viewportExt.cx)) &&
+                 std::abs(int64_t(s.windowExt.cy)) == std::abs(int64_t(s.viewportExt.cy)))) {
+        const int64_t x = int64_t(p.x) - s.windowOrg.x, y = int64_t(p.y) - s.windowOrg.y;
+        const bool flipX = !text && (s.windowExt.cx < 0) != (s.viewportExt.cx < 0);
+        const bool flipY = !text && (s.windowExt.cy < 0) != (s.viewportExt.cy < 0);
+        return {clampToInt32(int64_t(s.viewportOrg.x) + (flipX ? -x : x)),
+                clampToInt32(int64_t(s.viewportOrg.y) + (flipY ? -y : y))};
     }
     return {clampToInt32((double(p.x) - s.windowOrg.x) * s.viewportExt.cx / s.windowExt.cx + s.viewportOrg.x),
             clampToInt32((double(p.y) - s.windowOrg.y) * s.viewportExt.cy / s.windowExt.cy + s.viewportOrg.y)};
@@ -131,7 +143,7 @@ Rect DeviceContext::deviceBounds() const {
 
 double DeviceContext::penDeviceWidth() const {
     double w = state_.pen.width;
-    if (state_.mapMode == MapMode::Anisotropic)
+    if (w != 0.0 && state_.mapMode == MapMode::Anisotropic)
         w *= std::abs(double(state_.viewportExt.cx) / double(state_.windowExt.cx));
     return w;
 }

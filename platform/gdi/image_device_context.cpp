@@ -30,11 +30,20 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
 // destructor calls it.
 ImageDeviceContext::~ImageDeviceContext() { end(); }
 
+// The image's size, kept: every line asks for it.
+Size ImageDeviceContext::deviceSize() const {
+    return bits_ ? Size{width_, height_} : PainterDeviceContext::deviceSize();
+}
+
 void ImageDeviceContext::flushLines() {
     if (lines_) lines_->flush();
 }
 
-void ImageDeviceContext::beforeEnd() { flushLines(); }
+// The pixels are the painter's again: nothing more is written into them here.
+void ImageDeviceContext::beforeEnd() {
+    flushLines();
+    bits_ = nullptr;
+}
 
 namespace {
 
@@ -48,7 +57,7 @@ uint32_t opaqueArgb(ColorRef color) {
 } // namespace
 
 bool ImageDeviceContext::deviceThinLine(Point from, Point to, const Rect& bounds, ColorRef color) {
-    if (!bits_ || clipped_ || !isActive()) return false;
+    if (!bits_ || clipped_) return false;
     const uint32_t argb = opaqueArgb(color);
     const Rect inside{std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, width_),
                       std::min(bounds.bottom, height_)};
@@ -69,7 +78,7 @@ void ImageDeviceContext::deviceDrawText(Point topLeft, std::string_view text, co
 }
 
 void ImageDeviceContext::deviceFillRects(std::span<const PixelRect> rects, ColorRef color) {
-    if (!bits_ || clipped_ || !isActive()) {
+    if (!bits_ || clipped_) {
         flushLines();
         PainterDeviceContext::deviceFillRects(rects, color);
         return;

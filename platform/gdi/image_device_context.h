@@ -25,6 +25,8 @@ public:
     // Writes the gathered thin lines into the image: the image holds everything drawn so far.
     void flushLines();
 
+    Size deviceSize() const override;
+
 protected:
     void deviceFillRects(std::span<const PixelRect> rects, ColorRef color) override;
     void deviceSetClip(const std::vector<std::vector<Point>>& polygons) override;

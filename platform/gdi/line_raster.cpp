@@ -72,6 +72,7 @@ bool prepareThinLineRun(Point from, Point to, const Rect& bounds, std::ptrdiff_t
     run.count = count;
     run.at = std::ptrdiff_t(walk.y()) * rowPixels + std::ptrdiff_t(walk.x());
     run.y = int32_t(walk.y());
+    run.x = int32_t(walk.x());
     run.xMajor = walk.xMajor;
     run.rowStep = int32_t(walk.xMajor ? walk.minorStep : walk.majorStep);
     run.remainder = walk.remainder;

@@ -78,6 +78,7 @@ struct ThinLineRun {
     int32_t y = 0;               // the first pixel's row
     int32_t rowStep = 1;         // the way the rows go: +1 or -1
     bool xMajor = true;          // a row per step when false
+    int32_t x = 0;               // the first pixel's column
     int64_t remainder = 0;       // the Bresenham remainder at the first pixel
     int64_t twiceMinor = 0;      // what a step adds to it
     int64_t denominator = 1;     // where the minor coordinate moves

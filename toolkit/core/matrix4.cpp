@@ -132,8 +132,9 @@ void genMatrixScale(double sx, double sy, double sz, Matrix4& m) {
     genMatrixPostTranslate(tx, ty, tz, m);
 }
 
-void genMatrixRotateZ(double angle, Matrix4& m) {
-    const double c = std::cos(angle), s = std::sin(angle);
+void genMatrixRotateZ(double angle, Matrix4& m) { genMatrixRotateZ(std::cos(angle), std::sin(angle), m); }
+
+void genMatrixRotateZ(double c, double s, Matrix4& m) {
     for (int col = 0; col < 4; ++col) {
         const double row0 = m.at(0, col), row1 = m.at(1, col);
         m.at(0, col) = c * row0 + s * row1;

@@ -58,6 +58,8 @@ void genMatrixScale(double sx, double sy, double sz, Matrix4& m);
 
 // m = R(angle) m: points turn counter-clockwise about z before m applies.
 void genMatrixRotateZ(double angle, Matrix4& m);
+// The same with the angle's cosine and sine given.
+void genMatrixRotateZ(double cosine, double sine, Matrix4& m);
 
 // m = m R, R the rotation about axis 0 (x), 1 (y) or 2 (z) given by its sine and cosine.
 void genMatrixRotateAxis(double sin, double cos, int axis, Matrix4& m);

@@ -12,6 +12,7 @@
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/viewport_selection.h"
 
@@ -113,22 +114,35 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
     const double arcLength = std::fabs(sweep) * radius;
     if (linetype && draw && identity == 0) fitPattern(drawing, *linetype, arcLength);
 
-    const double c = std::cos(step), s = std::sin(step);
-    Point3 from{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z};
+    // A drawn chord ends at every stride-th point of the n and at the last: the points are
+    // turned a stride at a time, the last by the steps left.
+    const int32_t strides = n / stride;
+    const int32_t left = n - strides * stride;
+    const double turn = step * stride;
+    const CosSin turned = genCosSin(turn), first = genCosSin(start);
+    Point3 from{centre.x + radius * first.cosine, centre.y + radius * first.sine, centre.z};
+    if (identity == 0) identity = ++context->segmentCounter;
+    // Chords without pattern or width are plain pieces: each point goes to the device once.
+    const bool plain = draw && !width && !linetype;
+    PlainPieces pieces(drawing, plain ? matrices : nullptr, identity, arcLength);
+    if (plain) pieces.add(from);
     Point3 at = from;
     int32_t fromIndex = 0;
-    if (identity == 0) identity = ++context->segmentCounter;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t k = 1; k <= strides + (left > 0 ? 1 : 0); ++k) {
+        const bool last = k > strides;
+        const CosSin by = last ? genCosSin(step * left) : turned;
+        const double ck = by.cosine, sk = by.sine;
         const double dx = at.x - centre.x, dy = at.y - centre.y;
-        at = {centre.x + dx * c - dy * s, centre.y + dx * s + dy * c, centre.z};
-        // A drawn chord ends at every stride-th point and at the last.
-        if ((i + 1) % stride != 0 && i + 1 != n) continue;
+        at = {centre.x + dx * ck - dy * sk, centre.y + dx * sk + dy * ck, centre.z};
+        const int32_t index = last ? n : k * stride;
         const Point3 to = at;
         if (box) genExtentsAddSegment(from, to, *box, boxTransform);
-        if (draw && width) {
+        if (plain) {
+            pieces.add(to);
+        } else if (draw && width) {
             WideSegment piece;
             piece.startWidth = width->startWidth + (width->endWidth - width->startWidth) * fromIndex / n;
-            piece.endWidth = width->startWidth + (width->endWidth - width->startWidth) * (i + 1) / n;
+            piece.endWidth = width->startWidth + (width->endWidth - width->startWidth) * index / n;
             piece.startCapAngle = radialAngle(centre, from);
             piece.endCapAngle = radialAngle(centre, to);
             genDrawLinetypedSegment(drawing, from, to, matrices, linetype, &piece, identity, arcLength);
@@ -136,7 +150,7 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
             genDrawLinetypedSegment(drawing, from, to, matrices, linetype, nullptr, identity, arcLength);
         }
         from = to;
-        fromIndex = i + 1;
+        fromIndex = index;
     }
 }
 

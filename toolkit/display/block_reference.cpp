@@ -17,6 +17,7 @@
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
@@ -130,7 +131,8 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
     const bool clipped = drawn && drawable && genReadSpatialFilter(drawing_, entity.header, filter);
     const double tolerance = context_.threeUnitTolerance;
     const double viewScale = context_.viewScale;
-    const double cs = std::cos(place->rotation), sn = std::sin(place->rotation);
+    const CosSin turned = genCosSin(place->rotation);
+    const double cs = turned.cosine, sn = turned.sine;
     bool pushed = false;
     for (int16_t r = 0; drawn && drawable && r < place->rows; ++r) {
         for (int16_t c = 0; c < place->columns && drawn && gOutputHookTable->walkContinue != 0; ++c) {
@@ -143,7 +145,7 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
             genRefreshTick(drawing_);
             Matrix4 cellTransform = referenceTransform;
             genMatrixTranslate(cell, cellTransform);
-            if (place->rotation != 0.0) genMatrixRotateZ(place->rotation, cellTransform);
+            if (place->rotation != 0.0) genMatrixRotateZ(cs, sn, cellTransform);
             genMatrixScale(place->scale.x, place->scale.y, place->scale.z, cellTransform);
             if (r == 0 && c == 0 && clipped) {
                 // One clip for all cells, in the block's own coordinates; an empty block draws

@@ -23,6 +23,7 @@
 #include "toolkit/display/extents_collection.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
+#include "toolkit/display/wide_polyline.h"
 
 namespace tracemill {
 namespace {
@@ -191,14 +192,36 @@ bool ListVectoriser::plainLinetype(const LinetypeRecord* linetype) const {
 bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
     const EntityRecord& entity = *e.entity;
     const uint16_t type = entity.header.type;
-    if ((type != kEntityLine && type != kEntityCircle && type != kEntityArc) || entity.header.thickness() != 0.0 ||
-        !plainLinetype(e.linetype) || matrices_.empty())
+    const bool polyline = type == dbClassLwpolyline(drawing_->classes);
+    if ((type != kEntityLine && type != kEntityCircle && type != kEntityArc && !polyline) ||
+        entity.header.thickness() != 0.0 || !plainLinetype(e.linetype) || matrices_.empty())
         return false;
     const Matrix4& m = matrices_[0];
     const auto device = [&m](const Point3& p) {
         return Point2{p.x * m.at(0, 0) + p.y * m.at(1, 0) + p.z * m.at(2, 0) + m.at(3, 0),
                       p.x * m.at(0, 1) + p.y * m.at(1, 1) + p.z * m.at(2, 1) + m.at(3, 1)};
     };
+    if (polyline) {
+        // A polyline without width or bulge is drawn within the box of its points (widths below
+        // the tolerance are drawn as none).
+        const LwpolylineBody& body = entity.bodyAs<LwpolylineBody>();
+        if (body.vertices.empty()) return false;
+        const double tolerance = context_.threeUnitTolerance;
+        const bool constant = (body.flags & kLwpolylineConstantWidth) != 0;
+        Point2 low{HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL};
+        for (const LwpolylineVertex& v : body.vertices) {
+            const double startWidth = constant ? body.constantWidth : v.startWidth;
+            const double endWidth = constant ? body.constantWidth : v.endWidth;
+            const bool straight = std::fabs(v.bulge) < kStraightBulgeLimit;
+            if (!(startWidth < tolerance) || !(endWidth < tolerance) || !straight) return false;
+            Point3 p{v.point.x, v.point.y, body.elevation};
+            if (entity.header.flags & kEntityHasExtrusion) genEntityMatrixPoint(context_.entity.objectMatrix, p);
+            const Point2 d = device(p);
+            low = {std::min(low.x, d.x), std::min(low.y, d.y)};
+            high = {std::max(high.x, d.x), std::max(high.y, d.y)};
+        }
+        return genWithinCollectedExtents(drawing_, low, high);
+    }
     if (type == kEntityLine) {
         const LineBody& line = entity.bodyAs<LineBody>();
         const Point2 a = device(line.start), b = device(line.end);

@@ -276,6 +276,38 @@ void genDrawSegmentInViewport(Drawing* drawing, const Point3& p1, const Point3& 
     genDrawClippedLine(drawing, ca, da, int16_t(viewport));
 }
 
+PlainPieces::PlainPieces(Drawing* drawing, const Matrix4* matrices, uint32_t identity, double entityLength)
+    : drawing_(drawing), matrices_(matrices), identity_(identity), entityLength_(entityLength) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context || !matrices || !gOutputHookTable || context->entity.thickness != 0.0) return;
+    const ViewportRange range = genEntityViewports(*context);
+    int shown = -1;
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!genViewportShows(*context, i)) continue;
+        if (shown >= 0) return; // more than one: piece by piece, viewport by viewport
+        shown = i;
+    }
+    viewport_ = shown;
+    ownCoordinates_ = ownCoordinates(context->entity);
+}
+
+void PlainPieces::add(const Point3& p) {
+    const bool first = !any_;
+    any_ = true;
+    if (viewport_ < 0) {
+        if (!first)
+            genDrawLinetypedSegment(drawing_, last_, p, matrices_, nullptr, nullptr, identity_, entityLength_);
+        last_ = p;
+        return;
+    }
+    Point3 a = p;
+    if (ownCoordinates_) genEntityMatrixPoint(drawing_->displayContext->entity.objectMatrix, a);
+    const Point2 d = toDevice(a, matrices_[viewport_]);
+    if (!first) genDrawClippedLine(drawing_, {lastX_, lastY_}, d, int16_t(viewport_));
+    lastX_ = d.x;
+    lastY_ = d.y;
+}
+
 double genNextPatternStep(Drawing* drawing, LinetypeState& state, const LinetypeRecord& linetype,
                           const PatternWalk& walk, const Point3& at, Point3& out, bool& completed) {
     const DisplayContext& context = *drawing->displayContext;

@@ -42,6 +42,28 @@ uint32_t genDrawLinetypedSegment(Drawing* drawing, const Point3& p1, const Point
                                  const LinetypeRecord* linetype, const WideSegment* wide, uint32_t identity,
                                  double entityLength);
 
+// Pieces without linetype or width joined end to end (the chords of a curve), drawn as
+// genDrawLinetypedSegment draws each without them: add() takes the next point and draws the
+// piece from the one before. Where one viewport shows the entity and it has no thickness, each
+// point goes through the viewport's matrix once.
+class PlainPieces {
+public:
+    PlainPieces(Drawing* drawing, const Matrix4* matrices, uint32_t identity, double entityLength);
+    void add(const Point3& p);
+
+private:
+    Drawing* drawing_;
+    const Matrix4* matrices_;
+    uint32_t identity_;
+    double entityLength_;
+    int viewport_ = -1;   // the one viewport that shows the entity, else -1
+    bool ownCoordinates_ = false;
+    bool any_ = false;    // a point came before
+    Point3 last_{};       // the point before, when not one viewport
+    double lastX_ = 0.0;  // its device point, when one
+    double lastY_ = 0.0;
+};
+
 // What one viewport's pattern walk along a piece shares with its steps: the direction of one
 // device unit along the piece (in the piece's own coordinates), the pattern scale and the
 // device length still to be laid.

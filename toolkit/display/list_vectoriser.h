@@ -85,9 +85,9 @@ private:
     // What the drawers of leaders, multilines, tolerance frames and proxy graphics take.
     EntityPassValues passValues(const ResolvedEntity& e);
     bool plainLinetype(const LinetypeRecord* linetype) const;
-    // While a pass only measures its extents: whether the entity (a line, circle or arc
-    // without pattern or thickness) lies within the extents collected so far, found from its
-    // points and radius without drawing it.
+    // While a pass only measures its extents: whether the entity (a line, circle, arc or
+    // polyline without width or bulge, each without pattern or thickness) lies within the
+    // extents collected so far, found from its points and radius without drawing it.
     bool withinCollectedExtents(const ResolvedEntity& e) const;
 
     // Polylines (polyline_dispatch.cpp).

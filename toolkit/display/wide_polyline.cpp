@@ -413,6 +413,49 @@ void genEndWidePolyline(Drawing* drawing) {
     w.state = 0;
 }
 
+namespace {
+
+// Whether the polyline is drawn as plain pieces: no pattern, no width, no bulge, and no wide
+// piece of the linetype drawer waiting to be filled by its first segment.
+bool isPlainPolyline(const DisplayContext& context, const std::vector<PolylineVertex>& vertices,
+                     const LinetypeRecord* linetype) {
+    if (linetype) return false;
+    const double tolerance = context.threeUnitTolerance;
+    for (const PolylineVertex& v : vertices) {
+        const bool straight = std::fabs(v.bulge) < kStraightBulgeLimit;
+        if (!(v.startWidth < tolerance) || !(v.endWidth < tolerance) || !straight) return false;
+    }
+    return std::none_of(context.linetypeStates.begin(), context.linetypeStates.end(),
+                        [](const LinetypeState& state) { return state.widePending != 0; });
+}
+
+// A plain polyline as the machine draws it: its points without those that repeat the point
+// before, joined in order (and the last to the first when closed); the segment counter moves
+// on as it would.
+void drawPlainPolyline(Drawing* drawing, const std::vector<PolylineVertex>& vertices, uint8_t flags,
+                       const Matrix4* matrices) {
+    DisplayContext& context = *drawing->displayContext;
+    PlainPieces pieces(drawing, matrices, context.segmentCounter, 0.0);
+    const Point3* last = nullptr;
+    size_t taken = 0;
+    const auto take = [&](const Point3& p) {
+        if (last && p == *last) return;
+        pieces.add(p);
+        last = &p;
+        ++taken;
+    };
+    for (const PolylineVertex& v : vertices) take(v.point);
+    if (flags & kWidePolylineClosed) {
+        // The machine takes the first point again and, once it has drawn a segment (three
+        // points taken), a copy of the second to close the last joint.
+        take(vertices.front().point);
+        if (taken >= 3) ++taken;
+    }
+    context.segmentCounter += context.segmentRunEnd * taken;
+}
+
+} // namespace
+
 int genDrawWidePolyline(Drawing* drawing, const std::vector<PolylineVertex>& vertices, uint8_t flags,
                         bool continuousPattern, const Matrix4* matrices, const LinetypeRecord* linetype) {
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
@@ -421,6 +464,11 @@ int genDrawWidePolyline(Drawing* drawing, const std::vector<PolylineVertex>& ver
     const double tolerance = context->threeUnitTolerance;
     const auto widthOf = [tolerance](double width) { return width < tolerance ? 0.0 : width; };
     genBeginWidePolyline(drawing, flags, continuousPattern);
+    if (isPlainPolyline(*context, vertices, linetype)) {
+        drawPlainPolyline(drawing, vertices, flags, matrices);
+        genEndWidePolyline(drawing);
+        return 1;
+    }
     int result = 1;
     for (size_t i = 0; i < vertices.size() && result; ++i) {
         const PolylineVertex& source = vertices[i];

@@ -511,5 +511,42 @@ TEST(Dib, PackingTakesEachColourToItsNearestEntry) {
         }
 }
 
+// A picture of any depth, expanded to 32 bits and packed again, stores what it stored: the
+// indices of a table of distinct colours, and the channels of 16, 24 and 32 bits (a row's
+// padding and a 32-bit pixel's fourth byte left at 0).
+TEST(Dib, PackingWhatAPictureHoldsGivesItBack) {
+    constexpr int32_t kWidth = 13, kHeight = 5;
+    for (const uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        // A bitmap made at 24 bits for the depths made at the nearest of 1, 4, 8 and 24.
+        std::optional<PackedDib> dib = CreateDib(kWidth, kHeight, bits <= 8 ? bits : 24);
+        ASSERT_TRUE(dib);
+        dib->header.biBitCount = bits;
+        dib->bits.resize(size_t(DibBytesPerLine(dib->header) * kHeight));
+        if (bits <= 8) {
+            dib->colors.resize(size_t(1) << bits);
+            for (size_t i = 0; i < dib->colors.size(); ++i)
+                dib->colors[i] = {uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * 13 + 1), 0};
+        }
+        const uint64_t stride = DibBytesPerLine(dib->header);
+        const uint64_t used = (uint64_t(kWidth) * bits + 7) / 8;
+        for (size_t i = 0; i < dib->bits.size(); ++i) {
+            const bool pixel = i % stride < used && !(bits == 32 && i % 4 == 3);
+            const uint64_t lastBits = uint64_t(kWidth) * bits % 8; // of the row's last byte
+            const bool partly = i % stride == used - 1 && lastBits != 0;
+            uint8_t value = pixel ? uint8_t(i * 151 + 7) : 0;
+            if (partly) value &= uint8_t(0xFF << (8 - lastBits));
+            if (bits == 16 && i % 2 == 1) value &= 0x7F; // five bits a channel: the top bit is not one
+            dib->bits[i] = value;
+        }
+        const std::optional<std::vector<uint32_t>> pixels = ExpandDibTo32(*dib);
+        ASSERT_TRUE(pixels);
+        PackedDib packed = *dib;
+        std::fill(packed.bits.begin(), packed.bits.end(), uint8_t(0xAA));
+        ASSERT_TRUE(PackDibFrom32(packed, *pixels));
+        EXPECT_EQ(packed.bits, dib->bits);
+    }
+}
+
 } // namespace
 } // namespace tracemill

@@ -139,9 +139,10 @@ TEST_F(ExtentsCache, AnEditBetweenTwoZoomsGivesTheViewComputedAfresh) {
     }
 }
 
-// The walk for the extents leaves out the lines, circles, arcs and text shapes that lie within
-// the extents collected before them: the zoom is the one of the walk that draws everything, for
-// the sample drawings and for circles, arcs and texts, the last ones reaching out.
+// The walk for the extents leaves out the lines, circles, arcs, polylines and text shapes that
+// lie within the extents collected before them: the zoom is the one of the walk that draws
+// everything, for the sample drawings and for circles, arcs, texts and polylines, the last ones
+// reaching out.
 TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
     const auto zoomBothWays = [&] {
         object().SaveViewState();
@@ -224,6 +225,46 @@ TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
     object().CloseDrawing();
     ASSERT_EQ(object().Open(arcs.c_str(), nullptr, true, ""), 0);
     zoomBothWays();
+    // Polylines: without width or bulge within the line's box, then one reaching out of it
+    // with a bulge, a width, its own plane or a point.
+    struct Vertex {
+        double x, y, bulge = 0.0;
+    };
+    const auto polyline = [](const std::vector<Vertex>& vertices, const std::string& more) {
+        std::string text = "  0\nLWPOLYLINE\n  8\n0\n 90\n" + std::to_string(vertices.size()) + "\n" + more;
+        for (const Vertex& v : vertices) {
+            text += " 10\n" + std::to_string(v.x) + "\n 20\n" + std::to_string(v.y) + "\n";
+            if (v.bulge != 0.0) text += " 42\n" + std::to_string(v.bulge) + "\n";
+        }
+        return text;
+    };
+    std::string within;
+    for (int i = 0; i < 20; ++i) {
+        within += polyline({{5.0 + i * 4, 3.0 + i * 2}, {40.0 + i, 45.0 - i}, {90.0 - i * 3, 10.0 + i}},
+                           i % 2 ? " 70\n1\n" : " 70\n0\n 43\n0.001\n");
+    }
+    const struct {
+        const char* name;
+        std::string entity;
+    } reachingOut[] = {
+        {"a bulge over the top", polyline({{60, 47, 1}, {40, 47}}, " 70\n0\n")},
+        {"a bulge below the bottom", polyline({{40, 3, 1}, {60, 3}}, " 70\n0\n")},
+        {"a bulge closing the polyline", polyline({{40, 3}, {60, 3, -1}}, " 70\n1\n")},
+        {"a width past the right side", polyline({{98, 10}, {98, 40}}, " 70\n0\n 43\n8\n")},
+        {"its own plane, seen from below", polyline({{2, 10}, {3, 20}}, " 70\n0\n210\n0\n220\n0\n230\n-1\n")},
+        {"a point below the bottom", polyline({{20, 5}, {30, -6}, {35, 5}}, " 70\n1\n")},
+    };
+    for (const auto& c : reachingOut) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(
+            "polylines.dxf", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                             "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n100\n"
+                             " 21\n50\n 31\n0\n" + within + c.entity + "  0\nENDSEC\n  0\nEOF\n");
+        object().CloseDrawing();
+        ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), 0);
+        ASSERT_NE(dbClassLwpolyline(drawing()->classes), 0);
+        zoomBothWays();
+    }
     TM_REQUIRE_SAMPLES(samples);
     for (const char* name : {"dwg/2000_entities-2d.dwg", "dwg/example_2000.dwg", "dwg/example_r14.dwg",
                              "dwg/oscilloscope_case_2000.dwg", "dwg/r11_entities-2d.dwg", "dxf/sample_r14.dxf",

@@ -25,12 +25,27 @@ struct Line {
 // clipped to a smaller rectangle than the pixels; they overlap, so their order shows.
 // With `covering`, the lines are followed by one across every row of the pixels (which leaves
 // nothing of the lines before it to show) and by a few lines more.
-std::vector<Line> scene(size_t count, bool covering = false) {
+// With `middle`, most lines join points of the middle of the pixels, which they cover long
+// before the few that reach the edges cover those: late in a flush only tiles at the edges are
+// open, and the lines crossing the middle pass many covered tiles.
+std::vector<Line> scene(size_t count, bool covering = false, bool middle = false) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int32_t> x(-200, kWidth + 200), y(-200, kHeight + 200);
+    std::uniform_int_distribution<int32_t> middleX(kWidth / 3, 2 * kWidth / 3), middleY(kHeight / 3, 2 * kHeight / 3);
     std::vector<Line> lines;
     for (size_t i = 0; i < count; ++i) {
         const Rect bounds = i % 5 == 0 ? Rect{50, 30, 600, 470} : Rect{0, 0, kWidth, kHeight};
+        if (middle && i % 40 != 0) {
+            // Level and steep lines across the middle, both ways, and lines within it.
+            const int32_t a = middleX(random), b = middleY(random);
+            const Point ends[][2] = {{{-50, b}, {kWidth + 50, b + int32_t(i % 9) - 4}},
+                                     {{kWidth + 50, b}, {-50, b - int32_t(i % 5)}},
+                                     {{a, -50}, {a + int32_t(i % 7) - 3, kHeight + 50}},
+                                     {{a, b}, {middleX(random), middleY(random)}}};
+            const auto& [from, to] = ends[i % 4];
+            lines.push_back({from, to, bounds, uint32_t(i + 1)});
+            continue;
+        }
         const Point from{x(random), y(random)};
         // A few short lines, so that many miss most bands.
         const Point to = i % 3 == 0 ? Point{from.x + int32_t(i % 7), from.y - int32_t(i % 11)} : Point{x(random), y(random)};
@@ -65,6 +80,7 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         bool clippedOnce = true;
         bool lastFirst = true;
         bool covering = false;
+        bool middle = false;
     } cases[] = {
         {"one thread, the cache's bands", 1, 0, 40000, 0},
         {"bands of one row", 1, 1, 3000, 0},
@@ -79,11 +95,14 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"two flushes, each from its last line", 2, 0, 40000, 20000},
         {"a line over every row: the lines before it left out", 1, 0, 40000, 0, true, true, true},
         {"the same in bands of one row on threads", 4, 1, 40000, 0, true, true, true},
+        {"the middle covered first, the edges last", 1, 0, 60000, 0, true, true, false, true},
+        {"the same in uneven bands on threads", 3, 13, 60000, 0, true, true, false, true},
+        {"the same with a line over every row", 2, 0, 60000, 0, true, true, true, true},
     };
     for (const auto& c : cases) {
         BandedLines::setClippedOnce(c.clippedOnce);
         BandedLines::setLastFirst(c.lastFirst);
-        const std::vector<Line> lines = scene(c.lines, c.covering);
+        const std::vector<Line> lines = scene(c.lines, c.covering, c.middle);
         std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
         {
             BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kWidth, kHeight, c.threads, c.bandRows);
@@ -99,6 +118,29 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
     }
     BandedLines::setClippedOnce(true);
     BandedLines::setLastFirst(true);
+}
+
+// A line along the rows draws in a row the columns from where it crosses half a row above to
+// half a row below: in the first row of a band it reaches columns before where it crosses the
+// band's top. Here the line from (0, 0) to (770, 16) draws columns 361 to 409 of row 8, the
+// first of a band of 8 rows, and crosses row 8 at column 385, in the tile from column 384; the
+// lines after it cover that band from column 384 on, which leaves only the line's own tile
+// open there, and its columns 361 to 383 of row 8 must show.
+TEST(BandedLines, ALineReachesTheColumnsOfItsFirstRowInABand) {
+    constexpr int32_t kBandRows = 8;
+    std::vector<Line> lines{{{0, 0}, {770, 16}, {0, 0, kWidth, kHeight}, 0x11}};
+    for (uint32_t i = 0; lines.size() < 20000; ++i) {
+        const int32_t row = kBandRows + int32_t(i % kBandRows);
+        lines.push_back({{384, row}, {kWidth, row}, {0, 0, kWidth, kHeight}, 0x22 + i % 3});
+    }
+    std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+    {
+        BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kWidth, kHeight, 1, kBandRows);
+        for (const Line& l : lines) banded.add(l.from, l.to, l.bounds, l.value);
+    }
+    const std::vector<uint32_t> expected = oneByOne(lines);
+    ASSERT_EQ(expected[size_t(kStride / 4) * 8 + 361], 0x11u);
+    for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], expected[i]) << "pixel " << i;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "grid_device_context.h"
@@ -185,6 +187,45 @@ TEST(DeviceContext, YFlipMapping) {
     EXPECT_EQ(dc.textExtent("abc"), (Size{21, 13})); // logical units: positive
     dc.setMapMode(MapMode::Text);
     EXPECT_EQ(dc.windowExt(), (Size{1, 1}));
+}
+
+// Extents of one size only move and mirror: the points are those the scaled mapping rounds
+// to, the far ones held to the 32-bit range, whichever way each axis turns and whatever the
+// size; extents of other sizes scale.
+TEST(DeviceContext, MappingOfExtentsOfOneSizeAsScaled) {
+    const struct {
+        Size window, viewport;
+        Point windowOrg, viewportOrg;
+    } cases[] = {
+        {{1, -1}, {1, 1}, {0, 4095}, {0, 0}},
+        {{-7, 7}, {7, 7}, {-3, 11}, {5, -9}},
+        {{-1000000, -3}, {1000000, -3}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}},
+        {{INT32_MAX, -INT32_MAX}, {-INT32_MAX, -INT32_MAX}, {123456789, -987654321}, {-5, 5}},
+        {{3, -2}, {7, 5}, {10, 20}, {-4, 8}},
+    };
+    const Point points[] = {{0, 0}, {1, -1}, {-4096, 4095}, {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX},
+                            {1 << 30, -(1 << 30)}};
+    const auto scaled = [](int32_t p, int32_t windowOrg, int32_t window, int32_t viewport,
+                           int32_t viewportOrg) {
+        const double v = (double(p) - windowOrg) * viewport / window + viewportOrg;
+        if (!(v > double(INT32_MIN))) return INT32_MIN;
+        if (v >= double(INT32_MAX)) return INT32_MAX;
+        return int32_t(std::floor(v + 0.5));
+    };
+    for (const auto& c : cases) {
+        GridContext dc(4, 4);
+        dc.setMapMode(MapMode::Anisotropic);
+        dc.setWindowExt(c.window);
+        dc.setViewportExt(c.viewport);
+        dc.setWindowOrg(c.windowOrg);
+        dc.setViewportOrg(c.viewportOrg);
+        for (const Point p : points) {
+            const Point expected{scaled(p.x, c.windowOrg.x, c.window.cx, c.viewport.cx, c.viewportOrg.x),
+                                 scaled(p.y, c.windowOrg.y, c.window.cy, c.viewport.cy, c.viewportOrg.y)};
+            EXPECT_EQ(dc.logicalToDevice(p), expected)
+                << c.window.cx << " " << c.window.cy << ": " << p.x << " " << p.y;
+        }
+    }
 }
 
 TEST(DeviceContext, SaveAndRestore) {

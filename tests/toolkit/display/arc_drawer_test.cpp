@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -13,6 +15,8 @@
 #include "display_fixture.h"
 #include "toolkit/core/arc_segments.h"
 #include "toolkit/display/hatch/pattern_lines.h"
+#include "toolkit/display/cos_sin_cache.h"
+#include "toolkit/display/linetype_drawer.h"
 
 namespace tracemill {
 namespace {
@@ -143,6 +147,82 @@ TEST_F(ArcTest, AChordStrideSpansAsManyChordsAsTheToleranceAllows) {
     for (const auto& k : cases) {
         dbSetChordTolerance(k.tolerance);
         EXPECT_EQ(genChordStride(k.chords, 2 * kPi, k.deviceRadius), k.stride) << k.chords << " " << k.deviceRadius;
+    }
+}
+
+// Plain pieces joined end to end reach the device as the pieces drawn one by one through the
+// linetype drawer without a linetype: in one viewport (each point taken to the device once),
+// with a thickness, in the entity's own coordinate system, in two viewports of a sheet and in
+// none.
+TEST_F(ArcTest, PlainPiecesDrawWhatThePiecesDrawnOneByOneDraw) {
+    const struct {
+        const char* what;
+        double thickness;
+        bool ownCoordinates;
+        uint64_t visible; // of viewports 0 to 2; more than one: a sheet with two viewports
+    } cases[] = {
+        {"one viewport", 0.0, false, 1},
+        {"a thickness", 4.0, false, 1},
+        {"its own coordinate system", 0.0, true, 1},
+        {"two viewports of a sheet", 0.0, false, 6},
+        {"one of the sheet's viewports", 0.0, true, 4},
+        {"no viewport", 0.0, false, 0},
+    };
+    const std::vector<Point3> points = {{10.2, 10.7, 0}, {40.5, 12.25, 0}, {60, 80, 1},    {-30, 50, 0},
+                                        {10.2, 10.7, 0}, {10.2, 10.7, 0},   {120, 95.5, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<Matrix4> matrices = beginSquareGrid(100, kEntityCircle);
+        DisplayContext& c = context();
+        if (k.visible > 1) {
+            c.paperSpaceWithViewports = 1;
+            c.viewportCount = 3;
+            for (size_t i = 1; i < 3; ++i) c.viewports[i] = c.viewports[0];
+            matrices.assign(3, matrices[0]);
+            genMatrixPostTranslate(7.0, -3.0, 0.0, matrices[2]);
+        }
+        c.visibleMask = k.visible;
+        c.entity.thickness = k.thickness;
+        if (k.ownCoordinates) {
+            // Seen from below: x mirrored, then moved back into the view.
+            c.entity.flags |= kEntityHasExtrusion;
+            c.entity.extrusion = {0.0, 0.0, -1.0};
+            genOcsMatrix(c.entity.extrusion, c.entity.objectMatrix);
+            for (Matrix4& m : matrices) genMatrixPostTranslate(100.0, 0.0, 0.0, m);
+        }
+        const auto drawn = [&](auto draw) {
+            recorder.clear();
+            gOutputHookTable->penPosition = {-1000, -1000};
+            draw();
+            return strokes();
+        };
+        const std::vector<std::string> joined = drawn([&] {
+            PlainPieces pieces(drawing, matrices.data(), 7, 0.0);
+            for (const Point3& p : points) pieces.add(p);
+        });
+        EXPECT_EQ(joined, drawn([&] {
+            for (size_t i = 1; i < points.size(); ++i) {
+                genDrawLinetypedSegment(drawing, points[i - 1], points[i], matrices.data(), nullptr, nullptr, 7,
+                                        0.0);
+            }
+        }));
+        EXPECT_EQ(joined.empty(), k.visible == 0);
+    }
+}
+
+// The kept cosines and sines are those the library gives, for an angle asked again, for angles
+// that share a place in the kept table (thousands of them) and for angles that are not numbers
+// or not finite.
+TEST(CosSinCache, GivesWhatTheLibraryGives) {
+    std::vector<double> angles = {0.0, -0.0, kPi / 2, -kPi, 1e-300, 1e300, std::nan(""),
+                                  std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 5000; ++i) angles.push_back(i * 0.0123 - 30.0);
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const double angle : angles) {
+            const CosSin kept = genCosSin(angle);
+            EXPECT_TRUE(same(kept.cosine, std::cos(angle)) && same(kept.sine, std::sin(angle))) << angle;
+        }
     }
 }
 

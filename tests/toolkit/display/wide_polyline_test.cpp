@@ -307,17 +307,76 @@ TEST_F(WidePolylineTest, WaitingWidePiecesAreFilledAtTheEnd) {
     for (const LinetypeState& state : context().linetypeStates) EXPECT_EQ(state.widePending, 0);
 }
 
+// A linetype without a pattern: a polyline without width drawn with it goes through the
+// machine of wide polylines, which draws it plain.
+LinetypeRecord continuousLinetype(Drawing* drawing) {
+    LinetypeRecord linetype;
+    linetype.name = "CONTINUOUS";
+    linetype.handle = dbNewHandle(*drawing);
+    linetype.drawing = drawing;
+    return linetype;
+}
+
+// A polyline without pattern, width or bulge is drawn as plain pieces: the same lines, and the
+// same count of segments, as the machine of wide polylines draws it, whatever points repeat
+// and whether it is closed.
+TEST_F(WidePolylineTest, PlainPolylinesDrawWhatTheMachineDraws) {
+    const LinetypeRecord continuous = continuousLinetype(drawing);
+    const double below = context().threeUnitTolerance / 2;  // a width taken as none
+    const struct {
+        const char* name;
+        std::vector<PolylineVertex> vertices;
+        uint8_t flags;
+    } cases[] = {
+        {"open", {at(0, 0), at(10, 0), at(10, 10), at(-5, 20)}, 0},
+        {"closed", {at(0, 0), at(10, 0), at(10, 10), at(-5, 20)}, kWidePolylineClosed},
+        {"closed, the last point on the first", {at(0, 0), at(10, 0), at(10, 10), at(0, 0)},
+         kWidePolylineClosed},
+        {"points repeated", {at(0, 0), at(0, 0), at(10, 0), at(10, 0), at(10, 0), at(3, 7)},
+         kWidePolylineClosed},
+        {"one point", {at(4, 4)}, 0},
+        {"one point, closed", {at(4, 4)}, kWidePolylineClosed},
+        {"one point repeated, closed", {at(4, 4), at(4, 4), at(4, 4)}, kWidePolylineClosed},
+        {"two points", {at(0, 0), at(10, 5)}, 0},
+        {"two points, closed", {at(0, 0), at(10, 5)}, kWidePolylineClosed},
+        {"there and back, closed", {at(0, 0), at(10, 5), at(0, 0)}, kWidePolylineClosed},
+        {"widths below the tolerance", {tapered(0, 0, below, 0), at(10, 0, below), at(10, 10)},
+         kWidePolylineClosed},
+        {"heights", {{{0, 0, 3}}, {{10, 0, -2}}, {{10, 10, 5}}}, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool continuousPattern : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (continuousPattern ? ", the pattern running on" : ""));
+            const auto drawnBy = [&](const LinetypeRecord* linetype, uint32_t& segments) {
+                recorder.clear();
+                gOutputHookTable->penPosition = {-1, -1};
+                const uint32_t before = context().segmentCounter;
+                EXPECT_EQ(
+                    genDrawWidePolyline(drawing, c.vertices, c.flags, continuousPattern, matrices.data(), linetype),
+                    1);
+                segments = context().segmentCounter - before;
+                return drawn();
+            };
+            uint32_t plainSegments = 0, machineSegments = 0;
+            EXPECT_EQ(drawnBy(nullptr, plainSegments), drawnBy(&continuous, machineSegments));
+            EXPECT_EQ(plainSegments, machineSegments);
+        }
+    }
+}
+
 TEST_F(WidePolylineTest, MemoryFailures) {
     test::recordErrorReasons();
+    const LinetypeRecord continuous = continuousLinetype(drawing);
     const struct {
         const char* name;
         std::vector<PolylineVertex> vertices;
         uint8_t flags;
         int expected;
+        const LinetypeRecord* linetype = nullptr;
     } cases[] = {
         {"a ring slot", {at(0, 0, 2), at(10, 0, 2)}, 0, kErrorRingSlotNoMemory},
         {"the closing copy of a zero-width first segment", {at(0, 0), at(10, 0), at(10, 10)}, kWidePolylineClosed,
-         kErrorClosingCopyNoMemory},
+         kErrorClosingCopyNoMemory, &continuous},
         {"the closing copy of a wide first segment", {at(0, 0, 2), at(10, 0, 2), at(10, 10, 2)}, kWidePolylineClosed,
          kErrorWideClosingCopyNoMemory},
         {"the work vertex of an arc", {at(0, 0, 2, 1), at(10, 0, 2)}, 0, kErrorArcVertexNoMemory},
@@ -332,7 +391,8 @@ TEST_F(WidePolylineTest, MemoryFailures) {
             gSystemContext->errorNumber = 0;
             test::recordedErrorReasons().clear();
             dbFailAllocationAfter(failAt);
-            const int result = genDrawWidePolyline(drawing, c.vertices, c.flags, false, matrices.data(), nullptr);
+            const int result =
+                genDrawWidePolyline(drawing, c.vertices, c.flags, false, matrices.data(), c.linetype);
             dbFailAllocationAfter(-1);
             const int error = gSystemContext->errorNumber;
             if (result == 0) {

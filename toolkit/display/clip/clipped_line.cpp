@@ -120,10 +120,17 @@ bool genClipSegmentToRect(Point2& p1, Point2& p2, const DeviceRect& rect) {
     return false;
 }
 
-int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport, std::vector<Point2>& pieces) {
-    pieces.clear();
+namespace {
+
+// What clipping leaves of a segment: nothing, one piece (left in the segment's points), or the
+// pieces a clip region leaves (in a vector as {start, end} pairs).
+enum class Clipped { Nothing, OnePiece, Pieces };
+
+// Clips as genClipSegment does; one piece stays in p1 and p2, the pieces of a region go to
+// `pieces` (cleared first).
+Clipped clipSegment(Drawing* drawing, Point2& p1, Point2& p2, int16_t viewport, std::vector<Point2>& pieces) {
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
-    if (!context || !gOutputHookTable || viewport < 0 || viewport >= kMaxViewports) return 0;
+    if (!context || !gOutputHookTable || viewport < 0 || viewport >= kMaxViewports) return Clipped::Nothing;
     genRefreshTick(drawing);
 
     const bool afterClipping = (context->entity.flags & kEntityExtentsAfterClipping) != 0;
@@ -135,21 +142,52 @@ int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport,
 
     const ViewportRecord& record = context->viewports[size_t(viewport)];
     const DeviceRect& rect = record.clampedRect;
-    int code1 = regionCode(p1, rect);
-    int code2 = regionCode(p2, rect);
-    if (code1 & code2) return 0;
+    const int code1 = regionCode(p1, rect);
+    const int code2 = regionCode(p2, rect);
+    if (code1 & code2) return Clipped::Nothing;
 
     if ((record.hasClipBoundary || context->clipBoundaries.size() > 1) && !context->clipBoundaries.empty() &&
         size_t(viewport) < context->clipBoundaries.back().regions.size() &&
         !context->clipBoundaries.back().regions[size_t(viewport)].loops.empty()) {
+        pieces.clear();
         clipToRegion(p1, p2, context->clipBoundaries.back().regions[size_t(viewport)], rect, pieces);
-    } else if (genClipSegmentToRect(p1, p2, rect)) {
-        addPiece(pieces, p1, p2);
+        if (pieces.empty()) return Clipped::Nothing;
+        if (collector && afterClipping) {
+            genWidenExtents(*collector, pieces.front());
+            genWidenExtents(*collector, pieces.back());
+        }
+        return Clipped::Pieces;
     }
+    // Inside the rectangle (most segments) it stays as it is.
+    if ((code1 | code2) != 0 && !genClipSegmentToRect(p1, p2, rect)) return Clipped::Nothing;
+    if (collector && afterClipping) {
+        genWidenExtents(*collector, p1);
+        genWidenExtents(*collector, p2);
+    }
+    return Clipped::OnePiece;
+}
 
-    if (collector && afterClipping && !pieces.empty()) {
-        genWidenExtents(*collector, pieces.front());
-        genWidenExtents(*collector, pieces.back());
+// Draws a piece: a move-to where it does not start at the pen position, then a line-to its end.
+void drawPiece(Drawing* drawing, OutputHookTable& table, const Point2& start, const Point2& end) {
+    const DevicePoint from{dbDeviceCoordinateTruncated(start.x), dbDeviceCoordinateTruncated(start.y)};
+    if (from != table.penPosition && table.moveTo) table.moveTo(from.x, from.y, drawing->hostContext);
+    table.penPosition = {dbDeviceCoordinateTruncated(end.x), dbDeviceCoordinateTruncated(end.y)};
+    if (table.lineTo) table.lineTo(table.penPosition.x, table.penPosition.y, drawing->hostContext);
+}
+
+} // namespace
+
+int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport, std::vector<Point2>& pieces) {
+    switch (clipSegment(drawing, p1, p2, viewport, pieces)) {
+    case Clipped::Nothing:
+        pieces.clear();
+        return 0;
+    case Clipped::OnePiece:
+        pieces.clear();
+        addPiece(pieces, p1, p2);
+        return 1;
+    case Clipped::Pieces:
+        break;
     }
     return int32_t(pieces.size() / 2);
 }
@@ -158,14 +196,15 @@ void genDrawClippedLine(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport
     OutputHookTable* table = gOutputHookTable;
     if (!table || !drawing) return;
     std::vector<Point2>& pieces = table->clipPieces;
-    const int32_t count = genClipSegment(drawing, p1, p2, viewport, pieces);
-    for (int32_t i = 0; i < count; ++i) {
-        const Point2& start = pieces[size_t(2 * i)];
-        const Point2& end = pieces[size_t(2 * i + 1)];
-        const DevicePoint from{dbDeviceCoordinateTruncated(start.x), dbDeviceCoordinateTruncated(start.y)};
-        if (from != table->penPosition && table->moveTo) table->moveTo(from.x, from.y, drawing->hostContext);
-        table->penPosition = {dbDeviceCoordinateTruncated(end.x), dbDeviceCoordinateTruncated(end.y)};
-        if (table->lineTo) table->lineTo(table->penPosition.x, table->penPosition.y, drawing->hostContext);
+    switch (clipSegment(drawing, p1, p2, viewport, pieces)) {
+    case Clipped::Nothing:
+        return;
+    case Clipped::OnePiece:
+        drawPiece(drawing, *table, p1, p2);
+        return;
+    case Clipped::Pieces:
+        for (size_t i = 0; i + 1 < pieces.size(); i += 2) drawPiece(drawing, *table, pieces[i], pieces[i + 1]);
+        return;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/core/fonts/shape_font.h"
@@ -61,12 +62,13 @@ void drawSimplified(Drawing* drawing, const TextFields& text, const StyleRecord&
     if (text.generation & kTextBackwards) length = -length;
     double rotation = text.rotation;
     if (style.flags & kStyleVertical) rotation += kVerticalTurn;
+    const CosSin turn = genCosSin(rotation);
     const Point3 start = text.insertion;
-    const Point3 end{start.x + length * std::cos(rotation), start.y + length * std::sin(rotation), start.z};
+    const Point3 end{start.x + length * turn.cosine, start.y + length * turn.sine, start.z};
     genDrawLinetypedSegment(drawing, start, end, matrices, nullptr, nullptr, 0, 0.0);
     if (!rectangle) return;
     const double h = (text.generation & kTextUpsideDown) ? -height : height;
-    const Point3 up{-h * std::sin(rotation), h * std::cos(rotation), 0.0};
+    const Point3 up{-h * turn.sine, h * turn.cosine, 0.0};
     const Point3 startUp{start.x + up.x, start.y + up.y, start.z}, endUp{end.x + up.x, end.y + up.y, end.z};
     genDrawLinetypedSegment(drawing, start, startUp, matrices, nullptr, nullptr, 0, 0.0);
     genDrawLinetypedSegment(drawing, startUp, endUp, matrices, nullptr, nullptr, 0, 0.0);
