@@ -189,7 +189,10 @@ int HandleTree::insertKey(uint64_t key, ListLink* value) {
 
     // A run of handles in the leaf of the last descent needs none.
     if (Leaf* near = fingerFor(key); near && near->count < kLeafCapacity) {
-        const int at = lowerBound(near->keys.data(), near->count, key);
+        // Mostly the handles come rising: then the new one goes after the leaf's last.
+        const int at = near->count > 0 && key > near->keys[size_t(near->count - 1)]
+                           ? near->count
+                           : lowerBound(near->keys.data(), near->count, key);
         if (at < near->count && near->keys[at] == key) return kHandleTreeDuplicate;
         insertIntoLeaf(near, at, key, value);
         ++size_;
