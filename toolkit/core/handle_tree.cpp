@@ -153,6 +153,8 @@ ListLink* HandleTree::find(Handle handle) const {
         }
     }
     const Leaf* leaf = asLeaf(node);
+    // A new handle of a rising run (looked up before it is inserted) lies after the leaf's last.
+    if (leaf->count == 0 || handle.value > leaf->keys[size_t(leaf->count - 1)]) return nullptr;
     int pos = lowerBound(leaf->keys.data(), leaf->count, handle.value);
     return pos < leaf->count && leaf->keys[pos] == handle.value ? leaf->values[pos] : nullptr;
 }

@@ -64,10 +64,7 @@ void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord
 
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
-    // Files list their entities by rising handles: a handle above every one indexed is new
-    // without a look-up.
-    const Handle handle = entity.header.handle;
-    if (handle.isNull() || (handle <= drawing.handleIndex.largest() && dbHandleTreeFind(drawing.handleIndex, handle))) {
+    if (entity.header.handle.isNull() || dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) {
         const Handle given = entity.header.handle;
         entity.header.handle = dbNewHandle(drawing);
         if (!given.isNull())
