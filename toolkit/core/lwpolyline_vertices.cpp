@@ -18,8 +18,10 @@ bool isZero(double value) {
     return std::bit_cast<uint64_t>(value) == 0;
 }
 
+// Neither a bulge nor a width other than +0.0.
 bool carriesOnlyPoint(const LwpolylineVertex& vertex) {
-    return isZero(vertex.bulge) && isZero(vertex.startWidth) && isZero(vertex.endWidth);
+    return (std::bit_cast<uint64_t>(vertex.bulge) | std::bit_cast<uint64_t>(vertex.startWidth) |
+            std::bit_cast<uint64_t>(vertex.endWidth)) == 0;
 }
 
 } // namespace
@@ -94,11 +96,6 @@ void LwpolylineVertices::reshape(std::size_t capacity, bool whole) {
     whole_ = whole;
 }
 
-LwpolylineVertex* LwpolylineVertices::makeWhole() {
-    if (!whole_) reshape(capacity_, true);
-    return wholeVertices();
-}
-
 void LwpolylineVertices::grow() {
     if (size_ == capacity_) reshape(std::max<std::size_t>(4, std::size_t(capacity_) * 2), whole_);
 }
@@ -150,7 +147,9 @@ LwpolylineVertex& LwpolylineVertices::emplace_back() {
 }
 
 void LwpolylineVertices::reserve(std::size_t count) {
-    if (count > capacity_) reshape(count, whole_);
+    // An empty list made room for is filled next through vertices handed out to change (as the
+    // DXF descriptions fill it), which need the whole form: taken at once.
+    if (count > capacity_) reshape(count, whole_ || size_ == 0);
 }
 
 void LwpolylineVertices::resize(std::size_t count) {

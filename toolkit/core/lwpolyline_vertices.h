@@ -107,6 +107,7 @@ class LwpolylineVertices {
     }
     void push_back(const LwpolylineVertex& vertex);
     LwpolylineVertex& emplace_back();
+    // Room for `count` vertices; an empty list takes it for whole vertices.
     void reserve(std::size_t count);
     void resize(std::size_t count);
     void clear() { size_ = 0; }
@@ -122,7 +123,10 @@ class LwpolylineVertices {
     std::size_t elementBytes() const { return whole_ ? sizeof(LwpolylineVertex) : sizeof(Point2); }
     // Moves the vertices into an array of `capacity` in the given form.
     void reshape(std::size_t capacity, bool whole);
-    LwpolylineVertex* makeWhole();
+    LwpolylineVertex* makeWhole() {
+        if (!whole_) reshape(capacity_, true);
+        return wholeVertices();
+    }
     void grow();
     void release() noexcept;
 

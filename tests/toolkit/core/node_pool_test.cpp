@@ -124,8 +124,8 @@ TEST(NodePool, PooledArraysGrowCopyAndGiveBackTheirSlots) {
     const size_t wholeBefore = eightWhole->liveSlots();
     {
         LwpolylineVertices vertices;
-        vertices.reserve(8);
-        EXPECT_EQ(eightPoints->liveSlots(), pointsBefore + 1);
+        vertices.reserve(8);  // an empty list makes room for whole vertices
+        EXPECT_EQ(eightWhole->liveSlots(), wholeBefore + 1);
         // Past the largest slot the array moves to the heap, keeping every vertex.
         const size_t many = kNodePoolLargestSlot / sizeof(LwpolylineVertex) * 3;
         for (size_t i = 0; i < many; ++i) vertices.push_back({{double(i), -double(i)}, 0.5, 0.25, double(i % 3)});
