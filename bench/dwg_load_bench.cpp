@@ -1,15 +1,16 @@
 // Speed and memory of loading R13-2000 DWG files: the largest sample drawings, each handled
 // again and again in this process in three ways. "load/": the whole load into a drawing through
-// rdOpenDrawing (the file read, every table, block, entity and object stored, the fix-ups) and
-// the drawing freed; the load gives back the file's bytes as it reads them. "load-whole/": the
-// same load holding the file's bytes whole until its end (the way before). "read/": every
-// reader operation of a load on the file's bytes in memory, without the database (the reader's
-// own speed: each entity is read into one record and counted, not kept). The bytes/s counter is
-// the speed.
+// rdOpenDrawing (the file read, every table, block, entity and object stored, the fix-ups); the
+// load gives back the file's bytes as it reads them. The drawing is freed after each load with
+// the timer stopped: the counter free_s gives what freeing it took. "load-whole/": the same load
+// holding the file's bytes whole until its end (the way before). "read/": every reader operation
+// of a load on the file's bytes in memory, without the database (the reader's own speed: each
+// entity is read into one record and counted, not kept). The bytes/s counter is the speed.
 //
 // Peak memory: after the timed runs, each file is loaded once more in a child process of this
 // program for each way (`--peak FILE`, `--peak-whole FILE`), which resets its resident-set peak
-// once the toolkit runs and reports how far the load raised it.
+// once the toolkit runs and reports how far the load raised it (MB of 10^6 bytes, and as a
+// multiple of the file's size).
 //
 // Besides the samples, the large generated drawing of the save benchmark (1,000,000 mixed
 // entities, bench/dxf_twin_writer.h) saved as "AC1015" DWG is loaded. It is made in a new
@@ -17,11 +18,14 @@
 // machine) neither overwrite nor remove each other's drawing.
 //
 // Run: build/bench/dwg_load_bench [--benchmark_filter=load/]   (samples from TRACEMILL_SAMPLES)
+//      build/bench/dwg_load_bench --make FILE   saves the generated drawing as FILE (to profile
+//                                               its load with the tools) and stops
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,16 +63,33 @@ bool loadOnce(const std::filesystem::path& path) {
     return true;
 }
 
+// The processor time of this thread in seconds.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Loads that hold the file's bytes whole (the way before they were given back as read).
 constexpr FileReleaseSettings kFileHeldWhole{0, 0};
 
 void loadFile(benchmark::State& state, std::filesystem::path path, FileReleaseSettings release) {
     const FileReleaseSettings before = rdSetDwgFileRelease(release);
     bool loaded = true;
-    for (auto _ : state) loaded = loadOnce(path) && loaded;
+    double freeing = 0.0;
+    for (auto _ : state) {
+        Drawing* drawing = rdOpenDrawing(path.string().c_str(), kOpenOrdinary, 0);
+        state.PauseTiming();
+        loaded = drawing && loaded;
+        const double start = threadSeconds();
+        if (drawing) dbFreeDrawing(drawing);
+        freeing += threadSeconds() - start;
+        state.ResumeTiming();
+    }
     rdSetDwgFileRelease(before);
     if (!loaded) state.SkipWithError("the file did not load");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    state.counters["free_s"] = benchmark::Counter(freeing, benchmark::Counter::kAvgIterations);
 }
 
 void readFile(benchmark::State& state, std::filesystem::path path) {
@@ -143,6 +164,7 @@ int main(int argc, char** argv) {
     using namespace tracemill;
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakChild(argv[2], rdDwgFileRelease());
     if (argc == 3 && std::strcmp(argv[1], "--peak-whole") == 0) return peakChild(argv[2], kFileHeldWhole);
+    if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return benchStartToolkit() && makeGeneratedDwg(argv[2]) ? 0 : 1;
 
     const std::filesystem::path folder = benchSamplesFolder() / "dwg";
     if (!benchStartToolkit()) {
@@ -172,13 +194,14 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::printf("peak memory that one load adds (file given back as read; held whole)\n");
+    std::printf("peak memory that one load adds, MB of 10^6 bytes (file given back as read; held whole)\n");
     for (const std::filesystem::path& path : files) {
         if (!std::filesystem::exists(path)) continue;
-        std::printf("  %-36s %7.2f MB file  +%.2f MB  (whole: +%.2f MB)\n", path.filename().string().c_str(),
-                    double(std::filesystem::file_size(path)) / 1e6,
-                    double(childPeakKilobytes(self, path.string(), "--peak")) / 1024.0,
-                    double(childPeakKilobytes(self, path.string(), "--peak-whole")) / 1024.0);
+        const double file = double(std::filesystem::file_size(path)) / 1e6;
+        const double peak = double(childPeakKilobytes(self, path.string(), "--peak")) * 1024.0 / 1e6;
+        const double whole = double(childPeakKilobytes(self, path.string(), "--peak-whole")) * 1024.0 / 1e6;
+        std::printf("  %-36s %7.2f MB file  +%.2f MB, %.2f x the file  (whole: +%.2f MB, %.2f x)\n",
+                    path.filename().string().c_str(), file, peak, peak / file, whole, whole / file);
     }
     return 0;
 }

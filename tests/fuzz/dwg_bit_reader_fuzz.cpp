@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t mapOffset = bits.size() >= 2 ? (bits[0] | (bits[1] << 8)) % bits.size() : 0;
     rdReadObjectMap(bits, mapOffset, map);
     uint32_t position = 0;
-    for (const ObjectMapEntry& e : map.entries()) rdLocateObjectByHandle(map, e.handle, position);
+    map.forEachInFileOrder([&](const ObjectMapEntry& e) { rdLocateObjectByHandle(map, e.handle, position); });
 
     ObjectPrologue prologue;
     uint64_t at = 2;

@@ -46,6 +46,11 @@ int checkInsertBlock(Drawing& drawing, const EntityRecord& entity, BlockNode** b
     return 1;
 }
 
+// A stored LWPOLYLINE keeps bare points when none of its vertices has a bulge or a width.
+void compactStoredBody(EntityRecord& record) {
+    if (auto* polyline = record.body.getIf<LwpolylineBody>()) polyline->vertices.compact();
+}
+
 // Indexes a handle for a node: 1, or 0 with error 172 (duplicate) or 173.
 int indexHandle(Drawing& drawing, Handle handle, ListLink* node) {
     const int indexed = dbHandleTreeInsert(drawing.handleIndex, handle, node);
@@ -65,6 +70,7 @@ int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Plac
 
     EntityNode* node = new (std::nothrow) EntityNode(std::move(entity));
     if (!node) return dbReportError(kErrorNoMemoryForAppend, kErrorReasonNoMemory);
+    compactStoredBody(node->record);
     if (!indexHandle(drawing, handle, node)) {
         delete node;
         return 0;
@@ -187,6 +193,7 @@ int dbUpdateEntity(Drawing* drawing, EntityList* list, Handle handle, EntityReco
     if (newHandle != handle) dbHandleTreeRemove(drawing->handleIndex, handle);
     dbReleaseEntityHostData(*drawing, node->record);
     node->record = std::move(entity);
+    compactStoredBody(node->record);
     try {
         if (block) block->record.insertReferences.push_back(newHandle);
         if (isPaperSpaceViewport(*drawing, list, node->record) && !dbViewportIndexAdd(*drawing, node)) {

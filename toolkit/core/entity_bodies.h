@@ -12,6 +12,7 @@
 
 #include "toolkit/core/geometry_lists.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/lwpolyline_vertices.h"
 #include "toolkit/core/node_pool.h"
 #include "toolkit/core/owned_stream.h"
 #include "toolkit/core/point.h"
@@ -333,9 +334,8 @@ struct MlineBody {
 };
 
 // LWPOLYLINE (class). Flags: 4 constant width, 16 bulges present, 32 widths present, 256
-// continuous linetype, 512 closed.
-// Its vertices come from the node pools: a drawing can hold hundreds of thousands of them.
-using LwpolylineVertices = std::vector<LwpolylineVertex, PooledAllocator<LwpolylineVertex>>;
+// continuous linetype, 512 closed. Its vertices are bare points unless one carries a bulge or a
+// width (see LwpolylineVertices).
 
 struct LwpolylineBody {
     int16_t flags = 0;

@@ -153,6 +153,8 @@ ListLink* HandleTree::find(Handle handle) const {
         }
     }
     const Leaf* leaf = asLeaf(node);
+    // A new handle of a rising run (looked up before it is inserted) lies after the leaf's last.
+    if (leaf->count == 0 || handle.value > leaf->keys[size_t(leaf->count - 1)]) return nullptr;
     int pos = lowerBound(leaf->keys.data(), leaf->count, handle.value);
     return pos < leaf->count && leaf->keys[pos] == handle.value ? leaf->values[pos] : nullptr;
 }
@@ -189,7 +191,10 @@ int HandleTree::insertKey(uint64_t key, ListLink* value) {
 
     // A run of handles in the leaf of the last descent needs none.
     if (Leaf* near = fingerFor(key); near && near->count < kLeafCapacity) {
-        const int at = lowerBound(near->keys.data(), near->count, key);
+        // Mostly the handles come rising: then the new one goes after the leaf's last.
+        const int at = near->count > 0 && key > near->keys[size_t(near->count - 1)]
+                           ? near->count
+                           : lowerBound(near->keys.data(), near->count, key);
         if (at < near->count && near->keys[at] == key) return kHandleTreeDuplicate;
         insertIntoLeaf(near, at, key, value);
         ++size_;

@@ -77,21 +77,27 @@ template <class Io> void dwg13LwpolylineEntity(Io& io, EntityHeader& h, Lwpolyli
     if (flags & kLwpolylineHasWidths) io.bl(widths);
     if constexpr (Io::kReading) b.vertices.assign(dwg13::boundedCount(io, count, 16), LwpolylineVertex{});
     for (size_t i = 0; i < b.vertices.size(); ++i) {
-        Point2& p = b.vertices[i].point;
+        Point2& p = b.vertices.point(i);
         if (i == 0 || !io.isR2000()) {
             io.rd2(p);
         } else {
-            io.dd(p.x, b.vertices[i - 1].point.x);
-            io.dd(p.y, b.vertices[i - 1].point.y);
+            const Point2 previous = b.vertices.point(i - 1);
+            io.dd(p.x, previous.x);
+            io.dd(p.y, previous.y);
         }
     }
     // Bulges and widths beyond the points are read and passed over.
-    double passedOver = 0.0;
-    for (uint32_t i = 0; i < bulges && !io.overrun(); ++i)
-        io.bd(i < b.vertices.size() ? b.vertices[i].bulge : passedOver);
+    for (uint32_t i = 0; i < bulges && !io.overrun(); ++i) {
+        double bulge = i < b.vertices.size() ? b.vertices.bulge(i) : 0.0;
+        io.bd(bulge);
+        if (Io::kReading && i < b.vertices.size()) b.vertices.setBulge(i, bulge);
+    }
     for (uint32_t i = 0; i < widths && !io.overrun(); ++i) {
-        io.bd(i < b.vertices.size() ? b.vertices[i].startWidth : passedOver);
-        io.bd(i < b.vertices.size() ? b.vertices[i].endWidth : passedOver);
+        double start = i < b.vertices.size() ? b.vertices.startWidth(i) : 0.0;
+        double end = i < b.vertices.size() ? b.vertices.endWidth(i) : 0.0;
+        io.bd(start);
+        io.bd(end);
+        if (Io::kReading && i < b.vertices.size()) b.vertices.setWidths(i, start, end);
     }
     dwg13::commonHandlesOnly(io, h, c);
 }

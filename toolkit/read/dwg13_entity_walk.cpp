@@ -9,7 +9,7 @@ namespace tracemill {
 
 void Dwg13EntityWalk::useMap(const ObjectMap* map) {
     map_ = map;
-    readIn_.assign(map ? map->size() : 0, 0);
+    readIn_.assign(map ? map->placeCount() : 0, 0);
     walkNumber_ = 0;
 }
 
@@ -17,8 +17,8 @@ void Dwg13EntityWalk::useMap(const ObjectMap* map) {
 // then count as not read).
 void Dwg13EntityWalk::restart() {
     const ObjectMap* map = map_;
-    LargeVector<uint32_t> readIn = std::move(readIn_);
-    uint32_t walkNumber = walkNumber_ + 1;
+    LargeVector<uint16_t> readIn = std::move(readIn_);
+    uint16_t walkNumber = uint16_t(walkNumber_ + 1);
     if (walkNumber == 0) {
         std::fill(readIn.begin(), readIn.end(), 0);
         walkNumber = 1;
@@ -30,13 +30,13 @@ void Dwg13EntityWalk::restart() {
 }
 
 bool Dwg13EntityWalk::visited(Handle handle) const {
-    const size_t at = map_ && map_->size() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    const size_t at = map_ && map_->placeCount() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
     if (at != ObjectMap::kAbsent) return readIn_[at] == walkNumber_;
     return visitedOutside_.contains(handle.value);
 }
 
 void Dwg13EntityWalk::markVisited(Handle handle) {
-    const size_t at = map_ && map_->size() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    const size_t at = map_ && map_->placeCount() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
     if (at != ObjectMap::kAbsent) readIn_[at] = walkNumber_;
     else visitedOutside_.insert(handle.value);
 }

@@ -63,8 +63,8 @@ class Dwg13EntityWalk {
     void markVisited(Handle handle);
     void restart();
     const ObjectMap* map_ = nullptr;
-    LargeVector<uint32_t> readIn_;
-    uint32_t walkNumber_ = 0;
+    LargeVector<uint16_t> readIn_;
+    uint16_t walkNumber_ = 0;
     std::unordered_set<uint64_t> visitedOutside_;
 };
 

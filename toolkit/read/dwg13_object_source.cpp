@@ -82,6 +82,19 @@ uint16_t Dwg13Objects::peekType(uint64_t position) const {
 }
 
 bool Dwg13Objects::openAt(uint64_t position, Dwg13Record& out) const {
+    // Mostly a whole record of a type other than 0: its start is read once.
+    ResidentFileBytes* resident = resident_ && resident_->releasing() ? resident_ : nullptr;
+    out.prologue = ObjectPrologue();
+    if (position < file_.size() && (!resident || resident->ensure(position, kMaxModularShortBytes)) &&
+        rdEnterObjectRecord(file_, position, out.bits, out.prologue) &&
+        (!resident || resident->ensure(out.prologue.dataPosition, uint64_t(out.prologue.dataSize) + 2))) {
+        const uint16_t type = rdBitShort(out.bits);
+        if (type != 0 && !out.bits.overrun()) {
+            out.prologue.type = type;
+            out.isEntity = isEntityType(type);
+            return rdReadObjectPrologueAfterType(out.bits, version_, out.isEntity, out.prologue) != 0;
+        }
+    }
     const int type = readyRecords(position, true);
     if (type < 0) {
         out.prologue = ObjectPrologue();

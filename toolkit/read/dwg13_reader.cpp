@@ -95,15 +95,16 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     objects_.reset(file_, version);
     rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
     walk_.useMap(&objects_.map());
-    readAsEntity_.assign(objects_.map().size(), 0);
+    readAsEntity_.assign(objects_.map().placeCount(), false);
     rdDwg13ReadClasses(file_, fileHeader_, classes_);
     objects_.setClasses(classes_);
     nextClass_ = 0;
     for (const ClassEntry& entry : classes_)
         if (dbEqualsNoCase(entry.dxfName, "SYMBOL_TABLE_RECORD")) symbolTableRecordClass_ = entry.number;
     entityRecords_ = 0;
-    for (const ObjectMapEntry& entry : objects_.map().entries())
+    objects_.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
         if (objects_.isEntityType(objects_.peekType(entry.position))) ++entityRecords_;
+    });
 
     readControls(drawing);
     readSpaceBlocks(drawing);
@@ -435,7 +436,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         }
         walk_.advance(handle, entity.header.type, links);
         const size_t place = objects_.map().indexOf(handle);
-        if (place < readAsEntity_.size()) readAsEntity_[place] = 1;
+        if (place < readAsEntity_.size()) readAsEntity_[place] = true;
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
         return 1;
@@ -460,17 +461,18 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
     nextObject_ = 0;
     objectList_.push_back(headerHandles_.namedObjectDictionary);
     Handle previous;
-    const LargeVector<ObjectMapEntry>& byHandle = objects_.map().byHandle();
-    for (size_t i = 0; i < byHandle.size(); ++i) {
-        const Handle handle = byHandle[i].handle;
-        if (i > 0 && handle == previous) continue; // a handle the map repeats
+    bool first = true;
+    objects_.map().forEachByHandle([&](size_t place, const ObjectMapEntry& entry) {
+        const Handle handle = entry.handle;
+        if (!first && handle == previous) return; // a handle the map repeats
+        first = false;
         previous = handle;
-        if (handle == headerHandles_.namedObjectDictionary) continue;
+        if (handle == headerHandles_.namedObjectDictionary) return;
         // An entity holds no object (nextObjectCode would pass over it).
-        if (i < readAsEntity_.size() && readAsEntity_[i]) continue;
-        if (dbHandleTreeFind(drawing.handleIndex, handle)) continue;
+        if (place < readAsEntity_.size() && readAsEntity_[place]) return;
+        if (dbHandleTreeFind(drawing.handleIndex, handle)) return;
         objectList_.push_back(handle);
-    }
+    });
     return 1;
 }
 

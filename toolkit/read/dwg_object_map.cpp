@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_modular.h"
@@ -9,10 +10,12 @@
 namespace tracemill {
 
 void ObjectMap::clear() {
+    count_ = 0;
     entries_.clear();
     byHandle_.clear();
     dense_.clear();
-    denseBase_ = 0;
+    positions_.clear();
+    base_ = 0;
     damaged = false;
     rejected = 0;
 }
@@ -20,36 +23,59 @@ void ObjectMap::clear() {
 namespace {
 
 bool handleBefore(const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.handle < b.handle; }
+bool handleNotAfter(const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.handle <= b.handle; }
 
 } // namespace
 
 void ObjectMap::finish() {
+    count_ = entries_.size();
     byHandle_.clear();
     dense_.clear();
-    denseBase_ = 0;
-    if (!std::is_sorted(entries_.begin(), entries_.end(), handleBefore)) {
+    positions_.clear();
+    base_ = 0;
+    if (entries_.empty() || entries_.size() >= UINT32_MAX) return;
+    // Each handle once, rising, close together (a span of at most four times the entries):
+    // the positions by handle alone, 4 bytes a handle of the span instead of 16 an entry and
+    // 4 a handle.
+    const bool rising = std::adjacent_find(entries_.begin(), entries_.end(), std::not_fn(handleBefore)) ==
+                        entries_.end();
+    const uint64_t first = entries_.front().handle.value;
+    const uint64_t rise = entries_.back().handle.value - first;
+    if (rising && rise / 4 < entries_.size() &&
+        std::none_of(entries_.begin(), entries_.end(), [](const ObjectMapEntry& e) { return e.position == kNoPosition; })) {
+        base_ = first;
+        positions_.assign(size_t(rise) + 1, kNoPosition);
+        for (const ObjectMapEntry& entry : entries_) positions_[size_t(entry.handle.value - first)] = entry.position;
+        LargeVector<ObjectMapEntry>().swap(entries_);
+        return;
+    }
+    if (std::adjacent_find(entries_.begin(), entries_.end(), std::not_fn(handleNotAfter)) != entries_.end()) {
         byHandle_ = entries_;
         std::stable_sort(byHandle_.begin(), byHandle_.end(), handleBefore);
     }
-    const LargeVector<ObjectMapEntry>& sorted = byHandle();
-    if (sorted.empty() || sorted.size() >= UINT32_MAX) return;
+    const LargeVector<ObjectMapEntry>& sorted = byHandle_.empty() ? entries_ : byHandle_;
     // The direct index costs 4 bytes a handle of the span: kept when the span is at most four
     // times the number of entries (at most 16 bytes an entry).
-    const uint64_t first = sorted.front().handle.value;
-    const uint64_t span = sorted.back().handle.value - first;
+    const uint64_t low = sorted.front().handle.value;
+    const uint64_t span = sorted.back().handle.value - low;
     if (span / 4 >= sorted.size()) return;
-    denseBase_ = first;
+    base_ = low;
     dense_.assign(size_t(span) + 1, 0);
-    for (size_t i = sorted.size(); i-- > 0;) dense_[size_t(sorted[i].handle.value - first)] = uint32_t(i + 1);
+    for (size_t i = sorted.size(); i-- > 0;) dense_[size_t(sorted[i].handle.value - low)] = uint32_t(i + 1);
 }
 
 size_t ObjectMap::indexOf(Handle handle) const {
+    if (!positions_.empty()) {
+        const uint64_t at = handle.value - base_;
+        if (handle.value < base_ || at >= positions_.size() || positions_[size_t(at)] == kNoPosition) return kAbsent;
+        return size_t(at);
+    }
     if (!dense_.empty()) {
-        const uint64_t at = handle.value - denseBase_;
-        if (handle.value < denseBase_ || at >= dense_.size() || dense_[size_t(at)] == 0) return kAbsent;
+        const uint64_t at = handle.value - base_;
+        if (handle.value < base_ || at >= dense_.size() || dense_[size_t(at)] == 0) return kAbsent;
         return dense_[size_t(at)] - 1;
     }
-    const LargeVector<ObjectMapEntry>& sorted = byHandle();
+    const LargeVector<ObjectMapEntry>& sorted = byHandle_.empty() ? entries_ : byHandle_;
     auto it = std::lower_bound(sorted.begin(), sorted.end(), handle,
                                [](const ObjectMapEntry& e, Handle h) { return e.handle < h; });
     if (it == sorted.end() || it->handle != handle) return kAbsent;
@@ -59,7 +85,7 @@ size_t ObjectMap::indexOf(Handle handle) const {
 bool ObjectMap::find(Handle handle, uint32_t& position) const {
     const size_t at = indexOf(handle);
     if (at == kAbsent) return false;
-    position = byHandle()[at].position;
+    position = !positions_.empty() ? positions_[at] : (byHandle_.empty() ? entries_ : byHandle_)[at].position;
     return true;
 }
 

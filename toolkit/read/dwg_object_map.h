@@ -27,16 +27,35 @@ class ObjectMap {
     void append(Handle handle, uint32_t position) { entries_.push_back({handle, position}); }
     void finish();
 
-    size_t size() const { return entries_.size(); }
-    // The entries in file order.
-    const LargeVector<ObjectMapEntry>& entries() const { return entries_; }
-    // The entries in handle order (file order among equal handles).
-    const LargeVector<ObjectMapEntry>& byHandle() const { return byHandle_.empty() ? entries_ : byHandle_; }
-    // The place of a handle in byHandle(), the first of equal handles; kAbsent when the map
-    // does not hold it. Places are below size(), so callers may keep a mark per entry.
+    // The number of entries.
+    size_t size() const { return count_; }
+    // The place of a handle, the first of equal handles; kAbsent when the map does not hold it.
+    // Places are below placeCount() and follow the handles' order, so callers may keep a mark
+    // per place.
     size_t indexOf(Handle handle) const;
+    size_t placeCount() const { return positions_.empty() ? count_ : positions_.size(); }
     // The position of a handle; the first entry in file order when a handle occurs twice.
     bool find(Handle handle, uint32_t& position) const;
+
+    // Calls visit(const ObjectMapEntry&) for every entry in file order.
+    template <class Visit> void forEachInFileOrder(Visit&& visit) const {
+        if (positions_.empty()) {
+            for (const ObjectMapEntry& entry : entries_) visit(entry);
+        } else {
+            forEachCompact([&](size_t, const ObjectMapEntry& entry) { visit(entry); });
+        }
+    }
+    // Calls visit(size_t place, const ObjectMapEntry&) for every entry in handle order (file
+    // order among equal handles; each of them gets the place of the first).
+    template <class Visit> void forEachByHandle(Visit&& visit) const {
+        if (!positions_.empty()) return forEachCompact(visit);
+        const LargeVector<ObjectMapEntry>& sorted = byHandle_.empty() ? entries_ : byHandle_;
+        size_t place = 0;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || sorted[i].handle != sorted[i - 1].handle) place = i;
+            visit(place, sorted[i]);
+        }
+    }
 
     // Set when the map ended early on damaged data (what was read before stays usable).
     bool damaged = false;
@@ -44,14 +63,26 @@ class ObjectMap {
     size_t rejected = 0;
 
   private:
+    static constexpr uint32_t kNoPosition = UINT32_MAX;
+    template <class Visit> void forEachCompact(Visit&& visit) const {
+        for (size_t place = 0; place < positions_.size(); ++place)
+            if (positions_[place] != kNoPosition) visit(place, ObjectMapEntry{Handle(base_ + place), positions_[place]});
+    }
+
+    size_t count_ = 0;
+    // The entries in file order, while the map is read and when it is not kept compact.
     LargeVector<ObjectMapEntry> entries_;
     // A copy sorted by handle, made only when the file's order is not already that order
     // (files list their records by rising handle, so it is usually left empty).
     LargeVector<ObjectMapEntry> byHandle_;
     // When the handles lie close together (as they do in files), the place + 1 of each handle
-    // from denseBase_ on, 0 for a handle not in the map: a lookup without a search.
-    uint64_t denseBase_ = 0;
+    // from base_ on, 0 for a handle not in the map: a lookup without a search.
+    uint64_t base_ = 0;
     LargeVector<uint32_t> dense_;
+    // The compact form, kept instead of the three above when the file lists each handle once
+    // in rising order and close together (as files do): the position of each handle from base_
+    // on (kNoPosition for a handle not in the map), whose place is its distance from base_.
+    LargeVector<uint32_t> positions_;
 };
 
 // Reads the map at `offset` of the file: sections of a big-endian 2-byte size (counting itself

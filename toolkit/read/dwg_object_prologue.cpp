@@ -12,8 +12,9 @@
 namespace tracemill {
 namespace {
 
-// Places the reader on the data of the record at `position`; false when it does not fit.
-bool enterRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out) {
+} // namespace
+
+bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out) {
     ByteCursor cursor(file, size_t(position));
     uint32_t size = 0;
     if (!rdModularShort(cursor, size) || size > cursor.remaining()) return false;
@@ -24,6 +25,8 @@ bool enterRecord(std::span<const uint8_t> file, uint64_t position, BitReader& re
     reader.reset(file.subspan(cursor.position(), size), out.dataPosition);
     return true;
 }
+
+namespace {
 
 // Copies one application block of extended data; false when the data is damaged.
 bool copyXDataBlock(BitReader& reader, uint16_t size, std::vector<uint8_t>& xdata) {
@@ -83,7 +86,7 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
     for (;;) {
         out = ObjectPrologue();
         if (position >= end) return 0;
-        if (!enterRecord(file, position, reader, out)) {
+        if (!rdEnterObjectRecord(file, position, reader, out)) {
             out.status = PrologueStatus::Damaged;
             return 0;
         }
@@ -92,6 +95,10 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
         // Each record moves the position on, so passing over type-0 records ends.
         position = out.nextRecordPosition;
     }
+    return rdReadObjectPrologueAfterType(reader, versionIndex, isEntity, out);
+}
+
+uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool isEntity, ObjectPrologue& out) {
     out.status = readPrologue(reader, versionIndex, isEntity, out);
     if (out.status != PrologueStatus::Read) return 0;
     return out.type;

@@ -27,10 +27,11 @@ namespace tracemill {
 
 // How the DWG reader gives back its file's bytes: chunks of `chunkBytes` (a power of two and a
 // whole number of system pages; 0 holds the file whole), of which the `keptChunks` used last
-// are kept.
+// are kept. By default the chunk used last alone: the passes go through the file about in its
+// order, and a chunk left behind that is needed again is read again.
 struct FileReleaseSettings {
     std::size_t chunkBytes = kLargeBlockAlignment;
-    std::size_t keptChunks = 4;
+    std::size_t keptChunks = 1;
 };
 
 // The settings of the loads that follow (the benchmarks compare the two ways, the tests give

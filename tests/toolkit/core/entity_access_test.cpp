@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -339,6 +340,31 @@ TEST_F(EntityAccess, BlockListsAreFoundByTheBlockHandle) {
     EXPECT_EQ(dbGetBlockEntityList(drawing, Handle(0x31337)), nullptr);
     EXPECT_EQ(dbGetError(), kErrorBlockNotFound);
     EXPECT_EQ(dbCountBlockEntities(drawing, Handle(0x31337)), 0);
+}
+
+// A stored LWPOLYLINE keeps bare points when no vertex has a bulge or a width, however the
+// caller's record held them, and whole vertices otherwise; appended and updated alike.
+TEST_F(EntityAccess, StoredPolylinesKeepBarePointsUnlessAVertexCarriesMore) {
+    for (const double bulge : {0.0, 0.5, -0.0}) {
+        SCOPED_TRACE(bulge);
+        EntityRecord polyline;
+        polyline.header.type = drawing->classes.numbers[size_t(ClassKind::Lwpolyline)];
+        dbInitEntity(drawing, polyline);
+        polyline.header.handle = dbNewHandle(*drawing);
+        LwpolylineVertices& vertices = polyline.bodyAs<LwpolylineBody>().vertices;
+        vertices = {{{0, 0}}, {{1, 0}}, {{1, 1}}};
+        vertices[1].bulge = bulge;  // whole in the caller's record
+        ASSERT_TRUE(vertices.whole());
+        const bool whole = bulge != 0.0 || std::signbit(bulge);
+        ASSERT_EQ(dbAppendEntity(drawing, drawing->modelSpace, polyline), 1);
+        const EntityNode* stored = dbFindEntityNode(drawing, drawing->modelSpace, polyline.header.handle);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->record.bodyAs<LwpolylineBody>().vertices.whole(), whole);
+        EXPECT_EQ(stored->record, polyline);
+        ASSERT_EQ(dbUpdateEntity(drawing, drawing->modelSpace, polyline.header.handle, polyline), 1);
+        EXPECT_EQ(stored->record.bodyAs<LwpolylineBody>().vertices.whole(), whole);
+        EXPECT_EQ(std::signbit(stored->record.bodyAs<LwpolylineBody>().vertices.bulge(1)), std::signbit(bulge));
+    }
 }
 
 TEST_F(EntityAccess, FreeingEntityDataKeepsTheRestOfTheRecord) {

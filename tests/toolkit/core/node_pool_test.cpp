@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <set>
 #include <vector>
@@ -112,31 +113,39 @@ TEST(NodePool, StoredRecordsAndBoxedBodiesLiveInThePools) {
     EXPECT_EQ(inserts->liveSlots(), insertsBefore);
 }
 
-// Element arrays of records: small ones take pool slots of their byte size, large ones the
-// heap; growing, copying and freeing keep the pools' counts right and the elements intact.
+// Element arrays of records (LWPOLYLINE vertices): small ones take pool slots of their byte
+// size, bare points or whole vertices, large ones the heap; growing, copying and freeing keep
+// the pools' counts right and the elements intact.
 TEST(NodePool, PooledArraysGrowCopyAndGiveBackTheirSlots) {
     const NodePoolSlabsInUse slabs;
-    NodePool* eight = dbNodePoolFor(8 * sizeof(LwpolylineVertex));
-    const size_t eightBefore = eight->liveSlots();
+    NodePool* eightPoints = dbNodePoolFor(8 * sizeof(Point2));
+    NodePool* eightWhole = dbNodePoolFor(8 * sizeof(LwpolylineVertex));
+    const size_t pointsBefore = eightPoints->liveSlots();
+    const size_t wholeBefore = eightWhole->liveSlots();
     {
         LwpolylineVertices vertices;
-        vertices.reserve(8);
-        EXPECT_EQ(eight->liveSlots(), eightBefore + 1);
+        vertices.reserve(8);  // an empty list makes room for whole vertices
+        EXPECT_EQ(eightWhole->liveSlots(), wholeBefore + 1);
         // Past the largest slot the array moves to the heap, keeping every vertex.
         const size_t many = kNodePoolLargestSlot / sizeof(LwpolylineVertex) * 3;
         for (size_t i = 0; i < many; ++i) vertices.push_back({{double(i), -double(i)}, 0.5, 0.25, double(i % 3)});
-        EXPECT_EQ(eight->liveSlots(), eightBefore);
-        LwpolylineVertices copy = vertices;
-        copy.resize(8);
-        copy.shrink_to_fit();
-        EXPECT_EQ(eight->liveSlots(), eightBefore + 1);
+        EXPECT_EQ(eightPoints->liveSlots(), pointsBefore);
+        EXPECT_EQ(eightWhole->liveSlots(), wholeBefore);
+        LwpolylineVertices copy;
+        copy.assign(vertices.begin(), std::next(vertices.begin(), 8));
+        EXPECT_EQ(eightWhole->liveSlots(), wholeBefore + 1);
+        LwpolylineVertices points;
+        points.assign(8, LwpolylineVertex{});
+        EXPECT_EQ(eightPoints->liveSlots(), pointsBefore + 1);
         for (size_t i = 0; i < many; ++i) {
             ASSERT_EQ(vertices[i].point.x, double(i)) << i;
             ASSERT_EQ(vertices[i].endWidth, double(i % 3)) << i;
         }
-        EXPECT_EQ(copy[7].point.y, -7.0);
+        EXPECT_EQ(copy.point(7).y, -7.0);
+        EXPECT_EQ(copy.bulge(7), 0.5);
     }
-    EXPECT_EQ(eight->liveSlots(), eightBefore);
+    EXPECT_EQ(eightPoints->liveSlots(), pointsBefore);
+    EXPECT_EQ(eightWhole->liveSlots(), wholeBefore);
 }
 
 } // namespace

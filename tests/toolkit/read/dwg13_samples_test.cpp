@@ -165,8 +165,9 @@ TEST_F(Dwg13Samples, EveryRecordIsReadOnceAndItsFieldsEndWhereItsHandlesStart) {
         EXPECT_EQ(reader.skippedRecords(), 0u);
         EXPECT_EQ(reader.objects().fieldMismatches(), 0u);
         size_t unread = 0;
-        for (const ObjectMapEntry& entry : reader.objects().map().entries())
+        reader.objects().map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
             if (!pass.handles.count(entry.handle.value)) ++unread;
+        });
         EXPECT_EQ(unread, 0u);
         EXPECT_EQ(pass.handles.size(), reader.objects().map().size());
     }

@@ -1,5 +1,6 @@
 // The object map and the object prologue, on small files assembled with the bit writer.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,10 @@ TEST(ObjectMap, ReadsSectionsUntilTheEmptyOneAndLocatesByHandle) {
     ASSERT_EQ(rdReadObjectMap(file, mapOffset, map), 1);
     EXPECT_FALSE(map.damaged);
     ASSERT_EQ(map.size(), 302u);
-    EXPECT_EQ(map.entries()[301].handle.value, 0x4FFFu);
+    std::vector<ObjectMapEntry> inFileOrder;
+    map.forEachInFileOrder([&](const ObjectMapEntry& e) { inFileOrder.push_back(e); });
+    ASSERT_EQ(inFileOrder.size(), 302u);
+    EXPECT_EQ(inFileOrder[301].handle.value, 0x4FFFu);
 
     uint32_t position = 0;
     EXPECT_EQ(rdLocateObjectByHandle(map, Handle(0x10 + 3 * 123), position), 1);
@@ -82,9 +86,10 @@ TEST(ObjectMap, ReadsSectionsUntilTheEmptyOneAndLocatesByHandle) {
     EXPECT_EQ(rdLocateObjectByHandle(map, Handle(), position), 0);
 }
 
-// Lookups by handle in each form the map keeps: handles close together in rising order (a
-// direct index), far apart in rising order (a search), and out of order (a sorted copy). A
-// handle listed twice finds its first entry in file order; places in handle order are dense.
+// Lookups by handle in each form the map keeps: each handle once, close together in rising
+// order (positions by handle), close together in rising order with a handle twice (a direct
+// index), far apart in rising order (a search), and out of order (a sorted copy). A handle
+// listed twice finds its first entry in file order; places follow the handles' order.
 TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
     struct Case {
         const char* name;
@@ -92,6 +97,8 @@ TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
         std::vector<uint64_t> absent;
     };
     const Case cases[] = {
+        {"close, each once, rising", {{Handle(0x20), 10}, {Handle(0x21), 0}, {Handle(0x23), 30}, {Handle(0x26), 40}},
+         {0x1F, 0x22, 0x24, 0x25, 0x27, 0x1000}},
         {"close, rising", {{Handle(0x20), 10}, {Handle(0x21), 20}, {Handle(0x23), 30}, {Handle(0x23), 40}},
          {0x1F, 0x22, 0x24, 0x1000}},
         {"far apart, rising", {{Handle(0x20), 10}, {Handle(0x9000), 20}, {Handle(0x123456789), 30}},
@@ -108,6 +115,12 @@ TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
         ObjectMap map;
         ASSERT_EQ(rdReadObjectMap(file, mapOffset, map), 1);
         ASSERT_EQ(map.size(), c.entries.size());
+        std::vector<ObjectMapEntry> inFileOrder;
+        map.forEachInFileOrder([&](const ObjectMapEntry& e) { inFileOrder.push_back(e); });
+        std::vector<std::pair<size_t, ObjectMapEntry>> byHandle;
+        map.forEachByHandle([&](size_t place, const ObjectMapEntry& e) { byHandle.push_back({place, e}); });
+        ASSERT_EQ(inFileOrder.size(), c.entries.size());
+        ASSERT_EQ(byHandle.size(), c.entries.size());
         for (size_t i = 0; i < c.entries.size(); ++i) {
             const ObjectMapEntry& e = c.entries[i];
             uint32_t first = 0;
@@ -120,18 +133,21 @@ TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
             EXPECT_EQ(rdLocateObjectByHandle(map, e.handle, position), 1);
             EXPECT_EQ(position, first);
             const size_t place = map.indexOf(e.handle);
-            ASSERT_LT(place, map.size());
-            EXPECT_EQ(map.byHandle()[place].handle, e.handle);
-            EXPECT_EQ(map.byHandle()[place].position, first);
-            EXPECT_EQ(map.entries()[i].position, e.position) << "the file's order is kept";
+            ASSERT_LT(place, map.placeCount());
+            const auto at = std::ranges::find(byHandle, place, &std::pair<size_t, ObjectMapEntry>::first);
+            ASSERT_NE(at, byHandle.end());
+            EXPECT_EQ(at->second.handle, e.handle);
+            EXPECT_EQ(at->second.position, first);
+            EXPECT_EQ(inFileOrder[i].handle, e.handle) << "the file's order is kept";
+            EXPECT_EQ(inFileOrder[i].position, e.position);
         }
         for (uint64_t h : c.absent) {
             uint32_t position = 0;
             EXPECT_EQ(rdLocateObjectByHandle(map, Handle(h), position), 0) << h;
             EXPECT_EQ(map.indexOf(Handle(h)), ObjectMap::kAbsent) << h;
         }
-        EXPECT_TRUE(std::is_sorted(map.byHandle().begin(), map.byHandle().end(),
-                                   [](const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.handle < b.handle; }));
+        EXPECT_TRUE(std::ranges::is_sorted(byHandle, {}, [](const auto& p) { return p.second.handle; }));
+        EXPECT_TRUE(std::ranges::is_sorted(byHandle, {}, &std::pair<size_t, ObjectMapEntry>::first));
     }
 }
 
