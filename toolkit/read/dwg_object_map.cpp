@@ -114,6 +114,21 @@ bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMa
     return true;
 }
 
+// The pairs the sections from `offset` on hold at most: each of a pair's two modular chars ends
+// in a byte whose high bit is clear. Counted before the pairs are read, so that the entries are
+// put in place once instead of copied at every growth of the map.
+size_t countPairsAtMost(std::span<const uint8_t> file, uint64_t offset) {
+    ByteCursor cursor(file, size_t(offset));
+    size_t ends = 0;
+    for (;;) {
+        const uint16_t sectionSize = cursor.be16();
+        if (cursor.overrun() || sectionSize <= 2 || cursor.remaining() < size_t(sectionSize - 2)) break;
+        for (const uint8_t byte : cursor.take(sectionSize - 2)) ends += byte < 0x80 ? 1 : 0;
+        cursor.skip(std::min<size_t>(2, cursor.remaining()));
+    }
+    return ends / 2;
+}
+
 } // namespace
 
 int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map) {
@@ -122,6 +137,7 @@ int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& m
         map.damaged = true;
         return 0;
     }
+    map.reserve(countPairsAtMost(file, offset));
     ByteCursor cursor(file, size_t(offset));
     for (;;) {
         const uint16_t sectionSize = cursor.be16();

@@ -25,6 +25,8 @@ class ObjectMap {
     void clear();
     // Entries arrive in file order; `finish` makes them searchable.
     void append(Handle handle, uint32_t position) { entries_.push_back({handle, position}); }
+    // Makes room for `count` entries before they are appended (the map then grows in place).
+    void reserve(size_t count) { entries_.reserve(count); }
     void finish();
 
     // The number of entries.
