@@ -50,30 +50,10 @@ bool BitReader::readBytes(uint8_t* out, size_t count) {
     return true;
 }
 
-namespace {
-
-// 8 bytes of a little-endian double as the bit stream carries them.
-uint64_t readRawDoubleBits(BitReader& reader) {
-    // The first byte is the lowest.
-    if (uint64_t word; reader.readWord(word)) return __builtin_bswap64(word);
+uint64_t rdRawDoubleBitsAtEnd(BitReader& reader) {
     uint8_t bytes[8];
     reader.readBytes(bytes, 8);
     return getLe64(bytes);
-}
-
-} // namespace
-
-uint16_t rdBitShort(BitReader& reader) {
-    switch (reader.readBits(2)) {
-    case bitcode::kShortWord:
-        return rdRawShort(reader);
-    case bitcode::kShortByte:
-        return reader.readByte();
-    case bitcode::kShortZero:
-        return 0;
-    default:
-        return 256;
-    }
 }
 
 int32_t rdBitLong(BitReader& reader) {
@@ -87,17 +67,6 @@ int32_t rdBitLong(BitReader& reader) {
     }
 }
 
-double rdBitDouble(BitReader& reader) {
-    switch (reader.readBits(2)) {
-    case bitcode::kDoubleRaw:
-        return rdRawDouble(reader);
-    case bitcode::kDoubleOne:
-        return 1.0;
-    default:
-        return 0.0;
-    }
-}
-
 Point3 rdBit3Double(BitReader& reader) {
     Point3 p;
     p.x = rdBitDouble(reader);
@@ -106,21 +75,11 @@ Point3 rdBit3Double(BitReader& reader) {
     return p;
 }
 
-uint16_t rdRawShort(BitReader& reader) {
-    if (reader.bitsLeft() >= 16) return __builtin_bswap16(uint16_t(reader.readBits(16)));
-    uint16_t low = reader.readByte();
-    return uint16_t(low | (reader.readByte() << 8));
-}
-
 int32_t rdRawLong(BitReader& reader) {
     if (reader.bitsLeft() >= 32) return int32_t(__builtin_bswap32(reader.readBits(32)));
     uint8_t bytes[4];
     reader.readBytes(bytes, 4);
     return int32_t(getLe32(bytes));
-}
-
-double rdRawDouble(BitReader& reader) {
-    return SanitizeDouble(readRawDoubleBits(reader));
 }
 
 Point2 rdRaw2Double(BitReader& reader) {

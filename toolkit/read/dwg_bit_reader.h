@@ -15,7 +15,9 @@
 #include <span>
 #include <string>
 
+#include "toolkit/codec/bit_codes.h"
 #include "toolkit/core/point.h"
+#include "toolkit/read/sanitize_double.h"
 
 namespace tracemill {
 
@@ -95,13 +97,27 @@ class BitReader {
     // The next eight bytes as one word, the first byte highest, when they and the byte after
     // them lie in the range; false (nothing read) otherwise.
     bool readWord(uint64_t& word) {
+        if (!peekWord(word)) return false;
+        pos_ += 64;
+        return true;
+    }
+    // The same word without moving on.
+    bool peekWord(uint64_t& word) const {
         const size_t first = size_t(pos_ >> 3);
         if (first + 9 > sizeBits_ / 8) return false;
         std::memcpy(&word, data_ + first, 8);
         if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
         if (const unsigned shift = unsigned(pos_ & 7)) word = (word << shift) | (data_[first + 8] >> (8 - shift));
-        pos_ += 64;
         return true;
+    }
+    // The next 64 bits without moving on, first bit highest; bits past the range's end are 0.
+    uint64_t peekWindow() const {
+        if (uint64_t word; peekWord(word)) return word;
+        // Fewer than nine bytes from the current one: all of them fit in the word once shifted.
+        const size_t first = size_t(pos_ >> 3);
+        uint64_t word = 0;
+        for (size_t i = first; i < size_t(sizeBits_ / 8); ++i) word |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+        return word << unsigned(pos_ & 7);
     }
 
     // Moves on by `count` bits; past the end marks the reader overrun.
@@ -133,24 +149,54 @@ inline int rdBit(BitReader& reader) {
 inline int rdTwoBits(BitReader& reader) {
     return int(reader.readBits(2));
 }
-// BS: bit-short.
-uint16_t rdBitShort(BitReader& reader);
-// BL: bit-long.
-int32_t rdBitLong(BitReader& reader);
-// BD: bit-double (a raw one sanitised).
-double rdBitDouble(BitReader& reader);
-// 3BD: three bit-doubles x, y, z.
-Point3 rdBit3Double(BitReader& reader);
 // RC: 8 bits.
 inline uint8_t rdRawChar(BitReader& reader) {
     return reader.readByte();
 }
 // RS: 2 raw bytes, low byte first.
-uint16_t rdRawShort(BitReader& reader);
+inline uint16_t rdRawShort(BitReader& reader) {
+    if (reader.bitsLeft() >= 16) return __builtin_bswap16(uint16_t(reader.readBits(16)));
+    const uint16_t low = reader.readByte();
+    return uint16_t(low | (reader.readByte() << 8));
+}
 // RL: 4 raw bytes, low byte first.
 int32_t rdRawLong(BitReader& reader);
+// The 8 bytes of a raw double near the range's end, where they cannot be read as one word.
+uint64_t rdRawDoubleBitsAtEnd(BitReader& reader);
 // RD: 8 raw bytes of a little-endian double, sanitised.
-double rdRawDouble(BitReader& reader);
+inline double rdRawDouble(BitReader& reader) {
+    // The first byte is the lowest.
+    if (uint64_t word; reader.readWord(word)) return SanitizeDouble(__builtin_bswap64(word));
+    return SanitizeDouble(rdRawDoubleBitsAtEnd(reader));
+}
+// BS: bit-short.
+inline uint16_t rdBitShort(BitReader& reader) {
+    switch (reader.readBits(2)) {
+    case bitcode::kShortWord:
+        return rdRawShort(reader);
+    case bitcode::kShortByte:
+        return reader.readByte();
+    case bitcode::kShortZero:
+        return 0;
+    default:
+        return 256;
+    }
+}
+// BL: bit-long.
+int32_t rdBitLong(BitReader& reader);
+// BD: bit-double (a raw one sanitised).
+inline double rdBitDouble(BitReader& reader) {
+    switch (reader.readBits(2)) {
+    case bitcode::kDoubleRaw:
+        return rdRawDouble(reader);
+    case bitcode::kDoubleOne:
+        return 1.0;
+    default:
+        return 0.0;
+    }
+}
+// 3BD: three bit-doubles x, y, z.
+Point3 rdBit3Double(BitReader& reader);
 // 2RD: two raw doubles.
 Point2 rdRaw2Double(BitReader& reader);
 // DD: a double against a default (the previous value of the field).

@@ -16,6 +16,17 @@ struct RawHandle {
 
 RawHandle readRawHandle(BitReader& reader) {
     RawHandle h;
+    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
+    if (const uint64_t left = reader.bitsLeft(); left >= 8) {
+        const uint64_t word = reader.peekWindow();
+        h.code = unsigned(word >> 60);
+        h.count = int((word >> 56) & 0x0F);
+        if (h.count < 8 && 8 + uint64_t(h.count) * 8 <= left) {
+            if (h.count) h.value = Handle((word << 8) >> (64 - 8 * h.count));
+            reader.skipBits(8 + uint64_t(h.count) * 8);
+            return h;
+        }
+    }
     const uint8_t codeByte = reader.readByte();
     h.code = codeByte >> 4;
     h.count = codeByte & 0x0F;
