@@ -11,6 +11,15 @@ void Dwg13EntityWalk::useMap(const ObjectMap* map) {
     map_ = map;
     readIn_.assign(map ? map->placeCount() : 0, 0);
     walkNumber_ = 0;
+    placeKnown_ = false;
+}
+
+size_t Dwg13EntityWalk::placeOf(Handle handle) const {
+    if (placeKnown_ && handle == placeHandle_) return place_;
+    place_ = map_ && map_->placeCount() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    placeHandle_ = handle;
+    placeKnown_ = true;
+    return place_;
 }
 
 // Clears what one walk decided, and starts a new walk number (the marks of earlier walks
@@ -30,13 +39,13 @@ void Dwg13EntityWalk::restart() {
 }
 
 bool Dwg13EntityWalk::visited(Handle handle) const {
-    const size_t at = map_ && map_->placeCount() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    const size_t at = placeOf(handle);
     if (at != ObjectMap::kAbsent) return readIn_[at] == walkNumber_;
     return visitedOutside_.contains(handle.value);
 }
 
 void Dwg13EntityWalk::markVisited(Handle handle) {
-    const size_t at = map_ && map_->placeCount() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
+    const size_t at = placeOf(handle);
     if (at != ObjectMap::kAbsent) readIn_[at] = walkNumber_;
     else visitedOutside_.insert(handle.value);
 }

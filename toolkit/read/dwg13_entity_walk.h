@@ -41,6 +41,11 @@ class Dwg13EntityWalk {
     // ENDBLK).
     void chainBroken();
 
+    // The place of a handle in the map (ObjectMap::kAbsent without a map or outside it). The
+    // place of the handle asked last is kept: the walk and its reader ask for the place of the
+    // entity read several times.
+    size_t placeOf(Handle handle) const;
+
   private:
     Handle next_;
     bool bounded_ = false;
@@ -66,6 +71,9 @@ class Dwg13EntityWalk {
     LargeVector<uint16_t> readIn_;
     uint16_t walkNumber_ = 0;
     std::unordered_set<uint64_t> visitedOutside_;
+    mutable bool placeKnown_ = false;
+    mutable Handle placeHandle_;
+    mutable size_t place_ = ObjectMap::kAbsent;
 };
 
 } // namespace tracemill

@@ -435,7 +435,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
             continue;
         }
         walk_.advance(handle, entity.header.type, links);
-        const size_t place = objects_.map().indexOf(handle);
+        const size_t place = walk_.placeOf(handle);
         if (place < readAsEntity_.size()) readAsEntity_[place] = true;
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
