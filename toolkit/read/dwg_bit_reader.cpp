@@ -89,10 +89,7 @@ Point2 rdRaw2Double(BitReader& reader) {
     return p;
 }
 
-double rdBitDefaultDouble(BitReader& reader, double defaultValue) {
-    const unsigned code = reader.readBits(2);
-    if (code == bitcode::kDefaultSame) return defaultValue;
-    if (code != bitcode::kDefaultPatch4 && code != bitcode::kDefaultPatch6) return rdRawDouble(reader);
+double rdPatchedDefaultDouble(BitReader& reader, unsigned code, double defaultValue) {
     // The default's bytes with the low four (and the two above them) taken from the stream.
     uint8_t bytes[8];
     putLe64(bytes, doubleBits(defaultValue));

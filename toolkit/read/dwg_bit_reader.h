@@ -199,8 +199,15 @@ inline double rdBitDouble(BitReader& reader) {
 Point3 rdBit3Double(BitReader& reader);
 // 2RD: two raw doubles.
 Point2 rdRaw2Double(BitReader& reader);
+// The default's bytes patched from the stream (the DD codes kDefaultPatch4 and kDefaultPatch6).
+double rdPatchedDefaultDouble(BitReader& reader, unsigned code, double defaultValue);
 // DD: a double against a default (the previous value of the field).
-double rdBitDefaultDouble(BitReader& reader, double defaultValue);
+inline double rdBitDefaultDouble(BitReader& reader, double defaultValue) {
+    const unsigned code = reader.readBits(2);
+    if (code == bitcode::kDefaultSame) return defaultValue;
+    if (code == bitcode::kDefaultRaw) return rdRawDouble(reader);
+    return rdPatchedDefaultDouble(reader, code, defaultValue);
+}
 // 3DD: three DD against the coordinates of a default point.
 Point3 rdBit3DefaultDouble(BitReader& reader, const Point3& defaultPoint);
 // A flag bit, two raw doubles, then z as a raw double unless the flag is set (z 0.0).
