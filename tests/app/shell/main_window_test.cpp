@@ -1,7 +1,7 @@
 // The main window on the offscreen platform: drawings open into windows of their own (or
 // activate the window that shows them), failures show one message and leave nothing, the
-// recent list, dropped files, the double click on the empty area, help, full-screen mode and
-// the Recover command.
+// recent list, dropped files, the double click on the empty area, help, the Window menu's
+// arrangements, full-screen mode and the Recover command.
 #include <QMimeData>
 #include <QLabel>
 #include <QMouseEvent>
@@ -201,6 +201,67 @@ TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {
     // F1 anywhere in the program.
     QTest::keyClick(frame(), Qt::Key_F1);
     EXPECT_EQ(services.opened.size(), 2u);
+}
+
+// The Window menu's commands run while a drawing window is active: Cascade steps the windows
+// down and to the right, each as large as the steps leave room for; Tile Horizontal lines the
+// minimised ones up along the bottom and stacks the others above them, each as wide as the
+// area (the active one on top); Arrange Icons lines the minimised ones up again and moves
+// nothing else.
+TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
+    const int commands[] = {kCommandWindowCascade, kCommandWindowTileHorizontal, kCommandWindowArrangeIcons};
+    for (int id : commands)
+        EXPECT_FALSE(frame()->RunCommand(id)) << id << " without a drawing window";
+    std::vector<CChildFrame*> children;
+    for (const char* name : {"one.dxf", "two.dxf", "three.dxf", "four.dxf"}) {
+        children.push_back(open(fixtureCopy(name)));
+        ASSERT_NE(children.back(), nullptr);
+    }
+    frame()->UpdateCommandStates();
+    for (int id : commands)
+        EXPECT_TRUE(frame()->FindCommand(id)->isEnabled()) << id;
+    QMdiArea* area = frame()->GetMdiArea();
+
+    // The active window is maximised (the first opened so, and the others take it over); the
+    // cascade restores it and steps the four windows in the order they were active, each of
+    // one size that leaves the last inside the area.
+    ASSERT_TRUE(children[3]->isMaximized());
+    ASSERT_TRUE(frame()->RunCommand(kCommandWindowCascade));
+    settle();
+    const QRect cascadeRoom = area->viewport()->rect();
+    const int step = children[1]->x() - children[0]->x();
+    EXPECT_GT(step, 0);
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_FALSE(children[i]->isMaximized()) << i;
+        EXPECT_EQ(children[i]->geometry(),
+                  QRect(QPoint(step, step) * int(i), cascadeRoom.size() - QSize(step, step) * 3))
+            << i;
+    }
+    EXPECT_EQ(frame()->GetActiveChild(), children[3]);
+
+    // Two windows minimised and dragged away; the second window active.
+    children[2]->showMinimized();
+    children[3]->showMinimized();
+    settle();
+    children[2]->move(300, 40);
+    children[3]->move(150, 90);
+    frame()->ActivateChild(children[1]);
+    settle();
+    ASSERT_TRUE(frame()->RunCommand(kCommandWindowTileHorizontal));
+    settle();
+    const QRect room = area->viewport()->rect();
+    const QSize icon = children[2]->size();
+    EXPECT_EQ(children[2]->pos(), QPoint(0, room.height() - icon.height()));
+    EXPECT_EQ(children[3]->pos(), QPoint(icon.width(), room.height() - children[3]->height()));
+    const int tiled = room.height() - icon.height();
+    EXPECT_EQ(children[1]->geometry(), QRect(0, 0, room.width(), tiled / 2));
+    EXPECT_EQ(children[0]->geometry(), QRect(0, tiled / 2, room.width(), tiled - tiled / 2));
+
+    children[2]->move(200, 10);
+    const QRect top = children[1]->geometry();
+    ASSERT_TRUE(frame()->RunCommand(kCommandWindowArrangeIcons));
+    EXPECT_EQ(children[2]->pos(), QPoint(0, room.height() - icon.height()));
+    EXPECT_EQ(children[1]->geometry(), top);
 }
 
 TEST_F(MainWindow, FullScreenNeedsADrawingAndEndsWithTheLastOne) {
