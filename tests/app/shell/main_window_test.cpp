@@ -1,7 +1,8 @@
 // The main window on the offscreen platform: drawings open into windows of their own (or
 // activate the window that shows them), failures show one message and leave nothing, the
 // recent list, dropped files, the double click on the empty area, help, the Window menu's
-// arrangements, full-screen mode and the Recover command.
+// arrangements, full-screen mode and the Recover command; the drawings of the command line
+// and the exit status.
 #include <QMimeData>
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,6 +76,53 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
         EXPECT_TRUE(subWindows().empty());
         EXPECT_TRUE(frame()->GetChildFrames().empty());
         EXPECT_EQ(app().GetRecentFiles(), recentBefore);
+    }
+}
+
+// The drawings named on the command line open in the window; one that does not is told on the
+// error stream with its reason and code, and the run ends with status 1, whether it is missing
+// or cannot be read.
+TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
+    TempFolder folder;
+    const std::string plan = fixtureCopy("plan.dxf");
+    const std::string junk = folder.write("junk.dxf", "Shopping list\nnot a drawing\n");
+    const std::string missing = folder / "missing.dwg";
+    const struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> told; // each somewhere on the error stream
+        std::vector<std::string> messages;
+    } rows[] = {
+        {"every drawing opens", {plan}, 0, {}, {}},
+        {"a missing one",
+         {missing, plan},
+         1,
+         {missing + ": No such file or directory (code 4: not a drawing)"},
+         {}},
+        {"an unreadable one",
+         {junk, plan},
+         1,
+         {junk + ": the file is neither a DWG drawing nor a DXF file",
+          "(code 2: the drawing cannot be opened)"},
+         {"Open file failure!"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        services.messages.clear();
+        testing::internal::CaptureStderr();
+        const bool goesOn = restartWith(row.arguments);
+        settle();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(goesOn);
+        EXPECT_EQ(frame()->GetChildFrames().size(), 1u) << "the readable drawing opens all the same";
+        for (const std::string& text : row.told)
+            EXPECT_NE(errors.find(text), std::string::npos) << text << "\n" << errors;
+        if (row.told.empty()) {
+            EXPECT_EQ(errors.find("tracemill:"), std::string::npos) << errors;
+        }
+        EXPECT_EQ(services.messages, row.messages);
+        EXPECT_EQ(app().ExitInstance(), row.status);
     }
 }
 
