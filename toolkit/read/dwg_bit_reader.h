@@ -113,10 +113,19 @@ class BitReader {
     // The next 64 bits without moving on, first bit highest; bits past the range's end are 0.
     uint64_t peekWindow() const {
         if (uint64_t word; peekWord(word)) return word;
-        // Fewer than nine bytes from the current one: all of them fit in the word once shifted.
+        // At most eight bytes from the current one to the end: the range's last eight bytes (or
+        // its bytes one by one when it is shorter), moved up to the current one.
         const size_t first = size_t(pos_ >> 3);
+        const size_t end = size_t(sizeBits_ / 8);
+        if (first >= end) return 0;
         uint64_t word = 0;
-        for (size_t i = first; i < size_t(sizeBits_ / 8); ++i) word |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+        if (end >= 8) {
+            std::memcpy(&word, data_ + end - 8, 8);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+            word <<= 8 * (8 - (end - first));
+        } else {
+            for (size_t i = first; i < end; ++i) word |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+        }
         return word << unsigned(pos_ & 7);
     }
 
