@@ -656,9 +656,25 @@ struct DxfDescription {
     std::span<const DxfCodeEntry> index;
     uint8_t references = 0;  // a bit (1 << DxfReference) for each kind of table record named
     std::span<const uint16_t> defaulted;  // the positions of the entries whose `initial` is not 0
+    // The same index by code, from 0 to the highest code it has: the position of the entry
+    // plus 1, or 0. Empty for a description of more entries than a byte counts, which the
+    // sorted index serves alone.
+    std::span<const uint8_t> byCode = {};
+    // The positions of the entries of list parts that a group may open (not their elements
+    // standing apart), in file order.
+    std::span<const uint16_t> lists = {};
+    // Whether an entry or a list part takes a subclass marker (100) or an owner (330): a reader
+    // of the record needs their texts.
+    bool takesRecordParts = true;
 
     // The entry a group of the code is stored through; null when no entry takes it.
     const DxfField<Record>* find(uint16_t code) const {
+        if (code < byCode.size()) return byCode[code] != 0 ? &entries[byCode[code] - 1u] : nullptr;
+        if (!byCode.empty()) return nullptr;  // above every code the entries take
+        return search(code);
+    }
+    // find() through the sorted index alone.
+    const DxfField<Record>* search(uint16_t code) const {
         auto found = std::lower_bound(index.begin(), index.end(), code,
                                       [](const DxfCodeEntry& e, uint16_t key) { return e.code < key; });
         return found != index.end() && found->code == code ? &entries[found->entry] : nullptr;
@@ -725,7 +741,37 @@ struct DxfDescribed {
         }
         return at;
     }();
-    static constexpr DxfDescription<Record> kDescription{entries(), kIndex, kReferences, kDefaultedAt};
+    static constexpr bool kByCodeFits = entries().size() < 255;
+    static constexpr size_t kByCodeSize = kByCodeFits ? size_t(kCodes == 0 ? 0 : kIndex.back().code) + 1 : 0;
+    static constexpr std::array<uint8_t, kByCodeSize> kByCode = [] {
+        std::array<uint8_t, kByCodeSize> byCode{};
+        if constexpr (kByCodeFits) {
+            for (const DxfCodeEntry& e : kIndex) byCode[e.code] = uint8_t(e.entry + 1);
+        }
+        return byCode;
+    }();
+    static constexpr bool opensList(const DxfField<Record>& entry) {
+        return entry.list != nullptr && entry.kind != DxfEntryKind::ListElements;
+    }
+    static constexpr size_t kLists = std::ranges::count_if(Entries, [](const auto& e) { return opensList(e); });
+    static constexpr std::array<uint16_t, kLists> kListsAt = [] {
+        std::array<uint16_t, kLists> at{};
+        for (size_t i = 0, n = 0; i < entries().size(); ++i) {
+            if (opensList(entries()[i])) at[n++] = uint16_t(i);
+        }
+        return at;
+    }();
+    static constexpr bool kTakesRecordParts = [] {
+        for (const DxfField<Record>& entry : entries()) {
+            for (const uint16_t code : {uint16_t(100), uint16_t(330)}) {
+                if (dxfReads(entry) && dxfFieldHasCode(entry, code)) return true;
+                if (entry.list && dxfListHasCode(*entry.list, code)) return true;
+            }
+        }
+        return false;
+    }();
+    static constexpr DxfDescription<Record> kDescription{entries(), kIndex,  kReferences, kDefaultedAt,
+                                                         kByCode,   kListsAt, kTakesRecordParts};
 };
 
 // Gives the fields of the entries their values of a file that leaves their groups out (a

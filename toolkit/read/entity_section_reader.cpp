@@ -32,8 +32,11 @@ std::string upperName(std::string_view name) {
     return out;
 }
 
-// The slot of a name among the names found lately (FNV-1a of its bytes).
-NameLookupCache::Recent& recentSlot(NameLookupCache& cache, std::string_view name) {
+// The slot of a name among the names found lately: by the hash of its words when it is short,
+// else by FNV-1a of its bytes.
+NameLookupCache::Recent& recentSlot(NameLookupCache& cache, std::string_view name, const ShortName& key) {
+    static_assert(std::tuple_size_v<decltype(cache.recent)> == 32);
+    if (key.valid) return cache.recent[key.hash() >> 59];
     uint32_t hash = 2166136261u;
     for (const char c : name)
         hash = (hash ^ uint8_t(c)) * 16777619u;
@@ -41,8 +44,10 @@ NameLookupCache::Recent& recentSlot(NameLookupCache& cache, std::string_view nam
 }
 
 void rememberLast(NameLookupCache& cache, std::string_view name, Handle handle) {
-    NameLookupCache::Recent& slot = recentSlot(cache, name);
+    const ShortName key = ShortName::of(name);
+    NameLookupCache::Recent& slot = recentSlot(cache, name, key);
     slot.name.assign(name);
+    slot.key = key;
     slot.handle = handle;
 }
 
@@ -53,12 +58,19 @@ void rememberFound(NameLookupCache& cache, std::string_view name, std::string&& 
     rememberLast(cache, name, handle);
 }
 
+// The record found lately for a name spelt so; null when there is none.
+Handle foundLately(NameLookupCache& cache, std::string_view name) {
+    const ShortName key = ShortName::of(name);
+    const NameLookupCache::Recent& slot = recentSlot(cache, name, key);
+    if (slot.handle.isNull() || !(key.valid ? key == slot.key : name == slot.name)) return Handle();
+    return slot.handle;
+}
+
 // The table record of a name, compared without case, remembered for the next entity that names
 // it.
 template <class List>
 Handle findByName(const List& list, NameLookupCache& cache, std::string_view name) {
-    if (const NameLookupCache::Recent& slot = recentSlot(cache, name); !slot.handle.isNull() && name == slot.name)
-        return slot.handle;
+    if (const Handle lately = foundLately(cache, name); !lately.isNull()) return lately;
     if (auto spelt = cache.bySpelling.find(name); spelt != cache.bySpelling.end()) {
         rememberLast(cache, name, spelt->second);
         return spelt->second;
@@ -101,6 +113,16 @@ Handle layerOf(Drawing& drawing, LoadSession& session, const std::string& name) 
     return layer.handle;
 }
 
+// The block of a name, remembered for the next entity that names it (blocks are neither added
+// nor renamed while entities are read, and a name not found is looked for again).
+Handle findBlock(Drawing& drawing, NameLookupCache& cache, std::string_view name) {
+    if (const Handle lately = foundLately(cache, name); !lately.isNull()) return lately;
+    Handle block;
+    dbBlockFindByName(&drawing, name, block);
+    if (!block.isNull()) rememberLast(cache, name, block);
+    return block;
+}
+
 void resolveStyleFields(Drawing& drawing, LoadSession& session, EntityRecord& entity) {
     const EntityReferences& refs = session.entityRefs;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
@@ -136,7 +158,7 @@ void resolveStyleFields(Drawing& drawing, LoadSession& session, EntityRecord& en
     }
     if (refs.hasBlock && dxf) {
         Handle block;
-        if (!refs.block.empty()) dbBlockFindByName(&drawing, refs.block, block);
+        if (!refs.block.empty()) block = findBlock(drawing, session.blockCache, refs.block);
         if (InsertBody* insert = entity.body.getIf<InsertBody>()) insert->block = block;
         if (DimensionBody* dimension = entity.body.getIf<DimensionBody>()) dimension->block = block;
     }

@@ -17,6 +17,7 @@
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/in_file.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/short_name.h"
 
 namespace tracemill {
 
@@ -111,6 +112,7 @@ struct NameLookupCache {
     // entities that go through a drawing's layers in turn find theirs without the maps.
     struct Recent {
         std::string name;
+        ShortName key;  // the name's bytes, when it is short
         Handle handle;  // null while the slot is empty
     };
     std::array<Recent, 32> recent;
@@ -151,6 +153,7 @@ struct LoadSession {
     NameLookupCache linetypeCache;
     NameLookupCache styleCache;
     NameLookupCache dimStyleCache;
+    NameLookupCache blockCache;  // its recent names alone
     int32_t lastLayerIndex = -1;
     Handle lastLayer;
     int32_t lastLinetypeIndex = -1;
