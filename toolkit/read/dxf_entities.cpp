@@ -450,7 +450,7 @@ int EntityReader::read() {
     e_.header = EntityHeader{};
     e_.header.type = classData ? kEntityOfClassData : kind_.type;
     session_.entityRefs.reset();
-    session_.entityRefs.linetype = "ByLayer";
+    session_.entityRefs.linetype = kDxfEntityLinetype;
     session_.currentLinetypeIndex = kLinetypeIndexByLayer;
     s_.xdata.clear();
     s_.xdataOverflowReported = false;

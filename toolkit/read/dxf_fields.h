@@ -161,9 +161,12 @@ constexpr std::string_view dxfFieldName(std::string_view statement) {
     return {};
 }
 
+// Whether a group of the code is one of the entry's axes (the range is told first: most codes
+// an entry is asked about are none of its axes').
 template <class Record>
 constexpr bool dxfFieldHasCode(const DxfField<Record>& field, uint16_t code) {
-    return code >= field.code && (code - field.code) % 10 == 0 && (code - field.code) / 10 < field.axes;
+    const int offset = int(code) - int(field.code);
+    return offset >= 0 && offset < 10 * int(field.axes) && offset % 10 == 0;
 }
 
 // The entry of a code in a table kept in file order (a record's description, whose writer

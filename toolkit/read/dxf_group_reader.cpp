@@ -211,6 +211,12 @@ inline bool leavesText(uint16_t code, DxfValueType type, uint8_t unreadText) {
     return (unreadText & kDxfTextOfRecordParts) && (code == 5 || code == 100 || code == 330);
 }
 
+// Whether the caller leaves the handle of a group of the code unread: an owner's, with the
+// record's parts.
+inline bool leavesHandle(uint16_t code, uint8_t unreadText) {
+    return (unreadText & kDxfTextOfRecordParts) && code == 330;
+}
+
 void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadText) {
     const DxfValueType type = dxfValueType(group.code);
     switch (type) {
@@ -224,7 +230,7 @@ void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadTe
         group.longValue = int32_t(leadingInteger(value));
         break;
     case DxfValueType::Handle:
-        group.handle = handleFromHex(value);
+        if (!leavesHandle(group.code, unreadText)) group.handle = handleFromHex(value);
         break;
     default:
         break;
@@ -575,41 +581,43 @@ int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
     const uint16_t code = getLe16(p);
     const DxfCodeForm form = dxfCodeForm(code);
     DxfGroup& group = reader.group;
-    switch (form.binary) {
-    case DxfBinaryForm::Int16:
+    // The forms by how often a file's entities hold them: texts (kinds, handles, layers), then
+    // colours and flags.
+    if (form.binary == DxfBinaryForm::String) [[likely]] {
+        const uint8_t* value = p + 2;
+        const uint8_t* zero = code != 999 ? findZero(value, value + std::min(n - 2, kMaxDxfBinaryText + 1)) : nullptr;
+        if (!zero) [[unlikely]]
+            return rdDxfReadGroup(reader);
+        group.code = code;
+        in.advance(size_t(zero + 1 - p));
+        const std::string_view text(reinterpret_cast<const char*>(value), size_t(zero - value));
+        if (!unreadText || !leavesText(code, form.type, unreadText)) setText(group.text, text.data(), text.size());
+        if (form.type == DxfValueType::Handle && !leavesHandle(code, unreadText)) group.handle = handleFromHex(text);
+        return 1;
+    }
+    if (form.binary == DxfBinaryForm::Int16) {
         group.code = code;
         group.shortValue = int16_t(getLe16(p + 2));
         in.advance(4);
         return 1;
-    case DxfBinaryForm::Int32:
+    }
+    if (form.binary == DxfBinaryForm::Int32) {
         group.code = code;
         group.longValue = int32_t(getLe32(p + 2));
         in.advance(6);
         return 1;
-    case DxfBinaryForm::Byte:
+    }
+    if (form.binary == DxfBinaryForm::Byte) {
         group.code = code;
         group.shortValue = p[2];
         in.advance(3);
         return 1;
-    case DxfBinaryForm::Double:
+    }
+    if (form.binary == DxfBinaryForm::Double) {
         group.code = code;
         group.real = SanitizeDouble(p + 2);
         in.advance(10);
         return 1;
-    case DxfBinaryForm::String: {
-        if (code == 999) break;
-        const uint8_t* value = p + 2;
-        const uint8_t* zero = findZero(value, value + std::min(n - 2, kMaxDxfBinaryText + 1));
-        if (!zero) break;
-        group.code = code;
-        const std::string_view text(reinterpret_cast<const char*>(value), size_t(zero - value));
-        if (!unreadText || !leavesText(code, form.type, unreadText)) setText(group.text, text.data(), text.size());
-        if (form.type == DxfValueType::Handle) group.handle = handleFromHex(text);
-        in.advance(size_t(zero + 1 - p));
-        return 1;
-    }
-    default:
-        break;
     }
     return rdDxfReadGroup(reader);
 }

@@ -81,7 +81,7 @@ inline bool rdDxfTwoByteCodes(const DxfGroupReader& reader) {
 
 // The text of groups that a caller of rdDxfReadGroupWithout leaves unread: of a group whose
 // value is a number (its number is read), and of a handle (5), subclass marker (100) or owner
-// (330) group (a handle is read).
+// (330) group (the handle of a 5 is read, an owner is not read at all).
 inline constexpr uint8_t kDxfTextOfNumbers = 1;
 inline constexpr uint8_t kDxfTextOfRecordParts = 2;
 

@@ -18,7 +18,7 @@ struct ShortName {
     bool valid = false;  // false: no name, or one longer than kMaxSize
 
     // The name's bytes as words (not valid for a longer name). No byte past the name is read.
-    static ShortName of(std::string_view name) {
+    [[gnu::always_inline]] static ShortName of(std::string_view name) {
         ShortName key;
         const size_t n = name.size();
         if (n > kMaxSize) return key;
