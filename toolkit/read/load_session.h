@@ -151,6 +151,7 @@ struct LoadSession {
     EntitySequence sequence;
     PolylineWidths polylineWidths;
     Handle currentBlock;           // the block whose entities are read
+    Handle lastInsertBlock;        // the block of the INSERT placed last
     std::string currentBlockName;
 
     // Table records already found by name or position.
