@@ -98,6 +98,20 @@ std::string notADrawingReason(const std::string& argument) {
     return reason;
 }
 
+// Calls `visit` with each argument that the pass reads as an option or a drawing name, in
+// order, up to an empty one: the values of the value options are passed over, and so are the
+// source and target of "/x" and "/g".
+template <class Visit> void forEachReadArgument(const std::vector<std::string>& arguments, Visit visit) {
+    for (size_t i = 0; i < arguments.size() && !arguments[i].empty(); ++i) {
+        visit(arguments[i]);
+        if (IsDrawingConversionOption(arguments[i])) {
+            i += 2;
+        } else if (isValueOption(commandLineLower(arguments[i]))) {
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 bool IsDrawingConversionOption(std::string_view argument) {
@@ -127,9 +141,11 @@ int64_t CommandLineInteger(std::string_view text) {
 }
 
 bool CommandLineConverts(const std::vector<std::string>& arguments) {
-    return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
-        return commandLineLower(argument) == "/r" || IsDrawingConversionOption(argument);
+    bool converts = false;
+    forEachReadArgument(arguments, [&converts](const std::string& argument) {
+        converts = converts || commandLineLower(argument) == "/r" || IsDrawingConversionOption(argument);
     });
+    return converts;
 }
 
 bool CommandLineRestoresAssociations(const std::vector<std::string>& arguments) {
@@ -142,7 +158,7 @@ bool CommandLineNeedsNoWindow(const std::vector<std::string>& arguments) {
 
 void CCommandLine::FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
 
-CCommandLine::CCommandLine(std::vector<std::string> arguments, std::function<void(const std::string&)> openDocument)
+CCommandLine::CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument)
     : arguments_(std::move(arguments)), openDocument_(std::move(openDocument)) {}
 
 CCommandLine::~CCommandLine() = default;
@@ -268,18 +284,15 @@ void CCommandLine::FinishCombinedDocument() {
 int CCommandLine::CountDrawingsToExport() const {
     int count = 0;
     bool convertMode = false;
-    for (size_t i = 0; i < arguments_.size() && !arguments_[i].empty(); ++i) {
-        const std::string option = commandLineLower(arguments_[i]);
-        if (IsDrawingConversionOption(arguments_[i])) {
-            i += 2;
-        } else if (option == "/r") {
+    forEachReadArgument(arguments_, [&](const std::string& argument) {
+        const std::string option = commandLineLower(argument);
+        if (option == "/r") {
             convertMode = true;
-        } else if (isValueOption(option)) {
-            ++i;
-        } else if (option != "/m" && option != "/e" && convertMode) {
+        } else if (convertMode && !IsDrawingConversionOption(argument) && !isValueOption(option) &&
+                   option != "/m" && option != "/e") {
             ++count;
         }
-    }
+    });
     return count;
 }
 
@@ -354,10 +367,22 @@ void CCommandLine::TakeDrawing(const std::string& argument) {
     if (!hasDrawingExtension(argument) || !FileExists(argument)) {
         Report(kCommandLineNotADrawing, argument, notADrawingReason(argument));
     } else if (!settings_.convertMode) {
-        if (openDocument_) openDocument_(argument);
+        OpenInWindow(argument);
     } else {
         ConvertDrawing(argument);
     }
+}
+
+void CCommandLine::OpenInWindow(const std::string& argument) {
+    if (converts_) {
+        Say("tracemill: " + argument +
+            ": left out: this run converts and shows no window, and /r converts only the drawings named "
+            "after it");
+        allSucceeded_ = false;
+        return;
+    }
+    const std::string failure = openDocument_ ? openDocument_(argument) : std::string();
+    if (!failure.empty()) Report(kCommandLineOpenFailed, argument, failure);
 }
 
 bool CCommandLine::Run() {
@@ -371,6 +396,7 @@ bool CCommandLine::Run() {
         }
         return false;
     }
+    converts_ = CommandLineConverts(arguments_);
     drawingsToExport_ = CountDrawingsToExport();
     drawingsTaken_ = 0;
     if (drawingsToExport_ > 0) {

@@ -1,9 +1,10 @@
 // The program's command line: read once, left to right, when the program starts with
 // arguments. "/uninstall" as the first argument puts back the handlers of DWG and DXF files
-// that the program replaced, and nothing else is read. Plain drawing names open in windows;
-// "/r" turns on convert mode, in which each drawing named after it is exported to a raster,
-// vector or PDF file beside it, and "/x" or "/g" converts a drawing into a DXF or DWG file of
-// another version. Each conversion can leave one result code, a line of its own, in the
+// that the program replaced, and nothing else is read. Plain drawing names open in windows
+// (in a run that converts, those named before "/r" are left out, with a line on standard
+// error); "/r" turns on convert mode, in which each drawing named after it is exported to a
+// raster, vector or PDF file beside it, and "/x" or "/g" converts a drawing into a DXF or DWG
+// file of another version. Each conversion can leave one result code, a line of its own, in the
 // result file named by "/l".
 //
 // Every code other than 0 is also told on standard error, a line each: the drawing, the reason
@@ -96,7 +97,8 @@ bool IsDrawingConversionOption(std::string_view argument);
 // finite. Integers saturate at the ends of their range.
 double CommandLineDecimal(std::string_view text);
 int64_t CommandLineInteger(std::string_view text);
-// True when the arguments ask for a conversion ("/r", "/x" or "/g"): the program then never
+// True when the arguments ask for a conversion ("/r", "/x" or "/g", read as the pass reads
+// them: up to an empty argument, not as the value of another option): the program then never
 // shows a window.
 bool CommandLineConverts(const std::vector<std::string>& arguments);
 // True when the first argument is "/uninstall" (any case): the run puts back the handlers of
@@ -107,9 +109,13 @@ bool CommandLineNeedsNoWindow(const std::vector<std::string>& arguments);
 
 class CCommandLine {
 public:
-    // The arguments after the program's name; drawings named without convert mode go to
-    // `openDocument`.
-    CCommandLine(std::vector<std::string> arguments, std::function<void(const std::string&)> openDocument);
+    // Opens a drawing in a window; why it could not, empty when it opened.
+    using OpenDocumentFunction = std::function<std::string(const std::string& path)>;
+    // The arguments after the program's name; drawings named without convert mode in a run
+    // that converts nothing go to `openDocument`, and one it cannot open is told on the error
+    // stream with code 2 (the run fails). In a run that converts, a drawing named before "/r"
+    // is left out: it is told, and the run fails.
+    CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument);
     ~CCommandLine();
     CCommandLine(const CCommandLine&) = delete;
     CCommandLine& operator=(const CCommandLine&) = delete;
@@ -118,8 +124,9 @@ public:
     // convert mode nor a drawing conversion was asked for); false when it ends.
     bool Run();
     // False when any conversion of the run ended with a code other than 0, the result file
-    // could not be written, or the command line named nothing to convert (a drawing after
-    // "/r", a source and target after "/x" or "/g").
+    // could not be written, the command line named nothing to convert (a drawing after "/r",
+    // a source and target after "/x" or "/g"), or a drawing named to open in a window was
+    // not opened (refused, unreadable, or left out of a run that converts).
     bool AllSucceeded() const { return allSucceeded_; }
     const CommandLineSettings& Settings() const { return settings_; }
 
@@ -141,6 +148,9 @@ private:
     void OpenResultFile(const std::string& name);
     // A drawing name: refused (code 4, with the reason), opened or converted.
     void TakeDrawing(const std::string& argument);
+    // A drawing named outside convert mode: opened in a window (code 2 when it cannot be), or
+    // left out of a run that converts.
+    void OpenInWindow(const std::string& argument);
     // The drawings that convert mode will export, for the progress line.
     int CountDrawingsToExport() const;
     // "/x" and "/g" with the arguments after it; false when the pass ends.
@@ -155,8 +165,9 @@ private:
     bool OpenForExport(const std::string& path);
 
     std::vector<std::string> arguments_;
-    std::function<void(const std::string&)> openDocument_;
+    OpenDocumentFunction openDocument_;
     CommandLineSettings settings_;
+    bool converts_ = false;  // the run converts: it shows no window
     struct FileCloser {
         void operator()(std::FILE* file) const;
     };

@@ -32,6 +32,7 @@ constexpr const char* kUsage =
     "usage: tracemill /r [/l RESULTS] [options] DRAWING...  export each drawing beside itself\n"
     "       tracemill /xV SOURCE TARGET                      SOURCE as DXF of version V at TARGET\n"
     "       tracemill /gV SOURCE TARGET                      SOURCE as DWG of version V at TARGET\n"
+    "       tracemill [DRAWING...]                           the drawings in the window (needs a display)\n"
     "       tracemill /uninstall                             the old handlers of DWG and DXF files back\n"
     "       tracemill --help | -h | /?                       options, formats and result codes\n"
     "       tracemill --version\n";
@@ -77,10 +78,15 @@ constexpr const char* kHelpBody =
     "  2 the drawing cannot be opened  7 a vector or PDF file not written\n"
     "  3 the conversion failed         8 a password is needed\n"
     "\n"
-    "Without /r, /x or /g the program shows its window with the drawings named open in it.\n"
+    "Without /r, /x or /g the program shows its window with the drawings named open in it, and\n"
+    "ends when the window is closed; this needs a display. A drawing that cannot be opened is\n"
+    "told on standard error with code 4 or 2. In a run that converts, drawings named before /r\n"
+    "are left out, and told.\n"
     "\n"
-    "Exit status: 0 when every conversion was done (or /uninstall put the handlers back); 1 when\n"
-    "one failed or the command line names no drawing or no target.\n"
+    "Exit status: 0 when every conversion was done (or /uninstall put the handlers back, or\n"
+    "every drawing named opened in the window); 1 when one failed, the command line names no\n"
+    "drawing or no target, a drawing named was not opened or left out, or there is no display\n"
+    "for the window.\n"
     "\n"
     "Examples:\n"
     "  tracemill /r /e /f 104 plan.dwg                 plan.pdf beside plan.dwg, the whole drawing\n"
@@ -94,8 +100,9 @@ std::string TracemillUsageText() {
 }
 
 std::string TracemillHelpText() {
-    return "tracemill converts CAD drawings (DWG \"AC1002\" to \"AC1015\", DXF ASCII and binary) into\n"
-           "images, vector files, PDF and DWG or DXF of other versions, without a window.\n\n" +
+    return "tracemill shows CAD drawings (DWG \"AC1002\" to \"AC1015\", DXF ASCII and binary) in its\n"
+           "window, and with /r, /x or /g converts them without one into images, vector files, PDF\n"
+           "and DWG or DXF of other versions.\n\n" +
            std::string(kUsage) + kHelpBody;
 }
 

@@ -4,28 +4,28 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/batch/batch_convert.h"
+#include "app/convert/conversion_library.h"
+#include "app/render/drawing_object.h"
+#include "app/services/file_paths.h"
+#include "app/services/language_texts.h"
+#include "app/services/message_box.h"
 #include "app/services/progress_step.h"
+#include "app/services/registry_key.h"
+#include "app/shell/busy_guard.h"
+#include "app/shell/child_frame.h"
 #include "app/shell/command_line.h"
 #include "app/shell/crc32.h"
 #include "app/shell/dialogs/about_dialog.h"
 #include "app/shell/dialogs/password_dialogs.h"
 #include "app/shell/file_association.h"
-#include "app/services/file_paths.h"
-#include "app/services/language_texts.h"
-#include "app/shell/program_files.h"
-#include "app/shell/busy_guard.h"
-#include "app/shell/child_frame.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/program_files.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
-#include "app/services/message_box.h"
-#include "app/services/registry_key.h"
-#include "app/convert/conversion_library.h"
 
 namespace tracemill {
 namespace {
@@ -87,7 +87,8 @@ bool CDrawingApp::InitInstance() {
         mainFrame_ = std::make_unique<CMainFrame>(*this, programFolder_);
     }
     LoadRecentFiles();
-    if (!arguments_.empty() && !HandleCommandLine()) return false;
+    // Without a window the program has nothing more to do once its command line ran.
+    if (!arguments_.empty() && (!HandleCommandLine() || !mainFrame_)) return false;
     if (mainFrame_) {
         mainFrame_->PostRebuildRecentMenu();
         mainFrame_->show();
@@ -145,23 +146,21 @@ void CDrawingApp::SaveRecentFiles() const {
 }
 
 bool CDrawingApp::HandleCommandLine() {
-    CCommandLine commandLine(arguments_, [this](const std::string& path) { OpenDocument(path.c_str()); });
+    CCommandLine commandLine(arguments_,
+                             [this](const std::string& path) { return OpenDocument(path.c_str()); });
     const bool goOn = commandLine.Run();
     commandLineSucceeded_ = commandLine.AllSucceeded();
     return goOn;
 }
 
-void CDrawingApp::OpenDocument(const char* path) {
+std::string CDrawingApp::OpenDocument(const char* path) {
     if (!mainFrame_) {
         documentsToOpen_.emplace_back(path);
-        std::fprintf(stderr,
-                     "tracemill: %s: this run has no window to show drawings in; convert them with /r, /x or /g\n",
-                     path);
-        return;
+        return "this run has no window to show drawings in; convert them with /r, /x or /g";
     }
-    if (CBusyGuard::IsBusy()) return;
+    if (CBusyGuard::IsBusy()) return "another operation is under way";
     const std::string canonical = canonicalPath(path);
-    if (mainFrame_->ActivateOpenChild(canonical)) return;
+    if (mainFrame_->ActivateOpenChild(canonical)) return {};
     const bool anyActive = mainFrame_->GetActiveChild() != nullptr;
     CChildFrame* child = mainFrame_->CreateNewChild();
     child->setWindowTitle(QString::fromStdString(LookupText("ChildNoDrawing", "No Drawing file")));
@@ -171,9 +170,14 @@ void CDrawingApp::OpenDocument(const char* path) {
     mainFrame_->RegisterChild(child);
     if (child->OpenDrawingFile(canonical) != 0) {
         // A Stop of the user's is no failure to tell about.
-        if (!child->WasOpenStopped()) ShowMessageBox(LookupText("OpenFileFail", "Open file failure!"));
+        std::string failure;
+        if (!child->WasOpenStopped()) {
+            failure = child->GetDrawingObject()->GetOpenFailure();
+            if (failure.empty()) failure = "it cannot be read";
+            ShowMessageBox(LookupText("OpenFileFail", "Open file failure!"));
+        }
         delete child;
-        return;
+        return failure;
     }
     child->setWindowTitle(QString::fromStdString(canonical));
     if (mainFrame_->IsFullScreen()) {
@@ -187,6 +191,7 @@ void CDrawingApp::OpenDocument(const char* path) {
     mainFrame_->ActivateChild(child);
     child->RegenerateView();
     AddToRecentFiles(canonical);
+    return {};
 }
 
 void CDrawingApp::OnFileOpen() {

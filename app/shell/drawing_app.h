@@ -30,11 +30,11 @@ public:
 
     // Start-up; with a window the main frame is made before the recent files are read and
     // shown after the command line ran. False ends the program (a command-line conversion
-    // ran).
+    // ran, or a run without a window has done its command line).
     bool InitInstance();
     // Closes the main window (which keeps its place), writes the recent files back and lets
-    // the conversion library go; the exit status: 0, or 1 when a conversion of the command
-    // line failed.
+    // the conversion library go; the exit status: 0, or 1 when the command line failed (a
+    // conversion failed, or a drawing named was not opened).
     int ExitInstance();
 
     // Loads the language file the settings name ("english.lan" when they name none or it is
@@ -47,8 +47,9 @@ public:
     // (the same file by its canonical path: names differing in case are two drawings). A
     // drawing that does not open shows "Open file failure!" and leaves no window and no
     // recent entry. Nothing while another operation runs. Without a main window the drawing
-    // is only noted (GetDocumentsToOpen) and the program says that it cannot show it.
-    void OpenDocument(const char* path);
+    // is only noted (GetDocumentsToOpen). Why the drawing is not shown: empty when it is (or
+    // when the user stopped its open).
+    std::string OpenDocument(const char* path);
     // The File Open command: the open dialog, then OpenDocument of the chosen file.
     void OnFileOpen();
     // 0: the File Open command; 1 to 5: the recent entry of that number minus one (a file

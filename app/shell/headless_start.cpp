@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tracemill {
 namespace {
@@ -20,12 +21,25 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     }
 }
 
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 } // namespace
 
 void PrepareQtStart(bool offscreen) {
-    if (offscreen || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")))
+    if (offscreen || (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     previousHandler = qInstallMessageHandler(quietHandler);
+}
+
+bool WindowPlatformGiven(int argc, char** argv) {
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return true;
+    // Qt reads its options with one dash or two.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+    return false;
 }
 
 } // namespace tracemill

@@ -1,11 +1,14 @@
-// How the command-line programs start Qt: on its offscreen platform when no display is set
-// (or when the caller needs none), and without Qt's note that XDG_RUNTIME_DIR is not set,
-// which tells the user of a converter nothing (Qt makes the folder it needs itself). Called
-// before the QApplication is made.
+// How the command-line programs start Qt: on its offscreen platform when the caller needs no
+// display, or when neither a display nor a platform (QT_QPA_PLATFORM) is set, and without Qt's
+// note that XDG_RUNTIME_DIR is not set, which tells the user of a converter nothing (Qt makes
+// the folder it needs itself). Called before the QApplication is made.
 #pragma once
 
 namespace tracemill {
 
 void PrepareQtStart(bool offscreen);
+// True when a window can be shown: a display is set (DISPLAY or WAYLAND_DISPLAY), or Qt is
+// told which platform to use (QT_QPA_PLATFORM, or "-platform" among the program's arguments).
+bool WindowPlatformGiven(int argc, char** argv);
 
 } // namespace tracemill

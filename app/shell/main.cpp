@@ -2,9 +2,10 @@
 // without a window and ends (see command_line.h); its exit status is 0 when every conversion
 // succeeded and 1 otherwise. "/uninstall" first puts back the handlers of DWG and DXF files
 // the same way. Otherwise it shows its main window, with the drawings named on the command
-// line open in it. Conversions, "/uninstall", and every run where no display is set, use Qt's
-// offscreen platform. "--help", "-h" and "/?" print the help, and "--version" the version, on
-// standard output before anything starts.
+// line open in it, and ends with 1 when one of them did not open; without a display (and no
+// platform named for Qt) it says so and ends with 1, since the window could be shown nowhere.
+// Conversions and "/uninstall" use Qt's offscreen platform. "--help", "-h" and "/?" print the
+// help, and "--version" the version, on standard output before anything starts.
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -35,8 +36,16 @@ int main(int argc, char** argv) {
     case tracemill::CommandLineRequest::Run: break;
     }
     // The platform is chosen before Qt starts: a conversion and "/uninstall" never
-    // need a display.
+    // need a display; the main window does, and without one the run would show it nowhere.
     const bool noWindow = tracemill::CommandLineNeedsNoWindow(given);
+    if (!noWindow && !tracemill::WindowPlatformGiven(argc, argv)) {
+        std::fputs(
+            "tracemill: the main window needs a display, and none is set (DISPLAY or WAYLAND_DISPLAY);\n"
+            "convert drawings without one: tracemill /r [options] DRAWING... (tracemill --help lists\n"
+            "the options)\n",
+            stderr);
+        return 1;
+    }
     tracemill::PrepareQtStart(noWindow);
     QApplication application(argc, argv);
     // Numbers in files never follow the user's locale.

@@ -27,6 +27,7 @@
 #include "app/shell/command_hints.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/dialogs/batch_dialog.h"
+#include "app/shell/dialogs/about_dialog.h"
 #include "app/shell/dialogs/batch_recover_dialog.h"
 #include "app/shell/dialogs/pen_width_dialog.h"
 #include "app/shell/dialogs/progress_window.h"
@@ -36,6 +37,7 @@
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
+#include "app/shell/mdi_arrange.h"
 #include "app/shell/print_command.h"
 #include "app/shell/program_files.h"
 #include "app/shell/shell_icons.h"
@@ -303,9 +305,26 @@ void CMainFrame::AddFrameCommands() {
     AddCommand(kCommandLanguage, {}, {}, [this] { OnLanguage(); });
     AddCommand(kCommandTransmit, {}, {}, [this] { OnTransmit(); });
     AddCommand(kCommandAbout, {}, {}, [this] { app_.OnAppAbout(); });
+    for (int page : {kCommandHomePage, kCommandOtherProducts})
+        AddCommand(page, {}, {}, [this, page] { OnOpenWebPage(page); });
     AddCommand(kCommandPrintPens, {}, {}, [this] { OnPrintPens(); });
     AddPrintCommands(*this);
     AddCommand(kCommandExit, {}, {}, [this] { close(); });
+    AddWindowCommands();
+}
+
+void CMainFrame::AddWindowCommands() {
+    const auto drawingActive = [this] { return GetActiveChild() != nullptr; };
+    AddCommand(kCommandWindowCascade, {}, {}, [this] { CascadeSubWindows(*mdiArea_); }, drawingActive);
+    AddCommand(kCommandWindowTileHorizontal, {}, {}, [this] { TileSubWindowsHorizontally(*mdiArea_); },
+               drawingActive);
+    AddCommand(kCommandWindowArrangeIcons, {}, {}, [this] { ArrangeMinimizedSubWindows(*mdiArea_); },
+               drawingActive);
+}
+
+void CMainFrame::OnOpenWebPage(int id) {
+    const char* address = id == kCommandHomePage ? CAboutDialog::kWebSite : CAboutDialog::kDownloadPage;
+    CUiServices::Get().OpenWithDesktop(address);
 }
 
 void CMainFrame::OnHelp() {

@@ -3,8 +3,9 @@
 // drawing (and a progress bar while a drawing opens), the progress window of long operations,
 // and the commands of the program, each under its command id so that menus and toolbars
 // reach them by id. It remembers its place on the screen between runs ("WinPos"), switches a
-// full-screen mode, opens the help file, and opens drawings that are dropped on it or asked
-// for with a double click on the empty area.
+// full-screen mode, arranges the drawing windows (cascade, horizontal tile, the minimised ones
+// lined up), opens the help file and the maker's web pages, and opens drawings that are
+// dropped on it or asked for with a double click on the empty area.
 #pragma once
 
 #include <QMainWindow>
@@ -45,6 +46,11 @@ inline constexpr int kCommandBatch = 32844;
 inline constexpr int kCommandTransmit = 32883;
 inline constexpr int kCommandExit = 57665;
 inline constexpr int kCommandAbout = 57664;
+inline constexpr int kCommandHomePage = 32864;
+inline constexpr int kCommandOtherProducts = 32863;
+inline constexpr int kCommandWindowCascade = 57650;
+inline constexpr int kCommandWindowTileHorizontal = 57651;
+inline constexpr int kCommandWindowArrangeIcons = 57649;
 inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
 inline constexpr int kCommandCreateAssociation = 32858;
 inline constexpr int kCommandRestoreAssociation = 32859;
@@ -140,6 +146,9 @@ public:
 
     // The help file opened with the desktop's program, or "File not found :" and its path.
     void OnHelp();
+    // The maker's home page (kCommandHomePage) or product page (kCommandOtherProducts), the
+    // addresses of the About box, opened with the desktop.
+    void OnOpenWebPage(int id);
     // Full-screen mode on (only with a drawing window) or off.
     void OnFullScreen();
     bool IsFullScreen() const { return fullScreen_; }
@@ -196,6 +205,8 @@ private:
     void ReadWindowPosition();
     void SaveWindowPosition() const;
     void AddFrameCommands();
+    // The Window menu's arrangements, while a drawing window is active.
+    void AddWindowCommands();
     void AddViewCommands();
     void AddRecentCommands();
     void AddAssociationCommands();

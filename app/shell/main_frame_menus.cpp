@@ -175,12 +175,12 @@ void CMainFrame::RebuildMenus() {
 
     if (drawing) {
         QMenu* window = newMenu(this, "MainMenuWindow", "&Window");
-        add(window, {57650, 57651, 57649});
+        add(window, {kCommandWindowCascade, kCommandWindowTileHorizontal, kCommandWindowArrangeIcons});
         finish(window);
     }
 
     QMenu* help = newMenu(this, "MainMenuHelp", "&Help");
-    add(help, {kCommandHelp, kSeparator, 32864, 32863, kSeparator, 57664});
+    add(help, {kCommandHelp, kSeparator, kCommandHomePage, kCommandOtherProducts, kSeparator, kCommandAbout});
     finish(help);
 }
 

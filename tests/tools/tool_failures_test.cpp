@@ -209,8 +209,13 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
         const ToolRun run = runIn(dir(), kTracemill + " " + asked);
         EXPECT_EQ(run.status, 0) << asked;
         EXPECT_EQ(run.errors, "") << asked;
+        // It begins with both ways the program runs: drawings in its window, and conversions
+        // without one.
+        EXPECT_TRUE(run.output.starts_with("tracemill shows CAD drawings")) << asked << ": " << run.output;
         for (const char* row :
-             {"usage: tracemill /r", "    1  BMP image    .bmp        101  SVG              .svg\n",
+             {"usage: tracemill /r", "       tracemill [DRAWING...]   ",
+              "in its\nwindow, and with /r, /x or /g",
+              "    1  BMP image    .bmp        101  SVG              .svg\n",
               "                                108  EPS              .eps\n", "Result codes", "Exit status"})
             EXPECT_NE(run.output.find(row), std::string::npos) << asked << ": " << row;
     }

@@ -14,7 +14,8 @@ class LinkStatic;
 
 class CAboutDialog : public QDialog {
 public:
-    // The addresses behind the links.
+    // The addresses behind the links; the Help menu's web entries open the site and the
+    // download page too.
     static constexpr const char* kWebSite = "https://tracemill.example/";
     static constexpr const char* kSupportMail = "mailto:support@tracemill.example";
     static constexpr const char* kDownloadPage = "https://tracemill.example/download";

@@ -147,7 +147,10 @@ TEST_P(CommandLineCases, WritesTheCodesAndFiles) {
         if (argument.starts_with("@")) argument = folder().path().string() + argument.substr(1);
     }
     std::vector<std::string> opened;
-    CCommandLine commandLine(arguments, [&](const std::string& path) { opened.push_back(path); });
+    CCommandLine commandLine(arguments, [&](const std::string& path) {
+        opened.push_back(path);
+        return std::string();
+    });
     EXPECT_FALSE(commandLine.Run());
     EXPECT_TRUE(opened.empty());
     const std::filesystem::path codes = folder().path() / "c.txt";
@@ -170,15 +173,66 @@ TEST_P(CommandLineCases, WritesTheCodesAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLineCases, testing::ValuesIn(kCommandLineCases),
                          [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
+// Without a conversion the drawings go to windows; one that is refused, or that the window
+// cannot open (r12.dxf here), is told with its reason and code, and the run fails.
 TEST_F(CommandLineTest, WithoutConversionsDrawingsGoToWindows) {
     std::vector<std::string> opened;
-    CCommandLine commandLine({"fix.dxf", "/l", "c.txt", "nope.dwg", "/f", "105", "Plan.DXF"},
-                             [&](const std::string& path) { opened.push_back(path); });
+    const auto open = [&](const std::string& path) {
+        opened.push_back(path);
+        return path == "r12.dxf" ? std::string("it cannot be read") : std::string();
+    };
+    CCommandLine commandLine({"fix.dxf", "/l", "c.txt", "/f", "105", "Plan.DXF"}, open);
     EXPECT_TRUE(commandLine.Run());
     EXPECT_EQ(opened, (std::vector<std::string>{"fix.dxf", "Plan.DXF"}));
-    EXPECT_FALSE(commandLine.AllSucceeded());  // nope.dwg
+    EXPECT_TRUE(commandLine.AllSucceeded());
     EXPECT_FALSE(std::filesystem::exists(folder().path() / "c.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder().path() / "fix.pdf"));
+
+    const std::pair<const char*, const char*> failures[] = {
+        {"nope.dwg", "tracemill: nope.dwg: No such file or directory (code 4: not a drawing)\n"},
+        {"r12.dxf", "tracemill: r12.dxf: it cannot be read (code 2: the drawing cannot be opened)\n"},
+    };
+    for (const auto& [drawing, told] : failures) {
+        testing::internal::CaptureStderr();
+        CCommandLine failing({"fix.dxf", drawing}, open);
+        EXPECT_TRUE(failing.Run()) << drawing;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(failing.AllSucceeded()) << drawing;
+        EXPECT_EQ(errors, told);
+    }
+}
+
+// A run that converts shows no window: a drawing named outside convert mode (before "/r", or
+// beside "/x" alone) is neither opened nor converted; it is named on the error stream and the
+// run fails.
+TEST_F(CommandLineTest, DrawingsNamedBeforeConvertModeAreLeftOutAndFailTheRun) {
+    const struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* written;
+    } rows[] = {
+        {"before /r", {"Plan.DXF", "/r", "/f", "101", "fix.dxf"}, "fix.svg"},
+        {"beside /x", {"/x14", "fix.dxf", "out.dxf", "Plan.DXF"}, "out.dxf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> opened;
+        testing::internal::CaptureStderr();
+        CCommandLine commandLine(row.arguments, [&](const std::string& path) {
+            opened.push_back(path);
+            return std::string();
+        });
+        EXPECT_FALSE(commandLine.Run());
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(opened.empty());
+        EXPECT_FALSE(commandLine.AllSucceeded());
+        EXPECT_NE(errors.find("tracemill: Plan.DXF: left out: this run converts and shows no window"),
+                  std::string::npos)
+            << errors;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / row.written));
+        for (const char* output : {"Plan.bmp", "Plan.svg"})
+            EXPECT_FALSE(std::filesystem::exists(folder().path() / output)) << output;
+    }
 }
 
 // What "/x" and "/g" hand the conversion library, and the codes of its answers.
@@ -355,6 +409,10 @@ TEST(CommandLineWords, ConversionOptionsAndLayoutNames) {
     EXPECT_TRUE(CommandLineConverts({"plan.dwg", "/R"}));
     EXPECT_TRUE(CommandLineConverts({"/g14"}));
     EXPECT_FALSE(CommandLineConverts({"plan.dwg", "/gpfs/plan.dwg", "/f", "101"}));
+    // Read as the pass reads them: a value is no option, and an empty argument ends the reading.
+    EXPECT_TRUE(CommandLineConverts({"/f", "101", "/r", "plan.dwg"}));
+    EXPECT_FALSE(CommandLineConverts({"/d", "/r", "plan.dwg"}));
+    EXPECT_FALSE(CommandLineConverts({"plan.dwg", "", "/r", "other.dwg"}));
 }
 
 // Under a locale with a decimal comma (the de_DE run) numbers are still read with a point.

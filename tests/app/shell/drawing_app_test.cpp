@@ -123,10 +123,16 @@ TEST_F(DrawingAppStartup, CommandLineDecidesWhetherTheProgramGoesOn) {
     prefix_.write("plan.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     const std::string drawing = prefix_ / "plan.dxf";
     {
+        // Without a window the drawing is only noted, the run ends after its command line,
+        // and it fails: the drawing was not shown.
         CDrawingApp app({drawing}, programFolder());
-        EXPECT_TRUE(app.InitInstance());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(app.InitInstance());
+        const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(app.GetDocumentsToOpen(), std::vector<std::string>{drawing});
-        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_NE(errors.find(drawing + ": this run has no window to show drawings in"), std::string::npos)
+            << errors;
+        EXPECT_EQ(app.ExitInstance(), 1);
     }
     {
         CDrawingApp app({"/r", prefix_ / "nope.dwg"}, programFolder());

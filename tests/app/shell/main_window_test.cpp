@@ -1,7 +1,8 @@
 // The main window on the offscreen platform: drawings open into windows of their own (or
 // activate the window that shows them), failures show one message and leave nothing, the
-// recent list, dropped files, the double click on the empty area, help, full-screen mode and
-// the Recover command.
+// recent list, dropped files, the double click on the empty area, help, the Window menu's
+// arrangements, full-screen mode and the Recover command; the drawings of the command line
+// and the exit status.
 #include <QMimeData>
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,6 +76,53 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
         EXPECT_TRUE(subWindows().empty());
         EXPECT_TRUE(frame()->GetChildFrames().empty());
         EXPECT_EQ(app().GetRecentFiles(), recentBefore);
+    }
+}
+
+// The drawings named on the command line open in the window; one that does not is told on the
+// error stream with its reason and code, and the run ends with status 1, whether it is missing
+// or cannot be read.
+TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
+    TempFolder folder;
+    const std::string plan = fixtureCopy("plan.dxf");
+    const std::string junk = folder.write("junk.dxf", "Shopping list\nnot a drawing\n");
+    const std::string missing = folder / "missing.dwg";
+    const struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> told; // each somewhere on the error stream
+        std::vector<std::string> messages;
+    } rows[] = {
+        {"every drawing opens", {plan}, 0, {}, {}},
+        {"a missing one",
+         {missing, plan},
+         1,
+         {missing + ": No such file or directory (code 4: not a drawing)"},
+         {}},
+        {"an unreadable one",
+         {junk, plan},
+         1,
+         {junk + ": the file is neither a DWG drawing nor a DXF file",
+          "(code 2: the drawing cannot be opened)"},
+         {"Open file failure!"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        services.messages.clear();
+        testing::internal::CaptureStderr();
+        const bool goesOn = restartWith(row.arguments);
+        settle();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(goesOn);
+        EXPECT_EQ(frame()->GetChildFrames().size(), 1u) << "the readable drawing opens all the same";
+        for (const std::string& text : row.told)
+            EXPECT_NE(errors.find(text), std::string::npos) << text << "\n" << errors;
+        if (row.told.empty()) {
+            EXPECT_EQ(errors.find("tracemill:"), std::string::npos) << errors;
+        }
+        EXPECT_EQ(services.messages, row.messages);
+        EXPECT_EQ(app().ExitInstance(), row.status);
     }
 }
 
@@ -201,6 +249,67 @@ TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {
     // F1 anywhere in the program.
     QTest::keyClick(frame(), Qt::Key_F1);
     EXPECT_EQ(services.opened.size(), 2u);
+}
+
+// The Window menu's commands run while a drawing window is active: Cascade steps the windows
+// down and to the right, each as large as the steps leave room for; Tile Horizontal lines the
+// minimised ones up along the bottom and stacks the others above them, each as wide as the
+// area (the active one on top); Arrange Icons lines the minimised ones up again and moves
+// nothing else.
+TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
+    const int commands[] = {kCommandWindowCascade, kCommandWindowTileHorizontal, kCommandWindowArrangeIcons};
+    for (int id : commands)
+        EXPECT_FALSE(frame()->RunCommand(id)) << id << " without a drawing window";
+    std::vector<CChildFrame*> children;
+    for (const char* name : {"one.dxf", "two.dxf", "three.dxf", "four.dxf"}) {
+        children.push_back(open(fixtureCopy(name)));
+        ASSERT_NE(children.back(), nullptr);
+    }
+    frame()->UpdateCommandStates();
+    for (int id : commands)
+        EXPECT_TRUE(frame()->FindCommand(id)->isEnabled()) << id;
+    QMdiArea* area = frame()->GetMdiArea();
+
+    // The active window is maximised (the first opened so, and the others take it over); the
+    // cascade restores it and steps the four windows in the order they were active, each of
+    // one size that leaves the last inside the area.
+    ASSERT_TRUE(children[3]->isMaximized());
+    ASSERT_TRUE(frame()->RunCommand(kCommandWindowCascade));
+    settle();
+    const QRect cascadeRoom = area->viewport()->rect();
+    const int step = children[1]->x() - children[0]->x();
+    EXPECT_GT(step, 0);
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_FALSE(children[i]->isMaximized()) << i;
+        EXPECT_EQ(children[i]->geometry(),
+                  QRect(QPoint(step, step) * int(i), cascadeRoom.size() - QSize(step, step) * 3))
+            << i;
+    }
+    EXPECT_EQ(frame()->GetActiveChild(), children[3]);
+
+    // Two windows minimised and dragged away; the second window active.
+    children[2]->showMinimized();
+    children[3]->showMinimized();
+    settle();
+    children[2]->move(300, 40);
+    children[3]->move(150, 90);
+    frame()->ActivateChild(children[1]);
+    settle();
+    ASSERT_TRUE(frame()->RunCommand(kCommandWindowTileHorizontal));
+    settle();
+    const QRect room = area->viewport()->rect();
+    const QSize icon = children[2]->size();
+    EXPECT_EQ(children[2]->pos(), QPoint(0, room.height() - icon.height()));
+    EXPECT_EQ(children[3]->pos(), QPoint(icon.width(), room.height() - children[3]->height()));
+    const int tiled = room.height() - icon.height();
+    EXPECT_EQ(children[1]->geometry(), QRect(0, 0, room.width(), tiled / 2));
+    EXPECT_EQ(children[0]->geometry(), QRect(0, tiled / 2, room.width(), tiled - tiled / 2));
+
+    children[2]->move(200, 10);
+    const QRect top = children[1]->geometry();
+    ASSERT_TRUE(frame()->RunCommand(kCommandWindowArrangeIcons));
+    EXPECT_EQ(children[2]->pos(), QPoint(0, room.height() - icon.height()));
+    EXPECT_EQ(children[1]->geometry(), top);
 }
 
 TEST_F(MainWindow, FullScreenNeedsADrawingAndEndsWithTheLastOne) {

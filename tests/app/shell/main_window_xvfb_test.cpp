@@ -1,21 +1,23 @@
 // The main window on the real X platform (CTest runs this program under xvfb-run with
 // QT_QPA_PLATFORM=xcb): what the screen shows of the canvas is the bitmap raster export
 // writes of the same view, also after zooms and pans that the X server's own pointer makes, and
-// a window picked with that pointer is saved as Zoom Window shows it; screenshots of the window
-// as a user sees it.
+// a window picked with that pointer is saved as Zoom Window shows it; the Window menu's
+// arrangements; screenshots of the window as a user sees it.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/render/drawing_object.h"
@@ -173,6 +175,65 @@ TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
     keepScreenshot(wholeScreen(), "xvfb_progress_window");
     EXPECT_TRUE(frame()->GetProgressWindow()->isVisible());
     progress.End();
+}
+
+// The Window menu's entries, chosen from the menu on the X screen: Tile Horizontal gives each
+// drawing a band of the area of its own in which it is drawn again at its new size, Cascade
+// steps the windows, Arrange Icons brings a minimised window dragged away back to the bottom.
+TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    frame()->move(0, 0);
+    frame()->resize(1000, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    std::vector<CChildFrame*> children;
+    for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
+        children.push_back(open(fixtureCopy(name)));
+        ASSERT_NE(children.back(), nullptr);
+    }
+    settle();
+    // The menus are made afresh when the active drawing changes: the entry is looked up each time.
+    const auto choose = [&](int id) {
+        QMenu* menu = frame()->FindMenu("MainMenuWindow");
+        ASSERT_NE(menu, nullptr);
+        for (QAction* entry : menu->actions()) {
+            if (entry->data().toInt() != id) continue;
+            frame()->UpdateCommandStates();
+            EXPECT_TRUE(entry->isEnabled()) << id;
+            entry->trigger();
+        }
+        settle(CChildFrame::kSizeSettleMs + 200);
+    };
+
+    choose(kCommandWindowTileHorizontal);
+    keepScreenshot(wholeScreen(), "xvfb_window_tile_horizontal");
+    const QRect room = frame()->GetMdiArea()->viewport()->rect();
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(children[i]->width(), room.width()) << i;
+        EXPECT_EQ(children[i]->GetBackBuffer().GetWidth(), children[i]->GetCanvas()->width()) << i;
+        EXPECT_GE(countColours(screenOf(children[i]->GetCanvas())), 2) << i;
+        for (size_t j = i + 1; j < children.size(); ++j)
+            EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry())) << i << " " << j;
+    }
+
+    choose(kCommandWindowCascade);
+    keepScreenshot(wholeScreen(), "xvfb_window_cascade");
+    std::vector<QPoint> places;
+    for (CChildFrame* child : children)
+        places.push_back(child->pos());
+    std::sort(places.begin(), places.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    for (size_t i = 1; i < places.size(); ++i)
+        EXPECT_GT(places[i].y(), places[i - 1].y()) << i;
+    EXPECT_GE(countColours(screenOf(frame()->GetActiveChild()->GetCanvas())), 2);
+
+    children[0]->showMinimized();
+    settle();
+    children[0]->move(400, 150);
+    frame()->ActivateChild(children[1]);
+    settle();
+    choose(kCommandWindowArrangeIcons);
+    keepScreenshot(wholeScreen(), "xvfb_window_arrange_icons");
+    EXPECT_EQ(children[0]->pos(),
+              QPoint(0, frame()->GetMdiArea()->viewport()->height() - children[0]->height()));
 }
 
 // A window picked on the canvas with the X server's pointer and saved as a BMP at the canvas's

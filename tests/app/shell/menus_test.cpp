@@ -14,6 +14,7 @@
 #include "app/services/registry_key.h"
 #include "app/shell/busy_guard.h"
 #include "app/shell/desktop_files.h"
+#include "app/shell/dialogs/about_dialog.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
 #include "app/shell/toolbar_images.h"
@@ -55,7 +56,7 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()),
-              (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Help"}));
+              (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Window", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("ChildMenuFormat")),
               (std::vector<std::string>{"&Layer...\tL", "Line&type...", "&Point Style...", "&Units..."}));
     QMenu* view = frame()->FindMenu("ChildMenuView");
@@ -64,6 +65,26 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
                                                        "zoom Pre&vious\tQ", "zoom &Extents\tE", "&Redraw\tR",
                                                        "&Colors", "-", "&3D Views", "3D D&ynamic view\tD", "-",
                                                        "&Ucs Icon", "&Full Screen\tF"}));
+    EXPECT_EQ(entries(frame()->FindMenu("MainMenuWindow")),
+              (std::vector<std::string>{"&Cascade", "Tile &Horizontal", "&Arrange Icons"}));
+}
+
+// The Help menu in both menu bars: the help file, the maker's two web pages (the addresses of
+// the About box, opened with the desktop) and the About box.
+TEST_F(Menus, TheHelpMenuOpensTheHelpFileAndTheMakersWebPages) {
+    const std::vector<std::string> help = {
+        "&Help", "-", "&Pellarn Homepage", "&Other products of Pellarn", "-", "&About..."};
+    EXPECT_EQ(entries(frame()->FindMenu("MainMenuHelp")), help);
+    ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
+    settle();
+    EXPECT_EQ(entries(frame()->FindMenu("MainMenuHelp")), help);
+    ASSERT_TRUE(frame()->RunCommand(kCommandHomePage));
+    ASSERT_TRUE(frame()->RunCommand(kCommandOtherProducts));
+    EXPECT_EQ(services.opened,
+              (std::vector<std::string>{CAboutDialog::kWebSite, CAboutDialog::kDownloadPage}));
+    frame()->OnMenuSelect(kCommandHomePage);
+    EXPECT_EQ(frame()->statusBar()->currentMessage().toStdString(), "Browse Quillon studio home page");
+    frame()->OnMenuSelect(0);
 }
 
 TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBringsTheDefaults) {
@@ -72,7 +93,7 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     frame()->RebuildMenuTexts();
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()),
-              (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Help"}));
+              (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Window", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->text().toStdString(), "Ver&kleinern\tU");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomIn)->text().toStdString(), "Zoom &In\tI");
@@ -85,7 +106,7 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     frame()->RebuildMenuTexts();
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()),
-              (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Help"}));
+              (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Window", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "&Open...\tCtrl+O");
     EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Zoom out");
 }

@@ -207,7 +207,7 @@ TEST_F(LanguageInWindow, AChosenLanguageRelabelsTheOpenWindowAtOnceAndTheNextSta
     settle();
     EXPECT_EQ(offered, (std::vector<std::string>{"Deutsch", "English"}));
     EXPECT_EQ(menuTitles(frame()->menuBar()),
-              (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Help"}));
+              (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Window", "&Help"}));
     EXPECT_EQ(frame()->FindCommand(kCommandFileOpen)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
     EXPECT_EQ(storedLanguageName(), "deutsch.lan");
 

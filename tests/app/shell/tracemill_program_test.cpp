@@ -1,5 +1,5 @@
 // The program itself, started as a user starts it: without a display, in any locale, with the
-// exit status telling whether every conversion succeeded.
+// exit status telling whether every conversion succeeded, and what a run cannot do told.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "program_run_support.h"
 #include "temp_folder.h"
@@ -49,6 +50,38 @@ TEST_F(TracemillProgram, ExitStatusTellsOfAnyFailure) {
     EXPECT_EQ(readTextFile(folder().path() / "c.txt"), "0\n4\n");
     EXPECT_EQ(run("", "/r Plan.DXF nope.dwg"), 1);  // without a result file too
     EXPECT_EQ(run("", "/r /l nofolder/c.txt Plan.DXF"), 1);
+}
+
+// Runs that cannot do all they are asked end at once with status 1 and say why on standard
+// error: the main window without a display (nor a platform named for Qt), and a drawing named
+// before "/r", which a run that converts shows nowhere.
+TEST_F(TracemillProgram, WhatARunCannotDoIsToldAndFailsIt) {
+    const struct Row {
+        const char* name;
+        const char* arguments;
+        std::vector<std::string> told;
+    } rows[] = {
+        {"a drawing in the window",
+         "Plan.DXF",
+         {"tracemill: the main window needs a display", "tracemill /r"}},
+        {"the window alone", "", {"tracemill: the main window needs a display"}},
+        {"a drawing before /r",
+         "Plan.DXF /r /f 101 Plan.DXF",
+         {"tracemill: Plan.DXF: left out: this run converts and shows no window"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A run that waits for a window it never shows is stopped after a minute (status 124).
+        const int status = runInFolder(folder().path(), programEnvironment(folder().path()) + " timeout 60 " +
+                                                            shellQuote(TRACEMILL_PROGRAM) + " " +
+                                                            row.arguments + " 2>errors.txt");
+        EXPECT_EQ(status, 1);
+        const std::string errors = readTextFile(folder().path() / "errors.txt");
+        for (const std::string& text : row.told)
+            EXPECT_NE(errors.find(text), std::string::npos) << text << "\n" << errors;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "Plan.svg"))
+        << "named after /r, it is converted";
 }
 
 TEST_F(TracemillProgram, NumbersReadTheSameInEveryLocale) {

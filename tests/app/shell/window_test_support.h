@@ -133,6 +133,14 @@ protected:
     // one of its own).
     virtual std::string appFolder() const { return programFolder(); }
 
+    // The program started again with these arguments, its command line run as at start-up;
+    // what InitInstance returns.
+    bool restartWith(std::vector<std::string> arguments) {
+        app_->ExitInstance();
+        app_ = std::make_unique<CDrawingApp>(std::move(arguments), appFolder(), AppWindow::Main);
+        return app_->InitInstance();
+    }
+
     CDrawingApp& app() { return *app_; }
     CMainFrame* frame() { return app_->GetMainFrame(); }
     std::vector<QMdiSubWindow*> subWindows() {
