@@ -638,6 +638,14 @@ constexpr DxfField<Record> dxfListEntry(const DxfList<Record>& list, DxfEntryKin
     return entry;
 }
 
+// Whether dxfListEntry made the entry, which then names its list part; told by the kind (a
+// build that keeps null checks cannot compare the list's address with null at compile time).
+template <class Record>
+constexpr bool dxfIsListEntry(const DxfField<Record>& entry) {
+    return entry.kind == DxfEntryKind::List || entry.kind == DxfEntryKind::ListCount ||
+           entry.kind == DxfEntryKind::ListElements;
+}
+
 // Whether the reader takes groups through the entry: a field with a store side, or the name
 // of a table record.
 template <class Record>
@@ -754,7 +762,7 @@ struct DxfDescribed {
         return byCode;
     }();
     static constexpr bool opensList(const DxfField<Record>& entry) {
-        return entry.list != nullptr && entry.kind != DxfEntryKind::ListElements;
+        return dxfIsListEntry(entry) && entry.kind != DxfEntryKind::ListElements;
     }
     static constexpr size_t kLists = std::ranges::count_if(Entries, [](const auto& e) { return opensList(e); });
     static constexpr std::array<uint16_t, kLists> kListsAt = [] {
@@ -768,7 +776,7 @@ struct DxfDescribed {
         for (const DxfField<Record>& entry : entries()) {
             for (const uint16_t code : {uint16_t(100), uint16_t(330)}) {
                 if (dxfReads(entry) && dxfFieldHasCode(entry, code)) return true;
-                if (entry.list && dxfListHasCode(*entry.list, code)) return true;
+                if (dxfIsListEntry(entry) && dxfListHasCode(*entry.list, code)) return true;
             }
         }
         return false;
