@@ -94,6 +94,9 @@ struct DxfField {
     // The value a record read from a file that leaves the group out has, when not 0 (of a
     // point, its x: the direction of the x axis); a field left out at 1 or at the x axis has 1.
     double initial = 0.0;
+    // Made by dxfListEntry: `list` names its list part (what a description works out at compile
+    // time asks this, since a build that keeps null checks cannot compare `list` with null there).
+    bool listPart = false;
 
     constexpr bool heldIn(const Record& record, int16_t version) const {
         return version >= firstVersion && version <= lastVersion && (!holds || holds(record, version));
@@ -635,15 +638,8 @@ constexpr DxfField<Record> dxfListEntry(const DxfList<Record>& list, DxfEntryKin
     DxfField<Record> entry{list.countCode, nullptr};
     entry.kind = kind;
     entry.list = &list;
+    entry.listPart = true;
     return entry;
-}
-
-// Whether dxfListEntry made the entry, which then names its list part; told by the kind (a
-// build that keeps null checks cannot compare the list's address with null at compile time).
-template <class Record>
-constexpr bool dxfIsListEntry(const DxfField<Record>& entry) {
-    return entry.kind == DxfEntryKind::List || entry.kind == DxfEntryKind::ListCount ||
-           entry.kind == DxfEntryKind::ListElements;
 }
 
 // Whether the reader takes groups through the entry: a field with a store side, or the name
@@ -762,7 +758,7 @@ struct DxfDescribed {
         return byCode;
     }();
     static constexpr bool opensList(const DxfField<Record>& entry) {
-        return dxfIsListEntry(entry) && entry.kind != DxfEntryKind::ListElements;
+        return entry.listPart && entry.kind != DxfEntryKind::ListElements;
     }
     static constexpr size_t kLists = std::ranges::count_if(Entries, [](const auto& e) { return opensList(e); });
     static constexpr std::array<uint16_t, kLists> kListsAt = [] {
@@ -776,7 +772,7 @@ struct DxfDescribed {
         for (const DxfField<Record>& entry : entries()) {
             for (const uint16_t code : {uint16_t(100), uint16_t(330)}) {
                 if (dxfReads(entry) && dxfFieldHasCode(entry, code)) return true;
-                if (dxfIsListEntry(entry) && dxfListHasCode(*entry.list, code)) return true;
+                if (entry.listPart && dxfListHasCode(*entry.list, code)) return true;
             }
         }
         return false;
