@@ -7,6 +7,7 @@
 // the usual lines in one step.
 //
 // Run: build/bench/dxf_load_bench [entity count] [folder] [loads of each file, 5 by default]
+//      [the file loaded: ascii, binary or both (the default)]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,14 +139,19 @@ int main(int argc, char** argv) {
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const std::string form = argc > 4 ? argv[4] : "both";
+    if (form != "ascii" && form != "binary" && form != "both") {
+        std::fprintf(stderr, "the file loaded is ascii, binary or both, not %s\n", form.c_str());
+        return 2;
+    }
     const std::filesystem::path ascii = folder / "tracemill_load_bench.dxf";
     const std::filesystem::path binary = folder / "tracemill_load_bench.dxfb";
     writeTwin(ascii, binary, entities);
     ::sync();  // the kernel writes the new files back now, not while a load is timed
     const double asciiBytes = double(std::filesystem::file_size(ascii));
     std::printf("%d entities, %d loads of each file\n", entities, repeats);
-    measure("ASCII", ascii, asciiBytes, repeats);
-    measure("binary", binary, asciiBytes, repeats);
+    if (form != "binary") measure("ASCII", ascii, asciiBytes, repeats);
+    if (form != "ascii") measure("binary", binary, asciiBytes, repeats);
     if (!std::getenv("TRACEMILL_KEEP_BENCH_FILES")) {
         std::filesystem::remove(ascii);
         std::filesystem::remove(binary);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "toolkit/core/entity_access.h"
@@ -24,8 +25,8 @@
 namespace tracemill {
 namespace {
 
-// The kind of a (0, name) group: a fixed entity, a proxy, or a class of the drawing.
-DxfEntityKind kindOf(Drawing& drawing, DxfLoadState& state, const std::string& name) {
+// The kind of a (0, name) group, found once for each name.
+DxfEntityKind kindByName(Drawing& drawing, DxfLoadState& state, const std::string& name) {
     auto found = state.entityKinds.find(name);
     if (found != state.entityKinds.end()) return found->second;
     DxfEntityKind kind;
@@ -48,6 +49,20 @@ DxfEntityKind kindOf(Drawing& drawing, DxfLoadState& state, const std::string& n
         kind = number ? DxfEntityKind{DxfEntityKind::OwnClass, number} : DxfEntityKind{DxfEntityKind::ClassData, entry.number};
     }
     state.entityKinds.emplace(name, kind);
+    return kind;
+}
+
+// The kind of a (0, name) group: a fixed entity, a proxy, or a class of the drawing. The kinds
+// of short names met lately are kept by their words first.
+DxfEntityKind kindOf(Drawing& drawing, DxfLoadState& state, const std::string& name) {
+    const ShortName key = ShortName::of(name);
+    DxfLoadState::RecentKind* recent = nullptr;
+    if (key.valid) {
+        recent = &state.recentKinds[key.hash() >> (64 - DxfLoadState::kRecentKindBits)];
+        if (recent->name == key) return recent->kind;
+    }
+    const DxfEntityKind kind = kindByName(drawing, state, name);
+    if (recent) *recent = {key, kind};
     return kind;
 }
 
@@ -77,11 +92,16 @@ Point3 planeXAxis(const Point3& extrusion) {
     return {ocs.at(0, 0), ocs.at(0, 1), ocs.at(0, 2)};
 }
 
-// The codes below 1000 of the groups every entity may have (EntityReader::takeCommonGroup).
-constexpr std::array<bool, 1000> kCommonCodes = [] {
-    std::array<bool, 1000> common{};
-    for (int code : {5, 6, 8, 38, 39, 48, 60, 62, 67, 102, 370, 390}) common[size_t(code)] = true;
-    return common;
+// What a group of a code below 1000 is to the entity reader before the kind's own groups: one
+// of the groups every entity may have (EntityReader::takeCommonGroup), the elevation, an axis
+// of the extrusion, or none of them.
+enum class EntityCode : uint8_t { Own, Common, Elevation, Extrusion };
+constexpr std::array<EntityCode, 1000> kEntityCodes = [] {
+    std::array<EntityCode, 1000> codes{};
+    for (int code : {5, 6, 8, 39, 48, 60, 62, 67, 102, 370, 390}) codes[size_t(code)] = EntityCode::Common;
+    codes[38] = EntityCode::Elevation;
+    for (int code : {210, 220, 230}) codes[size_t(code)] = EntityCode::Extrusion;
+    return codes;
 }();
 
 class EntityReader {
@@ -93,18 +113,23 @@ public:
 
 private:
     int begin();
-    // The groups every entity has (handle, layer, colour, elevation, extended data ...): most
-    // groups of an entity are none of them and are told apart here, without a call.
+    // The groups every entity has (handle, layer, colour, elevation, extended data ...) and the
+    // extrusion (but in data kept as bits): most groups of an entity are none of them and are
+    // told apart here by one look at a table, without a call.
     template <class Body>
     bool commonGroup(Body& body, const DxfDescription<Body>& description) {
-        if (g_.code < 1000 && !kCommonCodes[g_.code]) return false;
-        if (g_.code != 38) return takeCommonGroup();
-        elevate(body, description.entries);
-        return true;
+        const EntityCode role = g_.code < 1000 ? kEntityCodes[g_.code] : EntityCode::Common;
+        if (role == EntityCode::Own) [[likely]]
+            return false;
+        if (role == EntityCode::Common) return takeCommonGroup();
+        if (role == EntityCode::Elevation) {
+            elevate(body, description.entries);
+            return true;
+        }
+        return !bitCoded_ && takeExtrusion();
     }
     bool takeCommonGroup();
-    bool extrusionGroup() {
-        if (bitCoded_ || g_.code < 210 || g_.code > 230 || g_.code % 10 != 0) return false;
+    bool takeExtrusion() {
         Point3 extrusion = e_.header.extrusion();
         dxfAxis(extrusion, g_.code - 210) = g_.real;
         e_.header.setExtrusion(extrusion);
@@ -121,12 +146,10 @@ private:
     int described(const DxfDescription<Body>& description);
     // The list part that begins at the group (null: none takes it).
     template <class Body>
-    const DxfList<Body>* listGroup(Body& body, std::span<const DxfField<Body>> entries) {
-        for (const DxfField<Body>& entry : entries) {
-            if (entry.list && entry.kind != DxfEntryKind::ListElements && dxfListOpensAt(*entry.list, g_.code) &&
-                entry.list->store(body, g_, bytesLeft())) {
-                return entry.list;
-            }
+    const DxfList<Body>* listGroup(Body& body, const DxfDescription<Body>& description) {
+        for (const uint16_t at : description.lists) {
+            const DxfList<Body>* list = description.entries[at].list;
+            if (dxfListOpensAt(*list, g_.code) && list->store(body, g_, bytesLeft())) return list;
         }
         return nullptr;
     }
@@ -167,12 +190,31 @@ private:
         if (insert.columnCount == 0) insert.columnCount = 1;
         if (insert.rowCount == 0) insert.rowCount = 1;
     }
+    // The entity's body of the kind, as dxfDefaultBody makes it: cleared, but for a viewport's,
+    // which keeps the drawing's defaults.
+    template <class Body>
+    Body& startBody() {
+        if constexpr (std::is_same_v<Body, ViewportBody>) {
+            e_.body = dxfDefaultBody(d_, kind_.type, kind_.reader);
+            return e_.bodyAs<Body>();
+        } else {
+            return e_.body.template emplace<Body>();
+        }
+    }
     int readClassData();
     int readByType();
 
     bool next() {
         position_ = rdDxfTell(s_);
-        return rdDxfNextGroup(s_) != 0;
+        return rdDxfNextGroupWithout(s_, unreadText_) != 0;
+    }
+    // The texts that reading an entity of the kind never looks at: those of numbers, and of the
+    // handle, subclass markers and owner when neither the description nor a hook of the body
+    // takes them (the proxy's hook looks at its markers).
+    template <class Body>
+    static uint8_t unreadTextOf(const DxfDescription<Body>& description) {
+        const bool parts = !std::is_same_v<Body, ProxyEntityBody> && !description.takesRecordParts;
+        return uint8_t(kDxfTextOfNumbers | (parts ? kDxfTextOfRecordParts : 0));
     }
 
     Drawing& d_;
@@ -186,6 +228,7 @@ private:
     bool bitCoded_ = false;
     bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
     bool proxyOpen_ = false;       // a proxy's marker read: its references follow
+    uint8_t unreadText_ = 0;       // the texts the groups of the kind are read without
     std::string satText_;          // the SAT text of a modeler entity, as it comes
 };
 
@@ -240,7 +283,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             return 0;
         }
         if (g_.code == 0) break;
-        if (commonGroup(body, description) || extrusionGroup()) continue;
+        if (commonGroup(body, description)) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;
         open = nullptr;
         if (own(g_)) continue;
@@ -250,7 +293,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             if (entry->reference != DxfReference::None) reference(entry->reference) = g_.text;
             continue;
         }
-        open = listGroup(body, description.entries);
+        open = listGroup(body, description);
     }
     rdDxfSeek(s_, position_);
     return 1;
@@ -263,9 +306,10 @@ int EntityReader::described(const DxfDescription<Body>& description) {
     refs.hasDimStyle = description.names(DxfReference::DimStyle);
     refs.hasBlock = description.names(DxfReference::Block);
     refs.hasMlineStyle = description.names(DxfReference::MlineStyle);
-    Body& body = e_.bodyAs<Body>();
+    Body& body = startBody<Body>();
     dxfStoreDefaults(description, body);
     begin(body);
+    unreadText_ = unreadTextOf(description);
     if (!groups(body, description, [&](const DxfGroup& g) { return take(body, g); })) return 0;
     finish(body);
     return 1;
@@ -337,6 +381,7 @@ bool EntityReader::take(ProxyEntityBody& proxy, const DxfGroup& g) {
 }
 
 int EntityReader::readClassData() {
+    e_.body = dxfDefaultBody(d_, kind_.type, kind_.reader);
     ProxyEntityBody& body = e_.bodyAs<ProxyEntityBody>();
     bitCoded_ = true;
     bool open = false;
@@ -372,6 +417,7 @@ int EntityReader::readByType() {
     if (dxfVisitEntityDescription(kind_.type, own, visit)) return read;
     if (kind_.reader == DxfEntityKind::OwnClass) return readClassData();
     // ENDBLK, SEQEND: only the common groups.
+    e_.body = dxfDefaultBody(d_, kind_.type, kind_.reader);
     std::monostate none;
     return groups(none, DxfDescription<std::monostate>{}, [](const DxfGroup&) { return false; });
 }
@@ -381,7 +427,7 @@ int EntityReader::begin() {
     // are passed over with their groups.
     for (;;) {
         if (g_.code == 0) rdDxfNoteSectionGroup(d_, s_, position_, g_);
-        if (g_.code == 0 && g_.text == "ENDSEC") return 0;
+        if (g_.code == 0 && std::string_view(g_.text) == "ENDSEC") return 0;
         if (g_.code == 0) {
             kind_ = kindOf(d_, s_, g_.text);
             if (kind_.reader != DxfEntityKind::Unknown) return 1;
@@ -403,9 +449,8 @@ int EntityReader::read() {
     const bool classData = kind_.reader == DxfEntityKind::ClassData || kind_.reader == DxfEntityKind::Proxy;
     e_.header = EntityHeader{};
     e_.header.type = classData ? kEntityOfClassData : kind_.type;
-    e_.body = dxfDefaultBody(d_, kind_.type, kind_.reader);
     session_.entityRefs.reset();
-    session_.entityRefs.linetype = "ByLayer";
+    session_.entityRefs.linetype = kDxfEntityLinetype;
     session_.currentLinetypeIndex = kLinetypeIndexByLayer;
     s_.xdata.clear();
     s_.xdataOverflowReported = false;

@@ -94,6 +94,9 @@ struct DxfField {
     // The value a record read from a file that leaves the group out has, when not 0 (of a
     // point, its x: the direction of the x axis); a field left out at 1 or at the x axis has 1.
     double initial = 0.0;
+    // Made by dxfListEntry: `list` names its list part (what a description works out at compile
+    // time asks this, since a build that keeps null checks cannot compare `list` with null there).
+    bool listPart = false;
 
     constexpr bool heldIn(const Record& record, int16_t version) const {
         return version >= firstVersion && version <= lastVersion && (!holds || holds(record, version));
@@ -161,9 +164,12 @@ constexpr std::string_view dxfFieldName(std::string_view statement) {
     return {};
 }
 
+// Whether a group of the code is one of the entry's axes (the range is told first: most codes
+// an entry is asked about are none of its axes').
 template <class Record>
 constexpr bool dxfFieldHasCode(const DxfField<Record>& field, uint16_t code) {
-    return code >= field.code && (code - field.code) % 10 == 0 && (code - field.code) / 10 < field.axes;
+    const int offset = int(code) - int(field.code);
+    return offset >= 0 && offset < 10 * int(field.axes) && offset % 10 == 0;
 }
 
 // The entry of a code in a table kept in file order (a record's description, whose writer
@@ -632,6 +638,7 @@ constexpr DxfField<Record> dxfListEntry(const DxfList<Record>& list, DxfEntryKin
     DxfField<Record> entry{list.countCode, nullptr};
     entry.kind = kind;
     entry.list = &list;
+    entry.listPart = true;
     return entry;
 }
 
@@ -656,9 +663,25 @@ struct DxfDescription {
     std::span<const DxfCodeEntry> index;
     uint8_t references = 0;  // a bit (1 << DxfReference) for each kind of table record named
     std::span<const uint16_t> defaulted;  // the positions of the entries whose `initial` is not 0
+    // The same index by code, from 0 to the highest code it has: the position of the entry
+    // plus 1, or 0. Empty for a description of more entries than a byte counts, which the
+    // sorted index serves alone.
+    std::span<const uint8_t> byCode = {};
+    // The positions of the entries of list parts that a group may open (not their elements
+    // standing apart), in file order.
+    std::span<const uint16_t> lists = {};
+    // Whether an entry or a list part takes a subclass marker (100) or an owner (330): a reader
+    // of the record needs their texts.
+    bool takesRecordParts = true;
 
     // The entry a group of the code is stored through; null when no entry takes it.
     const DxfField<Record>* find(uint16_t code) const {
+        if (code < byCode.size()) return byCode[code] != 0 ? &entries[byCode[code] - 1u] : nullptr;
+        if (!byCode.empty()) return nullptr;  // above every code the entries take
+        return search(code);
+    }
+    // find() through the sorted index alone.
+    const DxfField<Record>* search(uint16_t code) const {
         auto found = std::lower_bound(index.begin(), index.end(), code,
                                       [](const DxfCodeEntry& e, uint16_t key) { return e.code < key; });
         return found != index.end() && found->code == code ? &entries[found->entry] : nullptr;
@@ -725,7 +748,37 @@ struct DxfDescribed {
         }
         return at;
     }();
-    static constexpr DxfDescription<Record> kDescription{entries(), kIndex, kReferences, kDefaultedAt};
+    static constexpr bool kByCodeFits = entries().size() < 255;
+    static constexpr size_t kByCodeSize = kByCodeFits ? size_t(kCodes == 0 ? 0 : kIndex.back().code) + 1 : 0;
+    static constexpr std::array<uint8_t, kByCodeSize> kByCode = [] {
+        std::array<uint8_t, kByCodeSize> byCode{};
+        if constexpr (kByCodeFits) {
+            for (const DxfCodeEntry& e : kIndex) byCode[e.code] = uint8_t(e.entry + 1);
+        }
+        return byCode;
+    }();
+    static constexpr bool opensList(const DxfField<Record>& entry) {
+        return entry.listPart && entry.kind != DxfEntryKind::ListElements;
+    }
+    static constexpr size_t kLists = std::ranges::count_if(Entries, [](const auto& e) { return opensList(e); });
+    static constexpr std::array<uint16_t, kLists> kListsAt = [] {
+        std::array<uint16_t, kLists> at{};
+        for (size_t i = 0, n = 0; i < entries().size(); ++i) {
+            if (opensList(entries()[i])) at[n++] = uint16_t(i);
+        }
+        return at;
+    }();
+    static constexpr bool kTakesRecordParts = [] {
+        for (const DxfField<Record>& entry : entries()) {
+            for (const uint16_t code : {uint16_t(100), uint16_t(330)}) {
+                if (dxfReads(entry) && dxfFieldHasCode(entry, code)) return true;
+                if (entry.listPart && dxfListHasCode(*entry.list, code)) return true;
+            }
+        }
+        return false;
+    }();
+    static constexpr DxfDescription<Record> kDescription{entries(), kIndex,  kReferences, kDefaultedAt,
+                                                         kByCode,   kListsAt, kTakesRecordParts};
 };
 
 // Gives the fields of the entries their values of a file that leaves their groups out (a

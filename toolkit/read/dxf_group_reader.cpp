@@ -203,8 +203,23 @@ bool groupCode(std::string_view line, uint16_t& code) {
     return true;
 }
 
-void convertAsciiValue(DxfGroup& group, std::string_view value) {
-    switch (dxfValueType(group.code)) {
+// Whether the caller leaves the text of a group of the code unread (rdDxfReadGroupWithout).
+inline bool leavesText(uint16_t code, DxfValueType type, uint8_t unreadText) {
+    if ((unreadText & kDxfTextOfNumbers) &&
+        (type == DxfValueType::Real || type == DxfValueType::Short || type == DxfValueType::Long))
+        return true;
+    return (unreadText & kDxfTextOfRecordParts) && (code == 5 || code == 100 || code == 330);
+}
+
+// Whether the caller leaves the handle of a group of the code unread: an owner's, with the
+// record's parts.
+inline bool leavesHandle(uint16_t code, uint8_t unreadText) {
+    return (unreadText & kDxfTextOfRecordParts) && code == 330;
+}
+
+void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadText) {
+    const DxfValueType type = dxfValueType(group.code);
+    switch (type) {
     case DxfValueType::Real:
         group.real = leadingReal(value);
         break;
@@ -215,11 +230,12 @@ void convertAsciiValue(DxfGroup& group, std::string_view value) {
         group.longValue = int32_t(leadingInteger(value));
         break;
     case DxfValueType::Handle:
-        group.handle = handleFromHex(value);
+        if (!leavesHandle(group.code, unreadText)) group.handle = handleFromHex(value);
         break;
     default:
         break;
     }
+    if (unreadText && leavesText(group.code, type, unreadText)) return;
     if (group.code == 0 || group.code == 2) {
         size_t length = value.size();
         while (length > 1 && value[length - 1] == ' ')
@@ -271,7 +287,7 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
 }
 
 // `convert` clear: only the code and, for code 0, the text are stored.
-int readAsciiGroup(DxfGroupReader& reader, bool convert) {
+int readAsciiGroup(DxfGroupReader& reader, bool convert, uint8_t unreadText) {
     std::string_view line;
     uint16_t code;
     BufferedInput& in = reader.input;
@@ -299,7 +315,7 @@ int readAsciiGroup(DxfGroupReader& reader, bool convert) {
         if (result == LineResult::End) return 0;
         if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
     }
-    if (convert || reader.group.code == 0) convertAsciiValue(reader.group, line);
+    if (convert || reader.group.code == 0) convertAsciiValue(reader.group, line, unreadText);
     return 1;
 }
 
@@ -467,12 +483,12 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
     }
 }
 
-template <bool Convert> int readGroup(DxfGroupReader& reader) {
+template <bool Convert> int readGroup(DxfGroupReader& reader, uint8_t unreadText = 0) {
     if (reader.halted) [[unlikely]]
         return 0;
     for (;;) {
         const int result = reader.sourceFormat == SourceFormat::BinaryDxf ? readBinaryGroup<Convert>(reader)
-                                                                          : readAsciiGroup(reader, Convert);
+                                                                          : readAsciiGroup(reader, Convert, unreadText);
         if (result == 0) {
             reader.halted = reader.haltOnFailure;
             return 0;
@@ -541,6 +557,8 @@ void rdDxfSetGeneralLines(bool general) { gGeneralLines.store(general, std::memo
 
 int rdDxfReadGroup(DxfGroupReader& reader) { return readGroup<true>(reader); }
 
+int rdDxfReadGroupWithout(DxfGroupReader& reader, uint8_t unreadText) { return readGroup<true>(reader, unreadText); }
+
 int rdDxfSkimGroup(DxfGroupReader& reader) { return readGroup<false>(reader); }
 
 int rdDxfSkimToCodeZero(DxfGroupReader& reader, uint64_t& position, uint64_t& groups) {
@@ -553,6 +571,55 @@ int rdDxfSkimToCodeZero(DxfGroupReader& reader, uint64_t& position, uint64_t& gr
         ++groups;
         if (reader.group.code == 0) return 1;
     }
+}
+
+int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
+    BufferedInput& in = reader.input;
+    if (reader.halted || gGeneralLines.load(std::memory_order_relaxed)) return rdDxfReadGroup(reader);
+    const uint8_t* p = in.data();
+    const size_t n = in.available();
+    const uint16_t code = getLe16(p);
+    const DxfCodeForm form = dxfCodeForm(code);
+    DxfGroup& group = reader.group;
+    // The forms by how often a file's entities hold them: texts (kinds, handles, layers), then
+    // colours and flags.
+    if (form.binary == DxfBinaryForm::String) [[likely]] {
+        const uint8_t* value = p + 2;
+        const uint8_t* zero = code != 999 ? findZero(value, value + std::min(n - 2, kMaxDxfBinaryText + 1)) : nullptr;
+        if (!zero) [[unlikely]]
+            return rdDxfReadGroup(reader);
+        group.code = code;
+        in.advance(size_t(zero + 1 - p));
+        const std::string_view text(reinterpret_cast<const char*>(value), size_t(zero - value));
+        if (!unreadText || !leavesText(code, form.type, unreadText)) setText(group.text, text.data(), text.size());
+        if (form.type == DxfValueType::Handle && !leavesHandle(code, unreadText)) group.handle = handleFromHex(text);
+        return 1;
+    }
+    if (form.binary == DxfBinaryForm::Int16) {
+        group.code = code;
+        group.shortValue = int16_t(getLe16(p + 2));
+        in.advance(4);
+        return 1;
+    }
+    if (form.binary == DxfBinaryForm::Int32) {
+        group.code = code;
+        group.longValue = int32_t(getLe32(p + 2));
+        in.advance(6);
+        return 1;
+    }
+    if (form.binary == DxfBinaryForm::Byte) {
+        group.code = code;
+        group.shortValue = p[2];
+        in.advance(3);
+        return 1;
+    }
+    if (form.binary == DxfBinaryForm::Double) {
+        group.code = code;
+        group.real = SanitizeDouble(p + 2);
+        in.advance(10);
+        return 1;
+    }
+    return rdDxfReadGroup(reader);
 }
 
 int rdDxfReadLine(DxfGroupReader& reader) {

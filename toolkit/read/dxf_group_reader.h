@@ -79,9 +79,24 @@ inline bool rdDxfTwoByteCodes(const DxfGroupReader& reader) {
     return reader.twoByteCodes || reader.versionIndex >= kVersionAC1012;
 }
 
-// rdDxfReadGroup with the most frequent group of binary files, a coordinate or other double,
-// read in place: a large drawing's entity pass reads millions of them.
-inline int rdDxfNextGroupInline(DxfGroupReader& reader) {
+// The text of groups that a caller of rdDxfReadGroupWithout leaves unread: of a group whose
+// value is a number (its number is read), and of a handle (5), subclass marker (100) or owner
+// (330) group (the handle of a 5 is read, an owner is not read at all).
+inline constexpr uint8_t kDxfTextOfNumbers = 1;
+inline constexpr uint8_t kDxfTextOfRecordParts = 2;
+
+// As rdDxfReadGroup, but group.text keeps what it held for a group whose text `unreadText`
+// names: a reader that never looks at such texts spares their copies.
+int rdDxfReadGroupWithout(DxfGroupReader& reader, uint8_t unreadText);
+
+// rdDxfReadGroupWithout for a binary file of two-byte codes whose window holds at least the
+// longest group of a fixed size: the group is read where it lies when the window holds it
+// whole (but a comment), else the general way.
+int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText);
+
+// rdDxfReadGroupWithout with the most frequent group of binary files, a coordinate or other
+// double, read in place: a large drawing's entity pass reads millions of them.
+inline int rdDxfNextGroupInline(DxfGroupReader& reader, uint8_t unreadText = 0) {
     BufferedInput& in = reader.input;
     if (reader.sourceFormat == SourceFormat::BinaryDxf && in.available() >= 10 && rdDxfTwoByteCodes(reader)) {
         const uint8_t* p = in.data();
@@ -92,8 +107,9 @@ inline int rdDxfNextGroupInline(DxfGroupReader& reader) {
             in.advance(10);
             return 1;
         }
+        return rdDxfReadBinaryGroupInPlace(reader, unreadText);
     }
-    return rdDxfReadGroup(reader);
+    return unreadText ? rdDxfReadGroupWithout(reader, unreadText) : rdDxfReadGroup(reader);
 }
 
 // As rdDxfReadGroup (the same lines, codes, comments and errors), but only the code and the

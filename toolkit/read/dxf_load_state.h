@@ -15,6 +15,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/load_session.h"
+#include "toolkit/read/short_name.h"
 #include "toolkit/codec/bit_writer.h"
 
 namespace tracemill {
@@ -97,8 +98,15 @@ public:
     // The viewport entity table of R12 files.
     size_t nextViewport = 0;
 
-    // Entity kinds by (0, name) text, found once.
+    // Entity kinds by (0, name) text, found once; the kinds of short names met lately in slots
+    // by a hash of the name's words.
     std::unordered_map<std::string, DxfEntityKind> entityKinds;
+    struct RecentKind {
+        ShortName name;
+        DxfEntityKind kind;
+    };
+    static constexpr int kRecentKindBits = 4;
+    std::array<RecentKind, size_t(1) << kRecentKindBits> recentKinds{};
 
     // The bit writer of class-based records kept as bit-coded data.
     BitWriter bits;

@@ -27,6 +27,10 @@ inline constexpr int kErrorDxfHeaderEnd = 155;
 
 // Reads the next group of the state's input (rdDxfReadGroup).
 inline int rdDxfNextGroup(DxfLoadState& state) { return rdDxfNextGroupInline(state.reader); }
+// rdDxfNextGroup leaving the texts `unreadText` names unread (rdDxfReadGroupWithout).
+inline int rdDxfNextGroupWithout(DxfLoadState& state, uint8_t unreadText) {
+    return rdDxfNextGroupInline(state.reader, unreadText);
+}
 inline int64_t rdDxfTell(DxfLoadState& state) { return int64_t(state.reader.input.tell()); }
 inline void rdDxfSeek(DxfLoadState& state, int64_t position) { state.reader.input.seek(uint64_t(position)); }
 // Reads the next group when it has that code; otherwise gives it back (the file is left where
@@ -71,11 +75,12 @@ inline bool rdDxfIndexesViewports(const Drawing& drawing) { return drawing.versi
 // viewport table is read from.
 inline void rdDxfNoteSectionGroup(Drawing& drawing, DxfLoadState& state, int64_t position, const DxfGroup& group) {
     if (state.openWalk != DxfOpenWalk::Paused || state.blockMode) return;
-    if (group.text == "ENDSEC") {
+    const std::string_view text = group.text;  // compared by length first
+    if (text == "ENDSEC") {
         state.entitiesEndSeen = position;
         state.afterEntitiesEnd = rdDxfTell(state);
     }
-    else if (group.text == "VIEWPORT" && rdDxfIndexesViewports(drawing)) state.index.viewports.push_back(position);
+    else if (text == "VIEWPORT" && rdDxfIndexesViewports(drawing)) state.index.viewports.push_back(position);
 }
 
 // --- Records (dxf_tables.cpp) --------------------------------------------------------------------

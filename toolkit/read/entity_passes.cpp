@@ -73,10 +73,14 @@ int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity)
                                                dbAuditHandleText(entity.header.handle) + " given"});
     }
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
-        // An INSERT of a block the file does not have refers to nothing: it is not placed.
-        if (!dbLookupBlock(drawing, insert->block)) {
-            ++session.unplacedRecords;
-            return 1;
+        // An INSERT of a block the file does not have refers to nothing: it is not placed. The
+        // block of the INSERT placed last needs no look-up (no block is removed).
+        if (insert->block.isNull() || insert->block != session.lastInsertBlock) {
+            if (!dbLookupBlock(drawing, insert->block)) {
+                ++session.unplacedRecords;
+                return 1;
+            }
+            session.lastInsertBlock = insert->block;
         }
     }
     if (!dbAppendEntity(&drawing, list, std::move(entity))) {

@@ -32,18 +32,35 @@ std::string upperName(std::string_view name) {
     return out;
 }
 
-// The slot of a name among the names found lately (FNV-1a of its bytes).
-NameLookupCache::Recent& recentSlot(NameLookupCache& cache, std::string_view name) {
-    uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    return cache.recent[hash % cache.recent.size()];
+// The two slots of a name among the names found lately, by the hash of its words when it is
+// short, else by FNV-1a of its bytes.
+NameLookupCache::Recent* recentPair(NameLookupCache& cache, std::string_view name, const ShortName& key) {
+    static_assert(std::tuple_size_v<decltype(cache.recent)> == 2 * 32);
+    size_t pair = 0;
+    if (key.valid) {
+        pair = size_t(key.hash() >> 59);
+    } else {
+        uint32_t hash = 2166136261u;
+        for (const char c : name)
+            hash = (hash ^ uint8_t(c)) * 16777619u;
+        pair = hash % 32;
+    }
+    return &cache.recent[2 * pair];
 }
 
+// Whether a slot holds the name (`key` its words).
+[[gnu::always_inline]] inline bool holds(const NameLookupCache::Recent& slot, std::string_view name, const ShortName& key) {
+    return !slot.handle.isNull() && (key.valid ? key == slot.key : name == slot.name);
+}
+
+// Puts the name first in its pair; the name that was first goes second, in place of the other.
 void rememberLast(NameLookupCache& cache, std::string_view name, Handle handle) {
-    NameLookupCache::Recent& slot = recentSlot(cache, name);
-    slot.name.assign(name);
-    slot.handle = handle;
+    const ShortName key = ShortName::of(name);
+    NameLookupCache::Recent* pair = recentPair(cache, name, key);
+    if (!holds(pair[0], name, key)) std::swap(pair[0], pair[1]);
+    pair[0].name.assign(name);
+    pair[0].key = key;
+    pair[0].handle = handle;
 }
 
 // Remembers a name found in its table, by its upper-case form and by this spelling.
@@ -53,12 +70,20 @@ void rememberFound(NameLookupCache& cache, std::string_view name, std::string&& 
     rememberLast(cache, name, handle);
 }
 
+// The record found lately for a name spelt so; null when there is none.
+Handle foundLately(NameLookupCache& cache, std::string_view name) {
+    const ShortName key = ShortName::of(name);
+    const NameLookupCache::Recent* pair = recentPair(cache, name, key);
+    if (holds(pair[0], name, key)) return pair[0].handle;
+    if (holds(pair[1], name, key)) return pair[1].handle;
+    return Handle();
+}
+
 // The table record of a name, compared without case, remembered for the next entity that names
 // it.
 template <class List>
 Handle findByName(const List& list, NameLookupCache& cache, std::string_view name) {
-    if (const NameLookupCache::Recent& slot = recentSlot(cache, name); !slot.handle.isNull() && name == slot.name)
-        return slot.handle;
+    if (const Handle lately = foundLately(cache, name); !lately.isNull()) return lately;
     if (auto spelt = cache.bySpelling.find(name); spelt != cache.bySpelling.end()) {
         rememberLast(cache, name, spelt->second);
         return spelt->second;
@@ -101,6 +126,16 @@ Handle layerOf(Drawing& drawing, LoadSession& session, const std::string& name) 
     return layer.handle;
 }
 
+// The block of a name, remembered for the next entity that names it (blocks are neither added
+// nor renamed while entities are read, and a name not found is looked for again).
+Handle findBlock(Drawing& drawing, NameLookupCache& cache, std::string_view name) {
+    if (const Handle lately = foundLately(cache, name); !lately.isNull()) return lately;
+    Handle block;
+    dbBlockFindByName(&drawing, name, block);
+    if (!block.isNull()) rememberLast(cache, name, block);
+    return block;
+}
+
 void resolveStyleFields(Drawing& drawing, LoadSession& session, EntityRecord& entity) {
     const EntityReferences& refs = session.entityRefs;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
@@ -136,7 +171,7 @@ void resolveStyleFields(Drawing& drawing, LoadSession& session, EntityRecord& en
     }
     if (refs.hasBlock && dxf) {
         Handle block;
-        if (!refs.block.empty()) dbBlockFindByName(&drawing, refs.block, block);
+        if (!refs.block.empty()) block = findBlock(drawing, session.blockCache, refs.block);
         if (InsertBody* insert = entity.body.getIf<InsertBody>()) insert->block = block;
         if (DimensionBody* dimension = entity.body.getIf<DimensionBody>()) dimension->block = block;
     }
@@ -211,7 +246,12 @@ void resolveDxfReferences(Drawing& drawing, LoadSession& session, EntityRecord& 
     const EntityReferences& refs = session.entityRefs;
     entity.header.layer = layerOf(drawing, session, refs.layer);
     Handle linetype;
-    if (!refs.linetype.empty()) linetype = findByName(drawing.linetypes, session.linetypeCache, refs.linetype);
+    if (refs.linetype == kDxfEntityLinetype) {
+        if (!session.entityLinetype) session.entityLinetype = findByName(drawing.linetypes, session.linetypeCache, refs.linetype);
+        linetype = *session.entityLinetype;
+    } else if (!refs.linetype.empty()) {
+        linetype = findByName(drawing.linetypes, session.linetypeCache, refs.linetype);
+    }
     entity.header.linetype = linetype.isNull() ? drawing.handles.byLayerLinetype : linetype;
     if (linetype.isNull() && !refs.linetype.empty() && !dbEqualsNoCase(refs.linetype, "BYLAYER") &&
         !dbEqualsNoCase(refs.linetype, "BYBLOCK"))

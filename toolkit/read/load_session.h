@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/in_file.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/short_name.h"
 
 namespace tracemill {
 
@@ -36,6 +38,9 @@ inline constexpr int32_t kLinetypeIndexByBlock = 32766;
 // The table records an entity refers to, as its file names them; the entity section reader
 // turns them into handles. DXF names records by name, files before R13 by their position in
 // the table (-1: the file gave none).
+// The linetype of a DXF entity that names none.
+inline constexpr std::string_view kDxfEntityLinetype = "ByLayer";
+
 struct EntityReferences {
     std::string layer;
     std::string linetype;
@@ -107,13 +112,15 @@ struct NameHash {
 struct NameLookupCache {
     std::unordered_map<std::string, Handle, NameHash, std::equal_to<>> bySpelling;
     std::unordered_map<std::string, Handle> byUpperName;
-    // Names found lately, in one slot for each hash of the spelling modulo the slots' count:
-    // entities that go through a drawing's layers in turn find theirs without the maps.
+    // Names found lately, in two slots for each hash of the spelling modulo the pairs' count
+    // (the name met last first): entities that go through a drawing's layers in turn find
+    // theirs without the maps, though two of the names have the same hash.
     struct Recent {
         std::string name;
+        ShortName key;  // the name's bytes, when it is short
         Handle handle;  // null while the slot is empty
     };
-    std::array<Recent, 32> recent;
+    std::array<Recent, 2 * 32> recent;
 };
 
 struct LoadSession {
@@ -144,6 +151,7 @@ struct LoadSession {
     EntitySequence sequence;
     PolylineWidths polylineWidths;
     Handle currentBlock;           // the block whose entities are read
+    Handle lastInsertBlock;        // the block of the INSERT placed last
     std::string currentBlockName;
 
     // Table records already found by name or position.
@@ -151,10 +159,14 @@ struct LoadSession {
     NameLookupCache linetypeCache;
     NameLookupCache styleCache;
     NameLookupCache dimStyleCache;
+    NameLookupCache blockCache;  // its recent names alone
     int32_t lastLayerIndex = -1;
     Handle lastLayer;
     int32_t lastLinetypeIndex = -1;
     Handle lastLinetype;
+    // The linetype record of the name an entity without a linetype group has
+    // (kDxfEntityLinetype), found once.
+    std::optional<Handle> entityLinetype;
 
     // Extended-data references resolved after the load.
     std::vector<PendingXDataRef> pendingXDataRefs;

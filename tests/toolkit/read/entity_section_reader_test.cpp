@@ -74,6 +74,41 @@ TEST_F(EntitySectionTest, AnUnknownLayerIsMadeOnceAndFoundAfterwards) {
     EXPECT_TRUE(list[3]->bodyAs<LeaderBody>().dimensionStyle.isNull()) << "an unknown dimension style";
 }
 
+// Names that agree in their first bytes, differ only in length or in their last byte, around
+// the lengths the readers' caches of names met lately keep as words (8 and 16 bytes), met in
+// turn and again: each entity finds its own layer and each INSERT its own block.
+TEST_F(EntitySectionTest, NamesAlikeButForTheirEndsFindTheirOwnRecords) {
+    const std::vector<std::string> names = {"A", "AB", "ABC", "ABCD", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI",
+                                            "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOQ", "ABCDEFGHIJKLMNOPQ",
+                                            "ABCDEFGHIJKLMNOPR", "B"};
+    DxfGroups blocks;
+    for (const std::string& name : names) {
+        blocks.insert(blocks.end(), {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                     {0, "ENDBLK"}, {8, "0"}});
+    }
+    DxfGroups placed;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name : names)
+            placed.insert(placed.end(), {{0, "INSERT"}, {8, name}, {2, name}, {10, "0"}, {20, "0"}, {30, "0"}});
+    }
+    DrawingPtr drawing = loadText(dxfDrawing("AC1009", {{"BLOCKS", blocks}, {"ENTITIES", placed}}));
+    ASSERT_TRUE(drawing) << dbGetError();
+    std::vector<std::string> layers = {"0"};
+    layers.insert(layers.end(), names.begin(), names.end());
+    EXPECT_EQ(tracemill::test::names(drawing->layers), layers) << "each layer made once";
+    const auto list = entities(drawing->modelSpace);
+    ASSERT_EQ(list.size(), 3 * names.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string& name = names[i % names.size()];
+        Handle layer;
+        Handle block;
+        ASSERT_EQ(dbLayerFindByName(drawing.get(), name, layer), 1) << name;
+        ASSERT_EQ(dbBlockFindByName(drawing.get(), name, block), 1) << name;
+        EXPECT_EQ(list[i]->header.layer, layer) << "entity " << i << " on " << name;
+        EXPECT_EQ(list[i]->bodyAs<InsertBody>().block, block) << "entity " << i << " of " << name;
+    }
+}
+
 TEST_F(EntitySectionTest, EntitiesOfABlockStayInTheBlock) {
     const DxfGroups blocks = {{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
                               {0, "CIRCLE"}, {8, "0"}, {67, "1"}, {10, "1"}, {20, "1"}, {30, "0"}, {40, "2"},
