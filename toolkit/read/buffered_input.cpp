@@ -63,12 +63,8 @@ bool BufferedInput::refill(size_t count) {
     return available() >= count;
 }
 
-bool BufferedInput::seek(uint64_t offset) {
+bool BufferedInput::seekOutside(uint64_t offset) {
     if (offset > length_) return false;
-    if (offset >= windowOffset_ && offset <= windowOffset_ + uint64_t(end_ - begin_)) {
-        cur_ = begin_ + (offset - windowOffset_);
-        return true;
-    }
     if (!file_ || std::fseek(file_, long(offset), SEEK_SET) != 0) return false;
     windowOffset_ = offset;
     begin_ = cur_ = end_ = buffer_.data();

@@ -46,11 +46,19 @@ class BufferedInput {
 
     // The offset of the next unread byte, and moving to an offset (beyond the length: false).
     uint64_t tell() const { return windowOffset_ + uint64_t(cur_ - begin_); }
-    bool seek(uint64_t offset);
+    // An offset within the window (the usual seek: a reader giving a group back) is taken here.
+    bool seek(uint64_t offset) {
+        if (offset <= length_ && offset >= windowOffset_ && offset <= windowOffset_ + uint64_t(end_ - begin_)) {
+            cur_ = begin_ + (offset - windowOffset_);
+            return true;
+        }
+        return seekOutside(offset);
+    }
     uint64_t length() const { return length_; }
 
   private:
     bool refill(size_t count);
+    bool seekOutside(uint64_t offset);
 
     size_t blockSize_ = kBlockSize;
     std::FILE* file_ = nullptr;

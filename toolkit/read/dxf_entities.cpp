@@ -208,6 +208,14 @@ private:
         position_ = rdDxfTell(s_);
         return rdDxfNextGroupWithout(s_, unreadText_) != 0;
     }
+    // Takes the (0, name) group the entity before ended on when the input is still at its start
+    // (the group is in hand): the input goes on past it, as `next` would leave it.
+    bool takeHeldGroup() {
+        if (s_.heldRecordStart < 0 || s_.heldRecordStart != rdDxfTell(s_) || s_.reader.halted) return false;
+        position_ = s_.heldRecordStart;
+        rdDxfSeek(s_, s_.heldRecordEnd);
+        return true;
+    }
     // The texts that reading an entity of the kind never looks at: those of numbers, and of the
     // handle, subclass markers and owner when neither the description nor a hook of the body
     // takes them (the proxy's hook looks at its markers).
@@ -225,6 +233,7 @@ private:
     uint8_t& hasXData_;
     DxfEntityKind kind_;
     int64_t position_ = 0;  // where the group in hand starts
+    int64_t heldEnd_ = -1;  // where the (0, name) group that ended the entity ends
     bool bitCoded_ = false;
     bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
     bool proxyOpen_ = false;       // a proxy's marker read: its references follow
@@ -295,6 +304,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
         }
         open = listGroup(body, description);
     }
+    heldEnd_ = rdDxfTell(s_);
     rdDxfSeek(s_, position_);
     return 1;
 }
@@ -441,7 +451,7 @@ int EntityReader::begin() {
 
 int EntityReader::read() {
     if (!s_.blockMode && rdDxfTell(s_) >= s_.index.entitiesEnd) return 0;
-    if (!next() || !begin()) return 0;
+    if ((!takeHeldGroup() && !next()) || !begin()) return 0;
     if (!s_.blockMode && position_ >= s_.index.entitiesEnd) return 0;
 
     // A class without a reader of its own (and a proxy) keeps its class in the body; the entity
@@ -466,6 +476,10 @@ int EntityReader::read() {
     if (d_.versionIndex >= kVersionAC1015 && e_.header.plotStyle().isNull()) e_.header.flags |= kEntityPlotStyleByLayer;
     if (hasXData_) rdDxfTakeXData(s_, e_.header.xdata);
     e_.header.setXdataSize(uint32_t(e_.header.xdata.size()));
+    if (heldEnd_ >= 0) {
+        s_.heldRecordStart = position_;
+        s_.heldRecordEnd = heldEnd_;
+    }
     return 1;
 }
 

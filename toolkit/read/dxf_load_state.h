@@ -73,6 +73,11 @@ public:
     // where the group after it starts; 0 until the pass met one.
     int64_t entitiesEndSeen = 0;
     int64_t afterEntitiesEnd = 0;
+    // The (0, name) group that ended the entity read last, still in `reader.group` with the
+    // input back at its start: where it starts and ends (start -1: none held). The next entity
+    // begins with it instead of reading it again; a seek lets it go.
+    int64_t heldRecordStart = -1;
+    int64_t heldRecordEnd = 0;
 
     // Progress of the open's walk.
     int64_t fileLength = 0;

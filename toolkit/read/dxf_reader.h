@@ -32,7 +32,10 @@ inline int rdDxfNextGroupWithout(DxfLoadState& state, uint8_t unreadText) {
     return rdDxfNextGroupInline(state.reader, unreadText);
 }
 inline int64_t rdDxfTell(DxfLoadState& state) { return int64_t(state.reader.input.tell()); }
-inline void rdDxfSeek(DxfLoadState& state, int64_t position) { state.reader.input.seek(uint64_t(position)); }
+inline void rdDxfSeek(DxfLoadState& state, int64_t position) {
+    state.heldRecordStart = -1;
+    state.reader.input.seek(uint64_t(position));
+}
 // Reads the next group when it has that code; otherwise gives it back (the file is left where
 // it was).
 inline bool rdDxfExpectGroup(DxfLoadState& state, uint16_t code) {
