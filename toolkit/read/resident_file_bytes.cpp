@@ -56,25 +56,34 @@ std::size_t ResidentFileBytes::chunksReadAgainInProcess() { return gChunksReadAg
 ResidentFileBytes::~ResidentFileBytes() {
     // The block goes back to the system whole; its poisoned chunks must not stay poisoned for
     // whatever takes that memory next.
-    if (block_.data()) TRACEMILL_UNPOISON(block_.data(), size_ + 1);
+    if (data_) TRACEMILL_UNPOISON(data_, size_ + 1);
 }
 
-bool ResidentFileBytes::read(std::FILE* file, std::size_t length) {
-    if (block_.data()) TRACEMILL_UNPOISON(block_.data(), size_ + 1);
+bool ResidentFileBytes::read(std::FILE* file, std::size_t length, bool mapFile) {
+    if (data_) TRACEMILL_UNPOISON(data_, size_ + 1);
     file_ = nullptr;
     chunks_.clear();
     lastUse_.clear();
     used_ = readAgain_ = 0;
     size_ = 0;
+    data_ = nullptr;
+    mapping_.unmap();
+    block_.reset();
+    if (mapFile && file && mapping_.map(fileno(file), length)) {
+        data_ = mapping_.data();
+        size_ = length;
+        return true;
+    }
     if (!block_.allocate(length + 1)) return false;
-    size_ = dbInFileRead(block_.data(), 1, length, file);
+    data_ = block_.data();
+    size_ = dbInFileRead(data_, 1, length, file);
     return true;
 }
 
 void ResidentFileBytes::startReleasing(std::FILE* file, FileReleaseSettings settings) {
     const std::size_t page = systemPageBytes();
     const std::size_t chunk = settings.chunkBytes;
-    if (!file || !block_.data() || page == 0 || chunk < page || !std::has_single_bit(chunk) || chunk % page != 0)
+    if (!file || !data_ || page == 0 || chunk < page || !std::has_single_bit(chunk) || chunk % page != 0)
         return;
     file_ = file;
     chunkShift_ = std::size_t(std::countr_zero(chunk));
@@ -128,10 +137,11 @@ std::size_t ResidentFileBytes::chunksHeld() const {
 void ResidentFileBytes::giveBack(std::size_t chunk) {
     const std::size_t start = chunk << chunkShift_;
     const std::size_t length = std::min(std::size_t(1) << chunkShift_, size_ - start);
-    uint8_t* bytes = block_.data() + start;
+    uint8_t* bytes = data_ + start;
 #if defined(__linux__) && defined(MADV_DONTNEED)
-    // Whole pages only: the chunk's pages, the last one's tail included (the block is made of
-    // whole pages, and the byte after the file's end reads zero again afterwards as before).
+    // Whole pages only: the chunk's pages, the last one's tail included (the block, or the
+    // mapping, is made of whole pages, and the byte after the file's end reads zero again
+    // afterwards as before; a mapping's pages read the file's bytes again).
     const std::size_t page = systemPageBytes();
     const std::size_t pages = (length + page - 1) / page * page;
     if (madvise(bytes, pages, MADV_DONTNEED) != 0) return;  // then the chunk simply stays
@@ -146,7 +156,15 @@ void ResidentFileBytes::giveBack(std::size_t chunk) {
 bool ResidentFileBytes::readAgain(std::size_t chunk) {
     const std::size_t start = chunk << chunkShift_;
     const std::size_t length = std::min(std::size_t(1) << chunkShift_, size_ - start);
-    uint8_t* bytes = block_.data() + start;
+    uint8_t* bytes = data_ + start;
+    if (mapping_.mapped()) {
+        // The pages come back from the file as they are read, unless it was cut short.
+        if (!mapping_.checkLength(fileno(file_))) return false;
+        TRACEMILL_UNPOISON(bytes, length);
+        ++readAgain_;
+        ++gChunksReadAgain;
+        return true;
+    }
     TRACEMILL_UNPOISON(bytes, length);
     if (dbInFileSeek(file_, long(start), SEEK_SET) != 0 || dbInFileRead(bytes, 1, length, file_) != length) {
         TRACEMILL_POISON(bytes, length);

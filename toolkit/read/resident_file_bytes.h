@@ -1,12 +1,14 @@
 // The bytes of a file read whole, of which a reader gives back what it has gone through.
 //
-// The file is read into one large block and then seen as chunks of equal size. Once releasing
+// A regular file is mapped read-only (FileMapping: its pages are the file cache's, neither copied
+// nor cleared); other files, or when the system cannot map one, are read into one large block.
+// The bytes are seen as chunks of equal size. Once releasing
 // has started, a reader asks for each range before it reads it (`ensure`) and, at points where
 // it holds no view into the bytes, lets chunks go (`trim`): chunks it used, except the few used
 // last, go back to the system. A range asked for later that lies in a chunk given back is read
-// again from the file first. So a load that goes through a large file about in the order of its
-// records holds a window of the file instead of all of it, while records can still be read
-// anywhere and in any order with the same bytes.
+// again from the file first (a mapping's pages come back from the file when they are read). So a load that
+// goes through a large file about in the order of its records holds a window of the file instead of all of
+// it, while records can still be read anywhere and in any order with the same bytes.
 //
 // A load whose reads jump about would read chunks again and again: once the bytes read again
 // reach the file's size, nothing more is given back (the rest of the load holds the file).
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "toolkit/core/large_block.h"
+#include "toolkit/read/file_mapping.h"
 
 namespace tracemill {
 
@@ -46,11 +49,12 @@ public:
     ResidentFileBytes(const ResidentFileBytes&) = delete;
     ResidentFileBytes& operator=(const ResidentFileBytes&) = delete;
 
-    // Reads `length` bytes of the file from its start into a new block with room for one byte
-    // more; false when memory is exhausted (then nothing is held). Fewer bytes are held when
-    // the file ends earlier.
-    bool read(std::FILE* file, std::size_t length);
-    std::span<const uint8_t> bytes() const { return {block_.data(), size_}; }
+    // Maps (unless `mapFile` is false), or reads into a new block, `length` bytes of the file
+    // from its start, with room for one zero byte more; false when memory is exhausted (then
+    // nothing is held). Fewer bytes are held when the file ends earlier.
+    bool read(std::FILE* file, std::size_t length, bool mapFile = true);
+    std::span<const uint8_t> bytes() const { return {data_, size_}; }
+    bool mapped() const { return mapping_.mapped(); }
 
     // From now on chunks may be given back at `trim`; `file` (the one read, which stays open
     // for as long as ranges are asked for) is where they are read again. Settings that hold the
@@ -58,8 +62,10 @@ public:
     void startReleasing(std::FILE* file, FileReleaseSettings settings);
 
     // Makes the bytes from `position` (up to `count` of them, within the file) readable: chunks
-    // given back are read again. False when one could not be read again.
+    // given back are read again. False when one could not be read again, or once the file
+    // of a mapping was found cut short.
     bool ensure(uint64_t position, uint64_t count) {
+        if (mapping_.mapped() && !mapping_.intact()) return false;
         if (!file_) return true;
         // Most records lie in the chunk of the record before.
         if (position < size_ && count != 0 && count <= size_ - position) {
@@ -87,7 +93,9 @@ private:
     void giveBack(std::size_t chunk);
     bool readAgain(std::size_t chunk);
 
+    FileMapping mapping_;
     LargeBlock block_;
+    uint8_t* data_ = nullptr; // the mapping's or the block's
     std::size_t size_ = 0;
     std::FILE* file_ = nullptr;  // set while releasing
     std::size_t chunkShift_ = 0;
