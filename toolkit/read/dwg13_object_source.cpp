@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/core/byte_order.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_modular.h"
@@ -77,6 +78,16 @@ int Dwg13Objects::readyRecords(uint64_t position, bool passOverEmpty) const {
 }
 
 uint16_t Dwg13Objects::peekType(uint64_t position) const {
+    // Mostly, in bytes not given back, a record of one size word whose type lies in its first
+    // three bytes: read straight.
+    if (!(resident_ && resident_->releasing()) && position < file_.size() &&
+        file_.size() - position >= 2 + 3) {
+        const uint32_t size = getLe16(file_.data() + position);
+        if (!(size & 0x8000) && size >= 3 && size <= file_.size() - position - 2) {
+            BitReader bits(file_.subspan(size_t(position) + 2, size));
+            return rdBitShort(bits);
+        }
+    }
     const int type = readyRecords(position, false);
     return type < 0 ? 0 : uint16_t(type);
 }

@@ -12,6 +12,19 @@
 
 namespace tracemill {
 
+uint32_t BitReader::readBitsNearEnd(unsigned count) {
+    if (count > sizeBits_ - pos_) return readBitsPastEnd(count);
+    // The bytes that hold the bits, at most five, into the top of a word.
+    const size_t first = size_t(pos_ >> 3);
+    const size_t last = size_t((pos_ + count + 7) >> 3);
+    uint64_t window = 0;
+    for (size_t i = first; i < last; ++i)
+        window |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+    const unsigned skip = unsigned(pos_ & 7);
+    pos_ += count;
+    return uint32_t((window << skip) >> (64 - count));
+}
+
 uint32_t BitReader::readBitsPastEnd(unsigned count) {
     const unsigned available = unsigned(sizeBits_ - pos_);
     uint32_t value = available ? readBits(available) : 0;

@@ -30,6 +30,7 @@ class BitReader {
     void reset(std::span<const uint8_t> bytes, uint64_t fileOffset = 0) {
         data_ = bytes.data();
         sizeBits_ = uint64_t(bytes.size()) * 8;
+        wholeWordsEnd_ = sizeBits_ >= 64 ? sizeBits_ - 63 : 0;
         pos_ = 0;
         fileOffset_ = fileOffset;
         overrun_ = false;
@@ -71,21 +72,16 @@ class BitReader {
     // The next `count` bits (1 to 32), first bit highest.
     uint32_t readBits(unsigned count) {
         if (count == 0) return 0;
-        if (count > sizeBits_ - pos_) return readBitsPastEnd(count);
-        const size_t first = size_t(pos_ >> 3);
-        const unsigned skip = unsigned(pos_ & 7);
-        uint64_t window;
-        if (first + 8 <= sizeBits_ / 8) {
-            std::memcpy(&window, data_ + first, 8);
+        // Mostly the eight bytes from the current one lie in the range: one test, one load.
+        if (pos_ < wholeWordsEnd_) [[likely]] {
+            uint64_t window;
+            std::memcpy(&window, data_ + (pos_ >> 3), 8);
             if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
-        } else {
-            window = 0;
-            const size_t last = size_t((pos_ + count + 7) >> 3);
-            for (size_t i = first; i < last; ++i)
-                window |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+            const unsigned skip = unsigned(pos_ & 7);
+            pos_ += count;
+            return uint32_t((window << skip) >> (64 - count));
         }
-        pos_ += count;
-        return uint32_t((window << skip) >> (64 - count));
+        return readBitsNearEnd(count);
     }
 
     uint8_t readByte() { return uint8_t(readBits(8)); }
@@ -107,7 +103,10 @@ class BitReader {
         if (first + 9 > sizeBits_ / 8) return false;
         std::memcpy(&word, data_ + first, 8);
         if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-        if (const unsigned shift = unsigned(pos_ & 7)) word = (word << shift) | (data_[first + 8] >> (8 - shift));
+        // The byte after, shifted right by eight when the position is a byte's first bit, adds
+        // nothing then.
+        const unsigned shift = unsigned(pos_ & 7);
+        word = (word << shift) | uint64_t(unsigned(data_[first + 8]) >> (8 - shift));
         return true;
     }
     // The next 64 bits without moving on, first bit highest; bits past the range's end are 0.
@@ -139,10 +138,13 @@ class BitReader {
     }
 
   private:
+    // readBits within the last eight bytes of the range, or past its end.
+    uint32_t readBitsNearEnd(unsigned count);
     uint32_t readBitsPastEnd(unsigned count);
 
     const uint8_t* data_ = nullptr;
     uint64_t sizeBits_ = 0;
+    uint64_t wholeWordsEnd_ = 0; // positions below it have eight whole bytes from their byte on
     uint64_t pos_ = 0;
     uint64_t fileOffset_ = 0;
     bool overrun_ = false;

@@ -18,10 +18,13 @@ RawHandle readRawHandle(BitReader& reader) {
     RawHandle h;
     // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
     if (const uint64_t left = reader.bitsLeft(); left >= 8) {
-        const uint64_t word = reader.peekWindow();
+        // With nine bytes from the current one in the range, the value's bits are all there.
+        uint64_t word = 0;
+        const bool nineBytes = reader.peekWord(word);
+        if (!nineBytes) word = reader.peekWindow();
         h.code = unsigned(word >> 60);
         h.count = int((word >> 56) & 0x0F);
-        if (h.count < 8 && 8 + uint64_t(h.count) * 8 <= left) {
+        if (h.count < 8 && (nineBytes || 8 + uint64_t(h.count) * 8 <= left)) {
             if (h.count) h.value = Handle((word << 8) >> (64 - 8 * h.count));
             reader.skipBits(8 + uint64_t(h.count) * 8);
             return h;

@@ -46,11 +46,4 @@ bool rdModularHandle(ByteCursor& cursor, Handle& handle, int& length) {
     return true;
 }
 
-bool rdModularShort(ByteCursor& cursor, uint32_t& value) {
-    value = cursor.le16();
-    if (value & 0x8000) value = (value & 0x7FFF) | (uint32_t(cursor.le16()) << 15);
-    if (cursor.overrun()) value = 0;
-    return !cursor.overrun();
-}
-
 } // namespace tracemill

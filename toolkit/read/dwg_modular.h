@@ -21,7 +21,12 @@ bool rdModularHandle(ByteCursor& cursor, Handle& handle, int& length);
 
 // MS as object records store their size: a little-endian 16-bit word whose top bit set means
 // that a second word follows, carrying the bits from 15 up. Fails (0) when the data ends.
-bool rdModularShort(ByteCursor& cursor, uint32_t& value);
+inline bool rdModularShort(ByteCursor& cursor, uint32_t& value) {
+    value = cursor.le16();
+    if (value & 0x8000) value = (value & 0x7FFF) | (uint32_t(cursor.le16()) << 15);
+    if (cursor.overrun()) value = 0;
+    return !cursor.overrun();
+}
 inline constexpr uint64_t kMaxModularShortBytes = 4;  // two words
 
 } // namespace tracemill
