@@ -14,22 +14,10 @@ struct RawHandle {
     Handle value;
 };
 
-RawHandle readRawHandle(BitReader& reader) {
+// A handle whose code byte and value do not lie in one word of the range: near its end, or
+// damaged (a count of more than seven bytes).
+[[gnu::noinline]] RawHandle readRawHandleByBytes(BitReader& reader) {
     RawHandle h;
-    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
-    if (const uint64_t left = reader.bitsLeft(); left >= 8) {
-        // With nine bytes from the current one in the range, the value's bits are all there.
-        uint64_t word = 0;
-        const bool nineBytes = reader.peekWord(word);
-        if (!nineBytes) word = reader.peekWindow();
-        h.code = unsigned(word >> 60);
-        h.count = int((word >> 56) & 0x0F);
-        if (h.count < 8 && (nineBytes || 8 + uint64_t(h.count) * 8 <= left)) {
-            if (h.count) h.value = Handle((word << 8) >> (64 - 8 * h.count));
-            reader.skipBits(8 + uint64_t(h.count) * 8);
-            return h;
-        }
-    }
     const uint8_t codeByte = reader.readByte();
     h.code = codeByte >> 4;
     h.count = codeByte & 0x0F;
@@ -51,6 +39,25 @@ RawHandle readRawHandle(BitReader& reader) {
     }
     h.value = Handle(value);
     return h;
+}
+
+inline RawHandle readRawHandle(BitReader& reader) {
+    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
+    if (const uint64_t left = reader.bitsLeft(); left >= 8) {
+        // With nine bytes from the current one in the range, the value's bits are all there.
+        uint64_t word = 0;
+        const bool nineBytes = reader.peekWord(word);
+        if (!nineBytes) word = reader.peekWindow();
+        RawHandle h;
+        h.code = unsigned(word >> 60);
+        h.count = int((word >> 56) & 0x0F);
+        if (h.count < 8 && (nineBytes || 8 + uint64_t(h.count) * 8 <= left)) {
+            if (h.count) h.value = Handle((word << 8) >> (64 - 8 * h.count));
+            reader.skipBits(8 + uint64_t(h.count) * 8);
+            return h;
+        }
+    }
+    return readRawHandleByBytes(reader);
 }
 
 } // namespace
