@@ -302,11 +302,11 @@ bool EntityRead::read() {
 
 uint16_t rdDwg13EntityKind(uint16_t dwgType) { return dwgType < kKindOfType.size() ? kKindOfType[dwgType] : dwgType; }
 
-int rdDwg13ReadEntity(const Dwg13Objects& objects, Handle handle, Dwg13EntityReaderState& state, EntityRecord& out,
-                      Dwg13EntityLinks& links, uint8_t& hasXData) {
+int rdDwg13ReadEntity(const Dwg13Objects& objects, Handle handle, size_t place, Dwg13EntityReaderState& state,
+                      EntityRecord& out, Dwg13EntityLinks& links, uint8_t& hasXData) {
     hasXData = 0;
     Dwg13Record record;
-    if (!objects.open(handle, record) || !record.isEntity) return 0;
+    if (!objects.open(handle, place, record) || !record.isEntity) return 0;
     EntityRead read(objects, record, state, out, links);
     if (!read.read()) return 0;
     hasXData = record.prologue.hasXData ? 1 : 0;

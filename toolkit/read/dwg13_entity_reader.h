@@ -46,10 +46,11 @@ uint16_t rdDwg13EntityKind(uint16_t dwgType);
 // in a plane. The points tested are the fit points when there are any, else the control points.
 void rdDwg13MarkSplineShape(SplineBody& spline);
 
-// Reads the entity of a handle. 1 when an entity was read; 0 when the map does not know the
-// handle, the record is damaged or it holds no entity. `hasXData` is set when the entity carries
+// Reads the entity of a handle at a place of the object map (ObjectMap::indexOf; kAbsent looks
+// the handle up). 1 when an entity was read; 0 when the map does not know the handle, the record
+// is damaged or it holds no entity. `hasXData` is set when the entity carries
 // extended data, which `out.header.xdata` then holds in the raw form of the object prologue.
-int rdDwg13ReadEntity(const Dwg13Objects& objects, Handle handle, Dwg13EntityReaderState& state, EntityRecord& out,
-                      Dwg13EntityLinks& links, uint8_t& hasXData);
+int rdDwg13ReadEntity(const Dwg13Objects& objects, Handle handle, size_t place, Dwg13EntityReaderState& state,
+                      EntityRecord& out, Dwg13EntityLinks& links, uint8_t& hasXData);
 
 } // namespace tracemill

@@ -14,8 +14,7 @@ void Dwg13EntityWalk::useMap(const ObjectMap* map) {
     placeKnown_ = false;
 }
 
-size_t Dwg13EntityWalk::placeOf(Handle handle) const {
-    if (placeKnown_ && handle == placeHandle_) return place_;
+size_t Dwg13EntityWalk::findPlace(Handle handle) const {
     place_ = map_ && map_->placeCount() == readIn_.size() ? map_->indexOf(handle) : ObjectMap::kAbsent;
     placeHandle_ = handle;
     placeKnown_ = true;

@@ -44,7 +44,10 @@ class Dwg13EntityWalk {
     // The place of a handle in the map (ObjectMap::kAbsent without a map or outside it). The
     // place of the handle asked last is kept: the walk and its reader ask for the place of the
     // entity read several times.
-    size_t placeOf(Handle handle) const;
+    size_t placeOf(Handle handle) const {
+        if (placeKnown_ && handle == placeHandle_) return place_;
+        return findPlace(handle);
+    }
 
   private:
     Handle next_;
@@ -62,6 +65,7 @@ class Dwg13EntityWalk {
     Handle sequenceEnd_;
     bool inSequence_ = false; // between a POLYLINE or INSERT and its SEQEND
 
+    size_t findPlace(Handle handle) const;
     // What was read: by map place, an entry read in this walk holds walkNumber_; handles
     // outside the map in the set.
     bool visited(Handle handle) const;

@@ -84,8 +84,10 @@ uint16_t Dwg13Objects::peekType(uint64_t position) const {
         file_.size() - position >= 2 + 3) {
         const uint32_t size = getLe16(file_.data() + position);
         if (!(size & 0x8000) && size >= 3 && size <= file_.size() - position - 2) {
-            BitReader bits(file_.subspan(size_t(position) + 2, size));
-            return rdBitShort(bits);
+            const uint8_t* data = file_.data() + position + 2;
+            const uint64_t word = uint64_t(data[0]) << 56 | uint64_t(data[1]) << 48 | uint64_t(data[2]) << 40;
+            unsigned used = 0;
+            return rdBitShortFromWord(word, used);
         }
     }
     const int type = readyRecords(position, false);
@@ -93,15 +95,14 @@ uint16_t Dwg13Objects::peekType(uint64_t position) const {
 }
 
 bool Dwg13Objects::openAt(uint64_t position, Dwg13Record& out) const {
-    // Mostly a whole record of a type other than 0: its start is read once.
+    // Mostly a whole record of a type other than 0: its size, type and prologue read in one pass.
     ResidentFileBytes* resident = resident_ && resident_->releasing() ? resident_ : nullptr;
     out.prologue = ObjectPrologue();
     if (position < file_.size() && (!resident || resident->ensure(position, kMaxModularShortBytes)) &&
         rdEnterObjectRecord(file_, position, out.bits, out.prologue) &&
         (!resident || resident->ensure(out.prologue.dataPosition, uint64_t(out.prologue.dataSize) + 2))) {
-        const uint16_t type = rdBitShort(out.bits);
+        const uint16_t type = rdReadObjectType(out.bits, version_, out.prologue);
         if (type != 0 && !out.bits.overrun()) {
-            out.prologue.type = type;
             out.isEntity = isEntityType(type);
             return rdReadObjectPrologueAfterType(out.bits, version_, out.isEntity, out.prologue) != 0;
         }
@@ -123,6 +124,11 @@ bool Dwg13Objects::open(Handle handle, Dwg13Record& out) const {
         return false;
     }
     return openAt(position, out);
+}
+
+bool Dwg13Objects::open(Handle handle, size_t place, Dwg13Record& out) const {
+    if (place == ObjectMap::kAbsent || place >= map_.placeCount()) return open(handle, out);
+    return openAt(map_.positionAt(place), out);
 }
 
 Dwg13FieldReader Dwg13Objects::fields(Dwg13Record& record) const {

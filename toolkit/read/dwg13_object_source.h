@@ -62,6 +62,9 @@ class Dwg13Objects {
     // Opens the record of a handle: false when the map does not know the handle or the record is
     // damaged (then `out.prologue.status` says how).
     bool open(Handle handle, Dwg13Record& out) const;
+    // The same for a handle whose place in the map (ObjectMap::indexOf) the caller knows: the map
+    // is not searched again. ObjectMap::kAbsent looks the handle up.
+    bool open(Handle handle, size_t place, Dwg13Record& out) const;
     bool openAt(uint64_t position, Dwg13Record& out) const;
 
     // A field stream on an opened record, resolving handles against its own handle and knowing

@@ -428,14 +428,15 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         if (handle.isNull()) return 0;
         objects_.trimFile();
         const bool paper = walk_.inPaperSpace();
+        // The walk found the handle's place in the map: the record is not looked up again.
+        const size_t place = walk_.placeOf(handle);
         Dwg13EntityLinks links;
-        if (!rdDwg13ReadEntity(objects_, handle, entityState_, entity, links, hasXData)) {
+        if (!rdDwg13ReadEntity(objects_, handle, place, entityState_, entity, links, hasXData)) {
             ++skipped_;
             walk_.chainBroken();
             continue;
         }
         walk_.advance(handle, entity.header.type, links);
-        const size_t place = walk_.placeOf(handle);
         if (place < readAsEntity_.size()) readAsEntity_[place] = true;
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;

@@ -193,6 +193,24 @@ inline uint16_t rdBitShort(BitReader& reader) {
         return 256;
     }
 }
+// BS from the top bits of a word (first bit highest) that holds all of it; `used` gets its
+// length in bits.
+inline uint16_t rdBitShortFromWord(uint64_t word, unsigned& used) {
+    switch (unsigned(word >> 62)) {
+    case bitcode::kShortWord:
+        used = 18;
+        return __builtin_bswap16(uint16_t(word >> 46));
+    case bitcode::kShortByte:
+        used = 10;
+        return uint16_t((word >> 54) & 0xFF);
+    case bitcode::kShortZero:
+        used = 2;
+        return 0;
+    default:
+        used = 2;
+        return 256;
+    }
+}
 // BL: bit-long.
 int32_t rdBitLong(BitReader& reader);
 // BD: bit-double (a raw one sanitised).

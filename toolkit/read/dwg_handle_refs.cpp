@@ -6,17 +6,8 @@
 #include "toolkit/codec/bit_codes.h"
 
 namespace tracemill {
-namespace {
 
-struct RawHandle {
-    unsigned code = 0;
-    int count = 0;
-    Handle value;
-};
-
-// A handle whose code byte and value do not lie in one word of the range: near its end, or
-// damaged (a count of more than seven bytes).
-[[gnu::noinline]] RawHandle readRawHandleByBytes(BitReader& reader) {
+RawHandle rdReadRawHandleByBytes(BitReader& reader) {
     RawHandle h;
     const uint8_t codeByte = reader.readByte();
     h.code = codeByte >> 4;
@@ -41,42 +32,21 @@ struct RawHandle {
     return h;
 }
 
-inline RawHandle readRawHandle(BitReader& reader) {
-    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
-    if (const uint64_t left = reader.bitsLeft(); left >= 8) {
-        // With nine bytes from the current one in the range, the value's bits are all there.
-        uint64_t word = 0;
-        const bool nineBytes = reader.peekWord(word);
-        if (!nineBytes) word = reader.peekWindow();
-        RawHandle h;
-        h.code = unsigned(word >> 60);
-        h.count = int((word >> 56) & 0x0F);
-        if (h.count < 8 && (nineBytes || 8 + uint64_t(h.count) * 8 <= left)) {
-            if (h.count) h.value = Handle((word << 8) >> (64 - 8 * h.count));
-            reader.skipBits(8 + uint64_t(h.count) * 8);
-            return h;
-        }
-    }
-    return readRawHandleByBytes(reader);
-}
-
-} // namespace
-
 int rdReadHandle(BitReader& reader, Handle& out) {
-    RawHandle h = readRawHandle(reader);
+    RawHandle h = rdReadRawHandle(reader);
     out = h.value;
     return h.count;
 }
 
 int rdReadHandleRef(BitReader& reader, Handle& out, int& kind) {
-    RawHandle h = readRawHandle(reader);
+    RawHandle h = rdReadRawHandle(reader);
     out = h.value;
     kind = int(h.code & 3) + 1;
     return h.count;
 }
 
 Handle rdReadRelativeHandle(BitReader& reader, Handle reference) {
-    RawHandle h = readRawHandle(reader);
+    RawHandle h = rdReadRawHandle(reader);
     if (h.code < bitcode::kRefFirstRelative) return h.value;
     Handle offset = h.value;
     if (h.count == 0)

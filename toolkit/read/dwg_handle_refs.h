@@ -23,6 +23,47 @@ inline Handle rdHandleSubtract(Handle a, Handle b) {
     return Handle(a.value - b.value);
 }
 
+// A handle reference as stored: its code (the code byte's high nibble), byte count and value.
+struct RawHandle {
+    unsigned code = 0;
+    int count = 0;
+    Handle value;
+};
+
+// A handle whose code byte and value do not lie in one word of the range: near its end, or
+// damaged (a count of more than eight bytes calls the error callback with 5, passes over the
+// bytes and gives the null handle and 0).
+[[gnu::noinline]] RawHandle rdReadRawHandleByBytes(BitReader& reader);
+
+// H as stored from the top bits of a word that holds its code byte and value (a count below
+// 8); `used` gets its length in bits. False otherwise.
+inline bool rdRawHandleFromWord(uint64_t word, RawHandle& h, unsigned& used) {
+    h.code = unsigned(word >> 60);
+    h.count = int((word >> 56) & 0x0F);
+    if (h.count >= 8) return false;
+    if (h.count) h.value = Handle((word << 8) >> (64 - 8 * h.count));
+    used = 8 + 8 * unsigned(h.count);
+    return true;
+}
+
+// H as stored, read inline where its code byte and value lie in one word.
+inline RawHandle rdReadRawHandle(BitReader& reader) {
+    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
+    if (const uint64_t left = reader.bitsLeft(); left >= 8) {
+        // With nine bytes from the current one in the range, the value's bits are all there.
+        uint64_t word = 0;
+        const bool nineBytes = reader.peekWord(word);
+        if (!nineBytes) word = reader.peekWindow();
+        RawHandle h;
+        unsigned used = 0;
+        if (rdRawHandleFromWord(word, h, used) && (nineBytes || used <= left)) {
+            reader.skipBits(used);
+            return h;
+        }
+    }
+    return rdReadRawHandleByBytes(reader);
+}
+
 // H: the code byte, then as many bytes as its low nibble says, right-aligned in the handle.
 // Result the byte count. A count above 8 calls the error callback with 5, passes over the
 // bytes and gives the null handle and 0.

@@ -64,12 +64,7 @@ void ObjectMap::finish() {
     for (size_t i = sorted.size(); i-- > 0;) dense_[size_t(sorted[i].handle.value - low)] = uint32_t(i + 1);
 }
 
-size_t ObjectMap::indexOf(Handle handle) const {
-    if (!positions_.empty()) {
-        const uint64_t at = handle.value - base_;
-        if (handle.value < base_ || at >= positions_.size() || positions_[size_t(at)] == kNoPosition) return kAbsent;
-        return size_t(at);
-    }
+size_t ObjectMap::indexOfOther(Handle handle) const {
     if (!dense_.empty()) {
         const uint64_t at = handle.value - base_;
         if (handle.value < base_ || at >= dense_.size() || dense_[size_t(at)] == 0) return kAbsent;
@@ -85,7 +80,7 @@ size_t ObjectMap::indexOf(Handle handle) const {
 bool ObjectMap::find(Handle handle, uint32_t& position) const {
     const size_t at = indexOf(handle);
     if (at == kAbsent) return false;
-    position = !positions_.empty() ? positions_[at] : (byHandle_.empty() ? entries_ : byHandle_)[at].position;
+    position = positionAt(at);
     return true;
 }
 
@@ -101,8 +96,26 @@ bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMa
         Handle delta;
         int64_t offsetDelta = 0;
         int length = 0;
-        if (!rdModularHandle(cursor, delta, length) || !rdModularChar(cursor, offsetDelta, length))
+        // Mostly a handle delta of one byte and a position delta of one or two bytes (records
+        // of less than 8,192 bytes): read straight, each byte's high bit saying whether one follows.
+        const uint8_t* at = data.data() + cursor.position();
+        const size_t left = cursor.remaining();
+        if (left >= 3 && !(at[0] & 0x80) && !(at[2] & 0x80)) {
+            delta = Handle(at[0]);
+            uint64_t magnitude = 0;
+            uint8_t last = at[1];
+            size_t used = 2;
+            if (at[1] & 0x80) {
+                magnitude = at[1] & 0x7F;
+                last = at[2];
+                used = 3;
+            }
+            magnitude |= uint64_t(last & 0x3F) << (used == 3 ? 7 : 0);
+            offsetDelta = (last & 0x40) ? -int64_t(magnitude) : int64_t(magnitude);
+            cursor.skip(used);
+        } else if (!rdModularHandle(cursor, delta, length) || !rdModularChar(cursor, offsetDelta, length)) {
             return false;
+        }
         handle = Handle(handle.value + delta.value);
         position += offsetDelta;
         ++pairs;

@@ -34,10 +34,24 @@ class ObjectMap {
     // The place of a handle, the first of equal handles; kAbsent when the map does not hold it.
     // Places are below placeCount() and follow the handles' order, so callers may keep a mark
     // per place.
-    size_t indexOf(Handle handle) const;
+    size_t indexOf(Handle handle) const {
+        // Mostly the compact form: the place is the handle's distance from the first.
+        if (!positions_.empty()) {
+            const uint64_t at = handle.value - base_;
+            if (handle.value < base_ || at >= positions_.size() || positions_[size_t(at)] == kNoPosition)
+                return kAbsent;
+            return size_t(at);
+        }
+        return indexOfOther(handle);
+    }
     size_t placeCount() const { return positions_.empty() ? count_ : positions_.size(); }
     // The position of a handle; the first entry in file order when a handle occurs twice.
     bool find(Handle handle, uint32_t& position) const;
+    // The position of the handle at a place indexOf gave (below placeCount()), as find gives it.
+    uint32_t positionAt(size_t place) const {
+        return !positions_.empty() ? positions_[place]
+                                   : (byHandle_.empty() ? entries_ : byHandle_)[place].position;
+    }
 
     // Calls visit(const ObjectMapEntry&) for every entry in file order.
     template <class Visit> void forEachInFileOrder(Visit&& visit) const {
@@ -66,6 +80,7 @@ class ObjectMap {
 
   private:
     static constexpr uint32_t kNoPosition = UINT32_MAX;
+    size_t indexOfOther(Handle handle) const; // indexOf of the forms other than the compact one
     template <class Visit> void forEachCompact(Visit&& visit) const {
         for (size_t place = 0; place < positions_.size(); ++place)
             if (positions_[place] != kNoPosition) visit(place, ObjectMapEntry{Handle(base_ + place), positions_[place]});

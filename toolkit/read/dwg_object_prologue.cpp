@@ -14,16 +14,45 @@ namespace {
 
 } // namespace
 
-bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out) {
-    ByteCursor cursor(file, size_t(position));
+bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader,
+                         ObjectPrologue& out) {
     uint32_t size = 0;
-    if (!rdModularShort(cursor, size) || size > cursor.remaining()) return false;
+    uint64_t data = 0;
+    // Mostly a size below 32,768 in one little-endian word whose high bit is clear.
+    if (position < file.size() && file.size() - position >= 2 && !(file[size_t(position) + 1] & 0x80)) {
+        size = getLe16(file.data() + position);
+        data = position + 2;
+        if (size > file.size() - data) return false;
+    } else {
+        ByteCursor cursor(file, size_t(position));
+        if (!rdModularShort(cursor, size) || size > cursor.remaining()) return false;
+        data = cursor.position();
+    }
     out.recordPosition = position;
-    out.dataPosition = cursor.position();
+    out.dataPosition = data;
     out.dataSize = size;
-    out.nextRecordPosition = std::min<uint64_t>(out.dataPosition + size + 2, file.size());
-    reader.reset(file.subspan(cursor.position(), size), out.dataPosition);
+    out.nextRecordPosition = std::min<uint64_t>(data + size + 2, file.size());
+    reader.reset(file.subspan(size_t(data), size), data);
     return true;
+}
+
+uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    const bool sizeFirst = versionIndex >= kVersionAC1015;
+    uint64_t word = 0;
+    if (!reader.peekWord(word)) {
+        out.type = rdBitShort(reader);
+        if (sizeFirst) out.bitSize = uint32_t(rdRawLong(reader));
+        return out.type;
+    }
+    // Mostly the type's bit-short and the size in bits after it (at most 50 bits) lie in one word.
+    unsigned used = 0;
+    out.type = rdBitShortFromWord(word, used);
+    if (sizeFirst) {
+        out.bitSize = __builtin_bswap32(uint32_t((word << used) >> 32));
+        used += 32;
+    }
+    reader.skipBits(used);
+    return out.type;
 }
 
 namespace {
@@ -54,9 +83,8 @@ PrologueStatus readExtendedData(BitReader& reader, ObjectPrologue& out) {
     return PrologueStatus::Read;
 }
 
+// The proxy graphics of an entity whose flag is set.
 PrologueStatus readGraphics(BitReader& reader, ObjectPrologue& out) {
-    out.hasGraphics = reader.readBit();
-    if (!out.hasGraphics) return PrologueStatus::Read;
     const uint32_t size = uint32_t(rdRawLong(reader));
     if (size > reader.bitsLeft() / 8) return PrologueStatus::Damaged;
     out.graphics.resize(size);
@@ -64,11 +92,35 @@ PrologueStatus readGraphics(BitReader& reader, ObjectPrologue& out) {
     return PrologueStatus::Read;
 }
 
+// Mostly the handle, a size of 0 for the extended data and an entity's graphics flag lie in one
+// word: read from it. False (nothing read) otherwise.
+bool readPlainStart(BitReader& reader, bool isEntity, ObjectPrologue& out) {
+    uint64_t word = 0;
+    RawHandle handle;
+    unsigned used = 0;
+    if (!reader.peekWord(word) || !rdRawHandleFromWord(word, handle, used) || used > 64 - 3 ||
+        unsigned((word << used) >> 62) != bitcode::kShortZero)
+        return false;
+    used += 2;
+    out.handle = handle.value;
+    out.hasXData = false;
+    if (isEntity) {
+        out.hasGraphics = (word << used) >> 63;
+        ++used;
+    }
+    reader.skipBits(used);
+    return true;
+}
+
+// The prologue after the type (and in 2000 files the size in bits that follows it).
 PrologueStatus readPrologue(BitReader& reader, int versionIndex, bool isEntity, ObjectPrologue& out) {
-    if (versionIndex >= kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
-    rdReadHandle(reader, out.handle);
-    PrologueStatus status = readExtendedData(reader, out);
-    if (status == PrologueStatus::Read && isEntity) status = readGraphics(reader, out);
+    PrologueStatus status = PrologueStatus::Read;
+    if (!readPlainStart(reader, isEntity, out)) {
+        out.handle = rdReadRawHandle(reader).value;
+        status = readExtendedData(reader, out);
+        if (status == PrologueStatus::Read && isEntity) out.hasGraphics = reader.readBit();
+    }
+    if (status == PrologueStatus::Read && out.hasGraphics) status = readGraphics(reader, out);
     if (status != PrologueStatus::Read) return status;
     if (versionIndex < kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     if (!isEntity) {
@@ -90,8 +142,7 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
             out.status = PrologueStatus::Damaged;
             return 0;
         }
-        out.type = rdBitShort(reader);
-        if (out.type != 0) break;
+        if (rdReadObjectType(reader, versionIndex, out) != 0) break;
         // Each record moves the position on, so passing over type-0 records ends.
         position = out.nextRecordPosition;
     }

@@ -46,13 +46,14 @@ struct ObjectPrologue {
 uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, uint64_t objectDataEnd,
                               int versionIndex, bool isEntity, BitReader& reader, ObjectPrologue& out);
 
-// The two steps of rdReadObjectPrologue for one record, for a caller that looks at the type
-// before the rest. rdEnterObjectRecord reads the size of the record at `position` (which lies
-// in the file), fills the positions and size of `out` and places `reader` on the record's
-// data; false when the record does not fit. The caller then reads the type into `out.type`;
-// rdReadObjectPrologueAfterType reads the rest of a record whose type is not 0, with the
-// result of rdReadObjectPrologue.
+// The three steps of rdReadObjectPrologue for one record, for a caller that looks at the type
+// before the rest. rdEnterObjectRecord reads the size of the record at `position`, fills the
+// positions and size of `out` and places `reader` on the record's data; false when the record
+// does not fit the file. rdReadObjectType reads the type into `out.type` (and in 2000 files the
+// size in bits after it) and gives it; rdReadObjectPrologueAfterType reads the rest of a record
+// whose type is not 0, with the result of rdReadObjectPrologue.
 bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out);
+uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectPrologue& out);
 uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool isEntity, ObjectPrologue& out);
 
 } // namespace tracemill

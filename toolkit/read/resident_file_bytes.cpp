@@ -116,8 +116,7 @@ bool ResidentFileBytes::ensureChunks(uint64_t position, uint64_t count) {
     return true;
 }
 
-void ResidentFileBytes::trim() {
-    if (!file_ || used_ <= kept_) return;
+void ResidentFileBytes::trimSurplus() {
     // Reads that jump about read chunks again and again: past one file's worth, keep the rest.
     if (readAgain_ >= chunks_.size()) return;
     std::vector<std::size_t> used;

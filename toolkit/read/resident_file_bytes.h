@@ -79,7 +79,10 @@ public:
     }
     // Gives back the used chunks beyond the ones used last. Only where no view into the bytes
     // taken before is read again.
-    void trim();
+    void trim() {
+        // Mostly no chunk is beyond them: asked for each record read, so tested here.
+        if (file_ && used_ > kept_) trimSurplus();
+    }
 
     std::size_t chunksHeld() const;  // chunks in memory since releasing started
     std::size_t chunksReadAgain() const { return readAgain_; }
@@ -90,6 +93,7 @@ public:
 private:
     enum class Chunk : uint8_t { Unused, Used, GivenBack };
     bool ensureChunks(uint64_t position, uint64_t count);
+    void trimSurplus();
     void giveBack(std::size_t chunk);
     bool readAgain(std::size_t chunk);
 

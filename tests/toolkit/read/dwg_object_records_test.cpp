@@ -177,6 +177,34 @@ TEST(ObjectMap, DamagedMapsKeepWhatWasReadBeforeTheDamage) {
     EXPECT_EQ(map.size(), 0u);
 }
 
+// Pairs of every length: handle deltas of one byte and more, position deltas of one, two and
+// three bytes either way, and a one-byte pair last in its section.
+TEST(ObjectMap, ReadsPairsOfEveryLength) {
+    Bytes file(200000, 0);
+    const size_t mapOffset = file.size();
+    const std::vector<ObjectMapEntry> entries = {
+        {Handle(0x10), 100},    {Handle(0x11), 163},    {Handle(0x12), 164},   {Handle(0x13), 240},
+        {Handle(0x14), 8400},   {Handle(0x15), 8300},   {Handle(0x16), 8270},  {Handle(0x200), 8271},
+        {Handle(0x201), 190000}, {Handle(0x202), 5},    {Handle(0x4000), 6},   {Handle(0x4001), 7},
+    };
+    appendMapSection(file, entries);
+    appendMapSection(file, {{Handle(0x5000), 50}});
+    appendMapSection(file, {});
+
+    ObjectMap map;
+    ASSERT_EQ(rdReadObjectMap(file, mapOffset, map), 1);
+    EXPECT_FALSE(map.damaged);
+    std::vector<ObjectMapEntry> read;
+    map.forEachInFileOrder([&](const ObjectMapEntry& e) { read.push_back(e); });
+    std::vector<ObjectMapEntry> expected = entries;
+    expected.push_back({Handle(0x5000), 50});
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].handle, expected[i].handle) << i;
+        EXPECT_EQ(read[i].position, expected[i].position) << i;
+    }
+}
+
 // The body of an R2000 object record: type, bit size, handle, extended data, reactors.
 Bytes objectData(uint16_t type, Handle handle, int versionIndex, uint32_t bitSize, int32_t reactors,
                  const std::vector<Bytes>& xdataBlocks = {}) {
@@ -245,6 +273,69 @@ TEST(ObjectPrologue, EntityOfR14WithExtendedDataAndGraphics) {
     EXPECT_EQ(p.graphics, graphics);
     EXPECT_EQ(p.bitSize, 500u);
     EXPECT_EQ(rdBitShort(reader), 777);
+}
+
+// The start of a 2000 entity in each form: types of each bit-short form, handles of no to
+// eight bytes, extended data or none, graphics or none, and records too short for a whole word.
+TEST(ObjectPrologue, EntityOf2000InEachFormOfItsStart) {
+    struct Case {
+        uint16_t type;
+        uint64_t handle;
+        bool xdata;
+        bool graphics;
+        bool body; // a body field after the prologue (without it the record is a few bytes)
+    };
+    const Case cases[] = {
+        {19, 0x2A, false, false, true},
+        {19, 0, false, false, true},
+        {500, 0x123456, false, false, true},
+        {256, 0xABCDEF123456, false, true, true},
+        {77, 0x11223344556677, false, false, true},
+        {77, 0x1122334455667788, false, false, true},
+        {19, 0x2A, true, false, true},
+        {19, 0x2A, true, true, true},
+        {19, 0x2A, false, false, false},
+        {1, 0, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", handle " << c.handle << ", xdata " << c.xdata
+                                        << ", graphics " << c.graphics << ", body " << c.body);
+        BitWriter w;
+        wrPutBitShort(w, c.type);
+        wrPutRawLongBits(w, 1234);
+        wrPutHandle(w, 0, Handle(c.handle));
+        const Bytes block = {1, 2, 3};
+        if (c.xdata) {
+            wrPutBitShort(w, uint16_t(block.size()));
+            wrPutHandle(w, 5 << 4, Handle(0x12));
+            wrPutRawBytes(w, block.data(), block.size());
+        }
+        wrPutBitShort(w, 0);
+        const Bytes graphics = {0xDE, 0xAD};
+        wrPutBit(w, c.graphics ? 1 : 0);
+        if (c.graphics) {
+            wrPutRawLongBits(w, int32_t(graphics.size()));
+            wrPutRawBytes(w, graphics.data(), graphics.size());
+        }
+        if (c.body) wrPutBitShort(w, 777);
+        Bytes file;
+        appendRecord(file, w.takeBytes());
+
+        BitReader reader;
+        ObjectPrologue p;
+        EXPECT_EQ(rdReadObjectPrologue(file, 0, file.size(), 7, true, reader, p), c.type);
+        EXPECT_EQ(p.status, PrologueStatus::Read);
+        EXPECT_EQ(p.bitSize, 1234u);
+        EXPECT_EQ(p.handle.value, c.handle);
+        EXPECT_EQ(p.hasXData, c.xdata);
+        EXPECT_EQ(p.xdata, c.xdata ? (Bytes{3, 0, 0x51, 0x12, 1, 2, 3, 0, 0}) : Bytes());
+        EXPECT_EQ(p.hasGraphics, c.graphics);
+        EXPECT_EQ(p.graphics, c.graphics ? graphics : Bytes());
+        if (c.body) {
+            EXPECT_EQ(rdBitShort(reader), 777) << "the reader stands after the prologue";
+        }
+        EXPECT_FALSE(reader.overrun());
+    }
 }
 
 TEST(ObjectPrologue, RecordsOfTypeZeroArePassedOverAndTheEndIsReported) {
