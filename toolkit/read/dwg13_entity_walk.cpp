@@ -37,18 +37,6 @@ void Dwg13EntityWalk::restart() {
     walkNumber_ = walkNumber;
 }
 
-bool Dwg13EntityWalk::visited(Handle handle) const {
-    const size_t at = placeOf(handle);
-    if (at != ObjectMap::kAbsent) return readIn_[at] == walkNumber_;
-    return visitedOutside_.contains(handle.value);
-}
-
-void Dwg13EntityWalk::markVisited(Handle handle) {
-    const size_t at = placeOf(handle);
-    if (at != ObjectMap::kAbsent) readIn_[at] = walkNumber_;
-    else visitedOutside_.insert(handle.value);
-}
-
 void Dwg13EntityWalk::startSpaces(Handle paperFirst, Handle paperLast, Handle modelFirst, Handle modelLast) {
     restart();
     next_ = paperFirst;

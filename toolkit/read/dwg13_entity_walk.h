@@ -68,8 +68,15 @@ class Dwg13EntityWalk {
     size_t findPlace(Handle handle) const;
     // What was read: by map place, an entry read in this walk holds walkNumber_; handles
     // outside the map in the set.
-    bool visited(Handle handle) const;
-    void markVisited(Handle handle);
+    bool visited(Handle handle) const {
+        const size_t at = placeOf(handle);
+        return at != ObjectMap::kAbsent ? readIn_[at] == walkNumber_ : visitedOutside_.contains(handle.value);
+    }
+    void markVisited(Handle handle) {
+        const size_t at = placeOf(handle);
+        if (at != ObjectMap::kAbsent) readIn_[at] = walkNumber_;
+        else visitedOutside_.insert(handle.value);
+    }
     void restart();
     const ObjectMap* map_ = nullptr;
     LargeVector<uint16_t> readIn_;

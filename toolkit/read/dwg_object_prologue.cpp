@@ -36,22 +36,9 @@ bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitRe
     return true;
 }
 
-uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectPrologue& out) {
-    const bool sizeFirst = versionIndex >= kVersionAC1015;
-    uint64_t word = 0;
-    if (!reader.peekWord(word)) {
-        out.type = rdBitShort(reader);
-        if (sizeFirst) out.bitSize = uint32_t(rdRawLong(reader));
-        return out.type;
-    }
-    // Mostly the type's bit-short and the size in bits after it (at most 50 bits) lie in one word.
-    unsigned used = 0;
-    out.type = rdBitShortFromWord(word, used);
-    if (sizeFirst) {
-        out.bitSize = __builtin_bswap32(uint32_t((word << used) >> 32));
-        used += 32;
-    }
-    reader.skipBits(used);
+uint16_t rdReadObjectTypeStepwise(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    out.type = rdBitShort(reader);
+    if (versionIndex >= kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     return out.type;
 }
 

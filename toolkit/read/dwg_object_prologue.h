@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/core/handle.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg_bit_reader.h"
 
 namespace tracemill {
@@ -51,9 +52,24 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
 // positions and size of `out` and places `reader` on the record's data; false when the record
 // does not fit the file. rdReadObjectType reads the type into `out.type` (and in 2000 files the
 // size in bits after it) and gives it; rdReadObjectPrologueAfterType reads the rest of a record
-// whose type is not 0, with the result of rdReadObjectPrologue.
+// whose type is not 0, with the result of rdReadObjectPrologue. rdReadObjectType is inline for
+// its usual form (rdReadObjectTypeStepwise takes the others).
 bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out);
-uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectPrologue& out);
+uint16_t rdReadObjectTypeStepwise(BitReader& reader, int versionIndex, ObjectPrologue& out);
+inline uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    // Mostly the type's bit-short and the size in bits after it (at most 50 bits) lie in one word.
+    uint64_t word = 0;
+    if (!reader.peekWord(word)) return rdReadObjectTypeStepwise(reader, versionIndex, out);
+    unsigned used = 0;
+    out.type = rdBitShortFromWord(word, used);
+    if (versionIndex >= kVersionAC1015) {
+        out.bitSize = __builtin_bswap32(uint32_t((word << used) >> 32));
+        used += 32;
+    }
+    reader.skipBits(used);
+    return out.type;
+}
+
 uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool isEntity, ObjectPrologue& out);
 
 } // namespace tracemill
