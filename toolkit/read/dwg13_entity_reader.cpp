@@ -305,7 +305,7 @@ uint16_t rdDwg13EntityKind(uint16_t dwgType) { return dwgType < kKindOfType.size
 int rdDwg13ReadEntity(const Dwg13Objects& objects, Handle handle, size_t place, Dwg13EntityReaderState& state,
                       EntityRecord& out, Dwg13EntityLinks& links, uint8_t& hasXData) {
     hasXData = 0;
-    Dwg13Record record;
+    Dwg13Record& record = state.record;
     if (!objects.open(handle, place, record) || !record.isEntity) return 0;
     EntityRead read(objects, record, state, out, links);
     if (!read.read()) return 0;

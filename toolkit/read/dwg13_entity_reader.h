@@ -35,6 +35,7 @@ struct Dwg13EntityReaderState {
     // The block record whose entities are read: a BLOCK entity takes its base point and path.
     Point3 blockBasePoint;
     std::string blockXrefPath;
+    Dwg13Record record; // the record of the entity read, made once for the load
 };
 
 // The entity kind the database keeps for a fixed DWG entity type (1 to 47); other values are
