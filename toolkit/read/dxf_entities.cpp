@@ -182,6 +182,13 @@ private:
     bool take(Body& body, const DxfGroup& g) {
         return g.code == 92 && rdDxfReadBinaryChunks(s_, body.graphics) != 0;
     }
+    // Before any other reading of a group (true when it took it); by default nothing.
+    bool takeFirst(auto&, const auto&) { return false; }
+    bool takeFirst(LwpolylineBody& polyline, const DxfDescription<LwpolylineBody>& description);
+    void begin(LwpolylineBody&) {
+        barePoints_ = true;
+        s_.barePoints.clear();
+    }
     void finish(auto&) {}
     void finish(AcisBody& acis);
     void finish(LeaderBody& leader);
@@ -237,6 +244,7 @@ private:
     bool bitCoded_ = false;
     bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
     bool proxyOpen_ = false;       // a proxy's marker read: its references follow
+    bool barePoints_ = false;      // an LWPOLYLINE's vertices so far carry only their points
     uint8_t unreadText_ = 0;       // the texts the groups of the kind are read without
     std::string satText_;          // the SAT text of a modeler entity, as it comes
 };
@@ -247,7 +255,10 @@ bool EntityReader::takeCommonGroup() {
     switch (g_.code) {
     case 5:
     case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
-    case 6: refs.linetype = g_.text; return true;
+    case 6:
+        refs.linetype = g_.text;
+        refs.entityLinetype = false;
+        return true;
     case 8: refs.layer = g_.text; return true;
     case 39: header.setThickness(g_.real); return true;
     case 48: header.setLinetypeScale(g_.real); return true;
@@ -292,6 +303,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             return 0;
         }
         if (g_.code == 0) break;
+        if (takeFirst(body, description)) continue;
         if (commonGroup(body, description)) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;
         open = nullptr;
@@ -364,7 +376,41 @@ void EntityReader::finish(LeaderBody& leader) {
     if (!directionGiven_) leader.horizontalDirection = planeXAxis(e_.header.extrusion());
 }
 
+// The vertices of an LWPOLYLINE are read as bare points, the form the drawing keeps them in,
+// as long as each carries only its point (the element's first codes, x and y): the list part
+// of the description takes them whole from the first other group of a vertex (a bulge or a
+// width) on, the points read so far first. The count only makes room, which the points need
+// not.
+bool EntityReader::takeFirst(LwpolylineBody& polyline, const DxfDescription<LwpolylineBody>& description) {
+    if (!barePoints_) return false;
+    const DxfList<LwpolylineBody>& vertices = *description.entries[description.lists.front()].list;
+    std::vector<Point2>& points = s_.barePoints;
+    if (g_.code == vertices.elementCodes[0]) {
+        points.push_back({g_.real, 0.0});
+        return true;
+    }
+    if (g_.code == vertices.elementCodes[1]) {
+        if (!points.empty()) points.back().y = g_.real;  // a y before any vertex belongs to none
+        return true;
+    }
+    if (g_.code == vertices.countCode) return true;
+    if (!dxfListHasCode(vertices, g_.code)) return false;
+    barePoints_ = false;
+    for (const Point2& point : points) {
+        LwpolylineVertex vertex;
+        vertex.point = point;
+        polyline.vertices.push_back(vertex);
+    }
+    return false;
+}
+
 void EntityReader::finish(LwpolylineBody& polyline) {
+    if (barePoints_) {
+        const std::vector<Point2>& points = s_.barePoints;
+        polyline.vertices.assign(points.size(), LwpolylineVertex());
+        for (size_t i = 0; i < points.size(); ++i) polyline.vertices.point(i) = points[i];
+        return;
+    }
     for (const LwpolylineVertex& vertex : polyline.vertices) {
         if (vertex.bulge != 0.0) polyline.flags |= kLwpolylineHasBulges;
         if (vertex.startWidth != 0.0 || vertex.endWidth != 0.0) polyline.flags |= kLwpolylineHasWidths;
@@ -460,7 +506,7 @@ int EntityReader::read() {
     e_.header = EntityHeader{};
     e_.header.type = classData ? kEntityOfClassData : kind_.type;
     session_.entityRefs.reset();
-    session_.entityRefs.linetype = kDxfEntityLinetype;
+    session_.entityRefs.entityLinetype = true;
     session_.currentLinetypeIndex = kLinetypeIndexByLayer;
     s_.xdata.clear();
     s_.xdataOverflowReported = false;
