@@ -383,7 +383,7 @@ void EntityReader::finish(LeaderBody& leader) {
 // not.
 bool EntityReader::takeFirst(LwpolylineBody& polyline, const DxfDescription<LwpolylineBody>& description) {
     if (!barePoints_) return false;
-    const DxfList<LwpolylineBody>& vertices = *description.entries[description.lists.front()].list;
+    static const DxfList<LwpolylineBody>& vertices = *description.entries[description.lists.front()].list;
     std::vector<Point2>& points = s_.barePoints;
     if (g_.code == vertices.elementCodes[0]) {
         points.push_back({g_.real, 0.0});
