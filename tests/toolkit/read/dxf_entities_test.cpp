@@ -194,6 +194,51 @@ TEST_F(DxfEntitiesTest, LightweightPolylinesKeepWidthsAndBulges) {
     EXPECT_EQ(polyline.vertices[2].endWidth, 0.2);
 }
 
+// Vertices that carry only their point are read as bare points; the first bulge or width (of
+// any sign) turns the list whole with the points read before it kept; a y before any vertex
+// belongs to none.
+TEST_F(DxfEntitiesTest, LightweightPolylineVerticesAreBarePointsUntilOneCarriesMore) {
+    struct Case {
+        const char* what;
+        DxfGroups vertices;
+        std::vector<LwpolylineVertex> expected;
+        bool whole;
+        uint16_t flags;
+    };
+    auto vertex = [](double x, double y, double bulge = 0.0, double start = 0.0, double end = 0.0) {
+        LwpolylineVertex v;
+        v.point = {x, y};
+        v.bulge = bulge;
+        v.startWidth = start;
+        v.endWidth = end;
+        return v;
+    };
+    const Case cases[] = {
+        {"points only", {{20, "9"}, {90, "2"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}},
+         {vertex(1, 2), vertex(3, 4), vertex(5, 0)}, false, 0},
+        {"a bulge on the last vertex", {{90, "3"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}, {20, "6"}, {42, "0.25"}},
+         {vertex(1, 2), vertex(3, 4), vertex(5, 6, 0.25)}, true, kLwpolylineHasBulges},
+        {"widths on the first vertex, points after", {{10, "1"}, {20, "2"}, {40, "0.5"}, {41, "0.75"}, {10, "3"}, {20, "4"}},
+         {vertex(1, 2, 0, 0.5, 0.75), vertex(3, 4)}, true, kLwpolylineHasWidths},
+        {"a bulge of -0", {{10, "1"}, {20, "2"}, {42, "-0.0"}, {10, "3"}, {20, "4"}},
+         {vertex(1, 2, -0.0), vertex(3, 4)}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfGroups groups = {{0, "LWPOLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}};
+        groups.insert(groups.end(), c.vertices.begin(), c.vertices.end());
+        DrawingPtr drawing;
+        const auto list = modelEntities("AC1015", groups, drawing);
+        ASSERT_EQ(list.size(), 1u);
+        const LwpolylineBody& polyline = list[0]->bodyAs<LwpolylineBody>();
+        ASSERT_EQ(polyline.vertices.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(polyline.vertices[i], c.expected[i]) << i;
+        EXPECT_EQ(polyline.vertices.whole(), c.whole);
+        EXPECT_EQ(polyline.flags & (kLwpolylineHasBulges | kLwpolylineHasWidths), c.flags);
+        EXPECT_EQ(std::signbit(polyline.vertices[0].bulge), std::signbit(c.expected[0].bulge));
+    }
+}
+
 // A list's count group only makes room: a count far larger than the elements that follow (or
 // negative) allocates nothing they do not use, and a list reads the elements the file holds,
 // more or fewer than its count says.
