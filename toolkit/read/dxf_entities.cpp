@@ -390,7 +390,7 @@ bool EntityReader::takeFirst(LwpolylineBody& polyline, const DxfDescription<Lwpo
         return true;
     }
     if (g_.code == vertices.elementCodes[1]) {
-        if (!points.empty()) points.back().y = g_.real;  // a y before any vertex belongs to none
+        if (!points.empty()) points.back().y = g_.real; // a y before any vertex belongs to none
         return true;
     }
     if (g_.code == vertices.countCode) return true;
@@ -408,7 +408,8 @@ void EntityReader::finish(LwpolylineBody& polyline) {
     if (barePoints_) {
         const std::vector<Point2>& points = s_.barePoints;
         polyline.vertices.assign(points.size(), LwpolylineVertex());
-        for (size_t i = 0; i < points.size(); ++i) polyline.vertices.point(i) = points[i];
+        for (size_t i = 0; i < points.size(); ++i)
+            polyline.vertices.point(i) = points[i];
         return;
     }
     for (const LwpolylineVertex& vertex : polyline.vertices) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/owned_stream.h"
 #include "toolkit/core/point.h"
@@ -17,7 +18,6 @@
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/load_session.h"
 #include "toolkit/read/short_name.h"
-#include "toolkit/codec/bit_writer.h"
 
 namespace tracemill {
 

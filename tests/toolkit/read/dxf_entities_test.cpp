@@ -214,25 +214,39 @@ TEST_F(DxfEntitiesTest, LightweightPolylineVerticesAreBarePointsUntilOneCarriesM
         return v;
     };
     const Case cases[] = {
-        {"points only", {{20, "9"}, {90, "2"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}},
-         {vertex(1, 2), vertex(3, 4), vertex(5, 0)}, false, 0},
-        {"a bulge on the last vertex", {{90, "3"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}, {20, "6"}, {42, "0.25"}},
-         {vertex(1, 2), vertex(3, 4), vertex(5, 6, 0.25)}, true, kLwpolylineHasBulges},
-        {"widths on the first vertex, points after", {{10, "1"}, {20, "2"}, {40, "0.5"}, {41, "0.75"}, {10, "3"}, {20, "4"}},
-         {vertex(1, 2, 0, 0.5, 0.75), vertex(3, 4)}, true, kLwpolylineHasWidths},
-        {"a bulge of -0", {{10, "1"}, {20, "2"}, {42, "-0.0"}, {10, "3"}, {20, "4"}},
-         {vertex(1, 2, -0.0), vertex(3, 4)}, true, 0},
+        {"points only",
+         {{20, "9"}, {90, "2"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}},
+         {vertex(1, 2), vertex(3, 4), vertex(5, 0)},
+         false,
+         0},
+        {"a bulge on the last vertex",
+         {{90, "3"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}, {20, "6"}, {42, "0.25"}},
+         {vertex(1, 2), vertex(3, 4), vertex(5, 6, 0.25)},
+         true,
+         kLwpolylineHasBulges},
+        {"widths on the first vertex, points after",
+         {{10, "1"}, {20, "2"}, {40, "0.5"}, {41, "0.75"}, {10, "3"}, {20, "4"}},
+         {vertex(1, 2, 0, 0.5, 0.75), vertex(3, 4)},
+         true,
+         kLwpolylineHasWidths},
+        {"a bulge of -0",
+         {{10, "1"}, {20, "2"}, {42, "-0.0"}, {10, "3"}, {20, "4"}},
+         {vertex(1, 2, -0.0), vertex(3, 4)},
+         true,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DxfGroups groups = {{0, "LWPOLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}};
+        DxfGroups groups = {
+            {0, "LWPOLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}};
         groups.insert(groups.end(), c.vertices.begin(), c.vertices.end());
         DrawingPtr drawing;
         const auto list = modelEntities("AC1015", groups, drawing);
         ASSERT_EQ(list.size(), 1u);
         const LwpolylineBody& polyline = list[0]->bodyAs<LwpolylineBody>();
         ASSERT_EQ(polyline.vertices.size(), c.expected.size());
-        for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(polyline.vertices[i], c.expected[i]) << i;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(polyline.vertices[i], c.expected[i]) << i;
         EXPECT_EQ(polyline.vertices.whole(), c.whole);
         EXPECT_EQ(polyline.flags & (kLwpolylineHasBulges | kLwpolylineHasWidths), c.flags);
         EXPECT_EQ(std::signbit(polyline.vertices[0].bulge), std::signbit(c.expected[0].bulge));
