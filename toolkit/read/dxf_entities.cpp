@@ -256,10 +256,10 @@ bool EntityReader::takeCommonGroup() {
     case 5:
     case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
     case 6:
-        refs.linetype = g_.text;
+        refs.linetype = std::move(g_.text);
         refs.entityLinetype = false;
         return true;
-    case 8: refs.layer = g_.text; return true;
+    case 8: refs.layer = std::move(g_.text); return true;
     case 39: header.setThickness(g_.real); return true;
     case 48: header.setLinetypeScale(g_.real); return true;
     case 60:
