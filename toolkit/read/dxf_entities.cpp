@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -165,6 +166,72 @@ private:
         g_.code = code;
     }
     int64_t bytesLeft() { return s_.fileLength - rdDxfTell(s_); }
+    // Whether groups are read where they lie in the input's window by the entity reader itself:
+    // a binary file of two-byte codes whose reader has not halted.
+    bool readsInPlace() const {
+        const DxfGroupReader& reader = s_.reader;
+        return reader.sourceFormat == SourceFormat::BinaryDxf && rdDxfTwoByteCodes(reader) && !reader.halted;
+    }
+    // The groups most entities of a binary file begin with, read where they lie in the window:
+    // the handle (5), the owner (330) and subclass markers (100) that neither the kind nor a hook
+    // takes, the layer (8) and the colour (62), each as the loop would take it, the layer's
+    // name set straight from the window. Up to the first other group, which the loop reads.
+    void takeUsualGroupsInPlace() {
+        if (!readsInPlace() || !(unreadText_ & kDxfTextOfRecordParts)) return;
+        BufferedInput& in = s_.reader.input;
+        constexpr size_t kShortText = 16; // a text read here ends within this many bytes
+        while (in.available() >= 2 + kShortText) {
+            const uint8_t* p = in.data();
+            const uint16_t code = getLe16(p);
+            if (code == 62) {
+                g_.code = code;
+                g_.shortValue = int16_t(getLe16(p + 2));
+                in.advance(4);
+                takeCommonGroup();
+                continue;
+            }
+            if (code != 5 && code != 8 && code != 100 && code != 330) return;
+            const auto* zero = static_cast<const uint8_t*>(std::memchr(p + 2, 0, kShortText));
+            if (!zero) return;
+            const std::string_view text(reinterpret_cast<const char*>(p + 2), size_t(zero - (p + 2)));
+            in.advance(text.size() + 3);
+            if (code == 5) {
+                g_.code = code;
+                g_.handle = dbHexToHandle(text);
+                takeCommonGroup();
+            } else if (code == 8) {
+                session_.entityRefs.layer.assign(text);
+            }
+        }
+    }
+    // Whether nothing but the common groups, the list parts and the entries reads a group of
+    // the body (no `take` of its own looks at one first).
+    template <class Body>
+    static constexpr bool kPlainGroups =
+        !std::is_same_v<Body, std::monostate> && !std::is_same_v<Body, AcisBody> &&
+        !std::is_same_v<Body, LeaderBody> && !std::is_same_v<Body, ProxyEntityBody> &&
+        !std::is_same_v<Body, Ole2FrameBody> &&
+        !requires(Body& body) { body.graphics.create(0); };
+    // After a group an entry took (no list part in hand): the doubles that follow in a binary
+    // file's window, each of a code that is no common group and that an entry of its own takes,
+    // read where they lie and stored through their entries, as the loop would one by one.
+    template <class Body>
+    void storeDoublesInPlace(Body& body, const DxfDescription<Body>& description) {
+        if (!readsInPlace()) return;
+        BufferedInput& in = s_.reader.input;
+        while (in.available() >= 10) {
+            const uint8_t* p = in.data();
+            const uint16_t code = getLe16(p);
+            if (code >= 1000 || kEntityCodes[code] != EntityCode::Own) return;
+            if (dxfCodeForm(code).binary != DxfBinaryForm::Double) return;
+            const DxfField<Body>* entry = description.find(code);
+            if (!entry || !entry->store || entry->escaped || entry->reference != DxfReference::None) return;
+            g_.code = code;
+            g_.real = SanitizeDouble(p + 2);
+            in.advance(10);
+            entry->store(body, g_);
+        }
+    }
     std::string& reference(DxfReference table);
 
     // What a kind's description cannot say about reading: `begin` before the groups, `take` a
@@ -185,6 +252,7 @@ private:
     // Before any other reading of a group (true when it took it); by default nothing.
     bool takeFirst(auto&, const auto&) { return false; }
     bool takeFirst(LwpolylineBody& polyline, const DxfDescription<LwpolylineBody>& description);
+    void takeBarePointsInPlace(uint16_t xCode, uint16_t yCode);
     void begin(LwpolylineBody&) {
         barePoints_ = true;
         s_.barePoints.clear();
@@ -312,6 +380,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             if (entry->escaped) rdDxfUnescapeText(g_.text, d_.header->dwgcodepage);
             if (entry->store) entry->store(body, g_);
             if (entry->reference != DxfReference::None) reference(entry->reference) = g_.text;
+            if constexpr (kPlainGroups<Body>) storeDoublesInPlace(body, description);
             continue;
         }
         open = listGroup(body, description);
@@ -332,6 +401,7 @@ int EntityReader::described(const DxfDescription<Body>& description) {
     dxfStoreDefaults(description, body);
     begin(body);
     unreadText_ = unreadTextOf(description);
+    takeUsualGroupsInPlace();
     if (!groups(body, description, [&](const DxfGroup& g) { return take(body, g); })) return 0;
     finish(body);
     return 1;
@@ -387,6 +457,7 @@ bool EntityReader::takeFirst(LwpolylineBody& polyline, const DxfDescription<Lwpo
     std::vector<Point2>& points = s_.barePoints;
     if (g_.code == vertices.elementCodes[0]) {
         points.push_back({g_.real, 0.0});
+        takeBarePointsInPlace(vertices.elementCodes[0], vertices.elementCodes[1]);
         return true;
     }
     if (g_.code == vertices.elementCodes[1]) {
@@ -402,6 +473,27 @@ bool EntityReader::takeFirst(LwpolylineBody& polyline, const DxfDescription<Lwpo
         polyline.vertices.push_back(vertex);
     }
     return false;
+}
+
+// The x and y groups that follow in a binary file's window, read where they lie, as the groups
+// one by one would be (both are doubles): the vertex list's run without a pass through the
+// entity's loop for each group. The group in hand stays the first x.
+void EntityReader::takeBarePointsInPlace(uint16_t xCode, uint16_t yCode) {
+    if (!readsInPlace()) return;
+    BufferedInput& in = s_.reader.input;
+    std::vector<Point2>& points = s_.barePoints;
+    while (in.available() >= 10) {
+        const uint8_t* p = in.data();
+        const uint16_t code = getLe16(p);
+        if (code == yCode) {
+            points.back().y = SanitizeDouble(p + 2);
+        } else if (code == xCode) {
+            points.push_back({SanitizeDouble(p + 2), 0.0});
+        } else {
+            return;
+        }
+        in.advance(10);
+    }
 }
 
 void EntityReader::finish(LwpolylineBody& polyline) {
