@@ -9,6 +9,7 @@
 
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/read/dwg_bit_reader.h"
 
 namespace tracemill::test {
@@ -250,6 +251,57 @@ TEST_F(DxfEntitiesTest, LightweightPolylineVerticesAreBarePointsUntilOneCarriesM
         EXPECT_EQ(polyline.vertices.whole(), c.whole);
         EXPECT_EQ(polyline.flags & (kLwpolylineHasBulges | kLwpolylineHasWidths), c.flags);
         EXPECT_EQ(std::signbit(polyline.vertices[0].bulge), std::signbit(c.expected[0].bulge));
+    }
+}
+
+// A binary file's entities read as their ASCII twins, whatever the order and length of their
+// groups: the binary reader takes the usual groups (handle, owner, markers, layer, colour, runs
+// of doubles, vertex coordinates) where they lie in its window, and any other group the general
+// way.
+TEST_F(DxfEntitiesTest, BinaryEntitiesReadAsTheirAsciiTwins) {
+    struct Case {
+        const char* what;
+        DxfGroups groups;
+    };
+    const DxfGroups classes = {
+        {0, "CLASS"}, {1, "ARCALIGNEDTEXT"}, {2, "Arc"}, {3, "Fixture"}, {90, "0"}, {280, "0"}, {281, "1"},
+    };
+    const Case cases[] = {
+        {"the usual order",
+         {{0, "LINE"}, {5, "1A"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "Walls"}, {62, "3"},
+          {100, "AcDbLine"}, {10, "1.5"}, {20, "2.5"}, {30, "0"}, {11, "-4"}, {21, "5e3"}, {31, "0.25"}}},
+        {"colour first, a name longer than a word or two, thickness amid the point",
+         {{0, "CIRCLE"}, {62, "-5"}, {5, "2B"}, {8, "A layer named at some length"}, {100, "AcDbEntity"},
+          {330, "1F"}, {10, "1"}, {39, "2.5"}, {20, "2"}, {30, "3"}, {40, "7"}, {210, "0"}, {220, "0"},
+          {230, "-1"}}},
+        {"a handle of sixteen digits, a linetype, an elevation",
+         {{0, "ARC"}, {5, "0123456789ABCDEF"}, {6, "DASHED"}, {8, "0"}, {38, "4"}, {10, "1"}, {20, "2"},
+          {40, "3"}, {50, "15"}, {51, "195.5"}}},
+        {"a braced block, a style and extended data",
+         {{0, "TEXT"}, {5, "2C"}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}, {330, "1F"},
+          {100, "AcDbEntity"}, {8, "0"}, {62, "256"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "2.5"},
+          {1, "Room 1"}, {7, "Standard"}, {1001, "ACAD"}, {1000, "note"}, {1040, "1.25"}}},
+        {"vertices, some with a bulge, and a point's z among them",
+         {{0, "LWPOLYLINE"}, {5, "2D"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"},
+          {90, "4"}, {70, "1"}, {43, "0.5"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {30, "9"}, {10, "5"},
+          {20, "6"}, {42, "0.25"}, {10, "7"}, {20, "8"}, {20, "9"}}},
+        {"a kind that takes its owner",
+         {{0, "ARCALIGNEDTEXT"}, {5, "2E"}, {330, "2D"}, {100, "AcDbEntity"}, {8, "0"}, {62, "1"}, {1, "arc"},
+          {10, "1"}, {20, "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto sections = {std::pair<std::string, DxfGroups>{"CLASSES", classes}, {"ENTITIES", c.groups}};
+        DrawingPtr ascii = loadText(dxfDrawing("AC1015", sections));
+        DrawingPtr binary = loadText(dxfBinaryDrawing("AC1015", sections));
+        ASSERT_TRUE(ascii) << dbGetError();
+        ASSERT_TRUE(binary) << dbGetError();
+        EXPECT_EQ(binary->sourceFormat, SourceFormat::BinaryDxf);
+        const auto fromAscii = entities(ascii->modelSpace);
+        const auto fromBinary = entities(binary->modelSpace);
+        ASSERT_EQ(fromAscii.size(), 1u);
+        ASSERT_EQ(fromBinary.size(), 1u);
+        EXPECT_EQ(dbDumpEntity(*binary, *fromBinary[0]), dbDumpEntity(*ascii, *fromAscii[0]));
     }
 }
 
