@@ -4,9 +4,9 @@
 // The names of the table records an entity refers to are left in the session's references
 // for the entity section reader to resolve.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -191,9 +191,11 @@ private:
                 continue;
             }
             if (code != 5 && code != 8 && code != 100 && code != 330) return;
-            const auto* zero = static_cast<const uint8_t*>(std::memchr(p + 2, 0, kShortText));
-            if (!zero) return;
-            const std::string_view text(reinterpret_cast<const char*>(p + 2), size_t(zero - (p + 2)));
+            const uint64_t first = rdDxfZeroMarks(p + 2);
+            const uint64_t zeros = first ? first : rdDxfZeroMarks(p + 10);
+            if (!zeros) return;
+            const size_t length = (first ? 0 : 8) + size_t(std::countr_zero(zeros) >> 3);
+            const std::string_view text(reinterpret_cast<const char*>(p + 2), length);
             in.advance(text.size() + 3);
             if (code == 5) {
                 g_.code = code;
