@@ -56,6 +56,9 @@ struct EntityReferences {
     bool hasDimStyle = false;   // ... a dimension style reference
     bool hasBlock = false;      // ... a block reference (INSERT, DIMENSION)
     bool hasMlineStyle = false;
+    // No linetype named: the DXF entity's default linetype, kDxfEntityLinetype (`linetype` is
+    // left empty).
+    bool entityLinetype = false;
 
     void reset() {
         layer.clear();
@@ -67,7 +70,7 @@ struct EntityReferences {
         shape.clear();
         mlineStyle.clear();
         layerIndex = linetypeIndex = textStyleIndex = -1;
-        hasTextStyle = hasDimStyle = hasBlock = hasMlineStyle = false;
+        hasTextStyle = hasDimStyle = hasBlock = hasMlineStyle = entityLinetype = false;
     }
 };
 
