@@ -14,10 +14,10 @@ namespace {
 constexpr size_t kBatchLines = 16384;
 // Surfaces from this many pixels on gather their lines.
 constexpr int64_t kLeastBandedPixels = int64_t(1) << 20;
-// The bytes of a band: within a core's second-level cache with room for the lines (half a
-// megabyte, 32 rows of a 4,096-pixel image, drew a pass of thin_line_bench's lines in 0.8 of the
-// time of a megabyte and of 16 rows).
-constexpr std::ptrdiff_t kBandBytes = std::ptrdiff_t(1) << 19;
+// The bytes of a band: within a core's second-level cache with room for the lines (a megabyte,
+// 64 rows of a 4,096-pixel image: drawn from the last line on, the export of the benchmark's
+// 1,000,000 entities took 0.95 of the time of half a megabyte; two megabytes gained nothing).
+constexpr std::ptrdiff_t kBandBytes = std::ptrdiff_t(1) << 20;
 constexpr int32_t kLeastBandRows = 8;
 // A thread draws at least this many rows.
 constexpr int64_t kLeastThreadRows = 256;
@@ -28,8 +28,10 @@ constexpr size_t kLeastBandedLines = 256;
 // The most lines gathered before a flush (24 bytes each): a drawing of millions of lines that
 // cover the surface many times over is drawn from its last line on at once.
 constexpr size_t kMostGatheredLines = size_t(1) << 23;
-// The columns of a tile, the stretch of a band that stops taking lines once covered.
-constexpr int32_t kTileColumns = 64;
+// The columns of a tile, the stretch of a band that stops taking lines once covered: a smaller
+// tile closes after fewer coverings (the export of the benchmark's 1,000,000 entities took
+// about 0.93 of the time of 64 columns with 32, about the same with 16).
+constexpr int32_t kTileColumns = 32;
 // Bands whose open tiles a line is tested against together first.
 constexpr int32_t kGroupBands = 8;
 
@@ -297,7 +299,7 @@ void BandedLines::drawBandLastFirst(size_t band) {
         if (!line.oneBand) line.run.stepsInRows(top, bottom, from, end);
         if (from >= end) continue;
         if (!line.run.xMajor) {
-            line.run.fillUncovered(pixels, from, end, line.value, covered, base);
+            line.run.fillUncoveredAcrossRows(pixels, from, end, line.value, covered, base);
             continue;
         }
         // A line along the rows crosses many tiles of the band: it takes only the steps in

@@ -9,7 +9,7 @@
 //
 // Where the gathered lines cover the surface many times over, a flush draws them from the last
 // to the first, each pixel taking the value of the first line (the last drawn) that reaches it
-// and a bit marking it covered; a stretch of a band (a tile of 64 columns) whose every pixel is
+// and a bit marking it covered; a stretch of a band (a tile of 32 columns) whose every pixel is
 // covered takes no more lines, so that drawing stops where nothing earlier can show. Fewer
 // gathered pixels than that draw in order, as before.
 //
@@ -116,7 +116,7 @@ private:
     int64_t gatheredPixels_ = 0; // at most the surface's longer side a line
     std::vector<Rect> bounds_;
     // Drawing from the last line on: a bit per pixel of each band (from its first row's first
-    // pixel), and a bit per tile of 64 columns of each band that is not yet covered.
+    // pixel), and a bit per tile of 32 columns of each band that is not yet covered.
     bool drawingLastFirst_ = false;
     std::vector<uint64_t> covered_;
     size_t coveredWords_ = 0; // a band's

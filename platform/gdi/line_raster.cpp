@@ -145,6 +145,22 @@ void ThinLineRun::fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t va
     visitSteps(first, end, [pixels, value](std::ptrdiff_t index) { pixels[index] = value; });
 }
 
+void ThinLineRun::fillUncoveredAcrossRows(uint32_t* pixels, int64_t first, int64_t end, uint32_t value,
+                                          uint64_t* covered, std::ptrdiff_t base) const {
+    // Whether a pixel is covered follows no pattern a branch could learn: each bit is set
+    // whether or not it was, and a covered pixel's write goes to a scratch value instead. (Along
+    // a row, where the next step reads the word this one wrote, the branch costs less.)
+    uint32_t scratch = 0;
+    visitSteps(first, end, [pixels, value, covered, base, &scratch](std::ptrdiff_t index) {
+        const std::ptrdiff_t bit = index - base;
+        uint64_t& word = covered[bit >> 6];
+        const uint64_t mask = uint64_t(1) << (bit & 63);
+        const uint64_t was = word;
+        word = was | mask;
+        *((was & mask) ? &scratch : pixels + index) = value;
+    });
+}
+
 void ThinLineRun::fillUncovered(uint32_t* pixels, int64_t first, int64_t end, uint32_t value, uint64_t* covered,
                                 std::ptrdiff_t base) const {
     visitSteps(first, end, [pixels, value, covered, base](std::ptrdiff_t index) {

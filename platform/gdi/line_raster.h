@@ -95,6 +95,9 @@ struct ThinLineRun {
     // takes the value of the last line that reaches it, as drawn in order.
     void fillUncovered(uint32_t* pixels, int64_t first, int64_t end, uint32_t value, uint64_t* covered,
                        std::ptrdiff_t base) const;
+    // The same for a line across the rows (a row a step), without a branch on the bit.
+    void fillUncoveredAcrossRows(uint32_t* pixels, int64_t first, int64_t end, uint32_t value,
+                                 uint64_t* covered, std::ptrdiff_t base) const;
 
 private:
     // The index and the remainder at step `first`.

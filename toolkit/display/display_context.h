@@ -207,9 +207,15 @@ struct DisplayContext {
     // The entity lists being walked, outermost first: a block that holds a reference to itself,
     // directly or through other blocks, is not drawn again inside itself.
     std::vector<const void*> activeLists;
-    // The last layer and linetype records looked up by handle.
-    Handle cachedLayerHandle;
-    const LayerRecord* cachedLayer = nullptr;
+    // The layer records last looked up, each in the slot of its handle's low bits (a
+    // drawing's layers have handles close together, and its entities take turns among them),
+    // and the last linetype record looked up by handle.
+    struct CachedLayer {
+        Handle handle;
+        const LayerRecord* record = nullptr;
+    };
+    static constexpr size_t kCachedLayers = 32;
+    std::array<CachedLayer, kCachedLayers> cachedLayers{};
     Handle cachedLinetypeHandle;
     const Drawing* cachedLinetypeDrawing = nullptr;
     const LinetypeRecord* cachedLinetype = nullptr;

@@ -160,11 +160,11 @@ const EntityRecord* ListVectoriser::fetch() {
 }
 
 const LayerRecord& ListVectoriser::layerOf(Handle handle) {
-    if (context_.cachedLayer && handle == context_.cachedLayerHandle) return *context_.cachedLayer;
+    DisplayContext::CachedLayer& slot = context_.cachedLayers[handle.value % DisplayContext::kCachedLayers];
+    if (slot.record && slot.handle == handle) return *slot.record;
     const auto* node = dbLookupNode(*drawing_, drawing_->layers, handle);
-    context_.cachedLayerHandle = handle;
-    context_.cachedLayer = node ? &node->record : &missingLayer();
-    return *context_.cachedLayer;
+    slot = {handle, node ? &node->record : &missingLayer()};
+    return *slot.record;
 }
 
 const LinetypeRecord* ListVectoriser::linetypeIn(Drawing* drawing, Handle handle) {

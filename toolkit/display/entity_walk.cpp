@@ -39,7 +39,7 @@ void takeCurrentRecords(Drawing& drawing, DisplayContext& context) {
     context.currentLinetype = first ? first->record : LinetypeRecord{};
     context.defaultLinetype = first ? first->record.handle : Handle();
     context.defaultLinetypeRecord = first ? &first->record : nullptr;
-    context.cachedLayer = nullptr;
+    context.cachedLayers = {};
     context.cachedLinetype = nullptr;
     context.cachedLinetypeDrawing = nullptr;
 }
