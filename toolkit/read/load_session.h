@@ -22,6 +22,7 @@
 
 namespace tracemill {
 
+struct BlockNode;
 struct Drawing;
 
 // What a format driver keeps for one load (its input, its section index, ...). The driver's
@@ -155,6 +156,7 @@ struct LoadSession {
     PolylineWidths polylineWidths;
     Handle currentBlock;           // the block whose entities are read
     Handle lastInsertBlock;        // the block of the INSERT placed last
+    BlockNode* lastInsertBlockNode = nullptr;  // and its node
     std::string currentBlockName;
 
     // Table records already found by name or position.
