@@ -51,10 +51,13 @@ void compactStoredBody(EntityRecord& record) {
     if (auto* polyline = record.body.getIf<LwpolylineBody>()) polyline->vertices.compact();
 }
 
-// Indexes a handle for a node: 1, or 0 with error 172 (duplicate) or 173.
-int indexHandle(Drawing& drawing, Handle handle, ListLink* node) {
-    const int indexed = dbHandleTreeInsert(drawing.handleIndex, handle, node);
+// Indexes a handle for a node: 1, or 0 with error 172 (duplicate) or 173. With
+// `takenIsNoError` a handle indexed already gives kAppendHandleTaken and sets no error.
+int indexHandle(Drawing& drawing, Handle handle, ListLink* node, bool takenIsNoError = false) {
+    const int indexed = takenIsNoError ? dbHandleTreeInsertIfAbsent(drawing.handleIndex, handle, node)
+                                       : dbHandleTreeInsert(drawing.handleIndex, handle, node);
     if (indexed == kHandleTreeInserted) return 1;
+    if (indexed == kHandleTreeDuplicate && takenIsNoError) return kAppendHandleTaken;
     if (indexed == kHandleTreeDuplicate) {
         if (gSystemContext) gSystemContext->errorHandle = handle;
         return dbSetError(kErrorDuplicateRecordHandle);
@@ -62,18 +65,19 @@ int indexHandle(Drawing& drawing, Handle handle, ListLink* node) {
     return dbSetError(kErrorRecordHandleNotIndexed);
 }
 
-int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Placement placement) {
+// Stores an entity with a handle whose INSERT block (if any) is `block`. With
+// `takenHandleGivesBack` a handle indexed already gives kAppendHandleTaken and the entity back,
+// else error 172.
+int storeEntity(Drawing& drawing, EntityList& list, EntityRecord& entity, Placement placement, BlockNode* block,
+                bool takenHandleGivesBack) {
     const Handle handle = entity.header.handle;
-    if (handle.isNull()) return dbSetError(kErrorNullRecordHandle);
-    BlockNode* block = nullptr;
-    if (!checkInsertBlock(drawing, entity, &block)) return 0;
-
     EntityNode* node = new (std::nothrow) EntityNode(std::move(entity));
     if (!node) return dbReportError(kErrorNoMemoryForAppend, kErrorReasonNoMemory);
     compactStoredBody(node->record);
-    if (!indexHandle(drawing, handle, node)) {
+    if (const int indexed = indexHandle(drawing, handle, node, takenHandleGivesBack); indexed != 1) {
+        if (indexed == kAppendHandleTaken) entity = std::move(node->record);
         delete node;
-        return 0;
+        return indexed;
     }
     if (placement.atEnd) {
         dbListAppendNode(&list, node);
@@ -95,6 +99,13 @@ int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Plac
     dbMarkClassUsed(drawing.classes, node->record.header.type);
     dbNoteDrawingChanged(&drawing);
     return 1;
+}
+
+int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Placement placement) {
+    if (entity.header.handle.isNull()) return dbSetError(kErrorNullRecordHandle);
+    BlockNode* block = nullptr;
+    if (!checkInsertBlock(drawing, entity, &block)) return 0;
+    return storeEntity(drawing, list, entity, placement, block, false);
 }
 
 } // namespace
@@ -140,6 +151,13 @@ int dbAppendEntity(Drawing* drawing, EntityList* list, EntityRecord entity) {
     Placement placement;
     placement.atEnd = true;
     return insertEntity(*drawing, *list, std::move(entity), placement);
+}
+
+int dbAppendReadEntity(Drawing& drawing, EntityList& list, EntityRecord& entity, BlockNode* block) {
+    if (entity.header.handle.isNull()) return kAppendHandleTaken;
+    Placement placement;
+    placement.atEnd = true;
+    return storeEntity(drawing, list, entity, placement, block, true);
 }
 
 int dbReadEntity(EntityList* list, EntityRecord& out) {

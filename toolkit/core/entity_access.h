@@ -52,6 +52,13 @@ EntityBody dbDefaultEntityBody(const Drawing& drawing, uint16_t type);
 int dbAddEntity(Drawing* drawing, EntityList* list, EntityRecord entity, const Handle* after);
 int dbAppendEntity(Drawing* drawing, EntityList* list, EntityRecord entity);
 
+// Appends an entity read from a file, as dbAppendEntity does, with what the reader knows
+// already: `block` is the block node of an INSERT's block (null for other kinds). A null
+// handle or one indexed already changes nothing and gives kAppendHandleTaken, `entity` as it
+// was given (the reader then gives the entity a new handle); the handle is looked up once.
+inline constexpr int kAppendHandleTaken = -1;
+int dbAppendReadEntity(Drawing& drawing, EntityList& list, EntityRecord& entity, BlockNode* block);
+
 // Copies the entity under the cursor out and moves the cursor on; 0 at the end.
 int dbReadEntity(EntityList* list, EntityRecord& out);
 // The stored entity under the cursor, the cursor moved on; null at the end.

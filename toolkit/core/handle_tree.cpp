@@ -195,8 +195,14 @@ int HandleTree::insertKey(uint64_t key, ListLink* value) {
         const int at = near->count > 0 && key > near->keys[size_t(near->count - 1)]
                            ? near->count
                            : lowerBound(near->keys.data(), near->count, key);
-        if (at < near->count && near->keys[at] == key) return kHandleTreeDuplicate;
-        insertIntoLeaf(near, at, key, value);
+        if (at == near->count) {
+            near->keys[size_t(at)] = key;
+            near->values[size_t(at)] = value;
+            ++near->count;
+        } else {
+            if (near->keys[size_t(at)] == key) return kHandleTreeDuplicate;
+            insertIntoLeaf(near, at, key, value);
+        }
         ++size_;
         return kHandleTreeInserted;
     }
@@ -475,15 +481,21 @@ bool HandleTree::isConsistent() const {
 
 void dbHandleTreeInit(HandleTree& tree) { tree.clear(); }
 
-int dbHandleTreeInsert(HandleTree& tree, Handle handle, ListLink* node) {
-    int result = tree.insert(handle, node);
+int dbHandleTreeInsertIfAbsent(HandleTree& tree, Handle handle, ListLink* node) {
+    const int result = tree.insert(handle, node);
     if (result == kHandleTreeInserted) {
         if (gSystemContext && handle > gSystemContext->largestHandle) gSystemContext->largestHandle = handle;
-    } else if (result == kHandleTreeDuplicate) {
+    } else if (result == kHandleTreeNoMemory) {
+        dbReportError(kErrorNoMemoryForHandleNode, kErrorReasonNoMemory);
+    }
+    return result;
+}
+
+int dbHandleTreeInsert(HandleTree& tree, Handle handle, ListLink* node) {
+    const int result = dbHandleTreeInsertIfAbsent(tree, handle, node);
+    if (result == kHandleTreeDuplicate) {
         if (gSystemContext) gSystemContext->errorHandle = handle;
         dbSetError(kErrorHandleIndexedTwice);
-    } else {
-        dbReportError(kErrorNoMemoryForHandleNode, kErrorReasonNoMemory);
     }
     return result;
 }

@@ -124,6 +124,9 @@ void dbHandleTreeInit(HandleTree& tree);
 // error callback 2). After a successful insert the context's largestHandle is raised to the
 // handle when it is larger.
 int dbHandleTreeInsert(HandleTree& tree, Handle handle, ListLink* node);
+// As dbHandleTreeInsert, except that a handle indexed already sets no error number: for callers
+// that then give the record another handle.
+int dbHandleTreeInsertIfAbsent(HandleTree& tree, Handle handle, ListLink* node);
 
 // The node of the handle, null when absent.
 ListLink* dbHandleTreeFind(const HandleTree& tree, Handle handle);

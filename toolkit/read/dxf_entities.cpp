@@ -4,6 +4,7 @@
 // The names of the table records an entity refers to are left in the session's references
 // for the entity section reader to resolve.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -165,6 +166,74 @@ private:
         g_.code = code;
     }
     int64_t bytesLeft() { return s_.fileLength - rdDxfTell(s_); }
+    // Whether groups are read where they lie in the input's window by the entity reader itself:
+    // a binary file of two-byte codes whose reader has not halted.
+    bool readsInPlace() const {
+        const DxfGroupReader& reader = s_.reader;
+        return reader.sourceFormat == SourceFormat::BinaryDxf && rdDxfTwoByteCodes(reader) && !reader.halted;
+    }
+    // The groups most entities of a binary file begin with, read where they lie in the window:
+    // the handle (5), the owner (330) and subclass markers (100) that neither the kind nor a hook
+    // takes, the layer (8) and the colour (62), each as the loop would take it, the layer's
+    // name set straight from the window. Up to the first other group, which the loop reads.
+    void takeUsualGroupsInPlace() {
+        if (!readsInPlace() || !(unreadText_ & kDxfTextOfRecordParts)) return;
+        BufferedInput& in = s_.reader.input;
+        constexpr size_t kShortText = 16; // a text read here ends within this many bytes
+        while (in.available() >= 2 + kShortText) {
+            const uint8_t* p = in.data();
+            const uint16_t code = getLe16(p);
+            if (code == 62) {
+                g_.code = code;
+                g_.shortValue = int16_t(getLe16(p + 2));
+                in.advance(4);
+                takeCommonGroup();
+                continue;
+            }
+            if (code != 5 && code != 8 && code != 100 && code != 330) return;
+            const uint64_t first = rdDxfZeroMarks(p + 2);
+            const uint64_t zeros = first ? first : rdDxfZeroMarks(p + 10);
+            if (!zeros) return;
+            const size_t length = (first ? 0 : 8) + size_t(std::countr_zero(zeros) >> 3);
+            const std::string_view text(reinterpret_cast<const char*>(p + 2), length);
+            in.advance(text.size() + 3);
+            if (code == 5) {
+                g_.code = code;
+                g_.handle = dbHexToHandle(text);
+                takeCommonGroup();
+            } else if (code == 8) {
+                session_.entityRefs.layer.assign(text);
+            }
+        }
+    }
+    // Whether nothing but the common groups, the list parts and the entries reads a group of
+    // the body (no `take` of its own looks at one first).
+    template <class Body>
+    static constexpr bool kPlainGroups =
+        !std::is_same_v<Body, std::monostate> && !std::is_same_v<Body, AcisBody> &&
+        !std::is_same_v<Body, LeaderBody> && !std::is_same_v<Body, ProxyEntityBody> &&
+        !std::is_same_v<Body, Ole2FrameBody> &&
+        !requires(Body& body) { body.graphics.create(0); };
+    // After a group an entry took (no list part in hand): the doubles that follow in a binary
+    // file's window, each of a code that is no common group and that an entry of its own takes,
+    // read where they lie and stored through their entries, as the loop would one by one.
+    template <class Body>
+    void storeDoublesInPlace(Body& body, const DxfDescription<Body>& description) {
+        if (!readsInPlace()) return;
+        BufferedInput& in = s_.reader.input;
+        while (in.available() >= 10) {
+            const uint8_t* p = in.data();
+            const uint16_t code = getLe16(p);
+            if (code >= 1000 || kEntityCodes[code] != EntityCode::Own) return;
+            if (dxfCodeForm(code).binary != DxfBinaryForm::Double) return;
+            const DxfField<Body>* entry = description.find(code);
+            if (!entry || !entry->store || entry->escaped || entry->reference != DxfReference::None) return;
+            g_.code = code;
+            g_.real = SanitizeDouble(p + 2);
+            in.advance(10);
+            entry->store(body, g_);
+        }
+    }
     std::string& reference(DxfReference table);
 
     // What a kind's description cannot say about reading: `begin` before the groups, `take` a
@@ -181,6 +250,14 @@ private:
         requires requires(Body& body) { body.graphics.create(0); }
     bool take(Body& body, const DxfGroup& g) {
         return g.code == 92 && rdDxfReadBinaryChunks(s_, body.graphics) != 0;
+    }
+    // Before any other reading of a group (true when it took it); by default nothing.
+    bool takeFirst(auto&, const auto&) { return false; }
+    bool takeFirst(LwpolylineBody& polyline, const DxfDescription<LwpolylineBody>& description);
+    void takeBarePointsInPlace(uint16_t xCode, uint16_t yCode);
+    void begin(LwpolylineBody&) {
+        barePoints_ = true;
+        s_.barePoints.clear();
     }
     void finish(auto&) {}
     void finish(AcisBody& acis);
@@ -237,6 +314,7 @@ private:
     bool bitCoded_ = false;
     bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
     bool proxyOpen_ = false;       // a proxy's marker read: its references follow
+    bool barePoints_ = false;      // an LWPOLYLINE's vertices so far carry only their points
     uint8_t unreadText_ = 0;       // the texts the groups of the kind are read without
     std::string satText_;          // the SAT text of a modeler entity, as it comes
 };
@@ -247,8 +325,11 @@ bool EntityReader::takeCommonGroup() {
     switch (g_.code) {
     case 5:
     case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
-    case 6: refs.linetype = g_.text; return true;
-    case 8: refs.layer = g_.text; return true;
+    case 6:
+        refs.linetype = std::move(g_.text);
+        refs.entityLinetype = false;
+        return true;
+    case 8: refs.layer = std::move(g_.text); return true;
     case 39: header.setThickness(g_.real); return true;
     case 48: header.setLinetypeScale(g_.real); return true;
     case 60:
@@ -292,6 +373,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             return 0;
         }
         if (g_.code == 0) break;
+        if (takeFirst(body, description)) continue;
         if (commonGroup(body, description)) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;
         open = nullptr;
@@ -300,6 +382,7 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             if (entry->escaped) rdDxfUnescapeText(g_.text, d_.header->dwgcodepage);
             if (entry->store) entry->store(body, g_);
             if (entry->reference != DxfReference::None) reference(entry->reference) = g_.text;
+            if constexpr (kPlainGroups<Body>) storeDoublesInPlace(body, description);
             continue;
         }
         open = listGroup(body, description);
@@ -320,6 +403,7 @@ int EntityReader::described(const DxfDescription<Body>& description) {
     dxfStoreDefaults(description, body);
     begin(body);
     unreadText_ = unreadTextOf(description);
+    takeUsualGroupsInPlace();
     if (!groups(body, description, [&](const DxfGroup& g) { return take(body, g); })) return 0;
     finish(body);
     return 1;
@@ -364,7 +448,64 @@ void EntityReader::finish(LeaderBody& leader) {
     if (!directionGiven_) leader.horizontalDirection = planeXAxis(e_.header.extrusion());
 }
 
+// The vertices of an LWPOLYLINE are read as bare points, the form the drawing keeps them in,
+// as long as each carries only its point (the element's first codes, x and y): the list part
+// of the description takes them whole from the first other group of a vertex (a bulge or a
+// width) on, the points read so far first. The count only makes room, which the points need
+// not.
+bool EntityReader::takeFirst(LwpolylineBody& polyline, const DxfDescription<LwpolylineBody>& description) {
+    if (!barePoints_) return false;
+    static const DxfList<LwpolylineBody>& vertices = *description.entries[description.lists.front()].list;
+    std::vector<Point2>& points = s_.barePoints;
+    if (g_.code == vertices.elementCodes[0]) {
+        points.push_back({g_.real, 0.0});
+        takeBarePointsInPlace(vertices.elementCodes[0], vertices.elementCodes[1]);
+        return true;
+    }
+    if (g_.code == vertices.elementCodes[1]) {
+        if (!points.empty()) points.back().y = g_.real; // a y before any vertex belongs to none
+        return true;
+    }
+    if (g_.code == vertices.countCode) return true;
+    if (!dxfListHasCode(vertices, g_.code)) return false;
+    barePoints_ = false;
+    for (const Point2& point : points) {
+        LwpolylineVertex vertex;
+        vertex.point = point;
+        polyline.vertices.push_back(vertex);
+    }
+    return false;
+}
+
+// The x and y groups that follow in a binary file's window, read where they lie, as the groups
+// one by one would be (both are doubles): the vertex list's run without a pass through the
+// entity's loop for each group. The group in hand stays the first x.
+void EntityReader::takeBarePointsInPlace(uint16_t xCode, uint16_t yCode) {
+    if (!readsInPlace()) return;
+    BufferedInput& in = s_.reader.input;
+    std::vector<Point2>& points = s_.barePoints;
+    while (in.available() >= 10) {
+        const uint8_t* p = in.data();
+        const uint16_t code = getLe16(p);
+        if (code == yCode) {
+            points.back().y = SanitizeDouble(p + 2);
+        } else if (code == xCode) {
+            points.push_back({SanitizeDouble(p + 2), 0.0});
+        } else {
+            return;
+        }
+        in.advance(10);
+    }
+}
+
 void EntityReader::finish(LwpolylineBody& polyline) {
+    if (barePoints_) {
+        const std::vector<Point2>& points = s_.barePoints;
+        polyline.vertices.assign(points.size(), LwpolylineVertex());
+        for (size_t i = 0; i < points.size(); ++i)
+            polyline.vertices.point(i) = points[i];
+        return;
+    }
     for (const LwpolylineVertex& vertex : polyline.vertices) {
         if (vertex.bulge != 0.0) polyline.flags |= kLwpolylineHasBulges;
         if (vertex.startWidth != 0.0 || vertex.endWidth != 0.0) polyline.flags |= kLwpolylineHasWidths;
@@ -460,7 +601,7 @@ int EntityReader::read() {
     e_.header = EntityHeader{};
     e_.header.type = classData ? kEntityOfClassData : kind_.type;
     session_.entityRefs.reset();
-    session_.entityRefs.linetype = kDxfEntityLinetype;
+    session_.entityRefs.entityLinetype = true;
     session_.currentLinetypeIndex = kLinetypeIndexByLayer;
     s_.xdata.clear();
     s_.xdataOverflowReported = false;

@@ -785,10 +785,11 @@ struct DxfDescribed {
 // reader's start).
 template <class Record>
 void dxfStoreDefaults(const DxfDescription<Record>& description, Record& record) {
+    if (description.defaulted.empty()) return;
+    DxfGroup group;
     for (uint16_t at : description.defaulted) {
         const DxfField<Record>& entry = description.entries[at];
         if (!entry.store) continue;
-        DxfGroup group;
         group.code = entry.code;
         group.real = entry.initial;
         group.shortValue = int16_t(entry.initial);

@@ -331,19 +331,11 @@ template <size_t Count> bool readFixed(BufferedInput& in, uint8_t* out) {
     return true;
 }
 
-// The zero bytes of an 8-byte word as marks: in a word x, (x - 0x01..01) & ~x & 0x80..80
-// marks them, and its lowest mark is always a true one.
-inline uint64_t zeroMarks(const uint8_t* p) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
-}
-
 // findZero past a first word without a zero: more words, then the C library's search.
 [[gnu::noinline]] const uint8_t* findZeroFurther(const uint8_t* p, const uint8_t* end) {
     for (int words = 0; end - p >= 8; ++words) {
         if (words == 3) return static_cast<const uint8_t*>(std::memchr(p, 0, size_t(end - p)));
-        if (const uint64_t zeros = zeroMarks(p)) return p + (std::countr_zero(zeros) >> 3);
+        if (const uint64_t zeros = rdDxfZeroMarks(p)) return p + (std::countr_zero(zeros) >> 3);
         p += 8;
     }
     for (; p < end; ++p)
@@ -355,7 +347,7 @@ inline uint64_t zeroMarks(const uint8_t* p) {
 // their first eight bytes: that word is tested here, in the caller's loop.
 inline const uint8_t* findZero(const uint8_t* p, const uint8_t* end) {
     if (end - p >= 8) {
-        if (const uint64_t zeros = zeroMarks(p)) return p + (std::countr_zero(zeros) >> 3);
+        if (const uint64_t zeros = rdDxfZeroMarks(p)) return p + (std::countr_zero(zeros) >> 3);
         return findZeroFurther(p + 8, end);
     }
     return findZeroFurther(p, end);

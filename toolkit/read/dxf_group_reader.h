@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "toolkit/core/byte_order.h"
@@ -93,6 +94,14 @@ int rdDxfReadGroupWithout(DxfGroupReader& reader, uint8_t unreadText);
 // longest group of a fixed size: the group is read where it lies when the window holds it
 // whole (but a comment), else the general way.
 int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText);
+
+// The zero bytes of the 8-byte word at `p` as marks: in a word x, (x - 0x01..01) & ~x &
+// 0x80..80 marks them, and its lowest mark is always a true one (a binary text's end).
+inline uint64_t rdDxfZeroMarks(const uint8_t* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+}
 
 // rdDxfReadGroupWithout with the most frequent group of binary files, a coordinate or other
 // double, read in place: a large drawing's entity pass reads millions of them.

@@ -9,14 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/codec/bit_writer.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/owned_stream.h"
+#include "toolkit/core/point.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/load_session.h"
 #include "toolkit/read/short_name.h"
-#include "toolkit/codec/bit_writer.h"
 
 namespace tracemill {
 
@@ -115,6 +116,10 @@ public:
 
     // The bit writer of class-based records kept as bit-coded data.
     BitWriter bits;
+
+    // The vertices of the LWPOLYLINE being read while each carries only its point, as they
+    // come (the entity reader's room, kept from one polyline to the next).
+    std::vector<Point2> barePoints;
 
     DxfGroup& group() { return reader.group; }
 };

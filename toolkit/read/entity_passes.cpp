@@ -60,29 +60,48 @@ void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord
     }
 }
 
+// Gives an entity a new handle when it has none or one indexed already (noted among the load's
+// repairs when it had one).
+void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
+    if (!entity.header.handle.isNull() && !dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) return;
+    const Handle given = entity.header.handle;
+    entity.header.handle = dbNewHandle(drawing);
+    if (!given.isNull())
+        drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
+                                       "handle " + dbAuditHandleText(given) + " of an entity was given before: " +
+                                           dbAuditHandleText(entity.header.handle) + " given"});
+}
+
 } // namespace
 
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
-    if (entity.header.handle.isNull() || dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) {
-        const Handle given = entity.header.handle;
-        entity.header.handle = dbNewHandle(drawing);
-        if (!given.isNull())
-            drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
-                                           "handle " + dbAuditHandleText(given) + " of an entity was given before: " +
-                                               dbAuditHandleText(entity.header.handle) + " given"});
-    }
+    BlockNode* block = nullptr;
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
         // An INSERT of a block the file does not have refers to nothing: it is not placed. The
         // block of the INSERT placed last needs no look-up (no block is removed).
         if (insert->block.isNull() || insert->block != session.lastInsertBlock) {
-            if (!dbLookupBlock(drawing, insert->block)) {
+            BlockNode* found = dbLookupBlock(drawing, insert->block);
+            if (!found) {
+                giveFreeHandle(drawing, entity);
                 ++session.unplacedRecords;
                 return 1;
             }
             session.lastInsertBlock = insert->block;
+            session.lastInsertBlockNode = found;
+        }
+        block = session.lastInsertBlockNode;
+    }
+    if (list) {
+        const int appended =
+            dbAppendReadEntity(drawing, *list, entity, entity.header.type == kEntityInsert ? block : nullptr);
+        if (appended == 1) return 1;
+        if (appended != kAppendHandleTaken) {
+            session.loadError = kErrorNotAppended;
+            return 0;
         }
     }
+    giveFreeHandle(drawing, entity);
     if (!dbAppendEntity(&drawing, list, std::move(entity))) {
         session.loadError = kErrorNotAppended;
         return 0;

@@ -246,8 +246,10 @@ void resolveDxfReferences(Drawing& drawing, LoadSession& session, EntityRecord& 
     const EntityReferences& refs = session.entityRefs;
     entity.header.layer = layerOf(drawing, session, refs.layer);
     Handle linetype;
-    if (refs.linetype == kDxfEntityLinetype) {
-        if (!session.entityLinetype) session.entityLinetype = findByName(drawing.linetypes, session.linetypeCache, refs.linetype);
+    if (refs.entityLinetype || refs.linetype == kDxfEntityLinetype) {
+        if (!session.entityLinetype) {
+            session.entityLinetype = findByName(drawing.linetypes, session.linetypeCache, kDxfEntityLinetype);
+        }
         linetype = *session.entityLinetype;
     } else if (!refs.linetype.empty()) {
         linetype = findByName(drawing.linetypes, session.linetypeCache, refs.linetype);

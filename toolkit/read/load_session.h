@@ -22,6 +22,7 @@
 
 namespace tracemill {
 
+struct BlockNode;
 struct Drawing;
 
 // What a format driver keeps for one load (its input, its section index, ...). The driver's
@@ -56,6 +57,9 @@ struct EntityReferences {
     bool hasDimStyle = false;   // ... a dimension style reference
     bool hasBlock = false;      // ... a block reference (INSERT, DIMENSION)
     bool hasMlineStyle = false;
+    // No linetype named: the DXF entity's default linetype, kDxfEntityLinetype (`linetype` is
+    // left empty).
+    bool entityLinetype = false;
 
     void reset() {
         layer.clear();
@@ -67,7 +71,7 @@ struct EntityReferences {
         shape.clear();
         mlineStyle.clear();
         layerIndex = linetypeIndex = textStyleIndex = -1;
-        hasTextStyle = hasDimStyle = hasBlock = hasMlineStyle = false;
+        hasTextStyle = hasDimStyle = hasBlock = hasMlineStyle = entityLinetype = false;
     }
 };
 
@@ -152,6 +156,7 @@ struct LoadSession {
     PolylineWidths polylineWidths;
     Handle currentBlock;           // the block whose entities are read
     Handle lastInsertBlock;        // the block of the INSERT placed last
+    BlockNode* lastInsertBlockNode = nullptr;  // and its node
     std::string currentBlockName;
 
     // Table records already found by name or position.

@@ -12,6 +12,7 @@
 #include "drawing_fixture.h"
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/record_lookup.h"
 #include "toolkit/core/table_release.h"
 
 namespace tracemill {
@@ -157,6 +158,36 @@ TEST_F(EntityAccess, ADuplicateHandleIsRefusedAndTheListStaysUnchanged) {
 
     EXPECT_EQ(handlesOf(list), before);
     EXPECT_EQ(dbListCount(drawing->paperSpace), 0);
+    EntityRecord found;
+    ASSERT_EQ(dbReadEntityByHandle(drawing, list, first.header.handle, found), 1);
+    EXPECT_EQ(found, first);
+}
+
+// A reader's append looks the handle up once: a handle taken (or none) gives the entity back
+// as it was, sets no error and changes nothing, so that the reader can give it a new handle.
+TEST_F(EntityAccess, AReadEntityWithATakenHandleComesBackUnchanged) {
+    EntityList* list = drawing->modelSpace;
+    const Handle door = addBlock("DOOR");
+    const EntityRecord first = insert(door);
+    EntityRecord stored = first;
+    ASSERT_EQ(dbAppendReadEntity(*drawing, *list, stored, dbLookupBlock(*drawing, door)), 1);
+    EXPECT_EQ(referencesOf(drawing, door), (HandleList{first.header.handle}));
+
+    EntityRecord unhandled = insert(door);
+    unhandled.header.handle = Handle();
+    EntityRecord twin = insert(door);
+    twin.bodyAs<InsertBody>().rotation = 1.5;
+    twin.header.handle = first.header.handle;
+    for (const EntityRecord& given : {twin, unhandled}) {
+        SCOPED_TRACE(given.header.handle.isNull() ? "no handle" : "a taken handle");
+        dbSetError(0);
+        EntityRecord entity = given;
+        EXPECT_EQ(dbAppendReadEntity(*drawing, *list, entity, dbLookupBlock(*drawing, door)), kAppendHandleTaken);
+        EXPECT_EQ(entity, given);
+        EXPECT_EQ(dbGetError(), 0);
+        EXPECT_EQ(handlesOf(list), std::vector<uint64_t>{first.header.handle.value});
+        EXPECT_EQ(referencesOf(drawing, door), (HandleList{first.header.handle}));
+    }
     EntityRecord found;
     ASSERT_EQ(dbReadEntityByHandle(drawing, list, first.header.handle, found), 1);
     EXPECT_EQ(found, first);

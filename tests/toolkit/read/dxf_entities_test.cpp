@@ -9,6 +9,7 @@
 
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
+#include "toolkit/read/drawing_dump.h"
 #include "toolkit/read/dwg_bit_reader.h"
 
 namespace tracemill::test {
@@ -192,6 +193,116 @@ TEST_F(DxfEntitiesTest, LightweightPolylinesKeepWidthsAndBulges) {
     EXPECT_EQ(polyline.vertices[1].bulge, 0.5);
     EXPECT_EQ(polyline.vertices[2].startWidth, 0.1);
     EXPECT_EQ(polyline.vertices[2].endWidth, 0.2);
+}
+
+// Vertices that carry only their point are read as bare points; the first bulge or width (of
+// any sign) turns the list whole with the points read before it kept; a y before any vertex
+// belongs to none.
+TEST_F(DxfEntitiesTest, LightweightPolylineVerticesAreBarePointsUntilOneCarriesMore) {
+    struct Case {
+        const char* what;
+        DxfGroups vertices;
+        std::vector<LwpolylineVertex> expected;
+        bool whole;
+        uint16_t flags;
+    };
+    auto vertex = [](double x, double y, double bulge = 0.0, double start = 0.0, double end = 0.0) {
+        LwpolylineVertex v;
+        v.point = {x, y};
+        v.bulge = bulge;
+        v.startWidth = start;
+        v.endWidth = end;
+        return v;
+    };
+    const Case cases[] = {
+        {"points only",
+         {{20, "9"}, {90, "2"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}},
+         {vertex(1, 2), vertex(3, 4), vertex(5, 0)},
+         false,
+         0},
+        {"a bulge on the last vertex",
+         {{90, "3"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {10, "5"}, {20, "6"}, {42, "0.25"}},
+         {vertex(1, 2), vertex(3, 4), vertex(5, 6, 0.25)},
+         true,
+         kLwpolylineHasBulges},
+        {"widths on the first vertex, points after",
+         {{10, "1"}, {20, "2"}, {40, "0.5"}, {41, "0.75"}, {10, "3"}, {20, "4"}},
+         {vertex(1, 2, 0, 0.5, 0.75), vertex(3, 4)},
+         true,
+         kLwpolylineHasWidths},
+        {"a bulge of -0",
+         {{10, "1"}, {20, "2"}, {42, "-0.0"}, {10, "3"}, {20, "4"}},
+         {vertex(1, 2, -0.0), vertex(3, 4)},
+         true,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfGroups groups = {
+            {0, "LWPOLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"}};
+        groups.insert(groups.end(), c.vertices.begin(), c.vertices.end());
+        DrawingPtr drawing;
+        const auto list = modelEntities("AC1015", groups, drawing);
+        ASSERT_EQ(list.size(), 1u);
+        const LwpolylineBody& polyline = list[0]->bodyAs<LwpolylineBody>();
+        ASSERT_EQ(polyline.vertices.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(polyline.vertices[i], c.expected[i]) << i;
+        EXPECT_EQ(polyline.vertices.whole(), c.whole);
+        EXPECT_EQ(polyline.flags & (kLwpolylineHasBulges | kLwpolylineHasWidths), c.flags);
+        EXPECT_EQ(std::signbit(polyline.vertices[0].bulge), std::signbit(c.expected[0].bulge));
+    }
+}
+
+// A binary file's entities read as their ASCII twins, whatever the order and length of their
+// groups: the binary reader takes the usual groups (handle, owner, markers, layer, colour, runs
+// of doubles, vertex coordinates) where they lie in its window, and any other group the general
+// way.
+TEST_F(DxfEntitiesTest, BinaryEntitiesReadAsTheirAsciiTwins) {
+    struct Case {
+        const char* what;
+        DxfGroups groups;
+    };
+    const DxfGroups classes = {
+        {0, "CLASS"}, {1, "ARCALIGNEDTEXT"}, {2, "Arc"}, {3, "Fixture"}, {90, "0"}, {280, "0"}, {281, "1"},
+    };
+    const Case cases[] = {
+        {"the usual order",
+         {{0, "LINE"}, {5, "1A"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "Walls"}, {62, "3"},
+          {100, "AcDbLine"}, {10, "1.5"}, {20, "2.5"}, {30, "0"}, {11, "-4"}, {21, "5e3"}, {31, "0.25"}}},
+        {"colour first, a name longer than a word or two, thickness amid the point",
+         {{0, "CIRCLE"}, {62, "-5"}, {5, "2B"}, {8, "A layer named at some length"}, {100, "AcDbEntity"},
+          {330, "1F"}, {10, "1"}, {39, "2.5"}, {20, "2"}, {30, "3"}, {40, "7"}, {210, "0"}, {220, "0"},
+          {230, "-1"}}},
+        {"a handle of sixteen digits, a linetype, an elevation",
+         {{0, "ARC"}, {5, "0123456789ABCDEF"}, {6, "DASHED"}, {8, "0"}, {38, "4"}, {10, "1"}, {20, "2"},
+          {40, "3"}, {50, "15"}, {51, "195.5"}}},
+        {"a braced block, a style and extended data",
+         {{0, "TEXT"}, {5, "2C"}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}, {330, "1F"},
+          {100, "AcDbEntity"}, {8, "0"}, {62, "256"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "2.5"},
+          {1, "Room 1"}, {7, "Standard"}, {1001, "ACAD"}, {1000, "note"}, {1040, "1.25"}}},
+        {"vertices, some with a bulge, and a point's z among them",
+         {{0, "LWPOLYLINE"}, {5, "2D"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"},
+          {90, "4"}, {70, "1"}, {43, "0.5"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {30, "9"}, {10, "5"},
+          {20, "6"}, {42, "0.25"}, {10, "7"}, {20, "8"}, {20, "9"}}},
+        {"a kind that takes its owner",
+         {{0, "ARCALIGNEDTEXT"}, {5, "2E"}, {330, "2D"}, {100, "AcDbEntity"}, {8, "0"}, {62, "1"}, {1, "arc"},
+          {10, "1"}, {20, "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto sections = {std::pair<std::string, DxfGroups>{"CLASSES", classes}, {"ENTITIES", c.groups}};
+        DrawingPtr ascii = loadText(dxfDrawing("AC1015", sections));
+        DrawingPtr binary = loadText(dxfBinaryDrawing("AC1015", sections));
+        ASSERT_TRUE(ascii) << dbGetError();
+        ASSERT_TRUE(binary) << dbGetError();
+        EXPECT_EQ(binary->sourceFormat, SourceFormat::BinaryDxf);
+        const auto fromAscii = entities(ascii->modelSpace);
+        const auto fromBinary = entities(binary->modelSpace);
+        ASSERT_EQ(fromAscii.size(), 1u);
+        ASSERT_EQ(fromBinary.size(), 1u);
+        EXPECT_EQ(dbDumpEntity(*binary, *fromBinary[0]), dbDumpEntity(*ascii, *fromAscii[0]));
+    }
 }
 
 // A list's count group only makes room: a count far larger than the elements that follow (or

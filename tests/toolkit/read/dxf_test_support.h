@@ -2,6 +2,8 @@
 // loaded, and the stored records of a loaded drawing.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dxf_value_type.h"
 
 namespace tracemill::test {
 
@@ -34,6 +37,39 @@ inline std::string dxfText(const DxfGroups& groups) {
     return text;
 }
 
+// The binary form of groups (two-byte codes, as from R13 on): each value in its code's binary
+// form, texts with their zero byte. Values of the other forms (chunks, numbers kept as text)
+// are not written.
+inline std::string dxfBinaryGroups(const DxfGroups& groups) {
+    std::string bytes;
+    auto put = [&](uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    for (const auto& [code, value] : groups) {
+        put(uint64_t(code), 2);
+        switch (dxfCodeForm(uint16_t(code)).binary) {
+        case DxfBinaryForm::Double:
+            put(std::bit_cast<uint64_t>(std::stod(value)), 8);
+            break;
+        case DxfBinaryForm::Int16:
+            put(uint64_t(std::stol(value)), 2);
+            break;
+        case DxfBinaryForm::Int32:
+            put(uint64_t(std::stol(value)), 4);
+            break;
+        case DxfBinaryForm::Byte:
+            put(uint64_t(std::stol(value)), 1);
+            break;
+        default:
+            bytes += value;
+            bytes.push_back('\0');
+            break;
+        }
+    }
+    return bytes;
+}
+
 // The groups of several parts, one after the other.
 inline DxfGroups concat(std::initializer_list<DxfGroups> parts) {
     DxfGroups out;
@@ -41,9 +77,10 @@ inline DxfGroups concat(std::initializer_list<DxfGroups> parts) {
     return out;
 }
 
-// A drawing of the given version with the sections given (each a list of groups within its
-// SECTION ... ENDSEC), ended by EOF.
-inline std::string dxfDrawing(const std::string& version, std::initializer_list<std::pair<std::string, DxfGroups>> sections) {
+// The groups of a drawing of the given version with the sections given (each a list of groups
+// within its SECTION ... ENDSEC), ended by EOF.
+inline DxfGroups dxfDrawingGroups(const std::string& version,
+                                  std::initializer_list<std::pair<std::string, DxfGroups>> sections) {
     DxfGroups groups{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {0, "ENDSEC"}};
     for (const auto& [name, body] : sections) {
         groups.push_back({0, "SECTION"});
@@ -52,7 +89,20 @@ inline std::string dxfDrawing(const std::string& version, std::initializer_list<
         groups.push_back({0, "ENDSEC"});
     }
     groups.push_back({0, "EOF"});
-    return dxfText(groups);
+    return groups;
+}
+
+// Such a drawing as ASCII text.
+inline std::string dxfDrawing(const std::string& version,
+                              std::initializer_list<std::pair<std::string, DxfGroups>> sections) {
+    return dxfText(dxfDrawingGroups(version, sections));
+}
+
+// Such a drawing as a binary file (of a version from R13 on).
+inline std::string dxfBinaryDrawing(const std::string& version,
+                                    std::initializer_list<std::pair<std::string, DxfGroups>> sections) {
+    return std::string("AutoCAD Binary DXF\r\n\x1a", 21) + '\0' +
+           dxfBinaryGroups(dxfDrawingGroups(version, sections));
 }
 
 // A file that is removed again when the object goes.
