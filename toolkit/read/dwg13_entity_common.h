@@ -104,7 +104,8 @@ template <class Io> void dwg13EntityCommonData(Io& io, EntityHeader& h, Dwg13Ent
         if (invisible & 1) h.flags |= kEntityInvisible;
     }
     if (io.isR2000()) {
-        uint8_t index = uint8_t(rdLineweightToIndex(h.lineweight));
+        uint8_t index = 0;
+        if constexpr (!Io::kReading) index = uint8_t(rdLineweightToIndex(h.lineweight));
         io.rc(index);
         if constexpr (Io::kReading) h.lineweight = rdLineweightFromIndex(index);
     }

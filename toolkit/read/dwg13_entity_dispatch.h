@@ -40,9 +40,10 @@ template <class B, class Io> B* entityBody(EntityBody& body) {
 
 // The layout of an entity of a fixed DWG type; false for a type that has none and, when
 // writing, for a body of another kind. A writer's `probe` only asks whether the body is the
-// type's (nothing is written).
-template <class Io>
-bool dwg13FixedEntity(Io& io, uint16_t type, EntityHeader& h, EntityBody& body, Dwg13EntityCommon& c,
+// type's (nothing is written). The type may be a std::integral_constant: the layout of that
+// type alone is then compiled in.
+template <class Io, class Type>
+bool dwg13FixedEntity(Io& io, Type type, EntityHeader& h, EntityBody& body, Dwg13EntityCommon& c,
                       Dwg13EntityExtras& x, bool probe = false) {
     using dwg13::entityBody;
 #define TRACEMILL_ENTITY(BODY, CALL)                                                                                   \
@@ -51,7 +52,7 @@ bool dwg13FixedEntity(Io& io, uint16_t type, EntityHeader& h, EntityBody& body, 
         return true;                                                                                                   \
     }                                                                                                                  \
     return false;
-    switch (type) {
+    switch (uint16_t(type)) {
     case kDwgText:
         TRACEMILL_ENTITY(TextBody, dwg13TextEntity(io, h, *b, c))
     case kDwgAttribute:
@@ -134,12 +135,12 @@ bool dwg13FixedEntity(Io& io, uint16_t type, EntityHeader& h, EntityBody& body, 
 }
 
 // The layout of a class-based entity of a kind the toolkit knows; false for another kind and,
-// when writing, for a body of another kind (`probe` as above).
-template <class Io>
-bool dwg13ClassEntity(Io& io, ClassKind kind, EntityHeader& h, EntityBody& body, Dwg13EntityCommon& c,
+// when writing, for a body of another kind (`probe` and a constant kind as above).
+template <class Io, class Kind>
+bool dwg13ClassEntity(Io& io, Kind kind, EntityHeader& h, EntityBody& body, Dwg13EntityCommon& c,
                       Dwg13EntityExtras& x, bool probe = false) {
     using dwg13::entityBody;
-    switch (kind) {
+    switch (ClassKind(kind)) {
     case ClassKind::Lwpolyline:
         TRACEMILL_ENTITY(LwpolylineBody, dwg13LwpolylineEntity(io, h, *b, c))
     case ClassKind::Hatch:

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
@@ -134,9 +135,13 @@ class EntityRead {
     const ClassList& classes() const { return state_.drawing->classes; }
 
     template <class Body> Body& body() { return out_.body.emplace<Body>(); }
-    bool readFixed(uint16_t type);
+    template <class Io, class Type> bool readFixed(Io& io, Type type);
+    template <class Io, class Kind> bool readClassKind(Io& io, Kind kind);
     bool readClass(uint16_t type);
     bool readProxy(uint16_t type);
+    template <class Read> bool readLocally(Read read);
+    template <uint16_t... kTypes> bool readFixedLocally(uint16_t type, bool& known);
+    bool readCommonKind(uint16_t type, bool& known);
     void attachGraphics(OwnedStream& target);
     void keepLayersThatExist(HandleList& layers);
 
@@ -159,10 +164,10 @@ void EntityRead::keepLayersThatExist(HandleList& layers) {
     std::erase_if(layers, [&](Handle layer) { return !dbLookupNode(*state_.drawing, state_.drawing->layers, layer); });
 }
 
-bool EntityRead::readFixed(uint16_t type) {
+template <class Io, class Type> bool EntityRead::readFixed(Io& io, Type type) {
     Dwg13EntityExtras& x = state_.extras;
-    if (!dwg13FixedEntity(io_, type, header(), out_.body, common_, x)) return false;
-    switch (type) {
+    if (!dwg13FixedEntity(io, type, header(), out_.body, common_, x)) return false;
+    switch (uint16_t(type)) {
     case kDwgBlock: {
         BlockBeginBody& b = out_.body.as<BlockBeginBody>();
         b.basePoint = state_.blockBasePoint;
@@ -197,8 +202,12 @@ bool EntityRead::readFixed(uint16_t type) {
 bool EntityRead::readClass(uint16_t type) {
     ClassKind kind;
     if (!dbClassKindByNumber(classes(), type, kind) || !dbClassKindIsEntity(kind)) return false;
-    if (!dwg13ClassEntity(io_, kind, header(), out_.body, common_, state_.extras)) return false;
-    switch (kind) {
+    return readClassKind(io_, kind);
+}
+
+template <class Io, class Kind> bool EntityRead::readClassKind(Io& io, Kind kind) {
+    if (!dwg13ClassEntity(io, kind, header(), out_.body, common_, state_.extras)) return false;
+    switch (ClassKind(kind)) {
     case ClassKind::Image:
     case ClassKind::Wipeout:
         attachGraphics(out_.body.as<RasterImageBody>().graphics);
@@ -246,6 +255,40 @@ bool EntityRead::readProxy(uint16_t type) {
     return true;
 }
 
+// The common data and the layout `read` calls, read in one function with the field reader in a
+// local: the position stays in registers from field to field.
+template <class Read> [[gnu::flatten]] bool EntityRead::readLocally(Read read) {
+    Dwg13Local2000FieldReader io(io_);
+    dwg13EntityCommonData(io, header(), common_);
+    const bool known = read(io);
+    io_.takeBack(io);
+    return known;
+}
+
+// The fixed types of `kTypes`, each read locally: false for another type.
+template <uint16_t... kTypes> bool EntityRead::readFixedLocally(uint16_t type, bool& known) {
+    auto readType = [&](auto constant) {
+        known = readLocally([&](Dwg13Local2000FieldReader& io) { return readFixed(io, constant); });
+        return true;
+    };
+    return ((type == kTypes && readType(std::integral_constant<uint16_t, kTypes>{})) || ...);
+}
+
+// The kinds most drawings are made of (LINE, ARC, CIRCLE, POINT, TEXT, INSERT, LWPOLYLINE) of a
+// 2000 file read locally: false for another type or version. `known` as readFixed and readClass
+// give it.
+bool EntityRead::readCommonKind(uint16_t type, bool& known) {
+    if (!io_.isR2000()) return false;
+    if (readFixedLocally<kDwgLine, kDwgArc, kDwgCircle, kDwgPoint, kDwgText, kDwgInsert>(type, known)) return true;
+    ClassKind kind;
+    if (type < kFirstClassNumber || !dbClassKindByNumber(classes(), type, kind) || kind != ClassKind::Lwpolyline)
+        return false;
+    known = readLocally([&](Dwg13Local2000FieldReader& io) {
+        return readClassKind(io, std::integral_constant<ClassKind, ClassKind::Lwpolyline>{});
+    });
+    return true;
+}
+
 bool EntityRead::read() {
     const ObjectPrologue& prologue = record_.prologue;
     EntityHeader& h = header();
@@ -273,10 +316,12 @@ bool EntityRead::read() {
     common_.byLayerLinetype = state_.drawing->handles.byLayerLinetype;
     common_.byBlockLinetype = state_.drawing->handles.byBlockLinetype;
     common_.continuousLinetype = state_.continuousLinetype;
-    dwg13EntityCommonData(io_, h, common_);
-
-    bool known = type < kKindOfType.size() && kKindOfType[type] != 0 ? readFixed(type) : false;
-    if (!known && type >= kFirstClassNumber) known = readClass(type);
+    bool known = false;
+    if (!readCommonKind(type, known)) {
+        dwg13EntityCommonData(io_, h, common_);
+        known = type < kKindOfType.size() && kKindOfType[type] != 0 ? readFixed(io_, type) : false;
+        if (!known && type >= kFirstClassNumber) known = readClass(type);
+    }
     if (!known) readProxy(type);
     if (record_.bits.overrun()) return false;
 

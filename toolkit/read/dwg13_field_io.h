@@ -10,6 +10,10 @@
 //
 // Dwg13FieldReader is the reading stream over a BitReader. Handle references are read against
 // the record's own handle: every code from 6 on is relative to it, whichever field it is in.
+// Dwg13Local2000FieldReader reads a record of a 2000 file over a copy of a reader's bits and
+// state: held in a local variable of a function that inlines a whole layout, it keeps the
+// position in registers, and gives its state back at the end (takeBack); the layouts' R13 and
+// R14 forms are left out of what it compiles.
 #pragma once
 
 #include <cstdint>
@@ -32,19 +36,29 @@ inline constexpr size_t kDwgNameLimit = 512;
 inline constexpr size_t kDwgLongTextLimit = 1024;
 inline constexpr size_t kDwgTextValueLimit = 2048;
 
-class Dwg13FieldReader {
+template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
   public:
     static constexpr bool kReading = true;
 
-    Dwg13FieldReader(BitReader& bits, int versionIndex, Handle ownHandle = Handle())
+    Dwg13FieldReaderOn(BitReader& bits, int versionIndex, Handle ownHandle = Handle())
         : bits_(bits), version_(versionIndex), own_(ownHandle) {}
+    // A reader over a copy of another's bits and state.
+    template <class Other, bool kOther>
+    explicit Dwg13FieldReaderOn(const Dwg13FieldReaderOn<Other, kOther>& other)
+        : bits_(other.bits_), version_(other.version_), own_(other.own_), handleStart_(other.handleStart_),
+          hasHandleStart_(other.hasHandleStart_), fieldsEnd_(other.fieldsEnd_), mismatches_(other.mismatches_) {}
+    // Takes the position and state of a reader made as a copy of this one, after its reads.
+    template <class Other, bool kOther> void takeBack(const Dwg13FieldReaderOn<Other, kOther>& copy) {
+        bits_.takePosition(copy.bits_);
+        fieldsEnd_ = copy.fieldsEnd_;
+    }
 
     BitReader& bits() { return bits_; }
     int version() const { return version_; }
     // R13 and R14 (index 5 and 6) against 2000 (index 7).
-    bool isR2000() const { return version_ >= kVersionAC1015; }
-    bool isR14() const { return version_ == kVersionAC1014; }
-    bool isR13() const { return version_ <= kVersionAC1012; }
+    bool isR2000() const { return k2000Only || version_ >= kVersionAC1015; }
+    bool isR14() const { return !k2000Only && version_ == kVersionAC1014; }
+    bool isR13() const { return !k2000Only && version_ <= kVersionAC1012; }
     Handle ownHandle() const { return own_; }
     bool overrun() const { return bits_.overrun(); }
 
@@ -73,13 +87,15 @@ class Dwg13FieldReader {
     // T: a text of at most `maxLength` bytes; a longer one is passed over and leaves `v`. Texts
     // end at their first NUL: some writers count a terminating NUL in the length.
     void t(std::string& v, size_t maxLength) {
-        if (rdBitText(bits_, v, maxLength)) {
+        if (bits_.onCopy([&](BitReader& copy) { return rdBitText(copy, v, maxLength); })) {
             const size_t nul = v.find('\0');
             if (nul != std::string::npos) v.resize(nul);
         }
     }
     // Raw bytes.
-    void bytes(uint8_t* out, size_t count) { rdBitRawBytes(bits_, out, count); }
+    void bytes(uint8_t* out, size_t count) {
+        bits_.onCopy([&](BitReader& copy) { rdBitRawBytes(copy, out, count); });
+    }
     // BL byte count, then that many raw bytes into a stream (none for a count of 0). A count
     // beyond the data left marks the reader overrun and stores nothing.
     void blBytes(OwnedStream& v) {
@@ -93,7 +109,7 @@ class Dwg13FieldReader {
         PagedStream* stream = v.create(kStreamPageSize);
         if (!stream) return;
         stream->bytes.resize(count);
-        bits_.readBytes(stream->bytes.data(), count);
+        bits_.onCopy([&](BitReader& copy) { copy.readBytes(stream->bytes.data(), count); });
     }
 
     // The data bits from here to the start of the handle references (to the end of the data
@@ -110,14 +126,15 @@ class Dwg13FieldReader {
         if (!stream) return;
         stream->bytes.assign((count + 7) / 8, 0);
         uint32_t whole = count / 8;
-        bits_.readBytes(stream->bytes.data(), whole);
+        bits_.onCopy([&](BitReader& copy) { copy.readBytes(stream->bytes.data(), whole); });
         if (const unsigned tail = count % 8) stream->bytes[whole] = uint8_t(bits_.readBits(tail) << (8 - tail));
     }
 
     // The ACIS data of a REGION, 3DSOLID or BODY, up to the handle references.
     void acisData(AcisBody& v) {
         const uint64_t size = bits_.bytes().size() * uint64_t(8);
-        rdDwg13ReadAcisData(bits_, hasHandleStart_ && handleStart_ <= size ? handleStart_ : size, v);
+        const uint64_t end = hasHandleStart_ && handleStart_ <= size ? handleStart_ : size;
+        bits_.onCopy([&](BitReader& copy) { rdDwg13ReadAcisData(copy, end, v); });
     }
 
     // The handle references of a record start where its prologue says (the record's size in
@@ -178,6 +195,8 @@ class Dwg13FieldReader {
     }
 
   private:
+    template <class, bool> friend class Dwg13FieldReaderOn;
+
     uint8_t peekCode() {
         const uint64_t at = bits_.bitPosition();
         const uint8_t code = bits_.readByte();
@@ -187,7 +206,7 @@ class Dwg13FieldReader {
 
     static constexpr int kStreamPageSize = 4096;
 
-    BitReader& bits_;
+    Bits bits_;
     int version_;
     Handle own_;
     uint64_t handleStart_ = 0;
@@ -195,5 +214,8 @@ class Dwg13FieldReader {
     uint64_t fieldsEnd_ = 0;
     uint32_t* mismatches_ = nullptr;
 };
+
+using Dwg13FieldReader = Dwg13FieldReaderOn<BitReader&>;
+using Dwg13Local2000FieldReader = Dwg13FieldReaderOn<BitReader, true>;
 
 } // namespace tracemill

@@ -25,6 +25,15 @@ uint32_t BitReader::readBitsNearEnd(unsigned count) {
     return uint32_t((window << skip) >> (64 - count));
 }
 
+uint64_t BitReader::peekShortRange() const {
+    const size_t first = size_t(pos_ >> 3);
+    const size_t end = size_t(sizeBits_ / 8);
+    uint64_t word = 0;
+    for (size_t i = first; i < end; ++i)
+        word |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+    return word << unsigned(pos_ & 7);
+}
+
 uint32_t BitReader::readBitsPastEnd(unsigned count) {
     const unsigned available = unsigned(sizeBits_ - pos_);
     uint32_t value = available ? readBits(available) : 0;
@@ -69,37 +78,10 @@ uint64_t rdRawDoubleBitsAtEnd(BitReader& reader) {
     return getLe64(bytes);
 }
 
-int32_t rdBitLong(BitReader& reader) {
-    switch (reader.readBits(2)) {
-    case bitcode::kLongWord:
-        return rdRawLong(reader);
-    case bitcode::kLongByte:
-        return reader.readByte();
-    default:
-        return 0;
-    }
-}
-
-Point3 rdBit3Double(BitReader& reader) {
-    Point3 p;
-    p.x = rdBitDouble(reader);
-    p.y = rdBitDouble(reader);
-    p.z = rdBitDouble(reader);
-    return p;
-}
-
-int32_t rdRawLong(BitReader& reader) {
-    if (reader.bitsLeft() >= 32) return int32_t(__builtin_bswap32(reader.readBits(32)));
+int32_t rdRawLongAtEnd(BitReader& reader) {
     uint8_t bytes[4];
     reader.readBytes(bytes, 4);
     return int32_t(getLe32(bytes));
-}
-
-Point2 rdRaw2Double(BitReader& reader) {
-    Point2 p;
-    p.x = rdRawDouble(reader);
-    p.y = rdRawDouble(reader);
-    return p;
 }
 
 double rdPatchedDefaultDouble(BitReader& reader, unsigned code, double defaultValue) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "toolkit/codec/bit_codes.h"
 #include "toolkit/core/point.h"
@@ -31,6 +32,7 @@ class BitReader {
         data_ = bytes.data();
         sizeBits_ = uint64_t(bytes.size()) * 8;
         wholeWordsEnd_ = sizeBits_ >= 64 ? sizeBits_ - 63 : 0;
+        nineBytesEnd_ = bytes.size() >= 9 ? (uint64_t(bytes.size()) - 8) * 8 : 0;
         pos_ = 0;
         fileOffset_ = fileOffset;
         overrun_ = false;
@@ -43,6 +45,28 @@ class BitReader {
     uint64_t bitsLeft() const { return sizeBits_ - pos_; }
     // True once a read went past the end of the range.
     bool overrun() const { return overrun_; }
+
+    // Runs `read`, an out-of-line reading, on a copy of the reader and takes the copy's
+    // position and overrun mark back (a reading changes nothing else). The reader's own address
+    // never leaves the inline reads, so a reader held in a local variable keeps its position in
+    // registers (the slow paths pay the copy).
+    template <class Read> [[gnu::always_inline]] auto onCopy(Read read) {
+        BitReader copy = *this;
+        if constexpr (std::is_void_v<decltype(read(copy))>) {
+            read(copy);
+            takePosition(copy);
+        } else {
+            auto result = read(copy);
+            takePosition(copy);
+            return result;
+        }
+    }
+
+    // Takes the position and overrun mark of a copy of this reader after the copy's reads.
+    [[gnu::always_inline]] void takePosition(const BitReader& copy) {
+        pos_ = copy.pos_;
+        overrun_ = copy.overrun_;
+    }
 
     // Moves to a bit of the range; a position beyond the end marks the reader overrun.
     void seekBit(uint64_t position) {
@@ -81,7 +105,7 @@ class BitReader {
             pos_ += count;
             return uint32_t((window << skip) >> (64 - count));
         }
-        return readBitsNearEnd(count);
+        return onCopy([count](BitReader& copy) { return copy.readBitsNearEnd(count); });
     }
 
     uint8_t readByte() { return uint8_t(readBits(8)); }
@@ -99,8 +123,8 @@ class BitReader {
     }
     // The same word without moving on.
     bool peekWord(uint64_t& word) const {
+        if (pos_ >= nineBytesEnd_) return false;
         const size_t first = size_t(pos_ >> 3);
-        if (first + 9 > sizeBits_ / 8) return false;
         std::memcpy(&word, data_ + first, 8);
         if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
         // The byte after, shifted right by eight when the position is a byte's first bit, adds
@@ -111,20 +135,21 @@ class BitReader {
     }
     // The next 64 bits without moving on, first bit highest; bits past the range's end are 0.
     uint64_t peekWindow() const {
-        if (uint64_t word; peekWord(word)) return word;
+        if (uint64_t word; peekWord(word)) [[likely]]
+            return word;
         // At most eight bytes from the current one to the end: the range's last eight bytes (or
         // its bytes one by one when it is shorter), moved up to the current one.
         const size_t first = size_t(pos_ >> 3);
         const size_t end = size_t(sizeBits_ / 8);
         if (first >= end) return 0;
-        uint64_t word = 0;
-        if (end >= 8) {
-            std::memcpy(&word, data_ + end - 8, 8);
-            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-            word <<= 8 * (8 - (end - first));
-        } else {
-            for (size_t i = first; i < end; ++i) word |= uint64_t(data_[i]) << (56 - 8 * (i - first));
+        if (end < 8) {
+            const BitReader copy = *this;
+            return copy.peekShortRange();
         }
+        uint64_t word;
+        std::memcpy(&word, data_ + end - 8, 8);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        word <<= 8 * (8 - (end - first));
         return word << unsigned(pos_ & 7);
     }
 
@@ -141,10 +166,13 @@ class BitReader {
     // readBits within the last eight bytes of the range, or past its end.
     uint32_t readBitsNearEnd(unsigned count);
     uint32_t readBitsPastEnd(unsigned count);
+    // peekWindow in a range of fewer than eight bytes.
+    uint64_t peekShortRange() const;
 
     const uint8_t* data_ = nullptr;
     uint64_t sizeBits_ = 0;
     uint64_t wholeWordsEnd_ = 0; // positions below it have eight whole bytes from their byte on
+    uint64_t nineBytesEnd_ = 0;  // positions below it have nine bytes from their byte on
     uint64_t pos_ = 0;
     uint64_t fileOffset_ = 0;
     bool overrun_ = false;
@@ -170,15 +198,22 @@ inline uint16_t rdRawShort(BitReader& reader) {
     const uint16_t low = reader.readByte();
     return uint16_t(low | (reader.readByte() << 8));
 }
+// The 4 bytes of a raw long near the range's end, low byte first.
+int32_t rdRawLongAtEnd(BitReader& reader);
 // RL: 4 raw bytes, low byte first.
-int32_t rdRawLong(BitReader& reader);
+inline int32_t rdRawLong(BitReader& reader) {
+    if (reader.bitsLeft() >= 32) [[likely]]
+        return int32_t(__builtin_bswap32(reader.readBits(32)));
+    return reader.onCopy([](BitReader& copy) { return rdRawLongAtEnd(copy); });
+}
 // The 8 bytes of a raw double near the range's end, where they cannot be read as one word.
 uint64_t rdRawDoubleBitsAtEnd(BitReader& reader);
 // RD: 8 raw bytes of a little-endian double, sanitised.
 inline double rdRawDouble(BitReader& reader) {
     // The first byte is the lowest.
-    if (uint64_t word; reader.readWord(word)) return SanitizeDouble(__builtin_bswap64(word));
-    return SanitizeDouble(rdRawDoubleBitsAtEnd(reader));
+    if (uint64_t word; reader.readWord(word)) [[likely]]
+        return SanitizeDouble(__builtin_bswap64(word));
+    return SanitizeDouble(reader.onCopy([](BitReader& copy) { return rdRawDoubleBitsAtEnd(copy); }));
 }
 // BS: bit-short.
 inline uint16_t rdBitShort(BitReader& reader) {
@@ -212,7 +247,16 @@ inline uint16_t rdBitShortFromWord(uint64_t word, unsigned& used) {
     }
 }
 // BL: bit-long.
-int32_t rdBitLong(BitReader& reader);
+inline int32_t rdBitLong(BitReader& reader) {
+    switch (reader.readBits(2)) {
+    case bitcode::kLongWord:
+        return rdRawLong(reader);
+    case bitcode::kLongByte:
+        return reader.readByte();
+    default:
+        return 0;
+    }
+}
 // BD: bit-double (a raw one sanitised).
 inline double rdBitDouble(BitReader& reader) {
     switch (reader.readBits(2)) {
@@ -225,9 +269,20 @@ inline double rdBitDouble(BitReader& reader) {
     }
 }
 // 3BD: three bit-doubles x, y, z.
-Point3 rdBit3Double(BitReader& reader);
+inline Point3 rdBit3Double(BitReader& reader) {
+    Point3 p;
+    p.x = rdBitDouble(reader);
+    p.y = rdBitDouble(reader);
+    p.z = rdBitDouble(reader);
+    return p;
+}
 // 2RD: two raw doubles.
-Point2 rdRaw2Double(BitReader& reader);
+inline Point2 rdRaw2Double(BitReader& reader) {
+    Point2 p;
+    p.x = rdRawDouble(reader);
+    p.y = rdRawDouble(reader);
+    return p;
+}
 // The default's bytes patched from the stream (the DD codes kDefaultPatch4 and kDefaultPatch6).
 double rdPatchedDefaultDouble(BitReader& reader, unsigned code, double defaultValue);
 // DD: a double against a default (the previous value of the field).
@@ -235,7 +290,7 @@ inline double rdBitDefaultDouble(BitReader& reader, double defaultValue) {
     const unsigned code = reader.readBits(2);
     if (code == bitcode::kDefaultSame) return defaultValue;
     if (code == bitcode::kDefaultRaw) return rdRawDouble(reader);
-    return rdPatchedDefaultDouble(reader, code, defaultValue);
+    return reader.onCopy([=](BitReader& copy) { return rdPatchedDefaultDouble(copy, code, defaultValue); });
 }
 // 3DD: three DD against the coordinates of a default point.
 Point3 rdBit3DefaultDouble(BitReader& reader, const Point3& defaultPoint);

@@ -45,17 +45,6 @@ int rdReadHandleRef(BitReader& reader, Handle& out, int& kind) {
     return h.count;
 }
 
-Handle rdReadRelativeHandle(BitReader& reader, Handle reference) {
-    RawHandle h = rdReadRawHandle(reader);
-    if (h.code < bitcode::kRefFirstRelative) return h.value;
-    Handle offset = h.value;
-    if (h.count == 0)
-        offset = Handle((h.code & 8) ? ~uint64_t(0) : 1);
-    else if (h.code == bitcode::kRefMinusOffset)
-        rdHandleNegate(offset);
-    return rdHandleAdd(reference, offset);
-}
-
 void rdReadObjectHandles(BitReader& reader, Handle ownHandle, uint32_t reactorCount, ObjectHandles& out) {
     out.owner = rdReadRelativeHandle(reader, ownHandle);
     out.reactors.clear();

@@ -48,20 +48,17 @@ inline bool rdRawHandleFromWord(uint64_t word, RawHandle& h, unsigned& used) {
 
 // H as stored, read inline where its code byte and value lie in one word.
 inline RawHandle rdReadRawHandle(BitReader& reader) {
-    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word.
-    if (const uint64_t left = reader.bitsLeft(); left >= 8) {
-        // With nine bytes from the current one in the range, the value's bits are all there.
-        uint64_t word = 0;
-        const bool nineBytes = reader.peekWord(word);
-        if (!nineBytes) word = reader.peekWindow();
+    // Mostly the code byte and the value's bytes (at most seven of them) lie in one word: the
+    // word at the current bit or, near the range's end, its last bytes.
+    if (const uint64_t left = reader.bitsLeft(); left >= 8) [[likely]] {
         RawHandle h;
         unsigned used = 0;
-        if (rdRawHandleFromWord(word, h, used) && (nineBytes || used <= left)) {
+        if (rdRawHandleFromWord(reader.peekWindow(), h, used) && used <= left) [[likely]] {
             reader.skipBits(used);
             return h;
         }
     }
-    return rdReadRawHandleByBytes(reader);
+    return reader.onCopy([](BitReader& copy) { return rdReadRawHandleByBytes(copy); });
 }
 
 // H: the code byte, then as many bytes as its low nibble says, right-aligned in the handle.
@@ -76,7 +73,16 @@ int rdReadHandleRef(BitReader& reader, Handle& out, int& kind);
 // H read against a reference handle: codes below 6 are absolute (no bytes: the null handle);
 // 6 is reference + 1, 8 reference - 1 (so is any other code with no bytes, +1 or -1 by bit 3 of
 // the code); 10 reference + the bytes, 12 reference - the bytes (other codes with bytes add).
-Handle rdReadRelativeHandle(BitReader& reader, Handle reference);
+inline Handle rdReadRelativeHandle(BitReader& reader, Handle reference) {
+    RawHandle h = rdReadRawHandle(reader);
+    if (h.code < bitcode::kRefFirstRelative) return h.value;
+    Handle offset = h.value;
+    if (h.count == 0)
+        offset = Handle((h.code & 8) ? ~uint64_t(0) : 1);
+    else if (h.code == bitcode::kRefMinusOffset)
+        rdHandleNegate(offset);
+    return rdHandleAdd(reference, offset);
+}
 
 // The handles that end an object record.
 struct ObjectHandles {

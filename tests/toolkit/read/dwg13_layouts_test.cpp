@@ -1,5 +1,6 @@
 // The R13-2000 record layouts on hand-assembled bit strings: the compact forms, the values a
 // reader derives, and what damaged or unusual records give.
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,12 +8,14 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg13_class_entity_layouts.h"
 #include "toolkit/read/dwg13_dimension_layouts.h"
+#include "toolkit/read/dwg13_entity_dispatch.h"
 #include "toolkit/read/dwg13_entity_reader.h"
 #include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dwg13_object_layouts.h"
 #include "toolkit/read/dwg13_table_layouts.h"
 #include "toolkit/read/dwg_lineweight.h"
 #include "toolkit/codec/bit_writer.h"
+#include "toolkit/write/dwg13/field_writer.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill {
@@ -389,6 +392,138 @@ TEST_F(Dwg13Layouts, DimensionFlagsAndKinds) {
     EXPECT_EQ(dimension.definitionPoint, (Point3{1, 0, 0}));
     EXPECT_EQ(dimension.point14, (Point3{3, 0, 0}));
     EXPECT_EQ(dimension.hasCloneInsertion, 0);
+}
+
+// What reading an entity's common data, fields and handles gave.
+struct EntityReadBack {
+    bool known = false;
+    EntityHeader header;
+    EntityBody body;
+    Dwg13EntityCommon common;
+    uint64_t position = 0;
+    bool overrun = false;
+};
+
+// Reads an entity of the type or class kind `form` from `bytes` (a buffer of their size, so that
+// a read past them is caught), through the reader over the bits or through a local copy of it.
+template <bool kLocal, class Form>
+EntityReadBack readEntityBack(const std::vector<uint8_t>& bytes, int version, Handle own, uint64_t handleStart,
+                              Form form) {
+    BitReader bits(bytes);
+    Dwg13FieldReader home(bits, version, own);
+    home.setHandleStreamStart(handleStart);
+    EntityReadBack r;
+    r.common.byLayerLinetype = Handle(0x15);
+    Dwg13EntityExtras x;
+    auto layout = [&](auto& io) {
+        dwg13EntityCommonData(io, r.header, r.common);
+        if constexpr (std::is_same_v<typename Form::value_type, ClassKind>)
+            r.known = dwg13ClassEntity(io, form, r.header, r.body, r.common, x);
+        else
+            r.known = dwg13FixedEntity(io, form, r.header, r.body, r.common, x);
+    };
+    if constexpr (kLocal) {
+        Dwg13Local2000FieldReader io(home);
+        layout(io);
+        home.takeBack(io);
+    } else {
+        layout(home);
+    }
+    r.position = bits.bitPosition();
+    r.overrun = bits.overrun();
+    return r;
+}
+
+// The entity reader reads the kinds most drawings are made of in 2000 files with the field reader
+// in a local variable: that gives what the reader over the record's bits gives, for whole records
+// and for records cut short anywhere (the reads near and past the end go through copies).
+template <class Form> void expectLocalReadsTheSame(Form form, EntityBody body, const char* name) {
+    {
+        const int version = k2000;
+        SCOPED_TRACE(name);
+        BitWriter w;
+        const Handle own(0x2A5);
+        Dwg13FieldWriter out(w, version, own);
+        EntityHeader h;
+        h.colour = 3;
+        h.lineweight = 35;
+        h.layer = Handle(0x10);
+        h.setLinetypeScale(2.5);
+        h.setThickness(0.75);
+        Dwg13EntityCommon c;
+        c.mode = kDwgEntityInModelSpace;
+        c.previous = Handle(0x2A0);
+        c.next = Handle(0x2B7);
+        c.linetypeFlags = kDwgByHandle;
+        h.linetype = Handle(0x16);
+        Dwg13EntityExtras x;
+        dwg13EntityCommonData(out, h, c);
+        if constexpr (std::is_same_v<typename Form::value_type, ClassKind>)
+            ASSERT_TRUE(dwg13ClassEntity(out, form, h, body, c, x));
+        else
+            ASSERT_TRUE(dwg13FixedEntity(out, form, h, body, c, x));
+        const std::vector<uint8_t> whole = w.takeBytes();
+        for (size_t size = 0; size <= whole.size(); ++size) {
+            SCOPED_TRACE(::testing::Message() << size << " of " << whole.size() << " bytes");
+            const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + ptrdiff_t(size));
+            const EntityReadBack over = readEntityBack<false>(bytes, version, own, out.handleStreamStart(), form);
+            const EntityReadBack local = readEntityBack<true>(bytes, version, own, out.handleStreamStart(), form);
+            EXPECT_EQ(local.known, over.known);
+            EXPECT_TRUE(local.header == over.header);
+            EXPECT_TRUE(local.body == over.body);
+            EXPECT_EQ(local.position, over.position);
+            EXPECT_EQ(local.overrun, over.overrun);
+            EXPECT_EQ(local.common.previous, over.common.previous);
+            EXPECT_EQ(local.common.next, over.common.next);
+            EXPECT_EQ(local.common.dataEnded, over.common.dataEnded);
+            if (size == whole.size()) {
+                EXPECT_FALSE(local.overrun);
+                EXPECT_EQ(local.header.linetype, Handle(0x16));
+                EXPECT_EQ(local.common.next, Handle(0x2B7));
+            }
+        }
+    }
+}
+
+TEST_F(Dwg13Layouts, CommonKindsReadTheSameThroughALocalReaderWholeAndCutShort) {
+    auto fixed = []<uint16_t kType>() { return std::integral_constant<uint16_t, kType>{}; };
+    EntityBody line;
+    line.emplace<LineBody>() = LineBody{{1.5, -2.25, 0.0}, {1.5, 7.0, 3.0}};
+    expectLocalReadsTheSame(fixed.operator()<kDwgLine>(), std::move(line), "LINE");
+    EntityBody arc;
+    arc.emplace<ArcBody>() = ArcBody{{-4000.5, 12.0, 0.0}, 25.0, 0.25, 3.5};
+    expectLocalReadsTheSame(fixed.operator()<kDwgArc>(), std::move(arc), "ARC");
+    EntityBody circle;
+    circle.emplace<CircleBody>() = CircleBody{{3.0, 4.0, 5.0}, 1.0};
+    expectLocalReadsTheSame(fixed.operator()<kDwgCircle>(), std::move(circle), "CIRCLE");
+    EntityBody point;
+    point.emplace<PointBody>() = PointBody{{0.0, 1e-3, -2.0}, 0.5};
+    expectLocalReadsTheSame(fixed.operator()<kDwgPoint>(), std::move(point), "POINT");
+    EntityBody text;
+    TextBody& t = text.emplace<TextBody>();
+    t.insertion = {10.0, 20.0, 0.0};
+    t.alignment = {10.0, 22.5};
+    t.height = 2.5;
+    t.widthFactor = 1.0;
+    t.text = "Room 17";
+    t.horizontalAlign = 1;
+    t.style = Handle(0x11);
+    expectLocalReadsTheSame(fixed.operator()<kDwgText>(), std::move(text), "TEXT");
+    EntityBody insert;
+    InsertBody& i = insert.emplace<InsertBody>();
+    i.block = Handle(0x1F);
+    i.insertion = {100.0, -50.0, 0.0};
+    i.scale = {1.0, 2.0, 2.0};
+    i.rotation = 1.5;
+    i.columnCount = i.rowCount = 1;
+    expectLocalReadsTheSame(fixed.operator()<kDwgInsert>(), std::move(insert), "INSERT");
+    EntityBody polyline;
+    LwpolylineBody& p = polyline.emplace<LwpolylineBody>();
+    p.flags = kLwpolylineHasBulges;
+    for (int v = 0; v < 5; ++v)
+        p.vertices.push_back(LwpolylineVertex{{v * 1000.25, 4000.0 - v}, v == 2 ? 0.5 : 0.0});
+    expectLocalReadsTheSame(std::integral_constant<ClassKind, ClassKind::Lwpolyline>{}, std::move(polyline),
+                            "LWPOLYLINE");
 }
 
 TEST_F(Dwg13Layouts, ValueTablesOfTheFormat) {
