@@ -101,10 +101,10 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     nextClass_ = 0;
     for (const ClassEntry& entry : classes_)
         if (dbEqualsNoCase(entry.dxfName, "SYMBOL_TABLE_RECORD")) symbolTableRecordClass_ = entry.number;
-    entityRecords_ = 0;
-    objects_.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
-        if (objects_.isEntityType(objects_.peekType(entry.position))) ++entityRecords_;
-    });
+    // The progress of the entity passes is told against the records of the map (most of them
+    // entities in a large drawing) rather than against the entities alone, which would take a
+    // pass through every record first.
+    entityRecords_ = uint32_t(std::min<size_t>(objects_.map().size(), UINT32_MAX));
 
     readControls(drawing);
     readSpaceBlocks(drawing);
