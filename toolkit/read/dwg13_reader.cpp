@@ -95,7 +95,6 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     objects_.reset(file_, version);
     rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
     walk_.useMap(&objects_.map());
-    readAsEntity_.assign(objects_.map().placeCount(), false);
     rdDwg13ReadClasses(file_, fileHeader_, classes_);
     objects_.setClasses(classes_);
     nextClass_ = 0;
@@ -437,7 +436,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
             continue;
         }
         walk_.advance(handle, entity.header.type, links);
-        if (place < readAsEntity_.size()) readAsEntity_[place] = true;
+        walk_.markReadAsEntity(place);
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
         return 1;
@@ -470,7 +469,7 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
         previous = handle;
         if (handle == headerHandles_.namedObjectDictionary) return;
         // An entity holds no object (nextObjectCode would pass over it).
-        if (place < readAsEntity_.size() && readAsEntity_[place]) return;
+        if (walk_.readAsEntity(place)) return;
         if (dbHandleTreeFind(drawing.handleIndex, handle)) return;
         objectList_.push_back(handle);
     });
