@@ -170,8 +170,22 @@ Handle HandleTree::largest() const {
     return leaf->count > 0 ? Handle(leaf->keys[leaf->count - 1]) : Handle();
 }
 
+// A handle above the last of the remembered leaf, which has room: the usual insert of a load,
+// whose handles come rising.
+bool HandleTree::tryAppend(uint64_t key, ListLink* value) {
+    Leaf* leaf = finger_.leaf;
+    if (!leaf || leaf->count == kLeafCapacity || leaf->count == 0 || key <= leaf->keys[size_t(leaf->count - 1)] ||
+        (!finger_.highOpen && key >= finger_.high))
+        return false;
+    leaf->keys[leaf->count] = key;
+    leaf->values[leaf->count] = value;
+    ++leaf->count;
+    ++size_;
+    return true;
+}
+
 int HandleTree::insert(Handle handle, ListLink* value) {
-    const int result = insertKey(handle.value, value);
+    const int result = tryAppend(handle.value, value) ? kHandleTreeInserted : insertKey(handle.value, value);
     if (result == kHandleTreeInserted) lastInserted_ = handle.value;
     return result;
 }
@@ -217,6 +231,7 @@ int HandleTree::insertKey(uint64_t key, ListLink* value) {
         ++size_;
         return kHandleTreeInserted;
     }
+    const Finger reached = finger_;
     finger_ = Finger{}; // the leaf splits
 
     // The leaf splits, and so does every full inner node above it; a full root grows a new
@@ -243,10 +258,12 @@ int HandleTree::insertKey(uint64_t key, ListLink* value) {
     }
 
     if (pos == leaf->count) {
-        // Appending at the end of the leaf (an ascending run): the full leaf stays full.
+        // Appending at the end of the leaf (an ascending run): the full leaf stays full, and
+        // the run goes on in the new leaf, which covers what the full one covered from the key on.
         rightLeaf->count = 1;
         rightLeaf->keys[0] = key;
         rightLeaf->values[0] = value;
+        finger_ = Finger{rightLeaf, key, reached.high, reached.highOpen};
     } else {
         // An ascending run inside the tree (handles beneath records that took larger ones
         // first) splits the leaf where it inserts, so that the run goes on at the end of the

@@ -80,6 +80,7 @@ private:
 
     static void freeSubtree(Node* node, int height);
     static void insertIntoLeaf(Leaf* leaf, int at, uint64_t key, ListLink* value);
+    bool tryAppend(uint64_t key, ListLink* value);
     int insertKey(uint64_t key, ListLink* value);
     Leaf* descend(uint64_t key, Path& path) const;
     // The remembered leaf when it covers the key, else null.

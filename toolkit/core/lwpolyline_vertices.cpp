@@ -116,12 +116,10 @@ void LwpolylineVertices::assign(std::size_t count, const LwpolylineVertex& verte
     const bool whole = !carriesOnlyPoint(vertex);
     size_ = 0;
     if (count > capacity_ || whole != bool(whole_)) reshape(count, whole);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (whole) {
-            wholeVertices()[i] = vertex;
-        } else {
-            points()[i] = vertex.point;
-        }
+    if (whole) {
+        std::fill_n(wholeVertices(), count, vertex);
+    } else {
+        std::fill_n(points(), count, vertex.point);
     }
     size_ = uint32_t(count);
 }

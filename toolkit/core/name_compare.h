@@ -17,7 +17,11 @@ int dbCompareNoCaseN(std::string_view a, std::string_view b, long n);
 // 0 when the two characters are equal after folding, 1 when a is greater, -1 when smaller.
 int dbCharCompareNoCase(char a, char b);
 
-inline bool dbEqualsNoCase(std::string_view a, std::string_view b) { return dbCompareNoCase(a, b) == 0; }
+// Folding keeps every length, so names of different lengths differ without a look at them;
+// names spelt alike (the usual case) need no folding.
+inline bool dbEqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a == b || dbCompareNoCase(a, b) == 0);
+}
 
 // The name with its letters 'a'..'z' in capitals: a key that names equal without case share.
 std::string dbUpperCaseName(std::string_view name);

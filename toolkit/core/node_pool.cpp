@@ -9,20 +9,9 @@
 
 namespace tracemill {
 
-// The head of every slab; its slots follow it.
-struct NodePool::Slab {
-    Slab* previous = nullptr;
-    Slab* next = nullptr;
-    void* freeSlots = nullptr;  // freed slots, each holding the next one
-    std::size_t untouched = 0;  // index of the first slot never handed out
-    std::size_t live = 0;
-    bool full = false;
-};
-
 namespace {
 
-constexpr std::size_t kSlotAlignment = 16;
-constexpr std::size_t kSlabHeadBytes = (sizeof(void*) * 6 + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+constexpr std::size_t kSlotAlignment = NodePool::kSlotAlignment;
 
 std::size_t roundToSlot(std::size_t size) {
     return size == 0 ? kSlotAlignment : (size + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
@@ -40,7 +29,7 @@ void unmapSlab(void* slab) { dbFreeLargeBlock(slab, kNodePoolSlabBytes); }
 
 NodePool::NodePool(std::size_t slotSize)
     : slotSize_(roundToSlot(slotSize)), slotsPerSlab_((kNodePoolSlabBytes - kSlabHeadBytes) / slotSize_) {
-    static_assert(sizeof(Slab) <= kSlabHeadBytes, "the slab head fits in front of the slots");
+    static_assert(kSlabHeadBytes % kSlotAlignment == 0, "slots after the slab head stay aligned");
 }
 
 NodePool::~NodePool() {
@@ -78,7 +67,7 @@ void NodePool::unlinkSlab(Slab* slab) noexcept {
     slab->previous = slab->next = nullptr;
 }
 
-void* NodePool::allocate() {
+void* NodePool::allocateSlow() {
     if (!partial_) {
         Slab* slab = newSlab();
         if (!slab) return nullptr;
@@ -126,57 +115,18 @@ void NodePool::release(void* slot) noexcept {
     }
 }
 
-namespace {
-
-// The process's pools by slot size in steps of 16 bytes. They live as long as the process:
-// nodes may outlive any object that could own them.
-std::array<NodePool*, kNodePoolLargestSlot / kSlotAlignment + 1>& processPools() {
-    static std::array<NodePool*, kNodePoolLargestSlot / kSlotAlignment + 1> pools{};
-    return pools;
+NodePoolSlabsInUse::NodePoolSlabsInUse() noexcept : previous_(node_pool_detail::gBypassed) {
+    node_pool_detail::gBypassed = false;
 }
 
-} // namespace
+NodePoolSlabsInUse::~NodePoolSlabsInUse() { node_pool_detail::gBypassed = previous_; }
 
-namespace {
-bool gNodePoolBypassed = kNodePoolBypassedByDefault;
-} // namespace
-
-bool dbNodePoolBypassed() noexcept {
-    if constexpr (!kNodePoolBypassedByDefault) return false;
-    return gNodePoolBypassed;
-}
-
-NodePoolSlabsInUse::NodePoolSlabsInUse() noexcept : previous_(gNodePoolBypassed) { gNodePoolBypassed = false; }
-
-NodePoolSlabsInUse::~NodePoolSlabsInUse() { gNodePoolBypassed = previous_; }
-
-NodePool* dbNodePoolFor(std::size_t size) {
-    const std::size_t slot = roundToSlot(size);
-    if (slot > kNodePoolLargestSlot) return nullptr;
-    NodePool*& pool = processPools()[slot / kSlotAlignment];
-    if (!pool) pool = new (std::nothrow) NodePool(slot);
+NodePool* node_pool_detail::makePool(std::size_t index) noexcept {
+    NodePool*& pool = gPools[index];
+    if (!pool) pool = new (std::nothrow) NodePool(index * kSlotAlignment);
     return pool;
 }
 
-void* dbNodeTryAllocate(std::size_t size) noexcept {
-    if (dbNodePoolBypassed() || size > kNodePoolLargestSlot) return ::operator new(size, std::nothrow);
-    NodePool* pool = dbNodePoolFor(size);
-    return pool ? pool->allocate() : nullptr;
-}
-
-void* dbNodeAllocate(std::size_t size) {
-    void* node = dbNodeTryAllocate(size);
-    if (!node) throw std::bad_alloc();
-    return node;
-}
-
-void dbNodeFree(void* node, std::size_t size) noexcept {
-    if (!node) return;
-    if (dbNodePoolBypassed() || size > kNodePoolLargestSlot) {
-        ::operator delete(node);
-        return;
-    }
-    processPools()[roundToSlot(size) / kSlotAlignment]->release(node);
-}
+void node_pool_detail::throwNoMemory() { throw std::bad_alloc(); }
 
 } // namespace tracemill

@@ -30,9 +30,17 @@ inline constexpr std::size_t kNodePoolLargestSlot = 2048;
 
 inline constexpr bool kNodePoolBypassedByDefault = kAddressSanitizerBuild;
 
+namespace node_pool_detail {
+// Set under AddressSanitizer while no NodePoolSlabsInUse lives.
+inline bool gBypassed = kNodePoolBypassedByDefault;
+} // namespace node_pool_detail
+
 // Whether nodes come from the general heap instead of the slabs: always false without
 // AddressSanitizer; under it true unless a NodePoolSlabsInUse lives.
-bool dbNodePoolBypassed() noexcept;
+inline bool dbNodePoolBypassed() noexcept {
+    if constexpr (!kNodePoolBypassedByDefault) return false;
+    return node_pool_detail::gBypassed;
+}
 
 // While an object of this class lives, nodes come from the slabs under AddressSanitizer too,
 // so that tests of the pools' use run in a sanitizer build. Nodes taken while it lives must be
@@ -57,15 +65,50 @@ public:
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;
 
-    void* allocate();  // null when memory is exhausted
+    // A slot; null when memory is exhausted. A slot that leaves its slab some room is taken
+    // here; the rest (a new slab, the slot that fills a slab) is allocateSlow's.
+    void* allocate() {
+        if (Slab* slab = partial_) {
+            if (void* slot = slab->freeSlots) {
+                void* next = *static_cast<void**>(slot);
+                if (next || slab->untouched < slotsPerSlab_) {
+                    slab->freeSlots = next;
+                    ++slab->live;
+                    ++liveSlots_;
+                    return slot;
+                }
+            } else if (slab->untouched + 1 < slotsPerSlab_) {
+                void* fresh = reinterpret_cast<char*>(slab) + kSlabHeadBytes + slab->untouched * slotSize_;
+                ++slab->untouched;
+                ++slab->live;
+                ++liveSlots_;
+                return fresh;
+            }
+        }
+        return allocateSlow();
+    }
     void release(void* slot) noexcept;
 
     std::size_t slotSize() const { return slotSize_; }
     std::size_t liveSlots() const { return liveSlots_; }
     std::size_t slabCount() const { return slabCount_; }
 
+    static constexpr std::size_t kSlotAlignment = 16;
+
 private:
-    struct Slab;
+    // The head of every slab; its slots follow it.
+    struct Slab {
+        Slab* previous = nullptr;
+        Slab* next = nullptr;
+        void* freeSlots = nullptr;  // freed slots, each holding the next one
+        std::size_t untouched = 0;  // index of the first slot never handed out
+        std::size_t live = 0;
+        bool full = false;
+    };
+    static constexpr std::size_t kSlabHeadBytes =
+        (sizeof(Slab) + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+
+    void* allocateSlow();  // allocate() when the slot is not simply taken
     Slab* newSlab();
     void unlinkSlab(Slab* slab) noexcept;
     void pushPartial(Slab* slab) noexcept;
@@ -78,16 +121,51 @@ private:
     std::size_t slabCount_ = 0;
 };
 
-// The process's node storage: a slot of at least `size` bytes from the pool of its size, or
-// from the general heap for sizes above kNodePoolLargestSlot (and under AddressSanitizer).
-// dbNodeAllocate throws std::bad_alloc as operator new does; dbNodeTryAllocate returns null.
-void* dbNodeAllocate(std::size_t size);
-void* dbNodeTryAllocate(std::size_t size) noexcept;
-void dbNodeFree(void* node, std::size_t size) noexcept;
+namespace node_pool_detail {
+inline constexpr std::size_t kPoolCount = kNodePoolLargestSlot / NodePool::kSlotAlignment + 1;
+// The process's pools by slot size in steps of 16 bytes, made on first use. They live as long
+// as the process: nodes may outlive any object that could own them.
+inline NodePool* gPools[kPoolCount] = {};
+
+constexpr std::size_t poolIndex(std::size_t size) {
+    return size == 0 ? 1 : (size + NodePool::kSlotAlignment - 1) / NodePool::kSlotAlignment;
+}
+NodePool* makePool(std::size_t index) noexcept;  // null when memory is exhausted
+[[noreturn]] void throwNoMemory();
+} // namespace node_pool_detail
 
 // The process's pool for `size` (rounded up to 16 bytes), created on first use; null for
 // sizes above kNodePoolLargestSlot. For tests and measurements.
-NodePool* dbNodePoolFor(std::size_t size);
+inline NodePool* dbNodePoolFor(std::size_t size) {
+    if (size > kNodePoolLargestSlot) return nullptr;
+    const std::size_t index = node_pool_detail::poolIndex(size);
+    NodePool* pool = node_pool_detail::gPools[index];
+    return pool ? pool : node_pool_detail::makePool(index);
+}
+
+// The process's node storage: a slot of at least `size` bytes from the pool of its size, or
+// from the general heap for sizes above kNodePoolLargestSlot (and under AddressSanitizer).
+// dbNodeAllocate throws std::bad_alloc as operator new does; dbNodeTryAllocate returns null.
+inline void* dbNodeTryAllocate(std::size_t size) noexcept {
+    if (dbNodePoolBypassed() || size > kNodePoolLargestSlot) return ::operator new(size, std::nothrow);
+    NodePool* pool = dbNodePoolFor(size);
+    return pool ? pool->allocate() : nullptr;
+}
+
+inline void* dbNodeAllocate(std::size_t size) {
+    void* node = dbNodeTryAllocate(size);
+    if (!node) node_pool_detail::throwNoMemory();
+    return node;
+}
+
+inline void dbNodeFree(void* node, std::size_t size) noexcept {
+    if (!node) return;
+    if (dbNodePoolBypassed() || size > kNodePoolLargestSlot) {
+        ::operator delete(node);
+        return;
+    }
+    node_pool_detail::gPools[node_pool_detail::poolIndex(size)]->release(node);
+}
 
 // Class-level allocation for a node type `Self` that derives from PooledNode<Self>: its nodes
 // come from the node pools. Nodes are deleted through their own type (node types are not

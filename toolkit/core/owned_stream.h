@@ -31,7 +31,9 @@ public:
         if (this != &other) reset(std::exchange(other.stream_, nullptr));
         return *this;
     }
-    ~OwnedStream() { dbStreamDestroy(stream_); }
+    ~OwnedStream() {
+        if (stream_) dbStreamDestroy(stream_);
+    }
 
     // A new empty stream of that page size replaces the one held; null when memory is
     // exhausted (the stream held is released all the same).

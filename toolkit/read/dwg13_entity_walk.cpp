@@ -22,13 +22,13 @@ size_t Dwg13EntityWalk::findPlace(Handle handle) const {
 }
 
 // Clears what one walk decided, and starts a new walk number (the marks of earlier walks
-// then count as not read).
+// then count as not read; the marks of entities read are kept).
 void Dwg13EntityWalk::restart() {
     const ObjectMap* map = map_;
     LargeVector<uint16_t> readIn = std::move(readIn_);
     uint16_t walkNumber = uint16_t(walkNumber_ + 1);
-    if (walkNumber == 0) {
-        std::fill(readIn.begin(), readIn.end(), 0);
+    if (walkNumber > kWalkNumberBits) {
+        for (uint16_t& mark : readIn) mark &= kReadAsEntity;
         walkNumber = 1;
     }
     *this = Dwg13EntityWalk();

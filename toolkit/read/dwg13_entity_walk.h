@@ -49,6 +49,13 @@ class Dwg13EntityWalk {
         return findPlace(handle);
     }
 
+    // Marks the record at a place of the map (placeOf) as read as an entity, in whichever walk;
+    // the marks are kept from walk to walk. Places outside the map are not marked.
+    void markReadAsEntity(size_t place) {
+        if (place < readIn_.size()) readIn_[place] |= kReadAsEntity;
+    }
+    bool readAsEntity(size_t place) const { return place < readIn_.size() && (readIn_[place] & kReadAsEntity); }
+
   private:
     Handle next_;
     bool bounded_ = false;
@@ -66,15 +73,18 @@ class Dwg13EntityWalk {
     bool inSequence_ = false; // between a POLYLINE or INSERT and its SEQEND
 
     size_t findPlace(Handle handle) const;
-    // What was read: by map place, an entry read in this walk holds walkNumber_; handles
-    // outside the map in the set.
+    // What was read: by map place, an entry read in this walk holds walkNumber_ in its low
+    // bits (kReadAsEntity is the mark of markReadAsEntity); handles outside the map in the set.
+    static constexpr uint16_t kReadAsEntity = 0x8000;
+    static constexpr uint16_t kWalkNumberBits = 0x7FFF;
     bool visited(Handle handle) const {
         const size_t at = placeOf(handle);
-        return at != ObjectMap::kAbsent ? readIn_[at] == walkNumber_ : visitedOutside_.contains(handle.value);
+        return at != ObjectMap::kAbsent ? (readIn_[at] & kWalkNumberBits) == walkNumber_
+                                        : visitedOutside_.contains(handle.value);
     }
     void markVisited(Handle handle) {
         const size_t at = placeOf(handle);
-        if (at != ObjectMap::kAbsent) readIn_[at] = walkNumber_;
+        if (at != ObjectMap::kAbsent) readIn_[at] = uint16_t((readIn_[at] & kReadAsEntity) | walkNumber_);
         else visitedOutside_.insert(handle.value);
     }
     void restart();

@@ -97,7 +97,7 @@ uint16_t Dwg13Objects::peekType(uint64_t position) const {
 bool Dwg13Objects::openAt(uint64_t position, Dwg13Record& out) const {
     // Mostly a whole record of a type other than 0: its size, type and prologue read in one pass.
     ResidentFileBytes* resident = resident_ && resident_->releasing() ? resident_ : nullptr;
-    out.prologue = ObjectPrologue();
+    out.prologue.clear();
     if (position < file_.size() && (!resident || resident->ensure(position, kMaxModularShortBytes)) &&
         rdEnterObjectRecord(file_, position, out.bits, out.prologue) &&
         (!resident || resident->ensure(out.prologue.dataPosition, uint64_t(out.prologue.dataSize) + 2))) {

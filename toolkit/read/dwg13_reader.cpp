@@ -95,16 +95,15 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     objects_.reset(file_, version);
     rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
     walk_.useMap(&objects_.map());
-    readAsEntity_.assign(objects_.map().placeCount(), false);
     rdDwg13ReadClasses(file_, fileHeader_, classes_);
     objects_.setClasses(classes_);
     nextClass_ = 0;
     for (const ClassEntry& entry : classes_)
         if (dbEqualsNoCase(entry.dxfName, "SYMBOL_TABLE_RECORD")) symbolTableRecordClass_ = entry.number;
-    entityRecords_ = 0;
-    objects_.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
-        if (objects_.isEntityType(objects_.peekType(entry.position))) ++entityRecords_;
-    });
+    // The progress of the entity passes is told against the records of the map (most of them
+    // entities in a large drawing) rather than against the entities alone, which would take a
+    // pass through every record first.
+    entityRecords_ = uint32_t(std::min<size_t>(objects_.map().size(), UINT32_MAX));
 
     readControls(drawing);
     readSpaceBlocks(drawing);
@@ -437,7 +436,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
             continue;
         }
         walk_.advance(handle, entity.header.type, links);
-        if (place < readAsEntity_.size()) readAsEntity_[place] = true;
+        walk_.markReadAsEntity(place);
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
         return 1;
@@ -470,7 +469,7 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
         previous = handle;
         if (handle == headerHandles_.namedObjectDictionary) return;
         // An entity holds no object (nextObjectCode would pass over it).
-        if (place < readAsEntity_.size() && readAsEntity_[place]) return;
+        if (walk_.readAsEntity(place)) return;
         if (dbHandleTreeFind(drawing.handleIndex, handle)) return;
         objectList_.push_back(handle);
     });

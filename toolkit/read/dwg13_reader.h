@@ -97,9 +97,6 @@ class Dwg13Reader : public FormatDriver {
     Handle currentBlock_;
 
     Dwg13EntityWalk walk_;
-    // By place in the map's handle order: true for a record read as an entity (the objects pass
-    // passes over them without looking them up in the drawing).
-    std::vector<bool> readAsEntity_;
     Dwg13EntityReaderState entityState_;
     uint32_t entitiesRead_ = 0;
     uint32_t entityRecords_ = 0;

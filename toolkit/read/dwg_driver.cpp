@@ -61,11 +61,13 @@ public:
         auto opened = std::make_unique<DwgLoadState>();
         DwgLoadState& s = *opened;
         if (!readFile(*session, s)) return 0;
+        session->wholeEntityReader = nullptr;
         session->format = std::move(opened);
         const bool acceptAc1013 = gSystemContext && gSystemContext->acceptAc1013 != 0;
         const int version = rdDwgVersionIndex(s.file(), acceptAc1013);
         if (version < 0) return 0;
         s.reader = familyReader(version, s, acceptAc1013);
+        session->wholeEntityReader = version >= kVersionAC1012 ? s.reader.get() : nullptr;
         const int result = s.reader->openHeader(drawing);
         // The R13-2000 reader reads the file's records one after another from here on and
         // asks for each: what it went through is given back as it goes.

@@ -16,8 +16,28 @@ void ObjectMap::clear() {
     dense_.clear();
     positions_.clear();
     base_ = 0;
+    buildingCompact_ = false;
+    maxRise_ = 0;
     damaged = false;
     rejected = 0;
+}
+
+void ObjectMap::expect(size_t count) {
+    // The compact form holds a span of at most four times the entries (see finish); its room is
+    // taken for twice the entries, and grows beyond when the handles lie further apart.
+    buildingCompact_ = entries_.empty() && positions_.empty() && count < UINT32_MAX;
+    if (!buildingCompact_) return;
+    maxRise_ = 4 * uint64_t(count) + 4;
+    positions_.reserve(2 * count + 1);
+}
+
+void ObjectMap::leaveCompact() {
+    buildingCompact_ = false;
+    entries_.reserve(count_);
+    forEachCompact([&](size_t, const ObjectMapEntry& entry) { entries_.push_back(entry); });
+    count_ = 0;
+    base_ = 0;
+    LargeVector<uint32_t>().swap(positions_);
 }
 
 namespace {
@@ -28,6 +48,12 @@ bool handleNotAfter(const ObjectMapEntry& a, const ObjectMapEntry& b) { return a
 } // namespace
 
 void ObjectMap::finish() {
+    if (buildingCompact_) {
+        buildingCompact_ = false;
+        // Each handle came once, rising: kept when the span is at most four times the entries.
+        if (count_ != 0 && (positions_.size() - 1) / 4 < count_) return;
+        leaveCompact();
+    }
     count_ = entries_.size();
     byHandle_.clear();
     dense_.clear();
@@ -127,21 +153,6 @@ bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMa
     return true;
 }
 
-// The pairs the sections from `offset` on hold at most: each of a pair's two modular chars ends
-// in a byte whose high bit is clear. Counted before the pairs are read, so that the entries are
-// put in place once instead of copied at every growth of the map.
-size_t countPairsAtMost(std::span<const uint8_t> file, uint64_t offset) {
-    ByteCursor cursor(file, size_t(offset));
-    size_t ends = 0;
-    for (;;) {
-        const uint16_t sectionSize = cursor.be16();
-        if (cursor.overrun() || sectionSize <= 2 || cursor.remaining() < size_t(sectionSize - 2)) break;
-        for (const uint8_t byte : cursor.take(sectionSize - 2)) ends += byte < 0x80 ? 1 : 0;
-        cursor.skip(std::min<size_t>(2, cursor.remaining()));
-    }
-    return ends / 2;
-}
-
 } // namespace
 
 int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map) {
@@ -150,7 +161,8 @@ int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& m
         map.damaged = true;
         return 0;
     }
-    map.reserve(countPairsAtMost(file, offset));
+    // Each pair takes two bytes at least: the map holds at most half the bytes from its start.
+    map.expect(size_t((file.size() - offset) / 2));
     ByteCursor cursor(file, size_t(offset));
     for (;;) {
         const uint16_t sectionSize = cursor.be16();

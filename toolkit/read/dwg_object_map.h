@@ -23,10 +23,26 @@ class ObjectMap {
     static constexpr size_t kAbsent = size_t(-1);
 
     void clear();
-    // Entries arrive in file order; `finish` makes them searchable.
-    void append(Handle handle, uint32_t position) { entries_.push_back({handle, position}); }
-    // Makes room for `count` entries before they are appended (the map then grows in place).
-    void reserve(size_t count) { entries_.reserve(count); }
+    // Entries arrive in file order; `finish` makes them searchable. While each handle comes
+    // once, rising and close to the one before (as files list them), the entries go straight
+    // into the compact form.
+    void append(Handle handle, uint32_t position) {
+        if (buildingCompact_) {
+            if (positions_.empty()) base_ = handle.value;
+            const uint64_t at = handle.value - base_;
+            if (handle.value >= base_ && at >= positions_.size() && at < maxRise_ && position != kNoPosition) {
+                if (at > positions_.size()) positions_.resize(size_t(at), kNoPosition);
+                positions_.push_back(position);
+                ++count_;
+                return;
+            }
+            leaveCompact();
+        }
+        entries_.push_back({handle, position});
+    }
+    // Before the entries are appended: at most `count` of them come (a bound, not a count: the
+    // compact form is given up for a handle further than four times it from the first).
+    void expect(size_t count);
     void finish();
 
     // The number of entries.
@@ -81,6 +97,9 @@ class ObjectMap {
   private:
     static constexpr uint32_t kNoPosition = UINT32_MAX;
     size_t indexOfOther(Handle handle) const; // indexOf of the forms other than the compact one
+    // The entries put in the compact form so far go to `entries_` in file order, where the
+    // entries that follow are appended.
+    void leaveCompact();
     template <class Visit> void forEachCompact(Visit&& visit) const {
         for (size_t place = 0; place < positions_.size(); ++place)
             if (positions_[place] != kNoPosition) visit(place, ObjectMapEntry{Handle(base_ + place), positions_[place]});
@@ -100,6 +119,9 @@ class ObjectMap {
     // in rising order and close together (as files do): the position of each handle from base_
     // on (kNoPosition for a handle not in the map), whose place is its distance from base_.
     LargeVector<uint32_t> positions_;
+    // While the map is read: the entries still go into the compact form, and its span.
+    bool buildingCompact_ = false;
+    uint64_t maxRise_ = 0;
 };
 
 // Reads the map at `offset` of the file: sections of a big-endian 2-byte size (counting itself

@@ -38,6 +38,21 @@ struct ObjectPrologue {
     uint64_t dataPosition = 0;       // where its data starts
     uint32_t dataSize = 0;           // bytes of data (the CRC follows)
     uint64_t nextRecordPosition = 0; // after its CRC
+
+    // Back to a prologue as made (each field as above), keeping the room of the byte arrays
+    // for the next record read into it.
+    void clear() {
+        status = PrologueStatus::End;
+        type = 0;
+        handle = Handle();
+        bitSize = reactorCount = 0;
+        xdata.clear();
+        hasXData = false;
+        graphics.clear();
+        hasGraphics = false;
+        recordPosition = dataPosition = nextRecordPosition = 0;
+        dataSize = 0;
+    }
 };
 
 // Reads the prologue of the record at `position` of the file and leaves `reader` on the

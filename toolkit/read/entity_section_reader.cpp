@@ -286,9 +286,30 @@ void resolveIndexedReferences(Drawing& drawing, LoadSession& session, EntityReco
 
 } // namespace
 
+int rdReadWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelList, EntityList* paperList,
+                      bool assignNewHandles, bool blockMode) {
+    EntityRecord& entity = session.entityRecord;
+    uint8_t hasXData = 0;
+    if (!session.wholeEntityReader->readEntity(drawing, entity, hasXData)) return 0;
+    if (blockMode) entity.header.flags &= uint8_t(~kEntityInPaperSpace);
+    if (assignNewHandles) entity.header.handle = dbNewHandle(drawing);
+    const uint16_t kind = entity.header.type;
+    if (session.openMode == 2 && kind < 32 && gSystemContext && (gSystemContext->droppedEntityKinds >> kind) & 1u)
+        return kind;
+    if (hasXData && !session.wholeEntityReader->attachExtendedData(drawing, entity.header.xdata)) {
+        session.loadError = kErrorEntityXDataNotCopied;
+        return 0;
+    }
+    EntityList* target = (entity.header.flags & kEntityInPaperSpace) ? paperList : modelList;
+    if (!rdAddLoadedEntity(drawing, target, std::move(entity))) return 0;
+    return kind;
+}
+
 int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperList, bool assignNewHandles,
                    bool blockMode) {
     LoadSession& session = *drawing.load;
+    if (session.wholeEntityReader)
+        return rdReadWholeEntity(drawing, session, modelList, paperList, assignNewHandles, blockMode);
     FormatDriver& driver = *drawing.driver;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
     // The record starts fresh; it is cleared again only after an entity the driver skipped.

@@ -11,6 +11,7 @@
 namespace tracemill {
 
 struct Drawing;
+struct LoadSession;
 
 // Load errors of the entity reader (the session's loadError).
 inline constexpr int kErrorEntityXDataNotCopied = 288;
@@ -22,5 +23,12 @@ inline constexpr int kErrorEntityNotAppended = 289;
 // an empty or unknown text style the first STYLE record.
 int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperList, bool assignNewHandles,
                    bool blockMode);
+
+// The step rdReadEntities takes with a reader that fills each entity whole and names its table
+// records by handle (the session's wholeEntityReader, which must be set): the entity is read
+// into the load's one record, which the entity before was moved out of, and stored as it was
+// read.
+int rdReadWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelList, EntityList* paperList,
+                      bool assignNewHandles, bool blockMode);
 
 } // namespace tracemill

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/core/entity_record.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/in_file.h"
@@ -24,6 +25,7 @@ namespace tracemill {
 
 struct BlockNode;
 struct Drawing;
+class FormatDriver;
 
 // What a format driver keeps for one load (its input, its section index, ...). The driver's
 // open operation creates it in the session.
@@ -152,6 +154,12 @@ struct LoadSession {
     int32_t loadError = 0;  // set by the entity reader; ends an entity pass as a failure
     EntityReferences entityRefs;   // filled by the driver for each entity
     bool entitySkipped = false;    // the driver read something that is no entity to store
+    // Set by the open of a driver whose file names an entity's table records by handle and
+    // whose reader fills each entity record whole, header and body, and skips nothing (R13-2000
+    // DWG): the entity passes read through it straight into `entityRecord`, one record for the
+    // load, and have no reference to resolve.
+    FormatDriver* wholeEntityReader = nullptr;
+    EntityRecord entityRecord;
     EntitySequence sequence;
     PolylineWidths polylineWidths;
     Handle currentBlock;           // the block whose entities are read

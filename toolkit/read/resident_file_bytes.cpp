@@ -62,6 +62,7 @@ ResidentFileBytes::~ResidentFileBytes() {
 bool ResidentFileBytes::read(std::FILE* file, std::size_t length, bool mapFile) {
     if (data_) TRACEMILL_UNPOISON(data_, size_ + 1);
     file_ = nullptr;
+    hotStart_ = hotEnd_ = 0;
     chunks_.clear();
     lastUse_.clear();
     used_ = readAgain_ = 0;
@@ -92,6 +93,7 @@ void ResidentFileBytes::startReleasing(std::FILE* file, FileReleaseSettings sett
     chunks_.assign(count, Chunk::Unused);
     lastUse_.assign(count, 0);
     used_ = readAgain_ = 0;
+    hotStart_ = hotEnd_ = 0;
 }
 
 bool ResidentFileBytes::ensureChunks(uint64_t position, uint64_t count) {
@@ -113,6 +115,8 @@ bool ResidentFileBytes::ensureChunks(uint64_t position, uint64_t count) {
         }
         lastUse_[chunk] = clock_;
     }
+    // The last chunk of the range counts as used after the others.
+    useLast(last);
     return true;
 }
 
@@ -150,6 +154,7 @@ void ResidentFileBytes::giveBack(std::size_t chunk) {
     TRACEMILL_POISON(bytes, length);
     chunks_[chunk] = Chunk::GivenBack;
     --used_;
+    if (start == hotStart_) hotStart_ = hotEnd_ = 0;
 }
 
 bool ResidentFileBytes::readAgain(std::size_t chunk) {

@@ -67,11 +67,13 @@ public:
     bool ensure(uint64_t position, uint64_t count) {
         if (mapping_.mapped() && !mapping_.intact()) return false;
         if (!file_) return true;
-        // Most records lie in the chunk of the record before.
+        // Most records lie in the chunk used last, which is already the one used last.
+        if (position >= hotStart_ && count <= hotEnd_ - position && position < hotEnd_) return true;
+        // Or in another chunk in use.
         if (position < size_ && count != 0 && count <= size_ - position) {
             const std::size_t chunk = std::size_t(position >> chunkShift_);
             if (chunk == std::size_t((position + count - 1) >> chunkShift_) && chunks_[chunk] == Chunk::Used) {
-                lastUse_[chunk] = ++clock_;
+                useLast(chunk);
                 return true;
             }
         }
@@ -92,6 +94,12 @@ public:
 
 private:
     enum class Chunk : uint8_t { Unused, Used, GivenBack };
+    // Marks a used chunk as the one used last.
+    void useLast(std::size_t chunk) {
+        lastUse_[chunk] = ++clock_;
+        hotStart_ = chunk << chunkShift_;
+        hotEnd_ = std::min(size_, hotStart_ + (std::size_t(1) << chunkShift_));
+    }
     bool ensureChunks(uint64_t position, uint64_t count);
     void trimSurplus();
     void giveBack(std::size_t chunk);
@@ -109,6 +117,10 @@ private:
     uint64_t clock_ = 0;
     std::size_t used_ = 0;       // chunks in the Used state
     std::size_t readAgain_ = 0;  // chunks read again so far
+    // The bytes of the chunk used last (empty when none is), whose use is not marked again
+    // while no other chunk is used.
+    std::size_t hotStart_ = 0;
+    std::size_t hotEnd_ = 0;
 };
 
 } // namespace tracemill

@@ -70,6 +70,12 @@ TEST_F(HandleTreeTest, LoadsInAnyOrderAndEmptiesAgain) {
     // the rest ascending beneath them.
     std::vector<uint64_t> runBeneath(ascending.end() - 100, ascending.end());
     runBeneath.insert(runBeneath.end(), ascending.begin(), ascending.end() - 100);
+    // Every 500th handle first, then the rest ascending: a run that fills leaves up to a
+    // handle held already and goes on past it.
+    std::vector<uint64_t> runAcross;
+    for (int i = 0; i < n; i += 500) runAcross.push_back(ascending[size_t(i)]);
+    for (int i = 0; i < n; ++i)
+        if (i % 500 != 0) runAcross.push_back(ascending[size_t(i)]);
     struct Case {
         const char* name;
         const std::vector<uint64_t>& insertOrder;
@@ -80,6 +86,7 @@ TEST_F(HandleTreeTest, LoadsInAnyOrderAndEmptiesAgain) {
         {"descending, removed shuffled", descending, shuffled},
         {"shuffled, removed ascending", shuffled, ascending},
         {"ascending beneath the largest, removed shuffled", runBeneath, shuffled},
+        {"ascending across handles held, removed descending", runAcross, descending},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

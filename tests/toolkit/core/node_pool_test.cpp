@@ -56,6 +56,40 @@ TEST(NodePool, SlotsAreDistinctAlignedAndKeepTheirBytes) {
     EXPECT_EQ(pool.liveSlots(), count);
 }
 
+// A slab filled by its last untouched slot or by its last freed one hands out no more: the
+// next slot comes from another slab, and every slot lies within its slab.
+TEST(NodePool, AFilledSlabHandsOutNoMore) {
+    NodePool pool(1008);
+    const auto slabOf = [](void* slot) {
+        return reinterpret_cast<std::uintptr_t>(slot) & ~(std::uintptr_t(kNodePoolSlabBytes) - 1);
+    };
+    const auto inItsSlab = [&](void* slot) {
+        return reinterpret_cast<std::uintptr_t>(slot) + pool.slotSize() <= slabOf(slot) + kNodePoolSlabBytes;
+    };
+    std::vector<void*> first;  // every slot of the first slab
+    void* next = pool.allocate();
+    while (first.empty() || slabOf(next) == slabOf(first.front())) {
+        ASSERT_TRUE(inItsSlab(next));
+        first.push_back(next);
+        next = pool.allocate();
+    }
+    ASSERT_GT(first.size(), 2u);
+    EXPECT_EQ(std::set<void*>(first.begin(), first.end()).size(), first.size());
+    EXPECT_EQ(pool.slabCount(), 2u);
+
+    // Two slots of the full slab freed come back, the second filling it again.
+    pool.release(first[1]);
+    pool.release(first.back());
+    const std::set<void*> again = {pool.allocate(), pool.allocate()};
+    EXPECT_EQ(again, (std::set<void*>{first[1], first.back()}));
+    void* after = pool.allocate();
+    EXPECT_EQ(slabOf(after), slabOf(next));
+    EXPECT_TRUE(inItsSlab(after));
+    EXPECT_NE(after, next);
+    EXPECT_EQ(pool.slabCount(), 2u);
+    EXPECT_EQ(pool.liveSlots(), first.size() + 2);
+}
+
 TEST(NodePool, EmptySlabsGoBackButTheLast) {
     NodePool pool(224);
     std::vector<void*> slots;

@@ -78,6 +78,7 @@ TEST(NameCompare, FoldsOnlyAsciiLettersAndTheFirstDifferenceDecides) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ(dbCompareNoCase(c.a, c.b), c.all);
         EXPECT_EQ(dbCompareNoCaseN(c.a, c.b, c.n), c.firstN);
+        EXPECT_EQ(dbEqualsNoCase(c.a, c.b), c.all == 0);
     }
     EXPECT_EQ(dbCharCompareNoCase('q', 'Q'), 0);
     EXPECT_EQ(dbCharCompareNoCase('[', 'a'), -1) << "'[' is compared with 'a', not 'A'";

@@ -88,8 +88,11 @@ TEST(ObjectMap, ReadsSectionsUntilTheEmptyOneAndLocatesByHandle) {
 
 // Lookups by handle in each form the map keeps: each handle once, close together in rising
 // order (positions by handle), close together in rising order with a handle twice (a direct
-// index), far apart in rising order (a search), and out of order (a sorted copy). A handle
-// listed twice finds its first entry in file order; places follow the handles' order.
+// index), far apart in rising order (a search), and out of order (a sorted copy). The map is
+// read straight into positions by handle while the handles allow it: the cases also give up that
+// form late in the map (a handle that falls back, one far beyond, a span found too wide only at
+// the end). A handle listed twice finds its first entry in file order; places follow the
+// handles' order.
 TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
     struct Case {
         const char* name;
@@ -105,6 +108,14 @@ TEST(ObjectMap, FindsEveryHandleWhateverTheOrderAndSpacing) {
          {0x21, 0x8FFF, 0x123456788, 0x12345678A}},
         {"out of order", {{Handle(0x30), 10}, {Handle(0x10), 20}, {Handle(0x20), 30}, {Handle(0x10), 40}},
          {0x11, 0x2F, 0x31}},
+        {"close, rising, then falling back",
+         {{Handle(0x20), 10}, {Handle(0x21), 20}, {Handle(0x22), 30}, {Handle(0x1E), 40}},
+         {0x1D, 0x1F, 0x23}},
+        {"close, rising, then far beyond",
+         {{Handle(0x20), 10}, {Handle(0x21), 20}, {Handle(0x22), 30}, {Handle(0x5000), 40}},
+         {0x1F, 0x23, 0x4FFF, 0x5001}},
+        {"rising, a little too far apart", {{Handle(0x20), 10}, {Handle(0x24), 20}, {Handle(0x30), 30}},
+         {0x21, 0x23, 0x25, 0x2F, 0x31}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
