@@ -115,9 +115,7 @@ int rdLoadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperLis
     session.loadError = 0;
     for (uint32_t count = 1;; ++count) {
         if (!continueFlagSet()) return 1;
-        const int kind = session.wholeEntityReader
-                             ? rdReadWholeEntity(drawing, session, modelList, paperList, assignNewHandles, blockMode)
-                             : rdReadEntities(drawing, modelList, paperList, assignNewHandles, blockMode);
+        const int kind = rdReadEntities(drawing, modelList, paperList, assignNewHandles, blockMode);
         if (kind == 0) {
             if (session.loadError == 0) return 1;
             return dbSetError(session.loadError);

@@ -284,10 +284,11 @@ void resolveIndexedReferences(Drawing& drawing, LoadSession& session, EntityReco
     }
 }
 
-} // namespace
-
-int rdReadWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelList, EntityList* paperList,
-                      bool assignNewHandles, bool blockMode) {
+// The step of a reader that fills each entity whole (the session's wholeEntityReader): the entity
+// is read into the load's one record, which the entity before was moved out of, and stored as
+// it was read.
+int readWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelList, EntityList* paperList,
+                    bool assignNewHandles, bool blockMode) {
     EntityRecord& entity = session.entityRecord;
     uint8_t hasXData = 0;
     if (!session.wholeEntityReader->readEntity(drawing, entity, hasXData)) return 0;
@@ -305,11 +306,13 @@ int rdReadWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelL
     return kind;
 }
 
+} // namespace
+
 int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperList, bool assignNewHandles,
                    bool blockMode) {
     LoadSession& session = *drawing.load;
     if (session.wholeEntityReader)
-        return rdReadWholeEntity(drawing, session, modelList, paperList, assignNewHandles, blockMode);
+        return readWholeEntity(drawing, session, modelList, paperList, assignNewHandles, blockMode);
     FormatDriver& driver = *drawing.driver;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
     // The record starts fresh; it is cleared again only after an entity the driver skipped.

@@ -11,7 +11,6 @@
 namespace tracemill {
 
 struct Drawing;
-struct LoadSession;
 
 // Load errors of the entity reader (the session's loadError).
 inline constexpr int kErrorEntityXDataNotCopied = 288;
@@ -20,15 +19,10 @@ inline constexpr int kErrorEntityNotAppended = 289;
 // Reads one entity and stores it; the result is its kind, 0 at the end of the section or on a
 // failure (the session's load error tells which). A layer the file names but does not have is
 // created once; an unknown linetype gives BYLAYER, an unknown dimension style the null handle,
-// an empty or unknown text style the first STYLE record.
+// an empty or unknown text style the first STYLE record. With a reader that fills each entity
+// whole and names its table records by handle (the session's wholeEntityReader, R13-2000 DWG),
+// the entity is read into the load's one record and stored as it was read.
 int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperList, bool assignNewHandles,
                    bool blockMode);
-
-// The step rdReadEntities takes with a reader that fills each entity whole and names its table
-// records by handle (the session's wholeEntityReader, which must be set): the entity is read
-// into the load's one record, which the entity before was moved out of, and stored as it was
-// read.
-int rdReadWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelList, EntityList* paperList,
-                      bool assignNewHandles, bool blockMode);
 
 } // namespace tracemill
