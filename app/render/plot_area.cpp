@@ -1,6 +1,7 @@
 #include "app/render/plot_area.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tracemill {
 namespace {
@@ -12,6 +13,32 @@ constexpr double kTolerance10005 = 1.0005;
 
 bool plotsLimits(const PlotSettings& settings) {
     return settings.plotType == kPlotTypeLayout || settings.plotType == kPlotTypeLimits;
+}
+
+// Limits beyond this are no sheet a layout could stand for.
+constexpr double kUsableLimit = 1e12;
+// Limits this much larger than the paper (rounding aside) are larger than the paper.
+constexpr double kPaperSlack = 1.001;
+
+// The sheet of a layout plotted by its limits: the limits, unless they are larger than the
+// paper or no usable box (as programs leave the limits of an empty layout), when the layout's
+// paper from the limits' lower-left corner (or the origin) is the sheet: an empty layout shows
+// its paper, not a box far larger than it (or nothing at all).
+Rect2 limitsSheet(const LayoutBody& layout) {
+    const PlotSettings& settings = layout.settings;
+    const Rect2 limits{layout.limitsMin, layout.limitsMax};
+    const double f = PaperUnitFactor(settings);
+    double paperWidth = settings.paperWidth * f, paperHeight = settings.paperHeight * f;
+    if (settings.plotRotation == 1 || settings.plotRotation == 3) std::swap(paperWidth, paperHeight);
+    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) < kUsableLimit; };
+    const bool box = usable(limits.min.x) && usable(limits.min.y) && usable(limits.max.x) && usable(limits.max.y) &&
+                     limits.max.x > limits.min.x && limits.max.y > limits.min.y;
+    if (!(paperWidth > 0.0) || !(paperHeight > 0.0)) return limits;
+    if (box && limits.max.x - limits.min.x <= paperWidth * kPaperSlack &&
+        limits.max.y - limits.min.y <= paperHeight * kPaperSlack)
+        return limits;
+    const Point2 corner = usable(limits.min.x) && usable(limits.min.y) ? limits.min : Point2{0.0, 0.0};
+    return {corner, {corner.x + paperWidth, corner.y + paperHeight}};
 }
 
 // Drawing units per paper unit of a plot of `area` onto `paper`: the layout's own print scale
@@ -79,8 +106,9 @@ Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
         const double low = tolerance ? kTolerance9995 : 1.0;
         const double high = tolerance ? kTolerance10005 : 1.0;
         const PageMargins m = RotatedPageMargins(settings);
-        return {{layout.limitsMin.x + m.left * low, layout.limitsMin.y + m.bottom * low},
-                {layout.limitsMax.x - m.right * high, layout.limitsMax.y - m.top * high}};
+        const Rect2 sheet = limitsSheet(layout);
+        return {{sheet.min.x + m.left * low, sheet.min.y + m.bottom * low},
+                {sheet.max.x - m.right * high, sheet.max.y - m.top * high}};
     }
     const ScaledPlot plot = scaledPlot(layout);
     const double slackX = plot.width * plot.scale - (plot.area.max.x - plot.area.min.x);
@@ -97,7 +125,7 @@ Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
 
 Rect2 LayoutSheet(const LayoutBody& layout) {
     const PlotSettings& settings = layout.settings;
-    if (plotsLimits(settings)) return {layout.limitsMin, layout.limitsMax};
+    if (plotsLimits(settings)) return limitsSheet(layout);
     const PageMargins m = RotatedPageMargins(settings);
     const double s = scaledPlot(layout).scale;
     const Rect2 printable = LayoutPrintableArea(layout, false);
