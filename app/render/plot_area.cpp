@@ -23,22 +23,28 @@ constexpr double kPaperSlack = 1.001;
 // The sheet of a layout plotted by its limits: the limits, unless they are larger than the
 // paper or no usable box (as programs leave the limits of an empty layout), when the layout's
 // paper from the limits' lower-left corner (or the origin) is the sheet: an empty layout shows
-// its paper, not a box far larger than it (or nothing at all).
+// its paper, not a box far larger than it.
 Rect2 limitsSheet(const LayoutBody& layout) {
     const PlotSettings& settings = layout.settings;
     const Rect2 limits{layout.limitsMin, layout.limitsMax};
-    const double f = PaperUnitFactor(settings);
-    double paperWidth = settings.paperWidth * f, paperHeight = settings.paperHeight * f;
-    if (settings.plotRotation == 1 || settings.plotRotation == 3) std::swap(paperWidth, paperHeight);
+    // The paper either way round (the plot's rotation turns the page, not the layout), as the
+    // file stores it (millimetres): limits in inches or millimetres within it are kept.
+    const double storedLong = std::max(settings.paperWidth, settings.paperHeight);
+    const double storedShort = std::min(settings.paperWidth, settings.paperHeight);
+    if (!(storedShort > 0.0)) return limits;
     const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) < kUsableLimit; };
     const bool box = usable(limits.min.x) && usable(limits.min.y) && usable(limits.max.x) && usable(limits.max.y) &&
                      limits.max.x > limits.min.x && limits.max.y > limits.min.y;
-    if (!(paperWidth > 0.0) || !(paperHeight > 0.0)) return limits;
-    if (box && limits.max.x - limits.min.x <= paperWidth * kPaperSlack &&
-        limits.max.y - limits.min.y <= paperHeight * kPaperSlack)
+    const double width = limits.max.x - limits.min.x, height = limits.max.y - limits.min.y;
+    if (box && std::max(width, height) <= storedLong * kPaperSlack && std::min(width, height) <= storedShort * kPaperSlack)
         return limits;
+    // In the layout's paper units.
+    const double f = PaperUnitFactor(settings);
+    const double paperLong = storedLong * f, paperShort = storedShort * f;
+    // The paper as the limits lie: landscape for limits wider than high.
+    const bool landscape = !box || width >= height;
     const Point2 corner = usable(limits.min.x) && usable(limits.min.y) ? limits.min : Point2{0.0, 0.0};
-    return {corner, {corner.x + paperWidth, corner.y + paperHeight}};
+    return {corner, {corner.x + (landscape ? paperLong : paperShort), corner.y + (landscape ? paperShort : paperLong)}};
 }
 
 // Drawing units per paper unit of a plot of `area` onto `paper`: the layout's own print scale

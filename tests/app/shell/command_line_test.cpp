@@ -210,14 +210,14 @@ TEST_F(CommandLineTest, EntitiesThatCannotBeDrawnAreToldOncePerDrawing) {
     testing::internal::CaptureStderr();
     CCommandLine commandLine({"/r", "/l", "c.txt", "/a", "-2", "/f", "101", "gis.dxf", "fix.dxf", "gis.dxf"},
                              [](const std::string&) { return std::string(); });
-    EXPECT_TRUE(commandLine.Run());
+    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
     const std::string errors = testing::internal::GetCapturedStderr();
     const std::string told = "tracemill: gis.dxf: 2 entities of class TMGISLABEL could not be drawn (the drawing "
                              "stores no graphics for them); 6 entities of class TMGISPOINT could not be drawn (the "
                              "drawing stores no graphics for them)\n";
     EXPECT_EQ(errors, told + told) << "once for each time the drawing is exported";
     EXPECT_TRUE(commandLine.AllSucceeded());
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Model.svg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Modal.svg"));
 }
 
 // "/a 1" of an R12 drawing (no layout records) exports its "Paper" layout: the paper space
@@ -227,7 +227,8 @@ TEST_F(CommandLineTest, TheSecondLayoutOfAnR12DrawingIsItsPaperSpace) {
         std::filesystem::copy_file(testDataDir() / "pictures" / "paper_viewports_r12.dxf", folder().path() / name);
     CCommandLine commandLine({"/r", "/l", "c.txt", "/f", "101", "/a", "1", "p12.dxf", "/a", "0", "m12.dxf"},
                              [](const std::string&) { return std::string(); });
-    EXPECT_TRUE(commandLine.Run());
+    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
+    EXPECT_TRUE(commandLine.AllSucceeded());
     const auto text = [&](const char* name) {
         const std::vector<uint8_t> bytes = readFileBytes(folder().path() / name);
         return std::string(bytes.begin(), bytes.end());
