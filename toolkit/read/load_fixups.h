@@ -28,6 +28,18 @@ int rdFindPlotStyleDictionary(Drawing& drawing);
 // file has them (DWG takes them from its header).
 int rdFindDictionaries(Drawing& drawing);
 
+// A block record and its LAYOUT name each other; damage may lose one side of the link (a block
+// record whose layout is 0, a LAYOUT whose block record is 0). The lost side is taken from the
+// other where that names the record, so that a save writes the pair linked. Where both are
+// lost, model space takes the LAYOUT named "Model", and paper space the one other LAYOUT
+// without a block record when there is only one.
+int rdRelinkLayouts(Drawing& drawing);
+
+// A POLYLINE's VERTEX entities end with a SEQEND, which a file may leave out (another entity
+// follows the vertices, or the list ends): one is made after the last vertex, from the
+// polyline's header with a new handle, so that every save closes the sequence.
+int rdCloseVertexSequences(Drawing& drawing);
+
 // The multiline style the header's CMLSTYLE names: found by name among the MLINESTYLE objects,
 // or made (with the defaults of a new style) and added. Its handle goes into the header.
 int rdEnsureCurrentMlineStyle(Drawing& drawing);
