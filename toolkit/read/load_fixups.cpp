@@ -257,7 +257,7 @@ int rdRelinkLayouts(Drawing& drawing) {
     return 1;
 }
 
-int rdCloseVertexSequences(Drawing& drawing) {
+int rdCloseVertexSequences(Drawing& drawing, std::vector<std::pair<EntityList*, Handle>>* made) {
     struct Opening {
         EntityList* list;
         Handle after; // the last entity of the sequence
@@ -284,14 +284,16 @@ int rdCloseVertexSequences(Drawing& drawing) {
         if (polyline) open.push_back({list, last, polyline->header});
     }
     if (open.empty()) return 1;
-    rdRaiseHandleSeed(drawing);
+    if (drawing.load) rdRaiseHandleSeed(drawing);
     for (const Opening& opening : open) {
         EntityRecord end;
         dbInitVertexRecord(opening.polyline, end);
         end.header.type = kEntitySequenceEnd;
         end.body = EntityBody{};
-        end.header.handle = dbNewHandle(drawing);
+        const Handle handle = dbNewHandle(drawing);
+        end.header.handle = handle;
         if (!dbAddEntity(&drawing, opening.list, std::move(end), &opening.after)) return 0;
+        if (made) made->emplace_back(opening.list, handle);
     }
     return 1;
 }

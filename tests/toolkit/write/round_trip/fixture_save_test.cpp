@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -157,11 +158,47 @@ std::vector<std::string> entityKindsOfDxf(const std::filesystem::path& path) {
     return kinds;
 }
 
+// Saves the drawing in every form and version: in each ASCII DXF the vertices of each POLYLINE
+// are followed by a SEQEND, and every file reads back with each vertex list closed; from R13 on
+// the SEQEND after `polyline` is the one of handle `made` (when given), not one made again.
+void expectEveryVertexListClosed(Drawing* drawing, Handle polyline, Handle made,
+                                 const test::TemporaryFolder& folder,
+                                 const std::function<Drawing*(Drawing*)>& keep) {
+    for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
+        for (int16_t version = 0; version <= 7; ++version) {
+            SCOPED_TRACE(std::to_string(format) + " " + std::string(kVersionSignatures[version]));
+            const auto path =
+                folder / ("saved" + std::to_string(version) + (format == kSaveFormatDwg ? ".dwg" : ".dxf"));
+            ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            if (format == kSaveFormatAsciiDxf) {
+                const std::vector<std::string> kinds = entityKindsOfDxf(path);
+                for (size_t i = 0; i < kinds.size(); ++i) {
+                    if (kinds[i] != "POLYLINE") continue;
+                    size_t next = i + 1;
+                    while (next < kinds.size() && kinds[next] == "VERTEX")
+                        ++next;
+                    EXPECT_TRUE(next < kinds.size() && kinds[next] == "SEQEND") << "POLYLINE " << i;
+                }
+            }
+            Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            const std::map<Handle, const EntityRecord*> backEnds = polylineEnds(*back);
+            for (const auto& [handle, end] : backEnds)
+                EXPECT_NE(end, nullptr) << "POLYLINE " << handle.value;
+            if (version >= kVersionAC1012 && !made.isNull()) {
+                ASSERT_TRUE(backEnds.count(polyline));
+                ASSERT_NE(backEnds.at(polyline), nullptr);
+                EXPECT_EQ(backEnds.at(polyline)->header.handle, made) << "the file's own SEQEND";
+            }
+            std::filesystem::remove(path);
+        }
+    }
+}
+
 // A POLYLINE without its SEQEND (its vertices followed by another entity, or ending the list)
-// is closed by the load, and every save writes the SEQEND: in an ASCII DXF the vertices of
-// each POLYLINE are followed by a SEQEND; a file with handles reads back with the SEQEND the
-// load made, not with one made again.
+// is closed by the load, and every save writes that SEQEND.
 TEST_F(DamagedFixtureSave, EveryVertexListIsClosedBySeqend) {
+    const auto keeper = [this](Drawing* d) { return keep(d); };
     for (const char* name : {"open_polyline_2000.dxf", "open_polyline_end_2000.dxf"}) {
         SCOPED_TRACE(name);
         Drawing* drawing = load(name);
@@ -170,37 +207,25 @@ TEST_F(DamagedFixtureSave, EveryVertexListIsClosedBySeqend) {
         const std::map<Handle, const EntityRecord*> ends = polylineEnds(*drawing);
         ASSERT_EQ(ends.size(), 1u);
         ASSERT_NE(ends.at(polyline), nullptr) << "the load closes the vertex list";
-        const Handle made = ends.at(polyline)->header.handle;
-        for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
-            for (int16_t version = 0; version <= 7; ++version) {
-                SCOPED_TRACE(std::to_string(format) + " " + std::string(kVersionSignatures[version]));
-                const auto path = folder_ / ("saved" + std::to_string(version) +
-                                             (format == kSaveFormatDwg ? ".dwg" : ".dxf"));
-                ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
-                if (format == kSaveFormatAsciiDxf) {
-                    const std::vector<std::string> kinds = entityKindsOfDxf(path);
-                    for (size_t i = 0; i < kinds.size(); ++i) {
-                        if (kinds[i] != "POLYLINE") continue;
-                        size_t next = i + 1;
-                        while (next < kinds.size() && kinds[next] == "VERTEX")
-                            ++next;
-                        EXPECT_TRUE(next < kinds.size() && kinds[next] == "SEQEND") << "POLYLINE " << i;
-                    }
-                }
-                Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
-                ASSERT_NE(back, nullptr) << "error " << dbGetError();
-                const std::map<Handle, const EntityRecord*> backEnds = polylineEnds(*back);
-                for (const auto& [handle, end] : backEnds)
-                    EXPECT_NE(end, nullptr) << "POLYLINE " << handle.value;
-                if (version >= kVersionAC1012) {
-                    ASSERT_TRUE(backEnds.count(polyline));
-                    ASSERT_NE(backEnds.at(polyline), nullptr);
-                    EXPECT_EQ(backEnds.at(polyline)->header.handle, made) << "the file's own SEQEND";
-                }
-                std::filesystem::remove(path);
-            }
-        }
+        expectEveryVertexListClosed(drawing, polyline, ends.at(polyline)->header.handle, folder_, keeper);
     }
+    // A drawing built without the SEQEND is saved with one; the drawing itself stays as it was.
+    SCOPED_TRACE("built");
+    Drawing* built = keep(dbCreateDrawing(nullptr, nullptr, 0, kVersionAC1015));
+    ASSERT_NE(built, nullptr);
+    const EntityRecord polyline = test::newEntity(built, kEntityPolyline);
+    ASSERT_EQ(dbAppendEntity(built, built->modelSpace, polyline), 1);
+    for (double x : {0.0, 5.0}) {
+        EntityRecord vertex = test::newEntity(built, kEntityVertex);
+        vertex.bodyAs<VertexBody>().point = {x, 1.0, 0.0};
+        ASSERT_EQ(dbAppendEntity(built, built->modelSpace, vertex), 1);
+    }
+    ASSERT_EQ(dbAppendEntity(built, built->modelSpace, test::newEntity(built, kEntityLine)), 1);
+    const Handle seed = built->handleSeed;
+    expectEveryVertexListClosed(built, polyline.header.handle, Handle(), folder_, keeper);
+    EXPECT_EQ(polylineEnds(*built).at(polyline.header.handle), nullptr)
+        << "the SEQEND made for the save is gone";
+    EXPECT_EQ(built->handleSeed, seed);
 }
 
 // Model and paper space block records that lost their layout links (340 = 0) are linked again
