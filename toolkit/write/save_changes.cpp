@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "toolkit/core/block_name_index.h"
+#include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/object_access.h"
 
@@ -50,6 +51,11 @@ void SaveChanges::keepObject(Handle handle) {
 void SaveChanges::noteAddedObject(Handle handle) {
     Drawing& d = drawing_;
     undo_.push_back([&d, handle] { dbDeleteObject(&d, handle); });
+}
+
+void SaveChanges::noteAddedEntity(EntityList* list, Handle handle) {
+    Drawing& d = drawing_;
+    undo_.push_back([&d, list, handle] { dbDeleteEntity(&d, list, handle); });
 }
 
 void SaveChanges::keepDrawingState() {

@@ -28,6 +28,8 @@ public:
     void keepObject(Handle handle);
     // An object added for the save: removed at the undo.
     void noteAddedObject(Handle handle);
+    // An entity added to the list for the save: removed at the undo.
+    void noteAddedEntity(EntityList* list, Handle handle);
     // Remembers everything of the drawing that is not a record list: the header, the fixed
     // handles, the classes and the handle seed.
     void keepDrawingState();

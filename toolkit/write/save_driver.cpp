@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/code_page_text.h"
@@ -265,6 +267,11 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
             !addDefaultsOf2000(*drawing, changes)) {
             return;
         }
+        // A drawing built with a POLYLINE whose vertices no SEQEND closes is saved with one.
+        std::vector<std::pair<EntityList*, Handle>> sequenceEnds;
+        if (!rdCloseVertexSequences(*drawing, &sequenceEnds)) return;
+        for (const auto& [list, handle] : sequenceEnds)
+            changes.noteAddedEntity(list, handle);
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;
         output->header = *drawing->header;

@@ -41,7 +41,7 @@ int usage(const char* problem) {
 
 // "error N: MEANING", with the system's reason for `path` when there is one.
 std::string failure(int error, const std::string& problem) {
-    std::string text = "error " + std::to_string(error) + ": " + dbErrorMeaning(error);
+    std::string text = "error " + std::to_string(error) + ": " + dbErrorText(error);
     if (!problem.empty()) text += " (" + problem + ")";
     return text;
 }
