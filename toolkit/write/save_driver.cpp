@@ -10,12 +10,14 @@
 #include "toolkit/core/handle_tree.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/plot_style_names.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/load_fixups.h"
 #include "toolkit/write/dwg12/dwg12_file_writer.h"
 #include "toolkit/write/dwg13/file_writer.h"
 #include "toolkit/write/dxf/dxf_file_driver.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/save_changes.h"
 
 namespace tracemill {
@@ -34,8 +36,9 @@ constexpr size_t kScratchSize = 4096;
 // The name budget of a block without a row.
 constexpr int32_t kDefaultNameBudget = 26;
 
-// Takes the header round-trip record out of the root dictionary and the drawing.
-int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes) {
+// Takes the header round-trip record out of the root dictionary and the drawing; a file that
+// holds objects tells the host of each object left out.
+int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes, int16_t versionIndex) {
     ObjectRecord* root = dbNamedObjectDictionary(drawing);
     if (!root || root->header.type != kObjectDictionary) return 1;
     auto* body = root->body.getIf<DictionaryBody>();
@@ -46,7 +49,8 @@ int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes) {
     const Handle target = found->handle;
     changes.keepObject(root->header.handle);
     body->entries.erase(found);
-    return changes.detachObjectTree(target);
+    if (versionIndex < kVersionAC1012) return changes.detachObjectTree(target);
+    return changes.detachObjectTree(target, [&](const ObjectRecord& object) { wrReportObjectLeftOut(drawing, object); });
 }
 
 DictionaryEntry* findEntry(std::vector<DictionaryEntry>& entries, std::string_view name) {
@@ -159,6 +163,20 @@ int addDefaultsOf2000(Drawing& drawing, SaveChanges& changes) {
     return ok;
 }
 
+// A 2000 file gives every layer a plot style: a layer without one (of a drawing of an older
+// version) takes the default, "Normal", for the save, as the reader of the file would give it.
+void giveLayersThePlotStyle(Drawing& drawing, SaveChanges& changes) {
+    bool without = false;
+    for (const auto& layer : drawing.layers) without |= layer.record.plotStyle.isNull();
+    if (!without) return;
+    const Handle normal = dbDefaultLayerPlotStyle(&drawing);
+    if (normal.isNull()) return;
+    changes.keepTableRecords();
+    for (auto& layer : drawing.layers) {
+        if (layer.record.plotStyle.isNull()) layer.record.plotStyle = normal;
+    }
+}
+
 int32_t countCharsAfterBar(std::string_view name, size_t bar, int codePage) {
     return dbCountChars(name.substr(bar + 1), codePage);
 }
@@ -253,7 +271,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
     int result = 0;
     [&] {
         if ((versionIndex < kVersionAC1015 || versionIndex != ownVersion) &&
-            !hideRoundTripRecord(*drawing, changes)) {
+            !hideRoundTripRecord(*drawing, changes, versionIndex)) {
             return;
         }
         dbReportSaveProgress(0);
@@ -265,6 +283,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
             !addDefaultsOf2000(*drawing, changes)) {
             return;
         }
+        if (versionIndex == kVersionAC1015) giveLayersThePlotStyle(*drawing, changes);
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;
         output->header = *drawing->header;

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/byte_order.h"
@@ -16,6 +15,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dxf_angle.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/shortest_decimal.h"
@@ -27,7 +27,6 @@ namespace {
 // Bytes collected before they go to the file.
 constexpr size_t kFlushSize = 1 << 18;
 
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The ASCII lines of the group codes below 1072, made when the program is built.
@@ -534,7 +533,7 @@ int wrDxfDoubleFull(OutputContext& output, int code, double value) {
 }
 
 int wrDxfAngle(OutputContext& output, int code, double radians) {
-    return wrDxfDouble(output, code, radians * kDegreesPerRadian);
+    return wrDxfDouble(output, code, dxfDegrees(radians));
 }
 
 namespace {
@@ -696,7 +695,7 @@ int wrDxfPoint3dFull(OutputContext& output, int code, const Point3& point) {
            wrDxfDoubleFull(output, code + 20, point.z);
 }
 
-int wrSymbolNameLimit() { return std::min(dbGetDefaultCodePage(), 31); }
+int wrSymbolNameLimit() { return kSymbolNameLimit; }
 
 std::string wrConvertSymbolName(const Drawing& drawing, const OutputContext* output, std::string_view name,
                                 int32_t number, int limit) {
