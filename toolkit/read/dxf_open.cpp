@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <numbers>
 
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/system_context.h"
-#include "toolkit/read/dxf_angle.h"
 #include "toolkit/read/dxf_driver.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/core/name_compare.h"
@@ -173,7 +173,7 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
     case HeaderValueType::UserInt: value = int32_t(group.shortValue); break;
     case HeaderValueType::Double:
     case HeaderValueType::UserReal:
-        value = variable.form == DxfHeaderForm::Angle ? dxfRadians(group.real) : group.real;
+        value = variable.form == DxfHeaderForm::Angle ? group.real / 180.0 * std::numbers::pi : group.real;
         break;
     case HeaderValueType::Text: value = group.text; break;
     case HeaderValueType::Date: value = dbHeaderDateFromDxf(group.real); break;

@@ -190,10 +190,12 @@ int rdFindPlotStyleDictionary(Drawing& drawing) {
         if (!handle.isNull()) drawing.handles.plotStyleDictionary = handle;
     }
     Handle normal;
-    for (auto& layer : drawing.layers) {
-        if (!layer.record.plotStyle.isNull()) continue;
+    for (const AuditFinding& repair : drawing.loadRepairs) {
+        if (repair.fault != AuditFault::MissingLayer) continue;
+        auto* layer = dbLookupNode(drawing, drawing.layers, repair.handle);
+        if (!layer || !layer->record.plotStyle.isNull()) continue;
         if (normal.isNull()) normal = dbDefaultLayerPlotStyle(&drawing);
-        layer.record.plotStyle = normal;
+        layer->record.plotStyle = normal;
     }
     return 1;
 }

@@ -10,7 +10,6 @@
 #include "toolkit/core/handle_tree.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
-#include "toolkit/core/plot_style_names.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/load_fixups.h"
@@ -163,20 +162,6 @@ int addDefaultsOf2000(Drawing& drawing, SaveChanges& changes) {
     return ok;
 }
 
-// A 2000 file gives every layer a plot style: a layer without one (of a drawing of an older
-// version) takes the default, "Normal", for the save, as the reader of the file would give it.
-void giveLayersThePlotStyle(Drawing& drawing, SaveChanges& changes) {
-    bool without = false;
-    for (const auto& layer : drawing.layers) without |= layer.record.plotStyle.isNull();
-    if (!without) return;
-    const Handle normal = dbDefaultLayerPlotStyle(&drawing);
-    if (normal.isNull()) return;
-    changes.keepTableRecords();
-    for (auto& layer : drawing.layers) {
-        if (layer.record.plotStyle.isNull()) layer.record.plotStyle = normal;
-    }
-}
-
 int32_t countCharsAfterBar(std::string_view name, size_t bar, int codePage) {
     return dbCountChars(name.substr(bar + 1), codePage);
 }
@@ -283,7 +268,6 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
             !addDefaultsOf2000(*drawing, changes)) {
             return;
         }
-        if (versionIndex == kVersionAC1015) giveLayersThePlotStyle(*drawing, changes);
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;
         output->header = *drawing->header;

@@ -15,6 +15,7 @@
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/object_record.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/version_index.h"
@@ -189,6 +190,27 @@ TEST_F(KeptOnSave, LeftOutProxyEntityNamedAsProxy) {
         const Kinds notHeld = tally.notHeld();
         EXPECT_EQ(notHeld.count("ACAD_PROXY_ENTITY") ? notHeld.at("ACAD_PROXY_ENTITY") : 0, c.proxies);
         EXPECT_EQ(notHeld.count("HATCH") ? notHeld.at("HATCH") : 0, c.hatches);
+    }
+}
+
+// A DXF proxy object that stands for a class the readers know (an IMAGEDEF) keeps its place in a
+// DWG file: written under that class's number, it read back as that class, failed and was lost.
+TEST_F(KeptOnSave, ProxyObjectOfAKnownClassInDwg) {
+    Drawing* drawing = keep(rdOpenDrawing((test::testDataDir() / "dxf" / "kinds_2000.dxf").c_str(), kOpenOrdinary, 0));
+    ASSERT_NE(drawing, nullptr) << dbGetError();
+    const ObjectNode* proxy = nullptr;
+    for (const ObjectNode& object : drawing->objects) {
+        const auto* body = object.record.body.getIf<ProxyObjectBody>();
+        if (body && body->proxyClassId != 0 && body->classNumber != 0) proxy = &object;
+    }
+    ASSERT_NE(proxy, nullptr) << "the fixture holds a proxy object of a class";
+    for (int16_t version = kVersionAC1012; version <= kVersionAC1015; ++version) {
+        SCOPED_TRACE(caseName(kSaveFormatDwg, version));
+        Drawing* back = saveAndReadBack(drawing, kSaveFormatDwg, version);
+        ASSERT_NE(back, nullptr);
+        const ObjectNode* kept = dbLookupNode(*back, back->objects, proxy->record.header.handle);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->record.body.holds<ProxyObjectBody>());
     }
 }
 

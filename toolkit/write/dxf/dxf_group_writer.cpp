@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/byte_order.h"
@@ -15,7 +16,6 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
-#include "toolkit/read/dxf_angle.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/shortest_decimal.h"
@@ -27,6 +27,7 @@ namespace {
 // Bytes collected before they go to the file.
 constexpr size_t kFlushSize = 1 << 18;
 
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The ASCII lines of the group codes below 1072, made when the program is built.
@@ -533,7 +534,7 @@ int wrDxfDoubleFull(OutputContext& output, int code, double value) {
 }
 
 int wrDxfAngle(OutputContext& output, int code, double radians) {
-    return wrDxfDouble(output, code, dxfDegrees(radians));
+    return wrDxfDouble(output, code, radians * kDegreesPerRadian);
 }
 
 namespace {
