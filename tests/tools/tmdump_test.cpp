@@ -189,7 +189,7 @@ TEST(TmdumpNew, TheGoldensKeyLinesFollowFromTheRulesOfANewDrawing) {
         "CLASS number=518 dxfName=\"ACDBPLACEHOLDER\" className=\"AcDbPlaceHolder\" "
         "applicationName=\"AutoCAD 2000\" proxyFlags=0 wasAZombie=0 itemClassId=499",
         "LAYER handle=14 name=\"0\" owner=2 endOfTable=0 xrefIndex=-1 flags=0 deleted=0 extensionDictionary=0 xdata=- "
-        "reactors=[] colour=7 linetype=13 plotFlag=0 lineweight=0 plotStyle=1D frozenInViewports=0",
+        "reactors=[] colour=7 linetype=13 plotFlag=1 lineweight=-3 plotStyle=1D frozenInViewports=0",
         "STYLE handle=17 name=\"Standard\" owner=3 endOfTable=0 xrefIndex=-1 flags=0 deleted=0 extensionDictionary=0 "
         "xdata=- reactors=[] bigFontFile=\"\" generation=0 fontFile=\"txt\" obliqueAngle=0 fixedHeight=0 "
         "widthFactor=1 lastHeight=0 xrefBlock=0",

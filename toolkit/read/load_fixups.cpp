@@ -15,6 +15,7 @@
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/plot_style_names.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/symbol_tables.h"
@@ -188,6 +189,14 @@ int rdFindPlotStyleDictionary(Drawing& drawing) {
     if (const ObjectRecord* root = dbNamedObjectDictionary(drawing)) {
         const Handle handle = dictionaryEntry(*root, "ACAD_PLOTSTYLENAME");
         if (!handle.isNull()) drawing.handles.plotStyleDictionary = handle;
+    }
+    Handle normal;
+    for (const AuditFinding& repair : drawing.loadRepairs) {
+        if (repair.fault != AuditFault::MissingLayer) continue;
+        auto* layer = dbLookupNode(drawing, drawing.layers, repair.handle);
+        if (!layer || !layer->record.plotStyle.isNull()) continue;
+        if (normal.isNull()) normal = dbDefaultLayerPlotStyle(&drawing);
+        layer->record.plotStyle = normal;
     }
     return 1;
 }

@@ -23,7 +23,9 @@ int rdLoadViewports(Drawing& drawing);
 // arrowBlocks switch is on, else the null handle).
 int rdResolveHeaderRefs(Drawing& drawing, HeaderBlock& header);
 
-// The ACAD_PLOTSTYLENAME entry of the named object dictionary, kept in the drawing.
+// The ACAD_PLOTSTYLENAME entry of the named object dictionary, kept in the drawing; a layer the
+// load made for a name the layer table lacked (before the objects were read) gets the default
+// plot style, "Normal", as the layers of the file have one.
 int rdFindPlotStyleDictionary(Drawing& drawing);
 
 // DXF from R13 on: the drawing's handles of the named object dictionary (the first object)

@@ -12,7 +12,7 @@ namespace tracemill {
 
 SaveChanges::SaveChanges(Drawing& drawing) : drawing_(drawing) {}
 
-int SaveChanges::detachObjectTree(Handle handle) {
+int SaveChanges::detachObjectTree(Handle handle, const std::function<void(const ObjectRecord&)>& detached) {
     ListLink* link = dbHandleTreeFind(drawing_.handleIndex, handle);
     if (!link || link->owner != &drawing_.objects) return 1;
     auto* node = static_cast<ObjectNode*>(link);
@@ -20,10 +20,11 @@ int SaveChanges::detachObjectTree(Handle handle) {
         if (const auto* dictionary = node->record.body.getIf<DictionaryBody>()) {
             const std::vector<DictionaryEntry> entries = dictionary->entries;
             for (const DictionaryEntry& entry : entries) {
-                if (!detachObjectTree(entry.handle)) return 0;
+                if (!detachObjectTree(entry.handle, detached)) return 0;
             }
         }
     }
+    if (detached) detached(node->record);
     ListLink* previous = node->previous;
     if (!dbListUnlinkOne(&drawing_.objects, node)) return 0;
     dbHandleTreeRemove(drawing_.handleIndex, handle);

@@ -107,7 +107,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     // The save succeeds without what the file cannot hold: the user hears what that is.
-    if (leftOut.total() > 0) std::fprintf(stderr, "tmsave: %s: left out %s\n", output, leftOut.text().c_str());
+    if (const std::string text = leftOut.text(); !text.empty())
+        std::fprintf(stderr, "tmsave: %s: left out %s\n", output, text.c_str());
     return 0;
 }
 

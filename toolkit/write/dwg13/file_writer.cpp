@@ -657,8 +657,9 @@ int Dwg13FileWriter::objects() {
     const std::unordered_set<uint64_t> leftOut =
         !r2000() ? wrDwgObjectsOf2000(d_) : std::unordered_set<uint64_t>();
     for (const ObjectRecord* object : ordered) {
-        const bool written = (r13() || object->header.handle != rootDictionary_) &&
-                             !leftOut.count(object->header.handle.value);
+        const bool notHeld = leftOut.count(object->header.handle.value) != 0;
+        if (notHeld) wrReportObjectLeftOut(d_, *object);
+        const bool written = (r13() || object->header.handle != rootDictionary_) && !notHeld;
         if (written && !wrDwgObjectR13(d_, o_, *object)) return 0;
         counted();
     }

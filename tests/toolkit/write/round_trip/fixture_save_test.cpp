@@ -2,21 +2,27 @@
 // saves as ASCII and binary DXF and as DWG of every version: the file passes the structure check
 // of its format, reads back, holds every entity of the drawing by kind less those the save
 // reported as left out (a kind the version cannot hold), and the drawing read back saves to
-// the same bytes. (The round-trip suites of each writer compare the samples field by field.)
+// the same bytes. Saved as its own version in its own form, a drawing reads back with the same
+// dump but for the rules by which the writers change a value (`kSameVersionRules`). (The
+// round-trip suites of each writer compare the samples field by field in every version.)
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dwg12_differences.h"
 #include "dwg12_structure_check.h"
+#include "dwg13_differences.h"
 #include "dwg13_structure_check.h"
+#include "dxf_differences.h"
 #include "dxf_structure_check.h"
 #include "kind_counts.h"
 #include "round_trip.h"
@@ -27,12 +33,112 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/left_out.h"
+#include "version_differences.h"
 #include "write_test_files.h"
 
 namespace tracemill {
 namespace {
 
 constexpr std::string_view kSamples = "samples/";
+
+// The rules by which a save as the drawing's own version, in the form it was read from, changes
+// what the drawing holds, each a row of the writers' tables of differences; nothing else may
+// change.
+constexpr std::string_view kSameVersionRules[] = {
+    // The version, release ($ACADMAINTVER) and handle seed of the file are the writer's.
+    "file-version",
+    // Names of table records in files before 2000 are written upper-cased, blanks and brackets
+    // as "_".
+    "converted-names",
+    // The known classes are written with the writer's application names and proxy flags.
+    "class-application-names",
+    // An "AC1012" DWG file declares the zombie classes of generic proxies.
+    "zombie-classes",
+    // The named object dictionary of a file before 2000 holds none of the entries of 2000, and
+    // its entry names are upper case.
+    "dictionaries-before-2000",
+    // Only a 2000 file keeps the header round-trip record.
+    "header-round-trip-record",
+    // A dictionary entry without a name or an object (a damaged dictionary) is not written.
+    "entries-without-name-or-object",
+    // A drawing of 2000 without layouts (a DXF file without them) is saved with the layouts, plot
+    // settings and plot styles every 2000 file has.
+    "layouts-of-2000",
+    // DXF files carry no control object of the viewport entity headers, files before R13 no
+    // handles of table records, blocks and objects nor owners of table records: the reader
+    // gives them anew.
+    "viewport-entity-header-control",
+    "handles-as-names",
+    "table-owners",
+    // A BLOCK entity of a file before R13 is not noted in its block record: a save gives the
+    // blocks their own.
+    "block-entities",
+    // Entities of kinds the version does not hold are left out (and reported).
+    "entities-of-the-version",
+    // A VIEWPORT of a file before 2000 keeps its view in "ACAD" "MVIEW" extended data, which the
+    // writer builds from its fields.
+    "viewport-views",
+};
+
+// Rules of a same-version save that no writer's table names, as it changes nothing a file of
+// another program holds: what a save completes in a drawing of a file that lacks it.
+const test::AllowedDifference kSameVersionOwnRows[] = {
+    {"block-entity-handles", "a block whose BLOCK and ENDBLK have no handles (a file without them, an empty "
+                             "external reference) gets handles for a save of a file with handles, so that every "
+                             "handle of the file is unique",
+     [](const test::RoundTripCase&) { return true; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) {
+         test::removeFields(lines, "BLOCK_RECORD ", {"blockEntity", "endBlockEntity"});
+         test::removeFields(lines, "HANDLES ", {"modelSpaceBlockEntity", "modelSpaceEndBlockEntity",
+                                                "paperSpaceBlockEntity", "paperSpaceEndBlockEntity"});
+     }},
+    {"made-block-xref-state", "a block the reader made (an arrowhead a file names without its block) reads back "
+                              "as a block of the file, with the external-reference state a DXF block reads with",
+     [](const test::RoundTripCase& c) { return c.format != kSaveFormatDwg; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) { test::removeFields(lines, "BLOCK_RECORD ", {"xrefState"}); }},
+    {"dimassoc-intersections", "a DIMASSOC point reference carries an intersection (332, 74, 92, 302) only when it "
+                               "snaps to one (6, 11): those of another snap are not written",
+     [](const test::RoundTripCase& c) { return c.version == kVersionAC1015; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) {
+         static const std::regex other(
+             R"(objectSnapType=([0-9]+)( [^{}]*?)intersectionObject=[0-9A-F]+ intersectionSubentityType=-?[0-9]+ )"
+             R"(intersectionGraphicsIndex=-?[0-9]+ intersectionPath=[0-9A-F]+)");
+         for (std::string& line : lines) {
+             if (!line.starts_with("OBJECT ") || line.find("objectSnapType=") == std::string::npos) continue;
+             std::string out;
+             auto at = line.cbegin();
+             for (std::sregex_iterator m(line.begin(), line.end(), other), end; m != end; ++m) {
+                 out.append(at, (*m)[0].first);
+                 const std::string snap = (*m)[1].str();
+                 out += snap == "6" || snap == "11" ? (*m)[0].str() : "objectSnapType=" + snap + (*m)[2].str();
+                 at = (*m)[0].second;
+             }
+             out.append(at, line.cend());
+             line = out;
+         }
+     }},
+};
+
+// The rows of the writer of a form that name the rules of a same-version save; `madeLayouts`:
+// the drawing is one of 2000 without layouts, which the save adds.
+std::vector<test::AllowedDifference> sameVersionRows(uint8_t format, int16_t version, bool madeLayouts) {
+    std::vector<test::AllowedDifference> all;
+    if (format != kSaveFormatDwg) {
+        all = {test::dxfAllowedDifferences().begin(), test::dxfAllowedDifferences().end()};
+    } else if (version >= kVersionAC1012) {
+        all = {test::dwg13AllowedDifferences().begin(), test::dwg13AllowedDifferences().end()};
+    } else {
+        all = test::joinedRows({test::versionAllowedDifferences(), test::dwg12OwnVersionDifferences()});
+    }
+    std::vector<test::AllowedDifference> rows;
+    for (const test::AllowedDifference& row : all) {
+        if (std::ranges::find(kSameVersionRules, row.id) == std::end(kSameVersionRules)) continue;
+        rows.push_back(row);
+        if (row.id == "layouts-of-2000" && madeLayouts) rows.back().applies = [](const test::RoundTripCase&) { return true; };
+    }
+    rows.insert(rows.end(), std::begin(kSameVersionOwnRows), std::end(kSameVersionOwnRows));
+    return rows;
+}
 
 // The drawings below tests/data, as paths relative to it, sorted, then the samples the readers
 // take (as "samples/" and their path in the samples folder).
@@ -69,6 +175,9 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
     // A damaged fixture the readers refuse has nothing to save (the reader tests check it).
     if (!drawing) return;
     const test::KindCounts original = test::countEntityKinds(*drawing);
+    const test::DumpLines dump = test::dumpLines(*drawing);
+    const bool binarySource = input.extension() == ".dxfb" ||
+                              (input.extension() == ".dxf" && test::checkDxfFile(input).binary);
     for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
         for (int16_t version = 0; version <= 7; ++version) {
             const std::string label = std::string(format == kSaveFormatDwg ? "DWG " : format == kSaveFormatAsciiDxf
@@ -92,8 +201,31 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             }
             Drawing* back = keep(rdOpenDrawing(first.c_str(), kOpenOrdinary, 0));
             ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
-            for (const std::string& line : test::kindsNotKept(original, leftOut.kinds(), test::countEntityKinds(*back)))
+            for (const std::string& line : test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()),
+                                                                 test::countEntityKinds(*back)))
                 ADD_FAILURE() << line;
+            const uint8_t ownForm = input.extension() == ".dwg" ? kSaveFormatDwg
+                                    : binarySource              ? kSaveFormatBinaryDxf
+                                                                : kSaveFormatAsciiDxf;
+            // A file of a later version than the writers write is saved as the latest they do.
+            const bool laterVersion =
+                format != kSaveFormatDwg && test::checkDxfFile(input).version != kVersionSignatures[version];
+            if (format == ownForm && version == drawing->versionIndex && !laterVersion) {
+                const std::vector<test::AllowedDifference> rows =
+                    sameVersionRows(format, version, version == kVersionAC1015 && drawing->handles.layoutDictionary.isNull());
+                test::RoundTripComparison comparison(rows);
+                test::RoundTripCase c{version, format, drawing->versionIndex, uint8_t(drawing->sourceFormat), {}};
+                if (format != kSaveFormatDwg) {
+                    for (const test::DxfCheckGroup& g : test::checkDxfFile(first).groups) {
+                        if (g.code == 0 && g.value == "ENDSEC") break;
+                        if (g.code == 9 && g.value.starts_with("$")) c.fileHeaderVariables.insert(g.value.substr(1));
+                    }
+                }
+                const std::vector<std::string> left = comparison.compare(dump, test::dumpLines(*back), c);
+                std::string shown;
+                for (size_t i = 0; i < left.size() && i < 12; ++i) shown += left[i].substr(0, 2000) + "\n";
+                EXPECT_TRUE(left.empty()) << "saved as its own version: " << left.size() << " lines differ\n" << shown;
+            }
             const auto second = folder_ / ("second" + std::to_string(version) + extension);
             ASSERT_EQ(test::saveAs(back, second, format, version), 1) << "second save: error " << dbGetError();
             EXPECT_TRUE(test::readFileBytes(second) == test::readFileBytes(first)) << "the second save differs";
