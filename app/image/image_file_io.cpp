@@ -62,7 +62,6 @@ bool AtomicFileWriter::Commit() {
     if (!file_) return false;
     int error = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) error = errno;
-    if (error == 0 && ::fsync(descriptor_.descriptor) != 0) error = errno;
     if (std::fclose(file_) != 0 && error == 0) error = errno;
     file_ = nullptr;
     if (error == 0) {

@@ -30,7 +30,7 @@ public:
     FILE* Open();
     FILE* File() const { return file_; }
     // Flushes, closes and renames over the target; false (and no file left) on any error, whose
-    // system reason (of the failed write, flush, fsync or rename) is noted for the target
+    // system reason (of the failed write, flush, close or rename) is noted for the target
     // (dbWriteProblem gives it).
     bool Commit();
 
