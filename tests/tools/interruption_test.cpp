@@ -29,14 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // A drawing of 200,000 lines (about 10 MB of DXF): its save and its SVG take long enough to be
-// stopped at each moment.
+// stopped at each moment. The lines change colour one to the next, so that the SVG writes a path
+// for each as it goes (lines of one colour make one path, written whole at the end).
 void writeLargeDrawing(const fs::path& path) {
     std::ofstream out(path, std::ios::binary);
     out << "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 200000; ++i) {
         const int x = i % 1000, y = i / 1000;
-        out << "0\nLINE\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x << ".5\n21\n" << y
-            << ".5\n31\n0\n";
+        out << "0\nLINE\n8\n0\n62\n" << 1 + i % 7 << "\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x
+            << ".5\n21\n" << y << ".5\n31\n0\n";
     }
     out << "0\nENDSEC\n0\nEOF\n";
 }
@@ -127,45 +128,58 @@ const Stop kStops[] = {
     {"export, SIGINT once 1 MB is written", false, SIGINT, 1 << 20},
 };
 
+// Runs the case's tool and stops it at the moment: false when the tool ended first, or the
+// signal came after its output was complete (a machine so busy that the test saw the moment too
+// late), which leaves nothing to check.
+bool stopAtTheMoment(const Stop& stop, const std::string& drawing) {
+    TempFolder folder;
+    const std::string target = stop.save ? "plan.dxf" : "plan.svg";
+    folder.write(target, "the old target");
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MODIFY), 0);
+    const std::vector<std::string> command =
+        stop.save ? std::vector<std::string>{TMSAVE_PATH, "dxf", "AC1015", drawing, target}
+                  : std::vector<std::string>{TMEXPORT_PATH, drawing, target};
+    const pid_t child = start(folder.path(), command);
+    EXPECT_GT(child, 0);
+    // Waits for the moment, woken by each change in the folder and by the tool's end.
+    const int ending = int(::syscall(SYS_pidfd_open, child, 0));
+    int status = 0;
+    bool ended = false;
+    while (stop.moment >= 0 && temporarySize(folder.path(), target) < stop.moment) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        pollfd wakes[2] = {{watch, POLLIN, 0}, {ending, POLLIN, 0}};
+        // Without a process descriptor (an old kernel) a second's wake-up looks for the end.
+        ::poll(wakes, ending >= 0 ? 2 : 1, ending >= 0 ? -1 : 1000);
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    if (ending >= 0) ::close(ending);
+    ::close(watch);
+    if (ended) return false;
+    ::kill(child, stop.signal);
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    // The signal landed after the output was renamed over the target: the write was over.
+    const bool replaced = text(folder.path() / target).rfind(stop.save ? "  0\r\nSECTION" : "<?xml", 0) == 0;
+    if (replaced && names(folder.path()) == target + " ") return false;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << "status " << status;
+    EXPECT_EQ(names(folder.path()), target + " ");
+    EXPECT_EQ(text(folder.path() / target), "the old target");
+    return true;
+}
+
 TEST_F(Interruption, AStoppedSaveOrExportLeavesTheOldTargetAndNoTemporaryFile) {
     for (const Stop& stop : kStops) {
         SCOPED_TRACE(stop.name);
-        TempFolder folder;
-        const std::string target = stop.save ? "plan.dxf" : "plan.svg";
-        folder.write(target, "the old target");
-        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MODIFY), 0);
-        const std::vector<std::string> command =
-            stop.save ? std::vector<std::string>{TMSAVE_PATH, "dxf", "AC1015", drawing(), target}
-                      : std::vector<std::string>{TMEXPORT_PATH, drawing(), target};
-        const pid_t child = start(folder.path(), command);
-        ASSERT_GT(child, 0);
-        // Waits for the moment, woken by each change in the folder and by the tool's end
-        // (which, come first, fails the case).
-        const int ending = int(::syscall(SYS_pidfd_open, child, 0));
-        bool ended = false;
-        int status = 0;
-        while (stop.moment >= 0 && temporarySize(folder.path(), target) < stop.moment) {
-            if (::waitpid(child, &status, WNOHANG) == child) {
-                ended = true;
-                break;
-            }
-            pollfd wakes[2] = {{watch, POLLIN, 0}, {ending, POLLIN, 0}};
-            // Without a process descriptor (an old kernel) a second's wake-up looks for the end.
-            ::poll(wakes, ending >= 0 ? 2 : 1, ending >= 0 ? -1 : 1000);
-            char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {
-            }
-        }
-        if (ending >= 0) ::close(ending);
-        ::close(watch);
-        ASSERT_FALSE(ended) << "the tool ended before the moment";
-        ::kill(child, stop.signal);
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << "status " << status;
-        EXPECT_EQ(names(folder.path()), target + " ");
-        EXPECT_EQ(text(folder.path() / target), "the old target");
+        // A tool that ended before the test saw the moment is run again.
+        bool stopped = false;
+        for (int attempt = 0; attempt < 5 && !stopped; ++attempt) stopped = stopAtTheMoment(stop, drawing());
+        EXPECT_TRUE(stopped) << "the tool ended before the moment every time";
     }
 }
 
