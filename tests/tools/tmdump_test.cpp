@@ -371,6 +371,19 @@ TEST(TmdumpDraw, CountsWhatEachKindDraws) {
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), expected), kinds.end()) << expected << "\n" << run.output;
 }
 
+// What the solids kernel says about an entity's ACIS data goes into the drawing's report of
+// its solids, once per entity with its handle however often it is drawn (--draw draws twice),
+// never to standard error.
+TEST(TmdumpDraw, TheKernelsMessagesGoIntoTheDrawingsReport) {
+    const ToolRun run = tmdump("--draw " + dxfFixture("solids_bad_sat.dxf") + " 2>&1 >/dev/null", false);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "") << "nothing on standard error";
+    const ToolRun drawn = tmdump("--draw " + dxfFixture("solids_bad_sat.dxf") + " 2>/dev/null", false);
+    const std::string report = drawn.output.substr(drawn.output.find("\nsolid ") + 1);
+    EXPECT_EQ(report, "solid 2A Syntax error at sequence number 1: Bad tag\n"
+                      "solid 2C Syntax error at sequence number 1: Bad tag\n");
+}
+
 // One byte of damage in a proxy entity's graphics turns a coordinate into 1e140, 1e183, 1e304 or
 // infinity (tests/data/damaged): the drawing draws its sound parts and no more than twice what
 // the undamaged drawing draws, with the same extents.

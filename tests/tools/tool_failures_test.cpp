@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,6 +254,64 @@ TEST_F(ToolFailures, ProgressOnATerminal) {
         runIn(dir(), "script -qec " + shellQuote(kTmexport + " plan.dxf a.svg b.pdf") + " /dev/null < /dev/null");
     EXPECT_NE(exported.output.find("[2/2] b.pdf"), std::string::npos) << exported.output;
     EXPECT_NE(exported.output.find("%"), std::string::npos) << exported.output;
+}
+
+// A full disk: every tool names the system's reason for each output it cannot write, and the
+// old file stays. The outputs go to a small tmpfs filled up (mounted in a namespace of our own
+// where the system lets the test make one); elsewhere a file size limit with SIGXFSZ ignored
+// makes the writes fail instead ("File too large").
+TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
+    const bool tmpfs = runIn(dir(), "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs config'").status == 0;
+    const std::string reason = std::strerror(tmpfs ? ENOSPC : EFBIG);
+    struct Case {
+        std::string tool;
+        std::string arguments;
+        std::string old;                // a file that is there before, and must stay
+        std::vector<std::string> told;  // each somewhere on standard error
+    };
+    const std::string tmsave = shellQuote(TMSAVE_PATH);
+    const Case cases[] = {
+        {tmsave, "dxf AC1015 plan.dxf out.dxf", "out.dxf",
+         {"tmsave: out.dxf: error 27: the output file cannot be written (" + reason + ")"}},
+        {tmsave, "dwg AC1015 plan.dxf out.dwg", "out.dwg",
+         {"tmsave: out.dwg: error 27: the output file cannot be written (" + reason + ")"}},
+        {kTmexport, "plan.dxf out.svg out.eps out.cgm out.pdf out.bmp out.gif", "out.svg",
+         {"tmexport: out.svg cannot be written: " + reason + "\n", "tmexport: out.eps cannot be written: " + reason,
+          "tmexport: out.cgm cannot be written: " + reason, "tmexport: out.pdf cannot be written: " + reason,
+          "tmexport: out.bmp cannot be written: " + reason, "tmexport: out.gif cannot be written: " + reason}},
+        {kTracemill, "/x plan.dxf out.dxf /g12 plan.dxf out.dwg", "out.dxf",
+         {"tracemill: plan.dxf: out.dxf cannot be written: " + reason + " (code 3",
+          "tracemill: plan.dxf: out.dwg cannot be written: " + reason + " (code 3"}},
+        {kTracemill, "/r /f 101 plan.dxf /f 1 plan.dxf /f 4 plan.dxf", "plan.svg",
+         {"tracemill: plan.dxf: plan.svg cannot be written: " + reason + " (code 7",
+          "tracemill: plan.dxf: plan.bmp cannot be written: " + reason + " (code 1",
+          "tracemill: plan.dxf: plan.pcx cannot be written: " + reason + " (code 1"}},
+        {kTracemill, "/r /f 105 /d all.pdf plan.dxf", "all.pdf",
+         {"tracemill: the combined PDF: all.pdf cannot be written: " + reason + " (code 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::filesystem::path disk = dir() / "disk";
+        std::filesystem::remove_all(disk);
+        std::filesystem::create_directories(disk);
+        if (!tmpfs) std::filesystem::copy_file(dir() / "plan.dxf", disk / "plan.dxf");
+        // The old file, and what the tool says, are kept outside the disk (a tmpfs goes with
+        // its namespace).
+        const std::string setUp = "cd disk && echo old > " + c.old + " && ";
+        const std::string keepOld = "; cat " + c.old + " >../old.txt";
+        // Under the size limit the tool alone is limited: what it says goes through a pipe.
+        const std::string line =
+            tmpfs ? "unshare -rm sh -c " +
+                        shellQuote("mount -t tmpfs -o size=1m tmpfs disk && cp plan.dxf disk/ && " + setUp +
+                                   "{ dd if=/dev/zero of=filler bs=4096 2>/dev/null; true; } && " + c.tool + " " +
+                                   c.arguments + " 2>../told.txt" + keepOld)
+                  : "sh -c " + shellQuote(setUp + "(trap '' XFSZ; ulimit -f 0; exec " + c.tool + " " + c.arguments +
+                                          ") 2>&1 >/dev/null | cat >../told.txt" + keepOld);
+        runIn(dir(), line);
+        const std::string told = fileText(dir() / "told.txt");
+        for (const std::string& text : c.told) EXPECT_NE(told.find(text), std::string::npos) << told;
+        EXPECT_EQ(fileText(dir() / "old.txt"), "old\n");
+    }
 }
 
 } // namespace

@@ -123,6 +123,9 @@ int writeDrawingPass(Drawing* drawing, const char* path, std::FILE* out, bool st
     } else {
         std::fprintf(out, "extents none\n");
     }
+    // The drawing's report of its solids: what the kernel said about an entity's ACIS data.
+    for (const SolidMessage& message : drawing->solidMessages)
+        std::fprintf(out, "solid %s %s\n", dbAuditHandleText(message.handle).c_str(), message.text.c_str());
     dbFreeDisplayContext(drawing);
     return 0;
 }
