@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "external_tools.h"
+#include "install_support.h"
 #include "program_run_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"

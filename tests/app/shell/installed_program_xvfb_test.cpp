@@ -17,7 +17,7 @@
 #include "app/render/drawing_object.h"
 #include "app/services/registry_key.h"
 #include "external_tools.h"
-#include "program_run_support.h"
+#include "install_support.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
 
