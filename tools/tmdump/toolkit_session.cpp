@@ -47,7 +47,7 @@ Drawing* openToolDrawing(const char* tool, const char* path) {
         std::fprintf(stderr, "%s: %s: not a drawing: neither a DWG nor a DXF file (error %d)\n", tool, path, error);
         return nullptr;
     }
-    std::string text = "error " + std::to_string(error) + ": " + dbErrorMeaning(error);
+    std::string text = "error " + std::to_string(error) + ": " + dbErrorText(error);
     if (const std::string signature = dwgSignature(path); error == kErrorDwgVersionNotRead && !signature.empty())
         text += "; this file is \"" + signature + "\"";
     std::fprintf(stderr, "%s: %s: %s\n", tool, path, text.c_str());
