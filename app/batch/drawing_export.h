@@ -65,6 +65,9 @@ struct DrawingExportRequest {
     std::string bookmark;
     // How far the pictures of PDF pages stand in from the page's left and bottom, in points.
     double pdfMargin = kPdfPageMargin;
+    // The file each output is written to, given the one the request names it (with the
+    // format's extension); that one itself when empty. Pages of a document are no files.
+    std::function<std::string(const std::string& file)> outputName;
 };
 
 // What the export tells as it goes.

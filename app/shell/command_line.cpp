@@ -8,12 +8,14 @@
 #include <cstring>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
+#include "app/render/raster_export.h"
 #include "app/services/file_paths.h"
 #include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
@@ -215,6 +217,35 @@ void CCommandLine::OpenResultFile(const std::string& name) {
     }
 }
 
+std::string CCommandLine::OutputName(const std::string& file, const std::string& subject, bool withMask) {
+    // A file is known by its absolute, normal path, so "plan.svg" and "./plan.svg" are one.
+    const auto key = [](const std::string& path) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    };
+    // The files an output name stands for: the output, and the mask image beside a raster one.
+    const auto files = [&](const std::string& name) {
+        std::vector<std::string> paths{name};
+        if (withMask) paths.push_back(RasterMaskPath(name));
+        return paths;
+    };
+    const auto unused = [&](const std::string& name, bool onDisk) {
+        const std::vector<std::string> paths = files(name);
+        return std::none_of(paths.begin(), paths.end(), [&](const std::string& path) {
+            return writtenOutputs_.count(key(path)) != 0 || (onDisk && (FileExists(path) || DirectoryExists(path)));
+        });
+    };
+    std::string chosen = file;
+    for (int n = 2; !unused(chosen, chosen != file); ++n)
+        chosen = GetPathFolder(file) + GetPathTitle(file) + "-" + std::to_string(n) + GetPathExt(file);
+    for (const std::string& path : files(chosen)) writtenOutputs_.insert(key(path));
+    if (chosen != file)
+        Say("tracemill: warning: " + subject + ": " + file + " was written by this run already; this output is " +
+            chosen);
+    return chosen;
+}
+
 bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
     settings_.drawingConversion = true;
     const int format = char(option[1] | 0x20) == 'x' ? kConvertFormatDxf : kConvertFormatDwg;
@@ -237,7 +268,21 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
         Incomplete(named + " " + source + " names no target: the file to write comes after the source");
         return false;
     }
-    const std::string& target = arguments_[++index];
+    const std::string& named_target = arguments_[++index];
+    const std::string wanted = format == kConvertFormatDxf ? ".dxf" : ".dwg";
+    if (commandLineLower(GetPathExt(named_target)) != wanted) {
+        Report(kCommandLineConversionFailed, source,
+               "the target " + named_target + " must end in " + wanted + ", the format " + named +
+                   " writes; nothing was written");
+        return true;
+    }
+    std::error_code sameError;
+    if (std::filesystem::equivalent(source, named_target, sameError)) {
+        Report(kCommandLineConversionFailed, source,
+               "the target " + named_target + " is the source itself; nothing was written");
+        return true;
+    }
+    const std::string target = OutputName(named_target, source);
     const int result = GetConversionLibrary().convert(source.c_str(), nullptr, target.c_str(), version, format,
                                                       GetConversionSerial());
     if (result == kConvertDone) {
@@ -276,7 +321,7 @@ void CCommandLine::FinishCombinedDocument() {
     if (settings_.combinedPdfName.empty()) {
         combinedDocument_.Release();
         Report(kCommandLineNoSize, "the combined PDF", "it has no name; name it with /d NAME");
-    } else if (!combinedDocument_.Save(settings_.combinedPdfName, reason)) {
+    } else if (!combinedDocument_.Save(OutputName(settings_.combinedPdfName, "the combined PDF"), reason)) {
         Report(kCommandLineVectorFailed, "the combined PDF", reason);
     }
 }
@@ -393,6 +438,8 @@ bool CCommandLine::Run() {
         if (!outcome.succeeded) {
             Say("tracemill: " + outcome.Message());
             allSucceeded_ = false;
+        } else if (!outcome.kept.empty()) {
+            Say("tracemill: /uninstall: " + outcome.kept);
         }
         return false;
     }

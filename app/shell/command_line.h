@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,11 @@ private:
     bool ConvertDrawingFile(size_t& index, std::string_view option);
     bool MakeCombinedDocument();
     void FinishCombinedDocument();
+    // The name an output of `subject` is written under: `file`, unless this run wrote a file
+    // of that name (or, `withMask`, of its mask image) already; then "TITLE-N.EXT" with the
+    // first N from 2 that names no file, told in a warning. A run never overwrites what it
+    // wrote itself.
+    std::string OutputName(const std::string& file, const std::string& subject, bool withMask = false);
 
     // Export of one drawing (command_line_export.cpp, through the export the batch conversion
     // shares).
@@ -175,6 +181,7 @@ private:
     CCombinedPdf combinedDocument_;
     std::unique_ptr<CDrawingObject> drawing_;
     std::unique_ptr<CTerminalProgress> progress_;
+    std::set<std::string> writtenOutputs_; // absolute paths of the outputs of the run
     int drawingsToExport_ = 0;
     int drawingsTaken_ = 0;
     bool allSucceeded_ = true;

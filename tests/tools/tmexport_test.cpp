@@ -121,9 +121,9 @@ TEST_F(Tmexport, FailuresSayWhyAndExitNonZero) {
     };
     const Case cases[] = {
         {"no output", fixture("model_lines.dxf"), 2, "usage: tmexport"},
-        {"an unknown extension", fixture("model_lines.dxf") + " " + out("a.txt"), 2, "names no export format"},
+        {"an unknown extension", fixture("model_lines.dxf") + " " + out("a.txt"), 1, "names no export format"},
         {"a bad size", "--size 0x0 " + fixture("model_lines.dxf") + " " + out("a.svg"), 2, "usage: tmexport"},
-        {"print to a raster", "--print " + fixture("model_lines.dxf") + " " + out("a.bmp"), 2, ".pdf files only"},
+        {"print to a raster", "--print " + fixture("model_lines.dxf") + " " + out("a.bmp"), 1, ".pdf files only"},
         {"a missing drawing", out("none.dxf") + " " + out("a.svg"), 1, "none.dxf: "},
         {"an unwritable output", fixture("model_lines.dxf") + " " + out("no/such/folder/a.svg"), 1,
          "cannot be written"},

@@ -1,5 +1,7 @@
 // tmdump: starts the toolkit and prints a canonical, stable text dump of what it holds.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <string_view>
 
@@ -54,10 +56,14 @@ constexpr const char* kHelp =
     "Exit status: 0 success; 1 the drawing cannot be loaded or drawn, or the output cannot be written\n"
     "(the error number and its meaning go to standard error); 2 wrong usage.\n";
 
-int usage() {
+int usage(const std::string& problem = {}) {
+    if (!problem.empty()) std::fprintf(stderr, "tmdump: %s\n", problem.c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
+
+constexpr std::string_view kModes[] = {"-h",     "--help",   "--version",   "--new",   "--init-data",
+                                       "--summary", "--report", "--draw", "--solids"};
 
 int run(int argc, char** argv) {
     if (argc < 2) return usage();
@@ -72,6 +78,11 @@ int run(int argc, char** argv) {
         std::printf("tmdump %s\n", dbVersionText());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (mode.starts_with("-") && std::find(std::begin(kModes), std::end(kModes), mode) == std::end(kModes))
+        return usage(std::string(mode) + ": unknown option; tmdump --help lists the options");
+    if (mode == "--draw" && argc > 3 && std::string_view(argv[2]).starts_with("-") &&
+        std::string_view(argv[2]) != "--stream")
+        return usage(std::string(argv[2]) + ": unknown option; tmdump --help lists the options");
     const bool newDrawing = mode == "--new";
     const bool initData = mode == "--init-data";
     DrawingOutput output = DrawingOutput::Dump;

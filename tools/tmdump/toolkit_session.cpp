@@ -1,12 +1,58 @@
 #include "toolkit_session.h"
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_driver.h"
+#include "toolkit/core/error_meanings.h"
+#include "toolkit/core/file_problems.h"
+#include "toolkit/core/system_context.h"
 
 namespace tracemill::tmdump {
+namespace {
+
+// The errors the loader gives a file whose head is neither DWG nor DXF, and a DWG of a version
+// it does not read.
+constexpr int kErrorNeitherDwgNorDxf = 5;
+constexpr int kErrorDwgVersionNotRead = 8;
+
+// The version signature a DWG file starts with ("AC1018"); empty when it starts otherwise.
+std::string dwgSignature(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[6] = {};
+    if (!file.read(head, sizeof head)) return {};
+    const std::string signature(head, sizeof head);
+    if (!signature.starts_with("AC")) return {};
+    for (char c : signature.substr(2))
+        if (c < '0' || c > '9') return {};
+    return signature;
+}
+
+} // namespace
+
+Drawing* openToolDrawing(const char* tool, const char* path) {
+    if (const std::string reason = dbReadProblem(path); !reason.empty()) {
+        std::fprintf(stderr, "%s: %s: %s\n", tool, path, reason.c_str());
+        return nullptr;
+    }
+    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 0);
+    if (drawing) return drawing;
+    const int error = dbGetError();
+    if (error == kErrorNeitherDwgNorDxf) {
+        std::fprintf(stderr, "%s: %s: not a drawing: neither a DWG nor a DXF file (error %d)\n", tool, path, error);
+        return nullptr;
+    }
+    std::string text = "error " + std::to_string(error) + ": " + dbErrorText(error);
+    if (const std::string signature = dwgSignature(path); error == kErrorDwgVersionNotRead && !signature.empty())
+        text += "; this file is \"" + signature + "\"";
+    std::fprintf(stderr, "%s: %s: %s\n", tool, path, text.c_str());
+    return nullptr;
+}
 
 ToolkitSession::ToolkitSession() {
     dbUseBuiltinInitData();

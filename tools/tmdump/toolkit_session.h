@@ -2,7 +2,16 @@
 // accepted, global state) and stops it when the session ends.
 #pragma once
 
+namespace tracemill {
+struct Drawing;
+}
+
 namespace tracemill::tmdump {
+
+// Opens a drawing file for a tool called `tool`; on failure says why on standard error (the
+// system's reason for a file that cannot be read, a folder or an empty file; otherwise the
+// loader's error number and meaning, with the version a refused DWG names) and returns null.
+Drawing* openToolDrawing(const char* tool, const char* path);
 
 class ToolkitSession {
 public:

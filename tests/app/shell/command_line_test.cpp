@@ -13,6 +13,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/shell/command_line.h"
+#include "app/shell/terminal_progress.h"
 #include "program_run_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -113,7 +114,7 @@ const CommandLineCase kCommandLineCases[] = {
      {"vp2.svg"}},
     {"LayoutBeyondTheLast", {"/r", "/l", "c.txt", "/a", "5", "/f", "101", "lay.dxf", "/a", "2147483647", "/f", "1",
                              "lay.dxf"},
-     "0\n0\n", {"lay.svg", "lay.bmp"}},
+     "7\n1\n", {}, {"lay.svg", "lay.bmp"}},
     {"OneLayout", {"/r", "/l", "c.txt", "/a", "1", "/f", "104", "lay.dxf"}, "0\n", {"lay.pdf"}, {}, "lay.pdf", 1},
     {"CombinedPdf", {"/r", "/l", "c.txt", "/f", "105", "/d", "all.pdf", "fix.dxf", "r12.dxf", "lay.dxf"},
      "0\n0\n0\n", {"all.pdf"}, {"fix.pdf"}, "all.pdf", 3},
@@ -319,12 +320,13 @@ TEST_F(DrawingConversion, VersionTextsAndFormats) {
     const uint32_t serial = GetConversionSerial();
     for (const Row& row : rows) {
         gRecordedConversions.clear();
-        CCommandLine commandLine({"/r", row.option, "Plan.DXF", "Out.Dwg"}, nullptr);
+        const std::string target = row.format == 2 ? "Out.Dxf" : "Out.Dwg";
+        CCommandLine commandLine({"/r", row.option, "Plan.DXF", target}, nullptr);
         EXPECT_FALSE(commandLine.Run());
         ASSERT_EQ(gRecordedConversions.size(), 1u) << row.option;
         const RecordedConversion& call = gRecordedConversions[0];
         EXPECT_EQ(call.source, "Plan.DXF");
-        EXPECT_EQ(call.target, "Out.Dwg");
+        EXPECT_EQ(call.target, target);
         EXPECT_EQ(call.version, row.version) << row.option;
         EXPECT_EQ(call.format, row.format) << row.option;
         EXPECT_EQ(call.serial, serial);
@@ -452,6 +454,25 @@ TEST(CommandLineWords, ConversionOptionsAndLayoutNames) {
     EXPECT_TRUE(CommandLineConverts({"/f", "101", "/r", "plan.dwg"}));
     EXPECT_FALSE(CommandLineConverts({"/d", "/r", "plan.dwg"}));
     EXPECT_FALSE(CommandLineConverts({"plan.dwg", "", "/r", "other.dwg"}));
+}
+
+// The progress line within the terminal's width, one column kept free: the name is cut (never
+// inside a character) and the counter and the percentage stay.
+TEST(CommandLineWords, ProgressLineFitsTheTerminal) {
+    const struct Row {
+        const char* name;
+        size_t width;
+        const char* line;
+    } rows[] = {
+        {"plan.dwg", 0, "[2/5] plan.dwg 45%"},          // the width unknown
+        {"plan.dwg", 80, "[2/5] plan.dwg 45%"},
+        {"plan.dwg", 19, "[2/5] plan.dwg 45%"},         // 18 characters fit 19 columns
+        {"plan.dwg", 18, "[2/5] plan... 45%"},
+        {"Grundriß-Erdgeschoß.dwg", 20, "[2/5] Grundr... 45%"},
+        {"ßßßßßßßß.dwg", 17, "[2/5] ßßß... 45%"},
+        {"plan.dwg", 12, "[2/5] plan."},              // no room for the cut: the line is cut
+    };
+    for (const Row& row : rows) EXPECT_EQ(FitProgressLine("[2/5] ", row.name, " 45%", row.width), row.line) << row.width;
 }
 
 // Under a locale with a decimal comma (the de_DE run) numbers are still read with a point.
