@@ -8,6 +8,7 @@
 #include "app/render/screen_colors.h"
 #include "app/shell/app_settings.h"
 #include "app/shell/command_line.h"
+#include "toolkit/core/drawing_audit.h"
 
 namespace tracemill {
 namespace {
@@ -53,6 +54,7 @@ bool CCommandLine::OpenForExport(const std::string& path) {
         Report(kCommandLineOpenFailed, path, reason);
         return false;
     }
+    if (const Drawing* drawing = drawing_->GetDrawing()) WarnAboutDrawing(path, dbHandleRepairWarning(*drawing));
     return true;
 }
 

@@ -112,6 +112,11 @@ int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Plac
 
 int dbNewHandle(Drawing* drawing, Handle& out) {
     if (!drawing) return 0;
+    // A seed above the largest handle the load has indexed names nothing (the usual case of a
+    // load); otherwise the index is asked.
+    const bool aboveLoad = drawing->load && gSystemContext && drawing->handleSeed > gSystemContext->largestHandle;
+    if (!aboveLoad)
+        while (dbHandleTreeFind(drawing->handleIndex, drawing->handleSeed)) dbHandleIncrement(drawing->handleSeed);
     out = drawing->handleSeed;
     dbHandleIncrement(drawing->handleSeed);
     return 1;

@@ -25,7 +25,8 @@ inline constexpr int kErrorInsertBlockMissing = 232;
 inline constexpr int kErrorHandleNotIndexed = 303;
 inline constexpr int kErrorHandleOfOtherTable = 304;
 
-// Copies the seed out and increments it.
+// Copies the seed out and increments it. A handle the drawing's handle index holds already is
+// passed over: a new handle names no record of the drawing.
 int dbNewHandle(Drawing* drawing, Handle& out);
 Handle dbNewHandle(Drawing& drawing);
 // Seed and the header's HANDSEED := the handle.

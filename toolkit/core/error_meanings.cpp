@@ -179,6 +179,7 @@ constexpr ErrorMeaning kMeanings[] = {
           "its records beyond the end of the file)"},
     {329, "the DWG file check: the head of the viewport entity header table is damaged (a negative record size "
           "or count, or its records beyond the end of the file)"},
+    {336, "a save would write one handle for two records (the drawing holds the handle twice): nothing is saved"},
     {397, "a value of the drawing does not fit its field in a DWG file before R13 (a count, position, size, "
           "offset or text beyond what the field holds)"},
     {398, "a field the writer needs is missing from its field table"},

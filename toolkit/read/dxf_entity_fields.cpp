@@ -618,11 +618,12 @@ DXF_DESCRIBE(dxfLeaderDescription, LeaderBody, std::array{
     DXF_EXTRUSION,
 })
 // The text is written without its line ends; the text height is a field of the DWG record only.
+// The text is a free text: a row break "^J" in the file is read as the line feed it stands for.
 DXF_DESCRIBE(dxfToleranceDescription, ToleranceBody, std::array{
     DXF_MARKER("AcDbFcf"),
     DXF_NAMED(3, r.dimensionStyle, DimStyle),
     DXF_POINT(10, r.insertion).raisedZ().elevation(),
-    DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')),
+    DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')).escapedText(),
     DXF_EXTRUSION,
     DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
     DXF_REAL(40, r.textHeight).readOnly(),

@@ -12,6 +12,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/entity_section_reader.h"
+#include "toolkit/read/load_fixups.h"
 #include "toolkit/read/load_session.h"
 
 namespace tracemill {
@@ -61,10 +62,12 @@ void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord
 }
 
 // Gives an entity a new handle when it has none or one indexed already (noted among the load's
-// repairs when it had one).
+// repairs when it had one). The new handle is one no record of the file holds, read before or
+// after: a file that gives a handle twice may have a seed below its handles too.
 void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
     if (!entity.header.handle.isNull() && !dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) return;
     const Handle given = entity.header.handle;
+    if (!given.isNull()) rdSeedAboveFileHandles(drawing);
     entity.header.handle = dbNewHandle(drawing);
     if (!given.isNull())
         drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
