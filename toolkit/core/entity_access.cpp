@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/format_driver.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -126,6 +127,19 @@ Handle dbNewHandle(Drawing& drawing) {
     Handle handle;
     dbNewHandle(&drawing, handle);
     return handle;
+}
+
+void dbSeedAboveFileHandles(Drawing& drawing) {
+    if (!drawing.load || !drawing.driver) return;
+    Handle highest = drawing.driver->highestFileHandle(drawing);
+    if (highest.isNull() || drawing.handleSeed > highest) return;
+    dbHandleIncrement(highest);
+    drawing.handleSeed = highest;
+}
+
+Handle dbNewHandleAboveFile(Drawing& drawing) {
+    dbSeedAboveFileHandles(drawing);
+    return dbNewHandle(drawing);
 }
 
 void dbSetHandleSeed(Drawing* drawing, Handle handle) {

@@ -135,9 +135,10 @@ public:
         return 1;
     }
     virtual int loadViewports(Drawing&) { return 1; }
-    // The highest handle a record of the file holds, found by a walk over the whole file, for
-    // a load that must give handles the file does not use without a handle seed it can trust;
-    // the null handle when the reader cannot tell.
+    // The highest handle a record of the file holds, found by a walk over the whole file (once
+    // a load: later calls give what the walk found), for a load that must give handles the
+    // file does not use without a handle seed it can trust; the null handle when the reader
+    // cannot tell.
     virtual Handle highestFileHandle(Drawing&) { return Handle(); }
     virtual int resolveIndexedHeaderRefs(Drawing&) { return 1; }
 

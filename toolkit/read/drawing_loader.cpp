@@ -195,7 +195,7 @@ void DrawingLoader::seedHandles() {
     d.handleSeed = seed;
     // A file with handles but no seed: the records made before its own are read (the tables
     // of files before R13, block records a file lacks) take handles above all of the file's.
-    if (session_.handlesEnabled && d.header->handseed.isNull()) rdSeedAboveFileHandles(d);
+    if (session_.handlesEnabled && d.header->handseed.isNull()) dbSeedAboveFileHandles(d);
     if (d.versionIndex < kVersionAC1012) dbAssignTableHandles(&d, nullptr);
     dbSetError(kErrorLinetypes);
     gSystemContext->largestHandle = Handle();

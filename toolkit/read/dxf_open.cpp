@@ -459,6 +459,8 @@ namespace tracemill {
 
 Handle rdDxfHighestHandle(Drawing& drawing) {
     DxfLoadState& state = dxfState(drawing);
+    if (state.highestHandleWalked) return state.highestHandle;
+    state.highestHandleWalked = true;
     DxfGroupReader& reader = state.reader;
     const int64_t restore = rdDxfTell(state);
     const DxfGroup group = reader.group;
@@ -490,6 +492,7 @@ Handle rdDxfHighestHandle(Drawing& drawing) {
     reader.group = group;
     dbSetError(error);
     gSystemContext->errorCallback = callback;
+    state.highestHandle = highest;
     return highest;
 }
 

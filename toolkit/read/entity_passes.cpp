@@ -12,7 +12,6 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/entity_section_reader.h"
-#include "toolkit/read/load_fixups.h"
 #include "toolkit/read/load_session.h"
 
 namespace tracemill {
@@ -67,8 +66,7 @@ void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord
 void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
     if (!entity.header.handle.isNull() && !dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) return;
     const Handle given = entity.header.handle;
-    if (!given.isNull()) rdSeedAboveFileHandles(drawing);
-    entity.header.handle = dbNewHandle(drawing);
+    entity.header.handle = given.isNull() ? dbNewHandle(drawing) : dbNewHandleAboveFile(drawing);
     if (!given.isNull())
         drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
                                        "handle " + dbAuditHandleText(given) + " of an entity was given before: " +

@@ -293,16 +293,6 @@ void rdGiveTablesHandlesOfTheirOwn(Drawing& drawing) {
     }
 }
 
-void rdSeedAboveFileHandles(Drawing& drawing) {
-    LoadSession* session = drawing.load;
-    if (!session || session->fileHandlesWalked || !drawing.driver) return;
-    session->fileHandlesWalked = true;
-    Handle highest = drawing.driver->highestFileHandle(drawing);
-    if (highest.isNull() || drawing.handleSeed > highest) return;
-    dbHandleIncrement(highest);
-    drawing.handleSeed = highest;
-}
-
 void rdMarkUnloadedXrefs(Drawing& drawing) {
     for (BlockNode& block : drawing.blocks) {
         if (block.record.extensionDictionary.isNull()) continue;

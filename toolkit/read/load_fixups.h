@@ -50,13 +50,6 @@ inline constexpr int kWarningTableHandleReplaced = 97;
 // The seed is raised past the tables' handles first, so no later handle takes one of them.
 void rdGiveTablesHandlesOfTheirOwn(Drawing& drawing);
 
-// Raises the handle seed above the highest handle a record of the file holds, once a load (the
-// reader walks its file for it): from then on a handle the load gives, to a record it makes
-// or in place of a handle the file gives twice, is one no record of the file holds, whether
-// read before or after. The loader calls it when the file has no handle seed to trust (none,
-// or one a record of the file was found to hold).
-void rdSeedAboveFileHandles(Drawing& drawing);
-
 // R14 files mark unloaded external references by an "ACAD_UNLOAD" entry of the block record's
 // extension dictionary; the block records get the unload flag of later files.
 void rdMarkUnloadedXrefs(Drawing& drawing);

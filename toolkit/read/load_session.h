@@ -147,9 +147,6 @@ struct LoadSession {
     bool openWalksWholeFile = false;
     bool loadAgainWalkingWholeFile = false;
 
-    // The file's highest handle was looked for (rdSeedAboveFileHandles), once a load.
-    bool fileHandlesWalked = false;
-
     // The entity passes.
     bool spaceNewHandles = false;
     bool blockNewHandles = false;
