@@ -349,7 +349,7 @@ TEST(TmdumpDrawing, TheReportTellsTheHandlesTheReaderRepairedOnce) {
                                  "the later records given new ones (the first: handle 30 of an entity was given before: ";
         const size_t first = report.output.find(told);
         EXPECT_NE(first, std::string::npos) << report.output;
-        EXPECT_EQ(report.output.find("warning", first + 3), std::string::npos) << report.output;
+        EXPECT_EQ(report.output.find("warning", first + told.size()), std::string::npos) << report.output;
         const ToolRun draw = tmdump("--draw " + file);
         ASSERT_EQ(draw.status, 0) << draw.output;
         EXPECT_NE(draw.output.find("\nkind POLYLINE entities=" + std::to_string(count) + " lines=" +
