@@ -19,6 +19,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_dump.h"
+#include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill::test {
@@ -190,7 +191,7 @@ TEST_F(DxfReaderRepairs, ASaveThatWouldWriteAHandleTwiceFailsAndSaysWhy) {
     std::ofstream(path) << "old";
     for (uint8_t format : {uint8_t(1), uint8_t(2)}) {
         EXPECT_EQ(saveAs(*drawing, path, format, kVersionAC1015), 0);
-        EXPECT_EQ(dbGetError(), 336);
+        EXPECT_EQ(dbGetError(), kErrorHandleWrittenTwice);
         std::ifstream in(path);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
     }
