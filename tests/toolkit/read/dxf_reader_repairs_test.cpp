@@ -200,8 +200,7 @@ TEST_F(DxfReaderRepairs, ASaveThatWouldWriteAHandleTwiceFailsAndSaysWhy) {
 
 // Free texts as the writers escape them ("^J" a line feed, "^M" a carriage return, "^I" a tab,
 // "^ " a caret) read alike from the ASCII and the binary twin, and after our own ASCII and
-// binary saves of either (which write an MTEXT without its line feeds and, for now, a
-// TOLERANCE without its row breaks, in both forms alike).
+// binary saves of either (which write an MTEXT without its line feeds, in both forms alike).
 TEST_F(DxfReaderRepairs, EscapedTextsReadAlikeFromBothFormsAndTheirSaves) {
     DrawingPtr ascii = loadFile(fixturePath("carets.dxf"));
     DrawingPtr binary = loadFile(fixturePath("carets.dxfb"));
@@ -224,6 +223,7 @@ TEST_F(DxfReaderRepairs, EscapedTextsReadAlikeFromBothFormsAndTheirSaves) {
             if (firstSave.empty()) firstSave = saved;
             EXPECT_EQ(saved, firstSave) << int(source->sourceFormat) << " saved as " << int(format);
             EXPECT_NE(saved.find(R"(text="A\x09B\x0AC^D")"), std::string::npos);
+            EXPECT_NE(saved.find(R"(text="{\\Fgdt;j}%%v0.1\x0A{\\Fgdt;n}%%v0.2\x09^^")"), std::string::npos);
         }
     }
 }
