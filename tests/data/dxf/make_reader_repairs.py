@@ -66,7 +66,7 @@ def no_block_records():
 # Escaped as the writers escape a free text: "^J" a line feed, "^M" a carriage return, "^I" a
 # tab, "^ " a caret; a text ending in a caret has a blank after it.
 TOLERANCE_TEXT = '{\\Fgdt;j}%%v0.1^J{\\Fgdt;n}%%v0.2^I^ ^ '
-MTEXT_TEXT = 'Row one^MRow^Itwo^Jx ^ 2'
+MTEXT_TEXT = 'Row one^MRow^Itwo x ^ 2'  # an MTEXT breaks its lines with \P, not line feeds
 ATTRIB_TEXT = 'A^IB^JC^ D'
 
 

@@ -208,7 +208,7 @@ TEST_F(DxfReaderRepairs, EscapedTextsReadAlikeFromBothFormsAndTheirSaves) {
     const std::string dump = dumpOf(*ascii);
     EXPECT_EQ(dumpOf(*binary), dump);
     for (const char* text : {R"(text="{\\Fgdt;j}%%v0.1\x0A{\\Fgdt;n}%%v0.2\x09^^")",
-                             R"(text="Row one\x0DRow\x09two\x0Ax ^2")", R"(text="A\x09B\x0AC^D")",
+                             R"(text="Row one\x0DRow\x09two x ^2")", R"(text="A\x09B\x0AC^D")",
                              R"(prompt="Prompt\x09here")"})
         EXPECT_NE(dump.find(text), std::string::npos) << text;
     TempFolder folder;
