@@ -200,6 +200,11 @@ void CCommandLine::Warn(const std::string& option, const std::string& value, con
     Say("tracemill: warning: " + option + " " + value + ": " + what);
 }
 
+void CCommandLine::WarnAboutDrawing(const std::string& drawing, const std::string& warning) {
+    if (warning.empty() || !drawingsWarnedAbout_.insert(drawing).second) return;
+    Say("tracemill: " + drawing + ": warning: " + warning);
+}
+
 void CCommandLine::Incomplete(const std::string& what) {
     Say("tracemill: " + what);
     std::fputs(TracemillUsageText().c_str(), stderr);
@@ -285,6 +290,7 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
     const std::string target = OutputName(named_target, source);
     const int result = GetConversionLibrary().convert(source.c_str(), nullptr, target.c_str(), version, format,
                                                       GetConversionSerial());
+    WarnAboutDrawing(source, DWG_GetLastLoadWarning());
     if (result == kConvertDone) {
         // What the target version cannot hold is not in the file: the user hears how much of it.
         if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty())

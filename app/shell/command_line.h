@@ -141,6 +141,9 @@ private:
     // A line on the error stream, the progress line erased first.
     void Say(const std::string& line);
     void Warn(const std::string& option, const std::string& value, const std::string& what);
+    // What the reader repaired in a drawing ("tracemill: DRAWING: warning: ..."), told once for
+    // each drawing of the run however often it is read; nothing for an empty warning.
+    void WarnAboutDrawing(const std::string& drawing, const std::string& warning);
     // The usage on the error stream after what is missing; the run then fails.
     void Incomplete(const std::string& what);
     // Reads the value of a value option into the settings, with a warning for what is clamped.
@@ -185,6 +188,7 @@ private:
     int drawingsToExport_ = 0;
     int drawingsTaken_ = 0;
     bool allSucceeded_ = true;
+    std::set<std::string> drawingsWarnedAbout_;
 };
 
 } // namespace tracemill

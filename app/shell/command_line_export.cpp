@@ -9,6 +9,7 @@
 #include "app/render/screen_colors.h"
 #include "app/shell/app_settings.h"
 #include "app/shell/command_line.h"
+#include "toolkit/core/drawing_audit.h"
 
 namespace tracemill {
 namespace {
@@ -54,6 +55,7 @@ bool CCommandLine::OpenForExport(const std::string& path) {
         Report(kCommandLineOpenFailed, path, reason);
         return false;
     }
+    if (const Drawing* drawing = drawing_->GetDrawing()) WarnAboutDrawing(path, dbHandleRepairWarning(*drawing));
     // A layout the drawing does not have would be a blank picture: the output fails instead.
     // A drawing without layout records has its two built-in layouts, model and paper space.
     const int32_t layouts = drawing_->GetLayoutCount() > 0 ? drawing_->GetLayoutCount() : 2;

@@ -355,6 +355,29 @@ TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {
 
 // tmdump --draw prints, beside the hooks, one line per entity kind met, sorted by name, with
 // what the entities of that kind put out.
+// The reader's repairs of handles are one warning line of the report; a drawing without any
+// has none. The repaired drawings draw every entity.
+TEST(TmdumpDrawing, TheReportTellsTheHandlesTheReaderRepairedOnce) {
+    for (int count : {40, 400}) {
+        const std::string name = "shared_handles_" + std::to_string(count) + ".dxf";
+        const std::string file = dxfFixture(name.c_str());
+        const ToolRun report = tmdump("--report " + file);
+        ASSERT_EQ(report.status, 0) << report.output;
+        const std::string told = "\n  warning   " + std::to_string(count) + " handles held by two records of the file: "
+                                 "the later records given new ones (the first: handle 30 of an entity was given before: ";
+        const size_t first = report.output.find(told);
+        EXPECT_NE(first, std::string::npos) << report.output;
+        EXPECT_EQ(report.output.find("warning", first + told.size()), std::string::npos) << report.output;
+        const ToolRun draw = tmdump("--draw " + file);
+        ASSERT_EQ(draw.status, 0) << draw.output;
+        EXPECT_NE(draw.output.find("\nkind POLYLINE entities=" + std::to_string(count) + " lines=" +
+                                   std::to_string(count) + " "),
+                  std::string::npos)
+            << draw.output;
+    }
+    EXPECT_EQ(tmdump("--report " + dxfFixture("kinds_2000.dxf")).output.find("warning"), std::string::npos);
+}
+
 TEST(TmdumpDraw, CountsWhatEachKindDraws) {
     const ToolRun run = tmdump("--draw " + dxfFixture("kinds_2000.dxf"));
     ASSERT_EQ(run.status, 0) << run.output;
