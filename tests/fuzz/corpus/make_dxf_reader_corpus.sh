@@ -5,6 +5,8 @@
 #   ucs_icon_far_view.dxfb             a view whose UCS icon arms lie far outside the device
 #   ellipse_sweep_far_below_zero.dxfb  an ELLIPSE whose end parameter lies so far below its start
 #                                      that adding a turn never made the sweep positive
+#   ellipse_sweep_many_turns.dxfb      an ELLIPSE whose start parameter lies so far below its end
+#                                      that the sweep asked for chords of millions of turns
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 data="$here/../../data/dxf"

@@ -304,16 +304,20 @@ TEST_F(ArcTest, AFullEllipseSweepsTwoPi) {
     EXPECT_TRUE(reachedMinor) << "the minor axis is half the major";
 }
 
-// An end parameter so far before the start that adding a turn no longer changes the sweep
-// (a damaged file's): the sweep is brought into one turn at once, the draw ends within a turn.
-TEST_F(ArcTest, ASweepFarBelowZeroDrawsWithinOneTurn) {
+// An end parameter so far before the start that adding a turn no longer changes the sweep, or
+// a start so far before the end that the sweep is many turns (a damaged file's): the sweep is
+// brought into one turn at once, the draw ends within a turn.
+TEST_F(ArcTest, ASweepFarOutsideOneTurnDrawsWithinOneTurn) {
     dbSetCurveResolution(10);
     dbSetChordTolerance(0.0);
-    for (const double end : {-1e20, -1e300, -2 * kPi}) {
-        SCOPED_TRACE(end);
+    const struct {
+        double start, end;
+    } cases[] = {{0, -1e20}, {0, -1e300}, {0, -2 * kPi}, {-6.3e14, 2 * kPi}, {0, 1e300}, {0, 4 * kPi}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.start << " to " << k.end);
         clearModelSpace();
         EntityRecord ellipse = entity(kEntityEllipse);
-        ellipse.bodyAs<EllipseBody>() = {{50, 50, 0}, {30, 0, 0}, 0.5, 0, end};
+        ellipse.bodyAs<EllipseBody>() = {{50, 50, 0}, {30, 0, 0}, 0.5, k.start, k.end};
         add(ellipse);
         begin();
         drawStrokes();
