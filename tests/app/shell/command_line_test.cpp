@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,11 +213,16 @@ TEST_F(CommandLineTest, EntitiesThatCannotBeDrawnAreToldOncePerDrawing) {
     CCommandLine commandLine({"/r", "/l", "c.txt", "/a", "-2", "/f", "101", "gis.dxf", "fix.dxf", "gis.dxf"},
                              [](const std::string&) { return std::string(); });
     EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
-    const std::string errors = testing::internal::GetCapturedStderr();
+    // The run's other lines (the second gis.dxf's output names, fix.dxf's repaired handles) are
+    // told too; the notice is each drawing's.
+    std::istringstream lines(testing::internal::GetCapturedStderr());
+    std::string undrawn;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("could not be drawn") != std::string::npos) undrawn += line + "\n";
     const std::string told = "tracemill: gis.dxf: 2 entities of class TMGISLABEL could not be drawn (the drawing "
                              "stores no graphics for them); 6 entities of class TMGISPOINT could not be drawn (the "
                              "drawing stores no graphics for them)\n";
-    EXPECT_EQ(errors, told + told) << "once for each time the drawing is exported";
+    EXPECT_EQ(undrawn, told + told) << "once for each time the drawing is exported";
     EXPECT_TRUE(commandLine.AllSucceeded());
     EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Modal.svg"));
 }
