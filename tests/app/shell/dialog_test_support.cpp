@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -47,9 +48,22 @@ std::string nameField(QFileDialog& dialog) {
 }
 
 void acceptName(QFileDialog& dialog, const std::string& path) {
-    dialog.selectFile(QString::fromStdString(path));
-    ASSERT_EQ(dialog.selectedFiles().value(0).toStdString(), path);
-    QMetaObject::invokeMethod(&dialog, "done", Qt::DirectConnection, Q_ARG(int, QDialog::Accepted));
+    // Typed as a person types it: into the name field once it has the focus. The dialog takes
+    // a name typed then over the file it selected in its list for the name it proposed (its
+    // folder may still be loading), and drops that selection; a name set while the field has
+    // no focus would leave the selection standing, and Save would take the selected file.
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWindowWaitMs));
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, kWindowWaitMs));
+    field->selectAll();
+    field->setText(QString::fromStdString(path));
+    Q_EMIT field->textEdited(field->text());
+    ASSERT_EQ(dialog.selectedFiles(), QStringList{QString::fromStdString(path)});
+    // Enter presses the dialog's default button (Save), which runs Qt's checks and the
+    // program's before the dialog closes.
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace tracemill::test
