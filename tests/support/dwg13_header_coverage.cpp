@@ -19,6 +19,7 @@ public:
     bool isR2000() const { return version_ >= kVersionAC1015; }
     bool isR14() const { return version_ == kVersionAC1014; }
     bool isR13() const { return version_ <= kVersionAC1012; }
+    bool is2004() const { return version_ >= kVersionAC1018; }
     template <class T> void b(const T& v) { note(&v); }
     template <class T> void bs(const T& v) { note(&v); }
     template <class T> void bl(const T& v) { note(&v); }

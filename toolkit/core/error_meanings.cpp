@@ -179,6 +179,19 @@ constexpr ErrorMeaning kMeanings[] = {
           "its records beyond the end of the file)"},
     {329, "the DWG file check: the head of the viewport entity header table is damaged (a negative record size "
           "or count, or its records beyond the end of the file)"},
+    {330, "the DWG file is too short for its file header, or its hidden file header is damaged"},
+    {331, "the hidden file header of the DWG file does not match its CRC"},
+    {332, "the DWG file is encrypted (its data is protected by a password), which this program does not read"},
+    {333, "a page map or section map page of the DWG file lies beyond its end or gives sizes out of range"},
+    {334, "a page map or section map page of the DWG file does not match its checksum"},
+    {335, "compressed data of the DWG file is damaged"},
+    {336, "the page map of the DWG file is damaged (a page beyond the end, a page listed twice, or the map's "
+          "own page elsewhere)"},
+    {337, "the section map of the DWG file is damaged (counts or sizes out of range, or a page the page map "
+          "does not list)"},
+    {338, "a data page of the DWG file does not agree with the maps, or lies beyond the end of the file"},
+    {339, "a data page of the DWG file does not match its checksum"},
+    {340, "a section the drawing needs is missing from the DWG file"},
     {397, "a value of the drawing does not fit its field in a DWG file before R13 (a count, position, size, "
           "offset or text beyond what the field holds)"},
     {398, "a field the writer needs is missing from its field table"},

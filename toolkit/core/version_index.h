@@ -18,6 +18,9 @@ inline constexpr int kVersionAC1009 = 4;
 inline constexpr int kVersionAC1012 = 5;
 inline constexpr int kVersionAC1014 = 6;
 inline constexpr int kVersionAC1015 = 7;
+// The 2004 format ("AC1018"): no drawing carries it (such files are converted to "AC1015" on
+// opening); the readers of its sections pass it to the record layouts, whose fields differ.
+inline constexpr int kVersionAC1018 = 8;
 
 // The eight version signatures in index order; the DXF header writer uses the same table for
 // $ACADVER.

@@ -59,6 +59,8 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     bool isR2000() const { return k2000Only || version_ >= kVersionAC1015; }
     bool isR14() const { return !k2000Only && version_ == kVersionAC1014; }
     bool isR13() const { return !k2000Only && version_ <= kVersionAC1012; }
+    // The 2004 form of the layouts (never in the 2000-only reader).
+    bool is2004() const { return !k2000Only && version_ >= kVersionAC1018; }
     Handle ownHandle() const { return own_; }
     bool overrun() const { return bits_.overrun(); }
 

@@ -49,6 +49,8 @@ struct Dwg13HeaderHandles {
     Handle ucsOrthoRef;
     Handle ucsBase;
     Handle currentPlotStyle; // 2000, when CEPSNTYPE is 3
+    Handle materialDictionary; // 2004
+    Handle colourDictionary;   // 2004
 };
 
 // The unit code of R13 and R14 files (DIMUNIT) and the DIMLUNIT / DIMFRAC pair it stands for:
@@ -81,6 +83,21 @@ inline int16_t dwg13JoinDimUnit(int16_t lunit, int16_t frac) {
 }
 
 namespace dwg13 {
+
+// A colour of the header and of table records: the colour index, and in 2004 files also a BL
+// whose top byte says how the colour is given (a true colour in the low bytes) and an RC whose
+// bits say a colour name (1) and a book name (2) follow. The drawing keeps the index.
+template <class Io, class T> void headerColour(Io& io, T& index) {
+    io.bs(index);
+    if (!io.is2004()) return;
+    uint32_t method = 0;
+    uint8_t names = 0;
+    io.bl(method);
+    io.rc(names);
+    std::string name;
+    if (names & 1) io.t(name, kDwgNameLimit);
+    if (names & 2) io.t(name, kDwgNameLimit);
+}
 
 // The paper-space or model-space block of variables: base point, extents, limits, elevation and
 // the UCS; 2000 adds the orthographic references and origins. `paper` selects the P... set.
@@ -208,9 +225,9 @@ template <class Io, class D> void dimensionVariables2000(Io& io, D& d) {
     io.b(d.dimsah);
     io.b(d.dimtix);
     io.b(d.dimsoxd);
-    io.bs(d.dimclrd);
-    io.bs(d.dimclre);
-    io.bs(d.dimclrt);
+    headerColour(io, d.dimclrd);
+    headerColour(io, d.dimclre);
+    headerColour(io, d.dimclrt);
     io.bs(d.dimadec);
     io.bs(d.dimdec);
     io.bs(d.dimtdec);
@@ -241,6 +258,7 @@ template <class Io>
 void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_t& lineweightFlags, int16_t& dimUnit) {
     using namespace dwg13;
     const bool r2000 = io.isR2000();
+    const bool r2004 = io.is2004();
     io.bd(h.dwgLeadingDouble);
     for (double& unit : h.dwgLeadingUnits)
         io.bd(unit);
@@ -249,7 +267,8 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
     io.bl(h.dwgLeadingLong);
     io.bl(h.dwgLeadingLong2);
     if (!r2000) io.bs(h.dwgLeadingShort);
-    io.h(x.viewportEntityHeader, kHardPointer);
+    // 2004 files name no current viewport entity header.
+    if (!r2004) io.h(x.viewportEntityHeader, kHardPointer);
 
     uint8_t unkept = 0;
     io.b(h.dimaso);
@@ -262,6 +281,7 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
     io.b(h.qtextmode);
     io.b(h.psltscale);
     io.b(h.limcheck);
+    if (r2004) io.b(unkept);
     if (!r2000) io.b(h.blipmode);
     io.b(h.usrtimer);
     io.b(h.skpoly);
@@ -292,6 +312,10 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
     io.bs(h.attmode);
     if (!r2000) io.bs(h.coords);
     io.bs(h.pdmode);
+    uint32_t unkeptLong = 0;
+    if (r2004)
+        for (int i = 0; i < 3; ++i)
+            io.bl(unkeptLong);
     if (!r2000) io.bs(h.pickstyle);
     for (int16_t& value : h.useri)
         io.bs(value);
@@ -332,8 +356,11 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
     for (HeaderDate* date : {&h.tdcreate, &h.tdupdate, &h.tdindwg, &h.tdusrtimer}) {
         io.bl(date->day);
         io.bl(date->milliseconds);
+        if (r2004 && date == &h.tdupdate)
+            for (int i = 0; i < 3; ++i)
+                io.bl(unkeptLong);
     }
-    io.bs(h.cecolor);
+    headerColour(io, h.cecolor);
     io.h(h.handseed, 0);
     io.h(h.current.clayer, kHardPointer);
     io.h(h.current.textstyle, kHardPointer);
@@ -357,8 +384,9 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
         dimensionVariablesR13(io, h, dimUnit, &h.current.dimtxsty, h.dimblk, h.dimblk1, h.dimblk2);
     }
 
-    for (Handle& control : x.controls)
-        io.h(control, kHardOwner);
+    // 2004 files have no viewport entity header control.
+    for (size_t i = 0; i < kDwgControlCount; ++i)
+        if (!r2004 || i != kDwgControlViewportEntityHeader) io.h(x.controls[i], kHardOwner);
     io.h(x.groupDictionary, kHardPointer);
     io.h(x.mlineStyleDictionary, kHardPointer);
     io.h(x.namedObjectDictionary, kHardOwner);
@@ -370,12 +398,31 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
         io.h(x.layoutDictionary, kHardPointer);
         io.h(x.plotSettingsDictionary, kHardPointer);
         io.h(x.plotStyleDictionary, kHardPointer);
+        if (r2004) {
+            io.h(x.materialDictionary, kHardPointer);
+            io.h(x.colourDictionary, kHardPointer);
+        }
         io.bl(lineweightFlags);
         io.bs(h.insunits);
         io.bs(h.cepsntype);
         if (h.cepsntype == 3) io.h(x.currentPlotStyle, kHardPointer);
         io.t(h.fingerprintguid, kDwgNameLimit);
         io.t(h.versionguid, kDwgNameLimit);
+    }
+    if (r2004) {
+        // SORTENTS, INDEXCTL, HIDETEXT, XCLIPFRAME, DIMASSOC, HALOGAP, OBSCUREDCOLOR,
+        // INTERSECTIONCOLOR, OBSCUREDLTYPE, INTERSECTIONDISPLAY and PROJECTNAME: 2004 settings
+        // a 2000 drawing has no place for.
+        uint8_t setting = 0;
+        int16_t colour = 0;
+        for (int i = 0; i < 6; ++i)
+            io.rc(setting);
+        io.bs(colour);
+        io.bs(colour);
+        io.rc(setting);
+        io.rc(setting);
+        std::string projectName;
+        io.t(projectName, kDwgNameLimit);
     }
     io.h(x.paperSpaceBlock, kHardPointer);
     io.h(x.modelSpaceBlock, kHardPointer);

@@ -156,6 +156,10 @@ bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMa
 } // namespace
 
 int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map) {
+    return rdReadObjectMap(file, offset, file.size(), map);
+}
+
+int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, uint64_t recordsSize, ObjectMap& map) {
     map.clear();
     if (offset >= file.size()) {
         map.damaged = true;
@@ -174,7 +178,7 @@ int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& m
         std::span<const uint8_t> data = cursor.take(sectionSize - 2);
         cursor.skip(std::min<size_t>(2, cursor.remaining()));
         size_t pairs = 0;
-        if (!readSectionPairs(data, file.size(), map, pairs)) {
+        if (!readSectionPairs(data, recordsSize, map, pairs)) {
             map.damaged = true;
             break;
         }

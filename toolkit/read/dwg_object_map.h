@@ -130,6 +130,9 @@ class ObjectMap {
 // ends the map. A section that does not fit in the file, or a pair cut off or overlong, ends it
 // as damaged. Result 0 only when the offset lies outside the file.
 int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map);
+// The same for a map whose positions lie in another range of `recordsSize` bytes (the objects
+// section of a 2004 file) rather than in `file`.
+int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, uint64_t recordsSize, ObjectMap& map);
 
 // The file position of an object by its handle; 0 for the null handle or a handle that is not
 // in the map (the caller treats the object as missing).

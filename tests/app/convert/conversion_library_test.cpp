@@ -131,11 +131,13 @@ TEST_F(ConversionLibrary, ProgressRunsOnceFromBeginToEnd) {
     DWG_SetProgressCallBackFuns(nullptr, nullptr, nullptr);
 }
 
-TEST_F(ConversionLibrary, ThePreviewOfA2000DrawingIsABitmapFile) {
+class ConversionLibraryPreview : public ConversionLibrary, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConversionLibraryPreview, IsABitmapFile) {
     TM_REQUIRE_SAMPLES(samples);
     uint8_t* data = nullptr;
     uint32_t size = 0;
-    ASSERT_TRUE(lppp((samples / "dwg/example_2000.dwg").c_str(), &data, &size));
+    ASSERT_TRUE(lppp((samples / GetParam()).c_str(), &data, &size));
     ASSERT_NE(data, nullptr);
     const std::span<const uint8_t> bytes(data, size);
     CDib dib;
@@ -154,6 +156,12 @@ TEST_F(ConversionLibrary, ThePreviewOfA2000DrawingIsABitmapFile) {
               std::string::npos)
         << *identified;
 }
+
+// 2000 drawings, and 2004 drawings through their paged container.
+INSTANTIATE_TEST_SUITE_P(Drawings, ConversionLibraryPreview,
+                         ::testing::Values("dwg/example_2000.dwg", "dwg/example_2004.dwg",
+                                           "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
+                                           "newer/Designer6_DS__A3tzt.dwg"));
 
 TEST_F(ConversionLibrary, FilesWithoutAPreviewGiveNone) {
     TM_REQUIRE_SAMPLES(samples);

@@ -33,6 +33,7 @@ class Dwg13FieldWriter {
     bool isR2000() const { return version_ >= kVersionAC1015; }
     bool isR14() const { return version_ == kVersionAC1014; }
     bool isR13() const { return version_ <= kVersionAC1012; }
+    bool is2004() const { return version_ >= kVersionAC1018; }
     Handle ownHandle() const { return own_; }
     bool overrun() const { return false; }
 

@@ -1,0 +1,155 @@
+#include "toolkit/read/dwg_page_codec.h"
+
+namespace tracemill {
+
+void rdDwgPagedKeyStream(std::span<uint8_t> bytes) {
+    uint32_t state = 1;
+    for (uint8_t& byte : bytes) {
+        state = state * 0x343FDu + 0x269EC3u;
+        byte ^= uint8_t(state >> 16);
+    }
+}
+
+uint32_t rdDwgPageChecksum(uint32_t seed, std::span<const uint8_t> bytes) {
+    constexpr uint32_t kModulus = 0xFFF1;
+    constexpr size_t kRun = 0x15B0;
+    uint32_t sum1 = seed & 0xFFFF;
+    uint32_t sum2 = seed >> 16;
+    while (!bytes.empty()) {
+        const size_t run = bytes.size() < kRun ? bytes.size() : kRun;
+        for (size_t i = 0; i < run; ++i) {
+            sum1 += bytes[i];
+            sum2 += sum1;
+        }
+        sum1 %= kModulus;
+        sum2 %= kModulus;
+        bytes = bytes.subspan(run);
+    }
+    return (sum2 << 16) | sum1;
+}
+
+namespace {
+
+// Reads the stream byte by byte and writes the data, failing rather than going outside either.
+class Decompressor {
+  public:
+    Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : in_(in), out_(out) {}
+
+    DwgDecompressResult run() {
+        uint32_t op = 0;
+        if (!next(op)) return result_;
+        if (op < 0x10) {
+            if (!literalRun(op) || !next(op)) return result_;
+        }
+        for (;;) {
+            if (op == 0x11) return DwgDecompressResult::Done;
+            if (op < 0x10) return DwgDecompressResult::BadOpcode;
+            size_t count = 0;
+            size_t distance = 0;
+            uint32_t literals = 0;
+            if (!decodeCopy(op, count, distance, literals) || !copy(count, distance)) return result_;
+            if (literals != 0) {
+                if (!copyLiterals(literals) || !next(op)) return result_;
+                continue;
+            }
+            if (!next(op)) return result_;
+            if (op < 0x10) {
+                if (!literalRun(op) || !next(op)) return result_;
+            }
+        }
+    }
+
+    size_t produced() const { return written_; }
+
+  private:
+    bool fail(DwgDecompressResult why) {
+        result_ = why;
+        return false;
+    }
+    bool next(uint32_t& byte) {
+        if (read_ >= in_.size()) return fail(DwgDecompressResult::InputEnds);
+        byte = in_[read_++];
+        return true;
+    }
+    // A count made of 0x00 bytes worth 0xFF each and a closing non-zero byte.
+    bool longCount(size_t& count) {
+        count = 0;
+        uint32_t byte = 0;
+        for (;;) {
+            if (!next(byte)) return false;
+            if (byte != 0) break;
+            count += 0xFF;
+        }
+        count += byte;
+        return true;
+    }
+    // A run of literals whose length starts with `first` (0x00 to 0x0F).
+    bool literalRun(uint32_t first) {
+        size_t count = first + 3;
+        if (first == 0) {
+            if (!longCount(count)) return false;
+            count += 0x0F + 3;
+        }
+        return copyLiterals(count);
+    }
+    bool copyLiterals(size_t count) {
+        if (count > in_.size() - read_) return fail(DwgDecompressResult::InputEnds);
+        if (count > out_.size() - written_) return fail(DwgDecompressResult::OutputFull);
+        for (size_t i = 0; i < count; ++i) out_[written_++] = in_[read_++];
+        return true;
+    }
+    bool decodeCopy(uint32_t op, size_t& count, size_t& distance, uint32_t& literals) {
+        uint32_t b1 = 0;
+        uint32_t b2 = 0;
+        if (op >= 0x40) {
+            count = (op >> 4) - 1;
+            if (!next(b1)) return false;
+            distance = (b1 << 2) + ((op >> 2) & 3) + 1;
+            literals = op & 3;
+            return true;
+        }
+        if (op >= 0x21) {
+            count = op - 0x1E;
+        } else if (op == 0x20) {
+            if (!longCount(count)) return false;
+            count += 0x21;
+        } else {
+            count = op & 7;
+            if (count == 0) {
+                if (!longCount(count)) return false;
+                count += 7;
+            }
+            count += 2;
+        }
+        if (!next(b1) || !next(b2)) return false;
+        distance = (b1 >> 2) + (b2 << 6) + 1;
+        // The far form reaches 0x4000 bytes further, and 0x4000 more with bit 3 of the opcode.
+        if (op < 0x20) distance += ((op & 8) << 11) + 0x3FFF;
+        literals = b1 & 3;
+        return true;
+    }
+    bool copy(size_t count, size_t distance) {
+        if (distance == 0 || distance > written_) return fail(DwgDecompressResult::BadDistance);
+        if (count > out_.size() - written_) return fail(DwgDecompressResult::OutputFull);
+        // Byte by byte: an overlapping copy repeats what it has just written.
+        for (size_t i = 0; i < count; ++i, ++written_) out_[written_] = out_[written_ - distance];
+        return true;
+    }
+
+    std::span<const uint8_t> in_;
+    std::span<uint8_t> out_;
+    size_t read_ = 0;
+    size_t written_ = 0;
+    DwgDecompressResult result_ = DwgDecompressResult::Done;
+};
+
+} // namespace
+
+DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced) {
+    Decompressor decompressor(in, out);
+    const DwgDecompressResult result = decompressor.run();
+    produced = decompressor.produced();
+    return result;
+}
+
+} // namespace tracemill

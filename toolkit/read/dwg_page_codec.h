@@ -1,0 +1,34 @@
+// The byte-level codes of the paged DWG container ("AC1018" and the versions that share its
+// layout): the key stream that hides the file header, the checksum of pages and the "type 2"
+// decompression of page data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tracemill {
+
+// XORs `bytes` with the key stream that hides the container's file header (a 32-bit linear
+// congruential generator started at 1, one key byte per step from bits 16 to 23 of the state).
+// The same call hides and reveals.
+void rdDwgPagedKeyStream(std::span<uint8_t> bytes);
+
+// The checksum of pages: two 16-bit sums started from the halves of `seed`, reduced modulo
+// 0xFFF1 after every run of 0x15B0 bytes; (second sum << 16) | first sum.
+uint32_t rdDwgPageChecksum(uint32_t seed, std::span<const uint8_t> bytes);
+
+// Why a decompression stopped.
+enum class DwgDecompressResult {
+    Done,            // the end mark was met
+    InputEnds,       // the stream ends inside an instruction or before its end mark
+    OutputFull,      // the data would grow beyond the room given
+    BadDistance,     // a copy reaches back before the start of the data
+    BadOpcode,       // a byte below 0x10 where an instruction is due
+};
+
+// Decompresses a "type 2" stream into `out`; `produced` is the number of bytes written. Nothing
+// is read outside `in` or written outside `out`.
+DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced);
+
+} // namespace tracemill
