@@ -48,10 +48,11 @@ std::string nameField(QFileDialog& dialog) {
 }
 
 void acceptName(QFileDialog& dialog, const std::string& path) {
-    // Typed as a person types it: into the name field once it has the focus. The dialog takes
-    // a name typed then over the file it selected in its list for the name it proposed (its
-    // folder may still be loading), and drops that selection; a name set while the field has
-    // no focus would leave the selection standing, and Save would take the selected file.
+    // Typed as a person types it: into the name field once it has the focus. Qt's selectFile
+    // changes the field only while it has no focus, so that once the dialog is active it
+    // leaves the name the dialog proposed; typing into the focused field also drops the list's
+    // selection of the proposed file (made as soon as Qt knows the file, while the folder may
+    // still be loading).
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWindowWaitMs));
