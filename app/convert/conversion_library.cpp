@@ -38,7 +38,7 @@ int fail(int result, std::string message) {
 }
 
 std::string toolkitFailure(const char* path, int error) {
-    return std::string(path) + ": " + dbErrorMeaning(error) + " (error " + std::to_string(error) + ")";
+    return std::string(path) + ": " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
 }
 
 // The version a DWG file names in its first six bytes ("AC1018"), or nothing.
