@@ -68,8 +68,10 @@ bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int3
         if (reason.empty()) reason = "it cannot be read";
         return false;
     }
+    // A drawing without layout records (one older than 2000) has two, "Modal" and "Paper", the
+    // current one as its TILEMODE says: either may be asked for (any other index is model space).
     if (drawing.GetLayoutCount() == 0) {
-        drawing.SetActiveLayout(0);
+        if (layout >= 0) drawing.SetActiveLayout(layout == 1 ? 1 : 0);
     } else if (layout >= 0) {
         drawing.SetActiveLayout(layout);
     }

@@ -96,6 +96,8 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         ScopedRasterBackground background(uint16_t(settings_.backgroundColor));
         ExportOpenDrawing(*drawing_, request, events);
     }
+    const std::string notice = drawing_->TakeUndrawnNotice();
+    if (!notice.empty()) Say("tracemill: " + path + ": " + notice);
 }
 
 } // namespace tracemill

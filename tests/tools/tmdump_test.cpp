@@ -315,6 +315,24 @@ TEST(TmdumpDrawing, AFailedLoadPrintsTheErrorAndItsMeaning) {
     }
 }
 
+// A drawing whose entities of a class carry no graphics: the pass says so on standard error,
+// once per class (though it draws twice, for the extents and for the count), naming the class
+// and the number of its entities; the counts on standard output are as before.
+TEST(TmdumpDrawing, ADrawPassTellsOfEntitiesItCouldNotDraw) {
+    const std::string drawing = (test::testDataDir() / "pictures" / "custom_class_2000.dxf").string();
+    const ToolRun run = tmdump("--draw " + drawing + " 2>&1 >/dev/null", false);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "tmdump: " + drawing +
+                              ": 2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics "
+                              "for them)\ntmdump: " +
+                              drawing +
+                              ": 6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics "
+                              "for them)\n");
+    const ToolRun drawn = tmdump("--draw " + (test::testDataDir() / "pictures" / "view_direction_1_2000.dxf").string() +
+                                 " 2>&1 >/dev/null", false);
+    EXPECT_EQ(drawn.output, "") << "a drawing whose entities all draw";
+}
+
 // The R13-2000 samples dump whole (header, classes, tables, entities, objects); DWG files of
 // other versions are refused with error 8 and its meaning.
 TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {

@@ -139,6 +139,19 @@ TEST_F(Tmexport, FailuresSayWhyAndExitNonZero) {
     EXPECT_FALSE(std::filesystem::exists(out("a.svg")));
 }
 
+// Entities of a class that carries no graphics are told on standard error once for the
+// drawing, however many outputs it was exported to; the outputs are written all the same.
+TEST_F(Tmexport, EntitiesThatCannotBeDrawnAreToldOnce) {
+    const std::string drawing = (test::testDataDir() / "pictures" / "custom_class_2000.dxf").string();
+    const ExportRun run = tmexport(drawing + " " + out("a.svg") + " " + out("b.bmp"), folder_);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, out("a.svg") + "\n" + out("b.bmp") + "\n");
+    EXPECT_EQ(run.errors, "tmexport: " + drawing +
+                              ": 2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics "
+                              "for them); 6 entities of class TMGISPOINT could not be drawn (the drawing stores no "
+                              "graphics for them)\n");
+}
+
 TEST_F(Tmexport, PrintsThroughThePrintDriverIntoAPdf) {
     TM_REQUIRE_TOOL("qpdf");
     TM_REQUIRE_TOOL("pdftoppm");

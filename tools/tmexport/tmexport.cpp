@@ -263,6 +263,8 @@ int run(int argc, char** argv) {
         for (const std::string& path : paths) std::printf("%s\n", path.c_str());
         std::fflush(stdout);
     }
+    const std::string notice = drawing.TakeUndrawnNotice();
+    if (!notice.empty()) std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), notice.c_str());
     return failed == 0 ? 0 : 1;
 }
 

@@ -202,6 +202,45 @@ TEST_F(CommandLineTest, WithoutConversionsDrawingsGoToWindows) {
     }
 }
 
+// Entities of a class without graphics are told on the error stream once per drawing, naming
+// the class and the count, though every layout of it is exported; a drawing whose entities
+// all draw tells nothing. Its outputs are written and succeed.
+TEST_F(CommandLineTest, EntitiesThatCannotBeDrawnAreToldOncePerDrawing) {
+    std::filesystem::copy_file(testDataDir() / "pictures" / "custom_class_2000.dxf", folder().path() / "gis.dxf");
+    testing::internal::CaptureStderr();
+    CCommandLine commandLine({"/r", "/l", "c.txt", "/a", "-2", "/f", "101", "gis.dxf", "fix.dxf", "gis.dxf"},
+                             [](const std::string&) { return std::string(); });
+    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string told = "tracemill: gis.dxf: 2 entities of class TMGISLABEL could not be drawn (the drawing "
+                             "stores no graphics for them); 6 entities of class TMGISPOINT could not be drawn (the "
+                             "drawing stores no graphics for them)\n";
+    EXPECT_EQ(errors, told + told) << "once for each time the drawing is exported";
+    EXPECT_TRUE(commandLine.AllSucceeded());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Modal.svg"));
+}
+
+// "/a 1" of an R12 drawing (no layout records) exports its "Paper" layout: the paper space
+// with its viewports, not model space again.
+TEST_F(CommandLineTest, TheSecondLayoutOfAnR12DrawingIsItsPaperSpace) {
+    for (const char* name : {"p12.dxf", "m12.dxf"})
+        std::filesystem::copy_file(testDataDir() / "pictures" / "paper_viewports_r12.dxf", folder().path() / name);
+    CCommandLine commandLine({"/r", "/l", "c.txt", "/f", "101", "/a", "1", "p12.dxf", "/a", "0", "m12.dxf"},
+                             [](const std::string&) { return std::string(); });
+    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
+    EXPECT_TRUE(commandLine.AllSucceeded());
+    const auto text = [&](const char* name) {
+        const std::vector<uint8_t> bytes = readFileBytes(folder().path() / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string paper = text("p12.svg"), model = text("m12.svg");
+    ASSERT_FALSE(paper.empty());
+    ASSERT_FALSE(model.empty());
+    // The paper's frame and title are blue (colour 5); model space alone has none.
+    EXPECT_NE(paper.find("blue"), std::string::npos);
+    EXPECT_EQ(model.find("blue"), std::string::npos);
+}
+
 // A run that converts shows no window: a drawing named outside convert mode (before "/r", or
 // beside "/x" alone) is neither opened nor converted; it is named on the error stream and the
 // run fails.
