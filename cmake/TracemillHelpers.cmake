@@ -91,7 +91,8 @@ endfunction()
 # tm_add_xvfb_test(NAME name SOURCES ... LIBS ...)
 # A GoogleTest program that shows windows on the real X platform (QT_QPA_PLATFORM=xcb). CTest
 # runs it whole under a virtual X server of its own (xvfb-run -a picks a free display, with a
-# 24-bit screen), so it runs where no display is, as in CI; labelled xvfb. Its screenshots go
+# 24-bit screen), so it runs where no display is, as in CI; labelled xvfb and window (with the
+# headless window suites, labelled window, the window suites). Its screenshots go
 # to screenshots/ of the build folder, named to it by TRACEMILL_SCREENSHOTS. AddressSanitizer's
 # strict string checks are off for it: the X keyboard library reads a name with strndup past
 # its end (the length bounds the copy), which they take for an overflow. The leak checker
@@ -107,7 +108,7 @@ function(tm_add_xvfb_test)
                    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
                    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0
                    $<TARGET_FILE:${T_NAME}>)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT 600)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb;window" TIMEOUT 600)
 endfunction()
 
 # tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir [SAMPLES subdir] [MAX_SEED_SIZE bytes]

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QThread>
+#include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,10 @@
 
 namespace tracemill {
 namespace {
+
+// How long a capture may take at most (under load, in the sanitizer build) before the test
+// fails: a bound on a condition, never a time waited for.
+constexpr int kCaptureWaitMs = 120000;
 
 constexpr int32_t kWidth = 64, kHeight = 40;
 
@@ -69,16 +72,9 @@ bool showsPicture(const CDib& capture, const CDib& picture, int32_t left = 0, in
 }
 
 // Captures until the capture shows the picture (the X server shows a window a little after
-// it was painted), for at most five seconds; the last capture is left in `capture`.
+// it was painted); false when it never does. The last capture is left in `capture`.
 bool capturedInTime(const std::function<bool(CDib&)>& take, CDib& capture, const std::function<bool(const CDib&)>& good) {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QCoreApplication::processEvents();
-        if (take(capture) && good(capture)) return true;
-        if (timer.elapsed() > 5000) return false;
-        QThread::msleep(50);
-    }
+    return QTest::qWaitFor([&] { return take(capture) && good(capture); }, kCaptureWaitMs);
 }
 
 class WindowCaptures : public test::QtApplicationTest<QApplication> {
@@ -88,13 +84,8 @@ protected:
         window = std::make_unique<PictureWindow>(picture);
         window->move(50, 60);
         window->show();
-        QElapsedTimer timer;
-        timer.start();
-        while (window->paints == 0 && timer.elapsed() < 5000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
-        ASSERT_GT(window->paints, 0) << "the window was never painted";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->paints > 0; }, kCaptureWaitMs))
+            << "the window was never painted";
     }
     void TearDown() override { window.reset(); }
 

@@ -20,6 +20,7 @@
 #include "app/batch/batch_options.h"
 #include "app/services/registry_key.h"
 #include "app/shell/widgets/folder_tree.h"
+#include "dialog_test_support.h"
 #include "temp_folder.h"
 
 namespace tracemill {
@@ -32,7 +33,7 @@ bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > 10000) return false;
+        if (timer.elapsed() > test::kWindowWaitMs) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
@@ -91,10 +92,12 @@ TEST(FolderTree, ShowsFoldersOnlyAndReadsEachBranchWhenFirstOpened) {
     const QModelIndex old = child(model, plans, "old");
     EXPECT_EQ(model.rowCount(old), 0) << "a branch is read only when it is opened";
 
-    // Opened again, a branch keeps its children once.
+    // Opened again, a branch keeps its children once. The model reads folders in the order
+    // asked: once a branch opened after it has been read, a second reading would show.
     tree.collapse(plans);
     tree.expand(plans);
-    QApplication::processEvents(QEventLoop::AllEvents, 200);
+    tree.expand(old);
+    ASSERT_TRUE(waitForChildren(model, old, {"deep"})) << testing::PrintToString(childNames(model, old));
     EXPECT_EQ(childNames(model, plans), (std::vector<std::string>{"new", "old"}));
 }
 

@@ -60,7 +60,7 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         dialog.move(0, 0);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Finished(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Finished(); }, kWindowWaitMs));
         const QImage shown = screenOf(&dialog, true);
         keepScreenshot(shown, "xvfb_batch_run");
         EXPECT_GE(countColours(shown), 2);

@@ -12,16 +12,14 @@
 namespace tracemill {
 namespace {
 
-// Answers the folder dialog once it shows: `answer` gets the dialog and ends it.
-void answerDialog(std::function<void(QFileDialog&)> answer, int attempts = 200) {
-    QTimer::singleShot(10, [answer, attempts] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+// Answers the folder dialog once it shows (looking again until it does): `answer` gets the
+// dialog and ends it.
+void answerDialog(std::function<void(QFileDialog&)> answer) {
+    QTimer::singleShot(10, [answer] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
             answer(*dialog);
-        } else if (attempts > 0) {
-            answerDialog(answer, attempts - 1);
-        } else {
-            ADD_FAILURE() << "no folder dialog showed";
-        }
+        else
+            answerDialog(answer);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -47,9 +48,23 @@ std::string nameField(QFileDialog& dialog) {
 }
 
 void acceptName(QFileDialog& dialog, const std::string& path) {
-    dialog.selectFile(QString::fromStdString(path));
-    ASSERT_EQ(dialog.selectedFiles().value(0).toStdString(), path);
-    QMetaObject::invokeMethod(&dialog, "done", Qt::DirectConnection, Q_ARG(int, QDialog::Accepted));
+    // Typed as a person types it: into the name field once it has the focus. Qt's selectFile
+    // changes the field only while it has no focus, so that once the dialog is active it
+    // leaves the name the dialog proposed; typing into the focused field also drops the list's
+    // selection of the proposed file (made as soon as Qt knows the file, while the folder may
+    // still be loading).
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWindowWaitMs));
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, kWindowWaitMs));
+    field->selectAll();
+    field->setText(QString::fromStdString(path));
+    Q_EMIT field->textEdited(field->text());
+    ASSERT_EQ(dialog.selectedFiles(), QStringList{QString::fromStdString(path)});
+    // Enter presses the dialog's default button (Save), which runs Qt's checks and the
+    // program's before the dialog closes.
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace tracemill::test

@@ -10,6 +10,10 @@ class QFileDialog;
 
 namespace tracemill::test {
 
+// How long a test waits at most for what a window does (under load, in the sanitizer build)
+// before it fails: a bound on a condition, never a time waited for.
+constexpr int kWindowWaitMs = 120000;
+
 // Runs `act` on the next modal dialog (from inside its event loop) once it shows. A dialog
 // that `act` leaves open is closed, and the test fails.
 void WhenModalShows(std::function<void(QWidget&)> act);

@@ -62,14 +62,14 @@ TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
     ASSERT_NE(child, nullptr);
     child->showNormal();
     child->resize(500, 400);
-    settle(CChildFrame::kSizeSettleMs + 100);
+    waitUntilDrawnAtItsSize(child);
     const int before = child->GetRegenerationCount();
-    // A drag: one size after another, faster than the resize settles (which takes long here, so
-    // that a slow machine keeps up).
-    child->SetSizeSettleDelay(2000);
+    // A drag: one size after another, the resize not settling meanwhile (its delay is made
+    // longer than any test runs, so that no machine is too slow for it).
+    child->SetSizeSettleDelay(24 * 3600 * 1000);
     for (int step = 1; step <= 8; ++step) {
         child->resize(500 + 20 * step, 400 + 10 * step);
-        settle(20);
+        settle();
         EXPECT_TRUE(child->IsSizing());
         EXPECT_EQ(child->GetRegenerationCount(), before) << "no regeneration during the drag";
     }
@@ -77,14 +77,16 @@ TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
     const QImage during = grabWidget(child->GetCanvas());
     EXPECT_EQ(during.pixel(during.width() / 2, during.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(during.pixel(0, during.height() / 2) & 0xFFFFFF, 0u);
-    for (int waited = 0; child->IsSizing() && waited < 100; ++waited) settle(50);
+    // The drag ends: the resize settles after the usual delay (the settle timer restarts).
+    child->SetSizeSettleDelay(CChildFrame::kSizeSettleMs);
+    waitUntilDrawnAtItsSize(child);
     EXPECT_FALSE(child->IsSizing());
     EXPECT_EQ(child->GetRegenerationCount(), before + 1);
-    child->SetSizeSettleDelay(CChildFrame::kSizeSettleMs);
     EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
-    // A move that keeps the size repaints without regenerating.
+    // A move that keeps the size repaints without regenerating: no resize starts.
     child->move(child->pos() + QPoint(15, 10));
-    settle(CChildFrame::kSizeSettleMs + 100);
+    settle();
+    EXPECT_FALSE(child->IsSizing());
     EXPECT_EQ(child->GetRegenerationCount(), before + 1);
 }
 

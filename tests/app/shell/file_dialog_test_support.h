@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "dialog_test_support.h"
+
 namespace tracemill::test {
 
 // Makes the file the current one of the dialog's list (as a click on it does) once the list
@@ -22,7 +24,7 @@ inline void SelectInList(QFileDialog& dialog, const std::string& path) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QModelIndex index = model->index(file);
         return index.isValid() && index.parent() == list->rootIndex();
-    })) << path;
+    }, kWindowWaitMs)) << path;
     // A click gives the view the focus first (the name field takes a selection only then).
     auto* details = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     (details && details->isVisible() ? details : static_cast<QAbstractItemView*>(list))->setFocus();

@@ -3,7 +3,6 @@
 // desktop entry, as the desktop starts it. What the screen shows of its canvas is what the
 // program in this test process shows at the same place, which in turn shows the bitmap
 // raster export writes of the same view.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -61,19 +60,26 @@ std::string commandForFile(const std::string& exec, const std::string& file) {
     return command;
 }
 
-// Grabs the screen until two grabs a second apart are the same and the area shows more than
-// one colour: the program has drawn and stays still. None when that does not happen in time.
-std::optional<QImage> settledScreen(QProcess& program, const QRect& area, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    QImage previous;
-    while (timer.elapsed() < timeoutMs && program.state() == QProcess::Running) {
-        QTest::qWait(1000);
-        const QImage now = grabScreenNow();
-        if (!previous.isNull() && now == previous && countColours(now.copy(area)) >= 2) return now;
-        previous = now;
-    }
-    return std::nullopt;
+// What the screen shows of the area.
+QImage screenArea(const QRect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Grabs the area until it shows `expected` while the program runs: the last grab (which the
+// caller compares), or none when the program ended first.
+std::optional<QImage> screenOnceItShows(QProcess& program, const QRect& area, const QImage& expected) {
+    QImage last;
+    const bool shownOrEnded = QTest::qWaitFor(
+        [&] {
+            last = screenArea(area);
+            return last == expected || program.state() != QProcess::Running;
+        },
+        kWindowWaitMs);
+    if (shownOrEnded && last != expected) return std::nullopt;
+    return last;
 }
 
 TEST_F(InstalledProgram, StartedFromItsDesktopEntryShowsTheDrawingAsExportDrawsIt) {
@@ -94,7 +100,7 @@ TEST_F(InstalledProgram, StartedFromItsDesktopEntryShowsTheDrawingAsExportDrawsI
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
     CChildFrame* child = open(sample);
     ASSERT_NE(child, nullptr);
-    settle(CChildFrame::kSizeSettleMs + 150);
+    waitUntilDrawnAtItsSize(child);
     QWidget* canvas = child->GetCanvas();
     const QRect canvasArea(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
     const QImage here = grabWidget(canvas);
@@ -111,9 +117,9 @@ TEST_F(InstalledProgram, StartedFromItsDesktopEntryShowsTheDrawingAsExportDrawsI
     drawing->SetUcsIconState(ucsIcon);
     child->close();
     frame()->hide();
-    settle(300);
+    settle();
     // The screen shows nothing there now, so what it shows next is the installed program's.
-    ASSERT_EQ(countColours(grabScreenNow().copy(canvasArea)), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countColours(screenArea(canvasArea)) == 1; }, kWindowWaitMs));
 
     CRegistryKey place;
     ASSERT_EQ(place.Create("WinPos"), kRegSuccess);
@@ -132,12 +138,13 @@ TEST_F(InstalledProgram, StartedFromItsDesktopEntryShowsTheDrawingAsExportDrawsI
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start("/bin/sh", {"-c", QString::fromStdString("exec " + commandForFile(exec, sample))});
     ASSERT_TRUE(program.waitForStarted());
-    const std::optional<QImage> screen = settledScreen(program, canvasArea, 120000);
-    if (screen) keepScreenshot(*screen, "xvfb_installed_program");
+    // The installed program shows what this process showed, once it has started and drawn.
+    const std::optional<QImage> shownThere = screenOnceItShows(program, canvasArea, here);
+    if (shownThere) keepScreenshot(grabScreenNow(), "xvfb_installed_program");
     program.terminate();
     if (!program.waitForFinished(10000)) program.kill();
-    ASSERT_TRUE(screen) << "the installed program showed no drawing";
-    const QImage shown = screen->copy(canvasArea);
+    ASSERT_TRUE(shownThere) << "the installed program ended without showing the drawing";
+    const QImage shown = *shownThere;
     keepScreenshot(shown, "xvfb_installed_program_canvas");
     std::string first;
     EXPECT_EQ(countDifferentPixels(shown, here, &first), 0) << first;

@@ -7,10 +7,12 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/dialogs/save_bitmap_dialog.h"
 #include "app/shell/drawing_canvas.h"
+#include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
 
@@ -34,8 +37,32 @@ namespace {
 
 using RealScreen = WindowTest;
 
+// Counts the pointer events that reach the program from the X server.
+class PointerEvents : public QObject {
+public:
+    PointerEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PointerEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            if (event->spontaneous()) ++seen;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 // The X server's pointer, moved and pressed through its test extension: the events reach the
-// program as a user's would.
+// program as a user's would. Each call returns once the program has taken and handled its
+// event.
 class XPointer {
 public:
     XPointer() : connection_(xcb_connect(nullptr, nullptr)) {
@@ -47,31 +74,40 @@ public:
     XPointer& operator=(const XPointer&) = delete;
 
     bool IsConnected() const { return root_ != 0; }
-    // To the widget's point.
+    // To the widget's point (where the pointer stands already, nothing happens).
     void MoveTo(QWidget* widget, QPoint point) {
         const QPoint screen = widget->mapToGlobal(point);
-        fake(XCB_MOTION_NOTIFY, 0, screen);
+        if (QCursor::pos() == screen) return;
+        fake(XCB_MOTION_NOTIFY, 0, screen, true);
     }
-    // Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
-    void Press(uint8_t button) { fake(XCB_BUTTON_PRESS, button, {}); }
-    void Release(uint8_t button) { fake(XCB_BUTTON_RELEASE, button, {}); }
+    // Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down (a press and release of
+    // those is a step of the wheel, which reaches the program with the release).
+    void Press(uint8_t button) { fake(XCB_BUTTON_PRESS, button, {}, button < 4); }
+    void Release(uint8_t button) { fake(XCB_BUTTON_RELEASE, button, {}, true); }
 
 private:
-    void fake(uint8_t type, uint8_t detail, QPoint screen) {
+    void fake(uint8_t type, uint8_t detail, QPoint screen, bool reachesTheProgram) {
+        const int before = events_.seen;
         xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
                             int16_t(screen.x()), int16_t(screen.y()), 0);
-        xcb_flush(connection_);
+        // A round trip: the server has carried out the request when its answer comes.
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        if (!reachesTheProgram) return;
         // The program takes the event from its own connection.
-        QTest::qWait(60);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events_.seen > before; }, kWindowWaitMs))
+            << "no pointer event reached the program (X event " << int(type) << ", detail " << int(detail) << ")";
     }
 
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
+    PointerEvents events_;
 };
 
 QImage wholeScreen() {
+    // The windows are repainted without running events between them (an event may close one).
     QApplication::processEvents();
-    QTest::qWait(300);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->repaint();
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -154,7 +190,7 @@ TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
     CChildFrame* child = open(samples / "dwg" / "example_2000.dwg");
     ASSERT_NE(child, nullptr);
-    settle(CChildFrame::kSizeSettleMs + 150);
+    waitUntilDrawnAtItsSize(child);
     keepScreenshot(wholeScreen(), "xvfb_main_window_model");
     EXPECT_GE(countColours(screenOf(child->GetCanvas())), 2);
     child->SetActiveLayout(1);
@@ -163,7 +199,8 @@ TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
     EXPECT_GE(countColours(screenOf(child->GetCanvas())), 2);
     // A smaller window: the drawing is drawn again at its new size.
     frame()->resize(800, 600);
-    settle(CChildFrame::kSizeSettleMs + 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->size() == QSize(800, 600) && drawnAtItsSize(child); },
+                                kWindowWaitMs));
     EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
     keepScreenshot(wholeScreen(), "xvfb_main_window_resized");
 
@@ -201,7 +238,7 @@ TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
             EXPECT_TRUE(entry->isEnabled()) << id;
             entry->trigger();
         }
-        settle(CChildFrame::kSizeSettleMs + 200);
+        for (CChildFrame* child : children) waitUntilDrawnAtItsSize(child);
     };
 
     choose(kCommandWindowTileHorizontal);
@@ -280,8 +317,7 @@ TEST_F(RealScreen, AWindowPickedWithThePointerIsSavedAsTheScreenShowsItsZoomWind
         dialog.WidthField()->setText("720");
         Q_EMIT dialog.WidthField()->textEdited("720");
         EXPECT_EQ(dialog.HeightField()->text().toStdString(), "480");
-        dialog.selectFile(QString::fromStdString(target));
-        QMetaObject::invokeMethod(&dialog, "done", Qt::DirectConnection, Q_ARG(int, QDialog::Accepted));
+        acceptName(dialog, target);
         saved = true;
     });
     pointer.MoveTo(canvas, {200, 120});
@@ -292,8 +328,7 @@ TEST_F(RealScreen, AWindowPickedWithThePointerIsSavedAsTheScreenShowsItsZoomWind
     canvas->activateWindow();
     canvas->setFocus();
     QTest::keyClick(canvas, Qt::Key_Return);
-    for (int waited = 0; !saved && waited < 100; ++waited) settle(50);
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, kWindowWaitMs));
     settle();
     const QRect window = child->GetPickedWindow();
     EXPECT_EQ(window, QRect(QPoint(200, 120), QPoint(440, 280)));

@@ -200,7 +200,7 @@ TEST_F(Menus, ToolbarImagesKeepTheFirstImageOfACommandAndOneImageSize) {
 TEST_F(Menus, ViewCommandsFollowTheirRulesAndZoomPreviousStepsBack) {
     CChildFrame* child = open(fixtureCopy("a.dxf"));
     ASSERT_NE(child, nullptr);
-    settle(CChildFrame::kSizeSettleMs + 100);
+    waitUntilDrawnAtItsSize(child);
     CDrawingObject* drawing = child->GetDrawingObject();
     frame()->UpdateCommandStates();
     EXPECT_FALSE(frame()->FindCommand(kCommandZoomPrevious)->isEnabled());
@@ -282,7 +282,7 @@ TEST_F(Menus, APaperLayoutDisablesThe3dCommands) {
 TEST_F(Menus, LetterKeysRunCommandsInTheMainWindowButNotInATextField) {
     CChildFrame* child = open(fixtureCopy("a.dxf"));
     ASSERT_NE(child, nullptr);
-    settle(CChildFrame::kSizeSettleMs + 100);
+    waitUntilDrawnAtItsSize(child);
     frame()->activateWindow();
     child->GetCanvas()->setFocus();
     const double before = child->GetDrawingObject()->GetView().width;

@@ -23,16 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the screen shows of a widget.
-QImage screenOf(QWidget& widget) {
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
+// What the screen shows of a widget, painted first.
+QImage screenOf(QWidget& widget) { return tracemill::test::screenOf(&widget); }
 
 // Clicks the file in the dialog's list, as the user does.
 void clickInList(QFileDialog& dialog, const fs::path& file) {
@@ -43,7 +35,7 @@ void clickInList(QFileDialog& dialog, const fs::path& file) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         index = model->index(QString::fromStdString(file.string()));
         return index.isValid() && index.parent() == list->rootIndex() && list->visualRect(index).isValid();
-    }));
+    }, kWindowWaitMs));
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
 }
@@ -76,7 +68,7 @@ TEST_F(OpenDialogOnScreen, AClickShowsThePreviewOnTheScreen) {
         SCOPED_TRACE(step.file.string());
         dialog.setDirectory(QString::fromStdString(step.file.parent_path().string()));
         clickInList(dialog, step.file);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == step.shown; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == step.shown; }, kWindowWaitMs));
         EXPECT_EQ(countDifferentPixels(screenOf(dialog.PreviewPane()), dibImage(dialog.Picture())), 0)
             << "the screen shows the preview picture";
         EXPECT_GE(countColours(dibImage(dialog.Picture())), 2);
@@ -88,11 +80,11 @@ TEST_F(OpenDialogOnScreen, AClickShowsThePreviewOnTheScreen) {
     const std::string large = WriteLargeDxf(folder / "large.dxf", 300000);
     dialog.setDirectory(QString::fromStdString(folder.path().string()));
     clickInList(dialog, large);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == OpenPreview::None; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == OpenPreview::None; }, kWindowWaitMs));
     keepScreenshot(screenOf(dialog), "xvfb_open_dialog_none");
     QCheckBox& box = dialog.PreviewAllBox();
     QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box.height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == OpenPreview::Drawn; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == OpenPreview::Drawn; }, kWindowWaitMs));
     EXPECT_EQ(countDifferentPixels(screenOf(dialog.PreviewPane()), dibImage(dialog.Picture())), 0);
     keepScreenshot(screenOf(dialog), "xvfb_open_dialog_preview_all");
     dialog.reject();

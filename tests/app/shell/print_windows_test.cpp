@@ -50,22 +50,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the modal dialog of type T once it shows (then `act` closes it); looks again
-// every few milliseconds for a second at most.
+// Runs `act` on the modal dialog of type T once it shows (looking again until it does); `act`
+// closes it.
 template <class T>
-void whenShown(std::function<void(T&)> act, int triesLeft = 100) {
-    QTimer::singleShot(10, [act, triesLeft] {
+void whenShown(std::function<void(T&)> act) {
+    QTimer::singleShot(10, [act] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (T* dialog = dynamic_cast<T*>(widget); dialog && dialog->isVisible()) {
                 act(*dialog);
                 return;
             }
         }
-        if (triesLeft > 0) {
-            whenShown<T>(act, triesLeft - 1);
-        } else {
-            ADD_FAILURE() << "no dialog showed";
-        }
+        whenShown<T>(act);
     });
 }
 

@@ -27,16 +27,8 @@
 namespace tracemill::test {
 namespace {
 
-// What the screen shows of the widget's client area.
-QImage clientOnScreen(QWidget& widget) {
-    QApplication::processEvents();
-    QTest::qWait(300);
-    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
+// What the screen shows of the widget's client area, painted first.
+QImage clientOnScreen(QWidget& widget) { return screenOf(&widget); }
 
 TEST(PrintWindowsOnScreen, ThePreviewShowsThePrintedPageOnTheRealScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
@@ -66,7 +58,6 @@ TEST(PrintWindowsOnScreen, ThePreviewShowsThePrintedPageOnTheRealScreen) {
         CPrintPreviewDialog preview(input);
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-        QTest::qWait(500);
         const QImage shown = clientOnScreen(preview);
         keepScreenshot(shown, "xvfb_print_preview");
         const QImage page = RenderPreviewPage(input, preview.State().Zoom());

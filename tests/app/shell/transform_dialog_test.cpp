@@ -39,7 +39,7 @@ bool runShown(CTransformDialog& dialog) {
     QElapsedTimer timer;
     timer.start();
     while (!dialog.Finished()) {
-        if (timer.elapsed() > 60000) return false;
+        if (timer.elapsed() > test::kWindowWaitMs) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;

@@ -1,7 +1,6 @@
 #include "window_test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
@@ -17,17 +16,24 @@
 
 namespace tracemill::test {
 
-void WindowTest::settle(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
+void WindowTest::settle() {
     // Windows closed go with deleteLater, which only an event loop carries out: done here.
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (timer.elapsed() < milliseconds);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+bool drawnAtItsSize(const CChildFrame* child) {
+    const CDib& buffer = child->GetBackBuffer();
+    return !child->IsSizing() && QSize(buffer.GetWidth(), buffer.GetHeight()) == child->GetCanvas()->size();
+}
+
+void waitUntilDrawnAtItsSize(const CChildFrame* child) {
+    // The frame draws again once a resize has settled (its settle timer): that, not a time, is
+    // what is waited for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAtItsSize(child); }, kWindowWaitMs))
+        << "the drawing is not drawn at the canvas's size";
+    WindowTest::settle();
 }
 
 CChildFrame* WindowTest::openForExportComparison(const std::filesystem::path& path, int width, int height) {
@@ -48,9 +54,11 @@ void sizeCanvas(CChildFrame* child, int width, int height) {
     WindowTest::settle();
     const QSize extra = child->size() - child->GetCanvas()->size();
     child->resize(QSize(width, height) + extra);
-    WindowTest::settle(CChildFrame::kSizeSettleMs + 100);
-    for (int waited = 0; child->IsSizing() && waited < 100; ++waited) WindowTest::settle(50);
-    ASSERT_EQ(child->GetCanvas()->size(), QSize(width, height));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return child->GetCanvas()->size() == QSize(width, height) && drawnAtItsSize(child); },
+        kWindowWaitMs))
+        << child->GetCanvas()->width() << " x " << child->GetCanvas()->height();
+    WindowTest::settle();
 }
 
 QImage grabWidget(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -164,9 +172,17 @@ void expectShowsThePicture(const QImage& shown, const QImage& exportedImage, con
     EXPECT_GE(countColours(shown), 2);
 }
 
-QImage screenOf(QWidget* widget, bool withFrame) {
+void paintedOnTheScreen(QWidget* widget) {
+    // A repaint paints and hands the window's picture to the X server at once; the server
+    // carries out a connection's requests in order, so a grab asked for after it sees it.
     QApplication::processEvents();
-    QTest::qWait(300);
+    QWidget* window = widget->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->repaint();
+}
+
+QImage screenOf(QWidget* widget, bool withFrame) {
+    paintedOnTheScreen(widget);
     const QRect area = withFrame ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())

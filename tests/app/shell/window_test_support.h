@@ -24,6 +24,7 @@
 #include "app/shell/drawing_app.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/ui_services.h"
+#include "dialog_test_support.h"
 #include "settings_test_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -103,8 +104,8 @@ private:
 // The program started with its main window, shown, and the scripted services installed.
 class WindowTest : public SettingsTest {
 public:
-    // Runs the events waiting, timers of `milliseconds` included.
-    static void settle(int milliseconds = 0);
+    // Runs the events waiting and deletes the windows closed.
+    static void settle();
 
 protected:
     void SetUp() override {
@@ -176,7 +177,12 @@ private:
     std::unique_ptr<CDrawingApp> app_;
 };
 
-// Sizes the frame so that its canvas is exactly width x height, and lets the resize settle.
+// The frame has drawn its drawing at its canvas's size, no resize pending.
+bool drawnAtItsSize(const CChildFrame* child);
+// Waits until it has (the test fails when it does not).
+void waitUntilDrawnAtItsSize(const CChildFrame* child);
+// Sizes the frame so that its canvas is exactly width x height, and waits until it has drawn
+// at that size.
 void sizeCanvas(CChildFrame* child, int width, int height);
 // A grab of the widget as it shows now, in 32 bits.
 QImage grabWidget(QWidget* widget);
@@ -208,8 +214,10 @@ void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const st
 // `shown` against a bitmap that raster export wrote of the same view, as above; the bitmap is
 // kept as screenshots/NAME.png.
 void expectShowsThePicture(const QImage& shown, const QImage& exported, const std::string& name);
-// What the X screen shows now of the widget's area (with its window frame when asked), after
-// the events waiting.
+// Paints the widget's window now and hands it to the X server, once the window is exposed.
+void paintedOnTheScreen(QWidget* widget);
+// What the X screen shows of the widget's area (with its window frame when asked), its
+// window painted first.
 QImage screenOf(QWidget* widget, bool withFrame = false);
 // The number of distinct colours of the image (at most `enough`).
 int countColours(const QImage& image, int enough = 2);
