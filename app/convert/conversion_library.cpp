@@ -7,6 +7,7 @@
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg_driver.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
 
@@ -41,13 +42,6 @@ std::string toolkitFailure(const char* path, int error) {
     return std::string(path) + ": " + dbErrorMeaning(error) + " (error " + std::to_string(error) + ")";
 }
 
-// The version a DWG file names in its first six bytes ("AC1018"), or nothing.
-std::string dwgVersionText(const char* path) {
-    char head[6] = {};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(head, sizeof head) || head[0] != 'A' || head[1] != 'C') return {};
-    return std::string(head, sizeof head);
-}
 
 // The load and save progress of the toolkit, reported as one run from 0 to 100.
 void reportLoadProgress(int percent) {
@@ -110,6 +104,13 @@ void DWG_SetProgressCallBackFuns(DwgProgressBegin begin, DwgProgressStep step, D
     callbacks.progressEnd = end;
 }
 
+std::string dwgVersionText(const char* path) {
+    char head[6] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(head, sizeof head) || head[0] != 'A' || head[1] != 'C') return {};
+    return std::string(head, sizeof head);
+}
+
 int llpp(const char* source, const char* password, const char* target, int versionCode, int format,
          uint32_t serial) {
     (void)password;
@@ -129,7 +130,8 @@ int llpp(const char* source, const char* password, const char* target, int versi
                                                 " is unknown; codes 1 to 8 (\"AC1002\" to \"AC1015\") can be written");
 
     CConversionProgress progress;
-    Drawing* drawing = rdOpenDrawing(source, kOpenOrdinary, 0);
+    // The paged reader takes 2004 files besides every version the toolkit reads.
+    Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
     if (!drawing) {
         std::string message = toolkitFailure(source, dbGetError());
         const std::string version = dwgVersionText(source);

@@ -11,6 +11,7 @@
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit_session.h"
 
 namespace tracemill::tmdump {
 namespace {
@@ -25,7 +26,10 @@ Drawing* openDrawingFile(const char* path) {
         std::fprintf(stderr, "tmdump: %s: %s\n", path, reason.c_str());
         return nullptr;
     }
-    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 0);
+    std::string convertedFrom;
+    Drawing* drawing = openAsProgram(path, convertedFrom);
+    if (drawing && !convertedFrom.empty())
+        std::fprintf(stderr, "tmdump: %s: converted from \"%s\"\n", path, convertedFrom.c_str());
     if (!drawing) {
         const int error = dbGetError();
         if (error == kErrorNeitherDwgNorDxf)

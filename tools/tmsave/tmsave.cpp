@@ -4,7 +4,7 @@
 //   tmsave FORMAT VERSION INPUT OUTPUT
 //     FORMAT   dwg, dxf (ASCII) or dxfb (binary)
 //     VERSION  "AC1002" to "AC1015"
-//     INPUT    a DWG or DXF file, or --new N for the new drawing of version index N (0-7) that
+//     INPUT    a DWG or DXF file (a newer DWG file is converted first, as the program does), or --new N for the new drawing of version index N (0-7) that
 //              `tmdump --new N` shows
 //
 // A save that leaves out entities the target version cannot hold (or SHAPEs whose shape file
@@ -89,8 +89,9 @@ int run(int argc, char** argv) {
                      dbErrorMeaning(session.error()));
         return 1;
     }
+    std::string convertedFrom;
     Drawing* drawing = newDrawing ? dbCreateDrawing(nullptr, nullptr, 0, newVersion)
-                                  : rdOpenDrawing(input, kOpenOrdinary, 0);
+                                  : tmdump::openAsProgram(input, convertedFrom);
     if (!drawing) {
         const int error = dbGetError();
         std::fprintf(stderr, "tmsave: %s: %s\n", newDrawing ? "--new" : input,

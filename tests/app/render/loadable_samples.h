@@ -10,6 +10,7 @@ namespace tracemill::test {
 inline const char* const kLoadableSamples[] = {
     "dwg/2000_entities-2d.dwg",
     "dwg/example_2000.dwg",
+    "dwg/example_2004.dwg",
     "dwg/example_r13.dwg",
     "dwg/example_r14.dwg",
     "dwg/oscilloscope_case_2000.dwg",
@@ -25,6 +26,8 @@ inline const char* const kLoadableSamples[] = {
     "dxf/r14_Leader.dxf",
     "dxf/r2.6_entities.dxf",
     "dxf/sample_r14.dxf",
+    "newer/Designer6_DS__A3tzt.dwg",
+    "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
 };
 
 // A sample's name as part of a test's name: every character but letters and digits as '_'.

@@ -50,6 +50,9 @@ TEST_F(Dwg2004SectionsTest, HeaderVariablesReadInTheir2004Form) {
     EXPECT_EQ(header.tdcreate.day, 2454762);
     EXPECT_EQ(header.acadver, "AC1015");
     EXPECT_EQ(header.dwgcodepage, 30);
+    // Millimetres make a metric drawing.
+    EXPECT_EQ(header.insunits, 4);
+    EXPECT_EQ(header.measurement, 1);
     // The handles of the whole list land on the objects of the expected kinds (the variables
     // before each of them are read in the right form).
     const uint64_t controls[] = {1, 2, 3, 5, 6, 7, 8, 9, 0xA};
