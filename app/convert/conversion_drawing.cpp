@@ -14,7 +14,7 @@ namespace tracemill {
 namespace {
 
 std::string failure(const char* path, int error) {
-    return std::string(path) + ": " + dbErrorMeaning(error) + " (error " + std::to_string(error) + ")";
+    return std::string(path) + ": " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
 }
 
 } // namespace

@@ -39,7 +39,7 @@ int fail(int result, std::string message) {
 }
 
 std::string toolkitFailure(const char* path, int error) {
-    return std::string(path) + ": " + dbErrorMeaning(error) + " (error " + std::to_string(error) + ")";
+    return std::string(path) + ": " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
 }
 
 

@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+#include <link.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
 
 namespace {
 
@@ -116,11 +118,40 @@ void saveCurrentInput() {
     }
 }
 
+// Each sanitizer runtime loaded (g++ links AddressSanitizer and UndefinedBehaviorSanitizer as
+// two libraries, each stopping through its own death callback) calls saveCurrentInput when it
+// stops the run.
+void keepInputOnSanitizerStops() {
+    using SetDeathCallback = void (*)(void (*)(void));
+    std::vector<std::string> runtimes;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("san") != std::string::npos)
+                static_cast<std::vector<std::string>*>(names)->push_back(name);
+            return 0;
+        },
+        &runtimes);
+    std::vector<SetDeathCallback> set;
+    // The program itself first: a runtime linked statically (clang) is there.
+    void* self = dlopen(nullptr, RTLD_LAZY);
+    auto add = [&](void* library) {
+        if (!library) return;
+        auto function = reinterpret_cast<SetDeathCallback>(dlsym(library, "__sanitizer_set_death_callback"));
+        if (function && std::find(set.begin(), set.end(), function) == set.end()) set.push_back(function);
+    };
+    add(self);
+    for (const std::string& name : runtimes)
+        add(dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD));
+    for (SetDeathCallback function : set)
+        function(saveCurrentInput);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(saveCurrentInput);
+    keepInputOnSanitizerStops();
     std::vector<std::string> corpusDirs;
     uint64_t seed = 1;
     long runs = 1000;

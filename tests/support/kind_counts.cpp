@@ -27,6 +27,10 @@ KindCounts countEntityKinds(const Drawing& drawing) {
                 ++counts["LINE"];
                 continue;
             }
+            if (type == kEntityOfClassData) {
+                ++counts[kClassDataAndProxies];
+                continue;
+            }
             ++counts[wrEntityKindName(drawing, entity)];
         }
     };
@@ -38,6 +42,18 @@ KindCounts countEntityKinds(const Drawing& drawing) {
         if (block.record.deleted) continue;
         const EntityList* list = block.entityList.get();
         if (list && counted.insert(list).second) countList(list);
+    }
+    return counts;
+}
+
+KindCounts leftOutKinds(const std::map<std::string, int>& reported) {
+    KindCounts counts;
+    for (const auto& [name, count] : reported) {
+        bool ownKind = false;
+        for (uint16_t type = 1; type <= kEntityBody && !ownKind; ++type) ownKind = dbEntityTypeName(type) == name;
+        ClassKind kind;
+        if (!ownKind) ownKind = dbClassKindByDxfName(name, kind) && dbClassKindIsEntity(kind);
+        counts[ownKind ? name : std::string(kClassDataAndProxies)] += count;
     }
     return counts;
 }

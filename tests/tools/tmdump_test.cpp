@@ -189,7 +189,7 @@ TEST(TmdumpNew, TheGoldensKeyLinesFollowFromTheRulesOfANewDrawing) {
         "CLASS number=518 dxfName=\"ACDBPLACEHOLDER\" className=\"AcDbPlaceHolder\" "
         "applicationName=\"AutoCAD 2000\" proxyFlags=0 wasAZombie=0 itemClassId=499",
         "LAYER handle=14 name=\"0\" owner=2 endOfTable=0 xrefIndex=-1 flags=0 deleted=0 extensionDictionary=0 xdata=- "
-        "reactors=[] colour=7 linetype=13 plotFlag=0 lineweight=0 plotStyle=1D frozenInViewports=0",
+        "reactors=[] colour=7 linetype=13 plotFlag=1 lineweight=-3 plotStyle=1D frozenInViewports=0",
         "STYLE handle=17 name=\"Standard\" owner=3 endOfTable=0 xrefIndex=-1 flags=0 deleted=0 extensionDictionary=0 "
         "xdata=- reactors=[] bigFontFile=\"\" generation=0 fontFile=\"txt\" obliqueAngle=0 fixedHeight=0 "
         "widthFactor=1 lastHeight=0 xrefBlock=0",
@@ -360,6 +360,29 @@ TEST(TmdumpDraw, CountsWhatEachKindDraws) {
                                  "kind MYENTITY entities=1 lines=0 fills=0 raster=0",
                                  "kind XLINE entities=1 lines=1 fills=0 raster=0"})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), expected), kinds.end()) << expected << "\n" << run.output;
+}
+
+// One byte of damage in a proxy entity's graphics turns a coordinate into 1e140, 1e183, 1e304 or
+// infinity (tests/data/damaged): the drawing draws its sound parts and no more than twice what
+// the undamaged drawing draws, with the same extents.
+TEST(TmdumpDraw, AbsurdProxyCoordinatesDrawNoMoreThanTheSoundDrawing) {
+    auto draw = [](const char* name) {
+        const ToolRun run = tmdump("--draw " + (test::testDataDir() / "damaged" / name).string());
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
+        return run.output;
+    };
+    auto primitives = [](const std::string& output) {
+        return std::stol(output.substr(output.find("primitives ") + 11));
+    };
+    auto extents = [](const std::string& output) { return output.substr(output.find("\nextents ")); };
+    const std::string sound = draw("proxy_graphics_2000.dxf");
+    for (const char* damaged : {"proxy_mesh_far_2000.dxf", "proxy_polyline_far_2000.dxf",
+                                "proxy_circle_far_2000.dxf", "proxy_mesh_infinite_2000.dxf"}) {
+        const std::string output = draw(damaged);
+        EXPECT_GT(primitives(output), primitives(sound) / 2) << damaged << ": the sound parts are drawn";
+        EXPECT_LE(primitives(output), 2 * primitives(sound)) << damaged;
+        EXPECT_EQ(extents(output), extents(sound)) << damaged;
+    }
 }
 
 // The samples as --draw --stream prints them: slot, hook name, arguments, one call a line.

@@ -79,6 +79,30 @@ TEST_F(Tmexport, WritesEveryOutputAndNamesEachFile) {
     }
 }
 
+// A proxy entity whose graphics one byte of damage gave a coordinate of 1e140, 1e183, 1e304 or
+// infinity (tests/data/damaged) exports no more than twice the bytes of the undamaged drawing.
+TEST_F(Tmexport, AbsurdProxyCoordinatesKeepTheOutputsSmall) {
+    auto sizes = [&](const char* drawing) {
+        const std::string path = (test::testDataDir() / "damaged" / drawing).string();
+        const ExportRun run = tmexport(
+            "--size 400x300 " + path + " " + out("a.svg") + " " + out("b.hgl") + " " + out("c.eps"), folder_);
+        EXPECT_EQ(run.status, 0) << drawing << ": " << run.errors;
+        std::vector<uintmax_t> bytes;
+        for (const char* name : {"a.svg", "b.hgl", "c.eps"})
+            bytes.push_back(std::filesystem::exists(out(name)) ? std::filesystem::file_size(out(name)) : 0);
+        return bytes;
+    };
+    const std::vector<uintmax_t> sound = sizes("proxy_graphics_2000.dxf");
+    for (const char* damaged : {"proxy_mesh_far_2000.dxf", "proxy_polyline_far_2000.dxf",
+                                "proxy_circle_far_2000.dxf", "proxy_mesh_infinite_2000.dxf"}) {
+        const std::vector<uintmax_t> bytes = sizes(damaged);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            EXPECT_GT(bytes[i], 0u) << damaged << " output " << i;
+            EXPECT_LE(bytes[i], 2 * sound[i]) << damaged << " output " << i;
+        }
+    }
+}
+
 TEST_F(Tmexport, TheColourModeReachesTheRasters) {
     const ExportRun run = tmexport("--size 64x32 --colour-mode 1 " + fixture("model_lines.dxf") + " " + out("bw.bmp"),
                                    folder_);

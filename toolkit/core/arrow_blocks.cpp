@@ -30,6 +30,8 @@ public:
         entity.header.linetype = drawing_.handles.byBlockLinetype;
         entity.header.lineweight = kLineweightByBlock;
         entity.header.flags &= uint8_t(~kEntityInPaperSpace);
+        // The plot style by layer, as every entity of a file that names none reads.
+        entity.header.flags |= kEntityPlotStyleByLayer;
         return entity;
     }
 
@@ -80,16 +82,19 @@ public:
         body.defaultStartWidth = width;
         body.defaultEndWidth = width;
         add(std::move(polyline));
-        for (const Vertex& vertex : vertices) dbArrowAddVertex(vertex);
+        for (const Vertex& vertex : vertices) dbArrowAddVertex(vertex, width);
         dbArrowAddSeqEnd();
     }
 
 private:
-    void dbArrowAddVertex(const Vertex& vertex) {
+    // A vertex holds the polyline's width without a width of its own, as a load gives it.
+    void dbArrowAddVertex(const Vertex& vertex, double width) {
         EntityRecord entity = dbArrowEntityHeader(kEntityVertex);
         VertexBody& body = entity.bodyAs<VertexBody>();
         body.point = {vertex.point.x, vertex.point.y, 0.0};
         body.bulge = vertex.bulge;
+        body.startWidth = width;
+        body.endWidth = width;
         add(std::move(entity));
     }
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_header.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/plot_style_names.h"
 #include "toolkit/core/record_lookup.h"
@@ -99,6 +100,11 @@ void dbInitBlockRecord(BlockRecord& record) {
 void dbInitLayerRecord(Drawing& drawing, LayerRecord& record) {
     record = LayerRecord{};
     record.colour = 7;
+    // A layer made where none was read (named by an entity or the header but not in the file,
+    // layer 0 of a new drawing) plots, with the default lineweight, as layers of files that
+    // know neither do: one not plotted would leave its entities off every print.
+    record.plotFlag = 1;
+    record.lineweight = kLineweightDefault;
     record.linetype = dbFirstRecordHandle(drawing.linetypes);
     record.plotStyle = dbDefaultLayerPlotStyle(&drawing);
     record.drawing = &drawing;
@@ -107,6 +113,12 @@ void dbInitLayerRecord(Drawing& drawing, LayerRecord& record) {
 void dbInitDimStyleRecord(Drawing& drawing, DimStyleRecord& record) {
     record = DimStyleRecord{};
     dbDimStyleFromHeader(HeaderBlock{}, record);
+    // The decimal separator and the lineweights of a style that does not give them, as a file's
+    // record without them reads: ".", BYBLOCK. The header template's 0s made the style a save
+    // wrote read back otherwise.
+    record.dimdsep = '.';
+    record.dimlwd = kLineweightByBlock;
+    record.dimlwe = kLineweightByBlock;
     record.dimtxsty = dbFirstRecordHandle(drawing.styles);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/core/system_context.h"
+
 namespace tracemill {
 namespace {
 
@@ -211,6 +213,13 @@ const char* dbErrorMeaning(int number) {
     const auto found = std::lower_bound(std::begin(kMeanings), std::end(kMeanings), number,
                                         [](const ErrorMeaning& m, int n) { return m.number < n; });
     return found != std::end(kMeanings) && found->number == number ? found->text : kUnknownErrorMeaning;
+}
+
+std::string dbErrorText(int number) {
+    std::string text = dbErrorMeaning(number);
+    if (gSystemContext && gSystemContext->errorNumber == number && !dbErrorSubject().empty())
+        text += ": " + dbErrorSubject();
+    return text;
 }
 
 std::span<const ErrorMeaning> dbErrorMeanings() { return kMeanings; }

@@ -143,7 +143,7 @@ void restoreLongNames(Drawing& d) {
 int DefaultsBuilder::run() {
     if (d_.load) rdRaiseHandleSeed(d_);
     restoreLongNames(d_);
-    if (!dbNamedObjectDictionary(d_) && !dbCreateDefaultDictionaries(&d_, *d_.header, nullptr)) return 0;
+    if (!dbNamedObjectDictionary(d_) && !rdPlaceRootDictionaryFirst(d_)) return 0;
     const Handle root = dbNamedObjectDictionary(d_)->header.handle;
     d_.handles.namedObjectDictionary = root;
     const bool hasLayouts = findEntry(dbNamedObjectDictionary(d_)->bodyAs<DictionaryBody>().entries, "ACAD_LAYOUT");
@@ -218,6 +218,34 @@ int rdFinishLoadDefaults(Drawing& drawing, const HandleSet* handleSet) {
     if (!drawing.header) return 0;
     DefaultsBuilder builder(drawing, handleSet);
     return builder.run();
+}
+
+int rdPlaceRootDictionaryFirst(Drawing& drawing) {
+    auto isRoot = [&](const ObjectNode& node) {
+        const ObjectHeader& header = node.record.header;
+        if (header.type != kObjectDictionary) return false;
+        const Handle named = drawing.handles.namedObjectDictionary;
+        return named.isNull() ? header.owner.isNull() : header.handle == named;
+    };
+    ObjectNode* root = nullptr;
+    for (ObjectNode& node : drawing.objects) {
+        if (isRoot(node)) {
+            root = &node;
+            break;
+        }
+    }
+    if (!root) {
+        if (drawing.load) rdRaiseHandleSeed(drawing);
+        if (!drawing.header || !dbCreateDefaultDictionaries(&drawing, *drawing.header, nullptr)) return 0;
+        root = dbLookupNode(drawing, drawing.objects, drawing.handles.namedObjectDictionary);
+        if (!root) return dbSetError(kErrorObjectNotFound);
+    }
+    if (root != ObjectList::asNode(drawing.objects.first)) {
+        if (!dbListUnlinkOne(&drawing.objects, root) || dbListInsertChainFront(&drawing.objects, root) != 1)
+            return 0;
+    }
+    drawing.handles.namedObjectDictionary = root->record.header.handle;
+    return 1;
 }
 
 void rdRaiseHandleSeed(Drawing& drawing) {

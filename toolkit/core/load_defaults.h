@@ -13,6 +13,12 @@ namespace tracemill {
 // step of dbCreateDrawing.
 int rdFinishLoadDefaults(Drawing& drawing, const HandleSet* handleSet);
 
+// The named object dictionary is the first object. A damaged file may put another object
+// first: its own root (the dictionary the drawing's handles name, else the first dictionary
+// that nothing owns) is moved to the front, or, when it has none, the default dictionaries are
+// made and their root is moved there. 1, or 0 with the error set.
+int rdPlaceRootDictionaryFirst(Drawing& drawing);
+
 // The handle seed never stays at or below the largest handle the load met.
 void rdRaiseHandleSeed(Drawing& drawing);
 

@@ -1,11 +1,14 @@
 #include "toolkit/core/system_context.h"
 
+#include <string>
+
 #include <algorithm>
 #include <new>
 
+#include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_finder.h"
-#include "toolkit/core/memory_services.h"
 #include "toolkit/core/fonts/builtin_fonts.h"
+#include "toolkit/core/memory_services.h"
 
 namespace tracemill {
 
@@ -45,9 +48,30 @@ bool build(SystemContext& context, const char* initDataName) {
 SystemContext::SystemContext() : fileFinder(dbDefaultFileFinder) {}
 SystemContext::~SystemContext() = default;
 
+namespace {
+// What the last error names (error_meanings.h), beside the context's error number, and the
+// number it was given with: a failing operation that cleans up and sets its error again keeps
+// it, another error drops it.
+std::string gErrorSubject;
+int gErrorSubjectNumber = 0;
+} // namespace
+
 int dbSetError(int number) {
     if (gSystemContext) gSystemContext->errorNumber = number;
+    if (number != gErrorSubjectNumber) gErrorSubject.clear();
     return 0;
+}
+
+int dbSetErrorAbout(int number, std::string subject) {
+    dbSetError(number);
+    if (!gSystemContext) return 0;
+    gErrorSubject = std::move(subject);
+    gErrorSubjectNumber = number;
+    return 0;
+}
+
+const std::string& dbErrorSubject() {
+    return gErrorSubject;
 }
 
 int dbReportError(int number, int callbackReason) {

@@ -10,6 +10,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/load_progress.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
@@ -271,7 +272,15 @@ int dbLoadDimStyles(Drawing& drawing) {
         return finishTable(drawing, drawing.dimStyles, [&] {
             DimStyleRecord record;
             dbInitDimStyleRecord(drawing, record);
+            const DimStyleRecord defaults = record;
             dbDimStyleFromHeader(*drawing.header, record);
+            // A file before 2000 gives no $DIMDSEP, $DIMLWD nor $DIMLWE: the style keeps the
+            // values a record without them reads with, as the file a save writes gives it.
+            if (drawing.versionIndex < kVersionAC1015) {
+                record.dimdsep = defaults.dimdsep;
+                record.dimlwd = defaults.dimlwd;
+                record.dimlwe = defaults.dimlwe;
+            }
             record.name = "Standard";
             record.dimtxsty = firstStyle;
             record.owner = drawing.handles.dimStyleControl;

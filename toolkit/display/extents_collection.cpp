@@ -20,9 +20,6 @@ DisplayContext* genExtentsCollector(Drawing* drawing, int16_t viewport) {
 
 namespace {
 
-// Drawing coordinates beyond this are damage (a proxy graphic's 1e304), not geometry.
-constexpr double kFarthestCoordinate = 1e18;
-
 // True when the device point comes from drawing coordinates within the farthest coordinate:
 // the bound is taken to device units through viewport 0's scale and offset.
 bool withinDrawingRange(const DisplayContext& context, const Point2& p) {

@@ -17,8 +17,12 @@ struct DisplayContext;
 // of a reference or a raster image is drawn (nor for lines without extents).
 DisplayContext* genExtentsCollector(Drawing* drawing, int16_t viewport);
 
+// Drawing coordinates beyond this are damage (a proxy graphic's 1e304), not geometry.
+inline constexpr double kFarthestCoordinate = 1e18;
+
 // Widens the collected extents by the point; a point that is not finite, or that comes from
-// drawing coordinates beyond 1e18, is left out (the rest of its entity still counts).
+// drawing coordinates beyond kFarthestCoordinate, is left out (the rest of its entity still
+// counts).
 void genWidenExtents(DisplayContext& context, const Point2& p);
 
 // Starts (true) or ends a pass that only measures its extents (the hook table's

@@ -14,6 +14,7 @@
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/in_file.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/table_load.h"
@@ -245,6 +246,10 @@ bool DrawingLoader::loadRest() {
     progress(96);
     if (!rdLoadViewports(d)) return false;
     if (!stage(kErrorHeaderReferences) || !rdResolveHeaderRefs(d, *d.header)) return false;
+    if (!rdCloseVertexSequences(d) || !rdRelinkLayouts(d)) return false;
+    if (d.versionIndex >= kVersionAC1012 && d.objects.first && !dbNamedObjectDictionary(d) &&
+        !rdPlaceRootDictionaryFirst(d))
+        return false;
     if (d.versionIndex >= kVersionAC1015 && isDxf(d)) rdFindPlotStyleDictionary(d);
     if (d.versionIndex >= kVersionAC1012 && isDxf(d)) rdFindDictionaries(d);
     if (!stage(kErrorDefaultDictionaries)) return false;

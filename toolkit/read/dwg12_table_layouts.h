@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/entity_header.h"
 #include "toolkit/core/table_records.h"
 
 namespace tracemill {
@@ -46,8 +47,12 @@ template <class Io> void dwg12BlockFields(Io& io, uint32_t& entityOffset) {
 template <class Io> void dwg12LayerFields(Io& io, LayerRecord& record, int32_t& linetypeIndex) {
     io.i16(record.colour);
     io.i16(linetypeIndex);
-    // These files know no plot flag: every layer is plotted.
-    if constexpr (Io::kReading) record.plotFlag = 1;
+    // These files know no plot flag nor lineweight: every layer is plotted, with the default
+    // lineweight.
+    if constexpr (Io::kReading) {
+        record.plotFlag = 1;
+        record.lineweight = kLineweightDefault;
+    }
 }
 
 // STYLE. The big-font name is kept only for a text font (flag 0x01 clear).

@@ -404,7 +404,8 @@ DXF_DESCRIBE(dxfXlineDescription, InfiniteLineBody, std::array{
 })
 // The knots (count 72), the control points with their weights (73) and the fit points (74);
 // their counts stand before the tolerances, the elements after the tangents. A tolerance is
-// written with its list only.
+// written with its list, and without it when it is not 0 (a file that gives one without its
+// list, a fit tolerance of 1e-10 without fit points, keeps it).
 DXF_DESCRIBE(dxfSplineDescription, SplineBody, std::array{
     DXF_MARKER("AcDbSpline"),
     DXF_NORMAL,
@@ -413,9 +414,15 @@ DXF_DESCRIBE(dxfSplineDescription, SplineBody, std::array{
     dxfListEntry(spline::kKnots, DxfEntryKind::ListCount),
     dxfListEntry(spline::kControlPoints, DxfEntryKind::ListCount),
     dxfListEntry(spline::kFitPoints, DxfEntryKind::ListCount),
-    DXF_REAL(42, r.knotTolerance).when([](const R& r, int16_t) { return !r.data.knots.empty(); }),
-    DXF_REAL(43, r.controlTolerance).when([](const R& r, int16_t) { return !r.data.controlPoints.empty(); }),
-    DXF_REAL(44, r.fitTolerance).when([](const R& r, int16_t) { return !r.data.fitPoints.empty(); }),
+    DXF_REAL(42, r.knotTolerance).when([](const R& r, int16_t) {
+        return !r.data.knots.empty() || r.knotTolerance != 0.0;
+    }),
+    DXF_REAL(43, r.controlTolerance).when([](const R& r, int16_t) {
+        return !r.data.controlPoints.empty() || r.controlTolerance != 0.0;
+    }),
+    DXF_REAL(44, r.fitTolerance).when([](const R& r, int16_t) {
+        return !r.data.fitPoints.empty() || r.fitTolerance != 0.0;
+    }),
     DXF_POINT(12, r.startTangent).omitZero(),
     DXF_POINT(13, r.endTangent).omitZero(),
     dxfListEntry(spline::kKnots, DxfEntryKind::ListElements),
@@ -617,12 +624,13 @@ DXF_DESCRIBE(dxfLeaderDescription, LeaderBody, std::array{
     DXF_POINT(213, r.annotationOffset).omitZero(),
     DXF_EXTRUSION,
 })
-// The text is written without its line ends; the text height is a field of the DWG record only.
+// The text is a free text: the line feed between two rows of the frame is written as "^J". The
+// text height is a field of the DWG record only.
 DXF_DESCRIBE(dxfToleranceDescription, ToleranceBody, std::array{
     DXF_MARKER("AcDbFcf"),
     DXF_NAMED(3, r.dimensionStyle, DimStyle),
     DXF_POINT(10, r.insertion).raisedZ().elevation(),
-    DXF_MEMBER(1, r.text, r.text = g.text, g.text = r.text; std::erase(g.text, '\n')),
+    DXF_TEXT(1, r.text).escapedText(),
     DXF_EXTRUSION,
     DXF_POINT(11, r.xDirection).raisedZ().omitXAxis(),
     DXF_REAL(40, r.textHeight).readOnly(),

@@ -21,6 +21,7 @@
 
 #include "toolkit/core/point.h"
 #include "toolkit/read/dump_values.h"
+#include "toolkit/read/dxf_angle.h"
 #include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/dxf_value_type.h"
 
@@ -800,8 +801,7 @@ void dxfStoreDefaults(const DxfDescription<Record>& description, Record& record)
 
 // Values as the storage kinds of the field tables take them from a group.
 inline uint8_t dxfByte(const DxfGroup& g) { return uint8_t(g.shortValue); }
-inline double dxfAngle(const DxfGroup& g) { return g.real * (std::numbers::pi / 180.0); }
-inline double dxfDegrees(double radians) { return radians * (180.0 / std::numbers::pi); }
+inline double dxfAngle(const DxfGroup& g) { return dxfRadians(g.real); }
 
 // The axis of a point that a code carries: `offset` is the code less the point's first code.
 inline double& dxfAxis(Point3& p, int offset) { return offset == 0 ? p.x : offset == 10 ? p.y : p.z; }

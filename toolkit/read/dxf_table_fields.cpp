@@ -30,7 +30,8 @@ DXF_DESCRIBE(dxfLinetypeDescription, LinetypeRecord, std::array{
     DXF_REAL(40, r.patternLength),
     DXF_HOOK(49),  // the dashes
 })
-// The flags are written as a signed byte; DEFPOINTS is never plotted.
+// The flags are written as a signed byte; DEFPOINTS is never plotted. A layer of a file before
+// 2000, which knows neither, plots with the default lineweight.
 DXF_DESCRIBE(dxfLayerDescription, LayerRecord, std::array{
     DXF_TABLE_MARKERS("Layer"),
     DXF_TABLE_NAME,
@@ -41,7 +42,7 @@ DXF_DESCRIBE(dxfLayerDescription, LayerRecord, std::array{
                g.shortValue = dbEqualsNoCase(r.name, "DefPoints") ? int16_t(0) : r.plotFlag)
         .from(kVersionAC1015)
         .defaultsTo(1),
-    DXF_SHORT(370, r.lineweight).from(kVersionAC1015),
+    DXF_SHORT(370, r.lineweight).from(kVersionAC1015).defaultsTo(kLineweightDefault),
     DXF_HANDLE(390, r.plotStyle).from(kVersionAC1015),
 })
 DXF_DESCRIBE(dxfStyleDescription, StyleRecord, std::array{

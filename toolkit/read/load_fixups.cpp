@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "toolkit/core/arrow_blocks.h"
+#include "toolkit/core/default_records.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/fixed_records.h"
 #include "toolkit/core/format_driver.h"
+#include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/plot_style_names.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/table_access.h"
-#include "toolkit/core/default_records.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/load_session.h"
 
@@ -188,6 +190,14 @@ int rdFindPlotStyleDictionary(Drawing& drawing) {
         const Handle handle = dictionaryEntry(*root, "ACAD_PLOTSTYLENAME");
         if (!handle.isNull()) drawing.handles.plotStyleDictionary = handle;
     }
+    Handle normal;
+    for (const AuditFinding& repair : drawing.loadRepairs) {
+        if (repair.fault != AuditFault::MissingLayer) continue;
+        auto* layer = dbLookupNode(drawing, drawing.layers, repair.handle);
+        if (!layer || !layer->record.plotStyle.isNull()) continue;
+        if (normal.isNull()) normal = dbDefaultLayerPlotStyle(&drawing);
+        layer->record.plotStyle = normal;
+    }
     return 1;
 }
 
@@ -207,6 +217,92 @@ int rdFindDictionaries(Drawing& drawing) {
     };
     for (const auto& entry : entries) {
         if (entry.field.isNull()) entry.field = dictionaryEntry(*root, entry.name);
+    }
+    return 1;
+}
+
+int rdRelinkLayouts(Drawing& drawing) {
+    auto isLayout = [&](Handle handle) {
+        const ObjectRecord* object = handle.isNull() ? nullptr : dbFindStoredObject(&drawing, handle);
+        return object && object->body.getIf<LayoutBody>();
+    };
+    for (ObjectNode& node : drawing.objects) {
+        LayoutBody* layout = node.record.body.getIf<LayoutBody>();
+        if (!layout) continue;
+        const Handle handle = node.record.header.handle;
+        if (BlockNode* block = layout->block.isNull() ? nullptr : dbLookupBlock(drawing, layout->block)) {
+            if (!isLayout(block->record.layout)) block->record.layout = handle;
+            continue;
+        }
+        for (const BlockNode& block : drawing.blocks) {
+            if (block.record.layout == handle) {
+                layout->block = block.record.handle;
+                break;
+            }
+        }
+    }
+    // Where both sides are lost, the layout of model space is the one named "Model", and that of
+    // paper space the one other layout without a block record when there is only one.
+    std::vector<ObjectNode*> unlinked;
+    for (ObjectNode& node : drawing.objects) {
+        const LayoutBody* layout = node.record.body.getIf<LayoutBody>();
+        if (layout && layout->block.isNull()) unlinked.push_back(&node);
+    }
+    auto link = [&](Handle space, ObjectNode* node) {
+        BlockNode* block = dbLookupBlock(drawing, space);
+        if (!block || isLayout(block->record.layout)) return;
+        block->record.layout = node->record.header.handle;
+        node->record.bodyAs<LayoutBody>().block = space;
+        unlinked.erase(std::find(unlinked.begin(), unlinked.end(), node));
+    };
+    for (ObjectNode* node : unlinked) {
+        if (dbEqualsNoCase(node->record.bodyAs<LayoutBody>().name, "Model")) {
+            link(drawing.handles.modelSpaceBlock, node);
+            break;
+        }
+    }
+    if (unlinked.size() == 1 && !dbEqualsNoCase(unlinked.front()->record.bodyAs<LayoutBody>().name, "Model"))
+        link(drawing.handles.paperSpaceBlock, unlinked.front());
+    return 1;
+}
+
+int rdCloseVertexSequences(Drawing& drawing, std::vector<std::pair<EntityList*, Handle>>* made) {
+    struct Opening {
+        EntityList* list;
+        Handle after; // the last entity of the sequence
+        EntityHeader polyline;
+    };
+    std::vector<Opening> open;
+    std::vector<EntityList*> lists;
+    for (BlockNode& block : drawing.blocks)
+        if (block.entityList) lists.push_back(block.entityList.get());
+    for (EntityList* list : {drawing.modelSpace, drawing.paperSpace})
+        if (list && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+    for (EntityList* list : lists) {
+        const EntityRecord* polyline = nullptr;
+        Handle last;
+        for (const EntityNode& node : *list) {
+            const uint16_t type = node.record.header.type;
+            if (polyline && type != kEntityVertex) {
+                if (type != kEntitySequenceEnd) open.push_back({list, last, polyline->header});
+                polyline = nullptr;
+            }
+            if (type == kEntityPolyline) polyline = &node.record;
+            last = node.record.header.handle;
+        }
+        if (polyline) open.push_back({list, last, polyline->header});
+    }
+    if (open.empty()) return 1;
+    if (drawing.load) rdRaiseHandleSeed(drawing);
+    for (const Opening& opening : open) {
+        EntityRecord end;
+        dbInitVertexRecord(opening.polyline, end);
+        end.header.type = kEntitySequenceEnd;
+        end.body = EntityBody{};
+        const Handle handle = dbNewHandle(drawing);
+        end.header.handle = handle;
+        if (!dbAddEntity(&drawing, opening.list, std::move(end), &opening.after)) return 0;
+        if (made) made->emplace_back(opening.list, handle);
     }
     return 1;
 }

@@ -3,6 +3,9 @@
 // older files), run by the loader in a fixed order after the passes over the file.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/load_defaults.h"
 
@@ -20,13 +23,28 @@ int rdLoadViewports(Drawing& drawing);
 // arrowBlocks switch is on, else the null handle).
 int rdResolveHeaderRefs(Drawing& drawing, HeaderBlock& header);
 
-// The ACAD_PLOTSTYLENAME entry of the named object dictionary, kept in the drawing.
+// The ACAD_PLOTSTYLENAME entry of the named object dictionary, kept in the drawing; a layer the
+// load made for a name the layer table lacked (before the objects were read) gets the default
+// plot style, "Normal", as the layers of the file have one.
 int rdFindPlotStyleDictionary(Drawing& drawing);
 
 // DXF from R13 on: the drawing's handles of the named object dictionary (the first object)
 // and of its ACAD_GROUP, ACAD_MLINESTYLE, ACAD_LAYOUT and ACAD_PLOTSETTINGS entries, where the
 // file has them (DWG takes them from its header).
 int rdFindDictionaries(Drawing& drawing);
+
+// A block record and its LAYOUT name each other; damage may lose one side of the link (a block
+// record whose layout is 0, a LAYOUT whose block record is 0). The lost side is taken from the
+// other where that names the record, so that a save writes the pair linked. Where both are
+// lost, model space takes the LAYOUT named "Model", and paper space the one other LAYOUT
+// without a block record when there is only one.
+int rdRelinkLayouts(Drawing& drawing);
+
+// A POLYLINE's VERTEX entities end with a SEQEND, which a file (or a caller building a drawing)
+// may leave out: another entity follows the vertices, or the list ends. One is made after the
+// last vertex, from the polyline's header with a new handle; `made` (when given) gets the list
+// and handle of each. The load runs it, and every save, so that no file holds an open list.
+int rdCloseVertexSequences(Drawing& drawing, std::vector<std::pair<EntityList*, Handle>>* made = nullptr);
 
 // The multiline style the header's CMLSTYLE names: found by name among the MLINESTYLE objects,
 // or made (with the defaults of a new style) and added. Its handle goes into the header.

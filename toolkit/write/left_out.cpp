@@ -22,15 +22,46 @@ std::string listed(const std::map<std::string, int>& kinds) {
 
 std::string wrEntityKindName(const Drawing& drawing, const EntityRecord& entity) {
     uint16_t kind = entity.header.type;
-    // An entity kept as its class's data names its class in its body.
-    if (const auto* data = entity.body.getIf<ProxyEntityBody>(); data && kind == kEntityOfClassData && data->classNumber)
+    if (const auto* data = entity.body.getIf<ProxyEntityBody>(); data && kind == kEntityOfClassData) {
+        // A proxy entity is one of its own kind: the class it names is only the one it stands
+        // for (a proxy of a HATCH is not a HATCH). An entity kept as its class's data (groups
+        // of a DXF file, the bits of a DWG record) names its class in its body.
+        if (data->proxyClassId != 0 || data->classNumber == 0 || data->classNumber == kEntityOfClassData)
+            return std::string(kProxyEntityKindName);
         kind = data->classNumber;
+    }
     return dbEntityKindName(drawing.classes, kind);
 }
 
 void wrReportEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, int warning) {
     if (!gSystemContext || !gSystemContext->warningCallback) return;
     dbReportWarningAbout(warning, wrEntityKindName(drawing, entity));
+}
+
+std::string wrObjectKindName(const Drawing& drawing, const ObjectRecord& object) {
+    switch (object.header.type) {
+    case kObjectDictionary: return "DICTIONARY";
+    case kObjectMlineStyle: return "MLINESTYLE";
+    case kObjectGroup: return "GROUP";
+    default: break;
+    }
+    uint16_t kind = object.header.type;
+    if (const auto* data = object.body.getIf<ProxyObjectBody>(); data && kind == kObjectOfClassData) {
+        if (data->proxyClassId != 0 || data->classNumber == 0) return "ACAD_PROXY_OBJECT";
+        kind = data->classNumber;
+    }
+    if (const std::string* name = dbClassNameByNumber(drawing.classes, kind)) return *name;
+    return std::to_string(kind);
+}
+
+void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    dbReportWarningAbout(kWarningObjectLeftOut, wrObjectKindName(drawing, object));
+}
+
+bool wrIsLineOfTwoHeights(const EntityRecord& entity) {
+    const auto* line = entity.body.getIf<LineBody>();
+    return entity.header.type == kEntityLine && line && line->start.z != line->end.z;
 }
 
 void wrReportEntitiesLeftOut(const Drawing& drawing, const EntityList* list) {
@@ -65,6 +96,8 @@ void LeftOutTally::heard(int number) {
     const std::string subject(dbWarningSubject());
     if (number == kWarningEntityLeftOut && !subject.empty()) ++tally->notHeld_[subject];
     if (number == kWarningShapeWithoutName) ++tally->shapesUnnamed_[subject.empty() ? "SHAPE" : subject];
+    if (number == kWarningLineHeightsLost) ++tally->heightsLost_[subject.empty() ? "LINE" : subject];
+    if (number == kWarningObjectLeftOut && !subject.empty()) ++tally->objectsNotHeld_[subject];
     if (tally->before_) tally->before_(number);
 }
 
@@ -82,10 +115,16 @@ int LeftOutTally::total() const {
 
 std::string LeftOutTally::text() const {
     std::string text;
-    if (!notHeld_.empty()) text = listed(notHeld_) + " (the file cannot hold them)";
+    std::map<std::string, int> notHeld = notHeld_;
+    for (const auto& [kind, count] : objectsNotHeld_) notHeld[kind] += count;
+    if (!notHeld.empty()) text = listed(notHeld) + " (the file cannot hold them)";
     if (!shapesUnnamed_.empty()) {
         if (!text.empty()) text += "; ";
         text += listed(shapesUnnamed_) + " (no shape file found names their shapes)";
+    }
+    if (!heightsLost_.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "the heights of " + listed(heightsLost_) + " (the file holds one height a line)";
     }
     return text;
 }
@@ -93,6 +132,8 @@ std::string LeftOutTally::text() const {
 void LeftOutTally::clear() {
     notHeld_.clear();
     shapesUnnamed_.clear();
+    heightsLost_.clear();
+    objectsNotHeld_.clear();
 }
 
 } // namespace tracemill

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/system_context.h"
@@ -15,14 +16,34 @@ namespace tracemill {
 
 inline constexpr int kWarningEntityLeftOut = 94;
 inline constexpr int kWarningShapeWithoutName = 95;
+// A LINE whose ends lie at two heights written into a file whose lines have one ("AC1002"
+// knows no 3D line): the line is kept at the height of its start.
+inline constexpr int kWarningLineHeightsLost = 98;
+// An object the target version cannot hold (before 2000: the plot settings, the plot style
+// dictionary, the wipeout variables, the header round-trip record and what they own), with the
+// object kind's DXF name as the subject.
+inline constexpr int kWarningObjectLeftOut = 99;
+
+// The name a report gives the kind of a proxy entity.
+inline constexpr std::string_view kProxyEntityKindName = "ACAD_PROXY_ENTITY";
 
 // The name a report gives the kind of an entity: the DXF name of its kind, or of its class (also
-// for an entity kept as its class's data), else its type number.
+// for an entity kept as its class's data), "ACAD_PROXY_ENTITY" for a proxy, else its type
+// number.
 std::string wrEntityKindName(const Drawing& drawing, const EntityRecord& entity);
 
 // Tells the host that `entity` is not in the file: the warning callback hears `warning` with
 // the name of the entity's kind ("SPLINE", the DXF name of its class) as the subject.
 void wrReportEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, int warning = kWarningEntityLeftOut);
+// The name a report gives the kind of an object: "DICTIONARY", "GROUP", "MLINESTYLE", the DXF
+// name of its class, "ACAD_PROXY_OBJECT" for a proxy, else its type number.
+std::string wrObjectKindName(const Drawing& drawing, const ObjectRecord& object);
+// Tells the host that `object` is not in the file (kWarningObjectLeftOut).
+void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object);
+
+// Whether an entity is a LINE whose ends lie at two heights.
+bool wrIsLineOfTwoHeights(const EntityRecord& entity);
+
 // Reports every entity of a list that the file leaves out with its list (the paper space of a
 // layout the version cannot hold): all but the list's BLOCK and ENDBLK.
 void wrReportEntitiesLeftOut(const Drawing& drawing, const EntityList* list);
@@ -40,13 +61,18 @@ public:
     LeftOutTally(const LeftOutTally&) = delete;
     LeftOutTally& operator=(const LeftOutTally&) = delete;
 
-    // Kind name to count, of each warning; `kinds` joins both warnings.
+    // Kind name to count, of each warning; `kinds` joins both warnings of entities.
     const std::map<std::string, int>& notHeld() const { return notHeld_; }
     const std::map<std::string, int>& shapesUnnamed() const { return shapesUnnamed_; }
+    // The kinds whose entities were kept without the heights of their ends (not counted in
+    // `kinds`: the entities are in the file).
+    const std::map<std::string, int>& heightsLost() const { return heightsLost_; }
+    const std::map<std::string, int>& objectsNotHeld() const { return objectsNotHeld_; }
     std::map<std::string, int> kinds() const;
     int total() const;
-    // "2 SPLINE, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file found names their
-    // shapes)", empty when nothing was left out.
+    // "2 SPLINE, 1 DICTIONARYVAR, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file
+    // found names their shapes); the heights of 1 LINE (the file holds one height a line)",
+    // empty when nothing was left out.
     std::string text() const;
     void clear();
 
@@ -56,6 +82,8 @@ private:
     LeftOutTally* outer_ = nullptr;
     std::map<std::string, int> notHeld_;
     std::map<std::string, int> shapesUnnamed_;
+    std::map<std::string, int> heightsLost_;
+    std::map<std::string, int> objectsNotHeld_;
 };
 
 } // namespace tracemill

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "toolkit/core/block_name_index.h"
+#include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/object_access.h"
 
@@ -11,7 +12,7 @@ namespace tracemill {
 
 SaveChanges::SaveChanges(Drawing& drawing) : drawing_(drawing) {}
 
-int SaveChanges::detachObjectTree(Handle handle) {
+int SaveChanges::detachObjectTree(Handle handle, const std::function<void(const ObjectRecord&)>& detached) {
     ListLink* link = dbHandleTreeFind(drawing_.handleIndex, handle);
     if (!link || link->owner != &drawing_.objects) return 1;
     auto* node = static_cast<ObjectNode*>(link);
@@ -19,10 +20,11 @@ int SaveChanges::detachObjectTree(Handle handle) {
         if (const auto* dictionary = node->record.body.getIf<DictionaryBody>()) {
             const std::vector<DictionaryEntry> entries = dictionary->entries;
             for (const DictionaryEntry& entry : entries) {
-                if (!detachObjectTree(entry.handle)) return 0;
+                if (!detachObjectTree(entry.handle, detached)) return 0;
             }
         }
     }
+    if (detached) detached(node->record);
     ListLink* previous = node->previous;
     if (!dbListUnlinkOne(&drawing_.objects, node)) return 0;
     dbHandleTreeRemove(drawing_.handleIndex, handle);
@@ -50,6 +52,11 @@ void SaveChanges::keepObject(Handle handle) {
 void SaveChanges::noteAddedObject(Handle handle) {
     Drawing& d = drawing_;
     undo_.push_back([&d, handle] { dbDeleteObject(&d, handle); });
+}
+
+void SaveChanges::noteAddedEntity(EntityList* list, Handle handle) {
+    Drawing& d = drawing_;
+    undo_.push_back([&d, list, handle] { dbDeleteEntity(&d, list, handle); });
 }
 
 void SaveChanges::keepDrawingState() {

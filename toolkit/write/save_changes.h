@@ -20,14 +20,16 @@ public:
     SaveChanges& operator=(const SaveChanges&) = delete;
 
     // Takes the object of a handle out of the object list and the handle index until the undo;
-    // a dictionary takes its entries' objects with it (depth first, in entry order). 1, also
-    // when no object has the handle.
-    int detachObjectTree(Handle handle);
+    // a dictionary takes its entries' objects with it (depth first, in entry order), each
+    // handed to `detached` when given. 1, also when no object has the handle.
+    int detachObjectTree(Handle handle, const std::function<void(const ObjectRecord&)>& detached = {});
     // Remembers the stored object of a handle as it is now (the first call for a handle
     // counts); the undo writes it back.
     void keepObject(Handle handle);
     // An object added for the save: removed at the undo.
     void noteAddedObject(Handle handle);
+    // An entity added to the list for the save: removed at the undo.
+    void noteAddedEntity(EntityList* list, Handle handle);
     // Remembers everything of the drawing that is not a record list: the header, the fixed
     // handles, the classes and the handle seed.
     void keepDrawingState();

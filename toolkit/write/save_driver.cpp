@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/code_page_text.h"
@@ -16,6 +18,7 @@
 #include "toolkit/write/dwg12/dwg12_file_writer.h"
 #include "toolkit/write/dwg13/file_writer.h"
 #include "toolkit/write/dxf/dxf_file_driver.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/save_changes.h"
 
 namespace tracemill {
@@ -34,8 +37,9 @@ constexpr size_t kScratchSize = 4096;
 // The name budget of a block without a row.
 constexpr int32_t kDefaultNameBudget = 26;
 
-// Takes the header round-trip record out of the root dictionary and the drawing.
-int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes) {
+// Takes the header round-trip record out of the root dictionary and the drawing; a file that
+// holds objects tells the host of each object left out.
+int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes, int16_t versionIndex) {
     ObjectRecord* root = dbNamedObjectDictionary(drawing);
     if (!root || root->header.type != kObjectDictionary) return 1;
     auto* body = root->body.getIf<DictionaryBody>();
@@ -46,7 +50,8 @@ int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes) {
     const Handle target = found->handle;
     changes.keepObject(root->header.handle);
     body->entries.erase(found);
-    return changes.detachObjectTree(target);
+    if (versionIndex < kVersionAC1012) return changes.detachObjectTree(target);
+    return changes.detachObjectTree(target, [&](const ObjectRecord& object) { wrReportObjectLeftOut(drawing, object); });
 }
 
 DictionaryEntry* findEntry(std::vector<DictionaryEntry>& entries, std::string_view name) {
@@ -253,7 +258,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
     int result = 0;
     [&] {
         if ((versionIndex < kVersionAC1015 || versionIndex != ownVersion) &&
-            !hideRoundTripRecord(*drawing, changes)) {
+            !hideRoundTripRecord(*drawing, changes, versionIndex)) {
             return;
         }
         dbReportSaveProgress(0);
@@ -265,6 +270,11 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
             !addDefaultsOf2000(*drawing, changes)) {
             return;
         }
+        // A drawing built with a POLYLINE whose vertices no SEQEND closes is saved with one.
+        std::vector<std::pair<EntityList*, Handle>> sequenceEnds;
+        if (!rdCloseVertexSequences(*drawing, &sequenceEnds)) return;
+        for (const auto& [list, handle] : sequenceEnds)
+            changes.noteAddedEntity(list, handle);
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;
         output->header = *drawing->header;

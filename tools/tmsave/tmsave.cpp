@@ -41,7 +41,7 @@ int usage(const char* problem) {
 
 // "error N: MEANING", with the system's reason for `path` when there is one.
 std::string failure(int error, const std::string& problem) {
-    std::string text = "error " + std::to_string(error) + ": " + dbErrorMeaning(error);
+    std::string text = "error " + std::to_string(error) + ": " + dbErrorText(error);
     if (!problem.empty()) text += " (" + problem + ")";
     return text;
 }
@@ -108,7 +108,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     // The save succeeds without what the file cannot hold: the user hears what that is.
-    if (leftOut.total() > 0) std::fprintf(stderr, "tmsave: %s: left out %s\n", output, leftOut.text().c_str());
+    if (const std::string text = leftOut.text(); !text.empty())
+        std::fprintf(stderr, "tmsave: %s: left out %s\n", output, text.c_str());
     return 0;
 }
 

@@ -34,7 +34,12 @@ image_clipped.dxf     two clipped IMAGEs of image_blocks.bmp, 40 x 20 units (a b
 """
 
 import math
+import pathlib
 import struct
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "support"))
+from dxf_groups import record, section, table, write  # noqa: E402
 
 # The rows of image_4x2.bmp from the top, red, green, blue each.
 IMAGE_COLOURS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)],
@@ -63,19 +68,6 @@ PLOT_LAYOUTS = [
     ('Rot2Window', 2, 4, True, 1),
     ('Rot3Layout', 3, 5, False, 0),
 ]
-
-
-def dxf(groups):
-    return ''.join('%3d\n%s\n' % (code, value) for code, value in groups)
-
-
-def write(name, groups):
-    with open(name, 'w') as f:
-        f.write(dxf(groups + [(0, 'EOF')]))
-
-
-def section(name, groups):
-    return [(0, 'SECTION'), (2, name)] + groups + [(0, 'ENDSEC')]
 
 
 def header(version, tilemode, extra=()):
@@ -116,15 +108,6 @@ def viewport(handle, owner, vid, centre, size, view_centre, view_height):
             (68, 1), (69, vid), (12, view_centre[0]), (22, view_centre[1]), (13, 0.0), (23, 0.0), (14, 1.0),
             (24, 1.0), (15, 1.0), (25, 1.0), (16, 0.0), (26, 0.0), (36, 1.0), (17, 0.0), (27, 0.0), (37, 0.0),
             (42, 50.0), (43, 0.0), (44, 0.0), (45, view_height), (50, 0.0), (51, 0.0), (72, 100), (90, 32864)]
-
-
-def table(name, handle, records):
-    return [(0, 'TABLE'), (2, name), (5, handle), (330, '0'), (100, 'AcDbSymbolTable'), (70, len(records))] + \
-        [g for record in records for g in record] + [(0, 'ENDTAB')]
-
-
-def record(kind, handle, owner, subclass, groups):
-    return [(0, kind), (5, handle), (330, owner), (100, 'AcDbSymbolTableRecord'), (100, subclass)] + groups
 
 
 def tables_2000(block_records):

@@ -351,6 +351,90 @@ TEST_F(ProxyPlayerTest, TransformsTextAndClipBoundary) {
     EXPECT_EQ(context().clipBoundaries.size(), 1u) << "popped at the end: only the bottom entry";
 }
 
+// A coordinate that is not finite or lies beyond 1e18 drops its primitive; a polyline, mesh or
+// shell draws the parts that do not touch it.
+TEST_F(ProxyPlayerTest, AbsurdCoordinatesDropWhatTheyTouch) {
+    const double far = -9.5e139, infinite = HUGE_VAL, nan = std::nan("");
+    auto mesh = [](Point3 corner) {
+        ProxyBody body;
+        body.longs({2, 3})
+            .points({corner, {3, 1, 0}, {5, 1, 0}, {1, 3, 0}, {3, 3, 0}, {5, 3, 0}})
+            .longs({0, 0, 0});
+        return body;
+    };
+    ProxyBody shell;
+    shell.longs({4})
+        .points({{1, 1, 0}, {8, 1, 0}, {8, 8, 0}, {far, 8, 0}})
+        .longs({5, 4, 0, 1, 2, 3})
+        .longs({0, 0, 0});
+    ProxyBody farTransform;
+    farTransform.doubles({1e30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    const struct {
+        const char* name;
+        std::vector<test::ProxyRecordImage> records;
+        size_t strokes;
+        size_t fills;
+    } cases[] = {
+        {"a polyline draws the segments between sound points",
+         {{kProxyPolyline, ProxyBody().pointList({{1, 1, 0}, {5, 1, 0}, {far, 5, 0}, {5, 5, 0}, {9, 5, 0}})}},
+         2,
+         0},
+        {"an infinite point",
+         {{kProxyPolyline, ProxyBody().pointList({{1, 1, 0}, {infinite, 1, 0}, {5, 5, 0}})}},
+         0,
+         0},
+        {"a coordinate that is not a number",
+         {{kProxyPolyline, ProxyBody().pointList({{1, 1, 0}, {5, nan, 0}})}},
+         0,
+         0},
+        {"just within the range", {{kProxyPolyline, ProxyBody().pointList({{1, 1, 0}, {1e18, 1, 0}})}}, 1, 0},
+        {"a mesh leaves out the edges and faces of its far vertex", {{kProxyMesh, mesh({far, 1, 0})}}, 5, 1},
+        {"a sound mesh", {{kProxyMesh, mesh({1, 1, 0})}}, 7, 2},
+        {"a shell leaves out the edges of its far vertex", {{kProxyShell, shell}}, 2, 0},
+        {"a polygon is dropped",
+         {{kProxyPolygon, ProxyBody().pointList({{1, 1, 0}, {4, 1, 0}, {far, 4, 0}})}},
+         0,
+         0},
+        {"a circle about a far centre",
+         {{kProxyCircle, ProxyBody().point({1.4e304, 5, 0}).doubles({3}).point({0, 0, 1})}},
+         0,
+         0},
+        {"a circle of a far radius",
+         {{kProxyCircle, ProxyBody().point({5, 5, 0}).doubles({1e300}).point({0, 0, 1})}},
+         0,
+         0},
+        {"a three-point arc through a far point",
+         {{kProxyArc3P, ProxyBody().points({{8, 5, 0}, {5, far, 0}, {2, 5, 0}}).longs({0})}},
+         0,
+         0},
+        {"an infinite line through a far point",
+         {{kProxyXline, ProxyBody().points({{1, 1, 0}, {far, 2, 0}})}},
+         0,
+         0},
+        {"text at a far point",
+         {{kProxyText,
+           ProxyBody().points({{far, 2, 0}, {0, 0, 1}, {1, 0, 0}}).doubles({1, 1, 0}).string("AB")}},
+         0,
+         0},
+        {"a far clip boundary is not pushed: what follows draws whole",
+         {{kProxyClipBoundary,
+           ProxyBody().point({0, 0, 1}).point({0, 0, 0}).longs({2}).doubles({0, 0, far, 10})},
+          {kProxyPolyline, segmentBody({1, 5, 0}, {9, 5, 0})}},
+         1,
+         0},
+        {"points a pushed transform takes beyond the range",
+         {{kProxyPushTransform, farTransform}, {kProxyPolyline, segmentBody({1, 5, 0}, {9, 5, 0})}},
+         0,
+         0},
+    };
+    drawing->header->fillmode = 1;
+    for (const auto& c : cases) {
+        play(c.records);
+        EXPECT_EQ(strokes().size(), c.strokes) << c.name;
+        EXPECT_EQ(fills().size(), c.fills) << c.name;
+    }
+}
+
 TEST_F(ProxyPlayerTest, DamagedStreams) {
     // A polyline whose count its record cannot hold is passed over; the next record is drawn.
     play({{kProxyPolyline, ProxyBody().longs({1000}).point({1, 1, 0})}, {kProxyPolyline, segmentBody({1, 5, 0}, {9, 5, 0})}});

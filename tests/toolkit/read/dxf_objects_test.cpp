@@ -3,8 +3,11 @@
 // gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/object_access.h"
@@ -269,6 +272,38 @@ TEST_F(DxfObjectsTest, AnR14DrawingWithoutLayoutsGetsThemWithThePlotStyleDefault
     ASSERT_EQ(dbBlockGet(drawing.get(), drawing->handles.modelSpaceBlock, model), 1);
     EXPECT_EQ(model.layout, entries[1].handle);
     EXPECT_GT(drawing->handleSeed, drawing->handles.plotSettingsDictionary);
+}
+
+// A damaged R14 file whose objects start with something else than the named object dictionary
+// (tests/data/damaged): the load with the 2000 defaults puts the file's own root first, or
+// makes one when the file has none, and finishes the defaults on it.
+TEST_F(DxfObjectsTest, TheDefaultsOfADamagedR14FileGoIntoARootDictionaryPlacedFirst) {
+    const struct {
+        const char* file;
+        uint64_t root; // 0: a root made by the load
+    } cases[] = {
+        {"unrooted_objects_ac1014.dxf", 0},
+        {"misplaced_root_ac1014.dxf", 0xC},
+    };
+    for (const auto& c : cases) {
+        DrawingPtr drawing = loadFile((testDataDir() / "damaged" / c.file).string(), 1);
+        ASSERT_TRUE(drawing) << c.file << ": error " << dbGetError();
+        const ObjectRecord* root = dbNamedObjectDictionary(*drawing);
+        ASSERT_NE(root, nullptr) << c.file;
+        EXPECT_EQ(root->header.handle, drawing->handles.namedObjectDictionary) << c.file;
+        std::vector<std::string> entries;
+        for (const DictionaryEntry& entry : root->bodyAs<DictionaryBody>().entries)
+            entries.push_back(entry.name);
+        if (c.root != 0) {
+            EXPECT_EQ(root->header.handle, Handle(c.root)) << c.file;
+            EXPECT_EQ(entries.front(), "MINE") << c.file << ": the file's entries are kept";
+        }
+        for (const char* name : {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"})
+            EXPECT_NE(std::find(entries.begin(), entries.end(), name), entries.end())
+                << c.file << ": " << name;
+        EXPECT_TRUE(objectOf(*drawing, 0xA0).body.holds<XrecordBody>()) << c.file << ": the XRECORD is kept";
+        EXPECT_GT(drawing->handleSeed, Handle(9800033199)) << c.file;
+    }
 }
 
 // The layers have no handles, as some writers leave them out: they get new ones.

@@ -124,6 +124,14 @@ inline size_t findGroup(const std::vector<DxfCheckGroup>& groups, int code, cons
     return groups.size();
 }
 
+// The value of the first group of a code, "(none)" when there is none.
+inline std::string valueOf(const std::vector<DxfCheckGroup>& groups, int code) {
+    for (const DxfCheckGroup& g : groups) {
+        if (g.code == code) return g.value;
+    }
+    return "(none)";
+}
+
 inline std::vector<int> codesOf(const std::vector<DxfCheckGroup>& groups) {
     std::vector<int> codes;
     for (const DxfCheckGroup& g : groups) codes.push_back(g.code);

@@ -1,5 +1,6 @@
 #include "toolkit/display/proxy/proxy_graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/device_fill.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/extents_collection.h"
 #include "toolkit/display/infinite_line.h"
 #include "toolkit/display/linetype_by_index.h"
 #include "toolkit/display/linetype_drawer.h"
@@ -71,6 +73,19 @@ private:
         genDrawLinetypedSegment(drawing_, a, b, matrices_.data(), linetype_, nullptr, ++context_.segmentCounter, 0.0);
     }
     bool filled() const { return drawing_->header->fillmode != 0; }
+    // Whether the point, taken through the transforms pushed, lies within the drawing's sane
+    // range: one byte of damage makes a coordinate of 1e140 or infinity, whose primitive would
+    // cost millions of clipped pieces. Such a primitive is dropped; a polyline, mesh or shell
+    // draws the parts that do not touch the point.
+    bool sound(const Point3& p) const {
+        const Point3 world = throughMatrix(p, models_.back(), 1.0);
+        return std::fabs(world.x) <= kFarthestCoordinate && std::fabs(world.y) <= kFarthestCoordinate &&
+               std::fabs(world.z) <= kFarthestCoordinate;
+    }
+    bool sound(const std::vector<Point3>& points) const {
+        return std::all_of(points.begin(), points.end(), [this](const Point3& p) { return sound(p); });
+    }
+    static bool soundLength(double length) { return std::fabs(length) <= kFarthestCoordinate; }
 
     Drawing* drawing_;
     DisplayContext& context_;
@@ -142,6 +157,7 @@ int ProxyPlayer::draw(const ProxyRecord& record) {
     case kProxyRay: {
         const Point3& a = record.points[0];
         const Point3& b = record.points[1];
+        if (!sound(a) || !sound(b)) break;
         genDrawInfiniteLine(drawing_, kEntityXline, a, {b.x - a.x, b.y - a.y, b.z - a.z}, matrices_.data(), linetype_);
         break;
     }
@@ -174,7 +190,9 @@ int ProxyPlayer::draw(const ProxyRecord& record) {
 // A circle or arc in the plane of `normal` about the centre (world points of the entity): the
 // plane's frame, the entity's own coordinates and the list's transform make its matrices.
 int ProxyPlayer::arc(const Point3& centre, double radius, const Point3& normal, double start, double end) {
-    if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end)) return 1;
+    if (!(radius > 0.0) || !soundLength(radius) || !std::isfinite(start) || !std::isfinite(end) ||
+        !sound(centre))
+        return 1;
     Matrix4 plane;
     genOcsMatrix(normal, plane);
     Matrix4 inverse = plane;
@@ -209,6 +227,7 @@ int ProxyPlayer::arcThroughPoints(const ProxyRecord& record) {
     const Point3& p0 = record.points[0];
     const Point3& p1 = record.points[1];
     const Point3& p2 = record.points[2];
+    if (!sound(record.points)) return 1;
     Point3 centre;
     Point4 n;
     genPlaneNormal(p0, p1, p2, n);
@@ -241,11 +260,19 @@ int ProxyPlayer::arcThroughPoints(const ProxyRecord& record) {
 }
 
 void ProxyPlayer::polyline(const std::vector<Point3>& points, bool closed) {
-    for (size_t i = 1; i < points.size(); ++i) line(points[i - 1], points[i]);
-    if (closed && points.size() > 1) line(points.back(), points.front());
+    // Each segment between two sound points, in order.
+    bool previous = !points.empty() && sound(points[0]);
+    const bool first = previous;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const bool current = sound(points[i]);
+        if (previous && current) line(points[i - 1], points[i]);
+        previous = current;
+    }
+    if (closed && points.size() > 1 && previous && first) line(points.back(), points.front());
 }
 
 void ProxyPlayer::polygon(const std::vector<Point3>& points) {
+    if (!sound(points)) return;
     if (!filled()) {
         polyline(points, true);
         return;
@@ -268,17 +295,21 @@ void ProxyPlayer::mesh(const ProxyRecord& record) {
     if (!pgReadMesh(body, record.rows, record.columns, m)) return;
     const size_t rows = size_t(m.rows), columns = size_t(m.columns);
     auto at = [&](size_t r, size_t c) -> const Point3& { return m.vertices[r * columns + c]; };
+    std::vector<uint8_t> soundVertex(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+        soundVertex[i] = sound(m.vertices[i]);
+    auto soundAt = [&](size_t r, size_t c) { return soundVertex[r * columns + c] != 0; };
     size_t edge = 0;
     for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c + 1 < columns; ++c, ++edge) {
-            if (!visible(m.edges, edge)) continue;
+            if (!visible(m.edges, edge) || !soundAt(r, c) || !soundAt(r, c + 1)) continue;
             attributes(m.edges, edge);
             line(at(r, c), at(r, c + 1));
         }
     }
     for (size_t r = 0; r + 1 < rows; ++r) {
         for (size_t c = 0; c < columns; ++c, ++edge) {
-            if (!visible(m.edges, edge)) continue;
+            if (!visible(m.edges, edge) || !soundAt(r, c) || !soundAt(r + 1, c)) continue;
             attributes(m.edges, edge);
             line(at(r, c), at(r + 1, c));
         }
@@ -286,7 +317,9 @@ void ProxyPlayer::mesh(const ProxyRecord& record) {
     size_t face = 0;
     for (size_t r = 0; r + 1 < rows; ++r) {
         for (size_t c = 0; c + 1 < columns; ++c, ++face) {
-            if (!visible(m.faces, face)) continue;
+            if (!visible(m.faces, face) || !soundAt(r, c) || !soundAt(r, c + 1) || !soundAt(r + 1, c) ||
+                !soundAt(r + 1, c + 1))
+                continue;
             attributes(m.faces, face);
             if (filled()) genFillQuad(drawing_, at(r, c), at(r, c + 1), at(r + 1, c), at(r + 1, c + 1), matrices_.data());
             else genQuadOutline(drawing_, at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c), matrices_.data(), linetype_);
@@ -313,7 +346,8 @@ void ProxyPlayer::shell(const ProxyRecord& record) {
         for (size_t k = 0; k < n; ++k, ++edge) {
             const int32_t a = list[first + k], b = list[first + (k + 1) % n];
             if (a < 0 || b < 0 || size_t(a) >= s.vertices.size() || size_t(b) >= s.vertices.size()) continue;
-            if (!visible(s.edges, edge)) continue;
+            if (!visible(s.edges, edge) || !sound(s.vertices[size_t(a)]) || !sound(s.vertices[size_t(b)]))
+                continue;
             attributes(s.edges, edge);
             line(s.vertices[size_t(a)], s.vertices[size_t(b)]);
         }
@@ -323,6 +357,7 @@ void ProxyPlayer::shell(const ProxyRecord& record) {
 // A text in a style of its own: "STANDARD" in the font the record names ("txt" by default),
 // turned along its direction in the plane of its normal.
 void ProxyPlayer::text(const ProxyText& record, bool options) {
+    if (!sound(record.position) || !soundLength(record.height)) return;
     StyleRecord style;
     dbInitStyleRecord(style);
     style.name = "STANDARD";
@@ -368,7 +403,7 @@ void ProxyPlayer::clipBoundary(const std::vector<Point3>& points) {
         const Point3& b = points[1];
         boundary = {{a.x, a.y, 0.0}, {a.x, b.y, 0.0}, {b.x, b.y, 0.0}, {b.x, a.y, 0.0}};
     }
-    if (boundary.size() < 3) return;
+    if (boundary.size() < 3 || !sound(boundary)) return;
     genPushClipBoundary(context_, &boundary, &ownMatrices_);
     clipPushed_ = true;
 }

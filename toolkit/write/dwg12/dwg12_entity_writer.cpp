@@ -8,6 +8,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg12_entity_layouts.h"
 #include "toolkit/read/dwg12_file_layout.h"
 #include "toolkit/write/dwg12/dwg12_field_writer.h"
@@ -312,6 +313,8 @@ int wrDwg12EntityStep(Dwg12WriteState& state, const EntityRecord& entity) {
         wrReportEntityLeftOut(drawing, entity);
         return 1;
     }
+    if (state.output.versionIndex == kVersionAC1002 && wrIsLineOfTwoHeights(entity))
+        wrReportEntityLeftOut(drawing, entity, kWarningLineHeightsLost);
     if (entity.header.type == kEntityShape) {
         // A SHAPE read from DXF knows its shape by name: the file holds its number (a byte).
         const ShapeBody* shape = entity.body.getIf<ShapeBody>();

@@ -4,13 +4,17 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "toolkit/codec/crc16.h"
+#include "toolkit/core/audit_findings.h"
 #include "toolkit/core/byte_order.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/error_meanings.h"
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
@@ -22,7 +26,6 @@
 #include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dwg13_object_layouts.h"
 #include "toolkit/write/byte_output.h"
-#include "toolkit/codec/crc16.h"
 #include "toolkit/write/dwg13/entity_writer.h"
 #include "toolkit/write/dwg13/header_section_writer.h"
 #include "toolkit/write/dwg13/object_framing.h"
@@ -130,6 +133,7 @@ class Dwg13FileWriter {
     int frameEntity(uint16_t type, Handle handle, const BlockRecord& record, uint8_t mode, Handle owner,
                     int32_t sequence);
     int objectMap();
+    std::string repeatedRecord(Handle handle) const;
     int descriptor();
     int finish();
     void counted();
@@ -653,8 +657,9 @@ int Dwg13FileWriter::objects() {
     const std::unordered_set<uint64_t> leftOut =
         !r2000() ? wrDwgObjectsOf2000(d_) : std::unordered_set<uint64_t>();
     for (const ObjectRecord* object : ordered) {
-        const bool written = (r13() || object->header.handle != rootDictionary_) &&
-                             !leftOut.count(object->header.handle.value);
+        const bool notHeld = leftOut.count(object->header.handle.value) != 0;
+        if (notHeld) wrReportObjectLeftOut(d_, *object);
+        const bool written = (r13() || object->header.handle != rootDictionary_) && !notHeld;
         if (written && !wrDwgObjectR13(d_, o_, *object)) return 0;
         counted();
     }
@@ -691,10 +696,24 @@ int Dwg13FileWriter::objectMap() {
     Dwg13WriteState& state = s();
     state.objectMapStart = uint32_t(state.filePosition);
     const int entries = wrWriteObjectMap(o_);
+    if (entries == 0 && dbGetError() == kErrorDwgMapRepeatedHandle && gSystemContext)
+        return dbSetErrorAbout(kErrorDwgMapNotWritten, repeatedRecord(gSystemContext->errorHandle));
     if (entries == 0) return dbSetError(kErrorDwgMapNotWritten);
     state.mapEntries = uint32_t(entries);
     state.objectMapSize = uint32_t(state.filePosition - state.objectMapStart);
     return 1;
+}
+
+// What error 203 names when a handle was entered twice: the handle and the record the drawing
+// keeps under it.
+std::string Dwg13FileWriter::repeatedRecord(Handle handle) const {
+    std::string text = "handle " + dbAuditHandleText(handle);
+    if (const BlockNode* block = dbLookupBlock(d_, handle)) {
+        text += " (the block record \"" + block->record.name + "\")";
+    } else if (dbFindStoredObject(&d_, handle)) {
+        text += " (an object)";
+    }
+    return text + " is entered twice";
 }
 
 int Dwg13FileWriter::descriptor() {

@@ -83,6 +83,11 @@ int proxyObject(const Drawing& drawing, OutputContext& output, ObjectRecord& obj
     ProxyObjectBody& b = object.bodyAs<ProxyObjectBody>();
     ObjectHeader& h = object.header;
     uint16_t type = b.classNumber != 0 ? b.classNumber : kObjectOfClassData;
+    // A proxy read from DXF that stands for a class the readers know holds the proxy's data, not
+    // that class's record: written as that class, the record read back as one and was dropped.
+    ClassKind known;
+    if (b.proxyClassId != 0 && type != kObjectOfClassData && dbClassKindByNumber(drawing.classes, type, known))
+        type = kObjectOfClassData;
     const OwnedStream* xdata = &h.xdata;
     uint16_t kept = 0;
     if (preservedType(drawing, output, object, kept)) {

@@ -16,6 +16,7 @@
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_stored_groups.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/viewport_mview.h"
 
 namespace tracemill {
@@ -44,15 +45,22 @@ bool classEntityKind(const Drawing& drawing, uint16_t type, ClassKind& kind) {
 // The group-0 name of an entity: the kind's name, the class's DXF name for the class-based
 // kinds the writer knows and for stored class data (498), else "ACAD_ZOMBIE_ENTITY" at
 // "AC1012" and "ACAD_PROXY_ENTITY" from "AC1014".
+// The kind an entity is written as: a LINE whose ends lie at two heights is a 3DLINE in
+// "AC1003" and "AC1004", whose LINE has one height (its elevation) for both ends.
+uint16_t writtenKind(int16_t versionIndex, const EntityRecord& entity) {
+    const bool oneHeight = versionIndex == kVersionAC1003 || versionIndex == kVersionAC1004;
+    return oneHeight && wrIsLineOfTwoHeights(entity) ? uint16_t(kEntityLine3d) : entity.header.type;
+}
+
 std::string_view typeName(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {
-    const uint16_t type = entity.header.type;
+    const uint16_t type = writtenKind(versionIndex, entity);
     if (type < kEntityOfClassData) return dbEntityTypeName(type);
     ClassKind kind;
     if (hasStoredGroupData(drawing, entity)) {
         return *dbClassNameByNumber(drawing.classes, entity.body.as<ProxyEntityBody>().classNumber);
     }
     if (classEntityKind(drawing, type, kind)) return dbClassKindDxfName(kind);
-    return versionIndex == kVersionAC1012 ? "ACAD_ZOMBIE_ENTITY" : "ACAD_PROXY_ENTITY";
+    return versionIndex == kVersionAC1012 ? "ACAD_ZOMBIE_ENTITY" : kProxyEntityKindName;
 }
 
 // Whether the entity's own extended data already holds the "ACAD" "MVIEW" settings (a viewport
@@ -101,7 +109,7 @@ int viewportXData(const Drawing& drawing, OutputContext& output, const ViewportB
 
 // The z of the entity's first point in its plane (the elevation field of a POLYLINE), 0 for kinds
 // without one.
-double elevationOf(const EntityRecord& entity) {
+double elevationOf(const EntityRecord& entity, uint16_t kind) {
     DxfGroup z;
     const auto visit = [&]<class Body>(const DxfDescription<Body>& description) {
         const auto given = std::ranges::find(description.entries, DxfElevation::Given, &DxfField<Body>::elevates);
@@ -109,7 +117,7 @@ double elevationOf(const EntityRecord& entity) {
         z.code = uint16_t(given->axes == 3 ? given->code + 20 : given->code);
         given->load(entity.body.as<Body>(), z);
     };
-    dxfVisitEntityDescription(entity.header.type, ClassKind::Lwpolyline, visit);
+    dxfVisitEntityDescription(kind, ClassKind::Lwpolyline, visit);
     return z.real;
 }
 
@@ -219,7 +227,7 @@ int EntityWriter::common() {
     // Files before "AC1006" give an entity's plane by its elevation, the z of its first point.
     const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
                                h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
-    const double elevation = elevationHere ? elevationOf(e_) : 0.0;
+    const double elevation = elevationHere ? elevationOf(e_, writtenKind(v_, e_)) : 0.0;
     if (!o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
     if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness()) && !wrDxfDouble(o_, 39, h_.thickness())) return 0;
     if (v_ == kVersionAC1006 || v_ == kVersionAC1009) {
@@ -379,7 +387,7 @@ int EntityWriter::put(const ProxyEntityBody& b, const DxfField<ProxyEntityBody>&
 }
 
 int EntityWriter::typePart() {
-    const uint16_t type = h_.type;
+    const uint16_t type = writtenKind(v_, e_);
     if (type == kEntityEndBlock) return !r13() || wrDxfString(o_, 100, "AcDbBlockEnd");
     ClassKind kind = ClassKind::Lwpolyline;
     if (type >= kEntityOfClassData && !classEntityKind(d_, type, kind)) return proxy();

@@ -557,6 +557,8 @@ int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecor
         wrReportEntityLeftOut(drawing, entity);
         return 1;
     }
+    if (output.versionIndex == kVersionAC1002 && wrIsLineOfTwoHeights(entity))
+        wrReportEntityLeftOut(drawing, entity, kWarningLineHeightsLost);
     if (entity.header.type == kEntityShape) {
         // A SHAPE read from DWG knows its shape by number: DXF names it.
         const auto* shape = entity.body.getIf<ShapeBody>();

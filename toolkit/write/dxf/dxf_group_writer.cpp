@@ -696,7 +696,7 @@ int wrDxfPoint3dFull(OutputContext& output, int code, const Point3& point) {
            wrDxfDoubleFull(output, code + 20, point.z);
 }
 
-int wrSymbolNameLimit() { return std::min(dbGetDefaultCodePage(), 31); }
+int wrSymbolNameLimit() { return kSymbolNameLimit; }
 
 std::string wrConvertSymbolName(const Drawing& drawing, const OutputContext* output, std::string_view name,
                                 int32_t number, int limit) {

@@ -68,7 +68,10 @@ int wrDxfPoint3dFull(OutputContext& output, int code, const Point3& point);
 // Symbol-table names: converted by wrConvertSymbolName below "AC1015", as they are from it.
 int wrDxfSymbolName(const Drawing& drawing, OutputContext& output, int code, std::string_view name, int32_t number,
                     int limit);
-// The length limit that the writers give symbol names: the default code page number, at most 31.
+// The length limit that the writers give symbol names: 31 characters, what every version before
+// 2000 holds. (The default code page number, 26, was taken as the limit: a name of 27 to 31
+// characters, which those files hold, was cut and numbered, "ACAD_EXEMPT_FROM_CAD_STAN2".)
+inline constexpr int kSymbolNameLimit = 31;
 int wrSymbolNameLimit();
 
 // Header variables: 9 and the name (with its "$"), then the value.

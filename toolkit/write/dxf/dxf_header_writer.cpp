@@ -5,6 +5,7 @@
 
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/code_pages.h"
+#include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -119,6 +120,15 @@ int HeaderWriter::writeRow(const Row& row) {
         else if (row.name == "DIMBLK2") handle = header_.arrowBlocks.dimblk2;
         else handle = header_.arrowBlocks.dimldrblk;
         const BlockNode* block = handle.isNull() ? nullptr : dbLookupBlock(drawing_, handle);
+        // The name the drawing gives the arrow ("ARCHTICK") where it names that block ("_ARCHTICK"
+        // stands for it too) or no block, so that a save keeps the variable as it was read.
+        const HeaderValue v = dbGetHeaderValue(header_, row);
+        const auto* given = std::get_if<std::string>(&v);
+        if (given && !given->empty() &&
+            (!block || dbEqualsNoCase(block->record.name, *given) ||
+             dbEqualsNoCase(block->record.name, "_" + *given))) {
+            return wrDxfHeaderString(output_, row.name, row.code, *given);
+        }
         return wrDxfHeaderString(output_, row.name, row.code, block ? block->record.name : std::string());
     }
     case Form::Stop:

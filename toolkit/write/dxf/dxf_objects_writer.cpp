@@ -18,6 +18,7 @@
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
+#include "toolkit/write/left_out.h"
 
 namespace tracemill {
 namespace {
@@ -261,7 +262,10 @@ int ObjectWriter::byClass(ClassKind kind) {
 }
 
 int ObjectWriter::run() {
-    if (!wrDxfObjectIsWritten(d_, o_, r_)) return 1;
+    if (!wrDxfObjectIsWritten(d_, o_, r_)) {
+        wrReportObjectLeftOut(d_, r_);
+        return 1;
+    }
     return fields() && (!xdataAtEnd_ || xdata());
 }
 

@@ -16,8 +16,10 @@
 #include "dwg13_structure_check.h"
 #include "round_trip.h"
 #include "test_paths.h"
+#include "toolkit/core/audit_findings.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/error_meanings.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
@@ -26,12 +28,12 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg13_classes_section.h"
+#include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_file_layout.h"
 #include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dwg13_object_layouts.h"
 #include "toolkit/read/dwg13_object_source.h"
-#include "toolkit/read/dwg13_classes_section.h"
-#include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dwg13/object_map_writer.h"
 #include "toolkit/write/dwg13/object_writer.h"
@@ -220,6 +222,24 @@ TEST_F(Dwg13FileTest, AWriteFailureFailsWith27AndKeepsTheTarget) {
             EXPECT_EQ(folder_.files(), std::vector<std::string>{"drawing.dwg"});
         }
     }
+}
+
+// A handle that two records of a damaged drawing share cannot enter the object map twice: the
+// save fails with error 203, whose text names the handle and the record the drawing keeps
+// under it, and leaves no file.
+TEST_F(Dwg13FileTest, AHandleHeldTwiceFailsWith203NamingTheRecord) {
+    Drawing* d = make(7);
+    ASSERT_EQ(dbAppendEntity(d, d->modelSpace, test::newEntity(d, kEntityLine)), 1);
+    static_cast<EntityNode*>(d->modelSpace->last)->record.header.handle = d->handles.modelSpaceBlock;
+    const auto target = folder_ / "drawing.dwg";
+    EXPECT_EQ(test::saveAs(d, target, kSaveFormatDwg, kVersionAC1015), 0);
+    EXPECT_EQ(dbGetError(), kErrorDwgMapNotWritten);
+    EXPECT_EQ(dbErrorText(kErrorDwgMapNotWritten),
+              "the object map of the DWG file cannot be written: handle " +
+                  dbAuditHandleText(d->handles.modelSpaceBlock) +
+                  " (the block record \"*MODEL_SPACE\") is entered twice")
+        << "the name as the file writes it";
+    EXPECT_TRUE(folder_.files().empty());
 }
 
 // A file before 2000 leaves out the entries of 2000 of the named object dictionary and with

@@ -22,6 +22,7 @@ namespace tracemill {
 namespace {
 
 using test::DxfCheckGroup;
+using test::valueOf;
 
 class DxfEntitiesTest : public test::WriterTest {
 protected:
@@ -66,13 +67,6 @@ protected:
 
 bool hasCode(const std::vector<DxfCheckGroup>& groups, int code) {
     return std::any_of(groups.begin(), groups.end(), [&](const DxfCheckGroup& g) { return g.code == code; });
-}
-
-std::string valueOf(const std::vector<DxfCheckGroup>& groups, int code) {
-    for (const DxfCheckGroup& g : groups) {
-        if (g.code == code) return g.value;
-    }
-    return "(none)";
 }
 
 std::vector<int> pieceSizes(const std::vector<DxfCheckGroup>& groups, std::vector<int>* codes) {

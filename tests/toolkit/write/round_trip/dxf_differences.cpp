@@ -93,23 +93,6 @@ void blockEntitiesOfAc1006(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
-// Before AC1006 a LINE of a DXF file carries one elevation for both ends.
-void lineElevation(DumpLines& lines, const RoundTripCase&) {
-    for (std::string& line : lines) {
-        if (!line.starts_with("ENTITY ") || entityKindOf(line) != "LINE") continue;
-        const std::string start = fieldOf(line, "start");
-        const size_t comma = start.rfind(',');
-        if (comma == std::string::npos) continue;
-        const std::string z = start.substr(comma + 1, start.size() - comma - 2);
-        DumpLines one{line};
-        rewriteField(one, "", "end", [&](std::string_view end) {
-            const size_t last = end.rfind(',');
-            return last == std::string_view::npos ? std::string(end) : std::string(end.substr(0, last + 1)) + z + ")";
-        });
-        line = one[0];
-    }
-}
-
 // Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
 void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
                 const std::function<bool(const std::string&)>& keep) {
@@ -162,9 +145,6 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
                              "blocks", always, anonymousBlocksRenumbered},
         {"block-entities-of-AC1006", "entities of blocks carry no handle in AC1006 files: the load gives new ones",
          [](const RoundTripCase& c) { return c.version == 3; }, blockEntitiesOfAc1006},
-        {"line-elevation", "a LINE carries one elevation for both ends before AC1006", [](const RoundTripCase& c) {
-             return c.version > 0 && c.version < 3;
-         }, lineElevation},
         {"shapes-by-number", "a SHAPE read from DWG knows its shape by number only: without its shape file the "
                              "writer cannot name it and leaves it out",
          fromDwg, [](DumpLines& lines, const RoundTripCase&) {
@@ -263,14 +243,6 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
                  char out[64];
                  std::snprintf(out, sizeof out, "%.15g", value);
                  return std::string(out);
-             });
-         }},
-        {"tolerance-line-feeds", "line feeds of TOLERANCE texts are not written", always,
-         [](DumpLines& lines, const RoundTripCase&) {
-             rewriteField(lines, "ENTITY TOLERANCE ", "text", [](std::string_view value) {
-                 std::string v(value);
-                 for (size_t at = v.find("\\x0A"); at != std::string::npos; at = v.find("\\x0A")) v.erase(at, 4);
-                 return v;
              });
          }},
         {"class-data-reals", "reals inside class data and extended data carry the six decimals of ASCII files", ascii,

@@ -2,30 +2,143 @@
 // saves as ASCII and binary DXF and as DWG of every version: the file passes the structure check
 // of its format, reads back, holds every entity of the drawing by kind less those the save
 // reported as left out (a kind the version cannot hold), and the drawing read back saves to
-// the same bytes. (The round-trip suites of each writer compare the samples field by field.)
+// the same bytes. Saved as its own version in its own form, a drawing reads back with the same
+// dump but for the rules by which the writers change a value (`kSameVersionRules`). (The
+// round-trip suites of each writer compare the samples field by field in every version.)
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dwg12_differences.h"
 #include "dwg12_structure_check.h"
+#include "dwg13_differences.h"
 #include "dwg13_structure_check.h"
+#include "dxf_differences.h"
 #include "dxf_structure_check.h"
 #include "kind_counts.h"
 #include "round_trip.h"
 #include "test_paths.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/left_out.h"
+#include "version_differences.h"
 #include "write_test_files.h"
 
 namespace tracemill {
 namespace {
 
 constexpr std::string_view kSamples = "samples/";
+
+// The rules by which a save as the drawing's own version, in the form it was read from, changes
+// what the drawing holds, each a row of the writers' tables of differences; nothing else may
+// change.
+constexpr std::string_view kSameVersionRules[] = {
+    // The version, release ($ACADMAINTVER) and handle seed of the file are the writer's.
+    "file-version",
+    // Names of table records in files before 2000 are written upper-cased, blanks and brackets
+    // as "_".
+    "converted-names",
+    // The known classes are written with the writer's application names and proxy flags.
+    "class-application-names",
+    // An "AC1012" DWG file declares the zombie classes of generic proxies.
+    "zombie-classes",
+    // The named object dictionary of a file before 2000 holds none of the entries of 2000, and
+    // its entry names are upper case.
+    "dictionaries-before-2000",
+    // Only a 2000 file keeps the header round-trip record.
+    "header-round-trip-record",
+    // A dictionary entry without a name or an object (a damaged dictionary) is not written.
+    "entries-without-name-or-object",
+    // A drawing of 2000 without layouts (a DXF file without them) is saved with the layouts, plot
+    // settings and plot styles every 2000 file has.
+    "layouts-of-2000",
+    // DXF files carry no control object of the viewport entity headers, files before R13 no
+    // handles of table records, blocks and objects nor owners of table records: the reader
+    // gives them anew.
+    "viewport-entity-header-control",
+    "handles-as-names",
+    "table-owners",
+    // A BLOCK entity of a file before R13 is not noted in its block record: a save gives the
+    // blocks their own.
+    "block-entities",
+    // Entities of kinds the version does not hold are left out (and reported).
+    "entities-of-the-version",
+    // A VIEWPORT of a file before 2000 keeps its view in "ACAD" "MVIEW" extended data, which the
+    // writer builds from its fields.
+    "viewport-views",
+};
+
+// Rules of a same-version save that no writer's table names, as it changes nothing a file of
+// another program holds: what a save completes in a drawing of a file that lacks it.
+const test::AllowedDifference kSameVersionOwnRows[] = {
+    {"block-entity-handles", "a block whose BLOCK and ENDBLK have no handles (a file without them, an empty "
+                             "external reference) gets handles for a save of a file with handles, so that every "
+                             "handle of the file is unique",
+     [](const test::RoundTripCase&) { return true; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) {
+         test::removeFields(lines, "BLOCK_RECORD ", {"blockEntity", "endBlockEntity"});
+         test::removeFields(lines, "HANDLES ", {"modelSpaceBlockEntity", "modelSpaceEndBlockEntity",
+                                                "paperSpaceBlockEntity", "paperSpaceEndBlockEntity"});
+     }},
+    {"made-block-xref-state", "a block the reader made (an arrowhead a file names without its block) reads back "
+                              "as a block of the file, with the external-reference state a DXF block reads with",
+     [](const test::RoundTripCase& c) { return c.format != kSaveFormatDwg; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) { test::removeFields(lines, "BLOCK_RECORD ", {"xrefState"}); }},
+    {"dimassoc-intersections", "a DIMASSOC point reference carries an intersection (332, 74, 92, 302) only when it "
+                               "snaps to one (6, 11): those of another snap are not written",
+     [](const test::RoundTripCase& c) { return c.version == kVersionAC1015; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) {
+         static const std::regex other(
+             R"(objectSnapType=([0-9]+)( [^{}]*?)intersectionObject=[0-9A-F]+ intersectionSubentityType=-?[0-9]+ )"
+             R"(intersectionGraphicsIndex=-?[0-9]+ intersectionPath=[0-9A-F]+)");
+         for (std::string& line : lines) {
+             if (!line.starts_with("OBJECT ") || line.find("objectSnapType=") == std::string::npos) continue;
+             std::string out;
+             auto at = line.cbegin();
+             for (std::sregex_iterator m(line.begin(), line.end(), other), end; m != end; ++m) {
+                 out.append(at, (*m)[0].first);
+                 const std::string snap = (*m)[1].str();
+                 out += snap == "6" || snap == "11" ? (*m)[0].str() : "objectSnapType=" + snap + (*m)[2].str();
+                 at = (*m)[0].second;
+             }
+             out.append(at, line.cend());
+             line = out;
+         }
+     }},
+};
+
+// The rows of the writer of a form that name the rules of a same-version save; `madeLayouts`:
+// the drawing is one of 2000 without layouts, which the save adds.
+std::vector<test::AllowedDifference> sameVersionRows(uint8_t format, int16_t version, bool madeLayouts) {
+    std::vector<test::AllowedDifference> all;
+    if (format != kSaveFormatDwg) {
+        all = {test::dxfAllowedDifferences().begin(), test::dxfAllowedDifferences().end()};
+    } else if (version >= kVersionAC1012) {
+        all = {test::dwg13AllowedDifferences().begin(), test::dwg13AllowedDifferences().end()};
+    } else {
+        all = test::joinedRows({test::versionAllowedDifferences(), test::dwg12OwnVersionDifferences()});
+    }
+    std::vector<test::AllowedDifference> rows;
+    for (const test::AllowedDifference& row : all) {
+        if (std::ranges::find(kSameVersionRules, row.id) == std::end(kSameVersionRules)) continue;
+        rows.push_back(row);
+        if (row.id == "layouts-of-2000" && madeLayouts) rows.back().applies = [](const test::RoundTripCase&) { return true; };
+    }
+    rows.insert(rows.end(), std::begin(kSameVersionOwnRows), std::end(kSameVersionOwnRows));
+    return rows;
+}
 
 // The drawings below tests/data, as paths relative to it, sorted, then the samples the readers
 // take (as "samples/" and their path in the samples folder).
@@ -62,6 +175,9 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
     // A damaged fixture the readers refuse has nothing to save (the reader tests check it).
     if (!drawing) return;
     const test::KindCounts original = test::countEntityKinds(*drawing);
+    const test::DumpLines dump = test::dumpLines(*drawing);
+    const bool binarySource = input.extension() == ".dxfb" ||
+                              (input.extension() == ".dxf" && test::checkDxfFile(input).binary);
     for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
         for (int16_t version = 0; version <= 7; ++version) {
             const std::string label = std::string(format == kSaveFormatDwg ? "DWG " : format == kSaveFormatAsciiDxf
@@ -85,13 +201,192 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             }
             Drawing* back = keep(rdOpenDrawing(first.c_str(), kOpenOrdinary, 0));
             ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
-            for (const std::string& line : test::kindsNotKept(original, leftOut.kinds(), test::countEntityKinds(*back)))
+            for (const std::string& line : test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()),
+                                                                 test::countEntityKinds(*back)))
                 ADD_FAILURE() << line;
+            const uint8_t ownForm = input.extension() == ".dwg" ? kSaveFormatDwg
+                                    : binarySource              ? kSaveFormatBinaryDxf
+                                                                : kSaveFormatAsciiDxf;
+            // A file of a later version than the writers write is saved as the latest they do.
+            const bool laterVersion =
+                format != kSaveFormatDwg && test::checkDxfFile(input).version != kVersionSignatures[version];
+            if (format == ownForm && version == drawing->versionIndex && !laterVersion) {
+                const std::vector<test::AllowedDifference> rows =
+                    sameVersionRows(format, version, version == kVersionAC1015 && drawing->handles.layoutDictionary.isNull());
+                test::RoundTripComparison comparison(rows);
+                test::RoundTripCase c{version, format, drawing->versionIndex, uint8_t(drawing->sourceFormat), {}};
+                if (format != kSaveFormatDwg) {
+                    for (const test::DxfCheckGroup& g : test::checkDxfFile(first).groups) {
+                        if (g.code == 0 && g.value == "ENDSEC") break;
+                        if (g.code == 9 && g.value.starts_with("$")) c.fileHeaderVariables.insert(g.value.substr(1));
+                    }
+                }
+                const std::vector<std::string> left = comparison.compare(dump, test::dumpLines(*back), c);
+                std::string shown;
+                for (size_t i = 0; i < left.size() && i < 12; ++i) shown += left[i].substr(0, 2000) + "\n";
+                EXPECT_TRUE(left.empty()) << "saved as its own version: " << left.size() << " lines differ\n" << shown;
+            }
             const auto second = folder_ / ("second" + std::to_string(version) + extension);
             ASSERT_EQ(test::saveAs(back, second, format, version), 1) << "second save: error " << dbGetError();
             EXPECT_TRUE(test::readFileBytes(second) == test::readFileBytes(first)) << "the second save differs";
             std::filesystem::remove(first);
             std::filesystem::remove(second);
+        }
+    }
+}
+
+// Damaged drawings the load repairs (tests/data/damaged), saved in every form and version.
+class DamagedFixtureSave : public test::WriterTest {
+  protected:
+    Drawing* load(const char* name) {
+        const std::filesystem::path path = test::testDataDir() / "damaged" / name;
+        Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        EXPECT_NE(drawing, nullptr) << name << ": error " << dbGetError();
+        return drawing;
+    }
+};
+
+// Each POLYLINE of the drawing's entity lists by handle, with its SEQEND (null where none closes
+// its vertices).
+std::map<Handle, const EntityRecord*> polylineEnds(const Drawing& drawing) {
+    std::map<Handle, const EntityRecord*> ends;
+    std::vector<const EntityList*> lists;
+    for (const BlockNode& block : drawing.blocks)
+        if (block.entityList) lists.push_back(block.entityList.get());
+    for (const EntityList* list : {drawing.modelSpace, drawing.paperSpace})
+        if (list && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+    for (const EntityList* list : lists) {
+        const EntityRecord* open = nullptr;
+        for (const EntityNode& node : *list) {
+            const uint16_t type = node.record.header.type;
+            if (open && type != kEntityVertex) {
+                ends[open->header.handle] = type == kEntitySequenceEnd ? &node.record : nullptr;
+                open = nullptr;
+            }
+            if (type == kEntityPolyline) open = &node.record;
+        }
+        if (open) ends[open->header.handle] = nullptr;
+    }
+    return ends;
+}
+
+// The entity kinds (groups 0) of an ASCII DXF file from its ENTITIES and BLOCKS sections, in order.
+std::vector<std::string> entityKindsOfDxf(const std::filesystem::path& path) {
+    std::vector<std::string> kinds;
+    std::ifstream in(path);
+    std::string code, value, section;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        const int number = std::atoi(code.c_str());
+        if (number == 2 && !kinds.empty() && kinds.back() == "SECTION") {
+            kinds.pop_back();
+            section = value;
+        } else if (number == 0 && value == "SECTION") {
+            kinds.push_back(value);
+        } else if (number == 0 && (section == "ENTITIES" || section == "BLOCKS") && value != "ENDSEC") {
+            kinds.push_back(value);
+        }
+    }
+    return kinds;
+}
+
+// Saves the drawing in every form and version: in each ASCII DXF the vertices of each POLYLINE
+// are followed by a SEQEND, and every file reads back with each vertex list closed; from R13 on
+// the SEQEND after `polyline` is the one of handle `made` (when given), not one made again.
+void expectEveryVertexListClosed(Drawing* drawing, Handle polyline, Handle made,
+                                 const test::TemporaryFolder& folder,
+                                 const std::function<Drawing*(Drawing*)>& keep) {
+    for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
+        for (int16_t version = 0; version <= 7; ++version) {
+            SCOPED_TRACE(std::to_string(format) + " " + std::string(kVersionSignatures[version]));
+            const auto path =
+                folder / ("saved" + std::to_string(version) + (format == kSaveFormatDwg ? ".dwg" : ".dxf"));
+            ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            if (format == kSaveFormatAsciiDxf) {
+                const std::vector<std::string> kinds = entityKindsOfDxf(path);
+                for (size_t i = 0; i < kinds.size(); ++i) {
+                    if (kinds[i] != "POLYLINE") continue;
+                    size_t next = i + 1;
+                    while (next < kinds.size() && kinds[next] == "VERTEX")
+                        ++next;
+                    EXPECT_TRUE(next < kinds.size() && kinds[next] == "SEQEND") << "POLYLINE " << i;
+                }
+            }
+            Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            const std::map<Handle, const EntityRecord*> backEnds = polylineEnds(*back);
+            for (const auto& [handle, end] : backEnds)
+                EXPECT_NE(end, nullptr) << "POLYLINE " << handle.value;
+            if (version >= kVersionAC1012 && !made.isNull()) {
+                ASSERT_TRUE(backEnds.count(polyline));
+                ASSERT_NE(backEnds.at(polyline), nullptr);
+                EXPECT_EQ(backEnds.at(polyline)->header.handle, made) << "the file's own SEQEND";
+            }
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+// A POLYLINE without its SEQEND (its vertices followed by another entity, or ending the list)
+// is closed by the load, and every save writes that SEQEND.
+TEST_F(DamagedFixtureSave, EveryVertexListIsClosedBySeqend) {
+    const auto keeper = [this](Drawing* d) { return keep(d); };
+    for (const char* name : {"open_polyline_2000.dxf", "open_polyline_end_2000.dxf"}) {
+        SCOPED_TRACE(name);
+        Drawing* drawing = load(name);
+        ASSERT_NE(drawing, nullptr);
+        const Handle polyline(0x4E);
+        const std::map<Handle, const EntityRecord*> ends = polylineEnds(*drawing);
+        ASSERT_EQ(ends.size(), 1u);
+        ASSERT_NE(ends.at(polyline), nullptr) << "the load closes the vertex list";
+        expectEveryVertexListClosed(drawing, polyline, ends.at(polyline)->header.handle, folder_, keeper);
+    }
+    // A drawing built without the SEQEND is saved with one; the drawing itself stays as it was.
+    SCOPED_TRACE("built");
+    Drawing* built = keep(dbCreateDrawing(nullptr, nullptr, 0, kVersionAC1015));
+    ASSERT_NE(built, nullptr);
+    const EntityRecord polyline = test::newEntity(built, kEntityPolyline);
+    ASSERT_EQ(dbAppendEntity(built, built->modelSpace, polyline), 1);
+    for (double x : {0.0, 5.0}) {
+        EntityRecord vertex = test::newEntity(built, kEntityVertex);
+        vertex.bodyAs<VertexBody>().point = {x, 1.0, 0.0};
+        ASSERT_EQ(dbAppendEntity(built, built->modelSpace, vertex), 1);
+    }
+    ASSERT_EQ(dbAppendEntity(built, built->modelSpace, test::newEntity(built, kEntityLine)), 1);
+    const Handle seed = built->handleSeed;
+    expectEveryVertexListClosed(built, polyline.header.handle, Handle(), folder_, keeper);
+    EXPECT_EQ(polylineEnds(*built).at(polyline.header.handle), nullptr)
+        << "the SEQEND made for the save is gone";
+    EXPECT_EQ(built->handleSeed, seed);
+}
+
+// Model and paper space block records that lost their layout links (340 = 0) are linked again
+// on load from the LAYOUTs that name them, or, where the LAYOUTs lost theirs too, "Model" with
+// model space and the one other layout with paper space: a 2000 save in every form writes
+// each pair linked both ways and reads back so.
+TEST_F(DamagedFixtureSave, LayoutLinksLostByDamageAreRelinked) {
+    for (const char* name : {"unlinked_layouts_2000.dxf", "lost_layout_links_2000.dxf"}) {
+        SCOPED_TRACE(name);
+        Drawing* drawing = load(name);
+        ASSERT_NE(drawing, nullptr);
+        auto checkLinks = [](Drawing& d) {
+            for (Handle space : {d.handles.modelSpaceBlock, d.handles.paperSpaceBlock}) {
+                const BlockNode* block = dbLookupBlock(d, space);
+                ASSERT_NE(block, nullptr);
+                const ObjectRecord* layout = dbFindStoredObject(&d, block->record.layout);
+                ASSERT_NE(layout, nullptr) << block->record.name << " names no layout";
+                ASSERT_TRUE(layout->body.holds<LayoutBody>()) << block->record.name;
+                EXPECT_EQ(layout->bodyAs<LayoutBody>().block, space) << block->record.name;
+            }
+        };
+        checkLinks(*drawing);
+        for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
+            SCOPED_TRACE(int(format));
+            const auto path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(test::saveAs(drawing, path, format, kVersionAC1015), 1) << "error " << dbGetError();
+            Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            checkLinks(*back);
         }
     }
 }

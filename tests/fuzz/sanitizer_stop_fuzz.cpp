@@ -1,0 +1,26 @@
+// A harness that a sanitizer stops on purpose, for the test that the replay driver keeps the
+// input it stopped on (fuzz-crash.bin): "overflow" overflows a signed integer (an
+// UndefinedBehaviorSanitizer stop), "heap" reads past a heap block (an AddressSanitizer stop).
+// Every other input does nothing.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto startsWith = [&](const char* word) {
+        return size >= std::strlen(word) && std::memcmp(data, word, std::strlen(word)) == 0;
+    };
+    if (startsWith("overflow")) {
+        volatile int most = INT_MAX;
+        volatile int one = 1;
+        return most + one == 0;
+    }
+    if (startsWith("heap")) {
+        std::vector<uint8_t> block(data, data + size);
+        volatile const uint8_t* past = block.data() + block.size();
+        return *past;
+    }
+    return 0;
+}
