@@ -17,6 +17,8 @@ namespace {
 constexpr int kFirstVersionCode = 1;
 constexpr int kLastVersionCode = 8;
 constexpr int kNextReleaseCode = 9;
+// The toolkit's error for a DWG version its reader table does not read.
+constexpr int kErrorVersionNotRead = 8;
 
 struct LibraryCallbacks {
     DwgPasswordCallback password = nullptr;
@@ -133,9 +135,14 @@ int llpp(const char* source, const char* password, const char* target, int versi
     // The paged reader takes 2004 files besides every version the toolkit reads.
     Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
     if (!drawing) {
-        std::string message = toolkitFailure(source, dbGetError());
+        // The first reason is the toolkit's: a file its reader table refuses is of a version it
+        // does not read (8); what the paged reader found follows.
+        const int error = dbGetError();
         const std::string version = dwgVersionText(source);
+        std::string message = toolkitFailure(source, version == "AC1018" ? kErrorVersionNotRead : error);
         if (!version.empty()) message += "; the file says \"" + version + "\"";
+        if (version == "AC1018" && error != kErrorVersionNotRead)
+            message += "; read as a 2004 file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
         return fail(kConvertSourceRefused, std::move(message));
     }
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;

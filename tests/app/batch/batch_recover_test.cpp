@@ -139,7 +139,7 @@ TEST(BatchRecover, EverySampleIsCleanOrRepaired) {
     TM_REQUIRE_SAMPLES(samples);
     TempFolder folder;
     std::vector<std::string> files;
-    for (const fs::path& sample : programSampleDrawings(samples)) {
+    for (const fs::path& sample : loadableSampleDrawings(samples)) {
         const fs::path copy = folder.path() / (sample.stem().string() + "_" + sample.extension().string().substr(1) +
                                                (sample.extension() == ".dwg" ? ".dwg" : ".dxf"));
         fs::copy_file(sample, copy);

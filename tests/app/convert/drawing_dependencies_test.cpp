@@ -154,7 +154,7 @@ TEST_F(DrawingDependencies, SamplesListTheirImagesFontsAndPlotStyles) {
 
 TEST_F(DrawingDependencies, EverySupportedSampleIsScanned) {
     TM_REQUIRE_SAMPLES(samples);
-    for (const fs::path& path : programSampleDrawings(samples)) {
+    for (const fs::path& path : loadableSampleDrawings(samples)) {
         CDrawing* drawing = CDrawing::CreateDrawing();
         ASSERT_EQ(drawing->Open(path.string().c_str(), 0), 0) << path << ": " << drawing->GetLastMessage();
         drawing->ListDependencies(nullptr, nullptr);

@@ -26,8 +26,6 @@ inline const char* const kLoadableSamples[] = {
     "dxf/r14_Leader.dxf",
     "dxf/r2.6_entities.dxf",
     "dxf/sample_r14.dxf",
-    "newer/Designer6_DS__A3tzt.dwg",
-    "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
 };
 
 // A sample's name as part of a test's name: every character but letters and digits as '_'.

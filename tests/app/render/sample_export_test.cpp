@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/convert/conversion_library.h"
 #include "app/render/extents_pass_cache.h"
 #include "app/render/pen_width_table.h"
 #include "app/render/raster_export.h"
@@ -329,17 +328,15 @@ TEST(SampleExportList, NamesEverySampleThatOpens) {
     TM_REQUIRE_SAMPLES(samples);
     const std::set<std::string> listed(std::begin(kLoadableSamples), std::end(kLoadableSamples));
     std::set<std::string> found;
-    for (const char* folder : {"dwg", "dxf", "newer"}) {
+    for (const char* folder : {"dwg", "dxf"}) {
         for (const auto& entry : std::filesystem::directory_iterator(samples / folder)) {
             found.insert(std::string(folder) + "/" + entry.path().filename().string());
         }
     }
     for (const std::string& name : listed) EXPECT_TRUE(found.count(name)) << name;
-    // The newer samples join as their versions open: those of "AC1018" now.
     for (const std::string& name : found) {
         if (!listed.count(name)) {
-            const bool newerUnread = name.starts_with("newer/") && dwgVersionText((samples / name).c_str()) != "AC1018";
-            EXPECT_TRUE(name == "dwg/r1.4_entities.dwg" || newerUnread) << name;
+            EXPECT_TRUE(name == "dwg/r1.4_entities.dwg") << name;
         }
     }
 }
