@@ -111,16 +111,21 @@ function(tm_add_xvfb_test)
 endfunction()
 
 # tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir [SAMPLES subdir] [MAX_SEED_SIZE bytes]
-#             [DEFINITIONS ...])
+#             [DEFINITIONS ...] [RUNS count])
 # A fuzz harness (LLVMFuzzerTestOneInput) linked with our deterministic replay driver:
 # CTest replays the committed corpus and a fixed-seed, fixed-count mutation run. SAMPLES adds the
 # files of that folder of the shared samples (read in place) to the corpus when it exists.
 # With clang and -DTRACEMILL_LIBFUZZER=ON the same harness also builds for libFuzzer.
 # DEFINITIONS are compile definitions of the harness, so that one source can serve several.
+# RUNS: the mutations of the replay test when not TRACEMILL_FUZZ_RUNS, for a harness whose one
+# run does much (a whole drawing loaded and written), so that its replay stays a few seconds.
 # MAX_SEED_SIZE: larger corpus files are replayed but not mutated (large samples that the
 # harness refuses early would only slow the mutation run).
 function(tm_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS;SAMPLES;MAX_SEED_SIZE" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(NOT F_RUNS)
+    set(F_RUNS ${TRACEMILL_FUZZ_RUNS})
+  endif()
   add_executable(${F_NAME}_replay ${F_SOURCES})
   target_link_libraries(${F_NAME}_replay PRIVATE tm_fuzz_driver ${F_LIBS})
   tm_test_code_options(${F_NAME}_replay)
@@ -133,7 +138,7 @@ function(tm_add_fuzz)
     list(APPEND corpora --max-seed-size ${F_MAX_SEED_SIZE})
   endif()
   add_test(NAME fuzz.${F_NAME}
-           COMMAND ${F_NAME}_replay ${corpora} --seed 20261210 --runs ${TRACEMILL_FUZZ_RUNS})
+           COMMAND ${F_NAME}_replay ${corpora} --seed 20261210 --runs ${F_RUNS})
   set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 900)
   if(TRACEMILL_LIBFUZZER)
     add_executable(${F_NAME}_libfuzzer ${F_SOURCES})

@@ -12,6 +12,7 @@
 #include "app/services/file_paths.h"
 #include "app/convert/conversion_library.h"
 #include "toolkit/core/file_problems.h"
+#include "toolkit/core/version_index.h"
 
 namespace tracemill {
 namespace {
@@ -31,12 +32,10 @@ std::string rasterFailure(const std::string& file, int32_t width, int32_t height
 } // namespace
 
 int DrawingVersionCode(std::string_view versionText) {
-    static constexpr std::pair<std::string_view, int> kVersionCodes[] = {
-        {"25", 1}, {"26", 2}, {"9", 3}, {"10", 4}, {"11", 5}, {"12", 5}, {"13", 6}, {"14", 7}};
-    for (const auto& [text, code] : kVersionCodes) {
-        if (text == versionText) return code;
-    }
-    return kConvertVersion2000;
+    // The library's version number is the version index plus one; "2000" and anything else
+    // unknown ask for "AC1015".
+    const int index = dbReleaseVersionIndex(versionText);
+    return index < 0 ? kConvertVersion2000 : index + 1;
 }
 
 std::string LayoutNameForFileName(std::string_view name) {
@@ -68,8 +67,10 @@ bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int3
         if (reason.empty()) reason = "it cannot be read";
         return false;
     }
+    // A drawing without layout records (one older than 2000) has two, "Modal" and "Paper", the
+    // current one as its TILEMODE says: either may be asked for (any other index is model space).
     if (drawing.GetLayoutCount() == 0) {
-        drawing.SetActiveLayout(0);
+        if (layout >= 0) drawing.SetActiveLayout(layout == 1 ? 1 : 0);
     } else if (layout >= 0) {
         drawing.SetActiveLayout(layout);
     }
@@ -86,18 +87,22 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
     };
     if (raster) drawing.SetColorMode(request.colorMode);
     // One output: the file (or page) and whether it was written.
+    const auto fileName = [&](const std::string& file) {
+        return request.outputName ? request.outputName(file) : file;
+    };
     const auto exportTo = [&](const std::string& output, render::CPdfDocument* document) {
         if (raster) {
+            const std::string file = fileName(ChangePathExt(output, RasterFormatExtension(request.rasterFormat)));
             const bool written =
                 ExportRasterImage(&drawing, request.width, request.height, request.lineWidth, request.zoomExtents,
-                                  request.rasterFormat, request.jpegQuality, request.mask, output);
-            const std::string file = ChangePathExt(output, RasterFormatExtension(request.rasterFormat));
+                                  request.rasterFormat, request.jpegQuality, request.mask, file);
             return tell(file, written, written ? std::string() : rasterFailure(file, request.width, request.height));
         }
+        std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
+        if (!document) file = fileName(file);
         const bool written = ExportVectorFile(&drawing, request.width, request.height, request.zoomExtents,
                                               request.colorMode, request.vectorFormat, request.usePrintPenSets,
-                                              output, document, request.pdfMargin);
-        const std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
+                                              document ? output : file, document, request.pdfMargin);
         if (written) return tell(file, true, {});
         return tell(file, false,
                     document ? std::string("its page of the PDF document cannot be made") : OutputWriteFailure(file));
@@ -153,7 +158,7 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         }
     }
     if (ownDocument && (allWritten || !request.stopAtFirstFailure)) {
-        const std::string output = ChangePathExt(request.output, ".pdf");
+        const std::string output = fileName(ChangePathExt(request.output, ".pdf"));
         if (!ownDocument->Save(output.c_str())) {
             tell(output, false, OutputWriteFailure(output));
             allWritten = false;

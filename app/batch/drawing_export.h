@@ -65,6 +65,9 @@ struct DrawingExportRequest {
     std::string bookmark;
     // How far the pictures of PDF pages stand in from the page's left and bottom, in points.
     double pdfMargin = kPdfPageMargin;
+    // The file each output is written to, given the one the request names it (with the
+    // format's extension); that one itself when empty. Pages of a document are no files.
+    std::function<std::string(const std::string& file)> outputName;
 };
 
 // What the export tells as it goes.
@@ -77,8 +80,8 @@ struct DrawingExportEvents {
     std::function<bool()> goOn;
 };
 
-// Opens `path` into the drawing object and makes the asked layout current (layout 0 for a
-// drawing without layouts); the view state is saved for the exports, to which the walk of the
+// Opens `path` into the drawing object and makes the asked layout current (of a drawing
+// without layout records: "Modal" 0 or "Paper" 1, any other index "Modal"); the view state is saved for the exports, to which the walk of the
 // layout switch is left (CDrawingObject::SetLayoutWalkDeferred). False with the reason.
 bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int32_t layout,
                           void (*progress)(int percent), std::string& reason);

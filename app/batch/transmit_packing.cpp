@@ -9,6 +9,7 @@
 
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
+#include "toolkit/core/temporary_outputs.h"
 
 namespace tracemill {
 namespace {
@@ -30,6 +31,7 @@ bool copyFile(const std::string& source, const std::string& target) {
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) return false;
     ::close(descriptor);
+    const ListedTemporaryOutput listed(temporary);
     std::error_code error;
     const bool ok = std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing,
                                                error);

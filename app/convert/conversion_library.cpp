@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
@@ -34,6 +35,7 @@ struct LibraryCallbacks {
 LibraryCallbacks callbacks;
 std::string lastMessage;
 std::string lastLeftOut;
+std::string lastLoadWarning;
 
 int fail(int result, std::string message) {
     lastMessage = std::move(message);
@@ -119,6 +121,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
     (void)serial;
     lastMessage.clear();
     lastLeftOut.clear();
+    lastLoadWarning.clear();
     if (!gSystemContext) return fail(kConvertNotStarted, "the drawing toolkit is not running");
     if (!source || !*source || !target || !*target)
         return fail(kConvertBadArguments, "a source and a target file must be named");
@@ -145,6 +148,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
             message += "; read as a 2004 file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
         return fail(kConvertSourceRefused, std::move(message));
     }
+    lastLoadWarning = dbHandleRepairWarning(*drawing);
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, target, saveFormat, int16_t(versionCode - 1), kSaveRealSwitch,
@@ -159,5 +163,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
 const char* DWG_GetLastMessage() { return lastMessage.c_str(); }
 
 const char* DWG_GetLastLeftOut() { return lastLeftOut.c_str(); }
+
+const char* DWG_GetLastLoadWarning() { return lastLoadWarning.c_str(); }
 
 } // namespace tracemill

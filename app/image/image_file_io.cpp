@@ -1,10 +1,13 @@
 #include "app/image/image_file_io.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "toolkit/core/file_problems.h"
 
 namespace tracemill {
 
@@ -36,13 +39,18 @@ FILE* AtomicFileWriter::Open() {
     Discard();
     std::string pattern = target_.string() + ".tmp-XXXXXX";
     const int fd = mkstemp(pattern.data());
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        dbNoteWriteFailure(target_.string(), errno);
+        return nullptr;
+    }
     temporary_ = pattern;
+    listed_ = ListedTemporaryOutput(pattern);
     // mkstemp makes the file private; give it the permissions a newly created file gets.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
+    descriptor_ = RecordingFile{fd, 0};
+    file_ = dbOpenRecordingStream(descriptor_, "wb");
     if (!file_) {
         close(fd);
         Discard();
@@ -52,21 +60,25 @@ FILE* AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::Commit() {
     if (!file_) return false;
-    const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
+    int error = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) error = errno;
+    if (std::fclose(file_) != 0 && error == 0) error = errno;
     file_ = nullptr;
-    if (!written || !closed) {
-        Discard();
-        return false;
+    if (error == 0) {
+        std::error_code renamed;
+        std::filesystem::rename(temporary_, target_, renamed);
+        if (!renamed) {
+            temporary_.clear();
+            listed_.Unlist();
+            dbNoteWriteFailure(target_.string(), 0);
+            return true;
+        }
+        error = renamed.value();
     }
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) {
-        Discard();
-        return false;
-    }
-    temporary_.clear();
-    return true;
+    // The first failure the descriptor saw is the reason (a later flush may tell another).
+    if (descriptor_.error == 0) descriptor_.error = error != 0 ? error : EIO;
+    Discard();
+    return false;
 }
 
 void AtomicFileWriter::Discard() {
@@ -74,11 +86,17 @@ void AtomicFileWriter::Discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
+    // A file given up after a write failed: the system's reason stays noted for the target.
+    if (descriptor_.error != 0) {
+        dbNoteWriteFailure(target_.string(), descriptor_.error);
+        descriptor_.error = 0;
+    }
     if (!temporary_.empty()) {
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
         temporary_.clear();
     }
+    listed_.Unlist();
 }
 
 bool WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -10,6 +10,9 @@
 #include <span>
 #include <vector>
 
+#include "toolkit/core/recording_stream.h"
+#include "toolkit/core/temporary_outputs.h"
+
 namespace tracemill {
 
 // The file's bytes; none when it cannot be read or is larger than `maxBytes`.
@@ -26,7 +29,9 @@ public:
     // The temporary file opened for binary writing; null when it cannot be created.
     FILE* Open();
     FILE* File() const { return file_; }
-    // Flushes, closes and renames over the target; false (and no file left) on any error.
+    // Flushes, closes and renames over the target; false (and no file left) on any error, whose
+    // system reason (of the failed write, flush, close or rename) is noted for the target
+    // (dbWriteProblem gives it).
     bool Commit();
 
 private:
@@ -35,6 +40,8 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FILE* file_ = nullptr;
+    RecordingFile descriptor_;
+    ListedTemporaryOutput listed_;  // the temporary file, removed by a stopping signal
 };
 
 // Writes `bytes` to `path` through an AtomicFileWriter.

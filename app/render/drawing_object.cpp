@@ -15,6 +15,7 @@
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
 #include "app/services/file_paths.h"
+#include "app/services/language_texts.h"
 #include "app/convert/conversion_library.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/drawing.h"
@@ -140,6 +141,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     BeginDrawingOpen(sourcePath_, stopFlag_);
 
     openFailure_.clear();
+    undrawnTold_.clear();
     auto fail = [&](int16_t result, std::string reason) {
         openFlag_ = 0;
         openFailure_ = std::move(reason);
@@ -306,6 +308,20 @@ void CDrawingObject::SettleViewWithNullPass() {
     PrepareView();
     WalkDrawing();
     InstallScreenHooks();
+}
+
+std::string CDrawingObject::TakeUndrawnNotice() {
+    std::string notice;
+    if (!drawing_) return notice;
+    for (const UndrawnClass& undrawn : genUndrawnEntities(drawing_)) {
+        if (undrawn.count == 0 || !undrawnTold_.insert(undrawn.className).second) continue;
+        if (!notice.empty()) notice += "; ";
+        // A language file may give the sentence ("%d" the count, "%s" the class); else English.
+        const std::string text = LookupText(undrawn.count == 1 ? "UndrawnEntity" : "UndrawnEntities", nullptr);
+        notice += text.empty() ? genUndrawnEntitiesText(undrawn)
+                               : FormatLanguageText(text, {std::to_string(undrawn.count), undrawn.className});
+    }
+    return notice;
 }
 
 } // namespace tracemill

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,11 @@ public:
     // number); empty after an Open that succeeded. Open's result alone cannot tell: the
     // library's "source refused" has the number of "no display context".
     const std::string& GetOpenFailure() const { return openFailure_; }
+    // What the user is told, once per open drawing, about entities its passes so far could
+    // not draw: one sentence per class (genUndrawnEntitiesText, or the language text
+    // "UndrawnEntity" / "UndrawnEntities") joined by "; ". A class already told is not told
+    // again; empty when there is nothing new to tell.
+    std::string TakeUndrawnNotice();
     // Writes the drawing as it is in memory (with the edits made in the window: layers, the
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
     // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
@@ -431,6 +437,8 @@ protected:
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;
+    // The classes of entities not drawn that TakeUndrawnNotice told of since the open.
+    std::set<std::string> undrawnTold_;
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;

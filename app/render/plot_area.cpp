@@ -1,6 +1,7 @@
 #include "app/render/plot_area.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tracemill {
 namespace {
@@ -12,6 +13,38 @@ constexpr double kTolerance10005 = 1.0005;
 
 bool plotsLimits(const PlotSettings& settings) {
     return settings.plotType == kPlotTypeLayout || settings.plotType == kPlotTypeLimits;
+}
+
+// Limits beyond this are no sheet a layout could stand for.
+constexpr double kUsableLimit = 1e12;
+// Limits this much larger than the paper (rounding aside) are larger than the paper.
+constexpr double kPaperSlack = 1.001;
+
+// The sheet of a layout plotted by its limits: the limits, unless they are larger than the
+// paper or no usable box (as programs leave the limits of an empty layout), when the layout's
+// paper from the limits' lower-left corner (or the origin) is the sheet: an empty layout shows
+// its paper, not a box far larger than it.
+Rect2 limitsSheet(const LayoutBody& layout) {
+    const PlotSettings& settings = layout.settings;
+    const Rect2 limits{layout.limitsMin, layout.limitsMax};
+    // The paper either way round (the plot's rotation turns the page, not the layout), as the
+    // file stores it (millimetres): limits in inches or millimetres within it are kept.
+    const double storedLong = std::max(settings.paperWidth, settings.paperHeight);
+    const double storedShort = std::min(settings.paperWidth, settings.paperHeight);
+    if (!(storedShort > 0.0)) return limits;
+    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) < kUsableLimit; };
+    const bool box = usable(limits.min.x) && usable(limits.min.y) && usable(limits.max.x) && usable(limits.max.y) &&
+                     limits.max.x > limits.min.x && limits.max.y > limits.min.y;
+    const double width = limits.max.x - limits.min.x, height = limits.max.y - limits.min.y;
+    if (box && std::max(width, height) <= storedLong * kPaperSlack && std::min(width, height) <= storedShort * kPaperSlack)
+        return limits;
+    // In the layout's paper units.
+    const double f = PaperUnitFactor(settings);
+    const double paperLong = storedLong * f, paperShort = storedShort * f;
+    // The paper as the limits lie: landscape for limits wider than high.
+    const bool landscape = !box || width >= height;
+    const Point2 corner = usable(limits.min.x) && usable(limits.min.y) ? limits.min : Point2{0.0, 0.0};
+    return {corner, {corner.x + (landscape ? paperLong : paperShort), corner.y + (landscape ? paperShort : paperLong)}};
 }
 
 // Drawing units per paper unit of a plot of `area` onto `paper`: the layout's own print scale
@@ -79,8 +112,9 @@ Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
         const double low = tolerance ? kTolerance9995 : 1.0;
         const double high = tolerance ? kTolerance10005 : 1.0;
         const PageMargins m = RotatedPageMargins(settings);
-        return {{layout.limitsMin.x + m.left * low, layout.limitsMin.y + m.bottom * low},
-                {layout.limitsMax.x - m.right * high, layout.limitsMax.y - m.top * high}};
+        const Rect2 sheet = limitsSheet(layout);
+        return {{sheet.min.x + m.left * low, sheet.min.y + m.bottom * low},
+                {sheet.max.x - m.right * high, sheet.max.y - m.top * high}};
     }
     const ScaledPlot plot = scaledPlot(layout);
     const double slackX = plot.width * plot.scale - (plot.area.max.x - plot.area.min.x);
@@ -97,7 +131,7 @@ Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
 
 Rect2 LayoutSheet(const LayoutBody& layout) {
     const PlotSettings& settings = layout.settings;
-    if (plotsLimits(settings)) return {layout.limitsMin, layout.limitsMax};
+    if (plotsLimits(settings)) return limitsSheet(layout);
     const PageMargins m = RotatedPageMargins(settings);
     const double s = scaledPlot(layout).scale;
     const Rect2 printable = LayoutPrintableArea(layout, false);

@@ -43,7 +43,8 @@ struct Rect2 {
 // Plot types 0 and 3 name no area of their own and plot the layout's extents as type 1.
 Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance);
 // The whole sheet of paper: the printable area grown by the margins at the plot's scale (for
-// plots of the limits or the layout, the limits themselves).
+// plots of the limits or the layout, the limits themselves; limits larger than the paper, or
+// no usable box, give the paper from the limits' lower-left corner).
 Rect2 LayoutSheet(const LayoutBody& layout);
 
 } // namespace tracemill

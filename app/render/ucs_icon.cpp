@@ -72,6 +72,10 @@ void CDrawingObject::DrawUcsIcon(gdi::DeviceContext& dc, int32_t width, int32_t 
         return p;
     };
     auto onTarget = [&](const gdi::Point& p) { return gdi::Point{p.x, bottom - p.y}; };
+    auto nearTarget = [&](const gdi::Point& p) {
+        constexpr int64_t kReach = 1 << 24;
+        return std::llabs(int64_t(p.x) - origin.x) < kReach && std::llabs(int64_t(p.y) - origin.y) < kReach;
+    };
     for (const Arm& arm : kArms) {
         const gdi::ColorRef colour = ColorWorkingTable()[arm.colourIndex];
         const Point3 endWorld = along(p0, arm.axis, length);
@@ -79,6 +83,9 @@ void CDrawingObject::DrawUcsIcon(gdi::DeviceContext& dc, int32_t width, int32_t 
         gdi::Point end = device(endWorld);
         const gdi::Point headA = device(along(headBase, arm.side, -length / 6.0));
         const gdi::Point headB = device(along(headBase, arm.side, length / 6.0));
+        // A view that makes an arm miles long (a damaged or degenerate one) shows no arm: its
+        // device points, saturated, would overflow the label's and the target's arithmetic.
+        if (!nearTarget(end) || !nearTarget(headA) || !nearTarget(headB)) continue;
         // An end one pixel beside the origin's row or column is drawn straight along it.
         if (std::abs(origin.x - end.x) == 1) end.x = origin.x;
         if (std::abs(origin.y - end.y) == 1) end.y = origin.y;

@@ -127,6 +127,13 @@ void CChildFrame::OpenProgress(int percent) {
     }
 }
 
+void CChildFrame::TakeDrawingNotice() {
+    const std::string notice = drawing_->TakeUndrawnNotice();
+    if (notice.empty()) return;
+    drawingNotice_ += (drawingNotice_.empty() ? "" : "; ") + notice;
+    if (mainFrame_.GetActiveChild() == this) mainFrame_.ShowDrawingNotice();
+}
+
 bool CChildFrame::RegenerateView() {
     if (regenerating_ || !drawing_->IsOpen()) return false;
     if (CBusyGuard::IsBusy()) {
@@ -151,6 +158,7 @@ bool CChildFrame::RegenerateView() {
         if (state.target == &dc) state.target = nullptr;
         pictureInProgress_ = nullptr;
         dc.Finish();
+        TakeDrawingNotice();
     }
     stale_ = false;
     ++regenerations_;

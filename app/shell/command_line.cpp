@@ -8,12 +8,14 @@
 #include <cstring>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
+#include "app/render/raster_export.h"
 #include "app/services/file_paths.h"
 #include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
@@ -198,6 +200,11 @@ void CCommandLine::Warn(const std::string& option, const std::string& value, con
     Say("tracemill: warning: " + option + " " + value + ": " + what);
 }
 
+void CCommandLine::WarnAboutDrawing(const std::string& drawing, const std::string& warning) {
+    if (warning.empty() || !drawingsWarnedAbout_.insert(drawing).second) return;
+    Say("tracemill: " + drawing + ": warning: " + warning);
+}
+
 void CCommandLine::Incomplete(const std::string& what) {
     Say("tracemill: " + what);
     std::fputs(TracemillUsageText().c_str(), stderr);
@@ -213,6 +220,35 @@ void CCommandLine::OpenResultFile(const std::string& name) {
         Say("tracemill: " + name + ": the result file cannot be made: " + std::string(std::strerror(errno)));
         allSucceeded_ = false;
     }
+}
+
+std::string CCommandLine::OutputName(const std::string& file, const std::string& subject, bool withMask) {
+    // A file is known by its absolute, normal path, so "plan.svg" and "./plan.svg" are one.
+    const auto key = [](const std::string& path) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    };
+    // The files an output name stands for: the output, and the mask image beside a raster one.
+    const auto files = [&](const std::string& name) {
+        std::vector<std::string> paths{name};
+        if (withMask) paths.push_back(RasterMaskPath(name));
+        return paths;
+    };
+    const auto unused = [&](const std::string& name, bool onDisk) {
+        const std::vector<std::string> paths = files(name);
+        return std::none_of(paths.begin(), paths.end(), [&](const std::string& path) {
+            return writtenOutputs_.count(key(path)) != 0 || (onDisk && (FileExists(path) || DirectoryExists(path)));
+        });
+    };
+    std::string chosen = file;
+    for (int n = 2; !unused(chosen, chosen != file); ++n)
+        chosen = GetPathFolder(file) + GetPathTitle(file) + "-" + std::to_string(n) + GetPathExt(file);
+    for (const std::string& path : files(chosen)) writtenOutputs_.insert(key(path));
+    if (chosen != file)
+        Say("tracemill: warning: " + subject + ": " + file + " was written by this run already; this output is " +
+            chosen);
+    return chosen;
 }
 
 bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
@@ -237,9 +273,24 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
         Incomplete(named + " " + source + " names no target: the file to write comes after the source");
         return false;
     }
-    const std::string& target = arguments_[++index];
+    const std::string& named_target = arguments_[++index];
+    const std::string wanted = format == kConvertFormatDxf ? ".dxf" : ".dwg";
+    if (commandLineLower(GetPathExt(named_target)) != wanted) {
+        Report(kCommandLineConversionFailed, source,
+               "the target " + named_target + " must end in " + wanted + ", the format " + named +
+                   " writes; nothing was written");
+        return true;
+    }
+    std::error_code sameError;
+    if (std::filesystem::equivalent(source, named_target, sameError)) {
+        Report(kCommandLineConversionFailed, source,
+               "the target " + named_target + " is the source itself; nothing was written");
+        return true;
+    }
+    const std::string target = OutputName(named_target, source);
     const int result = GetConversionLibrary().convert(source.c_str(), nullptr, target.c_str(), version, format,
                                                       GetConversionSerial());
+    WarnAboutDrawing(source, DWG_GetLastLoadWarning());
     if (result == kConvertDone) {
         // What the target version cannot hold is not in the file: the user hears how much of it.
         if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty())
@@ -276,7 +327,7 @@ void CCommandLine::FinishCombinedDocument() {
     if (settings_.combinedPdfName.empty()) {
         combinedDocument_.Release();
         Report(kCommandLineNoSize, "the combined PDF", "it has no name; name it with /d NAME");
-    } else if (!combinedDocument_.Save(settings_.combinedPdfName, reason)) {
+    } else if (!combinedDocument_.Save(OutputName(settings_.combinedPdfName, "the combined PDF"), reason)) {
         Report(kCommandLineVectorFailed, "the combined PDF", reason);
     }
 }
@@ -393,6 +444,8 @@ bool CCommandLine::Run() {
         if (!outcome.succeeded) {
             Say("tracemill: " + outcome.Message());
             allSucceeded_ = false;
+        } else if (!outcome.kept.empty()) {
+            Say("tracemill: /uninstall: " + outcome.kept);
         }
         return false;
     }

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,9 @@ private:
     // A line on the error stream, the progress line erased first.
     void Say(const std::string& line);
     void Warn(const std::string& option, const std::string& value, const std::string& what);
+    // What the reader repaired in a drawing ("tracemill: DRAWING: warning: ..."), told once for
+    // each drawing of the run however often it is read; nothing for an empty warning.
+    void WarnAboutDrawing(const std::string& drawing, const std::string& warning);
     // The usage on the error stream after what is missing; the run then fails.
     void Incomplete(const std::string& what);
     // Reads the value of a value option into the settings, with a warning for what is clamped.
@@ -157,6 +161,11 @@ private:
     bool ConvertDrawingFile(size_t& index, std::string_view option);
     bool MakeCombinedDocument();
     void FinishCombinedDocument();
+    // The name an output of `subject` is written under: `file`, unless this run wrote a file
+    // of that name (or, `withMask`, of its mask image) already; then "TITLE-N.EXT" with the
+    // first N from 2 that names no file, told in a warning. A run never overwrites what it
+    // wrote itself.
+    std::string OutputName(const std::string& file, const std::string& subject, bool withMask = false);
 
     // Export of one drawing (command_line_export.cpp, through the export the batch conversion
     // shares).
@@ -175,9 +184,11 @@ private:
     CCombinedPdf combinedDocument_;
     std::unique_ptr<CDrawingObject> drawing_;
     std::unique_ptr<CTerminalProgress> progress_;
+    std::set<std::string> writtenOutputs_; // absolute paths of the outputs of the run
     int drawingsToExport_ = 0;
     int drawingsTaken_ = 0;
     bool allSucceeded_ = true;
+    std::set<std::string> drawingsWarnedAbout_;
 };
 
 } // namespace tracemill

@@ -1,5 +1,6 @@
 // Export of one drawing of the command line: opened into the run's drawing object and written
 // by the export the batch conversion shares (drawing_export.h), each output a result code.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "app/render/screen_colors.h"
 #include "app/shell/app_settings.h"
 #include "app/shell/command_line.h"
+#include "toolkit/core/drawing_audit.h"
 
 namespace tracemill {
 namespace {
@@ -53,6 +55,16 @@ bool CCommandLine::OpenForExport(const std::string& path) {
         Report(kCommandLineOpenFailed, path, reason);
         return false;
     }
+    if (const Drawing* drawing = drawing_->GetDrawing()) WarnAboutDrawing(path, dbHandleRepairWarning(*drawing));
+    // A layout the drawing does not have would be a blank picture: the output fails instead.
+    // A drawing without layout records has its two built-in layouts, model and paper space.
+    const int32_t layouts = drawing_->GetLayoutCount() > 0 ? drawing_->GetLayoutCount() : 2;
+    if (settings_.layout >= layouts) {
+        Report(settings_.format > 100 ? kCommandLineVectorFailed : kCommandLineRasterFailed, path,
+               "there is no layout " + std::to_string(settings_.layout) + ": its layouts are 0 (model space)" +
+                   (layouts > 1 ? " to " + std::to_string(layouts - 1) : std::string()) + "; nothing was written");
+        return false;
+    }
     return true;
 }
 
@@ -82,6 +94,9 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
     request.mask = settings_.maskFile;
     request.layout = settings_.layout == kExportEveryLayout ? kExportEveryLayout : kExportCurrentLayout;
     request.document = settings_.format == kFormatCombinedPdf ? combinedDocument_.Get() : nullptr;
+    request.outputName = [this, &path, vector](const std::string& file) {
+        return OutputName(file, path, !vector && settings_.maskFile);
+    };
     DrawingExportEvents events;
     events.output = [&](const std::string&, bool written, const std::string& reason) {
         if (written) {
@@ -96,6 +111,8 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         ScopedRasterBackground background(uint16_t(settings_.backgroundColor));
         ExportOpenDrawing(*drawing_, request, events);
     }
+    const std::string notice = drawing_->TakeUndrawnNotice();
+    if (!notice.empty()) Say("tracemill: " + path + ": " + notice);
 }
 
 } // namespace tracemill

@@ -77,8 +77,8 @@ bool CDrawingApp::InitInstance() {
         nullptr);
     BuildCrc32Table();
     if (!LoadLanguageAtStartup()) return false;
-    // The pen-set files become a file type the desktop knows.
-    RegisterPenSetFileType();
+    // The pen-set files become a type the desktop knows with Create association (or the
+    // install), never at start: a run from a build folder leaves the user's MIME data alone.
     if (window_ == AppWindow::Main) {
         // A protected drawing's password is asked of the user; without a window there is no
         // one to ask, and the library gets no password.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "app/services/language_texts.h"
 #include "app/services/registry_key.h"
@@ -107,8 +108,19 @@ SavedAssociation readSavedAssociation(std::string_view extension) {
     return saved;
 }
 
-bool restoreAssociations(CAssociationFiles& files, std::string& reason) {
+// Only a default that names this program is the program's to take back: a handler the user
+// chose since (or before, when nothing was saved) stays as it is, and `kept` tells of it.
+bool restoreAssociations(CAssociationFiles& files, std::string& reason, std::string& kept) {
     for (const OwnAssociation& own : kOwnAssociations) {
+        const std::string type = files.MimeTypeOfExtension(own.extension);
+        const std::vector<std::string> current =
+            type.empty() ? std::vector<std::string>() : files.UserMimeApps().GetDefault(type);
+        if (current.empty() || current.front() != kTracemillDesktopId) {
+            kept += std::string(kept.empty() ? "" : "; ") + "." + own.extension + ": " +
+                    (current.empty() ? std::string("no handler of this program to remove")
+                                     : current.front() + " is another program's handler and is kept");
+            continue;
+        }
         const SavedAssociation saved = readSavedAssociation(own.extension);
         UnregisterAssociation(files, own.extension);
         if (!saved.progId.empty() && !RegisterAssociation(files, own.extension, saved.progId, saved.description,
@@ -121,7 +133,7 @@ bool restoreAssociations(CAssociationFiles& files, std::string& reason) {
 }
 
 AssociationOutcome failed(const char* key, const char* text, std::string reason) {
-    return {false, key, text, std::move(reason)};
+    return {false, key, text, std::move(reason), {}};
 }
 
 } // namespace
@@ -217,18 +229,19 @@ bool UnregisterAssociation(std::string_view extension) {
     return true;
 }
 
-bool RestoreAssociations(std::string* reason) {
+bool RestoreAssociations(std::string* reason, std::string* kept) {
     CAssociationFiles files(XdgFolders::FromEnvironment());
-    std::string why;
-    const bool restored = restoreAssociations(files, why);
+    std::string why, left;
+    const bool restored = restoreAssociations(files, why, left);
     if (reason) *reason = why;
+    if (kept) *kept = left;
     return restored;
 }
 
-void RegisterPenSetFileType() {
+bool RegisterPenSetFileType(CAssociationFiles& files, std::string& reason) {
     std::string progId, description, mimeType;
-    if (GetAssociation(".cps", progId, description, mimeType).empty())
-        RegisterAssociation(".cps", "Tracemill.CPS", "KirvTracemill Pen Sets", "", "", -1);
+    if (!GetAssociation(files, ".cps", progId, description, mimeType).empty()) return true;
+    return RegisterAssociation(files, ".cps", "Tracemill.CPS", "KirvTracemill Pen Sets", "", "", -1, reason);
 }
 
 bool IsProgramAssociated(std::string_view programPath) {
@@ -250,6 +263,7 @@ AssociationOutcome RunCreateAssociation(const std::string& programPath) {
     CAssociationFiles files(XdgFolders::FromEnvironment());
     std::vector<std::pair<std::string, SavedAssociation>> toSave;
     std::string reason;
+    if (!RegisterPenSetFileType(files, reason)) return failed(kFailedKey, kFailedText, reason);
     for (const OwnAssociation& own : kOwnAssociations) {
         SavedAssociation current;
         current.command = GetAssociation(files, own.extension, current.progId, current.description, current.mimeType);
@@ -278,15 +292,15 @@ AssociationOutcome RunCreateAssociation(const std::string& programPath) {
         }
     }
     files.UpdateDesktopDatabases();
-    return {true, "CreateAssociationSuccessfully", "Create the file association successfully!", {}};
+    return {true, "CreateAssociationSuccessfully", "Create the file association successfully!", {}, {}};
 }
 
 AssociationOutcome RunRestoreAssociation() {
-    std::string reason;
-    if (!RestoreAssociations(&reason))
+    std::string reason, kept;
+    if (!RestoreAssociations(&reason, &kept))
         return failed("RestoreAssociationFailed",
                       "The old file association could not be restored; nothing was changed.", reason);
-    return {true, "RestoreAssociationSuccessfully", "Restore the old file association successfully!", {}};
+    return {true, "RestoreAssociationSuccessfully", "Restore the old file association successfully!", {}, kept};
 }
 
 } // namespace tracemill

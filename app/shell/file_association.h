@@ -1,5 +1,5 @@
 // File association on the freedesktop desktop: the program makes itself the default handler
-// of DWG and DXF drawings, remembering the handlers it replaced, and puts them back; at start
+// of DWG and DXF drawings, remembering the handlers it replaced, and puts them back; with them
 // it makes its pen-set files (".cps") a file type the desktop knows.
 //
 // An association of the registry has a form here (docs/file-association.md):
@@ -43,10 +43,12 @@ bool RegisterAssociation(std::string_view extension, std::string_view progId, st
 // program's own user entry once no type names it. False, with nothing changed, when the user
 // named no default for the type.
 bool UnregisterAssociation(std::string_view extension);
-// For "dwg" and "dxf": the current default goes and the saved one comes back (none when none
-// was saved). False, with the reason, when a file cannot be read or written; then nothing has
-// changed.
-bool RestoreAssociations(std::string* reason = nullptr);
+// For "dwg" and "dxf" whose user default names this program: that default goes and the saved
+// one comes back (none when none was saved). A default that names another program, or none,
+// stays as it is, and `kept` tells which ("... is another program's handler and is kept"),
+// empty when both were the program's. False, with the reason, when a file cannot be read or
+// written; then nothing has changed.
+bool RestoreAssociations(std::string* reason = nullptr, std::string* kept = nullptr);
 
 // The same on the files of one change (which the caller applies).
 std::string GetAssociation(const CAssociationFiles& files, std::string_view extension, std::string& progId,
@@ -56,9 +58,10 @@ bool RegisterAssociation(CAssociationFiles& files, std::string_view extension, s
                          int iconIndex, std::string& reason);
 bool UnregisterAssociation(CAssociationFiles& files, std::string_view extension);
 
-// Start-up: when the pen-set files have no handler, their type is registered (known already
-// is kept as it is; nothing is written then).
-void RegisterPenSetFileType();
+// When the pen-set files (".cps") have no handler, their type is registered (known already is
+// kept as it is; nothing is written then). Part of Create association: MIME data is written by
+// the association commands only, never by a start of the program.
+bool RegisterPenSetFileType(CAssociationFiles& files, std::string& reason);
 
 // What the association entry of the Option menu shows: true ("Restore association") when
 // the program's own path occurs in the open command of ".dwg" after its first character
@@ -72,6 +75,8 @@ struct AssociationOutcome {
     const char* textKey = "";
     const char* englishText = "";
     std::string reason;
+    // On success, what was left as it was (a handler of another program): see RestoreAssociations.
+    std::string kept;
 
     // The message in the user's language, the reason on a line of its own.
     std::string Message() const;
@@ -79,7 +84,8 @@ struct AssociationOutcome {
 
 // Create association: for "dwg" and "dxf" the current handler is saved under "OldFileType"
 // (unless it is the program's own already, so the user's real previous handler is kept) and
-// the program, started as `programPath`, becomes the handler. Wholly or not at all.
+// the program, started as `programPath`, becomes the handler; the pen-set files become a type
+// the desktop knows. Wholly or not at all.
 AssociationOutcome RunCreateAssociation(const std::string& programPath);
 // Restore association: RestoreAssociations with its message.
 AssociationOutcome RunRestoreAssociation();

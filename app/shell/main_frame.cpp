@@ -57,7 +57,8 @@ constexpr int kToolTipLength = 80;
 
 CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     : app_(app), programFolder_(std::move(programFolder)), mdiArea_(new QMdiArea(this)),
-      toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), statusPrompt_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
+      toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), statusPrompt_(new QLabel(this)),
+      statusNotice_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
       progressWindow_(nullptr), programPath_(QCoreApplication::applicationFilePath().toStdString()) {
     setObjectName("mainFrame");
     setWindowTitle(kTitle);
@@ -88,6 +89,9 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     statusPrompt_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     statusBar()->addWidget(statusPrompt_, 1);
     statusPrompt_->hide();
+    statusNotice_->setObjectName("statusNotice");
+    statusBar()->addWidget(statusNotice_);
+    statusNotice_->hide();
     tabs_->onSelChange = [this](int tab) {
         if (CChildFrame* child = GetActiveChild()) child->SetActiveLayout(tab);
     };
@@ -195,6 +199,14 @@ void CMainFrame::EndStatusProgress() {
 
 void CMainFrame::SetStatusCoordinates(const std::string& text) {
     if (!statusProgress_) statusText_->setText(QString::fromStdString(text));
+}
+
+void CMainFrame::ShowDrawingNotice() {
+    const CChildFrame* child = GetActiveChild();
+    const std::string notice = child ? child->GetDrawingNotice() : std::string();
+    statusNotice_->setText(QString::fromStdString(notice));
+    statusNotice_->setToolTip(QString::fromStdString(notice));
+    statusNotice_->setVisible(!notice.empty());
 }
 
 void CMainFrame::PostActiveDrawingChanged() {

@@ -100,6 +100,10 @@ public:
     QLabel* GetStatusPrompt() const { return statusPrompt_; }
     // The canvas's coordinate text in the first pane.
     void SetStatusCoordinates(const std::string& text);
+    // The active drawing's notice (entities it could not draw) in a pane of its own beside the
+    // tabs; the pane hides when the active drawing has none.
+    void ShowDrawingNotice();
+    QLabel* GetStatusNotice() const { return statusNotice_; }
 
     // The tabs and the title follow the active drawing (now, or once the current event ends).
     void OnActiveDrawingChanged();
@@ -229,6 +233,7 @@ private:
     QToolBar* toolBar_;
     QLabel* statusText_;
     QLabel* statusPrompt_;
+    QLabel* statusNotice_;
     CTabsetCtrl* tabs_;
     QProgressBar* statusProgress_ = nullptr;
     CProgressDialog progressDialog_;

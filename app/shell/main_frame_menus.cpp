@@ -220,6 +220,7 @@ void CMainFrame::RestoreStatusPanes() {
         statusPrompt_->hide();
         if (!statusProgress_) tabs_->show();
     }
+    ShowDrawingNotice();
 }
 
 void CMainFrame::AddRecentCommands() {

@@ -1,6 +1,10 @@
 #include "app/shell/terminal_progress.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
 
 #include "app/render/export_progress.h"
 #include "app/services/file_paths.h"
@@ -16,7 +20,43 @@ std::string passOf(const std::string& message) {
     return " step " + std::to_string(step) + "/" + std::to_string(steps);
 }
 
+// Characters of UTF-8 text (bytes that start one).
+size_t characterCount(const std::string& text) {
+    size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The first `count` characters of UTF-8 text.
+std::string firstCharacters(const std::string& text, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && seen++ == count) break;
+    }
+    return text.substr(0, end);
+}
+
+// The columns of the terminal of `stream`; 0 when it tells none.
+size_t terminalWidth(std::FILE* stream) {
+    winsize size{};
+    if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    return columns ? size_t(std::strtoul(columns, nullptr, 10)) : 0;
+}
+
 } // namespace
+
+std::string FitProgressLine(const std::string& counter, const std::string& name, const std::string& rest,
+                            size_t width) {
+    const std::string line = counter + name + rest;
+    // The last column stays free: a line that fills it makes some terminals wrap.
+    if (width == 0 || characterCount(line) < width) return line;
+    const size_t room = width - 1;
+    constexpr std::string_view kCut = "...";
+    const size_t fixed = characterCount(counter) + characterCount(rest) + kCut.size();
+    if (fixed < room) return counter + firstCharacters(name, room - fixed) + std::string(kCut) + rest;
+    return firstCharacters(line, room);
+}
 
 CTerminalProgress::CTerminalProgress(std::FILE* stream) : stream_(stream) {
     active_ = stream_ && ::isatty(::fileno(stream_)) == 1;
@@ -38,7 +78,8 @@ CTerminalProgress::~CTerminalProgress() {
 
 void CTerminalProgress::Start(int index, int count, const std::string& name) {
     if (!active_) return;
-    item_ = "[" + std::to_string(index) + "/" + std::to_string(count) + "] " + GetPathFileName(name);
+    counter_ = "[" + std::to_string(index) + "/" + std::to_string(count) + "] ";
+    name_ = GetPathFileName(name);
     dialog_.SetMessage("");
     dialog_.SetPos(0);
 }
@@ -52,11 +93,12 @@ void CTerminalProgress::Clear() {
 }
 
 void CTerminalProgress::Show() {
-    if (item_.empty()) return;
+    if (counter_.empty()) return;
     const int32_t span = dialog_.GetUpper() - dialog_.GetLower();
     int32_t percent = span > 0 ? (dialog_.GetPos() - dialog_.GetLower()) * 100 / span : 0;
     percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-    const std::string line = item_ + passOf(dialog_.GetMessage()) + " " + std::to_string(percent) + "%";
+    const std::string line = FitProgressLine(counter_, name_, passOf(dialog_.GetMessage()) + " " +
+                                             std::to_string(percent) + "%", terminalWidth(stream_));
     if (line == shown_) return;
     std::fputs(("\r\033[K" + line).c_str(), stream_);
     std::fflush(stream_);

@@ -13,6 +13,13 @@
 
 namespace tracemill {
 
+// The progress line "[2/5] plan.dwg step 3/4 45%" made to fit `width` columns of a terminal:
+// longer, the name is cut and ends in "..." (or, with too little room even for that, the line
+// itself is cut), so that it never wraps and leaves a stale line behind each update. A width
+// of 0 is unknown: the line as it is.
+std::string FitProgressLine(const std::string& counter, const std::string& name, const std::string& rest,
+                            size_t width);
+
 class CTerminalProgress {
   public:
     // Active when `stream` is a terminal; then the exports of the drawing object report here.
@@ -36,7 +43,8 @@ class CTerminalProgress {
     CProgressDialog dialog_;
     CProgressDialog* previousDialog_ = nullptr;
     bool previousExportProgress_ = false;
-    std::string item_;  // "[2/5] plan.dwg"
+    std::string counter_; // "[2/5] "
+    std::string name_;    // "plan.dwg"
     std::string shown_; // the line as it stands on the terminal
 };
 

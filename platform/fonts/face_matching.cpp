@@ -20,13 +20,13 @@ const char* patternString(FcPattern* pattern, const char* object, int n = 0) {
                                                                            : nullptr;
 }
 
-// Any family name of the pattern equal to the face over the shorter of the two lengths.
+// Any family name of the pattern equal to the face (case aside). Only the whole name counts:
+// a face that merely begins with the name ("R" of a missing "r.shx") is another face.
 bool familyMatches(FcPattern* pattern, std::string_view face) {
     for (int n = 0;; ++n) {
         const char* family = patternString(pattern, FC_FAMILY, n);
         if (!family) return false;
-        const std::string_view name(family);
-        if (dbCompareNoCaseN(name, face, long(std::min(name.size(), face.size()))) == 0) return true;
+        if (dbEqualsNoCase(std::string_view(family), face)) return true;
     }
 }
 
@@ -103,13 +103,11 @@ bool dbFaceFromFontFile(TrueTypeLookup& request) {
     const std::string stem = fileStem(request.name);
     if (!state || stem.empty()) return false;
     const auto files = installedFiles(state->config);
-    const auto exact = std::find_if(files.begin(), files.end(), [&](const auto& file) {
+    // Only a file of the same name: one that merely begins with it ("Z003-MediumItalic.otf"
+    // for a missing "z.shx") would draw the text in an unrelated face.
+    const auto found = std::find_if(files.begin(), files.end(), [&](const auto& file) {
         return dbEqualsNoCase(fileStem(file.first), stem);
     });
-    const auto prefixed = std::find_if(files.begin(), files.end(), [&](const auto& file) {
-        return file.first.size() >= stem.size() && dbCompareNoCaseN(file.first, stem, long(stem.size())) == 0;
-    });
-    const auto found = exact != files.end() ? exact : prefixed;
     if (found == files.end()) return false;
     request.family = found->second;
     return true;

@@ -28,9 +28,9 @@ struct InstalledFace {
 std::optional<InstalledFace> dbMatchInstalledFace(std::string_view face, bool bold, bool italic, int characterSet);
 
 // Looks the request's font file up among the installed fonts: the first file (in name order)
-// whose name begins with the request's file name without folder and extension, a file of
-// exactly that name first. Found: its family becomes the request's face name (family) and the
-// result is true.
+// whose name without extension equals the request's file name without folder and extension
+// (case aside); a file that only begins with it does not count. Found: its family becomes the
+// request's face name (family) and the result is true.
 bool dbFaceFromFontFile(TrueTypeLookup& request);
 
 // True when an installed face has this family name (case aside).

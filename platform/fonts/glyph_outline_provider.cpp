@@ -108,10 +108,13 @@ int GlyphOutlineProvider(GlyphRequest& request, void*) {
     uint32_t character = 0;
     if (!state->decoder.decode(characterSet, request.code, character)) return 0;
 
+    // A request naming no face (a character a shape font lacks) takes any installed face that
+    // has the character.
+    const bool anyFace = face.family.empty() && face.name.empty();
     FontCacheEntry* entry =
-        dbFontCacheFind(face.family, (face.params & kFaceBold) != 0, (face.params & kFaceItalic) != 0);
-    if (!entry) return 0;
-    FT_UInt glyph = glyphIndex(entry->ftFace, characterSet, character);
+        anyFace ? nullptr : dbFontCacheFind(face.family, (face.params & kFaceBold) != 0, (face.params & kFaceItalic) != 0);
+    if (!entry && !anyFace) return 0;
+    FT_UInt glyph = entry ? glyphIndex(entry->ftFace, characterSet, character) : 0;
     // A character the face lacks is drawn, on its own, by an installed face that has it.
     if (glyph == 0 && characterSet != kCharacterSetSymbol) {
         if (FontCacheEntry* fallback =
@@ -120,6 +123,7 @@ int GlyphOutlineProvider(GlyphRequest& request, void*) {
             glyph = FT_Get_Char_Index(entry->ftFace, character);
         }
     }
+    if (!entry) return 0;
     FT_Face ftFace = entry->ftFace;
     if (FT_Load_Glyph(ftFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         ftFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {

@@ -39,7 +39,8 @@ void dbTrueTypeFontLookup(TrueTypeLookup& request, void* hostContext);
 
 // The glyph outline hook: fills request.outline with the character's outline, offset by the
 // request's origin (left empty when the face or the glyph is not found, and for the first byte
-// of a double-byte character, which the next call completes). Returns 0.
+// of a double-byte character, which the next call completes). A face without file and face
+// name asks for any installed face that has the character. Returns 0.
 int GlyphOutlineProvider(GlyphRequest& request, void* hostContext);
 
 } // namespace tracemill

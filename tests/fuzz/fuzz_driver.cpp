@@ -6,9 +6,15 @@
 // Built with libFuzzer instead, the same harness fuzzes open-ended.
 //
 // Usage: <harness>_replay --corpus DIR [--corpus DIR ...] [--seed N] [--runs N]
-//                         [--max-seed-size BYTES] [FILE...]
-// Corpus files larger than --max-seed-size are replayed but not mutated.
+//                         [--max-seed-size BYTES] [--max-time SECONDS] [--input-timeout SECONDS]
+//                         [--current FILE] [FILE...]
+// Corpus files larger than --max-seed-size are replayed but not mutated. The options of a
+// campaign (scripts/fuzz): --max-time ends the mutations after so long (the count run is
+// printed as ever), --input-timeout stops the process (abort, with the sanitizer's stack) when
+// one input runs longer, and --current writes each input to FILE before it runs, so that
+// whatever stops the process (a sanitizer, a timeout, a signal) leaves the input behind.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -118,6 +127,35 @@ void saveCurrentInput() {
     }
 }
 
+// The campaign's per-input limit and the file each input is written to before it runs.
+unsigned gInputTimeout = 0;
+const char* gCurrentPath = nullptr;
+
+void onInputTimeout(int) {
+    constexpr char kMessage[] = "fuzz driver: an input ran longer than the input timeout\n";
+    [[maybe_unused]] const ssize_t told = ::write(2, kMessage, sizeof kMessage - 1);
+    std::abort();
+}
+
+// Runs one input under the campaign's guards.
+void runInput(const Bytes& data) {
+    gCurrent = &data;
+    if (gCurrentPath) {
+        const int fd = ::open(gCurrentPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            for (size_t done = 0; done < data.size();) {
+                const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+                if (n <= 0) break;
+                done += size_t(n);
+            }
+            ::close(fd);
+        }
+    }
+    if (gInputTimeout) ::alarm(gInputTimeout);
+    LLVMFuzzerTestOneInput(data.data(), data.size());
+    if (gInputTimeout) ::alarm(0);
+}
+
 // Each sanitizer runtime loaded (g++ links AddressSanitizer and UndefinedBehaviorSanitizer as
 // two libraries, each stopping through its own death callback) calls saveCurrentInput when it
 // stops the run.
@@ -156,6 +194,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     long runs = 1000;
     size_t maxSeedSize = SIZE_MAX;
+    double maxTime = 0;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -163,6 +202,9 @@ int main(int argc, char** argv) {
         else if (arg == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--runs" && i + 1 < argc) runs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--max-seed-size" && i + 1 < argc) maxSeedSize = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--max-time" && i + 1 < argc) maxTime = std::strtod(argv[++i], nullptr);
+        else if (arg == "--input-timeout" && i + 1 < argc) gInputTimeout = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--current" && i + 1 < argc) gCurrentPath = argv[++i];
         else files.push_back(arg);
     }
 
@@ -174,11 +216,12 @@ int main(int argc, char** argv) {
     for (const auto& f : files) paths.emplace_back(f);
     std::sort(paths.begin(), paths.end());
 
+    if (gInputTimeout) ::signal(SIGALRM, onInputTimeout);
+    const auto start = std::chrono::steady_clock::now();
     std::vector<Bytes> corpus;
     for (const auto& p : paths) {
         corpus.push_back(readFile(p));
-        gCurrent = &corpus.back();
-        LLVMFuzzerTestOneInput(corpus.back().data(), corpus.back().size());
+        runInput(corpus.back());
     }
     gCurrent = nullptr;
     std::printf("replayed %zu corpus files\n", corpus.size());
@@ -186,12 +229,15 @@ int main(int argc, char** argv) {
     if (corpus.empty()) corpus.push_back(Bytes{});
 
     std::mt19937_64 rng(seed);
-    for (long r = 0; r < runs; ++r) {
+    long r = 0;
+    for (; r < runs; ++r) {
+        if (maxTime > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= maxTime)
+            break;
         Bytes data = corpus[rng() % corpus.size()];
         mutate(data, corpus, rng);
-        gCurrent = &data;
-        LLVMFuzzerTestOneInput(data.data(), data.size());
+        runInput(data);
     }
-    std::printf("ran %ld mutations with seed %llu\n", runs, static_cast<unsigned long long>(seed));
+    gCurrent = nullptr;
+    std::printf("ran %ld mutations with seed %llu\n", r, static_cast<unsigned long long>(seed));
     return 0;
 }

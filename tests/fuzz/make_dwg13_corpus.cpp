@@ -2,7 +2,9 @@
 // the tables, a block, entities of many kinds (with attributes, vertices, ACIS data, class-based
 // ones) and objects. Usage: make_dwg13_corpus DIR. The files are committed; run it again only
 // when the format of the seeds should change. The replay test also reads the sample drawings in
-// place.
+// place. Beside the seeds the folder holds inputs a fuzz campaign found (scripts/fuzz), kept as
+// found: layout_class_of_another_kind.dwg, whose class list gives the LAYOUT class's number to
+// another kind (the load with defaults made its layouts of that kind).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the shape text harness (make_shape_text_corpus.py DIR): a
 selector byte, a string and shapes {number, length, bytes} (each shape's bytes: a name, its
-NUL, its codes, the end code). See shape_text_fuzz.cpp for the layout."""
+NUL, its codes, the end code). See shape_text_fuzz.cpp for the layout. Beside them the corpus
+holds inputs a fuzz campaign found (scripts/fuzz), kept as found: subshapes_called_many_times_over.bin,
+shapes that call subshapes many times over at each level, which ran for ever."""
 import os
 import sys
 

@@ -315,6 +315,24 @@ TEST(TmdumpDrawing, AFailedLoadPrintsTheErrorAndItsMeaning) {
     }
 }
 
+// A drawing whose entities of a class carry no graphics: the pass says so on standard error,
+// once per class (though it draws twice, for the extents and for the count), naming the class
+// and the number of its entities; the counts on standard output are as before.
+TEST(TmdumpDrawing, ADrawPassTellsOfEntitiesItCouldNotDraw) {
+    const std::string drawing = (test::testDataDir() / "pictures" / "custom_class_2000.dxf").string();
+    const ToolRun run = tmdump("--draw " + drawing + " 2>&1 >/dev/null", false);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "tmdump: " + drawing +
+                              ": 2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics "
+                              "for them)\ntmdump: " +
+                              drawing +
+                              ": 6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics "
+                              "for them)\n");
+    const ToolRun drawn = tmdump("--draw " + (test::testDataDir() / "pictures" / "view_direction_1_2000.dxf").string() +
+                                 " 2>&1 >/dev/null", false);
+    EXPECT_EQ(drawn.output, "") << "a drawing whose entities all draw";
+}
+
 // The R13-2000 samples dump whole (header, classes, tables, entities, objects); DWG files of
 // other versions are refused with error 8 and its meaning.
 TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {
@@ -346,6 +364,29 @@ TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {
 
 // tmdump --draw prints, beside the hooks, one line per entity kind met, sorted by name, with
 // what the entities of that kind put out.
+// The reader's repairs of handles are one warning line of the report; a drawing without any
+// has none. The repaired drawings draw every entity.
+TEST(TmdumpDrawing, TheReportTellsTheHandlesTheReaderRepairedOnce) {
+    for (int count : {40, 400}) {
+        const std::string name = "shared_handles_" + std::to_string(count) + ".dxf";
+        const std::string file = dxfFixture(name.c_str());
+        const ToolRun report = tmdump("--report " + file);
+        ASSERT_EQ(report.status, 0) << report.output;
+        const std::string told = "\n  warning   " + std::to_string(count) + " handles held by two records of the file: "
+                                 "the later records given new ones (the first: handle 30 of an entity was given before: ";
+        const size_t first = report.output.find(told);
+        EXPECT_NE(first, std::string::npos) << report.output;
+        EXPECT_EQ(report.output.find("warning", first + told.size()), std::string::npos) << report.output;
+        const ToolRun draw = tmdump("--draw " + file);
+        ASSERT_EQ(draw.status, 0) << draw.output;
+        EXPECT_NE(draw.output.find("\nkind POLYLINE entities=" + std::to_string(count) + " lines=" +
+                                   std::to_string(count) + " "),
+                  std::string::npos)
+            << draw.output;
+    }
+    EXPECT_EQ(tmdump("--report " + dxfFixture("kinds_2000.dxf")).output.find("warning"), std::string::npos);
+}
+
 TEST(TmdumpDraw, CountsWhatEachKindDraws) {
     const ToolRun run = tmdump("--draw " + dxfFixture("kinds_2000.dxf"));
     ASSERT_EQ(run.status, 0) << run.output;
@@ -360,6 +401,19 @@ TEST(TmdumpDraw, CountsWhatEachKindDraws) {
                                  "kind MYENTITY entities=1 lines=0 fills=0 raster=0",
                                  "kind XLINE entities=1 lines=1 fills=0 raster=0"})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), expected), kinds.end()) << expected << "\n" << run.output;
+}
+
+// What the solids kernel says about an entity's ACIS data goes into the drawing's report of
+// its solids, once per entity with its handle however often it is drawn (--draw draws twice),
+// never to standard error.
+TEST(TmdumpDraw, TheKernelsMessagesGoIntoTheDrawingsReport) {
+    const ToolRun run = tmdump("--draw " + dxfFixture("solids_bad_sat.dxf") + " 2>&1 >/dev/null", false);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "") << "nothing on standard error";
+    const ToolRun drawn = tmdump("--draw " + dxfFixture("solids_bad_sat.dxf") + " 2>/dev/null", false);
+    const std::string report = drawn.output.substr(drawn.output.find("\nsolid ") + 1);
+    EXPECT_EQ(report, "solid 2A Syntax error at sequence number 1: Bad tag\n"
+                      "solid 2C Syntax error at sequence number 1: Bad tag\n");
 }
 
 // One byte of damage in a proxy entity's graphics turns a coordinate into 1e140, 1e183, 1e304 or

@@ -121,9 +121,9 @@ TEST_F(Tmexport, FailuresSayWhyAndExitNonZero) {
     };
     const Case cases[] = {
         {"no output", fixture("model_lines.dxf"), 2, "usage: tmexport"},
-        {"an unknown extension", fixture("model_lines.dxf") + " " + out("a.txt"), 2, "names no export format"},
+        {"an unknown extension", fixture("model_lines.dxf") + " " + out("a.txt"), 1, "names no export format"},
         {"a bad size", "--size 0x0 " + fixture("model_lines.dxf") + " " + out("a.svg"), 2, "usage: tmexport"},
-        {"print to a raster", "--print " + fixture("model_lines.dxf") + " " + out("a.bmp"), 2, ".pdf files only"},
+        {"print to a raster", "--print " + fixture("model_lines.dxf") + " " + out("a.bmp"), 1, ".pdf files only"},
         {"a missing drawing", out("none.dxf") + " " + out("a.svg"), 1, "none.dxf: "},
         {"an unwritable output", fixture("model_lines.dxf") + " " + out("no/such/folder/a.svg"), 1,
          "cannot be written"},
@@ -137,6 +137,19 @@ TEST_F(Tmexport, FailuresSayWhyAndExitNonZero) {
         EXPECT_EQ(run.output, "");
     }
     EXPECT_FALSE(std::filesystem::exists(out("a.svg")));
+}
+
+// Entities of a class that carries no graphics are told on standard error once for the
+// drawing, however many outputs it was exported to; the outputs are written all the same.
+TEST_F(Tmexport, EntitiesThatCannotBeDrawnAreToldOnce) {
+    const std::string drawing = (test::testDataDir() / "pictures" / "custom_class_2000.dxf").string();
+    const ExportRun run = tmexport(drawing + " " + out("a.svg") + " " + out("b.bmp"), folder_);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, out("a.svg") + "\n" + out("b.bmp") + "\n");
+    EXPECT_EQ(run.errors, "tmexport: " + drawing +
+                              ": 2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics "
+                              "for them); 6 entities of class TMGISPOINT could not be drawn (the drawing stores no "
+                              "graphics for them)\n");
 }
 
 TEST_F(Tmexport, PrintsThroughThePrintDriverIntoAPdf) {

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,7 @@ std::string asUserWhomReadOnlyStops(const std::filesystem::path& folder) {
 //   plan.dxf      a drawing (three lines)       notes.txt, notes.dxf   text files
 //   plans.dwg/    a folder                      binary.dxfb            a binary DXF drawing
 //   new.dwg       the head of an "AC1018" DWG   cut.dwg                an "AC1009" DWG cut short
+//   empty.dxf     an empty file
 //   ro/plan.dxf   a drawing in a folder that cannot be written
 class ToolFailures : public ::testing::Test {
 protected:
@@ -80,6 +84,7 @@ protected:
         std::filesystem::copy_file(testDataDir() / "dxf" / "kinds_2000.dxfb", dir / "binary.dxfb");
         folder_.write("notes.txt", "Shopping list\nnot a drawing\n");
         folder_.write("notes.dxf", "Shopping list\nnot a drawing\n");
+        folder_.write("empty.dxf", "");
         folder_.write("new.dwg", std::string("AC1018") + std::string(64, '\0'));
         const std::string r12 = fileText(testDataDir() / "dwg12" / "kinds_ac1009.dwg");
         folder_.write("cut.dwg", r12.substr(0, r12.size() / 5));
@@ -101,7 +106,7 @@ private:
 
 struct FailureCase {
     const char* name;
-    const char* tool; // "tracemill" or "tmexport"
+    const char* tool; // "tracemill", "tmexport", "tmsave" or "tmdump"
     std::string arguments;
     int status;
     const char* codes;             // the result file "c.txt" of tracemill; null: none is written
@@ -155,6 +160,19 @@ const FailureCase kFailureCases[] = {
     {"NoDrawing", "tracemill", "/r /l c.txt /f 101", 1, "",
      {"tracemill: /r names no drawing to convert", "usage: tracemill"}},
     {"NoDrawing", "tmexport", "--mask", 2, nullptr, {"tmexport: no drawing named", "usage: tmexport"}},
+    {"TooNew", "tmdump", "--summary new.dwg", 1, nullptr,
+     {"tmdump: new.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1018\""}},
+    {"TooNew", "tmsave", "dxf 14 new.dwg out.dxf", 1, nullptr,
+     {"tmsave: new.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1018\""}},
+    {"UnknownOption", "tmdump", "--bogus", 2, nullptr,
+     {"tmdump: --bogus: unknown option; tmdump --help lists the options\n", "usage: tmdump"}},
+    {"UnknownOptionAfterDraw", "tmdump", "--draw --bogus plan.dxf", 2, nullptr,
+     {"tmdump: --bogus: unknown option", "usage: tmdump"}},
+    {"Directory", "tmsave", "dxf AC1015 plans.dwg out.dxf", 1, nullptr,
+     {"tmsave: plans.dwg: is a directory, not a drawing file\n"}},
+    {"EmptyFile", "tmsave", "dwg AC1015 empty.dxf out.dwg", 1, nullptr, {"tmsave: empty.dxf: is empty, not a drawing\n"}},
+    {"UnknownVersion", "tmsave", "dxf AC1018 plan.dxf out.dxf", 2, nullptr,
+     {"tmsave: the version is one of \"AC1002\" to \"AC1015\" or a release", "usage: tmsave"}},
 };
 
 void PrintTo(const FailureCase& row, std::ostream* out) {
@@ -172,7 +190,11 @@ TEST_P(ToolFailureCases, SayWhatAndWhy) {
             GTEST_SKIP() << "running as root, and the tool cannot be run as nobody here: root writes into "
                             "read-only folders";
     }
-    const std::string tool = std::string(row.tool) == "tracemill" ? kTracemill : kTmexport;
+    const std::map<std::string, std::string> tools = {{"tracemill", kTracemill},
+                                                      {"tmexport", kTmexport},
+                                                      {"tmsave", shellQuote(TMSAVE_PATH)},
+                                                      {"tmdump", shellQuote(TMDUMP_PATH)}};
+    const std::string tool = tools.at(row.tool);
     const ToolRun run = runIn(dir(), runAs + tool + " " + row.arguments);
     EXPECT_EQ(run.status, row.status) << run.errors;
     if (row.codes) {
@@ -202,6 +224,34 @@ TEST_F(ToolFailures, TmexportGoesOnWithTheOtherOutputs) {
               std::string::npos)
         << run.errors;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "d.bmp"));
+}
+
+// tmsave takes a version as its signature in any case or as the release number "/x" and "/g"
+// take: each writes the same file.
+TEST_F(ToolFailures, TmsaveTakesAVersionInEveryForm) {
+    const std::string tmsave = shellQuote(TMSAVE_PATH);
+    for (const char* version : {"AC1014", "ac1014", "14"}) {
+        const ToolRun run = runIn(dir(), tmsave + " dxf " + version + " plan.dxf " + version + ".dxf");
+        EXPECT_EQ(run.status, 0) << version << ": " << run.errors;
+    }
+    const std::string saved = fileText(dir() / "AC1014.dxf");
+    EXPECT_NE(saved.find("AC1014"), std::string::npos);
+    EXPECT_EQ(fileText(dir() / "ac1014.dxf"), saved);
+    EXPECT_EQ(fileText(dir() / "14.dxf"), saved);
+}
+
+// An output tmexport cannot write, for its extension or its folder, is told and the others are
+// still written; with --mask each raster output has a mask of its own, named after it.
+TEST_F(ToolFailures, TmexportWritesEveryGoodOutputAndAMaskEach) {
+    const ToolRun run = runIn(dir(), kTmexport + " --mask plan.dxf a.bmp a.txt a.jpg b.gif a.gif a.pcx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("tmexport: a.txt: the extension names no export format"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.output, "a.bmp\na_bmp_mask.bmp\na.jpg\na_jpg_mask.bmp\nb.gif\nb_mask.bmp\na.gif\n"
+                          "a_gif_mask.bmp\na.pcx\na_pcx_mask.bmp\n");
+    for (const char* mask : {"a_bmp_mask.bmp", "a_jpg_mask.bmp", "b_mask.bmp", "a_gif_mask.bmp", "a_pcx_mask.bmp"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / mask)) << mask;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "a_mask.bmp"));
 }
 
 TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
@@ -252,6 +302,91 @@ TEST_F(ToolFailures, ProgressOnATerminal) {
         runIn(dir(), "script -qec " + shellQuote(kTmexport + " plan.dxf a.svg b.pdf") + " /dev/null < /dev/null");
     EXPECT_NE(exported.output.find("[2/2] b.pdf"), std::string::npos) << exported.output;
     EXPECT_NE(exported.output.find("%"), std::string::npos) << exported.output;
+}
+
+// A full disk: every tool names the system's reason for each output it cannot write, and the
+// old file stays. The outputs go to a small tmpfs filled up (mounted in a namespace of our own
+// where the system lets the test make one); elsewhere a file size limit with SIGXFSZ ignored
+// makes the writes fail instead ("File too large").
+TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
+    const bool tmpfs = runIn(dir(), "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs config'").status == 0;
+    const std::string reason = std::strerror(tmpfs ? ENOSPC : EFBIG);
+    struct Case {
+        std::string tool;
+        std::string arguments;
+        std::string old;                // a file that is there before, and must stay
+        std::vector<std::string> told;  // each somewhere on standard error
+    };
+    const std::string tmsave = shellQuote(TMSAVE_PATH);
+    const Case cases[] = {
+        {tmsave, "dxf AC1015 plan.dxf out.dxf", "out.dxf",
+         {"tmsave: out.dxf: error 27: the output file cannot be written (" + reason + ")"}},
+        {tmsave, "dwg AC1015 plan.dxf out.dwg", "out.dwg",
+         {"tmsave: out.dwg: error 27: the output file cannot be written (" + reason + ")"}},
+        {kTmexport, "plan.dxf out.svg out.eps out.cgm out.pdf out.bmp out.gif", "out.svg",
+         {"tmexport: out.svg cannot be written: " + reason + "\n", "tmexport: out.eps cannot be written: " + reason,
+          "tmexport: out.cgm cannot be written: " + reason, "tmexport: out.pdf cannot be written: " + reason,
+          "tmexport: out.bmp cannot be written: " + reason, "tmexport: out.gif cannot be written: " + reason}},
+        {kTracemill, "/x plan.dxf out.dxf /g12 plan.dxf out.dwg", "out.dxf",
+         {"tracemill: plan.dxf: out.dxf cannot be written: " + reason + " (code 3",
+          "tracemill: plan.dxf: out.dwg cannot be written: " + reason + " (code 3"}},
+        {kTracemill, "/r /f 101 plan.dxf /f 1 plan.dxf /f 4 plan.dxf", "plan.svg",
+         {"tracemill: plan.dxf: plan.svg cannot be written: " + reason + " (code 7",
+          "tracemill: plan.dxf: plan.bmp cannot be written: " + reason + " (code 1",
+          "tracemill: plan.dxf: plan.pcx cannot be written: " + reason + " (code 1"}},
+        {kTracemill, "/r /f 105 /d all.pdf plan.dxf", "all.pdf",
+         {"tracemill: the combined PDF: all.pdf cannot be written: " + reason + " (code 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::filesystem::path disk = dir() / "disk";
+        std::filesystem::remove_all(disk);
+        std::filesystem::create_directories(disk);
+        if (!tmpfs) std::filesystem::copy_file(dir() / "plan.dxf", disk / "plan.dxf");
+        // The old file, and what the tool says, are kept outside the disk (a tmpfs goes with
+        // its namespace).
+        const std::string setUp = "cd disk && echo old > " + c.old + " && ";
+        const std::string keepOld = "; cat " + c.old + " >../old.txt";
+        // Under the size limit the tool alone is limited: what it says goes through a pipe.
+        const std::string line =
+            tmpfs ? "unshare -rm sh -c " +
+                        shellQuote("mount -t tmpfs -o size=1m tmpfs disk && cp plan.dxf disk/ && " + setUp +
+                                   "{ dd if=/dev/zero of=filler bs=4096 2>/dev/null; true; } && " + c.tool + " " +
+                                   c.arguments + " 2>../told.txt" + keepOld)
+                  : "sh -c " + shellQuote(setUp + "(trap '' XFSZ; ulimit -f 0; exec " + c.tool + " " + c.arguments +
+                                          ") 2>&1 >/dev/null | cat >../told.txt" + keepOld);
+        runIn(dir(), line);
+        const std::string told = fileText(dir() / "told.txt");
+        for (const std::string& text : c.told) EXPECT_NE(told.find(text), std::string::npos) << told;
+        EXPECT_EQ(fileText(dir() / "old.txt"), "old\n");
+    }
+}
+
+// On a terminal narrower than the line, the drawing's name is cut so that the line never
+// wraps: every line as the terminal shows it stays within its 30 columns.
+TEST_F(ToolFailures, ProgressFitsANarrowTerminal) {
+    TM_REQUIRE_TOOL("script");
+    TM_REQUIRE_TOOL("stty");
+    const std::string longName = "a-drawing-with-a-name-far-too-long-for-the-terminal.dxf";
+    std::filesystem::copy_file(dir() / "plan.dxf", dir() / longName);
+    const ToolRun run = runIn(dir(), "script -qec " +
+                                         shellQuote("stty cols 30; " + kTracemill + " /r /e " + longName + " plan.dxf") +
+                                         " /dev/null < /dev/null");
+    EXPECT_NE(run.output.find("[1/2] a-drawing-with-"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("..."), std::string::npos) << run.output;
+    size_t shown = 0;
+    for (size_t start = 0; start < run.output.size();) {
+        const size_t end = std::min(run.output.find_first_of("\r\n", start), run.output.size());
+        std::string line = run.output.substr(start, end - start);
+        if (line.starts_with("\033[K")) line.erase(0, 3);
+        if (line.starts_with("[")) {
+            ++shown;
+            EXPECT_LT(line.size(), 30u) << line;
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(shown, 0u) << run.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "plan.bmp"));
 }
 
 } // namespace

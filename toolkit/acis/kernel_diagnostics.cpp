@@ -12,7 +12,7 @@ namespace {
 // never silences the sink.
 class CountingBuffer : public std::streambuf {
 public:
-    std::ostream* target = nullptr;  // null: the standard error stream
+    std::ostream* target = nullptr;  // null: messages are dropped
     long long lines = 0;
 
 protected:
@@ -33,10 +33,7 @@ protected:
     }
 
 private:
-    std::streambuf* destination() const {
-        if (target) return target->rdbuf();
-        return std::cerr.rdbuf();
-    }
+    std::streambuf* destination() const { return target ? target->rdbuf() : nullptr; }
 };
 
 CountingBuffer& buffer() {
@@ -52,8 +49,8 @@ std::ostream& kernelDiagnostics() {
 }
 
 std::ostream* setKernelDiagnostics(std::ostream* stream) {
-    std::ostream* previous = buffer().target ? buffer().target : &std::cerr;
-    buffer().target = (stream == &std::cerr) ? nullptr : stream;
+    std::ostream* previous = buffer().target;
+    buffer().target = stream;
     return previous;
 }
 

@@ -1,6 +1,7 @@
 // The one text sink of the solids kernel. Every warning, error and trace text of the kernel
-// goes here; it is the standard error stream unless a caller (a test) redirects it. The sink
-// counts the messages written through it: a message is a line.
+// goes here; it is dropped unless a caller collects it (display generation puts it into the
+// drawing's report of its solids, a test reads it): the kernel never writes to a raw stream of
+// the process. The sink counts the messages written through it: a message is a line.
 #pragma once
 
 #include <iosfwd>
@@ -12,8 +13,8 @@ namespace tracemill {
 // The stream that kernel messages are written to.
 std::ostream& kernelDiagnostics();
 
-// Redirects kernel messages to `stream` (null restores the standard error stream); returns
-// the stream in use before.
+// Redirects kernel messages to `stream` (null drops them again); returns the stream in use
+// before (null when they were dropped).
 std::ostream* setKernelDiagnostics(std::ostream* stream);
 
 // The number of line ends written through the sink since the program started, whatever the

@@ -26,6 +26,12 @@ struct AuditFinding {
     std::string text;
 };
 
+// What the solids kernel said about one entity's ACIS data (Drawing::solidMessages).
+struct SolidMessage {
+    Handle handle;
+    std::string text;
+};
+
 // A handle as findings name it: upper-case hexadecimal.
 inline std::string dbAuditHandleText(Handle handle) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -220,6 +220,10 @@ struct Drawing {
     // What the loader repaired as it read (a name no table holds, a handle given twice or not
     // at all), for an audit to report (drawing_audit.h).
     std::vector<AuditFinding> loadRepairs;
+    // The drawing's report of its solids: what the solids kernel said about an entity's ACIS
+    // data as it was drawn (a syntax error, a reference to nothing), the entity's handle and
+    // the kernel's first message, once per entity however often it is drawn.
+    std::vector<SolidMessage> solidMessages;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;
     AnnouncedCounts announced;

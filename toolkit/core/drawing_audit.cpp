@@ -163,4 +163,37 @@ int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding
     return audit.Count();
 }
 
+std::string dbHandleRepairWarning(const Drawing& drawing) {
+    struct Kind {
+        AuditFault fault;
+        const char* one;
+        const char* many;
+        const char* repair;
+        int count = 0;
+        const AuditFinding* first = nullptr;
+    };
+    Kind kinds[] = {
+        {AuditFault::DuplicateHandle, "handle held by two records of the file", "handles held by two records of the file",
+         "the later records given new ones"},
+        {AuditFault::ZeroHandle, "entity without a handle", "entities without a handle", "given handles"},
+    };
+    for (const AuditFinding& finding : drawing.loadRepairs) {
+        for (Kind& kind : kinds) {
+            if (finding.fault != kind.fault) continue;
+            if (kind.count++ == 0) kind.first = &finding;
+        }
+    }
+    std::string text;
+    for (const Kind& kind : kinds) {
+        if (kind.count == 0) continue;
+        if (!text.empty()) text += "; ";
+        const std::string first = kind.fault == AuditFault::DuplicateHandle
+                                      ? kind.first->text
+                                      : dbAuditHandleText(kind.first->handle) + " given";
+        text += std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many) + ": " + kind.repair +
+                " (the first: " + first + ")";
+    }
+    return text;
+}
+
 } // namespace tracemill

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "toolkit/core/audit_findings.h"
 
@@ -23,5 +24,13 @@ struct Drawing;
 // repairs are reported first and then forgotten, so a second audit finds nothing. The number
 // of repairs.
 int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding&)>& report);
+
+// The reader's repairs of handles (a handle the file gives two records, an entity the file
+// gives none) as one warning for a host to tell once per drawing: how many, and the first
+// repair of each kind ("2 handles held by two records of the file: the later records given new
+// ones (the first: handle 30 of an entity was given before: 96 given)", "3 entities without a
+// handle: given handles (the first: 41 given)"). Empty when the load
+// repaired no handle; the drawing's repairs stay for its audit.
+std::string dbHandleRepairWarning(const Drawing& drawing);
 
 } // namespace tracemill

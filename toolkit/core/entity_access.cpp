@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/format_driver.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -112,6 +113,11 @@ int insertEntity(Drawing& drawing, EntityList& list, EntityRecord&& entity, Plac
 
 int dbNewHandle(Drawing* drawing, Handle& out) {
     if (!drawing) return 0;
+    // A seed above the largest handle the load has indexed names nothing (the usual case of a
+    // load); otherwise the index is asked.
+    const bool aboveLoad = drawing->load && gSystemContext && drawing->handleSeed > gSystemContext->largestHandle;
+    if (!aboveLoad)
+        while (dbHandleTreeFind(drawing->handleIndex, drawing->handleSeed)) dbHandleIncrement(drawing->handleSeed);
     out = drawing->handleSeed;
     dbHandleIncrement(drawing->handleSeed);
     return 1;
@@ -121,6 +127,19 @@ Handle dbNewHandle(Drawing& drawing) {
     Handle handle;
     dbNewHandle(&drawing, handle);
     return handle;
+}
+
+void dbSeedAboveFileHandles(Drawing& drawing) {
+    if (!drawing.load || !drawing.driver) return;
+    Handle highest = drawing.driver->highestFileHandle(drawing);
+    if (highest.isNull() || drawing.handleSeed > highest) return;
+    dbHandleIncrement(highest);
+    drawing.handleSeed = highest;
+}
+
+Handle dbNewHandleAboveFile(Drawing& drawing) {
+    dbSeedAboveFileHandles(drawing);
+    return dbNewHandle(drawing);
 }
 
 void dbSetHandleSeed(Drawing* drawing, Handle handle) {

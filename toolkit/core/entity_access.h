@@ -25,9 +25,18 @@ inline constexpr int kErrorInsertBlockMissing = 232;
 inline constexpr int kErrorHandleNotIndexed = 303;
 inline constexpr int kErrorHandleOfOtherTable = 304;
 
-// Copies the seed out and increments it.
+// Copies the seed out and increments it. A handle the drawing's handle index holds already is
+// passed over: a new handle names no record of the drawing.
 int dbNewHandle(Drawing* drawing, Handle& out);
 Handle dbNewHandle(Drawing& drawing);
+// While a file is loaded: raises the seed above every handle of the file as its reader finds
+// them (a walk of the file, once a load); nothing outside a load or with a reader that cannot
+// tell.
+void dbSeedAboveFileHandles(Drawing& drawing);
+// A new handle for a record of a file being loaded whose own handle the file gives another
+// record too (or gives none): dbSeedAboveFileHandles, then dbNewHandle, so no record of the
+// file, read before or after, holds it.
+Handle dbNewHandleAboveFile(Drawing& drawing);
 // Seed and the header's HANDSEED := the handle.
 void dbSetHandleSeed(Drawing* drawing, Handle handle);
 // Seed and HANDSEED := the context's initial seed (handle 1); HANDLING := 1.

@@ -194,6 +194,7 @@ constexpr ErrorMeaning kMeanings[] = {
     {338, "a data page of the DWG file does not agree with the maps, or lies beyond the end of the file"},
     {339, "a data page of the DWG file does not match its checksum"},
     {340, "a section the drawing needs is missing from the DWG file"},
+    {396, "a save would write one handle for two records (the drawing holds the handle twice): nothing is saved"},
     {397, "a value of the drawing does not fit its field in a DWG file before R13 (a count, position, size, "
           "offset or text beyond what the field holds)"},
     {398, "a field the writer needs is missing from its field table"},

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "toolkit/core/out_file.h"
 
@@ -20,7 +21,22 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::mutex gNotedLock;
+std::string gNotedTarget;  // the output of the last write that failed, through its links
+int gNotedError = 0;
+
 } // namespace
+
+void dbNoteWriteFailure(const std::string& target, int error) {
+    const std::string path = dbOutFileTarget(target);
+    const std::lock_guard<std::mutex> lock(gNotedLock);
+    if (error == 0) {
+        if (path == gNotedTarget) gNotedError = 0;
+        return;
+    }
+    gNotedTarget = path;
+    gNotedError = error;
+}
 
 std::string dbReadProblem(const std::string& path) {
     struct stat status {};
@@ -37,6 +53,10 @@ std::string dbReadProblem(const std::string& path) {
 std::string dbWriteProblem(const std::string& given) {
     // A save writes through a link to its file, and leaves a read-only file as it is.
     const std::string path = dbOutFileTarget(given);
+    {
+        const std::lock_guard<std::mutex> lock(gNotedLock);
+        if (gNotedError != 0 && path == gNotedTarget) return std::strerror(gNotedError);
+    }
     if (dbOutFileIsReadOnly(path)) return "is read-only";
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return std::strerror(EISDIR);

@@ -12,7 +12,14 @@ namespace tracemill {
 // "is not a regular file", "is empty, not a drawing". Empty for a readable, non-empty file.
 std::string dbReadProblem(const std::string& path);
 
-// Why no file can be written at `path`: the system's reason for its folder ("No such file or
+// Notes why the last output written for `target` failed: the system's error number of the
+// write, flush, fsync or rename that failed (0 when that output was written after all). The
+// writers note it as they give up, so that the reason is told even when the folder still takes
+// new files (a disk that is full, a file grown past the size limit).
+void dbNoteWriteFailure(const std::string& target, int error);
+
+// Why no file can be written at `path`: the reason noted for it by the write that failed last,
+// else the system's reason for its folder ("No such file or
 // directory", "Permission denied", "Read-only file system", "No space left on device"), or
 // "is a directory" when a folder stands at the path itself, "is read-only" for a read-only file
 // (a symbolic link is followed to the file it names). Found by making and removing a

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/handle.h"
+
 namespace tracemill {
 
 struct Drawing;
@@ -133,6 +135,11 @@ public:
         return 1;
     }
     virtual int loadViewports(Drawing&) { return 1; }
+    // The highest handle a record of the file holds, found by a walk over the whole file (once
+    // a load: later calls give what the walk found), for a load that must give handles the
+    // file does not use without a handle seed it can trust; the null handle when the reader
+    // cannot tell.
+    virtual Handle highestFileHandle(Drawing&) { return Handle(); }
     virtual int resolveIndexedHeaderRefs(Drawing&) { return 1; }
 
     // Called at the end of every table pass and of the objects pass: a reader releases what

@@ -166,8 +166,10 @@ int DefaultsBuilder::run() {
         for (auto& layer : d_.layers) layer.record.plotStyle = placeholder;
     }
 
-    // Layouts of model space and paper space.
-    if (!hasLayouts && dbClassLayout(d_.classes) != 0) {
+    // Layouts of model space and paper space. A damaged class list may give the LAYOUT class's
+    // number to another kind as well: no layouts can be made of it then.
+    const uint16_t layoutClass = dbClassLayout(d_.classes);
+    if (!hasLayouts && layoutClass != 0 && newObject(layoutClass, Handle(), Handle()).body.holds<LayoutBody>()) {
         const Handle layouts = handleFor(kLayoutDictionary);
         const Handle model = handleFor(kModelLayout);
         const Handle paper = handleFor(kPaperLayout);

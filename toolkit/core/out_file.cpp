@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/core/file_problems.h"
 #include "toolkit/core/in_file.h"
 #include "toolkit/core/memory_services.h"
 
@@ -72,6 +73,12 @@ bool takeFromLimit(size_t n) {
     return true;
 }
 
+// Marks the file failed with the system's reason of the step that failed.
+void noteFailure(OutFile* f, int error) {
+    f->failed = true;
+    if (f->file.error == 0) f->file.error = error != 0 ? error : EIO;
+}
+
 } // namespace
 
 OutFile* dbOutFileOpen(const char* name, const char* mode) {
@@ -88,10 +95,15 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
         }
         std::string pattern = f->target + ".XXXXXX";
         const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return nullptr;
+        if (fd < 0) {
+            dbNoteWriteFailure(f->target, errno);
+            return nullptr;
+        }
+        f->listed = ListedTemporaryOutput(pattern);
         ::fchmod(fd, targetPermissions(f->target));
         f->temporary = pattern;
-        f->stream = ::fdopen(fd, mode);
+        f->file.descriptor = fd;
+        f->stream = dbOpenRecordingStream(f->file, mode);
         if (!f->stream) {
             ::close(fd);
             ::unlink(f->temporary.c_str());
@@ -108,12 +120,22 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
 int dbOutFileClose(OutFile* f) {
     if (!f) return -1;
     std::unique_ptr<OutFile> owned(f);
-    bool ok = !f->failed && std::fflush(f->stream) == 0 && !std::ferror(f->stream);
-    if (ok && !f->temporary.empty()) ok = ::fsync(::fileno(f->stream)) == 0;
-    ok = std::fclose(f->stream) == 0 && ok;
-    if (f->temporary.empty()) return ok ? 0 : -1;
-    if (ok && std::rename(f->temporary.c_str(), f->target.c_str()) == 0) return 0;
-    ::unlink(f->temporary.c_str());
+    bool ok = !f->failed;
+    const auto fail = [&](int error) {
+        noteFailure(f, error);
+        ok = false;
+    };
+    if (ok && (std::fflush(f->stream) != 0 || std::ferror(f->stream))) fail(errno);
+    const int descriptor = f->file.descriptor >= 0 ? f->file.descriptor : ::fileno(f->stream);
+    if (ok && !f->temporary.empty() && ::fsync(descriptor) != 0) fail(errno);
+    if (std::fclose(f->stream) != 0 && ok) fail(errno);
+    if (ok && !f->temporary.empty() && std::rename(f->temporary.c_str(), f->target.c_str()) != 0) fail(errno);
+    if (ok) {
+        dbNoteWriteFailure(f->target, 0);
+        return 0;
+    }
+    if (!f->temporary.empty()) ::unlink(f->temporary.c_str());
+    dbNoteWriteFailure(f->target, f->file.error);
     return -1;
 }
 
@@ -122,13 +144,19 @@ void dbOutFileDiscard(OutFile* f) {
     std::unique_ptr<OutFile> owned(f);
     std::fclose(f->stream);
     if (!f->temporary.empty()) ::unlink(f->temporary.c_str());
+    // A failed write discards its file: the reason stays noted for the target.
+    if (f->failed) dbNoteWriteFailure(f->target, f->file.error);
 }
 
 void dbSetOutFileWriteLimit(long long bytes) { gWriteLimit = bytes; }
 
 int dbOutFilePutString(OutFile* f, const char* text) {
-    if (!takeFromLimit(std::strlen(text)) || std::fputs(text, f->stream) < 0) {
-        f->failed = true;
+    if (!takeFromLimit(std::strlen(text))) {
+        noteFailure(f, ENOSPC);
+        return -1;
+    }
+    if (std::fputs(text, f->stream) < 0) {
+        noteFailure(f, errno);
         return -1;
     }
     return 0;
@@ -136,11 +164,11 @@ int dbOutFilePutString(OutFile* f, const char* text) {
 
 size_t dbOutFileWrite(const void* buf, size_t size, size_t count, OutFile* f) {
     if (!takeFromLimit(size * count)) {
-        f->failed = true;
+        noteFailure(f, ENOSPC);
         return 0;
     }
     const size_t written = std::fwrite(buf, size, count, f->stream);
-    if (written != count) f->failed = true;
+    if (written != count) noteFailure(f, errno);
     return written;
 }
 
@@ -150,7 +178,7 @@ size_t dbOutFileRead(void* buf, size_t size, size_t count, OutFile* f) {
 
 int dbOutFileSeek(OutFile* f, long offset, int whence) {
     const int result = std::fseek(f->stream, offset, whence);
-    if (result != 0) f->failed = true;
+    if (result != 0) noteFailure(f, errno);
     return result;
 }
 

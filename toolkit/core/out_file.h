@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/core/recording_stream.h"
+#include "toolkit/core/temporary_outputs.h"
+
 namespace tracemill {
 
 struct OutFile {
@@ -17,6 +20,8 @@ struct OutFile {
     std::string temporary;  // where the data is written until the close; empty when the
                             // mode updates the target in place ("r+", "a")
     bool failed = false;    // a write or seek failed
+    RecordingFile file;     // the descriptor under `stream`, with why it failed
+    ListedTemporaryOutput listed;  // `temporary` on the list a stopping signal removes
 };
 
 // Opens `name` with the C library's mode and the 8,192-byte buffer; null when it cannot be
@@ -35,7 +40,8 @@ bool dbOutFileIsReadOnly(const std::string& name);
 
 // Finishes the file: flushes, and for a "w" mode renames the temporary file over the target.
 // 0 on success; -1 when anything failed, in which case the target is left as it was and the
-// temporary file is removed. Frees `f` in both cases.
+// temporary file is removed, and the system's reason of the write, flush, fsync or rename that
+// failed is noted for the target (dbWriteProblem gives it). Frees `f` in both cases.
 int dbOutFileClose(OutFile* f);
 
 // Abandons a file: closes and removes the temporary file, leaving the target untouched.
@@ -50,7 +56,8 @@ int dbOutFileSeek(OutFile* f, long offset, int whence);
 long dbOutFileTell(OutFile* f);
 
 // A seam for tests of write failures: once `bytes` more bytes have been written to output
-// files, every further write fails as a full disk would; a negative count turns it off.
+// files, every further write fails as a full disk would (ENOSPC); a negative count turns it
+// off.
 void dbSetOutFileWriteLimit(long long bytes);
 
 // Discards a file that is still open when it goes out of scope; a successful save calls

@@ -112,14 +112,14 @@ void dbPolygonWrapper(PointRange range, const DevicePoint* points, HostWord host
     OutputHookTable* table = gOutputHookTable;
     if (!table) return;
     if (table->hostPolygon) table->hostPolygon(range, points, host);
-    if (points && range.first >= 0 && range.first <= range.last) table->penPosition = points[range.first];
+    table->penPosition = {kPenPositionUnset, kPenPositionUnset};
 }
 
 void dbPolyPolygonWrapper(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {
     OutputHookTable* table = gOutputHookTable;
     if (!table) return;
     if (table->hostPolyPolygon) table->hostPolyPolygon(points, counts, polygonCount, host);
-    if (points && counts && polygonCount > 0 && counts[0] > 0) table->penPosition = points[0];
+    table->penPosition = {kPenPositionUnset, kPenPositionUnset};
 }
 
 void dbSendTriangleStrip(const DevicePoint* points, int32_t count, HostWord host) {
@@ -127,6 +127,7 @@ void dbSendTriangleStrip(const DevicePoint* points, int32_t count, HostWord host
     if (!table || !points || count < 3) return;
     if (table->triangleStrip) {
         table->triangleStrip(points, count, host);
+        table->penPosition = {kPenPositionUnset, kPenPositionUnset};
         return;
     }
     if (!table->polygon) return;

@@ -117,8 +117,9 @@ using CellCodeGrid = std::array<uint8_t, 4096>;
 // device points does.
 inline constexpr double kDefaultChordTolerance = 0.5;
 
-// The pen position the polygon wrappers leave, and what a pass starts from so that its first
-// move is always sent.
+// The pen position no line has left: what a pass and each entity start from, and what the
+// polygon wrappers leave (a fill does not move the device's pen), so that the next line is
+// always sent with a move first.
 inline constexpr int32_t kPenPositionUnset = -2000000000;
 
 struct OutputHookTable {

@@ -1,5 +1,6 @@
 #include "toolkit/core/table_load.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -100,8 +101,20 @@ int finishTable(Drawing& drawing, List& list, Finish finish) {
     return 1;
 }
 
+// An object whose handle the file gives none, or gives a record read before, gets a handle no
+// record of the file holds, noted among the load's repairs.
 int addAppended(Drawing& drawing, ObjectRecord& object, uint8_t hasXData) {
     if (hasXData && !drawing.driver->attachExtendedData(drawing, object.header.xdata)) return 0;
+    const Handle given = object.header.handle;
+    if (given.isNull() || dbHandleTreeFind(drawing.handleIndex, given)) {
+        object.header.handle = dbNewHandleAboveFile(drawing);
+        const std::string handle = dbAuditHandleText(object.header.handle);
+        drawing.loadRepairs.push_back(
+            given.isNull() ? AuditFinding{AuditFault::ZeroHandle, object.header.handle, "an object without a handle: " + handle + " given"}
+                           : AuditFinding{AuditFault::DuplicateHandle, object.header.handle,
+                                          "handle " + dbAuditHandleText(given) + " of an object was given before: " +
+                                              handle + " given"});
+    }
     return dbAddObject(&drawing, object);
 }
 

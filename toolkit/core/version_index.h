@@ -33,5 +33,8 @@ enum class SourceFormat : uint8_t { Dwg = 0, AsciiDxf = 1, BinaryDxf = 2 };
 // The index of a version text by exact comparison with the eight signatures; -1 when it is
 // none of them ("AC1013" and "AC1500" included: the DWG reader maps those itself).
 int dbVersionIndex(std::string_view text);
+// The index of a release number as the command lines give versions ("25", "26", "9", "10",
+// "11" and "12", "13", "14", "2000"); -1 for any other text.
+int dbReleaseVersionIndex(std::string_view text);
 
 } // namespace tracemill

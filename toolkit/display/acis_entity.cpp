@@ -16,6 +16,7 @@ int genDrawAcisEntity(Drawing* drawing, const Matrix4& transform, const Matrix4*
     SolidHookParameters parameters;
     parameters.satText = satText;
     parameters.drawing = drawing;
+    parameters.handle = header.handle;
     parameters.transform = &transform;
     parameters.matrices = matrices;
     parameters.linetype = linetype;

@@ -179,7 +179,10 @@ int genDrawEllipse(Drawing* drawing, const EllipseBody& ellipse, const Matrix4& 
 
     double sweep = ellipse.endParameter - ellipse.startParameter;
     if (!std::isfinite(sweep)) return 1;
-    while (sweep <= 0.0) sweep += kTwoPi;
+    // Into (0, 2 pi] in one step: adding 2 pi until the sweep turns positive never ends for a
+    // sweep so large that 2 pi is below its precision.
+    if (sweep <= 0.0) sweep = std::fmod(sweep, kTwoPi);
+    if (sweep <= 0.0) sweep += kTwoPi;
     const double a = std::sqrt(axis.x * axis.x + axis.y * axis.y);
     const double b = a * ellipse.axisRatio;
     const double theta = axis.x != 0.0 ? std::atan(axis.y / axis.x) + (axis.x < 0.0 ? std::numbers::pi : 0.0)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "toolkit/core/point.h"
 
@@ -30,5 +32,17 @@ uint8_t dbGetDisplayKind(const Drawing* drawing);
 int dbGetDisplayExtents(const Drawing* drawing, int32_t min[2], int32_t max[2]);
 // The view of the collected extents, or null without a display context.
 const ViewBlock* dbGetDisplayViewBlock(const Drawing* drawing);
+
+// Entities of one class that the drawing's passes could not draw: entities of classes the
+// toolkit does not model that carry no graphics of their own.
+struct UndrawnClass {
+    std::string className;  // the DXF name of the class
+    size_t count = 0;       // entities, each once
+};
+// The classes with entities not drawn, by class name; empty without a display context.
+std::vector<UndrawnClass> genUndrawnEntities(const Drawing* drawing);
+// What a host tells the user of them, in English: "6 entities of class TMGISPOINT could not be
+// drawn (the drawing stores no graphics for them)".
+std::string genUndrawnEntitiesText(const UndrawnClass& undrawn);
 
 } // namespace tracemill

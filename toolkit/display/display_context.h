@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,10 @@ struct DisplayContext {
     uint8_t wipeoutFrame = 1;
     uint32_t totalEntities = 0;
     uint32_t entitiesDone = 0;
+    // Entities the drawing's passes could not draw (those of classes the toolkit does not
+    // model that carry no graphics), by the DXF name of their class: each entity once, however
+    // often the passes met it. A new context of the drawing takes them over.
+    std::map<std::string, std::set<Handle>> undrawnByClass;
     int16_t lastPercent = 0;
     uint16_t tickCounter = 0;  // outputs since the host's refresh hook was last called
     uint32_t solidCounter = 1;

@@ -99,6 +99,9 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
     DisplayContextPtr made = genNewDisplayContext();
     if (!made) return dbReportError(kErrorNoDisplayContext, kErrorReasonNoMemory);
     DisplayContext* context = made.get();
+    // What the drawing's earlier passes could not draw stays known (a layout switch makes a
+    // new context).
+    if (drawing->displayContext) context->undrawnByClass = std::move(drawing->displayContext->undrawnByClass);
     drawing->displayContext = std::move(made);
     context->ownerDrawing = owner ? owner : drawing;
     context->displayListMode = gOutputHookTable ? gOutputHookTable->displayListMode : 0;

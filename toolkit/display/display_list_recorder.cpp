@@ -110,7 +110,7 @@ void recordFill(DisplayList& list, const DevicePoint* points, const int32_t* cou
     }
     list.penX = points[0].x;
     list.penY = points[0].y;
-    gOutputHookTable->penPosition = points[0];
+    gOutputHookTable->penPosition = {kPenPositionUnset, kPenPositionUnset};
     genDlistSendFill(list, points, counts, loopCount, holes, host);
 }
 

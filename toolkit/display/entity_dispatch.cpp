@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "toolkit/core/class_list.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/memory_services.h"
@@ -209,6 +211,20 @@ void ListVectoriser::drawClassEntity(const ResolvedEntity& e) {
                               entity.header, proxy->satText.get());
         else if (proxy->graphics)
             genDrawProxyGraphics(drawing_, entity.header, proxy->graphics.get(), passValues(e));
+        else if (!proxy->satText.get())
+            noteUndrawn(entity, *proxy);
+    }
+}
+
+// An entity with nothing to draw it from is noted, so that the host can tell the user: by the
+// class whose data it keeps (an entity kept as a proxy names its proxied class).
+void ListVectoriser::noteUndrawn(const EntityRecord& entity, const ProxyEntityBody& proxy) {
+    const uint16_t type = entity.header.type == kEntityOfClassData && proxy.classNumber != 0 ? proxy.classNumber
+                                                                                          : entity.header.type;
+    try {
+        context_.undrawnByClass[dbEntityKindName(drawing_->classes, type)].insert(entity.header.handle);
+    } catch (const std::bad_alloc&) {
+        // Without memory the note is left out: the drawing draws as it would without it.
     }
 }
 

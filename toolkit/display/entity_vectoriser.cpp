@@ -370,6 +370,9 @@ bool ListVectoriser::drawNext() {
     context_.hiddenMask |= e.layer->frozenInViewports;
     resolveProperties(e);
     announce(e);
+    // Each entity's outline starts with a move: no line runs on from where another entity's
+    // output left the pen.
+    table.penPosition = {kPenPositionUnset, kPenPositionUnset};
     if (type == kEntityViewport && frozen) return true;
 
     genSetLineWeight(drawing_, e.lineweight);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/handle.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/matrix4.h"
 
@@ -15,6 +16,7 @@ struct PagedStream;
 struct SolidHookParameters {
     const PagedStream* satText = nullptr;
     Drawing* drawing = nullptr;
+    Handle handle;  // the entity's, which the drawing's report of its solids names
     const Matrix4* transform = nullptr;        // the list's coordinates to the world
     const Matrix4* matrices = nullptr;         // per viewport: the list's coordinates to the device
     const LinetypeRecord* linetype = nullptr;  // null: continuous

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "toolkit/acis/kernel_diagnostics.h"
 #include "toolkit/acis/sat/solid_drawing_bridge.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/display/linetype_drawer.h"
@@ -84,6 +88,23 @@ void genWireEnd(void* user) {
     wire.kind = 0;
 }
 
+namespace {
+
+// Puts what the kernel said while it drew a solid into its drawing's report: the first
+// message, without the kernel's "*** ERROR: " mark, once per entity.
+void reportSolidMessages(const SolidHookParameters& parameters, const std::string& said) {
+    if (said.empty() || !parameters.drawing) return;
+    std::vector<SolidMessage>& report = parameters.drawing->solidMessages;
+    for (const SolidMessage& message : report)
+        if (message.handle == parameters.handle) return;
+    std::string first = said.substr(0, said.find('\n'));
+    const size_t mark = first.find("ERROR: ");
+    if (mark != std::string::npos && first.find_first_not_of("* ") == mark) first.erase(0, mark + 7);
+    report.push_back({parameters.handle, first});
+}
+
+} // namespace
+
 int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer) {
     if (!parameters.satText || !renderer) return 0;
     SolidDrawState state;
@@ -99,8 +120,10 @@ int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer) {
     record.user = &state;
     record.outputValue = parameters.curveResolution;
     record.settingsWordA = kSurfaceCurves;
+    KernelDiagnosticsCapture messages;
     const int result = renderer(record);
     dbStreamCloseRead(state.stream);
+    reportSolidMessages(parameters, messages.text());
     return result;
 }
 

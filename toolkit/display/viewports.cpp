@@ -25,9 +25,15 @@ constexpr double kDefaultSheetWidth = 11.0;
 constexpr double kDefaultSheetHeight = 8.5;
 constexpr double kUsableSheetLimit = 1e12;
 
+// A stored view direction as a unit vector: writers store the vector from the target to the
+// camera, of any length, and only its direction counts; a vector without length (or not
+// finite) looks down the z axis.
 Point4 cleanDirection(const Point3& d) {
-    Point4 out{std::fabs(d.x) < kDirectionNoise ? 0.0 : d.x, std::fabs(d.y) < kDirectionNoise ? 0.0 : d.y,
-               std::fabs(d.z) < kDirectionNoise ? 0.0 : d.z, 0.0};
+    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 0.0) || !std::isfinite(length)) return {0.0, 0.0, 1.0, 0.0};
+    const Point3 unit{d.x / length, d.y / length, d.z / length};
+    Point4 out{std::fabs(unit.x) < kDirectionNoise ? 0.0 : unit.x, std::fabs(unit.y) < kDirectionNoise ? 0.0 : unit.y,
+               std::fabs(unit.z) < kDirectionNoise ? 0.0 : unit.z, 0.0};
     if (out.x == 0.0 && out.y == 0.0 && out.z == 0.0) out.z = 1.0;
     return out;
 }
@@ -216,8 +222,10 @@ void readViewportClipBoundary(Drawing& drawing, const EntityRecord& entity, View
 
 } // namespace
 
-void genViewMatrix(const Point4& direction, const Point4& target, const Point4& up, double offsetX, double offsetY,
-                   Matrix4& out) {
+void genViewMatrix(const Point4& viewDirection, const Point4& target, const Point4& up, double offsetX,
+                   double offsetY, Matrix4& out) {
+    // The turns below take the direction's components as sines and cosines: of unit length.
+    const Point4 direction = cleanDirection({viewDirection.x, viewDirection.y, viewDirection.z});
     Matrix4 m = kIdentityMatrix4;
     m.at(3, 0) -= target.x;
     m.at(3, 1) -= target.y;
@@ -417,7 +425,7 @@ void genApplyView(Drawing* drawing, const ViewBlock& view, const HostRect& devic
     const double sy = (host.y1 - host.y0) / view.height;
 
     ViewportRecord& first = context.viewports[0];
-    first.direction = view.direction;
+    first.direction = cleanDirection({view.direction.x, view.direction.y, view.direction.z});
     first.target = view.target;
     first.up = view.up;
     first.viewHeight = view.height;

@@ -196,6 +196,9 @@ void DrawingLoader::seedHandles() {
     Handle seed = session_.handlesEnabled ? d.header->handseed : gSystemContext->initialHandleSeed;
     if (seed.isNull()) seed = gSystemContext->initialHandleSeed;  // handle 0 names nothing
     d.handleSeed = seed;
+    // A file with handles but no seed: the records made before its own are read (the tables
+    // of files before R13, block records a file lacks) take handles above all of the file's.
+    if (session_.handlesEnabled && d.header->handseed.isNull()) dbSeedAboveFileHandles(d);
     if (d.versionIndex < kVersionAC1012) dbAssignTableHandles(&d, nullptr);
     dbSetError(kErrorLinetypes);
     gSystemContext->largestHandle = Handle();
@@ -242,6 +245,9 @@ bool DrawingLoader::loadRest() {
     if (!stage(kErrorSpaceEntities) || !rdLoadSpaceEntities(d)) return false;
     if (!stage(kErrorBlockEntities) || !rdLoadBlockEntities(d)) return false;
     if (!stage(kErrorObjects) || !dbLoadObjects(d)) return false;
+    // Every record of the file is read: what the load makes from here on takes handles above
+    // them all.
+    rdRaiseHandleSeed(d);
     if (!stage(kErrorViewports)) return false;
     progress(96);
     if (!rdLoadViewports(d)) return false;

@@ -45,6 +45,8 @@ class Dwg13Reader : public FormatDriver {
     // The raw extended data of a record becomes stored items; its application and layer
     // references (by handle) wait for the end of the load.
     int attachExtendedData(Drawing& drawing, OwnedStream& xdata) override;
+    // The highest handle of the file's object map.
+    Handle highestFileHandle(Drawing&) override { return objects_.map().highest(); }
 
     // The file's bytes held by the load, which gives them back as they are read once releasing
     // starts (ResidentFileBytes::startReleasing).

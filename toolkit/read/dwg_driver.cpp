@@ -133,6 +133,7 @@ public:
         return family(d).readLayoutBlockRecords(d, model, paper, found);
     }
     int loadViewports(Drawing& d) override { return family(d).loadViewports(d); }
+    Handle highestFileHandle(Drawing& d) override { return family(d).highestFileHandle(d); }
     int resolveIndexedHeaderRefs(Drawing& d) override { return family(d).resolveIndexedHeaderRefs(d); }
     void endTableLoad(Drawing& d) override { family(d).endTableLoad(d); }
     void endObjectLoad(Drawing& d) override { family(d).endObjectLoad(d); }

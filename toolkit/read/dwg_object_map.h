@@ -89,6 +89,17 @@ class ObjectMap {
         }
     }
 
+    // The highest handle of the map; the null handle when it is empty.
+    Handle highest() const {
+        if (!positions_.empty()) {
+            for (size_t place = positions_.size(); place-- > 0;)
+                if (positions_[place] != kNoPosition) return Handle(base_ + place);
+            return Handle();
+        }
+        const LargeVector<ObjectMapEntry>& sorted = byHandle_.empty() ? entries_ : byHandle_;
+        return sorted.size() == 0 ? Handle() : sorted[sorted.size() - 1].handle;
+    }
+
     // Set when the map ended early on damaged data (what was read before stays usable).
     bool damaged = false;
     // Entries dropped because their position lies outside the file.

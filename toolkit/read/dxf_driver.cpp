@@ -130,6 +130,8 @@ public:
         return {rdDxfTell(state), state.index.entitiesStart, state.index.entitiesEnd};
     }
 
+    Handle highestFileHandle(Drawing& drawing) override { return rdDxfHighestHandle(drawing); }
+
     int attachExtendedData(Drawing& drawing, OwnedStream& xdata) override {
         return rdConvertXDataRefs(drawing, RawXDataForm::Dxf, xdata);
     }

@@ -419,17 +419,14 @@ Decoded decodeBinaryGroup(DxfGroupReader& reader, const uint8_t* p, size_t n, bo
         }
         used = std::min(n, at + 1 + count);
         if (!convert) return Decoded::Group;
+        // Every chunk group (1004 too) is kept as the hexadecimal text an ASCII file holds, so
+        // that each reader of chunks takes one form from both encodings.
         const uint8_t* bytes = value + 1;
-        if (group.code == 1004) {
-            setText(group.text, reinterpret_cast<const char*>(bytes), count);
-            group.byteCount = int16_t(count);
-        } else {
-            static const char digits[] = "0123456789ABCDEF";
-            group.text.resize(2 * count);
-            for (size_t i = 0; i < count; ++i) {
-                group.text[2 * i] = digits[bytes[i] >> 4];
-                group.text[2 * i + 1] = digits[bytes[i] & 0xF];
-            }
+        static const char digits[] = "0123456789ABCDEF";
+        group.text.resize(2 * count);
+        for (size_t i = 0; i < count; ++i) {
+            group.text[2 * i] = digits[bytes[i] >> 4];
+            group.text[2 * i + 1] = digits[bytes[i] & 0xF];
         }
         return Decoded::Group;
     }

@@ -33,7 +33,7 @@ inline constexpr int kErrorDxfCodeLetter = 299;   // a letter in an ASCII group 
 
 // The current group. Only the field that belongs to the code is written; the others keep what
 // earlier groups left. `text` holds the value line of every ASCII group; in binary files only
-// string, handle, 310 (as hexadecimal text) and 1004 (raw bytes) groups write it.
+// string, handle and chunk groups (310-319 and 1004, as hexadecimal text) write it.
 struct DxfGroup {
     uint16_t code = 0;
     std::string text;
@@ -41,7 +41,6 @@ struct DxfGroup {
     int16_t shortValue = 0;
     int32_t longValue = 0;
     Handle handle;
-    int16_t byteCount = 0; // bytes of a binary 1004 chunk
     bool fullPrecision = false; // writing: a real written with 16 decimals (a description's entry says so)
 };
 

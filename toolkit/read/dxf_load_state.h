@@ -101,6 +101,10 @@ public:
     bool blockMissing = false;    // the block positioned at has no BLOCK in the file
     bool objectsMissing = false;  // the file has no OBJECTS section
 
+    // The highest record handle of the file, once walked for (rdDxfHighestHandle).
+    bool highestHandleWalked = false;
+    Handle highestHandle;
+
     // The viewport entity table of R12 files.
     size_t nextViewport = 0;
 

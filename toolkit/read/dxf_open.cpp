@@ -454,3 +454,46 @@ int rdDxfEndSpaceEntities(Drawing& drawing, int read) {
 void rdDxfSetWalkWholeFile(bool whole) { gWalkWholeFile.store(whole, std::memory_order_relaxed); }
 
 } // namespace tracemill
+
+namespace tracemill {
+
+Handle rdDxfHighestHandle(Drawing& drawing) {
+    DxfLoadState& state = dxfState(drawing);
+    if (state.highestHandleWalked) return state.highestHandle;
+    state.highestHandleWalked = true;
+    DxfGroupReader& reader = state.reader;
+    const int64_t restore = rdDxfTell(state);
+    const DxfGroup group = reader.group;
+    const bool halted = reader.halted;
+    const bool haltOnFailure = reader.haltOnFailure;
+    const bool twoByteCodes = reader.twoByteCodes;
+    // Quiet: what the walk meets, the passes meet in their place and report there.
+    const ErrorCallback callback = gSystemContext->errorCallback;
+    gSystemContext->errorCallback = nullptr;
+    const int error = dbGetError();
+    reader.halted = false;
+    reader.haltOnFailure = true;
+    bool begun = true;
+    if (reader.sourceFormat == SourceFormat::BinaryDxf) {
+        begun = rdDxfBeginBinary(reader) != 0;
+        reader.twoByteCodes = twoByteCodes;  // as the open found it, whatever the version says now
+    } else {
+        begun = reader.input.seek(0);
+    }
+    Handle highest;
+    while (begun && rdDxfReadGroupWithout(reader, kDxfTextOfNumbers)) {
+        const DxfGroup& g = reader.group;
+        if (g.code == 5 || g.code == 105) highest = std::max(highest, g.handle);
+        else if (g.code == 0 && g.text == "EOF") break;
+    }
+    reader.halted = halted;
+    reader.haltOnFailure = haltOnFailure;
+    rdDxfSeek(state, restore);
+    reader.group = group;
+    dbSetError(error);
+    gSystemContext->errorCallback = callback;
+    state.highestHandle = highest;
+    return highest;
+}
+
+} // namespace tracemill

@@ -86,6 +86,11 @@ inline void rdDxfNoteSectionGroup(Drawing& drawing, DxfLoadState& state, int64_t
     else if (text == "VIEWPORT" && rdDxfIndexesViewports(drawing)) state.index.viewports.push_back(position);
 }
 
+// The highest record handle (groups 5 and 105) of the whole file, read in a walk of its own
+// (once a load; later calls give what it found); the input, the group in hand and the error
+// number are as they were afterwards, and the walk reports nothing.
+Handle rdDxfHighestHandle(Drawing& drawing);
+
 // --- Records (dxf_tables.cpp) --------------------------------------------------------------------
 
 // Appends the group in hand (code 1000 and above) to the record's extended data.

@@ -154,14 +154,11 @@ void rdDxfAddXDataItem(DxfLoadState& state, Drawing& drawing) {
     case 1001:
     case 1003: putXDataText(state, type, group.text); return;
     case 1002: put(group.text.starts_with("{") ? 0 : 1, 1); break;
-    case 1004:
-        if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
-            putXDataText(state, type, std::string_view(group.text).substr(0, size_t(std::max<int16_t>(group.byteCount, 0))));
-        } else {
-            const std::vector<uint8_t> chunk = dbHexToBytes(group.text);
-            putXDataText(state, type, std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
-        }
+    case 1004: {
+        const std::vector<uint8_t> chunk = dbHexToBytes(group.text);
+        putXDataText(state, type, std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
         return;
+    }
     case 1005:
         group.handle.toBigEndian(bytes + 1);
         size = 9;
@@ -340,6 +337,15 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
     return 1;
 }
 
+namespace {
+
+int keepBlockPosition(DxfLoadState& state, const BlockRecord& record, int64_t position) {
+    state.blockOffsets[dbUpperCaseName(record.name)] = position;
+    return 1;
+}
+
+} // namespace
+
 int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
     DxfLoadState& state = dxfState(drawing);
     if (drawing.versionIndex >= kVersionAC1012 && !state.blockRecordsRead && !readBlockRecordTable(drawing, state)) {
@@ -378,10 +384,15 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
             hasXData = 1;
         }
         state.blockRecords.erase(found);
+    } else if (drawing.versionIndex >= kVersionAC1012) {
+        // A block the BLOCK_RECORD table does not name (or a file without the table): its record
+        // is made, with a handle of its own (the block-record pass gives it); the handle the
+        // file gives is its BLOCK entity's.
+        record.handle = Handle();
+        return keepBlockPosition(state, record, position);
     }
     if (record.handle.isNull() || record.handle == record.blockEntity) record.blockEntity = Handle();
-    state.blockOffsets[dbUpperCaseName(record.name)] = position;
-    return 1;
+    return keepBlockPosition(state, record, position);
 }
 
 int rdDxfReadClass(Drawing& drawing, ClassEntry& entry) {

@@ -21,7 +21,7 @@ enum class DxfValueType : uint8_t {
     Short,       // 60-79, 170-179, 270-299, 370-389, 400-409, 1060-1070
     Long,        // 90-99, 1071
     Handle,      // 5, 105, 320-369, 390-399, 1005: hexadecimal text
-    BinaryChunk, // 310-319, 1004: hexadecimal text in ASCII files, bytes in binary ones
+    BinaryChunk, // 310-319, 1004: hexadecimal text in ASCII files, bytes in binary ones (read as hexadecimal text)
 };
 
 enum class DxfBinaryForm : uint8_t {

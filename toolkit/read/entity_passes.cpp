@@ -61,11 +61,12 @@ void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord
 }
 
 // Gives an entity a new handle when it has none or one indexed already (noted among the load's
-// repairs when it had one).
+// repairs when it had one). The new handle is one no record of the file holds, read before or
+// after: a file that gives a handle twice may have a seed below its handles too.
 void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
     if (!entity.header.handle.isNull() && !dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) return;
     const Handle given = entity.header.handle;
-    entity.header.handle = dbNewHandle(drawing);
+    entity.header.handle = given.isNull() ? dbNewHandle(drawing) : dbNewHandleAboveFile(drawing);
     if (!given.isNull())
         drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
                                        "handle " + dbAuditHandleText(given) + " of an entity was given before: " +

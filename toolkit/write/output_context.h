@@ -137,6 +137,9 @@ struct OutputContext {
     // Records of the handle index that the version leaves out of the file (objects it cannot
     // hold, the entities of further layouts before 2000): references to them are null too.
     std::unordered_set<uint64_t> handlesNotCarried;
+    // The handles of the records the DXF file holds so far (groups 5 and 105): a handle is
+    // never written for two records.
+    std::unordered_set<uint64_t> writtenHandles;
     Handle firstGivenHandle;  // handles from this one to the one before `endGivenHandle` were
     Handle endGivenHandle;    // given for the save
     // The last reference wrDxfHandle wrote and whether the file holds its record, with what the

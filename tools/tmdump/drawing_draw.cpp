@@ -29,6 +29,12 @@ int fail(const char* path) {
     return 1;
 }
 
+// Tells, once, of the entities the passes could not draw.
+void tellUndrawn(const Drawing* drawing, const char* path) {
+    for (const UndrawnClass& undrawn : genUndrawnEntities(drawing))
+        std::fprintf(stderr, "tmdump: %s: %s\n", path, genUndrawnEntitiesText(undrawn).c_str());
+}
+
 // The view to start from: the drawing's own, or its extents when it stores none.
 void startingView(Drawing* drawing, ViewBlock& view) {
     if (view.width > 0.0 && view.height > 0.0) return;
@@ -94,6 +100,7 @@ int writeDrawingPass(Drawing* drawing, const char* path, std::FILE* out, bool st
         dbFreeDisplayContext(drawing);
         return fail(path);
     }
+    tellUndrawn(drawing, path);
     if (stream) {
         dbFreeDisplayContext(drawing);
         return 0;
@@ -116,6 +123,9 @@ int writeDrawingPass(Drawing* drawing, const char* path, std::FILE* out, bool st
     } else {
         std::fprintf(out, "extents none\n");
     }
+    // The drawing's report of its solids: what the kernel said about an entity's ACIS data.
+    for (const SolidMessage& message : drawing->solidMessages)
+        std::fprintf(out, "solid %s %s\n", dbAuditHandleText(message.handle).c_str(), message.text.c_str());
     dbFreeDisplayContext(drawing);
     return 0;
 }

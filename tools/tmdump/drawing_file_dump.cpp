@@ -14,31 +14,8 @@
 #include "toolkit_session.h"
 
 namespace tracemill::tmdump {
-namespace {
 
-// The error the loader gives a file whose head is neither DWG nor DXF.
-constexpr int kErrorNeitherDwgNorDxf = 5;
-
-} // namespace
-
-Drawing* openDrawingFile(const char* path) {
-    if (const std::string reason = dbReadProblem(path); !reason.empty()) {
-        std::fprintf(stderr, "tmdump: %s: %s\n", path, reason.c_str());
-        return nullptr;
-    }
-    std::string convertedFrom;
-    Drawing* drawing = openAsProgram(path, convertedFrom);
-    if (drawing && !convertedFrom.empty())
-        std::fprintf(stderr, "tmdump: %s: converted from \"%s\"\n", path, convertedFrom.c_str());
-    if (!drawing) {
-        const int error = dbGetError();
-        if (error == kErrorNeitherDwgNorDxf)
-            std::fprintf(stderr, "tmdump: %s: not a drawing: neither a DWG nor a DXF file (error %d)\n", path, error);
-        else
-            std::fprintf(stderr, "tmdump: %s: error %d: %s\n", path, error, dbErrorMeaning(error));
-    }
-    return drawing;
-}
+Drawing* openDrawingFile(const char* path) { return openToolDrawing("tmdump", path); }
 
 int dumpDrawingFile(const char* path, DrawingOutput output, std::FILE* out) {
     Drawing* drawing = openDrawingFile(path);

@@ -5,6 +5,7 @@
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/record_list.h"
@@ -85,6 +86,9 @@ void writeDrawingReport(const Drawing& drawing, std::string_view fileName, std::
                      plural(note.classesNotKept, "class", "classes").c_str(),
                      plural(note.objectsNotKept, "object", "objects").c_str());
     }
+    // What the reader repaired of the file's handles, once for the drawing.
+    if (const std::string warning = dbHandleRepairWarning(drawing); !warning.empty())
+        std::fprintf(out, "  warning   %s\n", warning.c_str());
 
     int64_t userBlocks = 0;
     for (const BlockNode& block : drawing.blocks) {

@@ -1,5 +1,7 @@
 // tmdump: starts the toolkit and prints a canonical, stable text dump of what it holds.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <string_view>
 
@@ -36,12 +38,14 @@ constexpr const char* kHelp =
     "                            \"primitives N\", \"hook NAME N\" for each output hook called,\n"
     "                            \"kind KIND entities=N lines=N fills=N raster=N\" for each entity\n"
     "                            kind drawn (line-to, fill and raster calls of its entities) and\n"
-    "                            \"extents XMIN YMIN XMAX YMAX\" in drawing units\n"
+    "                            \"extents XMIN YMIN XMAX YMAX\" in drawing units, then the drawing's\n"
+    "                            report of its solids: \"solid HANDLE MESSAGE\" for each entity whose\n"
+    "                            ACIS data the solids kernel found fault with\n"
     "  tmdump --draw --stream FILE  the same pass as every output hook call, one per line: the\n"
     "                            slot number, the hook's name, its arguments\n"
     "  tmdump --solids FILE      each REGION, 3DSOLID and BODY with its ACIS data parsed and drawn:\n"
     "                            handle, kind, parse result (4: parsed), entities made, records\n"
-    "                            skipped, messages written (to stderr), bodies, the primitives and\n"
+    "                            skipped, messages the kernel wrote, bodies, the primitives and\n"
     "                            vertices of its wireframe, the vertices that were not finite, the\n"
     "                            box of the vertices and the box of the SAT points (each as\n"
     "                            x0,y0,z0,x1,y1,z1, or none), one line each\n"
@@ -54,10 +58,14 @@ constexpr const char* kHelp =
     "Exit status: 0 success; 1 the drawing cannot be loaded or drawn, or the output cannot be written\n"
     "(the error number and its meaning go to standard error); 2 wrong usage.\n";
 
-int usage() {
+int usage(const std::string& problem = {}) {
+    if (!problem.empty()) std::fprintf(stderr, "tmdump: %s\n", problem.c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
+
+constexpr std::string_view kModes[] = {"-h",     "--help",   "--version",   "--new",   "--init-data",
+                                       "--summary", "--report", "--draw", "--solids"};
 
 int run(int argc, char** argv) {
     if (argc < 2) return usage();
@@ -72,6 +80,11 @@ int run(int argc, char** argv) {
         std::printf("tmdump %s\n", dbVersionText());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (mode.starts_with("-") && std::find(std::begin(kModes), std::end(kModes), mode) == std::end(kModes))
+        return usage(std::string(mode) + ": unknown option; tmdump --help lists the options");
+    if (mode == "--draw" && argc > 3 && std::string_view(argv[2]).starts_with("-") &&
+        std::string_view(argv[2]) != "--stream")
+        return usage(std::string(argv[2]) + ": unknown option; tmdump --help lists the options");
     const bool newDrawing = mode == "--new";
     const bool initData = mode == "--init-data";
     DrawingOutput output = DrawingOutput::Dump;

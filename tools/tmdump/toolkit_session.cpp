@@ -1,20 +1,86 @@
 #include "toolkit_session.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <unistd.h>
 
 #include "app/convert/conversion_library.h"
-#include "toolkit/core/system_context.h"
 
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_driver.h"
+#include "toolkit/core/error_meanings.h"
+#include "toolkit/core/file_problems.h"
+#include "toolkit/core/system_context.h"
 
 namespace tracemill::tmdump {
+namespace {
+
+// The errors the loader gives a file whose head is neither DWG nor DXF, and a DWG of a version
+// it does not read.
+constexpr int kErrorNeitherDwgNorDxf = 5;
+constexpr int kErrorDwgVersionNotRead = 8;
+
+// The version signature a DWG file starts with ("AC1018"); empty when it starts otherwise.
+std::string dwgSignature(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[6] = {};
+    if (!file.read(head, sizeof head)) return {};
+    const std::string signature(head, sizeof head);
+    if (!signature.starts_with("AC")) return {};
+    for (char c : signature.substr(2))
+        if (c < '0' || c > '9') return {};
+    return signature;
+}
+
+// A file the toolkit refuses, converted as the program converts it (into a temporary 2000 DWG
+// that is read and deleted); null when the conversion library refuses it too.
+Drawing* openConverted(const char* path) {
+    std::string temporary = (std::filesystem::temp_directory_path() / "tmdump-XXXXXX").string();
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) return nullptr;
+    close(descriptor);
+    Drawing* drawing = nullptr;
+    if (llpp(path, nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg, 0) == kConvertDone)
+        drawing = rdOpenDrawing(temporary.c_str(), kOpenOrdinary, 0);
+    std::remove(temporary.c_str());
+    return drawing;
+}
+
+} // namespace
+
+Drawing* openToolDrawing(const char* tool, const char* path) {
+    if (const std::string reason = dbReadProblem(path); !reason.empty()) {
+        std::fprintf(stderr, "%s: %s: %s\n", tool, path, reason.c_str());
+        return nullptr;
+    }
+    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 0);
+    if (drawing) return drawing;
+    const int error = dbGetError();
+    // As the program: a file the toolkit refuses goes to the conversion library (not a load the
+    // user stopped); the first reason is the toolkit's.
+    if (gSystemContext && gSystemContext->continueFlag) {
+        if ((drawing = openConverted(path))) {
+            std::fprintf(stderr, "%s: %s: converted from \"%s\"\n", tool, path, dwgVersionText(path).c_str());
+            return drawing;
+        }
+        dbSetError(error);
+    }
+    if (error == kErrorNeitherDwgNorDxf) {
+        std::fprintf(stderr, "%s: %s: not a drawing: neither a DWG nor a DXF file (error %d)\n", tool, path, error);
+        return nullptr;
+    }
+    std::string text = "error " + std::to_string(error) + ": " + dbErrorText(error);
+    if (const std::string signature = dwgSignature(path); error == kErrorDwgVersionNotRead && !signature.empty())
+        text += "; this file is \"" + signature + "\"";
+    std::fprintf(stderr, "%s: %s: %s\n", tool, path, text.c_str());
+    return nullptr;
+}
 
 ToolkitSession::ToolkitSession() {
     dbUseBuiltinInitData();
@@ -30,24 +96,6 @@ ToolkitSession::ToolkitSession() {
     }
     // As every host of the program: justified text is placed from its alignment point.
     dbSetAlignTextFlag(1);
-}
-
-Drawing* openAsProgram(const char* path, std::string& convertedFrom) {
-    convertedFrom.clear();
-    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 0);
-    if (drawing || !gSystemContext || !gSystemContext->continueFlag) return drawing;
-    const int readError = dbGetError();
-    std::string temporary = (std::filesystem::temp_directory_path() / "tmdump-XXXXXX").string();
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return nullptr;
-    close(descriptor);
-    if (llpp(path, nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg, 0) == kConvertDone) {
-        drawing = rdOpenDrawing(temporary.c_str(), kOpenOrdinary, 0);
-        if (drawing) convertedFrom = dwgVersionText(path);
-    }
-    std::remove(temporary.c_str());
-    if (!drawing) dbSetError(readError);
-    return drawing;
 }
 
 ToolkitSession::~ToolkitSession() {

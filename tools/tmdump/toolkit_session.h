@@ -2,19 +2,18 @@
 // accepted, global state) and stops it when the session ends.
 #pragma once
 
-#include <string>
-
 namespace tracemill {
 struct Drawing;
 }
 
 namespace tracemill::tmdump {
 
-// Opens a drawing as the program does: by the toolkit, or when the toolkit refuses it, through
-// the conversion library into a temporary 2000 DWG that is read and deleted. `convertedFrom`
-// is then the version the file names ("AC1018"), else empty. Null when neither reads it, with
-// the toolkit's first error in the context (a load the user stopped is not converted).
-Drawing* openAsProgram(const char* path, std::string& convertedFrom);
+// Opens a drawing file for a tool called `tool` as the program does (a file the toolkit refuses,
+// such as a 2004 DWG, converted through the conversion library into a temporary 2000 DWG, and
+// standard error says it was converted from its version); on failure says why on standard error (the
+// system's reason for a file that cannot be read, a folder or an empty file; otherwise the
+// loader's error number and meaning, with the version a refused DWG names) and returns null.
+Drawing* openToolDrawing(const char* tool, const char* path);
 
 class ToolkitSession {
 public:

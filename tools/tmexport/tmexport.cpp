@@ -5,7 +5,8 @@
 //            [--quality N] [--print] [--host-images] DRAWING OUTPUT...
 //
 //   vector   .svg .svgz .plt .hgl .pdf .cgm .eps   (WxH in points, 800x600 by default)
-//   raster   .bmp .jpg .gif .pcx                   (WxH in pixels; --mask writes NAME_mask.bmp)
+//   raster   .bmp .jpg .gif .pcx                   (WxH in pixels; --mask writes NAME_mask.bmp,
+//                                                   NAME_EXT_mask.bmp where rasters share NAME)
 //   --background N  the colour index behind a raster image's model space, 7 by default
 //                   (white paper with colour 7 drawn black, as the program and every vector file)
 //   --print  prints the extents through the print driver onto a PDF printer instead (OUTPUT
@@ -17,7 +18,8 @@
 // Each file written is printed on a line of its own. A drawing that cannot be opened, and each
 // output that cannot be written, is named on the error stream with the reason (the reader's
 // error number and meaning, the system's reason for a file); the outputs after a failed one
-// are still written, and the exit code is then 1 (2 for a bad command line). On a terminal a
+// (and those after an output whose extension names no format) are still written, and the exit
+// code is then 1 (2 for a bad command line). On a terminal a
 // line on the error stream shows which output of how many is being exported and how far.
 // Runs without a display.
 #include <QApplication>
@@ -84,7 +86,8 @@ constexpr const char* kHelp =
     "  --background N    the colour index 0 to 255 behind a raster output's model space (default 7:\n"
     "                    white paper, colour 7 drawn black, as tracemill's /b and every vector output)\n"
     "  --pen-widths      vector outputs draw with the pen widths of the pen table\n"
-    "  --mask            a mask image NAME_mask.bmp beside each raster output\n"
+    "  --mask            a mask image NAME_mask.bmp beside each raster output NAME.EXT (where\n"
+    "                    raster outputs share NAME, NAME_EXT_mask.bmp for each)\n"
     "  --quality N       JPEG quality, 1 to 10 (default 8)\n"
     "  --print           prints the extents through the print driver onto a PDF printer instead\n"
     "                    (the outputs must end in .pdf)\n"
@@ -177,6 +180,26 @@ const Format* formatOf(const std::string& path) {
     return nullptr;
 }
 
+// The mask image of each raster output: "NAME_mask.bmp" beside "NAME.EXT"; where rasters of
+// the run share NAME, each its own "NAME_EXT_mask.bmp" ("plan_jpg_mask.bmp"). Empty for
+// the other outputs.
+std::vector<std::string> maskNames(const std::vector<std::string>& outputs) {
+    const auto isRaster = [](const std::string& output) {
+        const Format* format = formatOf(output);
+        return format && format->raster;
+    };
+    std::vector<std::string> masks(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (!isRaster(outputs[i])) continue;
+        const std::string title = ChangePathExt(outputs[i], "");
+        const bool shared = std::any_of(outputs.begin(), outputs.end(), [&](const std::string& other) {
+            return other != outputs[i] && isRaster(other) && ChangePathExt(other, "") == title;
+        });
+        masks[i] = shared ? title + "_" + GetPathExt(outputs[i]).substr(1) + "_mask.bmp" : RasterMaskPath(outputs[i]);
+    }
+    return masks;
+}
+
 // The extents printed through the print driver onto an A4 page of a PDF printer, as large as
 // the page's printable area allows.
 bool printExtents(CDrawingObject& drawing, const Options& options, const std::string& output) {
@@ -201,12 +224,6 @@ bool printExtents(CDrawingObject& drawing, const Options& options, const std::st
 int run(int argc, char** argv) {
     Options options;
     if (const std::optional<std::string> problem = parseOptions(argc, argv, options)) return usage(*problem);
-    for (const std::string& output : options.outputs) {
-        const Format* format = formatOf(output);
-        if (!format || (options.print && (format->raster || format->id != 4)))
-            return usage(output + ": " + (options.print ? "--print writes .pdf files only"
-                                                        : "the extension names no export format"));
-    }
 
     SetHostDrawnImages(options.hostImages);
     CToolkitLifetime toolkit;
@@ -228,9 +245,21 @@ int run(int argc, char** argv) {
     CTerminalProgress progress;
     int failed = 0;
     const int count = int(options.outputs.size());
+    const std::vector<std::string> masks = maskNames(options.outputs);
     for (int i = 0; i < count; ++i) {
         const std::string& output = options.outputs[size_t(i)];
-        const Format& format = *formatOf(output);
+        // An output the run cannot write is told, and the others are still written.
+        const Format* known = formatOf(output);
+        if (!known || (options.print && (known->raster || known->id != 4))) {
+            progress.Clear();
+            std::fprintf(stderr, "tmexport: %s: %s\n", output.c_str(),
+                         options.print ? "--print writes .pdf files only"
+                                       : "the extension names no export format (.svg .svgz .plt .hgl .pdf .cgm .eps "
+                                         ".bmp .jpg .gif .pcx)");
+            ++failed;
+            continue;
+        }
+        const Format& format = *known;
         progress.Start(i + 1, count, output);
         bool written = false;
         std::vector<std::string> paths;
@@ -241,7 +270,16 @@ int run(int argc, char** argv) {
             written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.id,
                                         options.quality, options.mask, output);
             paths.push_back(ChangePathExt(output, RasterFormatExtension(format.id)));
-            if (options.mask) paths.push_back(RasterMaskPath(output));
+            if (options.mask) {
+                // The mask is written under the export's name and then given its own.
+                const std::string& mask = masks[size_t(i)];
+                if (written && mask != RasterMaskPath(output) &&
+                    std::rename(RasterMaskPath(output).c_str(), mask.c_str()) != 0) {
+                    std::remove(paths.front().c_str());
+                    written = false;
+                }
+                paths.push_back(mask);
+            }
         } else {
             written = ExportVectorFile(&drawing, options.width, options.height, true, options.colourMode, format.id,
                                        options.penWidths, output, nullptr);
@@ -263,6 +301,8 @@ int run(int argc, char** argv) {
         for (const std::string& path : paths) std::printf("%s\n", path.c_str());
         std::fflush(stdout);
     }
+    const std::string notice = drawing.TakeUndrawnNotice();
+    if (!notice.empty()) std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), notice.c_str());
     return failed == 0 ? 0 : 1;
 }
 

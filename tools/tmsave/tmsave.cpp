@@ -3,8 +3,9 @@
 //
 //   tmsave FORMAT VERSION INPUT OUTPUT
 //     FORMAT   dwg, dxf (ASCII) or dxfb (binary)
-//     VERSION  "AC1002" to "AC1015"
-//     INPUT    a DWG or DXF file (a newer DWG file is converted first, as the program does), or --new N for the new drawing of version index N (0-7) that
+//     VERSION  "AC1002" to "AC1015" in any case, or a release number: 25, 26, 9, 10, 11 or 12,
+//              13, 14, 2000
+//     INPUT    a DWG or DXF file, or --new N for the new drawing of version index N (0-7) that
 //              `tmdump --new N` shows
 //
 // A save that leaves out entities the target version cannot hold (or SHAPEs whose shape file
@@ -31,7 +32,7 @@
 namespace tracemill::tmsave {
 namespace {
 
-constexpr const char* kUsage = "usage: tmsave dwg|dxf|dxfb AC1002..AC1015 INPUT|--new N OUTPUT\n"
+constexpr const char* kUsage = "usage: tmsave dwg|dxf|dxfb AC1002..AC1015|25..2000 INPUT|--new N OUTPUT\n"
                                 "       tmsave --help | --version\n";
 
 int usage(const char* problem) {
@@ -54,11 +55,20 @@ bool parseFormat(std::string_view text, uint8_t& format) {
     return true;
 }
 
+// "AC1014" in any case, or the release "14".
+int versionIndex(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    const int index = dbVersionIndex(upper);
+    return index >= 0 ? index : dbReleaseVersionIndex(text);
+}
+
 int run(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
         std::fputs("Saves INPUT (a DWG or DXF drawing, or the new drawing of version index N) as OUTPUT in the\n"
-                   "format and version given: dwg, dxf (ASCII) or dxfb (binary DXF), \"AC1002\" to \"AC1015\".\n",
+                   "format and version given: dwg, dxf (ASCII) or dxfb (binary DXF), \"AC1002\" to \"AC1015\"\n"
+                   "(any case) or the release 25, 26, 9, 10, 11 or 12, 13, 14, 2000.\n",
                    stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -69,8 +79,10 @@ int run(int argc, char** argv) {
     uint8_t format = 0;
     if (argc < 5) return usage("a format, a version, an input and an output are needed");
     if (!parseFormat(argv[1], format)) return usage("the format is dwg, dxf or dxfb");
-    const int version = dbVersionIndex(argv[2]);
-    if (version < 0) return usage("the version is one of \"AC1002\" to \"AC1015\"");
+    const int version = versionIndex(argv[2]);
+    if (version < 0)
+        return usage("the version is one of \"AC1002\" to \"AC1015\" or a release: 25, 26, 9, 10, 11, 12, 13, "
+                     "14, 2000");
     const bool newDrawing = std::string_view(argv[3]) == "--new";
     if (argc != (newDrawing ? 6 : 5)) return usage("an input and an output are needed, nothing more");
     uint16_t newVersion = 0;
@@ -89,13 +101,11 @@ int run(int argc, char** argv) {
                      dbErrorMeaning(session.error()));
         return 1;
     }
-    std::string convertedFrom;
     Drawing* drawing = newDrawing ? dbCreateDrawing(nullptr, nullptr, 0, newVersion)
-                                  : tmdump::openAsProgram(input, convertedFrom);
+                                  : tmdump::openToolDrawing("tmsave", input);
     if (!drawing) {
-        const int error = dbGetError();
-        std::fprintf(stderr, "tmsave: %s: %s\n", newDrawing ? "--new" : input,
-                     failure(error, newDrawing ? std::string() : dbReadProblem(input)).c_str());
+        // The open of a file has told why already.
+        if (newDrawing) std::fprintf(stderr, "tmsave: --new: %s\n", failure(dbGetError(), {}).c_str());
         return 1;
     }
     LeftOutTally leftOut;

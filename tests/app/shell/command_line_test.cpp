@@ -13,6 +13,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/shell/command_line.h"
+#include "app/shell/terminal_progress.h"
 #include "program_run_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -113,7 +114,7 @@ const CommandLineCase kCommandLineCases[] = {
      {"vp2.svg"}},
     {"LayoutBeyondTheLast", {"/r", "/l", "c.txt", "/a", "5", "/f", "101", "lay.dxf", "/a", "2147483647", "/f", "1",
                              "lay.dxf"},
-     "0\n0\n", {"lay.svg", "lay.bmp"}},
+     "7\n1\n", {}, {"lay.svg", "lay.bmp"}},
     {"OneLayout", {"/r", "/l", "c.txt", "/a", "1", "/f", "104", "lay.dxf"}, "0\n", {"lay.pdf"}, {}, "lay.pdf", 1},
     {"CombinedPdf", {"/r", "/l", "c.txt", "/f", "105", "/d", "all.pdf", "fix.dxf", "r12.dxf", "lay.dxf"},
      "0\n0\n0\n", {"all.pdf"}, {"fix.pdf"}, "all.pdf", 3},
@@ -202,6 +203,45 @@ TEST_F(CommandLineTest, WithoutConversionsDrawingsGoToWindows) {
     }
 }
 
+// Entities of a class without graphics are told on the error stream once per drawing, naming
+// the class and the count, though every layout of it is exported; a drawing whose entities
+// all draw tells nothing. Its outputs are written and succeed.
+TEST_F(CommandLineTest, EntitiesThatCannotBeDrawnAreToldOncePerDrawing) {
+    std::filesystem::copy_file(testDataDir() / "pictures" / "custom_class_2000.dxf", folder().path() / "gis.dxf");
+    testing::internal::CaptureStderr();
+    CCommandLine commandLine({"/r", "/l", "c.txt", "/a", "-2", "/f", "101", "gis.dxf", "fix.dxf", "gis.dxf"},
+                             [](const std::string&) { return std::string(); });
+    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string told = "tracemill: gis.dxf: 2 entities of class TMGISLABEL could not be drawn (the drawing "
+                             "stores no graphics for them); 6 entities of class TMGISPOINT could not be drawn (the "
+                             "drawing stores no graphics for them)\n";
+    EXPECT_EQ(errors, told + told) << "once for each time the drawing is exported";
+    EXPECT_TRUE(commandLine.AllSucceeded());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Modal.svg"));
+}
+
+// "/a 1" of an R12 drawing (no layout records) exports its "Paper" layout: the paper space
+// with its viewports, not model space again.
+TEST_F(CommandLineTest, TheSecondLayoutOfAnR12DrawingIsItsPaperSpace) {
+    for (const char* name : {"p12.dxf", "m12.dxf"})
+        std::filesystem::copy_file(testDataDir() / "pictures" / "paper_viewports_r12.dxf", folder().path() / name);
+    CCommandLine commandLine({"/r", "/l", "c.txt", "/f", "101", "/a", "1", "p12.dxf", "/a", "0", "m12.dxf"},
+                             [](const std::string&) { return std::string(); });
+    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
+    EXPECT_TRUE(commandLine.AllSucceeded());
+    const auto text = [&](const char* name) {
+        const std::vector<uint8_t> bytes = readFileBytes(folder().path() / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string paper = text("p12.svg"), model = text("m12.svg");
+    ASSERT_FALSE(paper.empty());
+    ASSERT_FALSE(model.empty());
+    // The paper's frame and title are blue (colour 5); model space alone has none.
+    EXPECT_NE(paper.find("blue"), std::string::npos);
+    EXPECT_EQ(model.find("blue"), std::string::npos);
+}
+
 // A run that converts shows no window: a drawing named outside convert mode (before "/r", or
 // beside "/x" alone) is neither opened nor converted; it is named on the error stream and the
 // run fails.
@@ -280,12 +320,13 @@ TEST_F(DrawingConversion, VersionTextsAndFormats) {
     const uint32_t serial = GetConversionSerial();
     for (const Row& row : rows) {
         gRecordedConversions.clear();
-        CCommandLine commandLine({"/r", row.option, "Plan.DXF", "Out.Dwg"}, nullptr);
+        const std::string target = row.format == 2 ? "Out.Dxf" : "Out.Dwg";
+        CCommandLine commandLine({"/r", row.option, "Plan.DXF", target}, nullptr);
         EXPECT_FALSE(commandLine.Run());
         ASSERT_EQ(gRecordedConversions.size(), 1u) << row.option;
         const RecordedConversion& call = gRecordedConversions[0];
         EXPECT_EQ(call.source, "Plan.DXF");
-        EXPECT_EQ(call.target, "Out.Dwg");
+        EXPECT_EQ(call.target, target);
         EXPECT_EQ(call.version, row.version) << row.option;
         EXPECT_EQ(call.format, row.format) << row.option;
         EXPECT_EQ(call.serial, serial);
@@ -413,6 +454,25 @@ TEST(CommandLineWords, ConversionOptionsAndLayoutNames) {
     EXPECT_TRUE(CommandLineConverts({"/f", "101", "/r", "plan.dwg"}));
     EXPECT_FALSE(CommandLineConverts({"/d", "/r", "plan.dwg"}));
     EXPECT_FALSE(CommandLineConverts({"plan.dwg", "", "/r", "other.dwg"}));
+}
+
+// The progress line within the terminal's width, one column kept free: the name is cut (never
+// inside a character) and the counter and the percentage stay.
+TEST(CommandLineWords, ProgressLineFitsTheTerminal) {
+    const struct Row {
+        const char* name;
+        size_t width;
+        const char* line;
+    } rows[] = {
+        {"plan.dwg", 0, "[2/5] plan.dwg 45%"},          // the width unknown
+        {"plan.dwg", 80, "[2/5] plan.dwg 45%"},
+        {"plan.dwg", 19, "[2/5] plan.dwg 45%"},         // 18 characters fit 19 columns
+        {"plan.dwg", 18, "[2/5] plan... 45%"},
+        {"Grundriß-Erdgeschoß.dwg", 20, "[2/5] Grundr... 45%"},
+        {"ßßßßßßßß.dwg", 17, "[2/5] ßßß... 45%"},
+        {"plan.dwg", 12, "[2/5] plan."},              // no room for the cut: the line is cut
+    };
+    for (const Row& row : rows) EXPECT_EQ(FitProgressLine("[2/5] ", row.name, " 45%", row.width), row.line) << row.width;
 }
 
 // Under a locale with a decimal comma (the de_DE run) numbers are still read with a point.

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "external_tools.h"
+#include "install_support.h"
 #include "program_run_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -19,9 +21,7 @@ class DesktopInstall : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         prefix_ = new TempFolder;
-        installed_ = runInFolder(prefix_->path(), shellQuote(TRACEMILL_CMAKE) + " --install " +
-                                                      shellQuote(TRACEMILL_BUILD_DIR) + " --prefix " +
-                                                      shellQuote(prefix_->path().string()) + " >install.log 2>&1") == 0;
+        installed_ = runInFolder(prefix_->path(), installCommand(prefix_->path()) + " >install.log 2>&1") == 0;
     }
     static void TearDownTestSuite() {
         delete prefix_;
@@ -45,10 +45,20 @@ private:
 };
 
 TEST_F(DesktopInstall, PutsEveryFileInItsPlaceAndTheProgramRuns) {
-    for (const char* file : {"bin/tracemill", "share/applications/tracemill.desktop", "share/mime/packages/tracemill.xml",
+    for (const char* file : {"bin/tracemill", "bin/tmexport", "bin/tmsave", "bin/tmdump",
+                             "share/applications/tracemill.desktop", "share/mime/packages/tracemill.xml",
                              "share/icons/hicolor/scalable/apps/tracemill.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix() / file)) << file;
-    EXPECT_EQ(runInFolder(prefix(), "bin/tracemill --version >/dev/null"), 0);
+    for (const char* program : {"tracemill", "tmexport", "tmsave", "tmdump"}) {
+        EXPECT_EQ(runInFolder(prefix(), std::string("bin/") + program + " --version >/dev/null"), 0) << program;
+        // Stripped: no symbol table is left in the programs installed.
+        if (toolInstalled("readelf")) {
+            const std::optional<std::string> sections =
+                runCommand(std::string("readelf -S ") + shellQuote((prefix() / "bin" / program).string()));
+            ASSERT_TRUE(sections) << program;
+            EXPECT_EQ(sections->find(".symtab"), std::string::npos) << program;
+        }
+    }
     if (toolInstalled("rsvg-convert")) {
         const std::optional<RgbImage> icon = [&]() -> std::optional<RgbImage> {
             if (!runCommand("rsvg-convert -w 48 -h 48 -o " + shellQuote((prefix() / "icon.png").string()) + " " +
@@ -94,6 +104,39 @@ TEST_F(DesktopInstall, TheTypesAreKnownByNameAndByContent) {
     ASSERT_TRUE(types);
     EXPECT_EQ(*types, "image/vnd.dwg\nimage/vnd.dxf\napplication/x-tracemill-pen-sets\nimage/vnd.dwg\n"
                       "application/x-tracemill-pen-sets\n");
+}
+
+// The removal the README gives (scripts/remove-install), after an install into a prefix of
+// its own: the files the install listed go, the caches it made among them, and then the
+// folders they leave empty; the prefix itself stays.
+TEST(DesktopRemoval, LeavesThePrefixEmpty) {
+    const TempFolder root;
+    const std::filesystem::path prefix = root.path() / "prefix";
+    // The build folder's manifest as this install left it, in a build folder of the test's.
+    const std::filesystem::path build = root.path() / "build";
+    std::filesystem::create_directories(build);
+    ASSERT_EQ(runInFolder(root.path(),
+                          installCommand(prefix, "cp " + shellQuote(std::string(TRACEMILL_BUILD_DIR) +
+                                                                    "/install_manifest.txt") +
+                                                     " build/") +
+                              " >install.log 2>&1"),
+              0)
+        << readTextFile(root.path() / "install.log");
+    const std::string listed = readTextFile(build / "install_manifest.txt");
+    EXPECT_NE(listed.find(prefix.string() + "/bin/tmexport"), std::string::npos) << listed;
+    if (toolInstalled("update-mime-database")) {
+        EXPECT_NE(listed.find(prefix.string() + "/share/mime/mime.cache\n"), std::string::npos) << listed;
+    }
+    ASSERT_EQ(runInFolder(root.path(), shellQuote((testDataDir().parent_path().parent_path() / "scripts" / "remove-install").string()) +
+                                           " build >removal.log 2>&1"),
+              0)
+        << readTextFile(root.path() / "removal.log");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) left.push_back(entry.path());
+    EXPECT_TRUE(left.empty()) << left.front();
+    // Nothing outside the prefix is touched.
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "install.log"));
+    EXPECT_TRUE(std::filesystem::exists(build / "install_manifest.txt"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/services/registry_key.h"
+#include "app/shell/association_files.h"
 #include "app/shell/desktop_files.h"
 #include "external_tools.h"
 #include "settings_test_support.h"
@@ -57,6 +58,13 @@ std::string savedValue(const char* name) {
     std::string value = "(missing)";
     if (key.Open("OldFileType") == kRegSuccess) key.QueryString(value, name);
     return value;
+}
+
+// The pen-set file type registered as one change of its own.
+bool registerPenSetFileType() {
+    CAssociationFiles files(XdgFolders::FromEnvironment());
+    std::string reason;
+    return RegisterPenSetFileType(files, reason) && files.Apply(reason);
 }
 
 class FileAssociation : public test::SettingsTest {
@@ -141,12 +149,26 @@ TEST_F(FileAssociation, CreatingTwiceKeepsTheUsersRealPreviousHandler) {
     EXPECT_EQ(folders_.read(kUserList), kOtherProgramList);
 }
 
-TEST_F(FileAssociation, RestoreWithNothingSavedRemovesTheCurrentHandlers) {
-    EXPECT_TRUE(RestoreAssociations());
-    EXPECT_EQ(association("dwg").command, "");
-    std::string expected = kOtherProgramList;
-    expected.erase(expected.find("image/vnd.dwg=othercad.desktop;\nthis"), 32);
-    EXPECT_EQ(folders_.read(kUserList), expected);
+// Restoring takes back only a default that names this program: another program's handler,
+// whether or not anything was saved, stays byte for byte, and what was kept is told.
+TEST_F(FileAssociation, RestoreLeavesAnotherProgramsHandler) {
+    const auto before = folders_.snapshot();
+    std::string reason, kept;
+    EXPECT_TRUE(RestoreAssociations(&reason, &kept)) << reason;
+    EXPECT_EQ(association("dwg").command, "othercad --open %f");
+    EXPECT_EQ(folders_.snapshot(), before);
+    EXPECT_EQ(kept, ".dwg: othercad.desktop is another program's handler and is kept; "
+                    ".dxf: no handler of this program to remove");
+
+    // Created, then the user picks another handler for DWG: Restore takes back only DXF.
+    ASSERT_TRUE(RunCreateAssociation(kProgram).succeeded);
+    ASSERT_TRUE(RegisterAssociation("dwg", "othercad.desktop", "", "image/vnd.dwg", "othercad --open %f", -1));
+    const AssociationOutcome restored = RunRestoreAssociation();
+    ASSERT_TRUE(restored.succeeded) << restored.reason;
+    EXPECT_EQ(restored.kept, ".dwg: othercad.desktop is another program's handler and is kept");
+    EXPECT_EQ(association("dwg").progId, "othercad.desktop");
+    EXPECT_EQ(association("dxf").command, "");
+    EXPECT_EQ(folders_.read(kUserList), kOtherProgramList);
 }
 
 TEST_F(FileAssociation, RegisterGivesAPlainProgramPathItsFilePlaceholder) {
@@ -180,7 +202,7 @@ TEST_F(FileAssociation, RegisterWritesAnotherProgramsEntryOnlyWhenItHasNone) {
 }
 
 TEST_F(FileAssociation, ATypeWithoutHandlerGivesAnEmptyCommand) {
-    RegisterPenSetFileType();
+    ASSERT_TRUE(registerPenSetFileType());
     for (const char* extension : {".cps", ".txt", ".nosuchtype", ""}) {
         Association found{"x", "x", "x", "x"};
         found.command = GetAssociation(extension, found.progId, found.description, found.mimeType);
@@ -208,9 +230,10 @@ TEST_F(FileAssociation, UnregisteringATypeNeverRegisteredChangesNothing) {
     EXPECT_EQ(folders_.snapshot(), before);
 }
 
-TEST_F(FileAssociation, PenSetFilesBecomeATypeOnce) {
-    std::filesystem::remove(folders_ / "system/mime/globs2");
-    RegisterPenSetFileType();
+TEST_F(FileAssociation, PenSetFilesBecomeATypeOnceWithTheAssociation) {
+    // The system knows the drawing types but not the pen-set files: Create association makes
+    // them known with the program's package.
+    ASSERT_TRUE(RunCreateAssociation(kProgram).succeeded);
     const std::optional<std::string> package = folders_.read("data/mime/packages/tracemill.xml");
     ASSERT_TRUE(package);
     EXPECT_EQ(*package, TracemillMimePackage());
@@ -219,9 +242,9 @@ TEST_F(FileAssociation, PenSetFilesBecomeATypeOnce) {
         ASSERT_TRUE(globs);
         EXPECT_NE(globs->find(":application/x-tracemill-pen-sets:*.cps"), std::string::npos) << *globs;
     }
-    // Known now: the next start writes nothing and runs nothing.
+    // Known now: registering the type again writes nothing and runs nothing.
     const auto before = folders_.snapshot();
-    RegisterPenSetFileType();
+    ASSERT_TRUE(registerPenSetFileType());
     EXPECT_EQ(folders_.snapshot(), before);
 }
 

@@ -17,6 +17,7 @@
 #include "app/render/drawing_object.h"
 #include "app/services/registry_key.h"
 #include "external_tools.h"
+#include "install_support.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
 
@@ -82,8 +83,7 @@ TEST_F(InstalledProgram, StartedFromItsDesktopEntryShowsTheDrawingAsExportDrawsI
 
     // Installed as a user installs it.
     const TempFolder prefix;
-    ASSERT_TRUE(runCommand(shellQuote(TRACEMILL_CMAKE) + " --install " + shellQuote(TRACEMILL_BUILD_DIR) +
-                           " --prefix " + shellQuote(prefix.path().string()) + " >/dev/null 2>&1"));
+    ASSERT_TRUE(runCommand(installCommand(prefix.path()) + " >/dev/null 2>&1"));
     const std::string exec = execLine(fileText(prefix.path() / "share/applications/tracemill.desktop"));
     ASSERT_EQ(exec, "tracemill %F");
 

@@ -84,6 +84,24 @@ TEST_F(TracemillProgram, WhatARunCannotDoIsToldAndFailsIt) {
         << "named after /r, it is converted";
 }
 
+// A drawing whose handles the reader repaired is told once on standard error, however often the
+// run reads it (converted twice and exported); the run still succeeds. A drawing without
+// repairs is told nothing.
+TEST_F(TracemillProgram, HandlesTheReaderRepairedAreToldOncePerDrawing) {
+    std::filesystem::copy_file(testDataDir() / "dxf" / "shared_handles_40.dxf", folder().path() / "shared.dxf");
+    std::filesystem::copy_file(testDataDir() / "dxf" / "line_handle_17.dxf", folder().path() / "clean.dxf");
+    EXPECT_EQ(runInFolder(folder().path(), programEnvironment(folder().path()) + " " + shellQuote(TRACEMILL_PROGRAM) +
+                                               " /x15 shared.dxf a.dxf /g15 shared.dxf a.dwg /r /f 101 shared.dxf "
+                                               "clean.dxf 2>errors.txt"),
+              0);
+    const std::string errors = readTextFile(folder().path() / "errors.txt");
+    const std::string told = "tracemill: shared.dxf: warning: 40 handles held by two records of the file: ";
+    const size_t first = errors.find(told);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(told, first + 1), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("clean.dxf"), std::string::npos) << errors;
+}
+
 TEST_F(TracemillProgram, NumbersReadTheSameInEveryLocale) {
     TM_REQUIRE_TOOL("identify");
     EXPECT_EQ(run("LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8", "/r /l c.txt /f 1 /w 640.5 /h 0480.9 Plan.DXF"), 0);

@@ -2,7 +2,8 @@
 """Writes the DXF fixtures of the reader tests (run in this folder).
 
 Small files for the loader's stages and errors (solid_without_sat.dxf: a 3DSOLID without SAT
-text, for tmdump --solids), and a fixture set that holds every entity and
+text, for tmdump --solids; solids_bad_sat.dxf: two 3DSOLIDs whose SAT text the parser refuses,
+for the drawing's report of its solids), and a fixture set that holds every entity and
 object kind the DXF reader reads: kinds_2000.dxf with its binary twin kinds_2000.dxfb, and
 kinds_r12.dxf. The dumps of the fixture set are compared with committed goldens
 (tests/data/dxf/*.dump).
@@ -63,6 +64,18 @@ def loader_fixtures():
                                         (0, 'SECTION'), (2, 'ENTITIES'), (0, '3DSOLID'), (5, '20'),
                                         (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbModelerGeometry'), (70, '1'),
                                         (0, 'ENDSEC')] + EOF_GROUP))
+    # Two 3DSOLIDs whose SAT text has a sound header and a record the parser cannot read (the
+    # second, which starts with a reference instead of its kind), and a LINE between them.
+    bad_sat = ['400 2 1 0', '7 Testing 9 Tracemill 24 Thu Dec 10 12:00:00 2026', '1 1e-06 1e-10',
+               'body $-1 $1 $-1 $-1 #', '$7 lump #', 'End-of-ACIS-data']
+    solid_groups = [(70, '1')] + [(1, acis(line)) for line in bad_sat]
+    write('solids_bad_sat.dxf', dxf([(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1015'), (0, 'ENDSEC'),
+                                     (0, 'SECTION'), (2, 'ENTITIES')]
+                                    + entity('3DSOLID', '2A', ['AcDbModelerGeometry'], solid_groups)
+                                    + entity('LINE', '2B', ['AcDbLine'],
+                                             [(10, '0'), (20, '0'), (30, '0'), (11, '10'), (21, '10'), (31, '0')])
+                                    + entity('3DSOLID', '2C', ['AcDbModelerGeometry'], solid_groups)
+                                    + [(0, 'ENDSEC')] + EOF_GROUP))
 
 
 def newer_version():

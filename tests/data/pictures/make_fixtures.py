@@ -30,6 +30,37 @@ paper_layout_2000.dxf    model space with a red LINE frame (0, 0)-(100, 100) and
                          first, one viewport of 100 x 80 centred on (100, 100) showing model
                          (50, 50) at view height 120, and a green LINE on paper from (200, 20)
                          to (280, 20).
+view_direction_N_2000.dxf  the same drawing with the view direction stored N long (N 0, 1, 5, 100,
+                         1000 and 35479.54; 0 a vector without length): model space a red
+                         square (0, 0)-(100, 100) with a circle of radius 40 in it and a green
+                         diagonal; the "*ACTIVE" VPORT looks at (50, 50) from direction (0, 0, N)
+                         at view height 120; a VIEW "Named" the same; TILEMODE 1; layout
+                         "Sheet" as in paper_layout_2000.dxf, its viewport looking the same way.
+view_twist_N_2000.dxf    the same, N 1 and 1000, with a twist of 30 degrees in the VPORT, the
+                         VIEW and the viewport.
+filled_leaders_2000.dxf  the leader sheet: arrow size 5; twelve LEADERs with the closed filled
+                         arrowhead in a ring around (100, 100) pointing outwards, each followed
+                         by a LINE far from it, and a last LINE whose end is far off, so that a
+                         line without a move first would cross the sheet.
+missing_shape_fonts_2000.dxf  one TEXT "Rr Zz 0.5" 10 high per style, a row 20 units apart from
+                         y 0 down: "Standard" in the built-in "simplex.shx", then the shape
+                         fonts no machine has: "r.shx", "z.shx", "c.shx", "d.shx", "xyz.shx" and
+                         "q.shx" (named as they are: every one must draw in the stroke font).
+paper_viewports_r12.dxf  an "AC1009" drawing with TILEMODE 0: model space as in the view
+                         fixtures (red square and circle, green diagonal); paper space a blue
+                         frame (10, 10)-(287, 200), a title "PLAN" and three viewports (their
+                         view in "ACAD" "MVIEW" extended data) after the sheet's own: 120 x 100
+                         at (80, 130) showing all of model space, 100 x 80 at (220, 130) showing
+                         its middle closer, 100 x 60 at (150, 50) showing its lower left corner.
+overall_viewport_only_2000.dxf  model space as above; TILEMODE 0; layout "Sheet" of paper 297 x
+                         210 whose limits (0, 0)-(1000, 800) are larger than its paper, holding
+                         nothing but its sheet viewport.
+custom_class_2000.dxf    six entities of a class "TMGISPOINT" of our own naming, marked an entity
+                         class, with no graphics stored, and a class "TMGISLABEL" with two; no
+                         other entity.
+cjk_big_font_2000.dxf    style "CJK" in the built-in "simplex.shx" with the big font "nobig.shx"
+                         that no machine has; a TEXT of the Chinese U+4E2D U+6587, the Korean
+                         U+D55C U+AE00 and "AB" at (0, 0), 10 high.
 """
 
 TEXT_HEIGHT = 10.0
@@ -164,13 +195,13 @@ def record(kind, handle, owner, subclass, groups):
     return [(5, handle), (330, owner), (100, 'AcDbSymbolTableRecord'), (100, subclass)] + groups
 
 
-def viewport(handle, owner, vid, centre, size, view_centre, view_height):
+def viewport(handle, owner, vid, centre, size, view_centre, view_height, direction=(0.0, 0.0, 1.0), twist=0.0):
     return [(0, 'VIEWPORT'), (5, handle), (330, owner), (100, 'AcDbEntity'), (67, 1), (8, '0'),
             (100, 'AcDbViewport'), (10, centre[0]), (20, centre[1]), (30, 0.0), (40, size[0]), (41, size[1]),
             (68, 1 if vid == 1 else 2), (69, vid), (12, view_centre[0]), (22, view_centre[1]), (13, 0.0),
-            (23, 0.0), (14, 10.0), (24, 10.0), (15, 10.0), (25, 10.0), (16, 0.0), (26, 0.0), (36, 1.0), (17, 0.0),
-            (27, 0.0), (37, 0.0), (42, 50.0), (43, 0.0), (44, 0.0), (45, view_height), (50, 0.0), (51, 0.0),
-            (72, 100), (90, 32864)]
+            (23, 0.0), (14, 10.0), (24, 10.0), (15, 10.0), (25, 10.0), (16, direction[0]), (26, direction[1]),
+            (36, direction[2]), (17, 0.0), (27, 0.0), (37, 0.0), (42, 50.0), (43, 0.0), (44, 0.0),
+            (45, view_height), (50, 0.0), (51, twist), (72, 100), (90, 32864)]
 
 
 def block(name, handle, end_handle, owner, paper, contents=()):
@@ -182,24 +213,40 @@ def block(name, handle, end_handle, owner, paper, contents=()):
         [(8, '0'), (100, 'AcDbBlockEnd')]
 
 
-def layout_object(handle, name, block_handle, tab):
+def layout_object(handle, name, block_handle, tab, limits=(297.0, 210.0)):
     return [(0, 'LAYOUT'), (5, handle), (330, '1C0'), (100, 'AcDbPlotSettings'), (1, ''), (2, 'none_device'),
             (4, 'A4'), (6, ''), (40, 0.0), (41, 0.0), (42, 0.0), (43, 0.0), (44, 297.0), (45, 210.0),
             (46, 0.0), (47, 0.0), (48, 0.0), (49, 0.0), (140, 0.0), (141, 0.0), (142, 1.0), (143, 1.0),
             (70, 688), (72, 1), (73, 0), (74, 5), (7, ''), (75, 0), (147, 1.0), (148, 0.0), (149, 0.0),
-            (100, 'AcDbLayout'), (1, name), (70, 1), (71, tab), (10, 0.0), (20, 0.0), (11, 297.0), (21, 210.0),
+            (100, 'AcDbLayout'), (1, name), (70, 1), (71, tab), (10, 0.0), (20, 0.0), (11, limits[0]),
+            (21, limits[1]),
             (12, 0.0), (22, 0.0), (32, 0.0), (14, 0.0), (24, 0.0), (34, 0.0), (15, 297.0), (25, 210.0), (35, 0.0),
             (146, 0.0), (13, 0.0), (23, 0.0), (33, 0.0), (16, 1.0), (26, 0.0), (36, 0.0), (17, 0.0), (27, 1.0),
             (37, 0.0), (76, 0), (330, block_handle)]
 
 
-def paper_layout():
+def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 210.0), classes_extra=()):
+    """A drawing of 2000 with model space and one paper layout "Sheet" holding `sheet`."""
     layers = [record('LAYER', '10', '2', 'AcDbLayerTableRecord', [(2, '0'), (70, 0), (62, 7), (6, 'Continuous')])]
     ltypes = [record('LTYPE', '16', '5', 'AcDbLinetypeTableRecord',
                      [(2, 'Continuous'), (70, 0), (3, 'Solid line'), (72, 65), (73, 0), (40, 0.0)])]
     blocks = [record('BLOCK_RECORD', '1F', '1', 'AcDbBlockTableRecord', [(2, '*Model_Space'), (340, '22')]),
               record('BLOCK_RECORD', '30', '1', 'AcDbBlockTableRecord', [(2, '*Paper_Space'), (340, '31')])]
-    tables = section('TABLES', table('LTYPE', ltypes) + table('LAYER', layers) + table('BLOCK_RECORD', blocks))
+    tables = section('TABLES', list(tables_extra) + table('LTYPE', ltypes) + table('LAYER', layers) +
+                     table('BLOCK_RECORD', blocks))
+    blocks_section = section('BLOCKS', block('*Model_Space', '20', '21', '1F', False) +
+                             block('*Paper_Space', '32', '33', '30', True))
+    objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1), (3, 'ACAD_LAYOUT'),
+               (350, '1C0'), (0, 'DICTIONARY'), (5, '1C0'), (330, 'C'), (100, 'AcDbDictionary'), (281, 1),
+               (3, 'Model'), (350, '22'), (3, 'Sheet'), (350, '31')]
+    objects += layout_object('22', 'Model', '1F', 0) + layout_object('31', 'Sheet', '30', 1, limits)
+    classes = [(0, 'CLASS'), (1, 'LAYOUT'), (2, 'AcDbLayout'), (3, 'ObjectDBX Classes'), (90, 0), (280, 0),
+               (281, 0)] + list(classes_extra)
+    write(name, header(tilemode, [((9, '$HANDSEED'), (5, '100'))]) + section('CLASSES', classes) +
+          tables + blocks_section + section('ENTITIES', sheet + model) + section('OBJECTS', objects))
+
+
+def paper_layout():
     paper = viewport('40', '30', 1, (148.5, 105.0), (297.0, 210.0), (148.5, 105.0), 210.0)
     paper += viewport('41', '30', 2, (100.0, 100.0), (100.0, 80.0), (50.0, 50.0), 120.0)
     paper += line((200.0, 20.0), (280.0, 20.0), colour=3, paper=True)
@@ -207,17 +254,165 @@ def paper_layout():
     for start, end in (((0.0, 0.0), (100.0, 0.0)), ((100.0, 0.0), (100.0, 100.0)), ((100.0, 100.0), (0.0, 100.0)),
                        ((0.0, 100.0), (0.0, 0.0)), ((0.0, 0.0), (100.0, 100.0))):
         model += line(start, end, colour=1)
-    blocks_section = section('BLOCKS', block('*Model_Space', '20', '21', '1F', False) +
-                             block('*Paper_Space', '32', '33', '30', True))
-    objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1), (3, 'ACAD_LAYOUT'),
-               (350, '1C0'), (0, 'DICTIONARY'), (5, '1C0'), (330, 'C'), (100, 'AcDbDictionary'), (281, 1),
-               (3, 'Model'), (350, '22'), (3, 'Sheet'), (350, '31')]
-    objects += layout_object('22', 'Model', '1F', 0) + layout_object('31', 'Sheet', '30', 1)
-    classes = [(0, 'CLASS'), (1, 'LAYOUT'), (2, 'AcDbLayout'), (3, 'ObjectDBX Classes'), (90, 0), (280, 0),
-               (281, 0)]
-    write('paper_layout_2000.dxf', header(0, [((9, '$HANDSEED'), (5, '100'))]) + section('CLASSES', classes) +
-          tables + blocks_section + section('ENTITIES', paper + model) + section('OBJECTS', objects))
+    sheet_drawing('paper_layout_2000.dxf', 0, paper, model)
 
+
+def circle(centre, radius, colour, paper=False):
+    flag = [(67, 1)] if paper else []
+    return [(0, 'CIRCLE'), (8, '0')] + flag + [(62, colour), (10, centre[0]), (20, centre[1]), (30, 0.0),
+                                              (40, radius)]
+
+
+def square_with_circle():
+    """Model space of the view fixtures: a red square with a circle in it, a green diagonal."""
+    model = []
+    for start, end in (((0.0, 0.0), (100.0, 0.0)), ((100.0, 0.0), (100.0, 100.0)), ((100.0, 100.0), (0.0, 100.0)),
+                       ((0.0, 100.0), (0.0, 0.0))):
+        model += line(start, end, colour=1)
+    return model + circle((50.0, 50.0), 40.0, 1) + line((0.0, 0.0), (100.0, 100.0), colour=3)
+
+
+def view_fixture(name, length, twist):
+    direction = (0.0, 0.0, length)
+    vport = record('VPORT', '50', '8', 'AcDbViewportTableRecord',
+                   [(2, '*ACTIVE'), (70, 0), (10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 50.0), (22, 50.0),
+                    (13, 0.0), (23, 0.0), (14, 10.0), (24, 10.0), (15, 10.0), (25, 10.0), (16, direction[0]),
+                    (26, direction[1]), (36, direction[2]), (17, 0.0), (27, 0.0), (37, 0.0), (40, 120.0),
+                    (41, 1.5), (42, 50.0), (43, 0.0), (44, 0.0), (50, 0.0), (51, twist), (71, 0), (72, 100),
+                    (73, 1), (74, 3), (75, 0), (76, 0), (77, 0), (78, 0)])
+    view = record('VIEW', '51', '6', 'AcDbViewTableRecord',
+                  [(2, 'Named'), (70, 0), (40, 120.0), (10, 50.0), (20, 50.0), (41, 180.0), (11, direction[0]),
+                   (21, direction[1]), (31, direction[2]), (12, 0.0), (22, 0.0), (32, 0.0), (42, 50.0), (43, 0.0),
+                   (44, 0.0), (50, twist), (71, 0)])
+    tables = table('VPORT', [vport[2:]]) + table('VIEW', [view[2:]])
+    paper = viewport('40', '30', 1, (148.5, 105.0), (297.0, 210.0), (148.5, 105.0), 210.0)
+    paper += viewport('41', '30', 2, (100.0, 100.0), (100.0, 80.0), (50.0, 50.0), 120.0, direction, twist)
+    sheet_drawing(name, 1, paper, square_with_circle(), tables)
+
+
+def view_fixtures():
+    for label, length in (('0', 0.0), ('1', 1.0), ('5', 5.0), ('100', 100.0), ('1000', 1000.0),
+                          ('35479', 35479.54)):
+        view_fixture('view_direction_%s_2000.dxf' % label, length, 0.0)
+    for length in (1.0, 1000.0):
+        view_fixture('view_twist_%d_2000.dxf' % length, length, 30.0)
+
+
+def leader(points, arrow=1):
+    groups = [(0, 'LEADER'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbLeader'), (3, 'Standard'), (71, arrow),
+              (72, 0), (73, 3), (74, 0), (75, 0), (40, 0.0), (41, 0.0), (76, len(points))]
+    for x, y in points:
+        groups += [(10, x), (20, y), (30, 0.0)]
+    return groups
+
+
+def filled_leaders():
+    import math
+    dimstyle = [(0, 'DIMSTYLE'), (105, '1A'), (330, 'A'), (100, 'AcDbSymbolTableRecord'),
+                (100, 'AcDbDimStyleTableRecord'), (2, 'Standard'), (70, 0), (40, 1.0), (41, 5.0)]
+    tables = [(0, 'TABLE'), (2, 'DIMSTYLE'), (5, 'A'), (330, '0'), (100, 'AcDbSymbolTable'), (70, 1),
+              (100, 'AcDbDimStyleTable'), (71, 0)] + dimstyle + [(0, 'ENDTAB')]
+    entities = []
+    for i in range(12):
+        a = 2.0 * math.pi * i / 12.0
+        tip = (100.0 + 60.0 * math.cos(a), 100.0 + 60.0 * math.sin(a))
+        bend = (100.0 + 30.0 * math.cos(a), 100.0 + 30.0 * math.sin(a))
+        entities += leader([tip, bend, (bend[0] + 10.0, bend[1])])
+        far = (10.0 + 15.0 * i, 190.0)
+        entities += line(far, (far[0] + 8.0, far[1]), colour=3)
+    entities += line((0.0, 0.0), (5.0, 0.0), colour=3)
+    write('filled_leaders_2000.dxf', header(1, [((9, '$DIMASZ'), (40, 5.0))]) +
+          section('TABLES', tables) + section('ENTITIES', entities))
+
+
+MISSING_SHAPE_FONTS = ['r.shx', 'z.shx', 'c.shx', 'd.shx', 'xyz.shx', 'q.shx']
+
+
+def missing_shape_fonts():
+    styles = [style('Standard', 'simplex.shx')]
+    entities = text('Rr Zz 0.5', (0.0, 0.0), TEXT_HEIGHT)
+    for i, font in enumerate(MISSING_SHAPE_FONTS):
+        name = 'S' + font.split('.')[0].upper()
+        styles.append(style(name, font))
+        entities += text('Rr Zz 0.5', (0.0, -20.0 * (i + 1)), TEXT_HEIGHT, style=name)
+    write('missing_shape_fonts_2000.dxf', header() + section('TABLES', table('STYLE', styles)) +
+          section('ENTITIES', entities))
+
+
+def mview(target, direction, view_height, view_centre):
+    """The "ACAD" "MVIEW" extended data of an R12 viewport."""
+    return [(1001, 'ACAD'), (1000, 'MVIEW'), (1002, '{'), (1070, 16), (1010, target[0]), (1020, target[1]),
+            (1030, 0.0), (1010, direction[0]), (1020, direction[1]), (1030, direction[2]), (1040, 0.0),
+            (1040, view_height), (1040, view_centre[0]), (1040, view_centre[1]), (1040, 50.0), (1040, 0.0),
+            (1040, 0.0), (1070, 0), (1070, 100), (1070, 1), (1070, 3), (1070, 0), (1070, 0), (1070, 0),
+            (1070, 0), (1040, 0.0), (1040, 0.0), (1040, 0.0), (1040, 10.0), (1040, 10.0), (1040, 10.0),
+            (1040, 10.0), (1070, 0), (1002, '{'), (1002, '}'), (1002, '}')]
+
+
+def r12_viewport(handle, vid, centre, size, view_centre, view_height):
+    return [(0, 'VIEWPORT'), (5, handle), (8, '0'), (67, 1), (10, centre[0]), (20, centre[1]), (30, 0.0),
+            (40, size[0]), (41, size[1]), (68, vid), (69, vid)] + \
+        mview((0.0, 0.0), (0.0, 0.0, 1.0), view_height, view_centre)
+
+
+# handle, centre on the sheet, size, the model point it shows at its centre, view height
+R12_VIEWPORTS = [
+    ('61', (80.0, 130.0), (120.0, 100.0), (50.0, 50.0), 110.0),
+    ('62', (220.0, 130.0), (100.0, 80.0), (50.0, 50.0), 60.0),
+    ('63', (150.0, 50.0), (100.0, 60.0), (25.0, 25.0), 50.0),
+]
+
+
+def paper_viewports_r12():
+    g = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1009'), (9, '$HANDLING'), (70, 1),
+         (9, '$HANDSEED'), (5, '200'), (9, '$TILEMODE'), (70, 0), (9, '$PLIMMIN'), (10, 0.0), (20, 0.0),
+         (9, '$PLIMMAX'), (10, 297.0), (20, 210.0), (9, '$PEXTMIN'), (10, 10.0), (20, 10.0), (30, 0.0),
+         (9, '$PEXTMAX'), (10, 287.0), (20, 200.0), (30, 0.0), (0, 'ENDSEC')]
+    g += [(0, 'SECTION'), (2, 'TABLES'),
+          (0, 'TABLE'), (2, 'LTYPE'), (70, 1), (0, 'LTYPE'), (2, 'CONTINUOUS'), (70, 64), (3, 'Solid line'),
+          (72, 65), (73, 0), (40, 0.0), (0, 'ENDTAB'),
+          (0, 'TABLE'), (2, 'LAYER'), (70, 1), (0, 'LAYER'), (2, '0'), (70, 64), (62, 7), (6, 'CONTINUOUS'),
+          (0, 'ENDTAB'),
+          (0, 'TABLE'), (2, 'APPID'), (70, 1), (0, 'APPID'), (2, 'ACAD'), (70, 64), (0, 'ENDTAB'),
+          (0, 'ENDSEC')]
+    paper = r12_viewport('60', 1, (148.5, 105.0), (297.0, 210.0), (148.5, 105.0), 210.0)
+    for handle, centre, size, view_centre, view_height in R12_VIEWPORTS:
+        paper += r12_viewport(handle, 2 + R12_VIEWPORTS.index((handle, centre, size, view_centre, view_height)),
+                              centre, size, view_centre, view_height)
+    for start, end in (((10.0, 10.0), (287.0, 10.0)), ((287.0, 10.0), (287.0, 200.0)),
+                       ((287.0, 200.0), (10.0, 200.0)), ((10.0, 200.0), (10.0, 10.0))):
+        paper += line(start, end, colour=5, paper=True)
+    paper += [(0, 'TEXT'), (8, '0'), (67, 1), (62, 5), (10, 230.0), (20, 20.0), (30, 0.0), (40, 8.0),
+              (1, 'PLAN')]
+    entities = paper + square_with_circle()
+    write('paper_viewports_r12.dxf', g + section('ENTITIES', entities))
+
+
+def overall_viewport_only():
+    paper = viewport('40', '30', 1, (148.5, 105.0), (297.0, 210.0), (148.5, 105.0), 210.0)
+    sheet_drawing('overall_viewport_only_2000.dxf', 0, paper, square_with_circle(), limits=(1000.0, 800.0))
+
+
+def custom_class():
+    classes = []
+    for name, cpp in (('TMGISPOINT', 'TmGisPoint'), ('TMGISLABEL', 'TmGisLabel')):
+        classes += [(0, 'CLASS'), (1, name), (2, cpp), (3, 'TmGis'), (90, 0), (280, 0), (281, 1)]
+    entities = []
+    handle = 0x80
+    for name, cpp, count in (('TMGISPOINT', 'TmGisPoint', 6), ('TMGISLABEL', 'TmGisLabel', 2)):
+        for i in range(count):
+            entities += [(0, name), (5, '%X' % handle), (330, '1F'), (100, 'AcDbEntity'), (8, '0'), (100, cpp),
+                         (10, 10.0 * i), (20, 5.0), (30, 0.0)]
+            handle += 1
+    sheet_drawing('custom_class_2000.dxf', 1, [], entities, classes_extra=classes)
+
+
+def cjk_big_font():
+    styles = table('STYLE', [style('Standard', 'simplex.shx'),
+                             [(2, 'CJK'), (70, 0), (40, 0.0), (41, 1.0), (50, 0.0), (71, 0), (42, TEXT_HEIGHT),
+                              (3, 'simplex.shx'), (4, 'nobig.shx')]])
+    entities = text('\\U+4E2D\\U+6587\\U+D55C\\U+AE00AB', (0.0, 0.0), TEXT_HEIGHT, style='CJK')
+    write('cjk_big_font_2000.dxf', header() + section('TABLES', styles) + section('ENTITIES', entities))
 
 layer_without_colour()
 justified_text()
@@ -227,3 +422,10 @@ fit_splines()
 korean_text()
 far_coordinate()
 paper_layout()
+view_fixtures()
+filled_leaders()
+missing_shape_fonts()
+paper_viewports_r12()
+overall_viewport_only()
+custom_class()
+cjk_big_font()

@@ -109,6 +109,14 @@ TEST_F(HostFonts, FaceFoundByFileNameFaceNameAndVerticalName) {
         {"vertical name without its '@'", "", "@DejaVu Sans", 0, "", "DejaVu Sans"},
         {"unknown face cleared", "", "No Such Face Anywhere", 0, "", ""},
         {"unknown file cleared", "nosuchfont.ttf", "", 0, "", ""},
+        // Only the whole name counts: a missing shape font whose name begins an installed
+        // file's ("Z003-MediumItalic.otf", "C059-BdIta.otf", "D050000L.otf") is not that face,
+        // nor is a face name that only begins a family.
+        {"a one-letter file name", "z.shx", "", 0, "", ""},
+        {"a one-letter file name of a bold face", "c.shx", "", 0, "", ""},
+        {"a one-letter file name of a symbol face", "D.SHX", "", 0, "", ""},
+        {"the beginning of a file name", "DejaVuSans-B.ttf", "", 0, "", ""},
+        {"the beginning of a face name", "", "DejaVu", 0, "", ""},
         {"a character set the face lacks", "", "DejaVu Sans", 128 << 8, "", ""},
     };
     for (const auto& c : cases) {

@@ -148,40 +148,47 @@ TEST_F(OutputHookTableTest, CurveResolutionsAreClamped) {
     EXPECT_EQ(dbGetDisplayValue(), 0);
 }
 
-TEST_F(OutputHookTableTest, PolygonWrappersCallTheHostAndSetThePen) {
+// A fill does not move the device's pen: after it the pen is unknown, so the next line is sent
+// with a move first (else it would run from wherever the device's pen last was).
+TEST_F(OutputHookTableTest, PolygonWrappersCallTheHostAndLeaveThePenUnknown) {
+    const DevicePoint unset{kPenPositionUnset, kPenPositionUnset};
+    gOutputHookTable->penPosition = {1, 2};
     dbSetPolygonHook(hostPolygon);
     EXPECT_EQ(gOutputHookTable->polygon, &dbPolygonWrapper);
     EXPECT_EQ(gOutputHookTable->hostPolygon, &hostPolygon);
     gOutputHookTable->polygon({3, 7}, points, host);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"polygon 3-7"}));
-    EXPECT_EQ(gOutputHookTable->penPosition, points[3]);
+    EXPECT_EQ(gOutputHookTable->penPosition, unset);
 
     dbSetPolyPolygonHook(hostPolyPolygon);
     const int32_t counts[2] = {4, 3};
     gOutputHookTable->polyPolygon(points + 1, counts, 2, host);
     EXPECT_EQ(gCalls.back(), "polypolygon 2x4");
-    EXPECT_EQ(gOutputHookTable->penPosition, points[1]);
+    EXPECT_EQ(gOutputHookTable->penPosition, unset);
 
-    // Without a host hook the pen still follows the primitive.
+    // Without a host hook the pen is forgotten all the same.
     dbSetPolygonHook(nullptr);
+    gOutputHookTable->penPosition = {1, 2};
     gOutputHookTable->polygon({5, 6}, points, host);
     EXPECT_EQ(gCalls.size(), 2u);
-    EXPECT_EQ(gOutputHookTable->penPosition, points[5]);
+    EXPECT_EQ(gOutputHookTable->penPosition, unset);
 }
 
 TEST_F(OutputHookTableTest, StripsWithoutAStripHookArriveAsTriangles) {
     dbSetPolygonHook(hostPolygon);
     dbSendTriangleStrip(points, 5, host);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"polygon 0-2", "polygon 1-3", "polygon 2-4"}));
-    EXPECT_EQ(gOutputHookTable->penPosition, points[2]);
+    EXPECT_EQ(gOutputHookTable->penPosition, (DevicePoint{kPenPositionUnset, kPenPositionUnset}));
 
     gCalls.clear();
     dbSendTriangleStrip(points, 2, host);
     EXPECT_TRUE(gCalls.empty()) << "no triangle in two points";
 
     dbSetTriangleStripHook(hostStrip);
+    gOutputHookTable->penPosition = {1, 2};
     dbSendTriangleStrip(points, 5, host);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"strip 5"}));
+    EXPECT_EQ(gOutputHookTable->penPosition, (DevicePoint{kPenPositionUnset, kPenPositionUnset}));
 }
 
 TEST_F(OutputHookTableTest, HostHooksAreKeptWhileRecordingAndComeBack) {

@@ -304,6 +304,24 @@ TEST_F(ArcTest, AFullEllipseSweepsTwoPi) {
     EXPECT_TRUE(reachedMinor) << "the minor axis is half the major";
 }
 
+// An end parameter so far before the start that adding a turn no longer changes the sweep
+// (a damaged file's): the sweep is brought into one turn at once, the draw ends within a turn.
+TEST_F(ArcTest, ASweepFarBelowZeroDrawsWithinOneTurn) {
+    dbSetCurveResolution(10);
+    dbSetChordTolerance(0.0);
+    for (const double end : {-1e20, -1e300, -2 * kPi}) {
+        SCOPED_TRACE(end);
+        clearModelSpace();
+        EntityRecord ellipse = entity(kEntityEllipse);
+        ellipse.bodyAs<EllipseBody>() = {{50, 50, 0}, {30, 0, 0}, 0.5, 0, end};
+        add(ellipse);
+        begin();
+        drawStrokes();
+        EXPECT_GE(lineTos(), 1u);
+        EXPECT_LE(lineTos(), 40u) << "at most the 40 chords of a full turn";
+    }
+}
+
 TEST_F(ArcTest, SolidsAndTracesFillOrShowTheirOutline) {
     EntityRecord solid = entity(kEntitySolid);
     solid.bodyAs<SolidBody>().corners = {Point3{10, 10, 0}, Point3{20, 10, 0}, Point3{10, 20, 0}, Point3{10, 10, 0}};

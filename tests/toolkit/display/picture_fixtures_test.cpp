@@ -7,35 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "picture_fixture.h"
 #include "recorded_strokes.h"
-#include "temp_folder.h"
-#include "test_paths.h"
-#include "toolkit/display/display_access.h"
-#include "toolkit/core/drawing.h"
-#include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/symbol_tables.h"
-#include "toolkit/display/display_interface.h"
-#include "toolkit/display/hook_sets/hook_recorder.h"
-#include "toolkit/read/drawing_loader.h"
-#include "toolkit/write/save_driver.h"
-#include "toolkit_fixture.h"
 
 namespace tracemill {
 namespace {
 
-constexpr int16_t kVersion2000 = 7;
 constexpr double kTextHeight = 10.0;
-
-struct DrawingDeleter {
-    void operator()(Drawing* d) const { dbFreeDrawing(d); }
-};
-using DrawingPtr = std::unique_ptr<Drawing, DrawingDeleter>;
 
 // A device box of strokes.
 struct InkBox {
@@ -47,68 +30,7 @@ struct InkBox {
     }
 };
 
-class PictureFixturesTest : public test::ToolkitTest {
-protected:
-    void SetUp() override {
-        ToolkitTest::SetUp();
-        dbSetDisplayListMode(0);
-        dbSetAlignTextFlag(1);  // as every host of the program sets it
-        recorder.install();
-    }
-    void TearDown() override {
-        recorder.uninstall();
-        drawings.clear();
-        ToolkitTest::TearDown();
-    }
-
-    // The fixture read from its DXF, and from the DWG of 2000 that our writer makes of it.
-    std::vector<std::pair<std::string, Drawing*>> readBoth(const std::string& name) {
-        std::vector<std::pair<std::string, Drawing*>> out;
-        const std::string dxf = (test::testDataDir() / "pictures" / name).string();
-        Drawing* fromDxf = keep(rdOpenDrawing(dxf.c_str(), kOpenOrdinary, 0));
-        EXPECT_NE(fromDxf, nullptr) << name;
-        if (!fromDxf) return out;
-        out.emplace_back(name, fromDxf);
-        const std::string dwg = folder / (name + ".dwg");
-        EXPECT_EQ(wrSaveDrawing(fromDxf, dwg.c_str(), 0, kVersion2000, kSaveRealSwitch, kSaveDecimalPlaces,
-                                kSaveEntitySwitch, kSaveOldDxfFlag),
-                  1)
-            << name;
-        Drawing* fromDwg = keep(rdOpenDrawing(dwg.c_str(), kOpenOrdinary, 0));
-        EXPECT_NE(fromDwg, nullptr) << name << " through DWG";
-        if (fromDwg) out.emplace_back(name + " through DWG", fromDwg);
-        return out;
-    }
-    Drawing* keep(Drawing* d) {
-        if (d) drawings.emplace_back(d);
-        return d;
-    }
-
-    // Draws the drawing with the world square of `size` centred on `centre` on a device of
-    // `pixels` square, and returns the recorded lines.
-    std::vector<std::string> draw(Drawing* d, Point2 centre, double size, int pixels) {
-        ViewBlock view;
-        const HostRect rect{0, 0, pixels, pixels};
-        EXPECT_EQ(genBeginDisplay(d, view, rect, nullptr, nullptr), 1);
-        view.target = {centre.x, centre.y, 0.0, 1.0};
-        view.direction = {0.0, 0.0, 1.0, 0.0};
-        view.up = {0.0, 1.0, 0.0, 0.0};
-        view.width = view.height = size;
-        genPrepareView(d, view, rect, nullptr);
-        recorder.clear();
-        EXPECT_EQ(genDrawDrawing(d), 1);
-        return recorder.lines();
-    }
-    static Point2 device(Drawing* d, Point2 world) {
-        Point2 out;
-        EXPECT_EQ(dbWorldToDevice(d, {world.x, world.y, 0.0}, out), 1);
-        return out;
-    }
-
-    HookRecorder recorder;
-    test::TempFolder folder;
-    std::vector<DrawingPtr> drawings;
-};
+class PictureFixturesTest : public test::PictureFixture {};
 
 std::vector<test::Stroke> strokeList(const std::vector<std::string>& lines) {
     const std::set<test::Stroke> strokes = test::strokesOf(lines);

@@ -320,11 +320,13 @@ TEST_F(DxfGroups, BinaryWithTwoByteCodesAndChunks) {
     std::vector<Seen> groups = readAll(binary(file, 7));
     ASSERT_EQ(groups.size(), 7u);
     EXPECT_EQ(groups[1].text, "01ABFF");
-    EXPECT_EQ(groups[2].text, "\x00\x7f"s);
+    EXPECT_EQ(groups[2].text, "007F") << "a 1004 chunk is hexadecimal text, as 310 and as in ASCII files";
     EXPECT_EQ(groups[3].handle, 0x1F0u);
     EXPECT_EQ(groups[4].handle, 0u) << "17 digits: the null handle";
     EXPECT_EQ(groups[5].text, "");
-    EXPECT_EQ(groups[6].text, std::string(0x90, '\x05')) << "a length byte of 128 or more is unsigned";
+    std::string fives;
+    for (int i = 0; i < 0x90; ++i) fives += "05";
+    EXPECT_EQ(groups[6].text, fives) << "a length byte of 128 or more is unsigned";
 }
 
 // Values that binary files store otherwise than their type's width; in ASCII files the same

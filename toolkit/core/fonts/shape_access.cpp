@@ -1,6 +1,7 @@
 #include "toolkit/core/fonts/shape_access.h"
 
 #include <algorithm>
+#include <span>
 
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/drawing.h"
@@ -48,7 +49,11 @@ const ShapeIndexEntry* findEntry(const ShapeFont& font, uint16_t number) {
 
 } // namespace
 
-ShapeFont* genFindShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont, uint16_t code, uint16_t flags) {
+namespace {
+
+// The search of genFindShape, the primary font tried for each of the candidates in turn.
+ShapeFont* findShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont, uint16_t code, uint16_t flags,
+                     bool standIns) {
     if (!primary) return nullptr;
     if (primary->kind & kFontKindTrueType) return primary;
     if (bigFont && (inBigFontRange(*bigFont, code) || (flags & kFindShapeAlwaysBigFont)) &&
@@ -60,13 +65,24 @@ ShapeFont* genFindShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont
         dbCodePageToUnicode(drawing->header->dwgcodepage, code, unicode);
         code = unicode;
     }
-    for (const uint16_t candidate : {code, uint16_t('?'), uint16_t(' ')}) {
+    const uint16_t candidates[3] = {code, uint16_t('?'), uint16_t(' ')};
+    for (const uint16_t candidate : std::span(candidates, standIns ? 3 : 1)) {
         if (const ShapeIndexEntry* entry = findEntry(*primary, candidate)) {
             primary->cursor.offset = entry->offset;
             return primary;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+ShapeFont* genFindShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont, uint16_t code, uint16_t flags) {
+    return findShape(drawing, primary, bigFont, code, flags, true);
+}
+
+ShapeFont* genFindOwnShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont, uint16_t code, uint16_t flags) {
+    return findShape(drawing, primary, bigFont, code, flags, false);
 }
 
 uint8_t genNextShapeByte(ShapeFont& font) {

@@ -29,6 +29,9 @@ inline constexpr uint16_t kFindShapeAlwaysBigFont = 0x02;  // search the big fon
 // - Otherwise the primary font is searched for the code, then for '?', then for ' '.
 ShapeFont* genFindShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont, uint16_t code,
                         uint16_t flags);
+// The same search without the stand-ins '?' and ' ': null when neither font has the code.
+ShapeFont* genFindOwnShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigFont, uint16_t code,
+                           uint16_t flags);
 
 // The next byte of the current shape, the cursor advanced; 0 (end of shape) past the end of
 // the font's bytes.

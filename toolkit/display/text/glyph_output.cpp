@@ -52,7 +52,21 @@ void genFillTrueTypeGlyph(GlyphFillArguments& arguments) {
     request.face = arguments.face;
     void* host = arguments.drawing ? arguments.drawing->hostContext : nullptr;
     if (gOutputHookTable->glyphOutline(request, host) != 0) return;
-    const GlyphOutline& outline = request.outline;
+    GlyphOutline& outline = request.outline;
+    arguments.found = !outline.contours.empty() || outline.advance != 0.0;
+    if (arguments.scale != 1.0) {
+        const auto scaled = [&](Point2 p) {
+            return Point2{request.origin.x + (p.x - request.origin.x) * arguments.scale,
+                          request.origin.y + (p.y - request.origin.y) * arguments.scale};
+        };
+        for (HatchSegments& contour : outline.contours) {
+            for (HatchSegment& s : contour) {
+                s.start = scaled(s.start);
+                s.end = scaled(s.end);
+            }
+        }
+        outline.advance *= arguments.scale;
+    }
     if (arguments.extents) {
         for (const HatchSegments& contour : outline.contours)
             for (const HatchSegment& s : contour)

@@ -19,6 +19,7 @@
 #include "toolkit/display/text/mtext_layout.h"
 #include "toolkit/display/text/mtext_transform.h"
 #include "toolkit/display/text/shape_interpreter.h"
+#include "toolkit/display/text/shape_text.h"
 #include "toolkit/display/text/shape_text_state.h"
 #include "toolkit/display/text/text_extents.h"
 #include "toolkit/display/text/text_fonts.h"
@@ -86,17 +87,19 @@ private:
     bool run(uint16_t code, uint8_t inCodePage, const MTextFormat& format, ShapeTextState& state, uint8_t drawFlag,
              TextExtents* extents, const Matrix4* matrix, GlyphTarget* target) {
         if (!format.font) return false;
-        const bool trueType = (format.font->kind & kFontKindTrueType) != 0;
-        ShapeFont* font = trueType ? format.font
-                                   : genFindShape(drawing_, format.font, format.bigFont, code,
-                                                  inCodePage ? kFindShapeConvertCode : 0);
-        if (!font) return false;
         state.mainFont = format.font;
         state.bigFont = format.bigFont;
         state.above = uint16_t(format.font->above > 0 ? format.font->above : kDefaultFontAbove);
         state.layoutFlags = vertical_ ? kShapeTextVertical : 0;
         state.drawFlag = drawFlag;
         state.hostWord = target;
+        if (genDrawHostGlyph(drawing_, code, inCodePage, format.font, format.bigFont, state, extents, matrix))
+            return true;
+        const bool trueType = (format.font->kind & kFontKindTrueType) != 0;
+        ShapeFont* font = trueType ? format.font
+                                   : genFindShape(drawing_, format.font, format.bigFont, code,
+                                                  inCodePage ? kFindShapeConvertCode : 0);
+        if (!font) return false;
         if (format.bigFont && font != format.bigFont && !trueType) {
             const double mainScale = format.bigFont->bigHeight / double(state.above);
             state.xScale = state.yScale = mainScale;

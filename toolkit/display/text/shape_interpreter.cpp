@@ -194,7 +194,12 @@ void ShapeRun::reachTo(const Point2& low, const Point2& high) {
     reach_->high = {std::max(reach_->high.x, high.x), std::max(reach_->high.y, high.y)};
 }
 
+// The commands the character being run has run so far, its subshapes' included (one character
+// is run at a time: display generation serves one walk).
+long gCommandsRun = 0;
+
 void ShapeRun::run(uint16_t code) {
+    if (depth_ == 0) gCommandsRun = 0;
     const Point2 start = state_.pen;
     pos_ = start;
     if (font_.kind & kFontKindTrueType) {
@@ -274,6 +279,7 @@ bool ShapeRun::takeSigned(int8_t& value) {
 // Runs one command with its operands; false when the shape ends. While skipping, the
 // operands are read and nothing else happens.
 bool ShapeRun::execute(uint8_t command) {
+    if (++gCommandsRun > kMaxShapeCommands) return false;
     double& xScale = state_.xScale;
     double& yScale = state_.yScale;
     switch (command) {

@@ -23,6 +23,10 @@ struct ShapeTextState;
 // Subshapes nested deeper than this (a shape that calls itself, directly or through others)
 // end the shape that calls them.
 inline constexpr int kMaxSubshapeDepth = 16;
+// Commands one character may run, its subshapes' included: a shape that calls subshapes many
+// times over at each of those levels would otherwise run for ever (a damaged font's); the
+// character ends there.
+inline constexpr long kMaxShapeCommands = 1L << 20;
 
 // Runs the shape of character `code`, whose bytes the font's cursor stands on (genFindShape
 // put it there; a TrueType font has no bytes and gets the glyph routine):

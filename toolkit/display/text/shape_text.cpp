@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/code_pages.h"
 #include "toolkit/core/header_block.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/fonts/builtin_fonts.h"
 #include "toolkit/core/fonts/font_resolver.h"
@@ -37,7 +39,37 @@ Matrix4 measuringMatrix(double scale, double widthFactor, double obliqueAngle) {
     return m;
 }
 
+// The face a host glyph is asked of: none by name, so that the host takes an installed face
+// that has the character.
+const TrueTypeLookup kAnyInstalledFace{};
+
+// Capitals of a glyph outline stand this high.
+constexpr double kGlyphCapitalHeight = 1000.0;
+// Codes from here on are wide characters.
+constexpr uint16_t kFirstWideCode = 0x100;
+
 } // namespace
+
+bool genDrawHostGlyph(Drawing* drawing, uint16_t code, uint8_t plain, ShapeFont* primary, ShapeFont* bigFont,
+                      ShapeTextState& state, TextExtents* extents, const Matrix4* matrix) {
+    if (!primary || (primary->kind & kFontKindTrueType) || code < kFirstWideCode) return false;
+    if (!gSystemContext || !gSystemContext->glyphFill || !gOutputHookTable || !gOutputHookTable->glyphOutline)
+        return false;
+    if (genFindOwnShape(drawing, primary, bigFont, code, plain ? kFindShapeConvertCode : 0)) return false;
+    uint16_t unicode = code;
+    if (plain) {
+        const int codePage = drawing && drawing->header ? drawing->header->dwgcodepage : 0;
+        if (!dbCodePageToUnicode(codePage, code, unicode) || unicode < kFirstWideCode) return false;
+    }
+    const double height = bigFont && bigFont->bigHeight != 0 ? bigFont->bigHeight : primary->above;
+    if (!(height > 0.0)) return false;
+    GlyphFillArguments glyph{&state, unicode, &kAnyInstalledFace, drawing, state.hostWord, int8_t(state.layoutFlags),
+                             extents, matrix, 0, state.drawFlag};
+    glyph.scale = height / kGlyphCapitalHeight;
+    gSystemContext->glyphFill(glyph);
+    // A host that has no face with the character leaves it to the font's '?'.
+    return glyph.found;
+}
 
 int genDrawShapeText(Drawing* drawing, const char* text, ShapeTextState& state, double mainFontScale,
                      TextExtents* extents, const Matrix4* matrix, bool extentsOnly) {
@@ -53,6 +85,7 @@ int genDrawShapeText(Drawing* drawing, const char* text, ShapeTextState& state, 
         uint8_t plain = 0;
         const uint16_t code = genDecodeTextChar(cursor, fontFlags, state, codePage, plain, decorationFlags);
         if (code == 0) return 1;
+        if (genDrawHostGlyph(drawing, code, plain, state.mainFont, state.bigFont, state, extents, matrix)) continue;
         ShapeFont* font = (fontFlags & kFontKindTrueType)
                               ? state.mainFont
                               : genFindShape(drawing, state.mainFont, state.bigFont, code,

@@ -49,6 +49,11 @@ struct GlyphFillArguments {
     const Matrix4* matrix = nullptr;  // takes shape points into the extents' units
     uint8_t decorationFlags = 0;
     uint8_t drawFlag = 0;
+    // Shape units per unit of the glyph's outline (whose capitals stand 1,000 high): 1 for a
+    // TrueType font; a shape font's own height per 1,000 for a glyph drawn in its place.
+    double scale = 1.0;
+    // Set by the routine: the host gave the character an outline or an advance.
+    bool found = false;
 };
 
 } // namespace tracemill

@@ -651,6 +651,10 @@ bool namesRecordRemembered(OutputContext& output, Handle handle) {
 
 int wrDxfHandle(OutputContext& output, int code, Handle handle) {
     if (isReference(code) && !namesRecordRemembered(output, handle)) handle = Handle();
+    if ((code == 5 || code == 105) && !handle.isNull() && !output.writtenHandles.insert(handle.value).second) {
+        if (gSystemContext) gSystemContext->errorHandle = handle;
+        return dbSetError(kErrorHandleWrittenTwice);
+    }
     // Upper-case hexadecimal digits from the right.
     char hex[16];
     char* p = hex + sizeof hex;

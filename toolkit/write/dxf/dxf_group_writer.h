@@ -51,6 +51,9 @@ int wrDxfString(OutputContext& output, int code, std::string_view text);
 // Free text: control characters as ^ and the character + 0x40, a caret as "^ ". A double-byte
 // character of the code page is written as it is.
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage);
+// A save that would give two records of the file one handle fails with this error (the
+// context's errorHandle names the handle) instead of writing the file's second record.
+inline constexpr int kErrorHandleWrittenTwice = 396;
 // The handle as upper-case hexadecimal text. A reference (owners, pointers, reactors) to a
 // record the file does not hold (wrDxfNamesRecord) is written as the null handle.
 int wrDxfHandle(OutputContext& output, int code, Handle handle);

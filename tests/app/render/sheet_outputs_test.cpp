@@ -1,0 +1,396 @@
+// Real sheets through every output: the fixtures of tests/data/pictures (from their DXF and
+// from the DWG our writer makes of them) exported as BMP, SVG and PDF and printed through the
+// print path, each picture read back by the tools people use. A stored view direction of any
+// length, the leader sheet with filled arrowheads, shape fonts no machine has, the paper space
+// of an R12 drawing, a layout holding nothing but its sheet viewport, CJK text of a style
+// without its big font, and entities no graphics draw (told once per drawing).
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/batch/drawing_export.h"
+#include "app/render/page_print.h"
+#include "app/render/raster_export.h"
+#include "app/render/vector_export.h"
+#include "drawing_object_test_support.h"
+#include "external_tools.h"
+#include "ink_compare.h"
+#include "platform/fonts/host_fonts.h"
+#include "platform/gdi/painter_device_context.h"
+#include "render_test_support.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/save_driver.h"
+
+namespace tracemill::test {
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int32_t kBmp = 1, kSvg = 1, kPdf = 4;
+// A PDF page holds its picture 15 points in from each edge.
+constexpr int kPdfMargin = 15;
+// Ink agrees when it lies within this many pixels of ink of the other picture.
+constexpr int kReach = 2;
+constexpr double kLeastAgreement = 0.95;
+
+// The four pictures of one view.
+struct Outputs {
+    RgbImage bmp, svg, pdf, print;
+};
+
+// The pixel as 0xRRGGBB.
+uint32_t pixel(const RgbImage& image, int x, int y) {
+    const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+bool isRed(uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90; }
+bool isBlue(uint32_t c) { return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) > 180; }
+bool isDark(uint32_t c) { return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90; }
+bool isInk(uint32_t c) { return c != 0xFFFFFF; }
+
+int countIf(const RgbImage& image, bool (*test)(uint32_t), int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    if (x1 < 0) x1 = image.width - 1;
+    if (y1 < 0) y1 = image.height - 1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, image.height - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, image.width - 1); ++x) n += test(pixel(image, x, y));
+    return n;
+}
+
+// Two pictures of the same size with the same pixels; a difference is named.
+testing::AssertionResult samePixels(const RgbImage& a, const RgbImage& b) {
+    if (a.width != b.width || a.height != b.height)
+        return testing::AssertionFailure() << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (pixel(a, x, y) == pixel(b, x, y)) continue;
+            if (differing++ == 0) firstX = x, firstY = y;
+        }
+    }
+    if (differing == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differing << " pixels differ, the first at " << firstX << ", " << firstY;
+}
+
+class SheetOutputs : public WhitePaperDrawingObjectTest {
+protected:
+    void SetUp() override {
+        WhitePaperDrawingObjectTest::SetUp();
+        // The host's faces, as the program starts them: glyphs of CJK text come from them.
+        ASSERT_EQ(dbHostStartup(), 1);
+        TM_REQUIRE_TOOL("rsvg-convert");
+        TM_REQUIRE_TOOL("pdftoppm");
+    }
+    void TearDown() override {
+        WhitePaperDrawingObjectTest::TearDown();
+        dbHostShutdown();
+    }
+
+    // The fixture's DXF and the DWG our writer makes of it (R12 for "..._r12.dxf").
+    std::vector<std::string> both(const std::string& name) {
+        const std::string dxf = (testDataDir() / "pictures" / name).string();
+        const std::string dwg = (folder / (name + ".dwg")).string();
+        Drawing* source = rdOpenDrawing(dxf.c_str(), kOpenOrdinary, 0);
+        EXPECT_NE(source, nullptr) << name;
+        if (!source) return {dxf};
+        const int16_t version = name.ends_with("_r12.dxf") ? 4 : 7;
+        EXPECT_EQ(wrSaveDrawing(source, dwg.c_str(), 0, version, kSaveRealSwitch, kSaveDecimalPlaces, kSaveEntitySwitch,
+                                kSaveOldDxfFlag),
+                  1);
+        dbFreeDrawing(source);
+        return {dxf, dwg};
+    }
+
+    void open(const std::string& path, int32_t layout = -1) {
+        ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), 0) << path;
+        if (layout >= 0) object().SetActiveLayout(layout);
+        object().SaveViewState();
+    }
+
+    // The current view (`extents`: zoomed to its extents) as a BMP, an SVG and a PDF drawn by
+    // rsvg-convert and pdftoppm (its margin cut off), and printed onto a page of that size.
+    Outputs outputs(const std::string& stem, bool extents) {
+        Outputs out;
+        const std::string base = (folder / stem).string();
+        EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, extents, kBmp, 8, false, base + ".dwg"));
+        object().RestoreViewState();
+        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, extents, 3, kSvg, false, base + ".dwg", nullptr));
+        object().RestoreViewState();
+        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, extents, 3, kPdf, false, base + ".dwg", nullptr));
+        object().RestoreViewState();
+        const std::optional<RgbImage> bmp = readWithImageMagick(base + ".bmp");
+        const std::optional<RgbImage> svg = RenderSvg(base + ".svg", base + "-svg.png");
+        EXPECT_TRUE(runCommand("pdftoppm -r 72 -png -singlefile " + shellQuote(base + ".pdf") + " " +
+                               shellQuote(base + "-pdf")));
+        std::optional<RgbImage> pdf = readWithImageMagick(base + "-pdf.png");
+        if (bmp) out.bmp = *bmp;
+        if (svg) out.svg = *svg;
+        if (pdf && pdf->width == kWidth + 2 * kPdfMargin) {
+            out.pdf.width = kWidth;
+            out.pdf.height = kHeight;
+            for (int y = 0; y < kHeight; ++y) {
+                const auto row = pdf->rgb.begin() + ((ptrdiff_t(y) + kPdfMargin) * pdf->width + kPdfMargin) * 3;
+                out.pdf.rgb.insert(out.pdf.rgb.end(), row, row + kWidth * 3);
+            }
+        }
+        out.print = printed(base, extents);
+        EXPECT_EQ(out.bmp.width, kWidth);
+        EXPECT_EQ(out.svg.width, kWidth);
+        EXPECT_EQ(out.pdf.width, kWidth);
+        return out;
+    }
+
+    // Where the world points land in the pictures of an export zoomed to its extents: pixel
+    // column and row (from the top).
+    std::vector<std::pair<int, int>> pixelsOfExport(const std::vector<Point3>& points) {
+        std::vector<std::pair<int, int>> out;
+        object().SetClientSize(kWidth, kHeight);  // the view the export zoomed to
+        for (const Point3& p : points) {
+            int32_t x = 0, y = 0;  // device y runs upwards
+            object().WorldToDevice(&p, &x, &y);
+            out.push_back({x, kHeight - y});
+        }
+        object().RestoreViewState();
+        return out;
+    }
+
+    // The view printed through the print path onto a white page of the export's size.
+    RgbImage printed(const std::string& base, bool extents) {
+        // The view zoomed to the extents of a page of that size, or as it stands.
+        if (extents) object().SetClientSize(kWidth, kHeight);
+        QImage page = filledImage(kWidth, kHeight, 0xFFFFFF);
+        PagePlacement placed;
+        EXPECT_TRUE(PlaceViewOnPage(object(), kWidth, kHeight, &placed));
+        {
+            gdi::PainterDeviceContext dc(&page);
+            object().Print(&dc, placed.corner1, placed.corner2, 0.0, 0.0, placed.pixelsPerUnit, 0, placed.offsetX,
+                           placed.offsetY, 3, 4);
+        }
+        object().RestoreViewState();
+        page.save(QString::fromStdString(base + "-print.png"));
+        const std::optional<RgbImage> read = readWithImageMagick(base + "-print.png");
+        return read ? *read : RgbImage{};
+    }
+
+    // Every output shows the bitmap's picture: its ink where the bitmap has ink, and no ink
+    // where the bitmap has none.
+    static void expectSamePicture(const Outputs& o, const std::string& what) {
+        ASSERT_GT(countIf(o.bmp, isInk), 50) << what << ": the bitmap is blank";
+        for (const auto& [format, picture] :
+             {std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}, std::pair{"print", &o.print}}) {
+            const InkAgreement agreement = CompareInk(o.bmp, *picture, kReach);
+            EXPECT_GE(agreement.recall, kLeastAgreement) << what << " " << format << ": ink of the bitmap missing";
+            EXPECT_GE(agreement.precision, kLeastAgreement) << what << " " << format << ": ink the bitmap lacks";
+        }
+    }
+
+    // The drawing opened (on its current layout) and exported zoomed to its extents, the same
+    // picture in every output.
+    Outputs exportedEverywhere(const std::string& path, const std::string& stem) {
+        open(path);
+        Outputs o = outputs(stem, true);
+        expectSamePicture(o, stem);
+        return o;
+    }
+
+    ScratchFolder folder{"sheet-outputs"};
+};
+
+// A stored view direction of any length exports the same pictures as one of unit length: the
+// model-space view and the paper layout, in every format.
+TEST_F(SheetOutputs, AViewDirectionOfAnyLengthExportsTheSamePicture) {
+    for (int32_t layout : {0, 1}) {
+        SCOPED_TRACE(layout);
+        // The reference is taken as every other picture is, after the exports of a drawing
+        // before it: the view an open fits to the object's last device rectangle.
+        const std::string unitPath = (testDataDir() / "pictures" / "view_direction_1_2000.dxf").string();
+        open(unitPath, layout);
+        outputs("unit", false);
+        open(unitPath, layout);
+        const Outputs unit = outputs("unit", false);
+        // Model space in its stored view is the same picture in every format (a paper layout
+        // in its stored view is placed on the printer's page by its plot settings).
+        if (layout == 0) expectSamePicture(unit, "length 1");
+        EXPECT_GT(countIf(unit.bmp, isRed), 300) << "the square and its circle";
+        for (const char* length : {"0", "5", "100", "1000", "35479"}) {
+            for (const std::string& path : both(std::string("view_direction_") + length + "_2000.dxf")) {
+                SCOPED_TRACE(path);
+                open(path, layout);
+                const Outputs other = outputs("other", false);
+                EXPECT_TRUE(samePixels(other.bmp, unit.bmp)) << "BMP";
+                EXPECT_TRUE(samePixels(other.svg, unit.svg)) << "SVG";
+                EXPECT_TRUE(samePixels(other.pdf, unit.pdf)) << "PDF";
+                EXPECT_TRUE(samePixels(other.print, unit.print)) << "print";
+            }
+        }
+    }
+}
+
+// The leader sheet: each output shows what the SVG shows (whose paths begin with a move of
+// their own), with no line across the sheet from the far lines down to the arrowheads.
+TEST_F(SheetOutputs, TheLeaderSheetHasNoStrayLines) {
+    for (const std::string& path : both("filled_leaders_2000.dxf")) {
+        SCOPED_TRACE(path);
+        const Outputs o = exportedEverywhere(path, "leaders");
+        // The band between the ring of leaders (up to y 160) and the row of far lines (y 190).
+        const auto band = pixelsOfExport({{0.0, 168.0, 0.0}, {200.0, 184.0, 0.0}});
+        const int bandTop = band[1].second, bandBottom = band[0].second;
+        ASSERT_LT(bandTop + 10, bandBottom);
+        for (const auto& [format, picture] : {std::pair{"BMP", &o.bmp}, std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}})
+            EXPECT_EQ(countIf(*picture, isInk, 0, bandTop, kWidth - 1, bandBottom), 0) << format;
+    }
+}
+
+// Text in shape fonts no machine has ("r.shx", "z.shx", ...) draws in the stroke font: every
+// row of the sheet shows the ink of the first, in the built-in "simplex.shx".
+TEST_F(SheetOutputs, MissingShapeFontsDrawInTheStrokeFont) {
+    for (const std::string& path : both("missing_shape_fonts_2000.dxf")) {
+        SCOPED_TRACE(path);
+        const Outputs o = exportedEverywhere(path, "fonts");
+        const auto rows = pixelsOfExport({{0.0, 0.0, 0.0}, {0.0, -20.0, 0.0}});
+        const int step = rows[1].second - rows[0].second;  // pixels between rows
+        ASSERT_GT(step, 20);
+        const auto rowInk = [&](const RgbImage& image, int row) {
+            const int baseline = rows[0].second + row * step;
+            return countIf(image, isInk, 0, baseline - step * 3 / 4, kWidth - 1, baseline + step / 4);
+        };
+        // The bitmap's rows to a few pixels; the SVG reader's smoothing falls on each row a
+        // little differently. A host face would differ by far more.
+        for (const auto& [format, picture, share] : {std::tuple{"BMP", &o.bmp, 0.03}, std::tuple{"SVG", &o.svg, 0.08}}) {
+            const int standard = rowInk(*picture, 0);
+            ASSERT_GT(standard, 100) << format;
+            for (int row = 1; row < 7; ++row)
+                EXPECT_NEAR(rowInk(*picture, row), standard, standard * share) << format << " row " << row;
+        }
+    }
+}
+
+// The paper space of an R12 drawing exports as its "Paper" layout: model space inside each of
+// the three viewports and nowhere else, the frame and title on the paper; with every layout
+// and a vector format both "Modal" and "Paper" are written. The R2000 twin of a drawing whose
+// layouts are records exports its layout the same way.
+TEST_F(SheetOutputs, TheR12PaperSpaceExportsAsItsPaperLayout) {
+    struct Box {
+        Point3 low, high;
+    };
+    const Box viewports[] = {{{20, 80, 0}, {140, 180, 0}}, {{170, 90, 0}, {270, 170, 0}}, {{100, 20, 0}, {200, 80, 0}}};
+    for (const std::string& path : both("paper_viewports_r12.dxf")) {
+        SCOPED_TRACE(path);
+        const Outputs o = exportedEverywhere(path, "paper");
+        std::vector<std::string> names;
+        EXPECT_EQ(object().GetLayoutNames(&names), 1) << "TILEMODE 0: the paper layout is current";
+        EXPECT_EQ(names, (std::vector<std::string>{"Modal", "Paper"}));
+        int redOutside = countIf(o.bmp, isRed);
+        for (const Box& box : viewports) {
+            const auto corners = pixelsOfExport({box.low, box.high});  // lower left, upper right
+            const int red = countIf(o.bmp, isRed, corners[0].first - 1, corners[1].second - 1, corners[1].first + 1,
+                                    corners[0].second + 1);
+            EXPECT_GT(red, 100) << "model space in the viewport at " << box.low.x << ", " << box.low.y;
+            redOutside -= red;
+        }
+        EXPECT_EQ(redOutside, 0) << "model space outside the viewports";
+        EXPECT_GT(countIf(o.bmp, isBlue), 400) << "the frame and the title";
+
+        // Every layout into SVG files of their own.
+        DrawingExportRequest request;
+        request.output = (folder / "every.dwg").string();
+        request.vectorFormat = kSvg;
+        request.width = kWidth;
+        request.height = kHeight;
+        request.zoomExtents = true;
+        request.colorMode = 3;
+        request.layout = kExportEveryLayout;
+        std::vector<std::string> written;
+        DrawingExportEvents events;
+        events.output = [&](const std::string& file, bool ok, const std::string&) {
+            if (ok) written.push_back(std::filesystem::path(file).filename().string());
+        };
+        EXPECT_TRUE(ExportOpenDrawing(object(), request, events));
+        EXPECT_EQ(written, (std::vector<std::string>{"every-Modal.svg", "every-Paper.svg"}));
+        const std::optional<RgbImage> modal = RenderSvg((folder / "every-Modal.svg").string(), (folder / "m.png").string());
+        const std::optional<RgbImage> paper = RenderSvg((folder / "every-Paper.svg").string(), (folder / "p.png").string());
+        ASSERT_TRUE(modal && paper);
+        EXPECT_EQ(countIf(*modal, isBlue), 0) << "model space has no paper";
+        EXPECT_GT(countIf(*modal, isRed), 300);
+        EXPECT_GT(countIf(*paper, isBlue), 400);
+        EXPECT_GT(countIf(*paper, isRed), 300);
+    }
+}
+
+// Opened for export with layout 1 asked for, an R12 drawing shows its paper space; with 0, its
+// model space.
+TEST_F(SheetOutputs, AnExportAsksForEitherLayoutOfAnR12Drawing) {
+    const std::string path = (testDataDir() / "pictures" / "paper_viewports_r12.dxf").string();
+    std::string reason;
+    for (int32_t layout : {0, 1, kExportCurrentLayout}) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(OpenDrawingForExport(object(), path, layout, nullptr, reason)) << reason;
+        EXPECT_EQ(object().GetActiveLayoutName(), layout == 0 ? "Modal" : "Paper");
+    }
+}
+
+// A layout holding nothing but its sheet viewport, with limits larger than its paper, shows
+// its paper in every output.
+TEST_F(SheetOutputs, ALayoutOfOnlyItsSheetViewportShowsItsPaper) {
+    for (const std::string& path : both("overall_viewport_only_2000.dxf")) {
+        SCOPED_TRACE(path);
+        open(path, 1);
+        ASSERT_TRUE(object().IsPaperLayoutCurrent());
+        const Outputs o = outputs("sheet", true);
+        // The outline of the paper (297 x 210), not of the limits (1000 x 800): its ink box has
+        // the paper's shape.
+        int left = kWidth, right = -1, top = kHeight, bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (!isDark(pixel(o.bmp, x, y))) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_LT(left, right) << "the paper's outline";
+        EXPECT_NEAR(double(right - left) / double(bottom - top), 297.0 / 210.0, 0.03);
+        for (const auto& [format, picture] : {std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}}) {
+            const InkAgreement agreement = CompareInk(o.bmp, *picture, kReach);
+            EXPECT_GE(agreement.recall, kLeastAgreement) << format;
+            EXPECT_GE(agreement.precision, kLeastAgreement) << format;
+        }
+        // A print puts the layout on the printer's paper: nothing of it is drawn.
+        EXPECT_EQ(countIf(o.print, isInk), 0) << "print";
+    }
+}
+
+// CJK and Hangul text of a style whose big font is missing draws filled glyphs in every
+// output, where '?' stood before.
+TEST_F(SheetOutputs, CjkTextOfAMissingBigFontIsDrawn) {
+    for (const std::string& path : both("cjk_big_font_2000.dxf")) {
+        SCOPED_TRACE(path);
+        const Outputs o = exportedEverywhere(path, "cjk");
+        EXPECT_GT(countIf(o.bmp, isDark), 15000) << "four filled glyphs across the picture, not the strokes of '?'";
+    }
+}
+
+// Entities of a class without graphics draw nothing, and the drawing object tells so once per
+// drawing: the class and the count, after the first export, and not again.
+TEST_F(SheetOutputs, EntitiesThatCannotBeDrawnAreToldOnce) {
+    for (const std::string& path : both("custom_class_2000.dxf")) {
+        SCOPED_TRACE(path);
+        open(path);
+        EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false,
+                                      (folder / "custom.dwg").string()));
+        EXPECT_EQ(object().TakeUndrawnNotice(),
+                  "2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics for them); "
+                  "6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics for them)");
+        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false,
+                                     (folder / "custom.dwg").string(), nullptr));
+        EXPECT_EQ(object().TakeUndrawnNotice(), "") << "told once";
+    }
+    open((testDataDir() / "pictures" / "view_direction_1_2000.dxf").string());
+    EXPECT_EQ(object().TakeUndrawnNotice(), "") << "a drawing whose entities all draw";
+}
+
+} // namespace
+} // namespace tracemill::test

@@ -1,0 +1,122 @@
+// Fuzz harness of what the program makes of a drawing, one source for four harnesses (the
+// output as the definition TM_FUZZ_OUTPUT): a DXF input (ASCII or binary) opened into a drawing
+// object as the program opens it, then
+//   1 drawn whole: every layout (the first few) into a small image, as the window draws it;
+//   2 exported to every vector format (SVG, SVGZ, HP-GL/2 in both forms, PDF, CGM, EPS);
+//   3 exported to every raster format (BMP, JPEG, GIF, PCX, with a mask beside the BMP);
+//   4 printed through the print driver onto a page image, as a printer prints it.
+// The exports write into a scratch folder of the process: after each one the folder holds no
+// temporary file, only what the export wrote.
+#include <QApplication>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/render/drawing_object.h"
+#include "app/render/page_print.h"
+#include "app/render/raster_export.h"
+#include "app/render/screen_colors.h"
+#include "app/render/toolkit_lifetime.h"
+#include "app/render/vector_export.h"
+#include "app/shell/headless_start.h"
+#include "scratch_folder.h"
+#include "platform/gdi/image_device_context.h"
+
+using namespace tracemill;
+
+namespace {
+
+// Empties the scratch folder; aborts when it holds a file that is not an output (the
+// temporary file of an export that did not finish cleanly).
+void clearOutputs() {
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::scratchFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, std::regex("out(_mask)?\\.[a-z]+"))) {
+            std::fprintf(stderr, "left behind: %s\n", name.c_str());
+            std::abort();
+        }
+        std::filesystem::remove(entry.path());
+    }
+}
+
+void draw(CDrawingObject& drawing) {
+    const int32_t layouts = std::max<int32_t>(1, std::min<int32_t>(drawing.GetLayoutCount(), 3));
+    for (int32_t layout = 0; layout < layouts; ++layout) {
+        if (drawing.GetLayoutCount() > 0) drawing.SetActiveLayout(layout);
+        QImage image(96, 72, QImage::Format_RGB32);
+        gdi::ImageDeviceContext dc(image);
+        drawing.DrawToDC(&dc, image.width(), image.height(), false, true, true, 1);
+        dc.end();
+    }
+}
+
+void exportVector(CDrawingObject& drawing) {
+    for (const int32_t format : {1, 2, 3, 4, 6, 7, 8}) {
+        ExportVectorFile(&drawing, 160, 120, true, 3, format, format % 2 == 0,
+                         (fuzz::scratchFolder() / "out.x").string(), nullptr);
+        clearOutputs();
+    }
+}
+
+void exportRaster(CDrawingObject& drawing) {
+    for (const int32_t format : {kRasterBmp, kRasterJpeg, kRasterGif, kRasterPcx}) {
+        ExportRasterImage(&drawing, 64, 48, format == kRasterGif ? 2 : 0, true, format, 8, format == kRasterBmp,
+                          (fuzz::scratchFolder() / "out.x").string());
+        clearOutputs();
+    }
+}
+
+void print(CDrawingObject& drawing) {
+    QImage page(120, 90, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    drawing.SetClientSize(120, 90);
+    PagePlacement placed;
+    if (!PlaceViewOnPage(drawing, page.width(), page.height(), &placed)) return;
+    gdi::ImageDeviceContext dc(page);
+    drawing.Print(&dc, placed.corner1, placed.corner2, 0.0, 0.0, placed.pixelsPerUnit, 0, placed.offsetX,
+                  placed.offsetY, 3, 4);
+    dc.end();
+    drawing.RestoreViewState();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    PrepareQtStart(true);
+    static QApplication application(*argc, *argv);
+    static CToolkitLifetime toolkit;
+    std::setlocale(LC_NUMERIC, "C");
+    SetApplicationBackgroundColor(7);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::filesystem::path input = fuzz::scratchFolder() / "input.dxf";
+    if (std::FILE* out = std::fopen(input.c_str(), "wb")) {
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    } else {
+        return 0;
+    }
+    CDrawingObject drawing;
+    drawing.SetLayoutWalkDeferred(TM_FUZZ_OUTPUT != 1);
+    const bool opened = drawing.Open(input.c_str(), nullptr, TM_FUZZ_OUTPUT == 1, "") == kOpenDone;
+    std::filesystem::remove(input);
+    if (!opened) return 0;
+    drawing.SaveViewState();
+    switch (TM_FUZZ_OUTPUT) {
+    case 1: draw(drawing); break;
+    case 2: exportVector(drawing); break;
+    case 3: exportRaster(drawing); break;
+    case 4: print(drawing); break;
+    }
+    return 0;
+}

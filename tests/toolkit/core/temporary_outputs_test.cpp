@@ -1,0 +1,133 @@
+// Temporary outputs and interruptions: a save stopped by a signal leaves no temporary file and
+// the old target as it was, and ends by that signal; an ignored signal stays ignored and a
+// handler of the host still runs. A write that fails names the system's reason for its target.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "toolkit/core/file_problems.h"
+#include "toolkit/core/out_file.h"
+#include "toolkit/core/temporary_outputs.h"
+
+namespace tracemill {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryOutputs : public ::testing::Test {
+protected:
+    // Each death test runs in a fresh process of this program (so that the handler is
+    // installed there as in a program that saves), which works in its parent's folder.
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const bool child = !GTEST_FLAG_GET(internal_run_death_test).empty();
+        dir_ = fs::temp_directory_path() / ("tracemill-temporary-" + std::to_string(child ? ::getppid() : ::getpid()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        target_ = dir_ / "drawing.dxf";
+        if (child) return;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(target_, std::ios::binary) << "old contents";
+    }
+    void TearDown() override {
+        if (GTEST_FLAG_GET(internal_run_death_test).empty()) fs::remove_all(dir_);
+    }
+
+    // The names in the folder: only the target's once nothing is left behind.
+    std::string names() const {
+        std::string all;
+        for (const auto& entry : fs::directory_iterator(dir_)) all += entry.path().filename().string() + " ";
+        return all;
+    }
+    std::string targetText() const {
+        std::ifstream in(target_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Opens a save of the target and writes into it, then raises `signal` with the save open.
+    void stopSaveWith(int signal) const {
+        OutFile* f = dbOutFileOpen(target_.c_str(), "wb");
+        if (!f) ::_exit(90);
+        dbOutFileWrite("partial contents", 1, 16, f);
+        ::raise(signal);
+        dbOutFileClose(f);
+        ::_exit(0);
+    }
+
+    fs::path dir_;
+    fs::path target_;
+};
+
+TEST_F(TemporaryOutputs, AStoppingSignalRemovesTheTemporaryFileAndEndsTheProcessAsItWould) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(stopSaveWith(signal), ::testing::KilledBySignal(signal), "");
+        EXPECT_EQ(names(), "drawing.dxf ");
+        EXPECT_EQ(targetText(), "old contents");
+    }
+}
+
+TEST_F(TemporaryOutputs, AnIgnoredSignalStaysIgnoredAndAHostsHandlerStillRuns) {
+    // Under nohup the save goes on and replaces the target.
+    EXPECT_EXIT(
+        {
+            ::signal(SIGHUP, SIG_IGN);
+            stopSaveWith(SIGHUP);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(names(), "drawing.dxf ");
+    EXPECT_EQ(targetText(), "partial contents");
+
+    // A handler the host installed runs after the temporary file is gone.
+    std::ofstream(target_, std::ios::binary) << "old contents";
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, [](int) { ::_exit(7); });
+            stopSaveWith(SIGTERM);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(names(), "drawing.dxf ");
+    EXPECT_EQ(targetText(), "old contents");
+}
+
+TEST_F(TemporaryOutputs, AFileTakenOffTheListIsLeftToItsOwner) {
+    const fs::path kept = dir_ / "kept.tmp";
+    std::ofstream(kept) << "x";
+    EXPECT_EXIT(
+        {
+            ListedTemporaryOutput listed(kept.string());
+            listed.Unlist();
+            ::raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(dbListTemporaryOutput(std::string(5000, 'x')), -1) << "a path too long is not listed";
+}
+
+TEST_F(TemporaryOutputs, AFailedWriteNamesTheSystemsReasonForItsTarget) {
+    dbSetOutFileWriteLimit(4);
+    OutFile* f = dbOutFileOpen(target_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    dbOutFileWrite("more than four bytes", 1, 20, f);
+    EXPECT_EQ(dbOutFileClose(f), -1);
+    dbSetOutFileWriteLimit(-1);
+    EXPECT_EQ(dbWriteProblem(target_.string()), std::strerror(ENOSPC));
+    EXPECT_EQ(dbWriteProblem((dir_ / "other.dxf").string()), "") << "another output has no problem";
+    EXPECT_EQ(names(), "drawing.dxf ");
+
+    // Written after all, the target has no problem any more.
+    f = dbOutFileOpen(target_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(dbOutFileClose(f), 0);
+    EXPECT_EQ(dbWriteProblem(target_.string()), "");
+}
+
+} // namespace
+} // namespace tracemill

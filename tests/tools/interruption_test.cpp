@@ -1,0 +1,206 @@
+// Saves and exports stopped from outside, and outputs that do not fit: tmsave and tmexport on a
+// large generated drawing, stopped by SIGTERM or SIGINT at several moments of the write (before
+// it, as the temporary file appears, once it has grown), or by SIGXFSZ when the output outgrows
+// the file size limit, end by that signal and leave the old target as it was with no temporary
+// file beside it. The moments are conditions seen through inotify, never lengths of time.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace tracemill::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A drawing of 200,000 lines (about 10 MB of DXF): its save and its SVG take long enough to be
+// stopped at each moment. The lines change colour one to the next, so that the SVG writes a path
+// for each as it goes (lines of one colour make one path, written whole at the end).
+void writeLargeDrawing(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 200000; ++i) {
+        const int x = i % 1000, y = i / 1000;
+        out << "0\nLINE\n8\n0\n62\n" << 1 + i % 7 << "\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x
+            << ".5\n21\n" << y << ".5\n31\n0\n";
+    }
+    out << "0\nENDSEC\n0\nEOF\n";
+}
+
+// Starts `arguments` (the program first) in `folder`, its output and errors dropped, with a
+// file size limit when `sizeLimit` is above 0.
+pid_t start(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t sizeLimit = 0) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    std::FILE* null = std::fopen("/dev/null", "w");
+    if (null) {
+        ::dup2(::fileno(null), 1);
+        ::dup2(::fileno(null), 2);
+    }
+    if (sizeLimit > 0) {
+        const rlimit limit{sizeLimit, sizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(121);
+}
+
+// The size of the temporary file beside `target` ("TARGET.XXXXXX" or "TARGET.tmp-XXXXXX"), -1
+// while there is none.
+std::intmax_t temporarySize(const fs::path& folder, const std::string& target) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > target.size() + 1 && name.compare(0, target.size() + 1, target + ".") == 0) {
+            std::error_code gone;
+            const std::uintmax_t size = fs::file_size(entry.path(), gone);
+            if (!gone) return std::intmax_t(size);
+        }
+    }
+    return -1;
+}
+
+std::string text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string names(const fs::path& folder) {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::directory_iterator(folder)) all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    std::string joined;
+    for (const std::string& name : all) joined += name + " ";
+    return joined;
+}
+
+class Interruption : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        drawingFolder_ = new TempFolder;
+        writeLargeDrawing(drawingFolder_->path() / "large.dxf");
+    }
+    static void TearDownTestSuite() {
+        delete drawingFolder_;
+        drawingFolder_ = nullptr;
+    }
+    static std::string drawing() { return (drawingFolder_->path() / "large.dxf").string(); }
+
+    static TempFolder* drawingFolder_;
+};
+
+TempFolder* Interruption::drawingFolder_ = nullptr;
+
+struct Stop {
+    const char* name;
+    bool save;             // tmsave to DXF, else tmexport to SVG
+    int signal;
+    std::intmax_t moment;  // the temporary file's size to wait for; -1 at once, before any output
+};
+
+const Stop kStops[] = {
+    {"save, SIGTERM at once", true, SIGTERM, -1},
+    {"save, SIGTERM as the temporary file appears", true, SIGTERM, 0},
+    {"save, SIGINT once 64 kB are written", true, SIGINT, 64 << 10},
+    {"save, SIGTERM once 2 MB are written", true, SIGTERM, 2 << 20},
+    {"export, SIGINT at once", false, SIGINT, -1},
+    {"export, SIGINT as the temporary file appears", false, SIGINT, 0},
+    {"export, SIGTERM once 64 kB are written", false, SIGTERM, 64 << 10},
+    {"export, SIGINT once 1 MB is written", false, SIGINT, 1 << 20},
+};
+
+// Runs the case's tool and stops it at the moment: false when the tool ended first, or the
+// signal came after its output was complete (a machine so busy that the test saw the moment too
+// late), which leaves nothing to check.
+bool stopAtTheMoment(const Stop& stop, const std::string& drawing) {
+    TempFolder folder;
+    const std::string target = stop.save ? "plan.dxf" : "plan.svg";
+    folder.write(target, "the old target");
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MODIFY), 0);
+    const std::vector<std::string> command =
+        stop.save ? std::vector<std::string>{TMSAVE_PATH, "dxf", "AC1015", drawing, target}
+                  : std::vector<std::string>{TMEXPORT_PATH, drawing, target};
+    const pid_t child = start(folder.path(), command);
+    EXPECT_GT(child, 0);
+    // Waits for the moment, woken by each change in the folder and by the tool's end.
+    const int ending = int(::syscall(SYS_pidfd_open, child, 0));
+    int status = 0;
+    bool ended = false;
+    while (stop.moment >= 0 && temporarySize(folder.path(), target) < stop.moment) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        pollfd wakes[2] = {{watch, POLLIN, 0}, {ending, POLLIN, 0}};
+        // Without a process descriptor (an old kernel) a second's wake-up looks for the end.
+        ::poll(wakes, ending >= 0 ? 2 : 1, ending >= 0 ? -1 : 1000);
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    if (ending >= 0) ::close(ending);
+    ::close(watch);
+    if (ended) return false;
+    ::kill(child, stop.signal);
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    // The signal landed after the output was renamed over the target: the write was over.
+    const bool replaced = text(folder.path() / target).rfind(stop.save ? "  0\r\nSECTION" : "<?xml", 0) == 0;
+    if (replaced && names(folder.path()) == target + " ") return false;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << "status " << status;
+    EXPECT_EQ(names(folder.path()), target + " ");
+    EXPECT_EQ(text(folder.path() / target), "the old target");
+    return true;
+}
+
+TEST_F(Interruption, AStoppedSaveOrExportLeavesTheOldTargetAndNoTemporaryFile) {
+    for (const Stop& stop : kStops) {
+        SCOPED_TRACE(stop.name);
+        // A tool that ended before the test saw the moment is run again.
+        bool stopped = false;
+        for (int attempt = 0; attempt < 5 && !stopped; ++attempt) stopped = stopAtTheMoment(stop, drawing());
+        EXPECT_TRUE(stopped) << "the tool ended before the moment every time";
+    }
+}
+
+TEST_F(Interruption, AnOutputPastTheFileSizeLimitEndsBySigxfszAndLeavesNothing) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "export");
+        TempFolder folder;
+        const std::string target = save ? "plan.dxf" : "plan.svg";
+        folder.write(target, "the old target");
+        const std::vector<std::string> command =
+            save ? std::vector<std::string>{TMSAVE_PATH, "dxf", "AC1015", drawing(), target}
+                 : std::vector<std::string>{TMEXPORT_PATH, drawing(), target};
+        const pid_t child = start(folder.path(), command, 1 << 20);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+        EXPECT_EQ(names(folder.path()), target + " ");
+        EXPECT_EQ(text(folder.path() / target), "the old target");
+    }
+}
+
+} // namespace
+} // namespace tracemill::test

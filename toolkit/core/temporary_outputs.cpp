@@ -1,0 +1,99 @@
+#include "toolkit/core/temporary_outputs.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+
+namespace tracemill {
+namespace {
+
+// A slot is free, being filled, or holds a path the handler removes. The handler only reads
+// slots that hold a path, so it needs no lock and calls nothing but unlink.
+enum SlotState : int { kFree = 0, kFilling = 1, kListed = 2 };
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+};
+
+Slot gSlots[kTemporaryOutputSlots];
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+struct sigaction gPrevious[std::size(kStopSignals)];
+
+void removeListed() {
+    for (Slot& slot : gSlots)
+        if (slot.state.load(std::memory_order_acquire) == kListed) ::unlink(slot.path);
+}
+
+void onStopSignal(int signal, siginfo_t* info, void* context) {
+    const int saved = errno;
+    removeListed();
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        if (kStopSignals[i] != signal) continue;
+        const struct sigaction& previous = gPrevious[i];
+        if (previous.sa_flags & SA_SIGINFO) {
+            if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        } else {
+            // The signal's own end: its default action, raised again with nothing blocking it.
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            ::sigaction(signal, &fallback, nullptr);
+            sigset_t unblock;
+            sigemptyset(&unblock);
+            sigaddset(&unblock, signal);
+            ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+            ::raise(signal);
+        }
+    }
+    errno = saved;
+}
+
+void installHandler() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        struct sigaction current {};
+        if (::sigaction(kStopSignals[i], nullptr, &current) != 0) continue;
+        // An ignored signal (a run under nohup) stays ignored.
+        if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+        gPrevious[i] = current;
+        struct sigaction action {};
+        action.sa_sigaction = onStopSignal;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kStopSignals) sigaddset(&action.sa_mask, other);
+        ::sigaction(kStopSignals[i], &action, nullptr);
+    }
+}
+
+} // namespace
+
+int dbListTemporaryOutput(const std::string& path) {
+    static std::once_flag installed;
+    std::call_once(installed, installHandler);
+    if (path.empty() || path.size() >= PATH_MAX) return -1;
+    for (int key = 0; key < kTemporaryOutputSlots; ++key) {
+        Slot& slot = gSlots[key];
+        int expected = kFree;
+        if (!slot.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(kListed, std::memory_order_release);
+        return key;
+    }
+    return -1;
+}
+
+void dbUnlistTemporaryOutput(int key) {
+    if (key < 0 || key >= kTemporaryOutputSlots) return;
+    gSlots[key].state.store(kFree, std::memory_order_release);
+}
+
+} // namespace tracemill

@@ -1,0 +1,51 @@
+// The process's list of open temporary outputs: the files a save or an export writes under a
+// temporary name beside its target until it renames them over the target. When the process is
+// stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ (a file grown past the size limit), a handler
+// removes every file on the list and raises the signal again, so that the process ends as the
+// signal ends it (its exit status stays the signal's) and leaves the targets as they were with
+// no temporary file beside them.
+//
+// The handler is installed with the first file listed. A signal the process ignores stays
+// ignored; a handler the host installed before runs after the files are removed, in place of
+// the signal's default.
+#pragma once
+
+#include <string>
+
+namespace tracemill {
+
+// Lists a temporary output by its path; the key to take it off the list again, or -1 when the
+// list is full (at most kTemporaryOutputSlots files open at once) or the path too long.
+int dbListTemporaryOutput(const std::string& path);
+
+// Takes a file off the list: after it was renamed over its target or removed. -1 does nothing.
+void dbUnlistTemporaryOutput(int key);
+
+inline constexpr int kTemporaryOutputSlots = 64;
+
+// A listed temporary output that takes itself off the list when it goes out of scope.
+class ListedTemporaryOutput {
+public:
+    ListedTemporaryOutput() = default;
+    explicit ListedTemporaryOutput(const std::string& path) : key_(dbListTemporaryOutput(path)) {}
+    ~ListedTemporaryOutput() { dbUnlistTemporaryOutput(key_); }
+    ListedTemporaryOutput(ListedTemporaryOutput&& other) noexcept : key_(other.key_) { other.key_ = -1; }
+    ListedTemporaryOutput& operator=(ListedTemporaryOutput&& other) noexcept {
+        if (this != &other) {
+            dbUnlistTemporaryOutput(key_);
+            key_ = other.key_;
+            other.key_ = -1;
+        }
+        return *this;
+    }
+    // Takes the file off the list now (after its rename or removal).
+    void Unlist() {
+        dbUnlistTemporaryOutput(key_);
+        key_ = -1;
+    }
+
+private:
+    int key_ = -1;
+};
+
+} // namespace tracemill
