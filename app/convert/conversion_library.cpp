@@ -8,6 +8,7 @@
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg_driver.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kFirstVersionCode = 1;
 constexpr int kLastVersionCode = 8;
 constexpr int kNextReleaseCode = 9;
+// The toolkit's error for a DWG version its reader table does not read.
+constexpr int kErrorVersionNotRead = 8;
 
 struct LibraryCallbacks {
     DwgPasswordCallback password = nullptr;
@@ -43,13 +46,6 @@ std::string toolkitFailure(const char* path, int error) {
     return std::string(path) + ": " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
 }
 
-// The version a DWG file names in its first six bytes ("AC1018"), or nothing.
-std::string dwgVersionText(const char* path) {
-    char head[6] = {};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(head, sizeof head) || head[0] != 'A' || head[1] != 'C') return {};
-    return std::string(head, sizeof head);
-}
 
 // The load and save progress of the toolkit, reported as one run from 0 to 100.
 void reportLoadProgress(int percent) {
@@ -112,6 +108,13 @@ void DWG_SetProgressCallBackFuns(DwgProgressBegin begin, DwgProgressStep step, D
     callbacks.progressEnd = end;
 }
 
+std::string dwgVersionText(const char* path) {
+    char head[6] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(head, sizeof head) || head[0] != 'A' || head[1] != 'C') return {};
+    return std::string(head, sizeof head);
+}
+
 int llpp(const char* source, const char* password, const char* target, int versionCode, int format,
          uint32_t serial) {
     (void)password;
@@ -132,11 +135,17 @@ int llpp(const char* source, const char* password, const char* target, int versi
                                                 " is unknown; codes 1 to 8 (\"AC1002\" to \"AC1015\") can be written");
 
     CConversionProgress progress;
-    Drawing* drawing = rdOpenDrawing(source, kOpenOrdinary, 0);
+    // The paged reader takes 2004 files besides every version the toolkit reads.
+    Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
     if (!drawing) {
-        std::string message = toolkitFailure(source, dbGetError());
+        // The first reason is the toolkit's: a file its reader table refuses is of a version it
+        // does not read (8); what the paged reader found follows.
+        const int error = dbGetError();
         const std::string version = dwgVersionText(source);
+        std::string message = toolkitFailure(source, version == "AC1018" ? kErrorVersionNotRead : error);
         if (!version.empty()) message += "; the file says \"" + version + "\"";
+        if (version == "AC1018" && error != kErrorVersionNotRead)
+            message += "; read as a 2004 file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
         return fail(kConvertSourceRefused, std::move(message));
     }
     lastLoadWarning = dbHandleRepairWarning(*drawing);

@@ -305,9 +305,9 @@ Dwg13TestFile drawing(int version) {
             dwg13BlockHeaderRecord(io, record, 0, xrefBlock, l, inserts);
         });
     };
-    block(kModelSpace, "*MODEL_SPACE", {Handle(0x100), Handle(first), Handle(last), Handle(0x101)});
-    block(kPaperSpace, "*PAPER_SPACE", {Handle(0x102), Handle(), Handle(), Handle(0x103)});
-    block(kBlockRecord, "PART", {Handle(0x104), Handle(0x105), Handle(0x105), Handle(0x106)});
+    block(kModelSpace, "*MODEL_SPACE", {Handle(0x100), Handle(first), Handle(last), Handle(0x101), {}});
+    block(kPaperSpace, "*PAPER_SPACE", {Handle(0x102), Handle(), Handle(), Handle(0x103), {}});
+    block(kBlockRecord, "PART", {Handle(0x104), Handle(0x105), Handle(0x105), Handle(0x106), {}});
     addChild(file, kDwgBlock, 0x104, 0x105, [](auto& io, auto& h, auto& c) {
         BlockBeginBody begin;
         begin.name = "PART";

@@ -38,6 +38,19 @@ std::vector<std::filesystem::path> loadableSampleDrawings(const std::filesystem:
     return found;
 }
 
+std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::path& samples) {
+    std::vector<std::filesystem::path> found = loadableSampleDrawings(samples);
+    for (const char* folder : {"dwg", "newer"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(samples / folder, ec)) {
+            const std::vector<uint8_t> bytes = readFileBytes(entry.path());
+            if (bytes.size() >= 6 && std::string(bytes.begin(), bytes.begin() + 6) == "AC1018") found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -345,8 +345,17 @@ TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {
                                   "\nAPPID ", "\nDIMSTYLE ", "\nBLOCK_RECORD ", "\nENTITY ", "\nOBJECT "})
             EXPECT_NE(run.output.find(start), std::string::npos) << name << ": " << start;
     }
-    for (const char* name : {"example_2004.dwg", "r1.4_entities.dwg"}) {
-        const ToolRun run = tmdump((samples / "dwg" / name).string());
+    // 2004 drawings are converted first, as the program converts them, and tmdump says so.
+    for (const char* name : {"dwg/example_2004.dwg", "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg"}) {
+        const std::string path = (samples / name).string();
+        const ToolRun run = tmdump(path);
+        ASSERT_EQ(run.status, 0) << name << "\n" << run.output.substr(0, 500);
+        EXPECT_NE(run.output.find("tmdump: " + path + ": converted from \"AC1018\"\n"), std::string::npos) << name;
+        EXPECT_NE(run.output.find("\nHEADER ACADVER \"AC1015\""), std::string::npos) << name;
+        EXPECT_NE(run.output.find("\nENTITY "), std::string::npos) << name;
+    }
+    for (const char* name : {"newer/infer__sample.dwg", "dwg/r1.4_entities.dwg"}) {
+        const ToolRun run = tmdump((samples / name).string());
         EXPECT_NE(run.status, 0) << name;
         EXPECT_NE(run.output.find("error 8: the DWG file is of a version this program does not read"), std::string::npos)
             << run.output;
@@ -447,8 +456,8 @@ TEST(TmdumpDraw, EverySampleDrawsAndTwinsDrawAlike) {
     for (const char* folder : {"dwg", "dxf"}) {
         for (const auto& entry : std::filesystem::directory_iterator(samples / folder)) {
             const std::string name = entry.path().filename().string();
-            // Versions the readers refuse: before AC1002 and from AC1018 on.
-            if (name == "r1.4_entities.dwg" || name == "example_2004.dwg") continue;
+            // The version the readers refuse: before AC1002.
+            if (name == "r1.4_entities.dwg") continue;
             running[name] = std::async(std::launch::async, drawStream, entry.path());
         }
     }

@@ -62,9 +62,10 @@ bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag !
 // One load from the open of the file to the drawing handed back.
 class DrawingLoader {
 public:
-    DrawingLoader(const char* path, uint8_t openMode, int finishDefaults, void* hostContext)
+    DrawingLoader(const char* path, uint8_t openMode, int finishDefaults, void* hostContext,
+                  FormatDriver* dwgDriver = nullptr)
         : path_(path ? path : ""), openMode_(openMode), finishDefaults_(finishDefaults != 0),
-          hostContext_(hostContext) {}
+          hostContext_(hostContext), dwgDriver_(dwgDriver) {}
 
     Drawing* run(Drawing** outDrawing);
 
@@ -90,6 +91,7 @@ private:
     uint8_t openMode_;
     bool finishDefaults_;
     void* hostContext_;
+    FormatDriver* dwgDriver_; // null: the context's
     std::unique_ptr<Drawing> drawing_;
     LoadSession session_;
 };
@@ -130,7 +132,7 @@ bool DrawingLoader::open() {
     d.dxfSourceFlag = 0;
     d.sourceFormat = SourceFormat::Dwg;
     d.creationVersion = kCreationVersionLoaded;
-    d.driver = gSystemContext->dwgDriver;
+    d.driver = dwgDriver_ ? dwgDriver_ : gSystemContext->dwgDriver;
     return true;
 }
 
@@ -349,6 +351,11 @@ Drawing* ReadDrawingFile(const char* path, uint8_t openMode, Drawing** outDrawin
                          void* hostContext) {
     DrawingLoader loader(path, openMode, finishDefaults, hostContext);
     return loader.run(outDrawing);
+}
+
+Drawing* rdReadDrawingFileWith(FormatDriver& dwgDriver, const char* path, uint8_t openMode, int finishDefaults) {
+    DrawingLoader loader(path, openMode, finishDefaults, nullptr, &dwgDriver);
+    return loader.run(nullptr);
 }
 
 Drawing* rdOpenDrawing(const char* path, uint8_t openMode, int finishDefaults) {

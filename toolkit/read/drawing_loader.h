@@ -22,6 +22,7 @@
 namespace tracemill {
 
 struct Drawing;
+class FormatDriver;
 
 // Open modes.
 inline constexpr uint8_t kOpenOrdinary = 1;
@@ -36,6 +37,10 @@ Drawing* rdOpenDrawing(const char* path, uint8_t openMode, int finishDefaults);
 // the load fails, so it never names a freed drawing. hostContext goes to dbSetHostContext.
 Drawing* ReadDrawingFile(const char* path, uint8_t openMode, Drawing** outDrawing, int finishDefaults,
                          void* hostContext);
+
+// A load with another DWG driver than the context's (dbPagedDwgDriver for the conversion of
+// newer files), otherwise as ReadDrawingFile.
+Drawing* rdReadDrawingFileWith(FormatDriver& dwgDriver, const char* path, uint8_t openMode, int finishDefaults);
 
 // The drawing of an external reference opened from this one: the one already opened under
 // exactly that path, else a new load (open mode 1, with the load defaults) kept with the

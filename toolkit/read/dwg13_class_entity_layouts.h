@@ -191,7 +191,36 @@ template <class Io> void hatchPath(Io& io, HatchPath& path) {
 // HATCH: the boundary paths with the count of the objects each was made from (their handles
 // follow the common handles), the pattern unless the fill is solid, a pixel size when a path
 // asks for it, and the seed points.
+namespace dwg13 {
+// The gradient of a 2004 HATCH, before its other fields: read and not kept (the drawing has no
+// place for it; the hatch keeps its pattern or solid fill).
+template <class Io> void hatchGradient(Io& io) {
+    uint32_t flag = 0, reserved = 0, singleColour = 0, count = 0;
+    double angle = 0.0, shift = 0.0, tint = 0.0;
+    io.bl(flag);
+    io.bl(reserved);
+    io.bd(angle);
+    io.bd(shift);
+    io.bl(singleColour);
+    io.bd(tint);
+    io.bl(count);
+    for (uint32_t i = 0; i < count && !io.overrun(); ++i) {
+        double value = 0.0;
+        int16_t index = 0;
+        uint32_t rgb = 0;
+        uint8_t extra = 0;
+        io.bd(value);
+        io.bs(index);
+        io.bl(rgb);
+        io.rc(extra);
+    }
+    std::string name;
+    io.t(name, kDwgNameLimit);
+}
+} // namespace dwg13
+
 template <class Io> void dwg13HatchEntity(Io& io, EntityHeader& h, HatchBody& b, Dwg13EntityCommon& c) {
+    if (io.is2004()) dwg13::hatchGradient(io);
     io.bd(b.elevation);
     dwg13::extrusion3bd(io, h);
     io.t(b.patternName, kDwgNameLimit);

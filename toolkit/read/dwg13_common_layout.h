@@ -65,7 +65,46 @@ template <class Io> void objectHandles(Io& io, Handle& owner, HandleList& reacto
                                        Handle& extensionDictionary) {
     io.rel(owner, kSoftPointer);
     handleList(io, reactors, reactorCount, kSoftPointer);
-    io.h(extensionDictionary, kHardOwner);
+    if (io.noExtensionDictionary()) {
+        if constexpr (Io::kReading) extensionDictionary = Handle();
+    } else {
+        io.h(extensionDictionary, kHardOwner);
+    }
+}
+
+// The colour index of a 2004 colour from its method word: 0xC0 BYLAYER, 0xC1 BYBLOCK, 0xC3 the
+// index in the low byte, 0xC2 a true colour in the low three bytes, which the drawing cannot
+// hold: it keeps the stored index, or 7 (the foreground colour) when that is 0. A word with no
+// method leaves the stored index.
+inline int16_t colourIndexOf(int16_t stored, uint32_t method) {
+    switch (method >> 24) {
+    case 0xC0:
+        return 256;
+    case 0xC1:
+        return 0;
+    case 0xC2:
+        return stored > 0 && stored < 256 ? stored : 7;
+    case 0xC3:
+        return int16_t(method & 0xFF);
+    default:
+        return stored;
+    }
+}
+
+// A colour of the header and of table records: the colour index, and in 2004 files also a BL
+// whose top byte says how the colour is given (colourIndexOf) and an RC whose bits say a colour
+// name (1) and a book name (2) follow. The drawing keeps the index.
+template <class Io, class T> void headerColour(Io& io, T& index) {
+    io.bs(index);
+    if (!io.is2004()) return;
+    uint32_t method = 0;
+    uint8_t names = 0;
+    io.bl(method);
+    io.rc(names);
+    if constexpr (Io::kReading) index = T(colourIndexOf(int16_t(index), method));
+    std::string name;
+    if (names & 1) io.t(name, kDwgNameLimit);
+    if (names & 2) io.t(name, kDwgNameLimit);
 }
 
 // The head of a symbol-table record: name, the referenced bit (flag 0x40), the external-

@@ -31,6 +31,7 @@ struct Dwg13EntityCommon {
     uint32_t reactorCount = 0;
     uint8_t linetypeByLayer = 0; // R13/R14
     uint8_t noLinks = 0;         // previous and next are own - 1 and own + 1
+    uint8_t noExtensionDictionary = 0; // 2004: its handle is absent
     uint8_t linetypeFlags = kDwgByLayer;
     uint8_t plotStyleFlags = kDwgByLayer;
     Handle owner;
@@ -82,6 +83,20 @@ template <class Io> void headerReactors(Io& io, EntityHeader& h, uint32_t count)
     }
 }
 
+// The colour of a 2004 entity: a BS whose low bits are the colour index and whose high bits say
+// what follows: 0x8000 a BL colour word (its method as in colourIndexOf), 0x2000 a BL
+// transparency. The entity keeps the index. 0x4000 announces a colour object among the handle
+// references; where it stands there is not known, so the handles are read as if it were absent.
+template <class Io> void entityColour(Io& io, EntityHeader& h) {
+    uint16_t value = 0;
+    io.bs(value);
+    uint32_t method = 0;
+    uint32_t transparency = 0;
+    if (value & 0x8000) io.bl(method);
+    if (value & 0x2000) io.bl(transparency);
+    if constexpr (Io::kReading) h.colour = colourIndexOf(int16_t(value & 0x1FF), method);
+}
+
 } // namespace dwg13
 
 // The common fields, after the prologue.
@@ -90,8 +105,13 @@ template <class Io> void dwg13EntityCommonData(Io& io, EntityHeader& h, Dwg13Ent
     if constexpr (!Io::kReading) c.reactorCount = uint32_t(h.reactors().size());
     io.bl(c.reactorCount);
     if (!io.isR2000()) io.b(c.linetypeByLayer);
-    io.b(c.noLinks);
-    io.bs(h.colour);
+    if (io.is2004()) {
+        io.b(c.noExtensionDictionary);
+        dwg13::entityColour(io, h);
+    } else {
+        io.b(c.noLinks);
+        io.bs(h.colour);
+    }
     dwg13::headerMember(io, h, &EntityHeader::linetypeScale, &EntityHeader::setLinetypeScale,
                         [&](double& v) { io.bd(v); });
     if (io.isR2000()) {
@@ -116,6 +136,11 @@ namespace dwg13 {
 // The previous and next entity of the chain, unless the entity says they are its neighbours
 // by handle.
 template <class Io> void chainLinks(Io& io, Dwg13EntityCommon& c) {
+    // 2004 entities are listed by their owners instead.
+    if (io.is2004()) {
+        if constexpr (Io::kReading) c.previous = c.next = Handle();
+        return;
+    }
     if (c.noLinks) {
         if constexpr (Io::kReading) {
             c.previous = Handle(io.ownHandle().value - 1);
@@ -135,8 +160,12 @@ template <class Io> void dwg13EntityCommonHandles(Io& io, EntityHeader& h, Dwg13
     using namespace dwg13;
     if (c.mode == kDwgEntityInBlock) io.rel(c.owner, kHardOwner);
     headerReactors(io, h, c.reactorCount);
-    headerMember(io, h, &EntityHeader::extensionDictionary, &EntityHeader::setExtensionDictionary,
-                 [&](Handle& v) { io.h(v, kHardOwner); });
+    if (io.is2004() && c.noExtensionDictionary) {
+        if constexpr (Io::kReading) h.setExtensionDictionary(Handle());
+    } else {
+        headerMember(io, h, &EntityHeader::extensionDictionary, &EntityHeader::setExtensionDictionary,
+                     [&](Handle& v) { io.h(v, kHardOwner); });
+    }
     if (!io.isR2000()) {
         io.h(h.layer, kHardPointer);
         if (c.linetypeByLayer) {

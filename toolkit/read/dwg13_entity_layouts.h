@@ -69,6 +69,9 @@ struct Dwg13EntityContext {
     Handle firstChild;
     Handle lastChild;
     Handle sequenceEnd;
+    // 2004: the sub-entities the POLYLINE or INSERT lists (no chain links join them).
+    uint32_t ownedCount = 0;
+    HandleList owned;
     double polylineElevation = 0.0;
     double polylineStartWidth = 0.0;
     double polylineEndWidth = 0.0;
@@ -96,10 +99,26 @@ template <class Io> void commonHandlesOnly(Io& io, EntityHeader& h, Dwg13EntityC
     dwg13EntityCommonHandles(io, h, c);
 }
 
-// The sub-entity references of a POLYLINE or an INSERT with attributes.
+// 2004 POLYLINEs and INSERTs with attributes count their sub-entities after their fields.
+template <class Io> void ownedCount(Io& io, Dwg13EntityContext& x) {
+    if (!io.is2004()) return;
+    if constexpr (!Io::kReading) x.ownedCount = uint32_t(x.owned.size());
+    io.bl(x.ownedCount);
+}
+
+// The sub-entity references of a POLYLINE or an INSERT with attributes: the first and the
+// last, or in 2004 each of them, then the SEQEND.
 template <class Io> void childHandles(Io& io, Dwg13EntityContext& x) {
-    io.h(x.firstChild, kSoftPointer);
-    io.h(x.lastChild, kSoftPointer);
+    if (io.is2004()) {
+        handleList(io, x.owned, x.ownedCount, kSoftPointer);
+        if constexpr (Io::kReading) {
+            x.firstChild = x.owned.empty() ? Handle() : x.owned.front();
+            x.lastChild = x.owned.empty() ? Handle() : x.owned.back();
+        }
+    } else {
+        io.h(x.firstChild, kSoftPointer);
+        io.h(x.lastChild, kSoftPointer);
+    }
     io.h(x.sequenceEnd, kHardOwner);
 }
 
@@ -246,6 +265,7 @@ void dwg13InsertEntity(Io& io, EntityHeader& h, InsertBody& b, Dwg13EntityCommon
     io.bd(b.rotation);
     dwg13::extrusion3bd(io, h);
     io.b(b.attributesFollow);
+    if (b.attributesFollow) ownedCount(io, x);
     if (minsert) {
         io.bs(b.columnCount);
         io.bs(b.rowCount);
@@ -332,6 +352,7 @@ void dwg13Polyline2dEntity(Io& io, EntityHeader& h, PolylineBody& b, Dwg13Entity
         x.polylineStartWidth = b.defaultStartWidth;
         x.polylineEndWidth = b.defaultEndWidth;
     }
+    dwg13::ownedCount(io, x);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
     dwg13::childHandles(io, x);
@@ -349,6 +370,7 @@ void dwg13Polyline3dEntity(Io& io, EntityHeader& h, PolylineBody& b, Dwg13Entity
         b.curveType = (spline & 1) ? 5 : (spline & 2) ? 6 : 0;
         b.flags = int16_t(closed | 0x08 | (b.curveType ? 0x04 : 0));
     }
+    dwg13::ownedCount(io, x);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
     dwg13::childHandles(io, x);
@@ -360,6 +382,7 @@ void dwg13PolylinePfaceEntity(Io& io, EntityHeader& h, PolylineBody& b, Dwg13Ent
     io.bs(b.meshM);
     io.bs(b.meshN);
     if constexpr (Io::kReading) b.flags = 64;
+    dwg13::ownedCount(io, x);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
     dwg13::childHandles(io, x);
@@ -374,6 +397,7 @@ void dwg13PolylineMeshEntity(Io& io, EntityHeader& h, PolylineBody& b, Dwg13Enti
     io.bs(b.meshN);
     io.bs(b.densityM);
     io.bs(b.densityN);
+    dwg13::ownedCount(io, x);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
     dwg13::childHandles(io, x);
@@ -520,6 +544,22 @@ void dwg13InfiniteLineEntity(Io& io, EntityHeader& h, InfiniteLineBody& b, Dwg13
 }
 
 // MTEXT (44). 2000 adds the line spacing (R13 and R14 files read as style 1, factor 1).
+namespace dwg13 {
+// The background fill of a 2004 MTEXT: flags, and with flag 1 the fill's scale, colour and
+// transparency. The drawing has no place for them: read and not kept.
+template <class Io> void mtextBackground(Io& io) {
+    uint32_t flags = 0;
+    io.bl(flags);
+    if (!(flags & 1)) return;
+    double scale = 0.0;
+    int16_t colour = 0;
+    uint32_t transparency = 0;
+    io.bd(scale);
+    headerColour(io, colour);
+    io.bl(transparency);
+}
+} // namespace dwg13
+
 template <class Io> void dwg13MtextEntity(Io& io, EntityHeader& h, MtextBody& b, Dwg13EntityCommon& c) {
     io.bd3(b.insertion);
     dwg13::extrusion3bd(io, h);
@@ -536,6 +576,7 @@ template <class Io> void dwg13MtextEntity(Io& io, EntityHeader& h, MtextBody& b,
         io.bd(b.lineSpacingFactor);
         uint8_t unknown = 0;
         io.b(unknown);
+        if (io.is2004()) dwg13::mtextBackground(io);
     } else if constexpr (Io::kReading) {
         b.lineSpacingStyle = 1;
         b.lineSpacingFactor = 1.0;
@@ -634,6 +675,11 @@ void dwg13ViewportEntity(Io& io, EntityHeader& h, ViewportBody& b, Dwg13EntityCo
         io.bd3(b.ucsYAxis);
         io.bd(b.ucsElevation);
         io.bs(b.ucsOrthographicType);
+        if (io.is2004()) {
+            // The shade-plot mode, which the drawing has no place for.
+            int16_t shadePlot = 0;
+            io.bs(shadePlot);
+        }
     }
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
@@ -641,7 +687,8 @@ void dwg13ViewportEntity(Io& io, EntityHeader& h, ViewportBody& b, Dwg13EntityCo
         dwg13::handleList(io, b.frozenLayers, frozenCount, dwg13::kHardPointer);
         io.h(b.clipBoundary, dwg13::kHardPointer);
     }
-    io.h(headerRecord, dwg13::kHardPointer);
+    // 2004 drawings have no viewport entity headers.
+    if (!io.is2004()) io.h(headerRecord, dwg13::kHardPointer);
     if (io.isR2000()) {
         io.h(b.namedUcs, dwg13::kHardPointer);
         io.h(b.baseUcs, dwg13::kHardPointer);

@@ -275,10 +275,10 @@ template <uint16_t... kTypes> bool EntityRead::readFixedLocally(uint16_t type, b
 }
 
 // The kinds most drawings are made of (LINE, ARC, CIRCLE, POINT, TEXT, INSERT, LWPOLYLINE) of a
-// 2000 file read locally: false for another type or version. `known` as readFixed and readClass
-// give it.
+// 2000 file read locally: false for another type or version (2004 files take the general
+// path). `known` as readFixed and readClass give it.
 bool EntityRead::readCommonKind(uint16_t type, bool& known) {
-    if (!io_.isR2000()) return false;
+    if (!io_.isR2000() || io_.is2004()) return false;
     if (readFixedLocally<kDwgLine, kDwgArc, kDwgCircle, kDwgPoint, kDwgText, kDwgInsert>(type, known)) return true;
     ClassKind kind;
     if (type < kFirstClassNumber || !dbClassKindByNumber(classes(), type, kind) || kind != ClassKind::Lwpolyline)

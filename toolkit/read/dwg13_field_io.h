@@ -46,7 +46,8 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     template <class Other, bool kOther>
     explicit Dwg13FieldReaderOn(const Dwg13FieldReaderOn<Other, kOther>& other)
         : bits_(other.bits_), version_(other.version_), own_(other.own_), handleStart_(other.handleStart_),
-          hasHandleStart_(other.hasHandleStart_), fieldsEnd_(other.fieldsEnd_), mismatches_(other.mismatches_) {}
+          hasHandleStart_(other.hasHandleStart_), fieldsEnd_(other.fieldsEnd_), mismatches_(other.mismatches_),
+          noExtensionDictionary_(other.noExtensionDictionary_) {}
     // Takes the position and state of a reader made as a copy of this one, after its reads.
     template <class Other, bool kOther> void takeBack(const Dwg13FieldReaderOn<Other, kOther>& copy) {
         bits_.takePosition(copy.bits_);
@@ -63,6 +64,10 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     bool is2004() const { return !k2000Only && version_ >= kVersionAC1018; }
     Handle ownHandle() const { return own_; }
     bool overrun() const { return bits_.overrun(); }
+    // 2004 objects say in their prologue that they have no extension dictionary: its handle is
+    // then absent from their handle references.
+    void setNoExtensionDictionary(bool absent) { noExtensionDictionary_ = absent; }
+    bool noExtensionDictionary() const { return noExtensionDictionary_; }
 
     template <class T> void b(T& v) { v = T(rdBit(bits_)); }
     template <class T> void bb(T& v) { v = T(rdTwoBits(bits_)); }
@@ -215,6 +220,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     bool hasHandleStart_ = false;
     uint64_t fieldsEnd_ = 0;
     uint32_t* mismatches_ = nullptr;
+    bool noExtensionDictionary_ = false;
 };
 
 using Dwg13FieldReader = Dwg13FieldReaderOn<BitReader&>;

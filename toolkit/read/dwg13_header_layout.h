@@ -84,21 +84,6 @@ inline int16_t dwg13JoinDimUnit(int16_t lunit, int16_t frac) {
 
 namespace dwg13 {
 
-// A colour of the header and of table records: the colour index, and in 2004 files also a BL
-// whose top byte says how the colour is given (a true colour in the low bytes) and an RC whose
-// bits say a colour name (1) and a book name (2) follow. The drawing keeps the index.
-template <class Io, class T> void headerColour(Io& io, T& index) {
-    io.bs(index);
-    if (!io.is2004()) return;
-    uint32_t method = 0;
-    uint8_t names = 0;
-    io.bl(method);
-    io.rc(names);
-    std::string name;
-    if (names & 1) io.t(name, kDwgNameLimit);
-    if (names & 2) io.t(name, kDwgNameLimit);
-}
-
 // The paper-space or model-space block of variables: base point, extents, limits, elevation and
 // the UCS; 2000 adds the orthographic references and origins. `paper` selects the P... set.
 template <class Io, class H, class X> void headerSpaceVariables(Io& io, H& h, X& x, bool paper) {

@@ -97,13 +97,29 @@ template <class Io> void plotSettings(Io& io, PlotSettings& p) {
     io.bs(p.plotType);
     io.bd2(p.windowMin);
     io.bd2(p.windowMax);
-    io.t(p.plotViewName, kDwgNameLimit);
+    // 2004 names the plot view by a handle among the references instead.
+    if (!io.is2004()) io.t(p.plotViewName, kDwgNameLimit);
     io.bd(p.realWorldUnits);
     io.bd(p.drawingUnits);
     io.t(p.styleSheet, kDwgNameLimit);
     io.bs(p.scaleType);
     io.bd(p.scaleFactor);
     io.bd2(p.paperImageOrigin);
+    if (io.is2004()) {
+        // The shade-plot mode, resolution level and dots per inch, which the drawing has no
+        // place for.
+        int16_t shadePlot[3] = {};
+        for (int16_t& value : shadePlot)
+            io.bs(value);
+    }
+}
+
+// The plot view of 2004 plot settings, named by handle after the object handles (read and
+// not kept: the settings keep the name of 2000 files, empty here).
+template <class Io> void plotViewHandle(Io& io) {
+    if (!io.is2004()) return;
+    Handle view;
+    io.h(view, kSoftPointer);
 }
 
 // A 3 x 4 transform that the file stores row by row and the body column by column.
@@ -155,7 +171,7 @@ template <class Io> void dwg13MlineStyleObject(Io& io, ObjectHeader& h, MlineSty
     int16_t flags = dwg13::swapMlineStyleFlags(b.flags);
     io.bs(flags);
     if constexpr (Io::kReading) b.flags = dwg13::swapMlineStyleFlags(flags);
-    io.bs(b.fillColour);
+    dwg13::headerColour(io, b.fillColour);
     io.bd(b.startAngle);
     io.bd(b.endAngle);
     uint8_t count = uint8_t(b.elements.size());
@@ -163,7 +179,7 @@ template <class Io> void dwg13MlineStyleObject(Io& io, ObjectHeader& h, MlineSty
     if constexpr (Io::kReading) b.elements.assign(count, MlineStyleElement{});
     for (MlineStyleElement& element : b.elements) {
         io.bd(element.offset);
-        io.bs(element.colour);
+        dwg13::headerColour(io, element.colour);
         io.bs(element.linetypeIndex);
     }
     io.handleStream();
@@ -366,6 +382,7 @@ void dwg13SortentsTableObject(Io& io, ObjectHeader& h, SortentsTableBody& b, uin
     }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
+    dwg13::plotViewHandle(io);
     io.h(b.block, dwg13::kSoftPointer);
     for (SortEntry& entry : b.entries)
         io.h(entry.entity, dwg13::kSoftPointer);
@@ -426,8 +443,14 @@ template <class Io> void dwg13LayoutObject(Io& io, ObjectHeader& h, LayoutBody& 
     io.bs(b.orthographicType);
     io.bd3(b.extentsMin);
     io.bd3(b.extentsMax);
+    if (io.is2004()) {
+        // The count of the layout's viewports (their handles end the references, unread).
+        uint32_t viewports = 0;
+        io.bl(viewports);
+    }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
+    dwg13::plotViewHandle(io);
     io.h(b.block, dwg13::kSoftPointer);
     io.h(b.lastActiveViewport, dwg13::kSoftPointer);
     io.h(b.baseUcs, dwg13::kHardPointer);
@@ -440,6 +463,7 @@ void dwg13PlotSettingsObject(Io& io, ObjectHeader& h, PlotSettingsBody& b, uint3
     dwg13::plotSettings(io, b.settings);
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
+    dwg13::plotViewHandle(io);
 }
 
 // VBA_PROJECT.

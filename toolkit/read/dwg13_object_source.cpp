@@ -135,6 +135,7 @@ Dwg13FieldReader Dwg13Objects::fields(Dwg13Record& record) const {
     Dwg13FieldReader io(record.bits, version_, record.prologue.handle);
     io.setHandleStreamStart(record.prologue.bitSize);
     io.countMismatchesIn(&mismatches_);
+    io.setNoExtensionDictionary(record.prologue.noExtensionDictionary);
     return io;
 }
 

@@ -23,6 +23,8 @@ inline constexpr uint16_t kDwgTypeOle2Frame = 74;
 inline constexpr uint16_t kDwgTypeLwpolyline = 77;
 inline constexpr uint16_t kDwgTypeHatch = 78;
 inline constexpr uint16_t kDwgTypeXrecord = 79;
+inline constexpr uint16_t kDwgTypePlaceholder = 80; // 2004 on
+inline constexpr uint16_t kDwgTypeLayout = 82;      // 2004 on
 inline constexpr uint16_t kDwgTypeProxyEntity = 498;
 inline constexpr uint16_t kDwgTypeProxyObject = 499;
 

@@ -47,22 +47,49 @@ HandleList nonNull(const HandleList& handles) {
 
 } // namespace
 
-int Dwg13Reader::openHeader(Drawing& drawing) {
+int Dwg13Reader::openStructure(Drawing& drawing) {
     const int version = rdDwgVersionIndex(file_, acceptAc1013_);
     if (version < 0) return 0;
     if (version < kVersionAC1012) return dbSetError(kErrorDwgUnknownVersion);
+    drawing.versionIndex = int16_t(version);
+    if (!rdDwg13ReadFileHeader(file_, version, fileHeader_)) return 0;
+    if (!rdDwg13ReadHeaderSection(file_, fileHeader_, *drawing.header, headerHandles_))
+        return dbSetError(kErrorHeader);
+    if (!rdDwg13ReadPreview(file_, fileHeader_.imagePosition, drawing.previewBitmap, drawing.previewMetafile))
+        return 0;
+    objects_.reset(file_, version);
+    rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
+    rdDwg13ReadClasses(file_, fileHeader_, classes_);
+    return 1;
+}
+
+// A 2004 file: its preview stays with the file (the conversion layer gives it).
+int Dwg13Reader::openSections(Drawing& drawing) {
+    drawing.versionIndex = kVersionAC1015;
+    if (!rdDwg2004ReadHeader(*sections_, *drawing.header, headerHandles_)) return dbSetError(kErrorHeader);
+    objects_.reset(sections_->objects, kVersionAC1018);
+    rdDwg2004ReadObjectMap(*sections_, objects_.map());
+    if (!rdDwg2004ReadClasses(sections_->classes, classes_)) classes_.clear();
+    successors_.clear();
+    return 1;
+}
+
+void Dwg13Reader::listSuccessors(const HandleList& owned) {
+    for (size_t i = 0; i + 1 < owned.size(); ++i)
+        successors_[owned[i].value] = owned[i + 1];
+}
+
+int Dwg13Reader::openHeader(Drawing& drawing) {
     if (!drawing.header) drawing.header = std::make_unique<HeaderBlock>();
     HeaderBlock& header = *drawing.header;
     dbInitHeader(header);
-    drawing.versionIndex = int16_t(version);
     drawing.sourceFormat = SourceFormat::Dwg;
-
-    if (!rdDwg13ReadFileHeader(file_, version, fileHeader_)) return 0;
-    if (!rdDwg13ReadHeaderSection(file_, fileHeader_, header, headerHandles_)) return dbSetError(kErrorHeader);
+    if (!(sections_ ? openSections(drawing) : openStructure(drawing))) return 0;
 
     const Dwg13HeaderHandles& x = headerHandles_;
-    const bool controlsPresent =
-        std::none_of(x.controls.begin(), x.controls.end(), [](Handle h) { return h.isNull(); });
+    // 2004 drawings have no viewport entity headers, nor their control.
+    const auto controlsEnd = sections_ ? x.controls.begin() + kDwgControlViewportEntityHeader : x.controls.end();
+    const bool controlsPresent = std::none_of(x.controls.begin(), controlsEnd, [](Handle h) { return h.isNull(); });
     if (!controlsPresent || x.namedObjectDictionary.isNull() || x.modelSpaceBlock.isNull() ||
         x.paperSpaceBlock.isNull() || x.byLayerLinetype.isNull() || x.byBlockLinetype.isNull())
         return dbSetError(kErrorDwgControlMissing);
@@ -89,13 +116,7 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     d.byBlockLinetype = x.byBlockLinetype;
     drawing.handleSeed = header.handseed;
 
-    if (!rdDwg13ReadPreview(file_, fileHeader_.imagePosition, drawing.previewBitmap, drawing.previewMetafile))
-        return 0;
-
-    objects_.reset(file_, version);
-    rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
     walk_.useMap(&objects_.map());
-    rdDwg13ReadClasses(file_, fileHeader_, classes_);
     objects_.setClasses(classes_);
     nextClass_ = 0;
     for (const ClassEntry& entry : classes_)
@@ -123,6 +144,7 @@ int Dwg13Reader::readControls(Drawing& drawing) {
     for (size_t i = 0; i < kDwgControlCount; ++i) {
         TableWalk& walk = tables_[i];
         walk = TableWalk();
+        if (sections_ && i == kDwgControlViewportEntityHeader) continue;
         Dwg13ControlObject control;
         if (rdDwg13ReadControl(objects_, headerHandles_.controls[i], kControlTypes[i], control) !=
             Dwg13ReadStatus::Read) {
@@ -164,6 +186,8 @@ int Dwg13Reader::readSpaceBlocks(Drawing& drawing) {
     };
     read(headerHandles_.modelSpaceBlock, modelSpace_, modelLinks_);
     read(headerHandles_.paperSpaceBlock, paperSpace_, paperLinks_);
+    listSuccessors(modelLinks_.owned);
+    listSuccessors(paperLinks_.owned);
     DrawingHandles& d = drawing.handles;
     d.modelSpaceBlockEntity = modelLinks_.blockEntity;
     d.modelSpaceEndBlockEntity = modelLinks_.endBlockEntity;
@@ -280,7 +304,10 @@ int Dwg13Reader::readBlockRecord(Drawing&, BlockRecord& record, uint8_t& hasXDat
     return readNextRecord(tables_[kDwgControlBlock], record, [&](Handle h) {
         Dwg13BlockLinks links;
         const Dwg13ReadStatus status = rdDwg13ReadBlockHeader(objects_, h, record, links, hasXData);
-        if (status == Dwg13ReadStatus::Read) blocks_[record.handle.value] = {links, record.basePoint, record.xrefPath};
+        if (status == Dwg13ReadStatus::Read) {
+            listSuccessors(links.owned);
+            blocks_[record.handle.value] = {links, record.basePoint, record.xrefPath};
+        }
         return status;
     });
 }
@@ -375,14 +402,21 @@ int Dwg13Reader::readLayoutBlockRecords(Drawing& drawing, BlockRecord& model, Bl
 
 int Dwg13Reader::loadViewports(Drawing& drawing) {
     if (!drawing.paperSpace) return 1;
-    seekViewportEntities(drawing);
+    // 2004 drawings have no viewport entity headers: the VIEWPORTs of paper space are numbered
+    // in the order its block record lists them, each on.
+    std::vector<ChainedViewport> listed;
+    if (sections_)
+        for (Handle h : paperLinks_.owned) listed.push_back({h, true});
+    else
+        seekViewportEntities(drawing);
     drawing.handles.viewportEntityHeader = unlinkedHeader_;
     int16_t number = 0;
     EntityNode* first = nullptr;
-    for (const ChainedViewport& chained : viewportChain_) {
-        ++number;
+    for (const ChainedViewport& chained : sections_ ? listed : viewportChain_) {
         EntityNode* node = dbLookupNode(drawing, *drawing.paperSpace, chained.viewport);
         ViewportBody* body = node ? node->record.body.getIf<ViewportBody>() : nullptr;
+        if (sections_ && !body) continue;
+        ++number;
         if (!body) continue;
         body->id = number;
         body->status = chained.on ? number : 0;
@@ -434,6 +468,12 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
             ++skipped_;
             walk_.chainBroken();
             continue;
+        }
+        if (sections_) {
+            // 2004 entities follow each other in the lists of their owners.
+            if (links.hasChildren) listSuccessors(entityState_.extras.context.owned);
+            if (const auto found = successors_.find(handle.value); found != successors_.end())
+                links.next = found->second;
         }
         walk_.advance(handle, entity.header.type, links);
         walk_.markReadAsEntity(place);

@@ -18,6 +18,7 @@
 #include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dwg13_object_source.h"
 #include "toolkit/read/dwg13_table_layouts.h"
+#include "toolkit/read/dwg2004_sections.h"
 
 namespace tracemill {
 
@@ -27,6 +28,10 @@ class Dwg13Reader : public FormatDriver {
     // read as "AC1014".
     explicit Dwg13Reader(std::span<const uint8_t> file, bool acceptAc1013 = true)
         : file_(file), acceptAc1013_(acceptAc1013) {}
+    // A 2004 file by its sections (which must outlive the reader): its records are read in
+    // their 2004 form and the drawing becomes a 2000 drawing. Its entities are found through the
+    // lists of their owners instead of chain links.
+    explicit Dwg13Reader(const Dwg2004Sections& sections) : file_(sections.objects), sections_(&sections) {}
 
     TRACEMILL_FORMAT_DRIVER_OPERATIONS
 
@@ -66,6 +71,11 @@ class Dwg13Reader : public FormatDriver {
         size_t next = 0;
     };
 
+    // The file structure: the header variables, the preview, the object map and the classes.
+    int openStructure(Drawing& drawing);
+    int openSections(Drawing& drawing);
+    // 2004: the entity after each entity of an owner's list.
+    void listSuccessors(const HandleList& owned);
     int readControls(Drawing& drawing);
     int readSpaceBlocks(Drawing& drawing);
     // The next handle of a table walk; false at its end.
@@ -76,7 +86,9 @@ class Dwg13Reader : public FormatDriver {
     Handle blockByArrowName(Drawing& drawing, const std::string& name);
 
     std::span<const uint8_t> file_;
-    bool acceptAc1013_;
+    bool acceptAc1013_ = true;
+    const Dwg2004Sections* sections_ = nullptr;
+    std::unordered_map<uint64_t, Handle> successors_; // 2004: by entity, the next of its owner's list
     Dwg13FileHeader fileHeader_;
     Dwg13HeaderHandles headerHandles_;
     Dwg13Objects objects_;

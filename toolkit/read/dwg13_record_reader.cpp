@@ -183,6 +183,11 @@ uint16_t rdDwg13ObjectKind(const Dwg13Objects& objects, uint16_t fileType, Class
     }
     if (fileType == kDwgTypeXrecord && objects.versionIndex() >= kVersionAC1015)
         return dbAddDefaultClass(classes, ClassKind::Xrecord);
+    // 2004 files give PLACEHOLDER and LAYOUT fixed types too.
+    if (fileType == kDwgTypePlaceholder && objects.versionIndex() >= kVersionAC1018)
+        return dbAddDefaultClass(classes, ClassKind::Placeholder);
+    if (fileType == kDwgTypeLayout && objects.versionIndex() >= kVersionAC1018)
+        return dbAddDefaultClass(classes, ClassKind::Layout);
     if (fileType >= kFirstClassNumber && !objects.isEntityType(fileType) && dbClassNameByNumber(classes, fileType))
         return fileType;
     return 0;

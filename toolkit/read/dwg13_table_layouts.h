@@ -108,7 +108,7 @@ template <class Io> void dwg13LayerRecord(Io& io, LayerRecord& r, uint32_t react
         flagBit(io, r.flags, kLayerLocked);
     }
     int16_t colour = int16_t(std::abs(r.colour));
-    io.bs(colour);
+    headerColour(io, colour);
     if constexpr (Io::kReading) r.colour = off ? int16_t(-colour) : colour;
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);
@@ -375,6 +375,8 @@ struct Dwg13BlockLinks {
     Handle firstEntity;
     Handle lastEntity;
     Handle endBlockEntity;
+    // 2004: every entity of the block (no chain links join them); first and last are its ends.
+    HandleList owned;
 };
 
 // BLOCK_HEADER (49): the block record. 2000 counts the INSERTs that reference the block with a
@@ -392,6 +394,8 @@ void dwg13BlockHeaderRecord(Io& io, BlockRecord& r, uint32_t reactorCount, Handl
     flagBit(io, r.flags, kBlockOverlay);
     if constexpr (Io::kReading) r.overlay = (r.flags & kBlockOverlay) ? 1 : 0;
     if (io.isR2000()) io.b(r.xrefDisabled);
+    uint32_t ownedCount = uint32_t(links.owned.size());
+    if (io.is2004()) io.bl(ownedCount);
     io.bd3(r.basePoint);
     io.t(r.xrefPath, kDwgNameLimit);
     uint32_t insertCount = uint32_t(inserts.size());
@@ -414,7 +418,13 @@ void dwg13BlockHeaderRecord(Io& io, BlockRecord& r, uint32_t reactorCount, Handl
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);
     io.h(links.blockEntity, kHardOwner);
-    if (!(r.flags & (kBlockExternalReference | kBlockOverlay))) {
+    if (io.is2004()) {
+        handleList(io, links.owned, ownedCount, kSoftPointer);
+        if constexpr (Io::kReading) {
+            links.firstEntity = links.owned.empty() ? Handle() : links.owned.front();
+            links.lastEntity = links.owned.empty() ? Handle() : links.owned.back();
+        }
+    } else if (!(r.flags & (kBlockExternalReference | kBlockOverlay))) {
         io.h(links.firstEntity, kSoftPointer);
         io.h(links.lastEntity, kSoftPointer);
     } else if constexpr (Io::kReading) {

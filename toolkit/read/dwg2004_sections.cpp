@@ -33,6 +33,16 @@ int rdDwg2004ReadHeader(const Dwg2004Sections& sections, HeaderBlock& header, Dw
     dwg13HeaderVariables(io, header, handles, flags, dimUnit);
     if (bits.overrun()) return 0;
     dwg13SplitHeaderFlags(flags, header);
+    // Where a 2004 file keeps MEASUREMENT is not known: it follows the drawing's units, metric
+    // for the metric ones (millimetres to kilometres, micrometres to gigametres, nanometres),
+    // else the template's.
+    switch (header.insunits) {
+    case 4: case 5: case 6: case 7: case 12: case 13: case 14: case 15: case 16: case 17:
+        header.measurement = 1;
+        break;
+    default:
+        break;
+    }
     // The drawing becomes a 2000 drawing.
     header.acadver = std::string(kVersionSignatures[kVersionAC1015]);
     header.acadmaintver = sections.head.maintenance;

@@ -1,6 +1,7 @@
 #include "toolkit/read/dwg_driver.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <typeinfo>
@@ -11,6 +12,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg12_reader.h"
 #include "toolkit/read/dwg13_reader.h"
+#include "toolkit/read/dwg2004_sections.h"
 #include "toolkit/read/file_recognition.h"
 #include "toolkit/read/load_session.h"
 #include "toolkit/read/resident_file_bytes.h"
@@ -24,6 +26,7 @@ inline constexpr int kErrorNoMemoryForFile = 218;
 class DwgLoadState final : public FormatLoadState {
 public:
     ResidentFileBytes bytes;  // the file's bytes and room for one byte more
+    Dwg2004Sections sections; // a 2004 file's sections, which its reader works on
     std::unique_ptr<FormatDriver> reader;
 
     std::span<const uint8_t> file() const { return bytes.bytes(); }
@@ -51,6 +54,9 @@ std::unique_ptr<FormatDriver> familyReader(int version, DwgLoadState& state, boo
 
 class DwgDriver final : public FormatDriver {
 public:
+    // `paged`: the driver also reads 2004 files ("AC1018") from their paged container.
+    explicit DwgDriver(bool paged) : paged_(paged) {}
+
     // Reads the file, recognises its version and opens the file with the reader of its family
     // (the light file check, which checks only files before R13, runs in Dwg12Reader's open).
     // Signatures of no known version fail with error 8 (286 for "AC1013" while it is not
@@ -64,6 +70,12 @@ public:
         session->wholeEntityReader = nullptr;
         session->format = std::move(opened);
         const bool acceptAc1013 = gSystemContext && gSystemContext->acceptAc1013 != 0;
+        if (paged_ && s.file().size() >= 6 && std::memcmp(s.file().data(), "AC1018", 6) == 0) {
+            if (!rdDwg2004ReadSections(s.file(), s.sections)) return 0;
+            s.reader = std::make_unique<Dwg13Reader>(s.sections);
+            session->wholeEntityReader = s.reader.get();
+            return s.reader->openHeader(drawing);
+        }
         const int version = rdDwgVersionIndex(s.file(), acceptAc1013);
         if (version < 0) return 0;
         s.reader = familyReader(version, s, acceptAc1013);
@@ -127,6 +139,7 @@ public:
     void endObjectLoad(Drawing& d) override { family(d).endObjectLoad(d); }
 
 private:
+    bool paged_;
     // Every operation after the open goes to the family's reader; without a load, or after an
     // open that made none, to a reader that has no file and so finds nothing.
     static FormatDriver& family(Drawing& drawing) {
@@ -143,7 +156,12 @@ private:
 } // namespace
 
 FormatDriver& dbDwgDriver() {
-    static DwgDriver driver;
+    static DwgDriver driver(false);
+    return driver;
+}
+
+FormatDriver& dbPagedDwgDriver() {
+    static DwgDriver driver(true);
     return driver;
 }
 

@@ -11,6 +11,10 @@ class FormatDriver;
 
 // The one DWG driver of the process.
 FormatDriver& dbDwgDriver();
+// The same reading 2004 files ("AC1018") too, from their sections: their drawing becomes a
+// 2000 drawing. The conversion of newer files opens them through it; the context's reader table
+// keeps the driver above, which refuses them.
+FormatDriver& dbPagedDwgDriver();
 
 // Makes the context read DWG files through it.
 void dbInstallDwgReaderTable();

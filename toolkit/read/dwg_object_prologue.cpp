@@ -112,6 +112,7 @@ PrologueStatus readPrologue(BitReader& reader, int versionIndex, bool isEntity, 
     if (versionIndex < kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     if (!isEntity) {
         out.reactorCount = uint32_t(rdBitLong(reader));
+        if (versionIndex >= kVersionAC1018) out.noExtensionDictionary = reader.readBit();
         if (out.bitSize / 8 > out.dataSize) return PrologueStatus::Damaged;
     }
     return reader.overrun() ? PrologueStatus::Damaged : PrologueStatus::Read;

@@ -28,6 +28,7 @@ struct ObjectPrologue {
     Handle handle;
     uint32_t bitSize = 0;      // the record's stored size in bits
     uint32_t reactorCount = 0; // objects only
+    bool noExtensionDictionary = false; // objects of 2004 files: its handle is absent
     // Raw extended data: per application {u16 little-endian data size, handle code byte, the
     // handle's bytes, the data}, ended by a u16 0. Empty when the record has none.
     std::vector<uint8_t> xdata;
@@ -46,6 +47,7 @@ struct ObjectPrologue {
         type = 0;
         handle = Handle();
         bitSize = reactorCount = 0;
+        noExtensionDictionary = false;
         xdata.clear();
         hasXData = false;
         graphics.clear();

@@ -1,8 +1,13 @@
 #include "toolkit_session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
+
+#include "app/convert/conversion_library.h"
 
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/toolkit.h"
@@ -33,6 +38,20 @@ std::string dwgSignature(const char* path) {
     return signature;
 }
 
+// A file the toolkit refuses, converted as the program converts it (into a temporary 2000 DWG
+// that is read and deleted); null when the conversion library refuses it too.
+Drawing* openConverted(const char* path) {
+    std::string temporary = (std::filesystem::temp_directory_path() / "tmdump-XXXXXX").string();
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) return nullptr;
+    close(descriptor);
+    Drawing* drawing = nullptr;
+    if (llpp(path, nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg, 0) == kConvertDone)
+        drawing = rdOpenDrawing(temporary.c_str(), kOpenOrdinary, 0);
+    std::remove(temporary.c_str());
+    return drawing;
+}
+
 } // namespace
 
 Drawing* openToolDrawing(const char* tool, const char* path) {
@@ -43,6 +62,15 @@ Drawing* openToolDrawing(const char* tool, const char* path) {
     Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 0);
     if (drawing) return drawing;
     const int error = dbGetError();
+    // As the program: a file the toolkit refuses goes to the conversion library (not a load the
+    // user stopped); the first reason is the toolkit's.
+    if (gSystemContext && gSystemContext->continueFlag) {
+        if ((drawing = openConverted(path))) {
+            std::fprintf(stderr, "%s: %s: converted from \"%s\"\n", tool, path, dwgVersionText(path).c_str());
+            return drawing;
+        }
+        dbSetError(error);
+    }
     if (error == kErrorNeitherDwgNorDxf) {
         std::fprintf(stderr, "%s: %s: not a drawing: neither a DWG nor a DXF file (error %d)\n", tool, path, error);
         return nullptr;

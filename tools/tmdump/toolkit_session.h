@@ -8,7 +8,9 @@ struct Drawing;
 
 namespace tracemill::tmdump {
 
-// Opens a drawing file for a tool called `tool`; on failure says why on standard error (the
+// Opens a drawing file for a tool called `tool` as the program does (a file the toolkit refuses,
+// such as a 2004 DWG, converted through the conversion library into a temporary 2000 DWG, and
+// standard error says it was converted from its version); on failure says why on standard error (the
 // system's reason for a file that cannot be read, a folder or an empty file; otherwise the
 // loader's error number and meaning, with the version a refused DWG names) and returns null.
 Drawing* openToolDrawing(const char* tool, const char* path);

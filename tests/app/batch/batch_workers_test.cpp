@@ -64,7 +64,7 @@ std::vector<std::string> runBatch(const BatchRunSettings& settings, const BatchW
 
 bool refused(const fs::path& sample) {
     const std::string name = sample.filename().string();
-    return name.starts_with("r1.4") || name.find("2004") != std::string::npos;
+    return name.starts_with("r1.4");
 }
 
 // Copies of the sample drawings readers take, as "TITLE_KIND.dwg|dxf" (twins then differ),

@@ -48,14 +48,33 @@ TEST_F(ConversionLibrary, A2000DrawingBecomesADxfFileWithTheSameContent) {
     EXPECT_EQ(summaryCounts(target), summaryCounts(source));
 }
 
+// 2004 drawings become 2000 DWG and DXF files that hold what the library reads of them.
+TEST_F(ConversionLibrary, A2004DrawingBecomesA2000File) {
+    TM_REQUIRE_SAMPLES(samples);
+    for (const char* name : {"dwg/example_2004.dwg", "newer/Designer6_DS__A3tzt.dwg",
+                             "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg"}) {
+        SCOPED_TRACE(name);
+        const std::string source = samples / name;
+        for (const int format : {kConvertFormatDwg, kConvertFormatDxf}) {
+            const std::string target = folder / (format == kConvertFormatDwg ? "converted.dwg" : "converted.dxf");
+            ASSERT_EQ(llpp(source.c_str(), nullptr, target.c_str(), kConvertVersion2000, format, 0), kConvertDone)
+                << DWG_GetLastMessage();
+            EXPECT_EQ(dwgVersionText(target.c_str()), format == kConvertFormatDwg ? "AC1015" : "");
+            const std::string counts = summaryCounts(target);
+            EXPECT_EQ(counts, summaryCounts(source));
+            EXPECT_NE(counts.find("modelSpaceEntities="), std::string::npos) << counts;
+        }
+    }
+}
+
 TEST_F(ConversionLibrary, ANewerDrawingIsRefusedWithItsVersionInTheMessage) {
     TM_REQUIRE_SAMPLES(samples);
-    const std::string source = samples / "dwg/example_2004.dwg";
+    const std::string source = samples / "newer/infer__sample.dwg";
     const std::string target = folder / "example.dwg";
     EXPECT_EQ(llpp(source.c_str(), nullptr, target.c_str(), 8, kConvertFormatDwg, 0), kConvertSourceRefused);
     const std::string message = DWG_GetLastMessage();
-    EXPECT_NE(message.find("example_2004.dwg"), std::string::npos) << message;
-    EXPECT_NE(message.find("\"AC1018\""), std::string::npos) << message;
+    EXPECT_NE(message.find("infer__sample.dwg"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"AC1021\""), std::string::npos) << message;
     EXPECT_NE(message.find("error 8"), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(target));
 }

@@ -203,7 +203,7 @@ TEST_F(DrawingObjectOpen, ANewerDrawingGivesTheLibrarysRefusal) {
                           },
                           nullptr, nullptr});
     const std::vector<std::string> before = programTemporaryFiles();
-    const int16_t result = object().Open((samples / "dwg/example_2004.dwg").c_str(), nullptr, true, "");
+    const int16_t result = object().Open((samples / "newer/infer__sample.dwg").c_str(), nullptr, true, "");
     EXPECT_NE(libraryResult, 0);
     EXPECT_EQ(result, libraryResult);
     EXPECT_EQ(object().IsOpen(), 0);
@@ -245,7 +245,7 @@ TEST_F(DrawingObjectOpen, EverySampleOpensWithItsLayoutsOrFailsCleanly) {
             SCOPED_TRACE(name);
             CDrawingObject drawing;
             const int16_t result = drawing.Open(entry.path().c_str(), nullptr, true, "");
-            if (name == "r1.4_entities.dwg" || name == "example_2004.dwg") {
+            if (name == "r1.4_entities.dwg") {
                 EXPECT_NE(result, 0);
                 EXPECT_EQ(drawing.IsOpen(), 0);
                 continue;

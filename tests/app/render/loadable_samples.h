@@ -10,6 +10,7 @@ namespace tracemill::test {
 inline const char* const kLoadableSamples[] = {
     "dwg/2000_entities-2d.dwg",
     "dwg/example_2000.dwg",
+    "dwg/example_2004.dwg",
     "dwg/example_r13.dwg",
     "dwg/example_r14.dwg",
     "dwg/oscilloscope_case_2000.dwg",

@@ -336,7 +336,7 @@ TEST(SampleExportList, NamesEverySampleThatOpens) {
     for (const std::string& name : listed) EXPECT_TRUE(found.count(name)) << name;
     for (const std::string& name : found) {
         if (!listed.count(name)) {
-            EXPECT_TRUE(name == "dwg/r1.4_entities.dwg" || name == "dwg/example_2004.dwg") << name;
+            EXPECT_TRUE(name == "dwg/r1.4_entities.dwg") << name;
         }
     }
 }

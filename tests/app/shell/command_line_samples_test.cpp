@@ -84,7 +84,8 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     TM_REQUIRE_TOOL("xmllint");
     EXPECT_EQ(tracemill("/r /l codes.txt /a -2 /f 1" + joined(drawings_) + " /f 101" + joined(drawings_)), 1);
     const std::string written = codes();
-    EXPECT_EQ(std::count(written.begin(), written.end(), '2'), 4);
+    // r1.4_entities.dwg refused in both runs; example_2004.dwg opens through the conversion library.
+    EXPECT_EQ(std::count(written.begin(), written.end(), '2'), 2);
     EXPECT_EQ(written.find_first_not_of("02\n"), std::string::npos) << written;
     // Every layout of a drawing with layouts is a file "TITLE-LAYOUT"; the others make one
     // image, and a vector file for each of model and paper space.

@@ -30,7 +30,7 @@ using MainWindow = WindowTest;
 
 TEST_F(MainWindow, EverySupportedSampleOpensInItsOwnWindowAndShowsADrawing) {
     TM_REQUIRE_SAMPLES(samples);
-    const std::vector<std::filesystem::path> drawings = loadableSampleDrawings(samples);
+    const std::vector<std::filesystem::path> drawings = programSampleDrawings(samples);
     ASSERT_FALSE(drawings.empty());
     std::vector<std::string> notes;
     for (const std::filesystem::path& path : drawings) {
@@ -61,7 +61,7 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
         const char* name;
         std::string path;
     } rows[] = {
-        {"a newer DWG version", (samples / "dwg" / "example_2004.dwg").string()},
+        {"a newer DWG version", (samples / "newer" / "infer__sample.dwg").string()},
         {"a missing file", folder / "missing.dwg"},
         {"an empty file", folder.write("empty.dwg", "")},
         {"a truncated sample", truncated},

@@ -36,10 +36,8 @@ protected:
             if (!refused(name)) supported_.push_back(name);
         }
     }
-    // The versions the readers refuse: "AC1.40" and "AC1018".
-    static bool refused(const std::string& name) {
-        return name.starts_with("r1.4") || name.find("2004") != std::string::npos;
-    }
+    // The version the readers refuse: "AC1.40" ("AC1018" opens through the conversion library).
+    static bool refused(const std::string& name) { return name.starts_with("r1.4"); }
     static std::string joined(const std::vector<std::string>& names, const std::string& prefix = "") {
         std::string text;
         for (const std::string& name : names) text += " " + prefix + shellQuote(name);

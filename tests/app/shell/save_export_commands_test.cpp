@@ -98,7 +98,7 @@ TEST_F(SaveExportCommands, SaveAsWritesEveryTypeOfEverySampleAtItsVersion) {
     for (const char* kind : {"dwg", "dxf"}) {
         for (const auto& entry : std::filesystem::directory_iterator(samples / kind)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("r1.4") || name.find("2004") != std::string::npos) continue;
+            if (name.starts_with("r1.4")) continue;
             SCOPED_TRACE(name);
             CChildFrame* child = open(entry.path());
             ASSERT_NE(child, nullptr);

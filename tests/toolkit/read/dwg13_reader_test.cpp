@@ -100,8 +100,8 @@ Dwg13TestFile smallDrawing(int version, uint64_t first, uint64_t last) {
             dwg13BlockHeaderRecord(io, record, 0, xrefBlock, l, inserts);
         });
     };
-    block(kModelSpace, "*MODEL_SPACE", {Handle(kModelBlock), Handle(first), Handle(last), Handle(kModelEndBlock)});
-    block(kPaperSpace, "*PAPER_SPACE", {Handle(kPaperBlock), Handle(), Handle(), Handle(kPaperEndBlock)});
+    block(kModelSpace, "*MODEL_SPACE", {Handle(kModelBlock), Handle(first), Handle(last), Handle(kModelEndBlock), {}});
+    block(kPaperSpace, "*PAPER_SPACE", {Handle(kPaperBlock), Handle(), Handle(), Handle(kPaperEndBlock), {}});
     return file;
 }
 

@@ -6,7 +6,12 @@
 #include "test_paths.h"
 #include "toolkit/codec/crc16.h"
 #include "toolkit/core/system_context.h"
+#include <set>
+
+#include "toolkit/core/drawing.h"
 #include "toolkit/read/dwg13_classes_section.h"
+#include "toolkit/read/dwg13_entity_reader.h"
+#include "toolkit/read/dwg13_record_reader.h"
 #include "toolkit/read/dwg2004_sections.h"
 #include "toolkit/read/dwg_object_prologue.h"
 #include "toolkit_fixture.h"
@@ -21,6 +26,12 @@ class Dwg2004SectionsTest : public test::ToolkitTest {
         file_ = test::readFileBytes(samples / "dwg/example_2004.dwg");
         ASSERT_FALSE(file_.empty());
         ASSERT_EQ(rdDwg2004ReadSections(file_, sections), 1) << dbGetError();
+    }
+    // The sample's sections and its classes.
+    void readSampleClasses(Dwg2004Sections& sections, std::vector<ClassEntry>& classes) {
+        readSample(sections);
+        if (sections.classes.empty()) return;
+        ASSERT_EQ(rdDwg2004ReadClasses(sections.classes, classes), 1);
     }
     std::vector<uint8_t> file_;
 };
@@ -39,6 +50,9 @@ TEST_F(Dwg2004SectionsTest, HeaderVariablesReadInTheir2004Form) {
     EXPECT_EQ(header.tdcreate.day, 2454762);
     EXPECT_EQ(header.acadver, "AC1015");
     EXPECT_EQ(header.dwgcodepage, 30);
+    // Millimetres make a metric drawing.
+    EXPECT_EQ(header.insunits, 4);
+    EXPECT_EQ(header.measurement, 1);
     // The handles of the whole list land on the objects of the expected kinds (the variables
     // before each of them are read in the right form).
     const uint64_t controls[] = {1, 2, 3, 5, 6, 7, 8, 9, 0xA};
@@ -58,10 +72,9 @@ TEST_F(Dwg2004SectionsTest, HeaderVariablesReadInTheir2004Form) {
 
 TEST_F(Dwg2004SectionsTest, ClassesReadInTheir2004Form) {
     Dwg2004Sections sections;
-    readSample(sections);
-    if (sections.classes.empty()) return;
     std::vector<ClassEntry> classes;
-    ASSERT_EQ(rdDwg2004ReadClasses(sections.classes, classes), 1);
+    readSampleClasses(sections, classes);
+    if (sections.classes.empty()) return;
     ASSERT_EQ(classes.size(), 35u);
     for (size_t i = 0; i < classes.size(); ++i) {
         EXPECT_EQ(classes[i].number, 500 + i);
@@ -94,6 +107,99 @@ TEST_F(Dwg2004SectionsTest, EveryObjectOfTheMapHasItsCrcAndHandle) {
         ++checked;
     });
     EXPECT_EQ(checked, 735u);
+}
+
+// Every record of the sample read by the shared layouts in their 2004 form: its fields end where
+// its handle references start, and what the block records list is there.
+TEST_F(Dwg2004SectionsTest, EveryRecordReadsToItsHandlesByTheSharedLayouts) {
+    Dwg2004Sections sections;
+    std::vector<ClassEntry> classes;
+    readSampleClasses(sections, classes);
+    if (sections.objects.empty()) return;
+    Drawing drawing;
+    for (const ClassEntry& entry : classes) dbAppendClass(drawing.classes, entry);
+    Dwg13Objects objects;
+    objects.reset(sections.objects, kVersionAC1018);
+    rdDwg2004ReadObjectMap(sections, objects.map());
+    objects.setClasses(classes);
+    Dwg13EntityReaderState state;
+    state.drawing = &drawing;
+
+    std::set<uint16_t> mismatched, unread;
+    std::vector<Dwg13BlockLinks> blocks;
+    std::vector<Handle> layoutBlocks;
+    objects.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
+        Dwg13Record record;
+        ASSERT_TRUE(objects.open(entry.handle, record)) << std::hex << entry.handle.value;
+        const uint16_t type = record.prologue.type;
+        const uint32_t before = objects.fieldMismatches();
+        Dwg13ReadStatus status = Dwg13ReadStatus::Read;
+        uint8_t hasXData = 0;
+        if (record.isEntity) {
+            EntityRecord entity;
+            Dwg13EntityLinks links;
+            if (!rdDwg13ReadEntity(objects, entry.handle, ObjectMap::kAbsent, state, entity, links, hasXData))
+                status = Dwg13ReadStatus::Missing;
+        } else if (type == kDwgTypeBlockHeader) {
+            BlockRecord block;
+            blocks.emplace_back();
+            status = rdDwg13ReadBlockHeader(objects, entry.handle, block, blocks.back(), hasXData);
+        } else if (type == kDwgTypeLayer) {
+            LayerRecord layer;
+            status = rdDwg13ReadLayer(objects, entry.handle, layer, hasXData);
+            EXPECT_NE(layer.colour, 0) << layer.name;
+        } else if (type == kDwgTypeStyle) {
+            StyleRecord style;
+            status = rdDwg13ReadStyle(objects, entry.handle, style, hasXData);
+        } else if (type == kDwgTypeLinetype) {
+            LinetypeRecord linetype;
+            status = rdDwg13ReadLinetype(objects, entry.handle, linetype, hasXData);
+        } else if (type == kDwgTypeAppId) {
+            AppIdRecord appId;
+            status = rdDwg13ReadAppId(objects, entry.handle, 0, appId, hasXData);
+        } else if (type == kDwgTypeDimStyle) {
+            DimStyleRecord dimStyle;
+            Dwg13DimStyleExtras extras;
+            status = rdDwg13ReadDimStyle(objects, entry.handle, dimStyle, extras, hasXData);
+        } else if (type == kDwgTypeVport) {
+            VportRecord vport;
+            status = rdDwg13ReadVport(objects, entry.handle, vport, hasXData);
+        } else if (type >= kDwgTypeBlockControl && type <= kDwgTypeDimStyleControl) {
+            Dwg13ControlObject control;
+            status = rdDwg13ReadControl(objects, entry.handle, type, control);
+        } else {
+            ObjectRecord object;
+            status = rdDwg13ReadObject(objects, entry.handle, drawing.classes, object, hasXData);
+            if (const auto* layout = object.body.getIf<LayoutBody>()) layoutBlocks.push_back(layout->block);
+        }
+        if (status != Dwg13ReadStatus::Read) unread.insert(type);
+        if (objects.fieldMismatches() != before) mismatched.insert(type);
+    });
+    EXPECT_TRUE(unread.empty()) << *unread.begin();
+    EXPECT_TRUE(mismatched.empty()) << *mismatched.begin();
+
+    // The blocks list their entities instead of chaining them: 68 in model space, each an
+    // entity of the map.
+    ASSERT_EQ(blocks.size(), 16u);
+    size_t owned = 0;
+    for (const Dwg13BlockLinks& links : blocks) {
+        for (Handle h : links.owned) {
+            Dwg13Record record;
+            EXPECT_TRUE(objects.open(h, record) && record.isEntity) << std::hex << h.value;
+        }
+        if (!links.owned.empty()) {
+            EXPECT_EQ(links.firstEntity, links.owned.front());
+            EXPECT_EQ(links.lastEntity, links.owned.back());
+        }
+        owned = std::max(owned, links.owned.size());
+    }
+    EXPECT_EQ(owned, 68u);
+    // The layouts name their block records.
+    EXPECT_EQ(layoutBlocks.size(), 3u);
+    for (Handle h : layoutBlocks) {
+        Dwg13Record record;
+        EXPECT_TRUE(objects.open(h, record) && record.prologue.type == kDwgTypeBlockHeader) << std::hex << h.value;
+    }
 }
 
 TEST_F(Dwg2004SectionsTest, OtherVersionsAreNotTaken) {

@@ -36,6 +36,8 @@ class Dwg13FieldWriter {
     bool is2004() const { return version_ >= kVersionAC1018; }
     Handle ownHandle() const { return own_; }
     bool overrun() const { return false; }
+    // The 2000 form always writes the extension dictionary's handle.
+    bool noExtensionDictionary() const { return false; }
 
     template <class T> void b(const T& v) { wrPutBit(bits_, v ? 1 : 0); }
     template <class T> void bb(const T& v) { bits_.putBits(uint64_t(v) & 3, 2); }

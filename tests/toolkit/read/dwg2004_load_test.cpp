@@ -1,0 +1,108 @@
+// Loading 2004 drawings ("AC1018") through the reader of their sections: each sample becomes a
+// 2000 drawing with the entities its block records list, while the context's own reader table
+// still refuses the version; the 2004 sample holds the drawing of the 2000 one.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "test_paths.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/system_context.h"
+#include "toolkit/read/drawing_dump.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg_driver.h"
+#include "toolkit_fixture.h"
+
+namespace tracemill {
+namespace {
+
+class Dwg2004LoadTest : public test::ToolkitTest {};
+
+struct DrawingFree {
+    void operator()(Drawing* d) const { dbFreeDrawing(d); }
+};
+using DrawingPtr = std::unique_ptr<Drawing, DrawingFree>;
+
+// The ENTITY lines of a dump by handle, without the fields named.
+std::map<std::string, std::string> entityLines(const Drawing& drawing, const std::string& leftOut) {
+    std::map<std::string, std::string> lines;
+    std::istringstream dump(dbDumpDrawingText(drawing));
+    const std::regex handle(" handle=(\\w+)");
+    const std::regex field(" (" + leftOut + ")=\\S*");
+    for (std::string line; std::getline(dump, line);) {
+        std::smatch m;
+        if (line.rfind("ENTITY ", 0) != 0 || !std::regex_search(line, m, handle)) continue;
+        lines[m[1]] = std::regex_replace(line, field, "");
+    }
+    return lines;
+}
+
+TEST_F(Dwg2004LoadTest, SamplesLoadAsDrawingsOf2000AndTheReaderTableRefusesThem) {
+    TM_REQUIRE_SAMPLES(samples);
+    struct Case {
+        const char* name;
+        int32_t modelSpaceEntities;
+        int32_t layers;
+    };
+    const Case cases[] = {
+        {"dwg/example_2004.dwg", 87, 5},
+        {"newer/Designer6_DS__A3tzt.dwg", 26, 1},
+        {"newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg", 97, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (samples / c.name).string();
+        DrawingPtr drawing(rdReadDrawingFileWith(dbPagedDwgDriver(), path.c_str(), kOpenOrdinary, 1));
+        ASSERT_NE(drawing, nullptr) << dbGetError();
+        EXPECT_EQ(drawing->versionIndex, kVersionAC1015);
+        EXPECT_EQ(drawing->header->acadver, "AC1015");
+        const std::string summary = dbDumpDrawingText(*drawing, DumpMode::Summary);
+        EXPECT_NE(summary.find(" layers=" + std::to_string(c.layers) + " "), std::string::npos) << summary;
+        EXPECT_NE(summary.find(" modelSpaceEntities=" + std::to_string(c.modelSpaceEntities) + " "), std::string::npos)
+            << summary;
+        EXPECT_NE(summary.find(" unplacedRecords=0"), std::string::npos) << summary;
+
+        EXPECT_EQ(rdOpenDrawing(path.c_str(), kOpenOrdinary, 1), nullptr);
+        EXPECT_EQ(dbGetError(), 8);
+    }
+}
+
+// The 2000 and 2004 samples are two saves of one drawing: every entity has the same handle and
+// the same fields in both, but for what the two saves hold differently (extended data,
+// dictionaries and reactors, the class-based entities saved by each version's program, ACIS data
+// in its 2004 form, the numbers of anonymous blocks, a degree sign written as a Unicode escape,
+// the plot style of two SEQENDs) and the viewport numbers, which 2004 files do not give.
+TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
+    TM_REQUIRE_SAMPLES(samples);
+    DrawingPtr older(rdOpenDrawing((samples / "dwg/example_2000.dwg").string().c_str(), kOpenOrdinary, 1));
+    DrawingPtr newer(rdReadDrawingFileWith(dbPagedDwgDriver(), (samples / "dwg/example_2004.dwg").string().c_str(),
+                                           kOpenOrdinary, 1));
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    const std::string leftOut = "xdata|xdataSize|extensionDictionary|reactors|satText|trailingBits";
+    const auto a = entityLines(*older, leftOut);
+    const auto b = entityLines(*newer, leftOut);
+    ASSERT_EQ(a.size(), 258u);
+    ASSERT_EQ(b.size(), a.size());
+    const std::set<std::string> savedDifferently = {
+        "399", "4F2", "640", "75E",                                      // class-based entities
+        "381", "39B", "422", "432", "43D", "455", "469", "481", "499", "4B1", "514", // *D and *T blocks
+        "44C",                                                           // "\U+00B0"
+        "41B", "4EE",                                                    // SEQEND plot style
+    };
+    for (const auto& [handle, line] : a) {
+        ASSERT_TRUE(b.contains(handle)) << handle;
+        if (savedDifferently.contains(handle)) continue;
+        if (handle == "88") continue; // the paper-space viewport: compared below
+        EXPECT_EQ(b.at(handle), line);
+    }
+    // The paper-space viewport is the first of paper space in both.
+    EXPECT_NE(b.at("88").find(" status=1 id=1"), std::string::npos) << b.at("88");
+    EXPECT_NE(a.at("88").find(" status=1 id=1"), std::string::npos) << a.at("88");
+}
+
+} // namespace
+} // namespace tracemill
