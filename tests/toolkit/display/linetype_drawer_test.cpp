@@ -33,6 +33,17 @@ protected:
         EXPECT_EQ(dbLtypeAdd(drawing, record), 1);
         return record.handle;
     }
+    // Dash 0.5, a text element whose style is missing, gap 0.25 (a repetition of length 1).
+    Handle addTextLinetypeWithoutStyle() {
+        const Handle linetype = addLinetype({0.5, -0.25, -0.25});
+        for (auto& node : drawing->linetypes) {
+            if (node.record.handle == linetype) {
+                node.record.dashes[1].complexFlags = 2;
+                node.record.dashes[1].style = Handle(0xDEAD);
+            }
+        }
+        return linetype;
+    }
     EntityRecord dashedLine(Point3 a, Point3 b, Handle linetype) {
         EntityRecord e = lineFrom(a, b);
         e.header.linetype = linetype;
@@ -150,13 +161,7 @@ TEST_F(LinetypeTest, APatternRunsOnAcrossAVertexOfOneEntityAndRestartsWithAnothe
 }
 
 TEST_F(LinetypeTest, AComplexElementWithoutItsStyleDrawsNothingButTheDashes) {
-    const Handle linetype = addLinetype({0.5, -0.25, -0.25});
-    for (auto& node : drawing->linetypes) {
-        if (node.record.handle == linetype) {
-            node.record.dashes[1].complexFlags = 2;
-            node.record.dashes[1].style = Handle(0xDEAD);
-        }
-    }
+    const Handle linetype = addTextLinetypeWithoutStyle();
     add(dashedLine({0, 50, 0}, {100, 50, 0}, linetype));
     drawing->header->ltscale = 10.0;
     begin();
@@ -169,13 +174,7 @@ TEST_F(LinetypeTest, AnEntityDrawsABoundedNumberOfComplexElements) {
     // line draws kLinetypeElementsPerEntity of them with their dashes and the rest solid; the
     // line after it starts with a budget of its own. The strokes the host receives count the
     // work, so that a drawer without the bound fails here with about 100,000 dashes.
-    const Handle linetype = addLinetype({0.5, -0.25, -0.25});
-    for (auto& node : drawing->linetypes) {
-        if (node.record.handle == linetype) {
-            node.record.dashes[1].complexFlags = 2;
-            node.record.dashes[1].style = Handle(0xDEAD);
-        }
-    }
+    const Handle linetype = addTextLinetypeWithoutStyle();
     constexpr int kSize = 1000000;
     add(dashedLine({0, 50, 0}, {kSize, 50, 0}, linetype));
     add(dashedLine({0, 60, 0}, {100, 60, 0}, linetype));
