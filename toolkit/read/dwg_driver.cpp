@@ -70,7 +70,8 @@ public:
         session->wholeEntityReader = nullptr;
         session->format = std::move(opened);
         const bool acceptAc1013 = gSystemContext && gSystemContext->acceptAc1013 != 0;
-        if (paged_ && s.file().size() >= 6 && std::memcmp(s.file().data(), "AC1018", 6) == 0) {
+        if (paged_ && s.file().size() >= 6 &&
+            dbNewerDwgVersionIndex({reinterpret_cast<const char*>(s.file().data()), 6}) >= kVersionAC1018) {
             if (!rdDwg2004ReadSections(s.file(), s.sections)) return 0;
             s.reader = std::make_unique<Dwg13Reader>(s.sections);
             session->wholeEntityReader = s.reader.get();

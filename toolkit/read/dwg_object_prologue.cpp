@@ -14,12 +14,22 @@ namespace {
 
 } // namespace
 
-bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader,
-                         ObjectPrologue& out) {
+bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out,
+                         int versionIndex) {
     uint32_t size = 0;
     uint64_t data = 0;
-    // Mostly a size below 32,768 in one little-endian word whose high bit is clear.
-    if (position < file.size() && file.size() - position >= 2 && !(file[size_t(position) + 1] & 0x80)) {
+    if (versionIndex >= kVersionAC1024) {
+        ByteCursor cursor(file, size_t(std::min<uint64_t>(position, file.size())));
+        Handle handleBits;
+        int length = 0;
+        if (position >= file.size() || !rdModularShort(cursor, size) || size > cursor.remaining()) return false;
+        if (!rdModularHandle(cursor, handleBits, length) || handleBits.value > uint64_t(size) * 8) return false;
+        out.handleStreamBits = handleBits.value;
+        // The size counts the data from after the handles' size on.
+        data = cursor.position();
+        if (size > file.size() - data) return false;
+    } else if (position < file.size() && file.size() - position >= 2 && !(file[size_t(position) + 1] & 0x80)) {
+        // Mostly a size below 32,768 in one little-endian word whose high bit is clear.
         size = getLe16(file.data() + position);
         data = position + 2;
         if (size > file.size() - data) return false;
@@ -36,7 +46,23 @@ bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitRe
     return true;
 }
 
+uint16_t rdReadObjectTypeCode(BitReader& reader) {
+    switch (reader.readBits(2)) {
+    case 0:
+        return reader.readByte();
+    case 1:
+        return uint16_t(reader.readByte() + 0x1F0);
+    default:
+        return rdRawShort(reader);
+    }
+}
+
 uint16_t rdReadObjectTypeStepwise(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    if (versionIndex >= kVersionAC1024) {
+        out.type = rdReadObjectTypeCode(reader);
+        out.bitSize = uint32_t(std::min<uint64_t>(uint64_t(out.dataSize) * 8 - out.handleStreamBits, UINT32_MAX));
+        return out.type;
+    }
     out.type = rdBitShort(reader);
     if (versionIndex >= kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     return out.type;
@@ -71,11 +97,19 @@ PrologueStatus readExtendedData(BitReader& reader, ObjectPrologue& out) {
 }
 
 // The proxy graphics of an entity whose flag is set.
-PrologueStatus readGraphics(BitReader& reader, ObjectPrologue& out) {
-    const uint32_t size = uint32_t(rdRawLong(reader));
+PrologueStatus readGraphics(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    // From 2010 on the size is a BLL: three bits of byte count, then the bytes, low first.
+    uint64_t size = 0;
+    if (versionIndex >= kVersionAC1024) {
+        const unsigned bytes = reader.readBits(3);
+        for (unsigned i = 0; i < bytes; ++i)
+            size |= uint64_t(reader.readByte()) << (8 * i);
+    } else {
+        size = uint32_t(rdRawLong(reader));
+    }
     if (size > reader.bitsLeft() / 8) return PrologueStatus::Damaged;
-    out.graphics.resize(size);
-    reader.readBytes(out.graphics.data(), size);
+    out.graphics.resize(size_t(size));
+    reader.readBytes(out.graphics.data(), size_t(size));
     return PrologueStatus::Read;
 }
 
@@ -107,12 +141,14 @@ PrologueStatus readPrologue(BitReader& reader, int versionIndex, bool isEntity, 
         status = readExtendedData(reader, out);
         if (status == PrologueStatus::Read && isEntity) out.hasGraphics = reader.readBit();
     }
-    if (status == PrologueStatus::Read && out.hasGraphics) status = readGraphics(reader, out);
+    if (status == PrologueStatus::Read && out.hasGraphics) status = readGraphics(reader, versionIndex, out);
     if (status != PrologueStatus::Read) return status;
     if (versionIndex < kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     if (!isEntity) {
         out.reactorCount = uint32_t(rdBitLong(reader));
         if (versionIndex >= kVersionAC1018) out.noExtensionDictionary = reader.readBit();
+        // 2013 on: one bit more (binary data follows; 0 in every file seen), not kept.
+        if (versionIndex >= kVersionAC1027) reader.readBit();
         if (out.bitSize / 8 > out.dataSize) return PrologueStatus::Damaged;
     }
     return reader.overrun() ? PrologueStatus::Damaged : PrologueStatus::Read;
@@ -126,7 +162,7 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
     for (;;) {
         out = ObjectPrologue();
         if (position >= end) return 0;
-        if (!rdEnterObjectRecord(file, position, reader, out)) {
+        if (!rdEnterObjectRecord(file, position, reader, out, versionIndex)) {
             out.status = PrologueStatus::Damaged;
             return 0;
         }
