@@ -7,6 +7,7 @@
 #include "app/image/image_file_io.h"
 #include "app/image/packed_dib.h"
 #include "app/convert/conversion_library.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/core/owned_stream.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_preview.h"
@@ -21,7 +22,8 @@ namespace {
 // 2004 files where the plain head says once the container has been checked (the preview's data
 // keeps file positions); 0 when the file is neither.
 uint64_t previewPosition(std::span<const uint8_t> file) {
-    if (file.size() >= 6 && std::string_view(reinterpret_cast<const char*>(file.data()), 6) == "AC1018") {
+    if (file.size() >= 6 &&
+        dbNewerDwgVersionIndex({reinterpret_cast<const char*>(file.data()), 6}) >= kVersionAC1018) {
         DwgPagedContainer container;
         if (!container.open(file)) return 0;
         std::vector<uint8_t> preview;
