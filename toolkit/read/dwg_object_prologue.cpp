@@ -7,10 +7,15 @@
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_handle_refs.h"
 #include "toolkit/read/dwg_modular.h"
+#include "toolkit/read/dwg_string_stream.h"
 #include "toolkit/codec/bit_codes.h"
 
 namespace tracemill {
 namespace {
+
+// The code page the texts of extended data of 2007 files on are kept in: ANSI 1252 (the
+// characters it lacks become escapes).
+constexpr uint8_t kXDataCodePage = 30;
 
 } // namespace
 
@@ -83,12 +88,73 @@ bool copyXDataBlock(BitReader& reader, uint16_t size, std::vector<uint8_t>& xdat
     return reader.readBytes(&xdata[at + 3], handleBytes + size);
 }
 
-PrologueStatus readExtendedData(BitReader& reader, ObjectPrologue& out) {
+// The size of an item of extended data after its code byte, for the items of fixed size; 0 for
+// the others (texts and binary chunks), -1 for an unknown code.
+int fixedXDataItemSize(uint8_t code) {
+    switch (code) {
+    case 2: return 1;
+    case 3: case 5: return 8;
+    case 10: case 11: case 12: case 13: return 24;
+    case 40: case 41: case 42: return 8;
+    case 70: return 2;
+    case 71: return 4;
+    case 0: case 4: return 0;
+    default: return -1;
+    }
+}
+
+// From 2007 on a text of extended data is a 16-bit count of UTF-16 units and the units; the
+// drawing keeps the older form (a count, the code page, the bytes), into which the data of
+// the block at `at` is rewritten. False when the data is damaged.
+bool olderXDataTexts(std::vector<uint8_t>& xdata, size_t at) {
+    const size_t head = 2 + 1 + (xdata[at + 2] & 0x0F);
+    const size_t begin = at + head;
+    const size_t end = begin + getLe16(&xdata[at]);
+    std::vector<uint8_t> data;
+    for (size_t i = begin; i < end;) {
+        const uint8_t code = xdata[i++];
+        const int fixed = fixedXDataItemSize(code);
+        if (fixed < 0) return false;
+        data.push_back(code);
+        if (code == 0) {
+            if (end - i < 2) return false;
+            const size_t units = getLe16(&xdata[i]);
+            i += 2;
+            if ((end - i) / 2 < units) return false;
+            std::vector<uint16_t> text(units);
+            for (size_t u = 0; u < units; ++u)
+                text[u] = getLe16(&xdata[i + 2 * u]);
+            i += 2 * units;
+            std::string converted = rdTextFromUtf16(text.data(), units, kXDataCodePage);
+            converted.resize(std::min<size_t>(converted.size(), 255));
+            // The older form as the readers of older files take it: a 16-bit length, then a
+            // byte of code page.
+            data.push_back(uint8_t(converted.size()));
+            data.push_back(0);
+            data.push_back(kXDataCodePage);
+            data.insert(data.end(), converted.begin(), converted.end());
+            continue;
+        }
+        const size_t size = code == 4 ? (i < end ? size_t(xdata[i]) + 1 : 1) : size_t(fixed);
+        if (end - i < size) return false;
+        data.insert(data.end(), xdata.begin() + ptrdiff_t(i), xdata.begin() + ptrdiff_t(i + size));
+        i += size;
+    }
+    if (data.size() > 0xFFFF) return false;
+    xdata.resize(begin);
+    xdata.insert(xdata.end(), data.begin(), data.end());
+    putLe16(&xdata[at], uint16_t(data.size()));
+    return true;
+}
+
+PrologueStatus readExtendedData(BitReader& reader, int versionIndex, ObjectPrologue& out) {
     for (;;) {
         const uint16_t size = rdBitShort(reader);
         if (reader.overrun()) return PrologueStatus::Damaged;
         if (size == 0) break;
+        const size_t at = out.xdata.size();
         if (!copyXDataBlock(reader, size, out.xdata)) return PrologueStatus::Damaged;
+        if (versionIndex >= kVersionAC1021 && !olderXDataTexts(out.xdata, at)) return PrologueStatus::Damaged;
         if (out.xdata.size() + 2 > kMaxRawXDataSize) return PrologueStatus::XDataTooLarge;
     }
     out.hasXData = !out.xdata.empty();
@@ -138,7 +204,7 @@ PrologueStatus readPrologue(BitReader& reader, int versionIndex, bool isEntity, 
     PrologueStatus status = PrologueStatus::Read;
     if (!readPlainStart(reader, isEntity, out)) {
         out.handle = rdReadRawHandle(reader).value;
-        status = readExtendedData(reader, out);
+        status = readExtendedData(reader, versionIndex, out);
         if (status == PrologueStatus::Read && isEntity) out.hasGraphics = reader.readBit();
     }
     if (status == PrologueStatus::Read && out.hasGraphics) status = readGraphics(reader, versionIndex, out);
@@ -180,3 +246,4 @@ uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool
 }
 
 } // namespace tracemill
+

@@ -58,5 +58,28 @@ TEST_F(DwgNewerSamplesTest, EveryRecordEndsWhereItsSizeSays) {
     }
 }
 
+// The 2018 sample's records with one byte of the objects section changed, at a fixed set of
+// places, and the section cut short there: every record reads or is refused within its data
+// (the sanitizers see every read).
+TEST_F(DwgNewerSamplesTest, DamagedRecordsAreReadWithinTheirData) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::vector<uint8_t> file = test::readFileBytes(samples / "newer/CadTools__test.dwg");
+    Dwg2004Sections sections;
+    ASSERT_EQ(rdDwg2004ReadSections(file, sections), 1) << dbGetError();
+    std::vector<ClassEntry> classes;
+    ASSERT_EQ(rdDwg2004ReadClasses(sections.classes, classes, sections.versionIndex, sections.head.codePage), 1);
+    const std::vector<uint8_t> whole = sections.objects;
+    constexpr size_t kPlaces = 48;
+    for (size_t i = 1; i <= kPlaces; ++i) {
+        const size_t at = whole.size() * i / (kPlaces + 1);
+        SCOPED_TRACE(at);
+        sections.objects = whole;
+        sections.objects[at] ^= uint8_t(0x5A);
+        test::walkRecords(sections, classes, {}, true);
+        sections.objects.assign(whole.begin(), whole.begin() + ptrdiff_t(at));
+        test::walkRecords(sections, classes, {}, true);
+    }
+}
+
 } // namespace
 } // namespace tracemill

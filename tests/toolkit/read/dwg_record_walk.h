@@ -33,9 +33,10 @@ struct RecordWalk {
     }
 };
 
-// `each` (when given) sees every entity read.
+// `each` (when given) sees every entity read. Unless `damaged`, every record of the map must
+// open; in a damaged section those that do not are passed over.
 inline RecordWalk walkRecords(const Dwg2004Sections& sections, const std::vector<ClassEntry>& classes,
-                              const std::function<void(const EntityRecord&)>& each = {}) {
+                              const std::function<void(const EntityRecord&)>& each = {}, bool damaged = false) {
     RecordWalk walk;
     Drawing drawing;
     for (const ClassEntry& entry : classes) dbAppendClass(drawing.classes, entry);
@@ -48,7 +49,10 @@ inline RecordWalk walkRecords(const Dwg2004Sections& sections, const std::vector
     state.drawing = &drawing;
     objects.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
         Dwg13Record record;
-        ASSERT_TRUE(objects.open(entry.handle, record)) << std::hex << entry.handle.value;
+        if (!objects.open(entry.handle, record)) {
+            EXPECT_TRUE(damaged) << std::hex << entry.handle.value;
+            return;
+        }
         ++walk.records;
         const uint16_t type = record.prologue.type;
         const uint32_t before = objects.fieldMismatches();
