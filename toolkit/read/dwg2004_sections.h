@@ -1,6 +1,7 @@
 // The sections of a DWG file of 2004 on that hold the drawing, taken from its container (the
-// paged container of "AC1018", "AC1024", "AC1027" and "AC1032"): the header variables, the classes, the object map and the objects. Their records
-// are read by the layouts of the R13-2000 reader in their 2004 form.
+// paged container of "AC1018", "AC1024", "AC1027" and "AC1032"): the header variables, the
+// classes, the object map and the objects. Their records are read by the layouts of the
+// R13-2000 reader in the form of the file's version.
 #pragma once
 
 #include <cstdint>
