@@ -7,6 +7,7 @@
 #include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/write/left_out.h"
@@ -44,6 +45,20 @@ int fail(int result, std::string message) {
 
 std::string toolkitFailure(const char* path, int error) {
     return std::string(path) + ": " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
+}
+
+// What the load kept as data of a newer file's records it does not know the form of, by kind
+// ("2 records kept as data, their form not known: 1 LEADER, 1 MTEXT"); empty when none.
+std::string keptAsDataWarning(const Drawing& drawing) {
+    uint32_t total = 0;
+    std::string kinds;
+    for (const auto& [kind, count] : drawing.recordsKeptAsData) {
+        total += count;
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+    }
+    if (total == 0) return {};
+    return std::to_string(total) + (total == 1 ? " record" : " records") +
+           " of the file kept as data, their form not known: " + kinds;
 }
 
 
@@ -135,20 +150,23 @@ int llpp(const char* source, const char* password, const char* target, int versi
                                                 " is unknown; codes 1 to 8 (\"AC1002\" to \"AC1015\") can be written");
 
     CConversionProgress progress;
-    // The paged reader takes 2004 files besides every version the toolkit reads.
+    // The paged reader takes the newer files besides every version the toolkit reads.
     Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
     if (!drawing) {
         // The first reason is the toolkit's: a file its reader table refuses is of a version it
         // does not read (8); what the paged reader found follows.
         const int error = dbGetError();
         const std::string version = dwgVersionText(source);
-        std::string message = toolkitFailure(source, version == "AC1018" ? kErrorVersionNotRead : error);
+        const bool newer = dbNewerDwgVersionIndex(version) >= 0;
+        std::string message = toolkitFailure(source, newer ? kErrorVersionNotRead : error);
         if (!version.empty()) message += "; the file says \"" + version + "\"";
-        if (version == "AC1018" && error != kErrorVersionNotRead)
-            message += "; read as a 2004 file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
+        if (newer && error != kErrorVersionNotRead)
+            message += "; read as a newer DWG file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
         return fail(kConvertSourceRefused, std::move(message));
     }
     lastLoadWarning = dbHandleRepairWarning(*drawing);
+    if (const std::string kept = keptAsDataWarning(*drawing); !kept.empty())
+        lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + kept;
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, target, saveFormat, int16_t(versionCode - 1), kSaveRealSwitch,

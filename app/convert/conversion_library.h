@@ -67,7 +67,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
 // The version a DWG file names in its first six bytes ("AC1018"), or nothing.
 std::string dwgVersionText(const char* path);
 
-// The preview bitmap a DWG file of "AC1012" to "AC1015" or "AC1018" carries, as a ".bmp" file image in a
+// The preview bitmap a DWG file of "AC1012" to "AC1015" or of the paged container carries, as a ".bmp" file image in a
 // buffer of the library (released with ppll): true with data and size; false (and null) when
 // the file has none, cannot be read or is no such DWG file (a DXF file has none).
 bool lppp(const char* path, uint8_t** data, uint32_t* size);

@@ -1,13 +1,19 @@
 // Fuzz harness for the paged DWG container ("AC1018" and the versions that share its layout):
 // the heads, the page and section maps, and every section read whole (data pages checked and
-// decompressed). Seeds: small containers of our test writer (make_paged_corpus) and the newer
-// sample drawings, read in place.
+// decompressed); then the drawing's sections: the header variables, the classes and every
+// record of the object map, read in the form of the file's version. Seeds: small containers of
+// our test writer (make_paged_corpus) and the newer sample drawings, read in place.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "fuzz_load.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/read/dwg13_classes_section.h"
+#include "toolkit/read/dwg13_entity_reader.h"
+#include "toolkit/read/dwg13_record_reader.h"
+#include "toolkit/read/dwg2004_sections.h"
 #include "toolkit/read/dwg_paged_container.h"
 
 using namespace tracemill;
@@ -18,5 +24,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!container.open(std::span<const uint8_t>(data, size))) return 0;
     std::vector<uint8_t> section;
     for (const DwgPagedSection& entry : container.sections()) container.readSection(entry, section);
+
+    Dwg2004Sections sections;
+    if (!rdDwg2004ReadSections(std::span<const uint8_t>(data, size), sections)) return 0;
+    HeaderBlock header;
+    dbInitHeader(header);
+    Dwg13HeaderHandles handles;
+    rdDwg2004ReadHeader(sections, header, handles);
+    std::vector<ClassEntry> classes;
+    rdDwg2004ReadClasses(sections.classes, classes, sections.versionIndex, sections.head.codePage);
+    Drawing drawing;
+    for (const ClassEntry& entry : classes) dbAppendClass(drawing.classes, entry);
+    Dwg13Objects objects;
+    objects.reset(sections.objects, sections.versionIndex);
+    objects.setCodePage(sections.head.codePage);
+    rdDwg2004ReadObjectMap(sections, objects.map());
+    objects.setClasses(classes);
+    Dwg13EntityReaderState state;
+    state.drawing = &drawing;
+    objects.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
+        Dwg13Record record;
+        if (!objects.open(entry.handle, record)) return;
+        uint8_t hasXData = 0;
+        if (record.isEntity) {
+            EntityRecord entity;
+            Dwg13EntityLinks links;
+            rdDwg13ReadEntity(objects, entry.handle, ObjectMap::kAbsent, state, entity, links, hasXData);
+        } else {
+            ObjectRecord object;
+            rdDwg13ReadObject(objects, entry.handle, drawing.classes, object, hasXData);
+        }
+    });
     return 0;
 }

@@ -20,15 +20,21 @@ public:
     bool isR14() const { return version_ == kVersionAC1014; }
     bool isR13() const { return version_ <= kVersionAC1012; }
     bool is2004() const { return version_ >= kVersionAC1018; }
+    bool is2007() const { return version_ >= kVersionAC1021; }
+    bool is2010() const { return version_ >= kVersionAC1024; }
+    bool is2013() const { return version_ >= kVersionAC1027; }
+    bool is2018() const { return version_ >= kVersionAC1032; }
     template <class T> void b(const T& v) { note(&v); }
     template <class T> void bs(const T& v) { note(&v); }
     template <class T> void bl(const T& v) { note(&v); }
     template <class T> void rc(const T& v) { note(&v); }
+    template <class T> void bll(const T& v) { note(&v); }
     void bd(const double& v) { note(&v); }
     void rd2(const Point2& v) { note(&v); }
     void bd3(const Point3& v) { note(&v); }
     void t(const std::string& v, size_t) { note(&v); }
     void h(const Handle& v, unsigned) { note(&v); }
+    void dataHandle(const Handle& v) { note(&v); }
     void rel(const Handle& v, unsigned) { note(&v); }
 
 private:

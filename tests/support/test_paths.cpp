@@ -44,7 +44,10 @@ std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(samples / folder, ec)) {
             const std::vector<uint8_t> bytes = readFileBytes(entry.path());
-            if (bytes.size() >= 6 && std::string(bytes.begin(), bytes.begin() + 6) == "AC1018") found.push_back(entry.path());
+            if (bytes.size() < 6) continue;
+            const std::string version(bytes.begin(), bytes.begin() + 6);
+            if (version == "AC1018" || version == "AC1024" || version == "AC1027" || version == "AC1032")
+                found.push_back(entry.path());
         }
     }
     std::sort(found.begin(), found.end());

@@ -81,6 +81,25 @@ int dbCodePageToUnicode(int number, uint16_t code, uint16_t& out) {
     return 1;
 }
 
+int dbUnicodeToCodePage(int number, uint16_t unicode, uint16_t& out) {
+    if (unicode < 0x80) {
+        out = unicode;
+        return 1;
+    }
+    const CodePageSlot* slot = loadedSlot(number);
+    if (!slot || slot->byteMap.size() < 256) return 0;
+    for (uint16_t byte = 0x80; byte < 256; ++byte) {
+        if (slot->byteMap[byte] == unicode && (slot->codes.empty() || !dbIsLeadByte(uint8_t(byte), number))) {
+            out = byte;
+            return 1;
+        }
+    }
+    const auto value = std::find(slot->values.begin(), slot->values.end(), unicode);
+    if (value == slot->values.end()) return 0;
+    out = slot->codes[size_t(value - slot->values.begin())];
+    return 1;
+}
+
 int dbIsLeadByte(uint8_t byte, int number) {
     const CodePageSlot* slot = loadedSlot(number);
     if (!slot) return 0;

@@ -40,6 +40,11 @@ int dbCodePageLoad(int number);
 // one that cannot be loaded, gives 0 and stores nothing.
 int dbCodePageToUnicode(int number, uint16_t code, uint16_t& out);
 
+// Converts a Unicode character to a code of the page, the reverse of dbCodePageToUnicode: 1
+// and the code (a byte below 256, else lead byte and trail byte), or 0 when the page lacks the
+// character or cannot be loaded. Characters below 0x80 are themselves in every page.
+int dbUnicodeToCodePage(int number, uint16_t unicode, uint16_t& out);
+
 // 1 when the byte starts a double-byte character of the page.
 int dbIsLeadByte(uint8_t byte, int number);
 

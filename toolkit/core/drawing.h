@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,9 @@ struct Drawing {
     // data as it was drawn (a syntax error, a reference to nothing), the entity's handle and
     // the kernel's first message, once per entity however often it is drawn.
     std::vector<SolidMessage> solidMessages;
+    // Records of a newer DWG file whose data the reader does not know how to read (their fields
+    // do not end where their data does), kept as data that stands for its type: by kind.
+    std::map<std::string, uint32_t> recordsKeptAsData;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;
     AnnouncedCounts announced;

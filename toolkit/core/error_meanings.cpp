@@ -194,6 +194,10 @@ constexpr ErrorMeaning kMeanings[] = {
     {338, "a data page of the DWG file does not agree with the maps, or lies beyond the end of the file"},
     {339, "a data page of the DWG file does not match its checksum"},
     {340, "a section the drawing needs is missing from the DWG file"},
+    {356, "the header variables of a DWG file of 2007 or later do not end where their size says (a layout this "
+          "program does not know, or damage)"},
+    {357, "the texts of a section of a DWG file of 2007 or later lie outside its data (their size or flag is "
+          "damaged)"},
     {396, "a save would write one handle for two records (the drawing holds the handle twice): nothing is saved"},
     {397, "a value of the drawing does not fit its field in a DWG file before R13 (a count, position, size, "
           "offset or text beyond what the field holds)"},

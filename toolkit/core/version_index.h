@@ -2,7 +2,9 @@
 // file format generation of a drawing, and the source format a drawing was read from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace tracemill {
@@ -21,6 +23,22 @@ inline constexpr int kVersionAC1015 = 7;
 // The 2004 format ("AC1018"): no drawing carries it (such files are converted to "AC1015" on
 // opening); the readers of its sections pass it to the record layouts, whose fields differ.
 inline constexpr int kVersionAC1018 = 8;
+// The formats after it, converted the same way: 2007 ("AC1021": texts in a string stream of
+// each record), 2010 ("AC1024": a type code and the handle stream's size in front of each
+// record), 2013 ("AC1027") and 2018 ("AC1032").
+inline constexpr int kVersionAC1021 = 9;
+inline constexpr int kVersionAC1024 = 10;
+inline constexpr int kVersionAC1027 = 11;
+inline constexpr int kVersionAC1032 = 12;
+
+// The index of a DWG version these readers convert ("AC1018" to "AC1032"), -1 for any other.
+inline int dbNewerDwgVersionIndex(std::string_view text) {
+    constexpr std::string_view kNewer[] = {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
+    constexpr int kIndex[] = {kVersionAC1018, kVersionAC1021, kVersionAC1024, kVersionAC1027, kVersionAC1032};
+    for (size_t i = 0; i < std::size(kNewer); ++i)
+        if (text == kNewer[i]) return kIndex[i];
+    return kVersionUnknown;
+}
 
 // The eight version signatures in index order; the DXF header writer uses the same table for
 // $ACADVER.

@@ -74,6 +74,9 @@ template <class Io> void dwg13LwpolylineEntity(Io& io, EntityHeader& h, Lwpolyli
     uint32_t widths = (flags & kLwpolylineHasWidths) ? count : 0;
     io.bl(count);
     if (flags & kLwpolylineHasBulges) io.bl(bulges);
+    // 2010 on: flag 0x400 announces an id per vertex (not kept).
+    uint32_t vertexIds = 0;
+    if (io.is2010() && (flags & 0x400)) io.bl(vertexIds);
     if (flags & kLwpolylineHasWidths) io.bl(widths);
     if constexpr (Io::kReading) b.vertices.assign(dwg13::boundedCount(io, count, 16), LwpolylineVertex{});
     for (size_t i = 0; i < b.vertices.size(); ++i) {
@@ -92,6 +95,8 @@ template <class Io> void dwg13LwpolylineEntity(Io& io, EntityHeader& h, Lwpolyli
         io.bd(bulge);
         if (Io::kReading && i < b.vertices.size()) b.vertices.setBulge(i, bulge);
     }
+    for (uint32_t i = 0, id = 0; i < vertexIds && !io.overrun(); ++i)
+        io.bl(id);
     for (uint32_t i = 0; i < widths && !io.overrun(); ++i) {
         double start = i < b.vertices.size() ? b.vertices.startWidth(i) : 0.0;
         double end = i < b.vertices.size() ? b.vertices.endWidth(i) : 0.0;

@@ -42,8 +42,10 @@ template <class Io> void dwg2004ClassesHead(Io& io, uint16_t& highestNumber) {
 // 0 when the section does not fit in the file.
 int rdDwg13ReadClasses(std::span<const uint8_t> file, const Dwg13FileHeader& fileHeader,
                        std::vector<ClassEntry>& out);
-// The same over the framed classes data of a 2004 file (`section` as its container gives it),
-// after the head of the data; 0 when the data does not fit in the section.
-int rdDwg2004ReadClasses(std::span<const uint8_t> section, std::vector<ClassEntry>& out);
+// The same over the framed classes data of a 2004 or later file (`section` as its container
+// gives it), after the head of the data; 0 when the data does not fit in the section. From 2007
+// on the names are converted to `codePage`.
+int rdDwg2004ReadClasses(std::span<const uint8_t> section, std::vector<ClassEntry>& out,
+                         int versionIndex = kVersionAC1018, int codePage = 0);
 
 } // namespace tracemill

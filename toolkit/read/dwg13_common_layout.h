@@ -107,6 +107,19 @@ template <class Io, class T> void headerColour(Io& io, T& index) {
     if (names & 2) io.t(name, kDwgNameLimit);
 }
 
+// The lighting of a view of 2007 files on: default lights on, their kind, brightness, contrast
+// and the ambient colour; a 2000 drawing has no place for it.
+template <class Io> void viewLighting(Io& io) {
+    uint8_t byte = 0;
+    double value = 0.0;
+    int16_t colour = 0;
+    io.b(byte);
+    io.rc(byte);
+    io.bd(value);
+    io.bd(value);
+    headerColour(io, colour);
+}
+
 // The head of a symbol-table record: name, the referenced bit (flag 0x40), the external-
 // reference index + 1 and the externally-dependent bit (flag 0x10).
 template <class Io, class R> void tableRecordHead(Io& io, R& record) {
@@ -115,9 +128,14 @@ template <class Io, class R> void tableRecordHead(Io& io, R& record) {
     io.t(record.name, kDwgNameLimit);
     flagBit(io, record.flags, 0x40);
     // The index + 1: 0 for a record that depends on no external reference, as files store it.
+    // From 2007 on the index is not stored.
     int16_t index = int16_t(record.xrefIndex + 1);
     if constexpr (!Io::kReading) index = std::max<int16_t>(index, 0);
-    io.bs(index);
+    if (io.is2007()) {
+        index = 0;
+    } else {
+        io.bs(index);
+    }
     if constexpr (Io::kReading) record.xrefIndex = int16_t(index - 1);
     flagBit(io, record.flags, 0x10);
 }

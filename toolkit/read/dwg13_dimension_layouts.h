@@ -64,6 +64,10 @@ void dwg13DimensionEntity(Io& io, EntityHeader& h, DimensionBody& b, Dwg13Entity
         b.lineSpacingStyle = 1;
         b.lineSpacingFactor = 1.6666666666666665;
     }
+    if (io.is2010()) {
+        uint8_t version = 0;
+        io.rc(version);
+    }
     dwg13::extrusion3bd(io, h);
     io.rd2(b.textMidpoint);
     io.bd(b.textMidpoint.z);
@@ -80,6 +84,12 @@ void dwg13DimensionEntity(Io& io, EntityHeader& h, DimensionBody& b, Dwg13Entity
         io.bs(b.lineSpacingStyle);
         io.bd(b.lineSpacingFactor);
         io.bd(b.actualMeasurement);
+    }
+    if (io.is2007()) {
+        // A bit, and the two arrows' flips: not kept.
+        uint8_t bit = 0;
+        for (int i = 0; i < 3; ++i)
+            io.b(bit);
     }
     io.rd2(b.cloneInsertionPoint);
     if constexpr (Io::kReading) {

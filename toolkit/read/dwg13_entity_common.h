@@ -34,6 +34,8 @@ struct Dwg13EntityCommon {
     uint8_t noExtensionDictionary = 0; // 2004: its handle is absent
     uint8_t linetypeFlags = kDwgByLayer;
     uint8_t plotStyleFlags = kDwgByLayer;
+    uint8_t materialFlags = kDwgByLayer; // 2007: a material handle follows when 3
+    uint8_t visualStyles = 0;            // 2010: full (4), face (2) and edge (1) visual style handles follow
     Handle owner;
     Handle previous;
     Handle next;
@@ -107,6 +109,9 @@ template <class Io> void dwg13EntityCommonData(Io& io, EntityHeader& h, Dwg13Ent
     if (!io.isR2000()) io.b(c.linetypeByLayer);
     if (io.is2004()) {
         io.b(c.noExtensionDictionary);
+        // 2013 on: one bit more (binary data follows), not kept.
+        uint8_t unkept = 0;
+        if (io.is2013()) io.b(unkept);
         dwg13::entityColour(io, h);
     } else {
         io.b(c.noLinks);
@@ -117,6 +122,20 @@ template <class Io> void dwg13EntityCommonData(Io& io, EntityHeader& h, Dwg13Ent
     if (io.isR2000()) {
         io.bb(c.linetypeFlags);
         io.bb(c.plotStyleFlags);
+    }
+    if (io.is2007()) {
+        // The material, and the shadow flags (not kept).
+        uint8_t shadows = 0;
+        io.bb(c.materialFlags);
+        io.rc(shadows);
+    }
+    if (io.is2010()) {
+        uint8_t bit = 0;
+        c.visualStyles = 0;
+        for (int i = 0; i < 3; ++i) {
+            io.b(bit);
+            c.visualStyles = uint8_t(c.visualStyles << 1 | (bit & 1));
+        }
     }
     int16_t invisible = (h.flags & kEntityInvisible) ? 1 : 0;
     io.bs(invisible);
@@ -219,6 +238,11 @@ template <class Io> void dwg13EntityCommonHandles(Io& io, EntityHeader& h, Dwg13
         if constexpr (Io::kReading) h.flags |= kEntityPlotStyleByLayer;
         break;
     }
+    // 2007 on: the material and visual styles the flags announce, which the drawing does not keep.
+    Handle unkept;
+    if (io.is2007() && c.materialFlags == kDwgByHandle && !c.dataEnded) io.h(unkept, kHardPointer);
+    for (uint8_t mask = 4; io.is2010() && mask != 0 && !c.dataEnded; mask >>= 1)
+        if (c.visualStyles & mask) io.h(unkept, kHardPointer);
 }
 
 } // namespace tracemill

@@ -190,12 +190,34 @@ template <class Io> void dwg13TextEntity(Io& io, EntityHeader& h, TextBody& b, D
     io.h(b.style, dwg13::kHardPointer);
 }
 
-// ATTRIB (2).
-template <class Io> void dwg13AttributeEntity(Io& io, EntityHeader& h, AttributeBody& b, Dwg13EntityCommon& c) {
-    dwg13::textFields(io, h, b, kDwgTextValueLimit + 1);
+namespace dwg13 {
+// After the text fields of ATTRIB and ATTDEF: from 2010 on a version byte, in 2018 the kind of
+// attribute (1 one line; the multi-line kinds, whose fields no file has shown, are refused).
+template <class Io> void attributeVersion(Io& io) {
+    if (!io.is2010()) return;
+    uint8_t version = 0;
+    io.rc(version);
+    if (!io.is2018()) return;
+    uint8_t kind = 1;
+    io.rc(kind);
+    if (kind != 1) io.refuse();
+}
+// The tag, field length and flags, and from 2007 on the lock-position bit (not kept).
+template <class Io, class A> void attributeTag(Io& io, A& b) {
     io.t(b.tag, kDwgNameLimit + 1);
     io.bs(b.fieldLength);
     io.rc(b.flags);
+    if (!io.is2007()) return;
+    uint8_t lockPosition = 0;
+    io.b(lockPosition);
+}
+} // namespace dwg13
+
+// ATTRIB (2).
+template <class Io> void dwg13AttributeEntity(Io& io, EntityHeader& h, AttributeBody& b, Dwg13EntityCommon& c) {
+    dwg13::textFields(io, h, b, kDwgTextValueLimit + 1);
+    dwg13::attributeVersion(io);
+    dwg13::attributeTag(io, b);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
     io.h(b.style, dwg13::kHardPointer);
@@ -205,9 +227,12 @@ template <class Io> void dwg13AttributeEntity(Io& io, EntityHeader& h, Attribute
 template <class Io>
 void dwg13AttributeDefinitionEntity(Io& io, EntityHeader& h, AttributeDefinitionBody& b, Dwg13EntityCommon& c) {
     dwg13::textFields(io, h, b, kDwgNameLimit + 1);
-    io.t(b.tag, kDwgNameLimit + 1);
-    io.bs(b.fieldLength);
-    io.rc(b.flags);
+    dwg13::attributeVersion(io);
+    dwg13::attributeTag(io, b);
+    if (io.is2010()) {
+        uint8_t version = 0;
+        io.rc(version);
+    }
     io.t(b.prompt, kDwgNameLimit + 1);
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);
@@ -308,6 +333,10 @@ void dwg13Vertex2dEntity(Io& io, EntityHeader& h, VertexBody& b, Dwg13EntityComm
         io.bd(b.endWidth);
     }
     io.bd(b.bulge);
+    if (io.is2010()) {
+        uint32_t vertexId = 0;
+        io.bl(vertexId);
+    }
     io.bd(b.tangentDirection);
     if constexpr (Io::kReading) {
         b.point.z = x.polylineElevation;
@@ -558,6 +587,40 @@ template <class Io> void mtextBackground(Io& io) {
     headerColour(io, colour);
     io.bl(transparency);
 }
+// The annotative part of a 2018 MTEXT: a bit, and when it is set a second copy of the text's
+// frame and its columns, which the drawing does not keep.
+template <class Io> void mtextAnnotative(Io& io) {
+    uint8_t present = 0;
+    io.b(present);
+    if (!present) return;
+    int16_t shortValue = 0;
+    uint8_t bit = 0;
+    uint32_t attachment = 0;
+    Point3 point;
+    double value = 0.0;
+    io.bs(shortValue); // version
+    io.b(bit);         // default flag
+    io.bl(attachment);
+    io.bd3(point); // x direction
+    io.bd3(point); // insertion point
+    for (int i = 0; i < 4; ++i)
+        io.bd(value); // rectangle width and height, extents width and height
+    int16_t columnType = 0;
+    io.bs(columnType);
+    if (columnType == 0) return;
+    // Columns: their count, width and gutter, whether their height is automatic and their flow
+    // reversed, and for manual heights (type 2) each column's height.
+    uint32_t count = 0;
+    io.bl(count);
+    io.bd(value);
+    io.bd(value);
+    uint8_t autoHeight = 0;
+    io.b(autoHeight);
+    io.b(bit);
+    if (columnType != 2 || autoHeight) return;
+    for (uint32_t i = 0; i < count && !io.overrun(); ++i)
+        io.bd(value);
+}
 } // namespace dwg13
 
 template <class Io> void dwg13MtextEntity(Io& io, EntityHeader& h, MtextBody& b, Dwg13EntityCommon& c) {
@@ -565,6 +628,10 @@ template <class Io> void dwg13MtextEntity(Io& io, EntityHeader& h, MtextBody& b,
     dwg13::extrusion3bd(io, h);
     io.bd3(b.xDirection);
     io.bd(b.referenceWidth);
+    if (io.is2007()) {
+        double rectangleHeight = 0.0;
+        io.bd(rectangleHeight);
+    }
     io.bd(b.textHeight);
     io.bs(b.attachment);
     io.bs(b.drawingDirection);
@@ -577,6 +644,7 @@ template <class Io> void dwg13MtextEntity(Io& io, EntityHeader& h, MtextBody& b,
         uint8_t unknown = 0;
         io.b(unknown);
         if (io.is2004()) dwg13::mtextBackground(io);
+        if (io.is2018()) dwg13::mtextAnnotative(io);
     } else if constexpr (Io::kReading) {
         b.lineSpacingStyle = 1;
         b.lineSpacingFactor = 1.0;
@@ -664,6 +732,10 @@ void dwg13ViewportEntity(Io& io, EntityHeader& h, ViewportBody& b, Dwg13EntityCo
         io.rd2(b.snapSpacing);
         io.rd2(b.gridSpacing);
         io.bs(b.circleZoom);
+        if (io.is2007()) {
+            int16_t gridMajor = 0;
+            io.bs(gridMajor);
+        }
         io.bl(frozenCount);
         io.bl(b.statusFlags);
         io.t(b.styleSheet, kDwgNameLimit);
@@ -680,6 +752,7 @@ void dwg13ViewportEntity(Io& io, EntityHeader& h, ViewportBody& b, Dwg13EntityCo
             int16_t shadePlot = 0;
             io.bs(shadePlot);
         }
+        if (io.is2007()) dwg13::viewLighting(io);
     }
     io.handleStream();
     dwg13EntityCommonHandles(io, h, c);

@@ -139,6 +139,7 @@ class EntityRead {
     template <class Io, class Kind> bool readClassKind(Io& io, Kind kind);
     bool readClass(uint16_t type);
     bool readProxy(uint16_t type);
+    void keepAsData(const BitReader& fresh, uint16_t fileType);
     template <class Read> bool readLocally(Read read);
     template <uint16_t... kTypes> bool readFixedLocally(uint16_t type, bool& known);
     bool readCommonKind(uint16_t type, bool& known);
@@ -255,6 +256,24 @@ bool EntityRead::readProxy(uint16_t type) {
     return true;
 }
 
+// A record of a newer file whose fields did not end where its data does (a form of its type
+// this reader does not know): read again from `fresh` (its reader after the prologue) as a
+// generic proxy that keeps its data and stands for its type, and counted.
+void EntityRead::keepAsData(const BitReader& fresh, uint16_t fileType) {
+    record_.bits = fresh;
+    Dwg13FieldReader io = objects_.fields(record_);
+    io.countMismatchesIn(nullptr);
+    EntityHeader& h = header();
+    dwg13EntityCommonData(io, h, common_);
+    h.type = kEntityOfClassData;
+    ProxyEntityBody& b = body<ProxyEntityBody>();
+    b.classNumber = kDwgTypeProxyEntity;
+    b.proxyClassId = fileType;
+    dwg13ProxyEntityData(io, h, b, common_);
+    links_.hasChildren = false;
+    objects_.noteKeptAsData(fileType, classes());
+}
+
 // The common data and the layout `read` calls, read in one function with the field reader in a
 // local: the position stays in registers from field to field.
 template <class Read> [[gnu::flatten]] bool EntityRead::readLocally(Read read) {
@@ -317,12 +336,14 @@ bool EntityRead::read() {
     common_.byBlockLinetype = state_.drawing->handles.byBlockLinetype;
     common_.continuousLinetype = state_.continuousLinetype;
     bool known = false;
+    const BitReader fresh = record_.bits;
     if (!readCommonKind(type, known)) {
         dwg13EntityCommonData(io_, h, common_);
         known = type < kKindOfType.size() && kKindOfType[type] != 0 ? readFixed(io_, type) : false;
         if (!known && type >= kFirstClassNumber) known = readClass(type);
     }
     if (!known) readProxy(type);
+    if (io_.is2004() && !io_.fieldsEndAtHandles()) keepAsData(fresh, prologue.type);
     if (record_.bits.overrun()) return false;
 
     if (h.type < kKindOfType.size()) h.type = kKindOfType[h.type];

@@ -28,6 +28,7 @@
 #include "toolkit/read/dwg13_acis.h"
 #include "toolkit/read/dwg_bit_reader.h"
 #include "toolkit/read/dwg_handle_refs.h"
+#include "toolkit/read/dwg_string_stream.h"
 
 namespace tracemill {
 
@@ -47,11 +48,14 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     explicit Dwg13FieldReaderOn(const Dwg13FieldReaderOn<Other, kOther>& other)
         : bits_(other.bits_), version_(other.version_), own_(other.own_), handleStart_(other.handleStart_),
           hasHandleStart_(other.hasHandleStart_), fieldsEnd_(other.fieldsEnd_), mismatches_(other.mismatches_),
-          noExtensionDictionary_(other.noExtensionDictionary_) {}
+          noExtensionDictionary_(other.noExtensionDictionary_), strings_(other.strings_),
+          codePage_(other.codePage_), handles_(other.handles_), dataEnd_(other.dataEnd_),
+          hasDataEnd_(other.hasDataEnd_), refused_(other.refused_) {}
     // Takes the position and state of a reader made as a copy of this one, after its reads.
     template <class Other, bool kOther> void takeBack(const Dwg13FieldReaderOn<Other, kOther>& copy) {
         bits_.takePosition(copy.bits_);
         fieldsEnd_ = copy.fieldsEnd_;
+        refused_ = copy.refused_;
     }
 
     BitReader& bits() { return bits_; }
@@ -62,7 +66,30 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     bool isR13() const { return !k2000Only && version_ <= kVersionAC1012; }
     // The 2004 form of the layouts (never in the 2000-only reader).
     bool is2004() const { return !k2000Only && version_ >= kVersionAC1018; }
+    // 2007 on: texts in a string stream of their own (setStrings).
+    bool is2007() const { return !k2000Only && version_ >= kVersionAC1021; }
+    // 2010 on: a type code and the handle stream's size in front of each record; entities say
+    // which visual styles they name.
+    bool is2010() const { return !k2000Only && version_ >= kVersionAC1024; }
+    // 2013 on: a bit more after the no-extension-dictionary bit.
+    bool is2013() const { return !k2000Only && version_ >= kVersionAC1027; }
+    // 2018: attribute types, the annotative part of MTEXT.
+    bool is2018() const { return !k2000Only && version_ >= kVersionAC1032; }
     Handle ownHandle() const { return own_; }
+
+    // 2007 on: the texts of the record are read from `strings` (a reader on the same data, placed
+    // at the string stream; absent texts read as empty), converted to `codePage`. The fields
+    // before them end at `dataEnd`, which handleStream checks instead of the handles' start.
+    void setStrings(const BitReader& strings, int codePage) {
+        strings_ = strings;
+        codePage_ = codePage;
+    }
+    void setDataEnd(uint64_t bit) {
+        dataEnd_ = bit;
+        hasDataEnd_ = true;
+    }
+    // 2007 on, header variables: handles are read from their own stream beside the fields.
+    void setHandleReader(BitReader* handles) { handles_ = handles; }
     bool overrun() const { return bits_.overrun(); }
     // 2004 objects say in their prologue that they have no extension dictionary: its handle is
     // then absent from their handle references.
@@ -76,6 +103,13 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     template <class T> void rc(T& v) { v = T(rdRawChar(bits_)); }
     template <class T> void rs(T& v) { v = T(rdRawShort(bits_)); }
     template <class T> void rl(T& v) { v = T(rdRawLong(bits_)); }
+    // BLL: a 3-bit count of bytes, then the bytes, low first.
+    void bll(uint64_t& v) {
+        v = 0;
+        const unsigned count = bits_.readBits(3);
+        for (unsigned i = 0; i < count; ++i)
+            v |= uint64_t(bits_.readByte()) << (8 * i);
+    }
     void bd(double& v) { v = rdBitDouble(bits_); }
     void rd(double& v) { v = rdRawDouble(bits_); }
     void rd2(Point2& v) { v = rdRaw2Double(bits_); }
@@ -94,6 +128,10 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // T: a text of at most `maxLength` bytes; a longer one is passed over and leaves `v`. Texts
     // end at their first NUL: some writers count a terminating NUL in the length.
     void t(std::string& v, size_t maxLength) {
+        if (is2007()) {
+            rdUnicodeText(strings_, v, maxLength, codePage_);
+            return;
+        }
         if (bits_.onCopy([&](BitReader& copy) { return rdBitText(copy, v, maxLength); })) {
             const size_t nul = v.find('\0');
             if (nul != std::string::npos) v.resize(nul);
@@ -123,8 +161,9 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // without a known start), packed most significant bit first, with their count.
     void restBits(uint32_t& count, OwnedStream& v) {
         const uint64_t at = bits_.bitPosition();
-        const uint64_t end = hasHandleStart_ && handleStart_ >= at && handleStart_ <= bits_.bytes().size() * uint64_t(8)
-                                 ? handleStart_
+        const uint64_t limit = fieldsLimit();
+        const uint64_t end = hasHandleStart_ && limit >= at && limit <= bits_.bytes().size() * uint64_t(8)
+                                 ? limit
                                  : bits_.bytes().size() * uint64_t(8);
         count = uint32_t(end - at);
         v.reset();
@@ -140,7 +179,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // The ACIS data of a REGION, 3DSOLID or BODY, up to the handle references.
     void acisData(AcisBody& v) {
         const uint64_t size = bits_.bytes().size() * uint64_t(8);
-        const uint64_t end = hasHandleStart_ && handleStart_ <= size ? handleStart_ : size;
+        const uint64_t end = hasHandleStart_ && fieldsLimit() <= size ? fieldsLimit() : size;
         bits_.onCopy([&](BitReader& copy) { rdDwg13ReadAcisData(copy, end, v); });
     }
 
@@ -154,7 +193,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     void handleStream() {
         fieldsEnd_ = bits_.bitPosition();
         if (!hasHandleStart_) return;
-        if (fieldsEnd_ != handleStart_ && mismatches_) ++*mismatches_;
+        if ((refused_ || fieldsEnd_ != (hasDataEnd_ ? dataEnd_ : handleStart_)) && mismatches_) ++*mismatches_;
         if (handleStart_ <= bits_.bytes().size() * uint64_t(8)) bits_.seekBit(handleStart_);
     }
     // Counts the records whose fields do not end where their handles start (a layout that the
@@ -162,7 +201,12 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     void countMismatchesIn(uint32_t* counter) { mismatches_ = counter; }
     // Where the fields ended, and whether that is the handle stream's start.
     uint64_t fieldsEnd() const { return fieldsEnd_; }
-    bool fieldsEndAtHandles() const { return !hasHandleStart_ || fieldsEnd_ == handleStart_; }
+    bool fieldsEndAtHandles() const {
+        return !refused_ && (!hasHandleStart_ || fieldsEnd_ == (hasDataEnd_ ? dataEnd_ : handleStart_));
+    }
+    // The layout met a form of the record it does not know (a value no file has shown): the
+    // record counts as one whose fields do not end where they should.
+    void refuse() { refused_ = true; }
     // Bits left for handle references.
     uint64_t handleBitsLeft() const { return bits_.bitsLeft(); }
 
@@ -185,7 +229,16 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
 
     // H: a handle reference (the code is the writer's; the reader takes any code, resolving the
     // relative ones against the own handle).
-    void h(Handle& v, unsigned /*code*/) { v = rdReadRelativeHandle(bits_, own_); }
+    void h(Handle& v, unsigned /*code*/) {
+        if (!k2000Only && handles_) {
+            v = rdReadRelativeHandle(*handles_, own_);
+            return;
+        }
+        v = rdReadRelativeHandle(bits_, own_);
+    }
+    // A handle that stays among the fields when the handles have a stream of their own (the
+    // header's HANDSEED).
+    void dataHandle(Handle& v) { v = rdReadRelativeHandle(bits_, own_); }
     // A reference the writer may give relative to the own handle (an owner, the entities before
     // and after in a chain): read as any other.
     void rel(Handle& v, unsigned code) { h(v, code); }
@@ -204,6 +257,9 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
   private:
     template <class, bool> friend class Dwg13FieldReaderOn;
 
+    // Where the fields end: the string stream's start (2007 on) or the handles' start.
+    uint64_t fieldsLimit() const { return hasDataEnd_ ? dataEnd_ : handleStart_; }
+
     uint8_t peekCode() {
         const uint64_t at = bits_.bitPosition();
         const uint8_t code = bits_.readByte();
@@ -221,6 +277,12 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     uint64_t fieldsEnd_ = 0;
     uint32_t* mismatches_ = nullptr;
     bool noExtensionDictionary_ = false;
+    BitReader strings_;
+    int codePage_ = 0;
+    BitReader* handles_ = nullptr;
+    uint64_t dataEnd_ = 0;
+    bool hasDataEnd_ = false;
+    bool refused_ = false;
 };
 
 using Dwg13FieldReader = Dwg13FieldReaderOn<BitReader&>;

@@ -1,6 +1,7 @@
 #include "toolkit/read/dwg13_file_header.h"
 
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg13_file_layout.h"
 
@@ -31,12 +32,18 @@ int rdDwg13ReadFileHeader(std::span<const uint8_t> file, int versionIndex, Dwg13
 }
 
 bool rdDwg13FramedSection(std::span<const uint8_t> file, uint64_t position, std::span<const uint8_t>& data) {
+    return rdDwg13FramedSection(file, position, kVersionAC1015, data);
+}
+
+bool rdDwg13FramedSection(std::span<const uint8_t> file, uint64_t position, int versionIndex,
+                          std::span<const uint8_t>& data) {
     data = {};
     if (position > file.size()) return false;
     ByteCursor cursor(file, size_t(position));
     cursor.skip(dwg13::kSentinelSize);
     // The size is read whole: a section of 32 KB or more is as readable as a small one.
     const uint32_t size = cursor.le32();
+    if (versionIndex >= kVersionAC1024 && cursor.le32() != 0) return false;
     if (cursor.overrun() || size > cursor.remaining()) return false;
     data = cursor.take(size);
     return true;

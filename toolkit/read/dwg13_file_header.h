@@ -39,5 +39,9 @@ int rdDwg13ReadFileHeader(std::span<const uint8_t> file, int versionIndex, Dwg13
 // sentinel, a 32-bit size and that many bytes. False when the size or the data do not fit in the
 // file.
 bool rdDwg13FramedSection(std::span<const uint8_t> file, uint64_t position, std::span<const uint8_t>& data);
+// The same for a section of `versionIndex`: from 2010 on a second 32-bit word, the size's high
+// part, follows the size (false unless it is 0).
+bool rdDwg13FramedSection(std::span<const uint8_t> file, uint64_t position, int versionIndex,
+                          std::span<const uint8_t>& data);
 
 } // namespace tracemill

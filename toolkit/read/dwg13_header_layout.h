@@ -51,6 +51,9 @@ struct Dwg13HeaderHandles {
     Handle currentPlotStyle; // 2000, when CEPSNTYPE is 3
     Handle materialDictionary; // 2004
     Handle colourDictionary;   // 2004
+    Handle currentMaterial;       // 2007
+    Handle visualStyleDictionary; // 2007
+    Handle unknownDictionary2013; // 2013: a handle after the visual-style dictionary (null in every file seen)
 };
 
 // The unit code of R13 and R14 files (DIMUNIT) and the DIMLUNIT / DIMFRAC pair it stands for:
@@ -186,6 +189,15 @@ template <class Io, class D> void dimensionVariables2000(Io& io, D& d) {
     io.bd(d.dimdle);
     io.bd(d.dimtp);
     io.bd(d.dimtm);
+    if (io.is2007()) {
+        // DIMFXL, DIMJOGANG, DIMTFILL and DIMTFILLCLR: read and not kept.
+        double unkeptDouble = 0.0;
+        int16_t unkeptShort = 0;
+        io.bd(unkeptDouble);
+        io.bd(unkeptDouble);
+        io.bs(unkeptShort);
+        headerColour(io, unkeptShort);
+    }
     io.b(d.dimtol);
     io.b(d.dimlim);
     io.b(d.dimtih);
@@ -195,6 +207,10 @@ template <class Io, class D> void dimensionVariables2000(Io& io, D& d) {
     io.bs(d.dimtad);
     io.bs(d.dimzin);
     io.bs(d.dimazin);
+    if (io.is2007()) {
+        int16_t dimarcsym = 0;
+        io.bs(dimarcsym);
+    }
     io.bd(d.dimtxt);
     io.bd(d.dimcen);
     io.bd(d.dimtsz);
@@ -232,6 +248,62 @@ template <class Io, class D> void dimensionVariables2000(Io& io, D& d) {
     io.bs(d.dimalttz);
     io.b(d.dimupt);
     io.bs(d.dimatfit);
+    if (!io.is2007()) return;
+    // DIMFXLON; from 2010 on DIMTXTDIRECTION, DIMALTMZF, DIMALTMZS, DIMMZF and DIMMZS.
+    uint8_t unkeptBit = 0;
+    io.b(unkeptBit);
+    if (!io.is2010()) return;
+    double unkeptDouble = 0.0;
+    std::string unkeptText;
+    io.b(unkeptBit);
+    io.bd(unkeptDouble);
+    io.t(unkeptText, kDwgNameLimit);
+    io.bd(unkeptDouble);
+    io.t(unkeptText, kDwgNameLimit);
+}
+
+// The linetypes of dimension lines and extension lines (DIMLTYPE, DIMLTEX1, DIMLTEX2) of 2007
+// files on, after the arrow blocks; read and not kept.
+template <class Io> void dimensionLinetypes(Io& io) {
+    if (!io.is2007()) return;
+    Handle unkept;
+    for (int i = 0; i < 3; ++i)
+        io.h(unkept, kHardPointer);
+}
+
+// The settings of 2007 files on after the handle of CONTINUOUS (cameras, history, solids,
+// lofts, geographic location, lights, frames, interference, shadows): a 2000 drawing has no
+// place for them.
+template <class Io> void headerVariables2007(Io& io) {
+    uint8_t bit = 0;
+    uint8_t byte = 0;
+    uint32_t number = 0;
+    int16_t shortValue = 0;
+    double value = 0.0;
+    Handle handle;
+    io.b(bit);     // CAMERADISPLAY
+    io.bl(number);
+    io.bl(number);
+    io.bd(value);
+    for (int i = 0; i < 5; ++i)
+        io.bd(value); // STEPSPERSEC, STEPSIZE, 3DDWFPREC, LENSLENGTH, CAMERAHEIGHT
+    io.rc(byte);      // SOLIDHIST
+    io.rc(byte);      // SHOWHIST
+    for (int i = 0; i < 6; ++i)
+        io.bd(value); // PSOLWIDTH, PSOLHEIGHT, LOFTANG1, LOFTANG2, LOFTMAG1, LOFTMAG2
+    io.bs(shortValue); // LOFTPARAM
+    io.rc(byte);       // LOFTNORMALS
+    for (int i = 0; i < 3; ++i)
+        io.bd(value); // LATITUDE, LONGITUDE, NORTHDIRECTION
+    io.bl(number);    // TIMEZONE
+    for (int i = 0; i < 4; ++i)
+        io.rc(byte); // LIGHTGLYPHDISPLAY, TILEMODELIGHTSYNCH, DWFFRAME, DGNFRAME
+    io.b(bit);
+    headerColour(io, shortValue); // INTERFERECOLOR
+    for (int i = 0; i < 3; ++i)
+        io.h(handle, kHardPointer); // INTERFEREOBJVS, INTERFEREVPVS, DRAGVS
+    io.rc(byte);                    // CSHADOW
+    io.bd(value);
 }
 
 } // namespace dwg13
@@ -244,6 +316,11 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
     using namespace dwg13;
     const bool r2000 = io.isR2000();
     const bool r2004 = io.is2004();
+    // 2013 on: the versions the drawing needs (a BLL), not kept.
+    if (io.is2013()) {
+        uint64_t requiredVersions = 0;
+        io.bll(requiredVersions);
+    }
     io.bd(h.dwgLeadingDouble);
     for (double& unit : h.dwgLeadingUnits)
         io.bd(unit);
@@ -346,10 +423,11 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
                 io.bl(unkeptLong);
     }
     headerColour(io, h.cecolor);
-    io.h(h.handseed, 0);
+    io.dataHandle(h.handseed);
     io.h(h.current.clayer, kHardPointer);
     io.h(h.current.textstyle, kHardPointer);
     io.h(h.current.celtype, kHardPointer);
+    if (io.is2007()) io.h(x.currentMaterial, kHardPointer);
     io.h(h.current.dimstyle, kHardPointer);
     io.h(h.current.cmlstyle, kHardPointer);
     if (r2000) io.bd(h.psvpscale);
@@ -363,6 +441,7 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
         io.h(h.arrowBlocks.dimblk, kHardPointer);
         io.h(h.arrowBlocks.dimblk1, kHardPointer);
         io.h(h.arrowBlocks.dimblk2, kHardPointer);
+        dimensionLinetypes(io);
         io.bs(h.dimlwd);
         io.bs(h.dimlwe);
     } else {
@@ -387,6 +466,8 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
             io.h(x.materialDictionary, kHardPointer);
             io.h(x.colourDictionary, kHardPointer);
         }
+        if (io.is2007()) io.h(x.visualStyleDictionary, kHardPointer);
+        if (io.is2013()) io.h(x.unknownDictionary2013, kHardPointer);
         io.bl(lineweightFlags);
         io.bs(h.insunits);
         io.bs(h.cepsntype);
@@ -414,6 +495,10 @@ void dwg13HeaderVariables(Io& io, HeaderBlock& h, Dwg13HeaderHandles& x, uint32_
     io.h(x.byLayerLinetype, kHardPointer);
     io.h(x.byBlockLinetype, kHardPointer);
     io.h(x.continuousLinetype, kHardPointer);
+    if (io.is2007()) {
+        headerVariables2007(io);
+        return;
+    }
     if (r2000)
         for (int16_t& value : h.dwgTrailingShorts)
             io.bs(value);

@@ -180,7 +180,8 @@ template <class Io> void dwg13MlineStyleObject(Io& io, ObjectHeader& h, MlineSty
     for (MlineStyleElement& element : b.elements) {
         io.bd(element.offset);
         dwg13::headerColour(io, element.colour);
-        io.bs(element.linetypeIndex);
+        // 2018 files name each line's linetype by a handle instead (not kept).
+        if (!io.is2018()) io.bs(element.linetypeIndex);
     }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
@@ -382,7 +383,7 @@ void dwg13SortentsTableObject(Io& io, ObjectHeader& h, SortentsTableBody& b, uin
     }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
-    dwg13::plotViewHandle(io);
+    if (!io.is2007()) dwg13::plotViewHandle(io);
     io.h(b.block, dwg13::kSoftPointer);
     for (SortEntry& entry : b.entries)
         io.h(entry.entity, dwg13::kSoftPointer);
@@ -450,7 +451,7 @@ template <class Io> void dwg13LayoutObject(Io& io, ObjectHeader& h, LayoutBody& 
     }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
-    dwg13::plotViewHandle(io);
+    if (!io.is2007()) dwg13::plotViewHandle(io);
     io.h(b.block, dwg13::kSoftPointer);
     io.h(b.lastActiveViewport, dwg13::kSoftPointer);
     io.h(b.baseUcs, dwg13::kHardPointer);

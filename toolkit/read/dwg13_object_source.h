@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -35,12 +37,18 @@ struct Dwg13Record {
     bool isEntity = false;
 };
 
+// The name of an object type of the file: the DXF name of a fixed entity type or of the class
+// the drawing numbers so, else "type" and the number.
+std::string rdDwg13TypeName(uint16_t type, const ClassList& classes);
+
 class Dwg13Objects {
   public:
     // The file stays with the caller and must outlive this. `classes` tells which class numbers
     // are entities.
     void reset(std::span<const uint8_t> file, int versionIndex);
     void setClasses(const std::vector<ClassEntry>& classes);
+    // The code page the texts of 2007 files are converted to.
+    void setCodePage(int codePage) { codePage_ = codePage; }
 
     // The file's bytes may be given back as they are read: every record is then asked for before
     // it is read, and `trimFile` lets go of what was read before (see ResidentFileBytes).
@@ -75,6 +83,10 @@ class Dwg13Objects {
 
     // Records read through `fields` whose fields did not end where their handles start.
     uint32_t fieldMismatches() const { return mismatches_; }
+    // Records of a newer file kept as data because their fields did not end where their data
+    // does: counted by kind (rdDwg13TypeName) in the map given, the drawing's.
+    void countKeptAsDataIn(std::map<std::string, uint32_t>* counts) { keptAsData_ = counts; }
+    void noteKeptAsData(uint16_t type, const ClassList& classes) const;
 
   private:
     // Makes the record at `position` readable, and when `passOverEmpty`, the records of type 0
@@ -88,6 +100,8 @@ class Dwg13Objects {
     ObjectMap map_;
     std::vector<uint8_t> classIsEntity_; // by class number - 500
     mutable uint32_t mismatches_ = 0;
+    std::map<std::string, uint32_t>* keptAsData_ = nullptr;
+    int codePage_ = 0;
 };
 
 } // namespace tracemill

@@ -66,10 +66,17 @@ int Dwg13Reader::openStructure(Drawing& drawing) {
 // A 2004 file: its preview stays with the file (the conversion layer gives it).
 int Dwg13Reader::openSections(Drawing& drawing) {
     drawing.versionIndex = kVersionAC1015;
-    if (!rdDwg2004ReadHeader(*sections_, *drawing.header, headerHandles_)) return dbSetError(kErrorHeader);
-    objects_.reset(sections_->objects, kVersionAC1018);
+    if (!rdDwg2004ReadHeader(*sections_, *drawing.header, headerHandles_)) {
+        // The newer layouts' own reasons stay; any other failure is the header's.
+        const int error = dbGetError();
+        return dbSetError(error == kErrorNewerHeaderLayout || error == kErrorNewerStrings ? error : kErrorHeader);
+    }
+    objects_.reset(sections_->objects, sections_->versionIndex);
+    objects_.setCodePage(int(sections_->head.codePage));
+    objects_.countKeptAsDataIn(&drawing.recordsKeptAsData);
     rdDwg2004ReadObjectMap(*sections_, objects_.map());
-    if (!rdDwg2004ReadClasses(sections_->classes, classes_)) classes_.clear();
+    if (!rdDwg2004ReadClasses(sections_->classes, classes_, sections_->versionIndex, int(sections_->head.codePage)))
+        classes_.clear();
     successors_.clear();
     return 1;
 }

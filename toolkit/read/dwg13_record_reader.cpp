@@ -201,6 +201,7 @@ Dwg13ReadStatus rdDwg13ReadObject(const Dwg13Objects& objects, Handle handle, Cl
     const uint16_t kind = rdDwg13ObjectKind(objects, record.prologue.type, classes);
     if (kind == 0 || record.isEntity) return Dwg13ReadStatus::OtherType;
 
+    const BitReader fresh = record.bits;
     Dwg13FieldReader io = objects.fields(record);
     ObjectHeader& h = out.header;
     h = ObjectHeader();
@@ -230,6 +231,20 @@ Dwg13ReadStatus rdDwg13ReadObject(const Dwg13Objects& objects, Handle handle, Cl
         body.classNumber = kind == kObjectOfClassData ? 0 : kind;
         h.type = kObjectOfClassData;
         dwg13ProxyObject(io, h, body, kind == kObjectOfClassData, reactors);
+    }
+    // A record of a newer file whose fields do not end where its data does has a form this
+    // reader does not know: read again as data that stands for its type, and counted.
+    if (io.is2004() && !io.fieldsEndAtHandles()) {
+        record.bits = fresh;
+        Dwg13FieldReader again = objects.fields(record);
+        again.countMismatchesIn(nullptr);
+        ProxyObjectBody& body = out.body.emplace<ProxyObjectBody>();
+        body.proxyClassId = record.prologue.type;
+        h = ObjectHeader();
+        h.handle = record.prologue.handle;
+        h.type = kObjectOfClassData;
+        dwg13ProxyObject(again, h, body, false, reactors);
+        objects.noteKeptAsData(record.prologue.type, classes);
     }
     if (record.bits.overrun()) return Dwg13ReadStatus::Missing;
     keepXData(record, h.xdata, hasXData);

@@ -116,6 +116,46 @@ template <class Io> void dwg13LayerRecord(Io& io, LayerRecord& r, uint32_t react
     io.h(r.linetype, kHardPointer);
 }
 
+namespace dwg13 {
+// The 256-byte text area of a linetype record before 2007; the record keeps it without its
+// trailing NULs.
+template <class Io> void linetypeTextArea(Io& io, LinetypeRecord& r) {
+    std::array<uint8_t, kLinetypeTextAreaSize> area{};
+    if constexpr (!Io::kReading) std::copy_n(r.textArea.begin(), std::min(r.textArea.size(), area.size()), area.begin());
+    io.bytes(area.data(), area.size());
+    if constexpr (Io::kReading) {
+        size_t used = area.size();
+        while (used > 0 && area[used - 1] == 0)
+            --used;
+        r.textArea.assign(reinterpret_cast<const char*>(area.data()), used);
+    }
+}
+// From 2007 on the area is 512 bytes of UTF-16 units, present only when a dash is a text. The
+// record keeps an area of one byte per unit (units above 0xFF become '?'), so the texts' places
+// are halved.
+template <class Io> void linetypeTextArea2007(Io& io, LinetypeRecord& r, uint8_t dashCount) {
+    bool hasText = false;
+    for (int i = 0; i < std::min<int>(dashCount, kMaxLinetypeDashes); ++i)
+        hasText = hasText || (r.dashes[size_t(i)].complexFlags & 2);
+    if constexpr (Io::kReading) r.textArea.clear();
+    if (!hasText) return;
+    std::array<uint8_t, 2 * kLinetypeTextAreaSize> area{};
+    io.bytes(area.data(), area.size());
+    if constexpr (Io::kReading) {
+        std::string text(kLinetypeTextAreaSize, '\0');
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned unit = area[2 * i] | (area[2 * i + 1] << 8);
+            text[i] = char(unit <= 0xFF ? unit : '?');
+        }
+        while (!text.empty() && text.back() == '\0')
+            text.pop_back();
+        r.textArea = std::move(text);
+        for (int i = 0; i < std::min<int>(dashCount, kMaxLinetypeDashes); ++i)
+            if (r.dashes[size_t(i)].complexFlags & 2) r.dashes[size_t(i)].textPosition /= 2;
+    }
+}
+} // namespace dwg13
+
 // LTYPE (57). A text dash (shape flags 2) keeps the position of its text in the text area where
 // other dashes keep a shape number. The text area is 256 bytes; the record keeps it without its
 // trailing NULs.
@@ -149,14 +189,10 @@ template <class Io> void dwg13LinetypeRecord(Io& io, LinetypeRecord& r, uint32_t
         }
     }
     if constexpr (Io::kReading) r.dashCount = int16_t(std::min<int>(dashCount, kMaxLinetypeDashes));
-    std::array<uint8_t, kLinetypeTextAreaSize> area{};
-    if constexpr (!Io::kReading) std::copy_n(r.textArea.begin(), std::min(r.textArea.size(), area.size()), area.begin());
-    io.bytes(area.data(), area.size());
-    if constexpr (Io::kReading) {
-        size_t used = area.size();
-        while (used > 0 && area[used - 1] == 0)
-            --used;
-        r.textArea.assign(reinterpret_cast<const char*>(area.data()), used);
+    if (io.is2007()) {
+        linetypeTextArea2007(io, r, dashCount);
+    } else {
+        linetypeTextArea(io, r);
     }
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);
@@ -164,6 +200,7 @@ template <class Io> void dwg13LinetypeRecord(Io& io, LinetypeRecord& r, uint32_t
     for (int i = 0; i < dashCount; ++i)
         io.h(i < kMaxLinetypeDashes ? r.dashes[size_t(i)].style : passedOver, kHardPointer);
 }
+
 
 // STYLE (53). The external-reference block of the handles is the record's own field.
 template <class Io> void dwg13StyleRecord(Io& io, StyleRecord& r, uint32_t reactorCount) {
@@ -281,6 +318,7 @@ template <class Io> void dwg13VportRecord(Io& io, VportRecord& r, uint32_t react
     io.bd(r.backClip);
     viewModeBits(io, r.viewMode);
     if (io.isR2000()) io.rc(r.renderMode);
+    if (io.is2007()) viewLighting(io);
     io.rd2(r.lowerLeft);
     io.rd2(r.upperRight);
     flagBit(io, r.viewMode, 0x08);
@@ -304,8 +342,20 @@ template <class Io> void dwg13VportRecord(Io& io, VportRecord& r, uint32_t react
     } else {
         defaultUcsAxes<Io>(r.ucs);
     }
+    if (io.is2007()) {
+        // Grid flags and the major grid lines: not kept.
+        int16_t value = 0;
+        io.bs(value);
+        io.bs(value);
+    }
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);
+    if (io.is2007()) {
+        // Background, visual style and sun: not kept.
+        Handle unkept;
+        for (int i = 0; i < 3; ++i)
+            io.h(unkept, kHardPointer);
+    }
     if (io.isR2000()) {
         io.h(r.ucs.baseUcs, kHardPointer);
         io.h(r.ucs.namedUcs, kHardPointer);
@@ -352,6 +402,7 @@ void dwg13DimStyleRecord(Io& io, DimStyleRecord& r, uint32_t reactorCount, Handl
         io.h(r.dimblk, kHardPointer);
         io.h(r.dimblk1, kHardPointer);
         io.h(r.dimblk2, kHardPointer);
+        dimensionLinetypes(io);
     }
 }
 
@@ -414,6 +465,14 @@ void dwg13BlockHeaderRecord(Io& io, BlockRecord& r, uint32_t reactorCount, Handl
         }
         io.t(r.description, kDwgLongTextLimit);
         io.blBytes(r.preview);
+    }
+    if (io.is2007()) {
+        // The block's insertion units, whether it may be exploded and how it scales: not kept.
+        int16_t units = 0;
+        uint8_t bit = 0;
+        io.bs(units);
+        io.b(bit);
+        io.rc(bit);
     }
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);

@@ -5,14 +5,34 @@
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_header_section.h"
 #include "toolkit/read/dwg_bit_reader.h"
+#include "toolkit/read/dwg_string_stream.h"
 
 namespace tracemill {
+
+bool rdPlaceNewerStreams(Dwg13FieldReader& io, BitReader& bits, int codePage, BitReader& handleBits,
+                         uint64_t& dataEnd) {
+    const uint64_t end = uint32_t(rdRawLong(bits)) + kNewerStreamsEndOffset;
+    const StringStreamPlace place = rdLocateStringStream(bits, end);
+    if (bits.overrun() || place.status == StringStreamStatus::Damaged) return dbSetError(kErrorNewerStrings) != 0;
+    BitReader strings = bits;
+    strings.seekBit(place.status == StringStreamStatus::Present ? place.start : strings.bytes().size() * uint64_t(8));
+    handleBits = bits;
+    handleBits.seekBit(end);
+    io.setStrings(strings, codePage);
+    io.setHandleReader(&handleBits);
+    dataEnd = place.start;
+    io.setDataEnd(dataEnd);
+    return true;
+}
 
 int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
     out = Dwg2004Sections();
     DwgPagedContainer container;
-    if (file.size() < 6 || std::string_view(reinterpret_cast<const char*>(file.data()), 6) != "AC1018")
-        return dbSetError(kErrorDwgUnknownVersion);
+    const int version =
+        file.size() < 6 ? kVersionUnknown : dbNewerDwgVersionIndex({reinterpret_cast<const char*>(file.data()), 6});
+    // 2007 files have a container of their own.
+    if (version < 0 || version == kVersionAC1021) return dbSetError(kErrorDwgUnknownVersion);
+    out.versionIndex = version;
     if (!container.open(file)) return 0;
     out.head = container.head();
     if (!container.readSection("AcDb:Header", out.header) || !container.readSection("AcDb:Classes", out.classes) ||
@@ -25,13 +45,18 @@ int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
 
 int rdDwg2004ReadHeader(const Dwg2004Sections& sections, HeaderBlock& header, Dwg13HeaderHandles& handles) {
     std::span<const uint8_t> data;
-    if (!rdDwg13FramedSection(sections.header, 0, data)) return 0;
+    if (!rdDwg13FramedSection(sections.header, 0, sections.versionIndex, data)) return 0;
     BitReader bits(data, uint64_t(data.data() - sections.header.data()));
-    Dwg13FieldReader io(bits, kVersionAC1018);
+    Dwg13FieldReader io(bits, sections.versionIndex);
+    // From 2007 on the texts and the handles have streams of their own after the other fields.
+    BitReader handleBits;
+    uint64_t dataEnd = 0;
+    if (io.is2007() && !rdPlaceNewerStreams(io, bits, int(sections.head.codePage), handleBits, dataEnd)) return 0;
     uint32_t flags = 0;
     int16_t dimUnit = header.dimlunit;
     dwg13HeaderVariables(io, header, handles, flags, dimUnit);
-    if (bits.overrun()) return 0;
+    if (bits.overrun() || handleBits.overrun()) return 0;
+    if (io.is2007() && bits.bitPosition() != dataEnd) return dbSetError(kErrorNewerHeaderLayout);
     dwg13SplitHeaderFlags(flags, header);
     // Where a 2004 file keeps MEASUREMENT is not known: it follows the drawing's units, metric
     // for the metric ones (millimetres to kilometres, micrometres to gigametres, nanometres),

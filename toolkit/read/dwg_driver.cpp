@@ -54,7 +54,8 @@ std::unique_ptr<FormatDriver> familyReader(int version, DwgLoadState& state, boo
 
 class DwgDriver final : public FormatDriver {
 public:
-    // `paged`: the driver also reads 2004 files ("AC1018") from their paged container.
+    // `paged`: the driver also reads the files of the paged container ("AC1018", "AC1024",
+    // "AC1027", "AC1032").
     explicit DwgDriver(bool paged) : paged_(paged) {}
 
     // Reads the file, recognises its version and opens the file with the reader of its family
@@ -70,7 +71,8 @@ public:
         session->wholeEntityReader = nullptr;
         session->format = std::move(opened);
         const bool acceptAc1013 = gSystemContext && gSystemContext->acceptAc1013 != 0;
-        if (paged_ && s.file().size() >= 6 && std::memcmp(s.file().data(), "AC1018", 6) == 0) {
+        if (paged_ && s.file().size() >= 6 &&
+            dbNewerDwgVersionIndex({reinterpret_cast<const char*>(s.file().data()), 6}) >= kVersionAC1018) {
             if (!rdDwg2004ReadSections(s.file(), s.sections)) return 0;
             s.reader = std::make_unique<Dwg13Reader>(s.sections);
             session->wholeEntityReader = s.reader.get();

@@ -7,19 +7,34 @@
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_handle_refs.h"
 #include "toolkit/read/dwg_modular.h"
+#include "toolkit/read/dwg_string_stream.h"
 #include "toolkit/codec/bit_codes.h"
 
 namespace tracemill {
 namespace {
 
+// The code page the texts of extended data of 2007 files on are kept in: ANSI 1252 (the
+// characters it lacks become escapes).
+constexpr uint8_t kXDataCodePage = 30;
+
 } // namespace
 
-bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader,
-                         ObjectPrologue& out) {
+bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out,
+                         int versionIndex) {
     uint32_t size = 0;
     uint64_t data = 0;
-    // Mostly a size below 32,768 in one little-endian word whose high bit is clear.
-    if (position < file.size() && file.size() - position >= 2 && !(file[size_t(position) + 1] & 0x80)) {
+    if (versionIndex >= kVersionAC1024) {
+        ByteCursor cursor(file, size_t(std::min<uint64_t>(position, file.size())));
+        Handle handleBits;
+        int length = 0;
+        if (position >= file.size() || !rdModularShort(cursor, size) || size > cursor.remaining()) return false;
+        if (!rdModularHandle(cursor, handleBits, length) || handleBits.value > uint64_t(size) * 8) return false;
+        out.handleStreamBits = handleBits.value;
+        // The size counts the data from after the handles' size on.
+        data = cursor.position();
+        if (size > file.size() - data) return false;
+    } else if (position < file.size() && file.size() - position >= 2 && !(file[size_t(position) + 1] & 0x80)) {
+        // Mostly a size below 32,768 in one little-endian word whose high bit is clear.
         size = getLe16(file.data() + position);
         data = position + 2;
         if (size > file.size() - data) return false;
@@ -36,7 +51,23 @@ bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitRe
     return true;
 }
 
+uint16_t rdReadObjectTypeCode(BitReader& reader) {
+    switch (reader.readBits(2)) {
+    case 0:
+        return reader.readByte();
+    case 1:
+        return uint16_t(reader.readByte() + 0x1F0);
+    default:
+        return rdRawShort(reader);
+    }
+}
+
 uint16_t rdReadObjectTypeStepwise(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    if (versionIndex >= kVersionAC1024) {
+        out.type = rdReadObjectTypeCode(reader);
+        out.bitSize = uint32_t(std::min<uint64_t>(uint64_t(out.dataSize) * 8 - out.handleStreamBits, UINT32_MAX));
+        return out.type;
+    }
     out.type = rdBitShort(reader);
     if (versionIndex >= kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     return out.type;
@@ -57,12 +88,73 @@ bool copyXDataBlock(BitReader& reader, uint16_t size, std::vector<uint8_t>& xdat
     return reader.readBytes(&xdata[at + 3], handleBytes + size);
 }
 
-PrologueStatus readExtendedData(BitReader& reader, ObjectPrologue& out) {
+// The size of an item of extended data after its code byte, for the items of fixed size; 0 for
+// the others (texts and binary chunks), -1 for an unknown code.
+int fixedXDataItemSize(uint8_t code) {
+    switch (code) {
+    case 2: return 1;
+    case 3: case 5: return 8;
+    case 10: case 11: case 12: case 13: return 24;
+    case 40: case 41: case 42: return 8;
+    case 70: return 2;
+    case 71: return 4;
+    case 0: case 4: return 0;
+    default: return -1;
+    }
+}
+
+// From 2007 on a text of extended data is a 16-bit count of UTF-16 units and the units; the
+// drawing keeps the older form (a count, the code page, the bytes), into which the data of
+// the block at `at` is rewritten. False when the data is damaged.
+bool olderXDataTexts(std::vector<uint8_t>& xdata, size_t at) {
+    const size_t head = 2 + 1 + (xdata[at + 2] & 0x0F);
+    const size_t begin = at + head;
+    const size_t end = begin + getLe16(&xdata[at]);
+    std::vector<uint8_t> data;
+    for (size_t i = begin; i < end;) {
+        const uint8_t code = xdata[i++];
+        const int fixed = fixedXDataItemSize(code);
+        if (fixed < 0) return false;
+        data.push_back(code);
+        if (code == 0) {
+            if (end - i < 2) return false;
+            const size_t units = getLe16(&xdata[i]);
+            i += 2;
+            if ((end - i) / 2 < units) return false;
+            std::vector<uint16_t> text(units);
+            for (size_t u = 0; u < units; ++u)
+                text[u] = getLe16(&xdata[i + 2 * u]);
+            i += 2 * units;
+            std::string converted = rdTextFromUtf16(text.data(), units, kXDataCodePage);
+            converted.resize(std::min<size_t>(converted.size(), 255));
+            // The older form as the readers of older files take it: a 16-bit length, then a
+            // byte of code page.
+            data.push_back(uint8_t(converted.size()));
+            data.push_back(0);
+            data.push_back(kXDataCodePage);
+            data.insert(data.end(), converted.begin(), converted.end());
+            continue;
+        }
+        const size_t size = code == 4 ? (i < end ? size_t(xdata[i]) + 1 : 1) : size_t(fixed);
+        if (end - i < size) return false;
+        data.insert(data.end(), xdata.begin() + ptrdiff_t(i), xdata.begin() + ptrdiff_t(i + size));
+        i += size;
+    }
+    if (data.size() > 0xFFFF) return false;
+    xdata.resize(begin);
+    xdata.insert(xdata.end(), data.begin(), data.end());
+    putLe16(&xdata[at], uint16_t(data.size()));
+    return true;
+}
+
+PrologueStatus readExtendedData(BitReader& reader, int versionIndex, ObjectPrologue& out) {
     for (;;) {
         const uint16_t size = rdBitShort(reader);
         if (reader.overrun()) return PrologueStatus::Damaged;
         if (size == 0) break;
+        const size_t at = out.xdata.size();
         if (!copyXDataBlock(reader, size, out.xdata)) return PrologueStatus::Damaged;
+        if (versionIndex >= kVersionAC1021 && !olderXDataTexts(out.xdata, at)) return PrologueStatus::Damaged;
         if (out.xdata.size() + 2 > kMaxRawXDataSize) return PrologueStatus::XDataTooLarge;
     }
     out.hasXData = !out.xdata.empty();
@@ -71,11 +163,19 @@ PrologueStatus readExtendedData(BitReader& reader, ObjectPrologue& out) {
 }
 
 // The proxy graphics of an entity whose flag is set.
-PrologueStatus readGraphics(BitReader& reader, ObjectPrologue& out) {
-    const uint32_t size = uint32_t(rdRawLong(reader));
+PrologueStatus readGraphics(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    // From 2010 on the size is a BLL: three bits of byte count, then the bytes, low first.
+    uint64_t size = 0;
+    if (versionIndex >= kVersionAC1024) {
+        const unsigned bytes = reader.readBits(3);
+        for (unsigned i = 0; i < bytes; ++i)
+            size |= uint64_t(reader.readByte()) << (8 * i);
+    } else {
+        size = uint32_t(rdRawLong(reader));
+    }
     if (size > reader.bitsLeft() / 8) return PrologueStatus::Damaged;
-    out.graphics.resize(size);
-    reader.readBytes(out.graphics.data(), size);
+    out.graphics.resize(size_t(size));
+    reader.readBytes(out.graphics.data(), size_t(size));
     return PrologueStatus::Read;
 }
 
@@ -104,15 +204,17 @@ PrologueStatus readPrologue(BitReader& reader, int versionIndex, bool isEntity, 
     PrologueStatus status = PrologueStatus::Read;
     if (!readPlainStart(reader, isEntity, out)) {
         out.handle = rdReadRawHandle(reader).value;
-        status = readExtendedData(reader, out);
+        status = readExtendedData(reader, versionIndex, out);
         if (status == PrologueStatus::Read && isEntity) out.hasGraphics = reader.readBit();
     }
-    if (status == PrologueStatus::Read && out.hasGraphics) status = readGraphics(reader, out);
+    if (status == PrologueStatus::Read && out.hasGraphics) status = readGraphics(reader, versionIndex, out);
     if (status != PrologueStatus::Read) return status;
     if (versionIndex < kVersionAC1015) out.bitSize = uint32_t(rdRawLong(reader));
     if (!isEntity) {
         out.reactorCount = uint32_t(rdBitLong(reader));
         if (versionIndex >= kVersionAC1018) out.noExtensionDictionary = reader.readBit();
+        // 2013 on: one bit more (binary data follows; 0 in every file seen), not kept.
+        if (versionIndex >= kVersionAC1027) reader.readBit();
         if (out.bitSize / 8 > out.dataSize) return PrologueStatus::Damaged;
     }
     return reader.overrun() ? PrologueStatus::Damaged : PrologueStatus::Read;
@@ -126,7 +228,7 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
     for (;;) {
         out = ObjectPrologue();
         if (position >= end) return 0;
-        if (!rdEnterObjectRecord(file, position, reader, out)) {
+        if (!rdEnterObjectRecord(file, position, reader, out, versionIndex)) {
             out.status = PrologueStatus::Damaged;
             return 0;
         }
@@ -144,3 +246,4 @@ uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool
 }
 
 } // namespace tracemill
+

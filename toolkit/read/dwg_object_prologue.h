@@ -26,7 +26,8 @@ struct ObjectPrologue {
     PrologueStatus status = PrologueStatus::End;
     uint16_t type = 0;
     Handle handle;
-    uint32_t bitSize = 0;      // the record's stored size in bits
+    uint32_t bitSize = 0;      // the record's stored size in bits: where its handle references start
+    uint64_t handleStreamBits = 0; // 2010 on: the size of the handle references, stored before the data
     uint32_t reactorCount = 0; // objects only
     bool noExtensionDictionary = false; // objects of 2004 files: its handle is absent
     // Raw extended data: per application {u16 little-endian data size, handle code byte, the
@@ -47,6 +48,7 @@ struct ObjectPrologue {
         type = 0;
         handle = Handle();
         bitSize = reactorCount = 0;
+        handleStreamBits = 0;
         noExtensionDictionary = false;
         xdata.clear();
         hasXData = false;
@@ -71,9 +73,17 @@ uint16_t rdReadObjectPrologue(std::span<const uint8_t> file, uint64_t position, 
 // size in bits after it) and gives it; rdReadObjectPrologueAfterType reads the rest of a record
 // whose type is not 0, with the result of rdReadObjectPrologue. rdReadObjectType is inline for
 // its usual form (rdReadObjectTypeStepwise takes the others).
-bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out);
+// From 2010 on (`versionIndex`) the size of the handle references follows the record's size
+// (an unsigned modular char), and the type is a 2-bit code with one or two bytes
+// (rdReadObjectTypeCode); the size in bits is then the data's size less the handles'.
+bool rdEnterObjectRecord(std::span<const uint8_t> file, uint64_t position, BitReader& reader, ObjectPrologue& out,
+                         int versionIndex = kVersionAC1015);
 uint16_t rdReadObjectTypeStepwise(BitReader& reader, int versionIndex, ObjectPrologue& out);
+// The object type of 2010 files: a 2-bit code; 0: the next byte is the type, 1: the next byte
+// plus 0x1F0, 2 and 3: a raw little-endian short.
+uint16_t rdReadObjectTypeCode(BitReader& reader);
 inline uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectPrologue& out) {
+    if (versionIndex >= kVersionAC1024) return rdReadObjectTypeStepwise(reader, versionIndex, out);
     // Mostly the type's bit-short and the size in bits after it (at most 50 bits) lie in one word.
     uint64_t word = 0;
     if (!reader.peekWord(word)) return rdReadObjectTypeStepwise(reader, versionIndex, out);

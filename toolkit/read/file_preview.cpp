@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "toolkit/core/owned_stream.h"
+#include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_preview.h"
 #include "toolkit/read/dwg_paged_container.h"
@@ -13,10 +14,11 @@ namespace tracemill {
 namespace {
 
 // Where the preview of a DWG file lies: in R13 to 2000 files where the file header says, in
-// 2004 files where the plain head says once the container has been checked (the preview's data
+// files of the paged container (2004, 2010, 2013, 2018) where the plain head says once the container has been checked (the preview's data
 // keeps file positions); 0 when the file is neither.
 uint64_t previewPosition(std::span<const uint8_t> file) {
-    if (file.size() >= 6 && std::string_view(reinterpret_cast<const char*>(file.data()), 6) == "AC1018") {
+    if (file.size() >= 6 &&
+        dbNewerDwgVersionIndex({reinterpret_cast<const char*>(file.data()), 6}) >= kVersionAC1018) {
         DwgPagedContainer container;
         if (!container.open(file)) return 0;
         std::vector<uint8_t> preview;

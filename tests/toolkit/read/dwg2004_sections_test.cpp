@@ -3,6 +3,7 @@
 // object found by it with its CRC and handle.
 #include <gtest/gtest.h>
 
+#include "dwg_record_walk.h"
 #include "test_paths.h"
 #include "toolkit/codec/crc16.h"
 #include "toolkit/core/system_context.h"
@@ -116,67 +117,16 @@ TEST_F(Dwg2004SectionsTest, EveryRecordReadsToItsHandlesByTheSharedLayouts) {
     std::vector<ClassEntry> classes;
     readSampleClasses(sections, classes);
     if (sections.objects.empty()) return;
-    Drawing drawing;
-    for (const ClassEntry& entry : classes) dbAppendClass(drawing.classes, entry);
+    const test::RecordWalk walk = test::walkRecords(sections, classes);
+    EXPECT_TRUE(walk.unread.empty()) << *walk.unread.begin();
+    EXPECT_TRUE(walk.mismatched.empty()) << walk.mismatched.begin()->first;
+    for (size_t i = 0; i < walk.layerNames.size(); ++i) EXPECT_NE(walk.layerColours[i], 0) << walk.layerNames[i];
+    const std::vector<Dwg13BlockLinks>& blocks = walk.blocks;
+    const std::vector<Handle>& layoutBlocks = walk.layoutBlocks;
     Dwg13Objects objects;
     objects.reset(sections.objects, kVersionAC1018);
     rdDwg2004ReadObjectMap(sections, objects.map());
     objects.setClasses(classes);
-    Dwg13EntityReaderState state;
-    state.drawing = &drawing;
-
-    std::set<uint16_t> mismatched, unread;
-    std::vector<Dwg13BlockLinks> blocks;
-    std::vector<Handle> layoutBlocks;
-    objects.map().forEachInFileOrder([&](const ObjectMapEntry& entry) {
-        Dwg13Record record;
-        ASSERT_TRUE(objects.open(entry.handle, record)) << std::hex << entry.handle.value;
-        const uint16_t type = record.prologue.type;
-        const uint32_t before = objects.fieldMismatches();
-        Dwg13ReadStatus status = Dwg13ReadStatus::Read;
-        uint8_t hasXData = 0;
-        if (record.isEntity) {
-            EntityRecord entity;
-            Dwg13EntityLinks links;
-            if (!rdDwg13ReadEntity(objects, entry.handle, ObjectMap::kAbsent, state, entity, links, hasXData))
-                status = Dwg13ReadStatus::Missing;
-        } else if (type == kDwgTypeBlockHeader) {
-            BlockRecord block;
-            blocks.emplace_back();
-            status = rdDwg13ReadBlockHeader(objects, entry.handle, block, blocks.back(), hasXData);
-        } else if (type == kDwgTypeLayer) {
-            LayerRecord layer;
-            status = rdDwg13ReadLayer(objects, entry.handle, layer, hasXData);
-            EXPECT_NE(layer.colour, 0) << layer.name;
-        } else if (type == kDwgTypeStyle) {
-            StyleRecord style;
-            status = rdDwg13ReadStyle(objects, entry.handle, style, hasXData);
-        } else if (type == kDwgTypeLinetype) {
-            LinetypeRecord linetype;
-            status = rdDwg13ReadLinetype(objects, entry.handle, linetype, hasXData);
-        } else if (type == kDwgTypeAppId) {
-            AppIdRecord appId;
-            status = rdDwg13ReadAppId(objects, entry.handle, 0, appId, hasXData);
-        } else if (type == kDwgTypeDimStyle) {
-            DimStyleRecord dimStyle;
-            Dwg13DimStyleExtras extras;
-            status = rdDwg13ReadDimStyle(objects, entry.handle, dimStyle, extras, hasXData);
-        } else if (type == kDwgTypeVport) {
-            VportRecord vport;
-            status = rdDwg13ReadVport(objects, entry.handle, vport, hasXData);
-        } else if (type >= kDwgTypeBlockControl && type <= kDwgTypeDimStyleControl) {
-            Dwg13ControlObject control;
-            status = rdDwg13ReadControl(objects, entry.handle, type, control);
-        } else {
-            ObjectRecord object;
-            status = rdDwg13ReadObject(objects, entry.handle, drawing.classes, object, hasXData);
-            if (const auto* layout = object.body.getIf<LayoutBody>()) layoutBlocks.push_back(layout->block);
-        }
-        if (status != Dwg13ReadStatus::Read) unread.insert(type);
-        if (objects.fieldMismatches() != before) mismatched.insert(type);
-    });
-    EXPECT_TRUE(unread.empty()) << *unread.begin();
-    EXPECT_TRUE(mismatched.empty()) << *mismatched.begin();
 
     // The blocks list their entities instead of chaining them: 68 in model space, each an
     // entity of the map.
@@ -204,9 +154,13 @@ TEST_F(Dwg2004SectionsTest, EveryRecordReadsToItsHandlesByTheSharedLayouts) {
 
 TEST_F(Dwg2004SectionsTest, OtherVersionsAreNotTaken) {
     Dwg2004Sections sections;
-    const std::vector<uint8_t> later = {'A', 'C', '1', '0', '2', '4', 0, 0};
-    EXPECT_EQ(rdDwg2004ReadSections(later, sections), 0);
-    EXPECT_EQ(dbGetError(), 8);
+    // 2007 files have a container of their own; files before 2004 none.
+    for (const char* version : {"AC1021", "AC1015", "AC1033"}) {
+        std::vector<uint8_t> file(version, version + 6);
+        file.resize(0x100);
+        EXPECT_EQ(rdDwg2004ReadSections(file, sections), 0) << version;
+        EXPECT_EQ(dbGetError(), 8) << version;
+    }
 }
 
 } // namespace

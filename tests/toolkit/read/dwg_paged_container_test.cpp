@@ -223,7 +223,11 @@ TEST(DwgPageCodec, RoundTripsOurCompressor) {
 
 // ---- the container ----
 
-class DwgPagedContainerTest : public test::ToolkitTest {};
+class DwgPagedContainerTest : public test::ToolkitTest {
+  protected:
+    // A sample cut short at every structure boundary, and one byte changed in each structure.
+    void refusesCutAndDamaged(const std::vector<uint8_t>& file);
+};
 
 Bytes patterned(size_t size, uint8_t seed) {
     Bytes data(size);
@@ -422,9 +426,16 @@ TEST_F(DwgPagedContainerTest, ReadsEverySectionOfThePagedSamples) {
     }
 }
 
+// A 2004 and a 2018 sample.
 TEST_F(DwgPagedContainerTest, RefusesCutAndDamagedSamples) {
     TM_REQUIRE_SAMPLES(samples);
-    const Bytes file = test::readFileBytes(samples / "dwg/example_2004.dwg");
+    for (const char* name : {"dwg/example_2004.dwg", "newer/CadTools__test.dwg"}) {
+        SCOPED_TRACE(name);
+        refusesCutAndDamaged(test::readFileBytes(samples / name));
+    }
+}
+
+void DwgPagedContainerTest::refusesCutAndDamaged(const std::vector<uint8_t>& file) {
     ASSERT_FALSE(file.empty());
     DwgPagedContainer container;
     ASSERT_EQ(container.open(file), 1);

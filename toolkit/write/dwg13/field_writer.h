@@ -34,6 +34,11 @@ class Dwg13FieldWriter {
     bool isR14() const { return version_ == kVersionAC1014; }
     bool isR13() const { return version_ <= kVersionAC1012; }
     bool is2004() const { return version_ >= kVersionAC1018; }
+    // The newer forms are read only (the writer writes 2000 files).
+    bool is2007() const { return false; }
+    bool is2010() const { return false; }
+    bool is2013() const { return false; }
+    bool is2018() const { return false; }
     Handle ownHandle() const { return own_; }
     bool overrun() const { return false; }
     // The 2000 form always writes the extension dictionary's handle.
@@ -72,7 +77,11 @@ class Dwg13FieldWriter {
     void ext(const Point3& v) { wrPut3BitDouble(bits_, normal(v)); }
     void be(const Point3& v) { wrPutExtrusion(bits_, normal(v)); }
     void bt(double v) { wrPutThickness(bits_, kept(v)); }
+    // BLL (newer files only, which are not written).
+    void bll(uint64_t /*v*/) {}
     void h(Handle v, unsigned code) { wrPutHandle(bits_, uint8_t(code << 4), v); }
+    void dataHandle(Handle v) { h(v, 0); }
+    void refuse() {}
     // Relative to the own handle where that is shorter (codes 6, 8, 10, 12), else absolute with
     // code 4; `code` with no bytes when the handle is the own handle.
     void rel(Handle v, unsigned code) { wrPutRelativeRef(bits_, v, own_, code); }
