@@ -150,6 +150,7 @@ int rdDwg2007ReadSectionMap(std::span<const uint8_t> map, const std::vector<Dwg2
             return dbSetError(kErrorDwg2007Unchecked);
         section.coded = encoding == kEncodingCoded;
         section.pages.resize(size_t(pageCount));
+        uint64_t pagesData = 0;
         for (Dwg2007SectionPage& page : section.pages) {
             page.offset = le64(cursor);
             le64(cursor);  // a size (the section's largest page in the files seen)
@@ -167,8 +168,11 @@ int rdDwg2007ReadSectionMap(std::span<const uint8_t> map, const std::vector<Dwg2
                 return dbSetError(kErrorDwg2007SectionMap);
             page.address = where->address;
             page.room = where->size;
+            pagesData += page.dataSize;
             usedPages.push_back(page.id);
         }
+        // The pages hold the whole section: its size is bounded by theirs.
+        if (pageCount != 0 && section.size > pagesData) return dbSetError(kErrorDwg2007SectionMap);
         sections.push_back(std::move(section));
     }
     // No page serves twice: what the sections hold is bounded by the file.

@@ -157,6 +157,8 @@ TEST_F(Dwg2007ContainerTest, ReadsTheSectionMap) {
     SectionText twice = header;
     twice.pages[1][2] = 3;
     twice.pages[1][1] = 0x100;
+    SectionText morePages = header;
+    morePages.size = 0x400;
     SectionText hugePages = preview;
     hugePages.pageMaximum = 0x200000;
     const Case cases[] = {
@@ -172,6 +174,7 @@ TEST_F(Dwg2007ContainerTest, ReadsTheSectionMap) {
         {"a page larger than any page", {overPage}, 0, kErrorDwg2007SectionMap},
         {"a page serving twice", {twice}, 0, kErrorDwg2007SectionMap},
         {"pages beyond the largest", {hugePages}, 0, kErrorDwg2007SectionMap},
+        {"a section larger than its pages", {morePages}, 0, kErrorDwg2007SectionMap},
         {"a page cut short", {preview}, 8, kErrorDwg2007SectionMap},
     };
     for (const Case& c : cases) {
