@@ -194,6 +194,18 @@ constexpr ErrorMeaning kMeanings[] = {
     {338, "a data page of the DWG file does not agree with the maps, or lies beyond the end of the file"},
     {339, "a data page of the DWG file does not match its checksum"},
     {340, "a section the drawing needs is missing from the DWG file"},
+    {341, "the 2007 DWG file is too short for its coded file header, or the header's fields are out of range"},
+    {342, "a Reed-Solomon coded block of the 2007 DWG file (its header, a map or a page) has more damaged bytes "
+          "than its parity can mend"},
+    {343, "the 2007 DWG file is shorter than the size its header gives (it was cut short)"},
+    {344, "a page map or section map page of the 2007 DWG file lies beyond its end or gives sizes out of range"},
+    {345, "the page map of the 2007 DWG file is damaged (a page beyond the end, a page listed twice, counts that "
+          "disagree with the header, or the map's own page elsewhere)"},
+    {346, "the section map of the 2007 DWG file is damaged (counts, names or sizes out of range, or a page the "
+          "page map does not list)"},
+    {347, "a data page of the 2007 DWG file lies beyond the end of the file or disagrees with the section map"},
+    {348, "the 2007 DWG file uses a form of its container that no checked file showed (a header stored "
+          "uncompressed, free gaps in the page map, or an unknown page encoding), which this program does not read"},
     {356, "the header variables of a DWG file of 2007 or later do not end where their size says (a layout this "
           "program does not know, or damage)"},
     {357, "the texts of a section of a DWG file of 2007 or later lie outside its data (their size or flag is "

@@ -129,11 +129,8 @@ class Decompressor {
         return true;
     }
     bool copy(size_t count, size_t distance) {
-        if (distance == 0 || distance > written_) return fail(DwgDecompressResult::BadDistance);
-        if (count > out_.size() - written_) return fail(DwgDecompressResult::OutputFull);
-        // Byte by byte: an overlapping copy repeats what it has just written.
-        for (size_t i = 0; i < count; ++i, ++written_) out_[written_] = out_[written_ - distance];
-        return true;
+        const DwgDecompressResult result = rdDwgCopyBack(out_, written_, count, distance);
+        return result == DwgDecompressResult::Done || fail(result);
     }
 
     std::span<const uint8_t> in_;
@@ -144,6 +141,13 @@ class Decompressor {
 };
 
 } // namespace
+
+DwgDecompressResult rdDwgCopyBack(std::span<uint8_t> out, size_t& written, size_t count, size_t distance) {
+    if (distance == 0 || distance > written) return DwgDecompressResult::BadDistance;
+    if (count > out.size() - written) return DwgDecompressResult::OutputFull;
+    for (size_t i = 0; i < count; ++i, ++written) out[written] = out[written - distance];
+    return DwgDecompressResult::Done;
+}
 
 DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced) {
     Decompressor decompressor(in, out);

@@ -27,6 +27,11 @@ enum class DwgDecompressResult {
     BadOpcode,       // a byte below 0x10 where an instruction is due
 };
 
+// Appends to `out` (its first `written` bytes already written) `count` bytes copied from
+// `distance` back, byte by byte so that an overlapping copy repeats what it has just written:
+// Done, BadDistance (no distance, or one before the start) or OutputFull.
+DwgDecompressResult rdDwgCopyBack(std::span<uint8_t> out, size_t& written, size_t count, size_t distance);
+
 // Decompresses a "type 2" stream into `out`; `produced` is the number of bytes written. Nothing
 // is read outside `in` or written outside `out`.
 DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced);

@@ -47,6 +47,22 @@ uint64_t le64(ByteCursor& cursor) {
 
 } // namespace
 
+bool rdDwgReadPlainHead(std::span<const uint8_t> file, DwgPagedHead& head) {
+    ByteCursor plain(file);
+    const std::span<const uint8_t> version = plain.take(6);
+    head.version.assign(version.begin(), version.end());
+    plain.seek(kMaintenanceOffset);
+    head.maintenance = plain.u8();
+    plain.seek(kPreviewAddressOffset);
+    head.previewAddress = plain.le32();
+    plain.seek(kCodePageOffset);
+    head.codePage = plain.le16();
+    plain.seek(kSecurityFlagsOffset);
+    head.securityFlags = plain.le32();
+    plain.seek(kHiddenHeaderOffsetField);
+    return plain.le32() == DwgPagedContainer::kPlainHeadSize && !plain.overrun();
+}
+
 int DwgPagedContainer::open(std::span<const uint8_t> file) {
     file_ = file;
     head_ = DwgPagedHead();
@@ -65,18 +81,7 @@ int DwgPagedContainer::open(std::span<const uint8_t> file) {
 
 int DwgPagedContainer::readHead() {
     if (file_.size() < kFirstPage) return dbSetError(kErrorPagedFileHeader);
-    ByteCursor plain(file_);
-    head_.version.assign(reinterpret_cast<const char*>(file_.data()), 6);
-    plain.seek(kMaintenanceOffset);
-    head_.maintenance = plain.u8();
-    plain.seek(kPreviewAddressOffset);
-    head_.previewAddress = plain.le32();
-    plain.seek(kCodePageOffset);
-    head_.codePage = plain.le16();
-    plain.seek(kSecurityFlagsOffset);
-    head_.securityFlags = plain.le32();
-    plain.seek(kHiddenHeaderOffsetField);
-    if (plain.le32() != kPlainHeadSize) return dbSetError(kErrorPagedFileHeader);
+    if (!rdDwgReadPlainHead(file_, head_)) return dbSetError(kErrorPagedFileHeader);
 
     std::array<uint8_t, kHiddenHeaderSize> header;
     std::memcpy(header.data(), file_.data() + kPlainHeadSize, header.size());
@@ -199,13 +204,6 @@ int DwgPagedContainer::readSectionMap(std::span<const uint8_t> map) {
     if (std::adjacent_find(usedPages.begin(), usedPages.end()) != usedPages.end())
         return dbSetError(kErrorPagedSectionMap);
     return 1;
-}
-
-const DwgPagedSection* DwgPagedContainer::find(std::string_view name) const {
-    for (const DwgPagedSection& section : sections_) {
-        if (section.name == name) return &section;
-    }
-    return nullptr;
 }
 
 int DwgPagedContainer::readSection(std::string_view name, std::vector<uint8_t>& out) const {

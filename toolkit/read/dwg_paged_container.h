@@ -59,7 +59,31 @@ struct DwgPagedHead {
     uint64_t sectionMapAddress = 0;  // found in the page map
 };
 
-class DwgPagedContainer {
+// What gives the named sections of a newer DWG file, whichever container holds them: the paged
+// container of "AC1018", "AC1024", "AC1027" and "AC1032", or that of "AC1021".
+class DwgSectionSource {
+  public:
+    virtual ~DwgSectionSource() = default;
+    // The plain head's fields (version, maintenance release, code page, the preview's position).
+    virtual const DwgPagedHead& head() const = 0;
+    // The whole data of the named section: 1, or 0 with the reason as the context's error (340
+    // when there is no section of that name).
+    virtual int readSection(std::string_view name, std::vector<uint8_t>& out) const = 0;
+};
+
+// Reads the fields of the plain first 0x80 bytes that the newer versions share into `head` (the
+// file must hold them): false when the header after them is not said to start at 0x80.
+bool rdDwgReadPlainHead(std::span<const uint8_t> file, DwgPagedHead& head);
+
+// The section of that name among `sections` (of either container), or null.
+template <class Section> const Section* rdFindSection(const std::vector<Section>& sections, std::string_view name) {
+    for (const Section& section : sections) {
+        if (section.name == name) return &section;
+    }
+    return nullptr;
+}
+
+class DwgPagedContainer final : public DwgSectionSource {
   public:
     // The sizes of the container's structures.
     static constexpr size_t kPlainHeadSize = 0x80;
@@ -84,13 +108,13 @@ class DwgPagedContainer {
     // the reason as the context's error.
     int open(std::span<const uint8_t> file);
 
-    const DwgPagedHead& head() const { return head_; }
+    const DwgPagedHead& head() const override { return head_; }
     const std::vector<DwgPagedSection>& sections() const { return sections_; }
     // The section of that name, or null.
-    const DwgPagedSection* find(std::string_view name) const;
+    const DwgPagedSection* find(std::string_view name) const { return rdFindSection(sections_, name); }
     // The whole data of a section (pages checked, decompressed and placed): 1, or 0 with the
     // reason as the context's error (340 when there is no section of that name).
-    int readSection(std::string_view name, std::vector<uint8_t>& out) const;
+    int readSection(std::string_view name, std::vector<uint8_t>& out) const override;
     int readSection(const DwgPagedSection& section, std::vector<uint8_t>& out) const;
 
   private:

@@ -6,6 +6,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_preview.h"
+#include "toolkit/read/dwg2007_container.h"
 #include "toolkit/read/dwg_paged_container.h"
 #include "toolkit/read/file_recognition.h"
 
@@ -13,19 +14,29 @@ namespace tracemill {
 
 namespace {
 
+// Where the plain head of a newer file says its preview lies, once the container has been
+// checked and the preview read through its section (so that its pages are checked too); 0 when
+// the file has no preview.
+uint64_t checkedPreviewPosition(const DwgSectionSource& container) {
+    std::vector<uint8_t> preview;
+    if (!container.readSection("AcDb:Preview", preview) || preview.empty()) return 0;
+    return container.head().previewAddress;
+}
+
 // Where the preview of a DWG file lies: in R13 to 2000 files where the file header says, in
-// files of the paged container (2004, 2010, 2013, 2018) where the plain head says once the container has been checked (the preview's data
-// keeps file positions); 0 when the file is neither.
+// files of the 2007 container and of the paged container (2004, 2010, 2013, 2018) where the plain
+// head says, once the container has been checked (the preview's data keeps file positions); 0 when
+// the file is none of these.
 uint64_t previewPosition(std::span<const uint8_t> file) {
-    if (file.size() >= 6 &&
-        dbNewerDwgVersionIndex({reinterpret_cast<const char*>(file.data()), 6}) >= kVersionAC1018) {
+    const std::string_view version =
+        file.size() >= 6 ? std::string_view(reinterpret_cast<const char*>(file.data()), 6) : std::string_view();
+    if (version == "AC1021") {
+        Dwg2007Container container;
+        return container.open(file) ? checkedPreviewPosition(container) : 0;
+    }
+    if (!version.empty() && dbNewerDwgVersionIndex(version) >= kVersionAC1018) {
         DwgPagedContainer container;
-        if (!container.open(file)) return 0;
-        std::vector<uint8_t> preview;
-        // The preview is read through its section, so its pages and checksum are checked too.
-        const DwgPagedSection* section = container.find("AcDb:Preview");
-        if (!section || section->pages.empty() || !container.readSection(*section, preview)) return 0;
-        return container.head().previewAddress;
+        return container.open(file) ? checkedPreviewPosition(container) : 0;
     }
     const int versionIndex = rdDwgVersionIndex(file, true);
     if (versionIndex < kVersionAC1012) return 0;

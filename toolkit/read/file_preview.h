@@ -9,10 +9,10 @@
 
 namespace tracemill {
 
-// The preview bitmap of an R13 to 2004 DWG file's bytes, a packed DIB as the file keeps it;
+// The preview bitmap of an R13 to 2007 DWG file's bytes, a packed DIB as the file keeps it;
 // nothing for a file of another kind or version, without a preview bitmap, or whose preview
-// lies outside the file. A 2004 file's container is checked, and its preview is read through
-// its section, pages and checksum included.
+// lies outside the file. A 2004 or 2007 file's container is checked, and its preview is read
+// through its section, pages and checks included.
 std::optional<std::vector<uint8_t>> rdReadPreviewBitmap(std::span<const uint8_t> file);
 
 } // namespace tracemill

@@ -207,11 +207,13 @@ TEST_P(ConversionLibraryPreview, IsABitmapFile) {
         << *identified;
 }
 
-// 2000 drawings, and 2004 drawings through their paged container.
+// 2000 drawings, 2004 drawings through their paged container, and 2007 drawings through theirs.
 INSTANTIATE_TEST_SUITE_P(Drawings, ConversionLibraryPreview,
                          ::testing::Values("dwg/example_2000.dwg", "dwg/example_2004.dwg",
                                            "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
-                                           "newer/Designer6_DS__A3tzt.dwg"));
+                                           "newer/Designer6_DS__A3tzt.dwg",
+                                           "newer/getting-started-with-AutoCAD__Sample.dwg",
+                                           "newer/infer__sample.dwg"));
 
 TEST_F(ConversionLibrary, FilesWithoutAPreviewGiveNone) {
     TM_REQUIRE_SAMPLES(samples);
