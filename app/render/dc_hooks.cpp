@@ -88,27 +88,13 @@ void dcPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t pol
 
 void DrawInTargetAndMask(const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw) { drawInBoth(draw); }
 
-void SetDcOutputHooks(bool enable, gdi::DeviceContext* maskDc) {
-    GdiOutputState& state = GetGdiOutputState();
-    state.deviceHooks = 0;
-    if (!enable || !maskDc) {
-        state.mask = nullptr;
-        InstallScreenHooks();
-        return;
-    }
-    state.mask = maskDc;
-    dbSetMoveToHook(dcMoveTo);
-    dbSetLineToHook(dcLineTo);
-    dbSetPolygonHook(dcPolygon);
-    dbSetPolyPolygonHook(dcPolyPolygon);
-    dbSetColorHook(ScreenSetColor);
-    dbSetHook17(DcRasterData);
-    dbSetPictureHook(DcPictureHook);
-    dbSetFillRecordHook(GetHostDrawnImages() ? DcHostImageHook : nullptr);
-    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
-    GetRasterDataReader().reset();
-    maskDc->selectPen(state.whitePen);
-    maskDc->selectBrush(state.whiteBrush);
+const HookSetFunctions& DcHookSet(bool hostImages) {
+    static constexpr HookSetFunctions kSet{
+        .moveTo = dcMoveTo, .lineTo = dcLineTo, .polygon = dcPolygon, .polyPolygon = dcPolyPolygon,
+        .triangleStrip = DeviceTriangleStrip, .color = ScreenSetColor, .rasterImage = LoadRasterImageHook,
+        .rasterData = DcRasterData, .picture = DcPictureHook, .lineWidth = GdiSetLineWeight};
+    static constexpr HookSetFunctions kWithHostImages = WithHostImages(kSet, DcHostImageHook);
+    return hostImages ? kWithHostImages : kSet;
 }
 
 } // namespace tracemill

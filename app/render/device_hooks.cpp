@@ -77,15 +77,6 @@ void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {
     device->FillPolygon(0, n - 1, buffer.data());
 }
 
-// The other sets keep this hook in the strip slot: outside a device pass the triangles go
-// through the polygon hook of the set installed.
-void deviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host) {
-    const bool devicePass = GetGdiOutputState().deviceHooks != 0;
-    const PolygonHook polygon = devicePass ? devicePolygon : (gOutputHookTable ? gOutputHookTable->polygon : nullptr);
-    if (!polygon) return;
-    for (int32_t i = 0; i + 2 < count; ++i) polygon(PointRange{i, i + 2}, points, host);
-}
-
 void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {
     render::COutputDevice* device = deviceOf(host);
     if (!device || !points || !counts || polygonCount <= 0) return;
@@ -118,6 +109,13 @@ int16_t deviceSetColor(int16_t index, HostWord host) {
 
 } // namespace
 
+void DeviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host) {
+    const bool devicePass = GetGdiOutputState().deviceHooks != 0;
+    const PolygonHook polygon = devicePass ? devicePolygon : (gOutputHookTable ? gOutputHookTable->polygon : nullptr);
+    if (!polygon) return;
+    for (int32_t i = 0; i + 2 < count; ++i) polygon(PointRange{i, i + 2}, points, host);
+}
+
 CDrawingObject* DrawingObjectOfHost(HostWord host) {
     if (!host) return nullptr;
     if (GetGdiOutputState().deviceHooks) return static_cast<DeviceHostContext*>(host)->drawingObject;
@@ -135,15 +133,13 @@ bool FitDeviceScale(double width, double height) {
     return true;
 }
 
-void InstallDeviceHooks() {
-    dbSetMoveToHook(deviceMoveTo);
-    dbSetLineToHook(deviceLineTo);
-    dbSetPolygonHook(devicePolygon);
-    dbSetPolyPolygonHook(devicePolyPolygon);
-    dbSetTriangleStripHook(deviceTriangleStrip);
-    InstallColourlessPictureHooks();
-    dbSetColorHook(deviceSetColor);
-    GetGdiOutputState().deviceHooks = 1;
+const HookSetFunctions& DeviceHookSet() {
+    static constexpr HookSetFunctions kSet = [] {
+        HookSetFunctions set = ColourlessHookSet(deviceMoveTo, deviceLineTo, devicePolygon, devicePolyPolygon);
+        set.color = deviceSetColor;
+        return set;
+    }();
+    return kSet;
 }
 
 } // namespace tracemill

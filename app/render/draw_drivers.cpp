@@ -4,6 +4,7 @@
 // a region that catches every exception and undoes its changes afterwards.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/render/devices/output_device.h"
@@ -145,8 +146,6 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
 
     SetActiveLayout(layout);
     RunPendingLayoutWalk();
-    // Making a layout active installs the screen set: the DC set goes back on its mask.
-    if (state.mask) SetDcOutputHooks(true, state.mask);
     double plot[8] = {};
     GetLayoutPlotSettings(layout, plot);
     const double paperWidth = plot[6];
@@ -216,7 +215,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
     state.printRotation = rotation;
     state.printOffsetX = offsetX;
     state.printOffsetY = offsetY;
-    InstallPrintHooks();
+    std::optional<HookSetScope> printSet(std::in_place, HookSet::Print);
 
     gdi::Point p1, p2;
     WorldToDevice(&corner1, &p1.x, &p1.y);
@@ -259,7 +258,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
     dbSetGlyphCurveSegments(keptGlyphSegments);
     state.printOutput = 0;
     dbSetHostContext(drawing_, nullptr);
-    InstallScreenHooks();
+    printSet.reset();
     dbSetDisplayListMode(1);
 
     SaveViewState();
@@ -283,10 +282,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     if (width < 1 || height < 1 || !device || !openFlag_) return 0;
     RunPendingLayoutWalk();
     const double scale = GetDeviceScale();
-    if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) {
-        InstallScreenHooks();
-        return 0;
-    }
+    if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) return 0;
     GdiOutputState& state = GetGdiOutputState();
     SetBackgroundColorIndex(kPaperBackground);
     state.colorIndex = kNoColorSelected;
@@ -303,18 +299,19 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     StartPassState(state.penWidth);
 
     DeviceHostContext host{this, device};
-    InstallDeviceHooks();
-    dbSetHostContext(drawing_, &host);
     bool drawn = true;
-    try {
-        StoreDrawingFolder();
-        DrawSheetThroughHooks();
-        WalkDrawing();
-    } catch (...) {
-        drawn = false;
+    {
+        HookSetScope deviceSet(HookSet::Device);
+        dbSetHostContext(drawing_, &host);
+        try {
+            StoreDrawingFolder();
+            DrawSheetThroughHooks();
+            WalkDrawing();
+        } catch (...) {
+            drawn = false;
+        }
+        dbSetHostContext(drawing_, nullptr);
     }
-    dbSetHostContext(drawing_, nullptr);
-    InstallScreenHooks();
     // A walk that failed leaves its device unfinished: no part of a picture is written.
     return drawn && device->End() ? 1 : 0;
 }

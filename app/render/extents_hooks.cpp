@@ -58,15 +58,10 @@ void extentsPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_
 
 const ExtentsState& GetExtentsState() { return extents(); }
 
-void InstallExtentsHooks() {
-    ExtentsState& e = extents();
-    e.firstPoint = 1;
-    e.pendingMove = 1;
-    dbSetMoveToHook(extentsMoveTo);
-    dbSetLineToHook(extentsLineTo);
-    dbSetPolygonHook(extentsPolygon);
-    dbSetPolyPolygonHook(extentsPolyPolygon);
-    InstallColourlessPictureHooks();
+const HookSetFunctions& ExtentsHookSet() {
+    static constexpr HookSetFunctions kSet =
+        ColourlessHookSet(extentsMoveTo, extentsLineTo, extentsPolygon, extentsPolyPolygon);
+    return kSet;
 }
 
 } // namespace tracemill

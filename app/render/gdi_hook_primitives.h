@@ -10,6 +10,7 @@
 
 #include "app/render/gdi_output_state.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/hook_sets/hook_set.h"
 
 namespace tracemill {
 
@@ -65,10 +66,6 @@ gdi::Point PrintPagePoint(int32_t x, int32_t y);
 // y-up coordinates for the call.
 void DrawInTargetAndMask(const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw);
 
-// Installs the hooks of the sets that draw no colour and no picture: colour and line width
-// ignored, raster images refused, no raster data and no picture hook.
-void InstallColourlessPictureHooks();
-
 // Hooks that do nothing, and the raster-image hook that offers no picture.
 void IgnorePoint(int32_t x, int32_t y, HostWord host);
 void IgnorePolygon(PointRange range, const DevicePoint* points, HostWord host);
@@ -77,5 +74,26 @@ int16_t IgnoreColor(int16_t colour, HostWord host);
 void IgnoreLineWidth(int32_t width, HostWord host);
 void IgnoreRasterData(const uint8_t* block, uint32_t byteCount, HostWord host);
 void RefuseRasterImage(const char* fileName, PagedStream*& picture, HostWord host);
+
+// The strip hook every set holds: in a device pass the triangles go to the device, otherwise
+// each through the polygon hook of the set installed.
+void DeviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host);
+
+// A set's lines and fills with what the sets that draw no colour and no picture hold: colour
+// and line width ignored, raster images refused, no raster data and no picture hook.
+constexpr HookSetFunctions ColourlessHookSet(PointHook moveTo, PointHook lineTo, PolygonHook polygon,
+                                             PolyPolygonHook polyPolygon) {
+    return {.moveTo = moveTo, .lineTo = lineTo, .polygon = polygon, .polyPolygon = polyPolygon,
+            .triangleStrip = DeviceTriangleStrip, .color = IgnoreColor, .rasterImage = RefuseRasterImage,
+            .rasterData = IgnoreRasterData, .lineWidth = IgnoreLineWidth};
+}
+
+// The tables of the sets (HookSetTable chooses among them).
+const HookSetFunctions& ScreenHookSet(bool hostImages);
+const HookSetFunctions& NullHookSet();
+const HookSetFunctions& ExtentsHookSet();
+const HookSetFunctions& DeviceHookSet();
+const HookSetFunctions& PrintHookSet(bool hostImages);
+const HookSetFunctions& DcHookSet(bool hostImages);
 
 } // namespace tracemill

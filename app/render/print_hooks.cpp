@@ -113,19 +113,13 @@ int16_t printSetColor(int16_t index, HostWord host) {
 
 gdi::Point PrintPagePoint(int32_t x, int32_t y) { return printPoint(x, y); }
 
-void InstallPrintHooks() {
-    dbSetMoveToHook(printMoveTo);
-    dbSetLineToHook(printLineTo);
-    dbSetPolygonHook(printPolygon);
-    dbSetPolyPolygonHook(printPolyPolygon);
-    dbSetColorHook(printSetColor);
-    dbSetLineWidthHook(GdiSetLineWeight);
-    dbSetHook17(PrintRasterData);
-    dbSetPictureHook(PrintPictureHook);
-    dbSetFillRecordHook(GetHostDrawnImages() ? PrintHostImageHook : nullptr);
-    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
-    GetRasterDataReader().reset();
-    GetGdiOutputState().deviceHooks = 0;
+const HookSetFunctions& PrintHookSet(bool hostImages) {
+    static constexpr HookSetFunctions kSet{
+        .moveTo = printMoveTo, .lineTo = printLineTo, .polygon = printPolygon, .polyPolygon = printPolyPolygon,
+        .triangleStrip = DeviceTriangleStrip, .color = printSetColor, .rasterImage = LoadRasterImageHook,
+        .rasterData = PrintRasterData, .picture = PrintPictureHook, .lineWidth = GdiSetLineWeight};
+    static constexpr HookSetFunctions kWithHostImages = WithHostImages(kSet, PrintHostImageHook);
+    return hostImages ? kWithHostImages : kSet;
 }
 
 } // namespace tracemill

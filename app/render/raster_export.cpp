@@ -43,7 +43,8 @@ public:
             if (!mask_.Create(width, height, 1)) return false;
             mask_.SetPaletteEntries(GetMonoDibPalette());
             maskDc_.emplace(mask_);
-            SetDcOutputHooks(true, &*maskDc_);
+            CurrentRenderPass().output.mask = &*maskDc_;
+            dcSet_.emplace(HookSet::Dc);
             FillDcBlack(*maskDc_, width, height);
         }
         return true;
@@ -75,8 +76,9 @@ public:
         return false;
     }
     void Release() {
-        SetDcOutputHooks(false, nullptr);
+        dcSet_.reset();
         GdiOutputState& state = GetGdiOutputState();
+        state.mask = nullptr;
         if (imageDc_ && state.target == &*imageDc_) state.target = nullptr;
         imageDc_.reset();
         maskDc_.reset();
@@ -87,6 +89,7 @@ private:
     CDib mask_;
     std::optional<DibDeviceContext> imageDc_;
     std::optional<DibDeviceContext> maskDc_;
+    std::optional<HookSetScope> dcSet_;  // the DC set while the mask is drawn into
 };
 
 RasterExportFailure lastFailure = RasterExportFailure::None;
@@ -165,7 +168,6 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
         const int16_t colourMode = drawing->GetColorMode();
         drawing->RestoreViewState();
         drawing->SetColorMode(colourMode);
-        SetDcOutputHooks(false, nullptr);
         progress.End();
         return result;
     };
@@ -223,7 +225,6 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     auto leave = [&](bool result) {
         dbSetDisplayListMode(1);
         drawing->BeginDisplay();
-        SetDcOutputHooks(false, nullptr);
         drawing->RestoreViewState();
         drawing->ResetViewCache();
         progress.End();

@@ -102,21 +102,13 @@ void GdiSetLineWeight(int32_t value, HostWord host) {
         gOutputHookTable->hostColor(int16_t(state.colorIndex), host);
 }
 
-void InstallScreenHooks() {
-    dbSetMoveToHook(screenMoveTo);
-    dbSetLineToHook(screenLineTo);
-    dbSetPolygonHook(screenPolygon);
-    dbSetPolyPolygonHook(screenPolyPolygon);
-    dbSetColorHook(ScreenSetColor);
-    dbSetLineWidthHook(GdiSetLineWeight);
-    dbSetRasterImageHook(LoadRasterImageHook);
-    dbSetHook17(ScreenRasterData);
-    dbSetPictureHook(ScreenPictureHook);
-    dbSetFillRecordHook(GetHostDrawnImages() ? ScreenHostImageHook : nullptr);
-    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
-    // A pass stopped inside a raster image leaves no pixels expected of the next.
-    GetRasterDataReader().reset();
-    GetGdiOutputState().deviceHooks = 0;
+const HookSetFunctions& ScreenHookSet(bool hostImages) {
+    static constexpr HookSetFunctions kSet{
+        .moveTo = screenMoveTo, .lineTo = screenLineTo, .polygon = screenPolygon, .polyPolygon = screenPolyPolygon,
+        .triangleStrip = DeviceTriangleStrip, .color = ScreenSetColor, .rasterImage = LoadRasterImageHook,
+        .rasterData = ScreenRasterData, .picture = ScreenPictureHook, .lineWidth = GdiSetLineWeight};
+    static constexpr HookSetFunctions kWithHostImages = WithHostImages(kSet, ScreenHostImageHook);
+    return hostImages ? kWithHostImages : kSet;
 }
 
 } // namespace tracemill

@@ -18,6 +18,8 @@
 #include "toolkit/core/builtin_init_data.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/hook_sets/hook_set.h"
+#include "toolkit/display/solid_wireframe.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/read/drawing_loader.h"
@@ -28,6 +30,16 @@ namespace {
 
 // Curves are flattened finer than the toolkit's default.
 constexpr int32_t kProgramCurveResolution = 40;
+
+// The program's services to display generation, the same for every pass: the TrueType font
+// finder and glyph outlines, the toolkit's solid drawer, the external-reference loader, the
+// support-file finder, the partial refresh of a window and the pictures of embedded objects.
+// The progress slot stays empty: it is the Stop switch of draw_abort_hook.h, filled only while
+// a pass may be stopped.
+constexpr HostServiceFunctions kProgramServices{
+    .refresh = BlitPartialRegen, .xrefLoad = LoadXrefDrawing, .oleData = OleObjectPictureHook,
+    .glyphOutline = GlyphOutlineProvider, .solid = genDefaultSolidHook, .fileFinder = FindSupportFile,
+    .fontFinder = dbTrueTypeFontLookup};
 
 void showInitError() { ShowMessageBox(LookupText("InitError", "Unable to initialize.")); }
 
@@ -80,17 +92,12 @@ int16_t StartDrawingToolkit() {
 
 int16_t InstallToolkitCallbacks() {
     InitGdiOutputState();
-    InstallScreenHooks();
-    dbSetFontFinder(dbTrueTypeFontLookup);
-    dbSetGlyphOutlineHook(GlyphOutlineProvider);
+    InstallHookSet(HookSet::Screen);
+    dbInstallHostServices(kProgramServices);
     dbSetCurveResolution(kProgramCurveResolution);
     // Many programs write justified text with its first point equal to its alignment point:
     // every picture places such text from its alignment point.
     dbSetAlignTextFlag(1);
-    dbSetXrefLoadHook(LoadXrefDrawing);
-    dbSetFileFinder(FindSupportFile);
-    dbSetRefreshHook(BlitPartialRegen);
-    dbSetOleDataHook(OleObjectPictureHook);
     GdiOutputState& state = GetGdiOutputState();
     state.lineWeightValue = 0;
     state.lineWeightFlag = 0;

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         InitGdiOutputState();
-        InstallScreenHooks();
+        InstallHookSet(HookSet::Screen);
     }
     void TearDown() override {
         GdiOutputState& state = GetGdiOutputState();
