@@ -53,22 +53,26 @@ void CDrawingObject::WalkDrawing() {
     }
 }
 
+void CDrawingObject::ForgetTarget(const gdi::DeviceContext* dc) {
+    if (pass_->output.target == dc) pass_->output.target = nullptr;
+}
+
 void CDrawingObject::CopyDeviceRectToOutputState() const {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.clip = {deviceRect_.left, deviceRect_.top, deviceRect_.right, deviceRect_.bottom};
     state.width = deviceRect_.right;
     state.height = deviceRect_.bottom;
 }
 
 void CDrawingObject::StartPassState(int32_t penWidth) const {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.penWidth = penWidth;
     state.lineWeightFlag = header_ ? header_->lwdisplay : 0;
     CopyDeviceRectToOutputState();
 }
 
 bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines) {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     SavedMapping& saved = state.targetMapping;
     // While the DC hook set draws into a mask it maps each primitive itself.
     const bool mapped = print || !state.mask;
@@ -94,7 +98,7 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return 0;
     if (width <= 1 || height <= 1) return 0;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
     // This pass has a host: the layout walk left for later runs first, as it would have.
@@ -136,7 +140,7 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
     if (layout == -1) layout = currentLayout_;
     if (layoutCount_ < 2 || layout < 1 || layout >= layoutCount_ || !openFlag_ || !dc) return 0;
 
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.target = dc;
     const HostRect keptRect = deviceRect_;
     PushViewHistory();
@@ -200,7 +204,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
                               int16_t colourMode, uint16_t pixelsPerMm) {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return 0;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
     RunPendingLayoutWalk();
@@ -283,7 +287,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     RunPendingLayoutWalk();
     const double scale = GetDeviceScale();
     if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) return 0;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     SetBackgroundColorIndex(kPaperBackground);
     state.colorIndex = kNoColorSelected;
     // The view spans the centres of the page's outermost units, as a bitmap's spans the

@@ -50,7 +50,7 @@ using MakePenCacheSlot = PenCacheSlot (*)(uint16_t index, HostWord host);
 // rotating slot in turn, made anew by `make`.
 void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make);
 // Selects the current slot's pen and brush into a device context.
-void SelectCurrentPenCacheSlot(gdi::DeviceContext& dc);
+void SelectCurrentPenCacheSlot(const GdiOutputState& state, gdi::DeviceContext& dc);
 
 // The colour hook of the screen and DC sets: selects the pen cache slot of the colour index
 // (clamped to 0..255) into the target. Returns the index.
@@ -61,10 +61,11 @@ void GdiSetLineWeight(int32_t value, HostWord host);
 
 // A point of the toolkit's device turned by the print rotation within the page and shifted by
 // the print offset, as the print set draws it.
-gdi::Point PrintPagePoint(int32_t x, int32_t y);
+gdi::Point PrintPagePoint(const GdiOutputState& state, int32_t x, int32_t y);
 // Calls draw(dc, isMask) for the target and then for the mask of the DC set, each turned to
 // y-up coordinates for the call.
-void DrawInTargetAndMask(const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw);
+void DrawInTargetAndMask(const GdiOutputState& state,
+                         const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw);
 
 // Hooks that do nothing, and the raster-image hook that offers no picture.
 void IgnorePoint(int32_t x, int32_t y, HostWord host);

@@ -37,7 +37,6 @@ inline constexpr uint16_t kNoColorSelected = 0xFFFF;
 struct GdiOutputState {
     gdi::DeviceContext* target = nullptr;
     gdi::DeviceContext* mask = nullptr;  // the mask bitmap of the raster export (DC hook set)
-    uint8_t deviceHooks = 0;             // 1 while the device hook set is installed
 
     int32_t lastX = 0;  // the pen position the last move-to or line-to left
     int32_t lastY = 0;

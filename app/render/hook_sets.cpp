@@ -31,8 +31,8 @@ void startSet(HookSet set, RenderPassState& pass) {
         pass.extents.firstPoint = 1;
         pass.extents.pendingMove = 1;
         return;
-    case HookSet::Null: return;
-    case HookSet::Device: output.deviceHooks = 1; return;
+    case HookSet::Null:
+    case HookSet::Device: return;
     case HookSet::Dc:
         output.mask->selectPen(output.whitePen);
         output.mask->selectBrush(output.whiteBrush);
@@ -42,12 +42,13 @@ void startSet(HookSet set, RenderPassState& pass) {
     }
     // A pass stopped inside a raster image leaves no pixels expected of the next.
     pass.rasterReader.reset();
-    output.deviceHooks = 0;
 }
 
 } // namespace
 
 const HookSetFunctions& HookSetTable(HookSet set) { return tableOf(set, GetHostDrawnImages()); }
+
+bool DeviceSetInstalled() { return dbInstalledHookSet() == &DeviceHookSet(); }
 
 void InstallHookSet(HookSet set) {
     RenderPassState& pass = CurrentRenderPass();

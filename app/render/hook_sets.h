@@ -46,6 +46,9 @@ void InstallHookSet(HookSet set);
 // The DC set drawing into `mask` as well; null forgets the mask and installs the screen set.
 void InstallDcHookSet(gdi::DeviceContext* mask);
 
+// The device set is installed: the host word of the walk is a DeviceHostContext.
+bool DeviceSetInstalled();
+
 // Installs a set for its lifetime and then the set installed before, as InstallHookSet does.
 class HookSetScope {
 public:

@@ -94,8 +94,7 @@ RasterPrintResult PrintToRasterFile(CDrawingObject* drawing, const PrintSettings
         });
         stopped = progress.Stopped();
         if (!stopped) dc.Finish();
-        GdiOutputState& state = GetGdiOutputState();
-        if (state.target == &dc) state.target = nullptr;
+        drawing->ForgetTarget(&dc);
     }
     drawing->ResetViewCache();
     if (stopped) {

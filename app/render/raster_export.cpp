@@ -31,6 +31,7 @@ const Palette& paletteOfMode(int16_t colourMode) {
 // output state forgets both contexts before they go.
 class RasterTarget {
 public:
+    explicit RasterTarget(GdiOutputState& output) : output_(output) {}
     ~RasterTarget() { Release(); }
 
     // The image (1 bit in black and white except for GIF, else 8 bits, with the colour mode's
@@ -43,7 +44,7 @@ public:
             if (!mask_.Create(width, height, 1)) return false;
             mask_.SetPaletteEntries(GetMonoDibPalette());
             maskDc_.emplace(mask_);
-            CurrentRenderPass().output.mask = &*maskDc_;
+            output_.mask = &*maskDc_;
             dcSet_.emplace(HookSet::Dc);
             FillDcBlack(*maskDc_, width, height);
         }
@@ -77,14 +78,14 @@ public:
     }
     void Release() {
         dcSet_.reset();
-        GdiOutputState& state = GetGdiOutputState();
-        state.mask = nullptr;
-        if (imageDc_ && state.target == &*imageDc_) state.target = nullptr;
+        output_.mask = nullptr;
+        if (imageDc_ && output_.target == &*imageDc_) output_.target = nullptr;
         imageDc_.reset();
         maskDc_.reset();
     }
 
 private:
+    GdiOutputState& output_;  // of the drawing's pass state
     CDib image_;
     CDib mask_;
     std::optional<DibDeviceContext> imageDc_;
@@ -175,7 +176,7 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     }
     progress.Message(stepMessage(step++, steps, "AlloctMemory", "Allocating memory..."));
     progress.ShowBar(false);
-    RasterTarget target;
+    RasterTarget target(drawing->PassState().output);
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
         return exportResult(leave(false), RasterExportFailure::Memory);
@@ -218,7 +219,7 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
         return result;
     };
 
-    RasterTarget target;
+    RasterTarget target(drawing->PassState().output);
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
         return exportResult(leave(false), RasterExportFailure::Memory);

@@ -39,6 +39,10 @@ struct RenderPassState {
 
 // The state passes reach now: the innermost scope's, else the idle state.
 RenderPassState& CurrentRenderPass();
+// The state a hook works in: that of the drawing object of its host word (DrawingObjectOfHost);
+// for a walk without a host (the layout walk left for later) the current one.
+RenderPassState& PassOfHost(HostWord host);
+inline GdiOutputState& OutputOfHost(HostWord host) { return PassOfHost(host).output; }
 // The state used outside every pass.
 RenderPassState& IdleRenderPass();
 

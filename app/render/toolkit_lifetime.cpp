@@ -8,6 +8,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "app/render/partial_blit.h"
+#include "app/render/render_pass.h"
 #include "app/render/shx_search_dirs.h"
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
@@ -98,7 +99,7 @@ int16_t InstallToolkitCallbacks() {
     // Many programs write justified text with its first point equal to its alignment point:
     // every picture places such text from its alignment point.
     dbSetAlignTextFlag(1);
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = IdleRenderPass().output;
     state.lineWeightValue = 0;
     state.lineWeightFlag = 0;
     return 1;

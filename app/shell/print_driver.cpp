@@ -125,8 +125,7 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
             progress.ShowBar(false);
             dc.end();
         }
-        GdiOutputState& state = GetGdiOutputState();
-        if (state.target == &dc) state.target = nullptr;
+        drawing->ForgetTarget(&dc);
     }
     drawing->ResetViewCache();
     progress.End();

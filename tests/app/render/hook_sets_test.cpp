@@ -79,6 +79,7 @@ class DeviceHooks : public HookSetTest {
 protected:
     void SetUp() override {
         HookSetTest::SetUp();
+        drawIn(drawingObject);
         FitDeviceScale(420, 297); // 10,000
         InstallHookSet(HookSet::Device);
     }

@@ -70,6 +70,10 @@ PagedStream* pictureStream(uint8_t kind, const std::vector<uint8_t>& bytes) {
 
 class PictureHooks : public HookSetTest {
 protected:
+    void SetUp() override {
+        HookSetTest::SetUp();
+        drawIn(drawingObject);
+    }
     void TearDown() override {
         dbStreamDestroy(record.picture);
         HookSetTest::TearDown();

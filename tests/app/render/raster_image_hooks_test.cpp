@@ -23,6 +23,7 @@ class RasterHooks : public HookSetTest {
 protected:
     void SetUp() override {
         HookSetTest::SetUp();
+        drawIn(drawingObject);
         GetRasterDataReader().reset();
     }
     void TearDown() override {
