@@ -385,5 +385,63 @@ TEST_F(DcHooks, SwitchingOffForgetsTheMaskAndInstallsTheScreenSet) {
     EXPECT_EQ(mask.pixel(0, 0), qRgb(0, 0, 0));
 }
 
+using HookSetScopes = HookSetTest;
+
+TEST_F(HookSetScopes, AScopePutsBackTheSetInstalledBeforeItAsThatSetStarts) {
+    QImage maskImage(4, 4, QImage::Format_RGB32);
+    gdi::ImageDeviceContext mask(maskImage);
+    InstallDcHookSet(&mask);
+    {
+        HookSetScope nullSet(HookSet::Null);
+        EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Null));
+        {
+            HookSetScope extentsSet(HookSet::Extents);
+            EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Extents));
+            EXPECT_EQ(gOutputHookTable->hostColor, IgnoreColor);
+        }
+        EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Null));
+        mask.selectPen(SolidPen(0, gdi::rgb(1, 2, 3)));
+    }
+    // The DC set is back on its mask, its white pen selected into the mask again.
+    EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Dc));
+    EXPECT_EQ(gOutputHookTable->hostColor, ScreenSetColor);
+    EXPECT_EQ(GetGdiOutputState().mask, &mask);
+    EXPECT_EQ(mask.pen().color, gdi::rgb(255, 255, 255));
+    InstallDcHookSet(nullptr);
+    EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Screen));
+    mask.end();
+}
+
+TEST_F(HookSetScopes, AHookDrawsInThePassStateOfTheDrawingObjectItIsHanded) {
+    CDrawingObject first;
+    CDrawingObject second;
+    QImage firstImage(4, 3, QImage::Format_RGB32);
+    QImage secondImage(4, 3, QImage::Format_RGB32);
+    firstImage.fill(Qt::white);
+    secondImage.fill(Qt::white);
+    gdi::ImageDeviceContext firstDc(firstImage);
+    gdi::ImageDeviceContext secondDc(secondImage);
+    first.PassState().output.target = &firstDc;
+    second.PassState().output.target = &secondDc;
+    // Neither state is current: each hook call finds its drawing's own target and pen.
+    color(1, &first);
+    color(3, &second);
+    moveTo(0, 0, &first);
+    moveTo(0, 2, &second);
+    lineTo(3, 0, &first);
+    lineTo(3, 2, &second);
+    firstDc.end();
+    secondDc.end();
+    EXPECT_EQ(first.PassState().output.colorIndex, 1);
+    EXPECT_EQ(second.PassState().output.colorIndex, 3);
+    EXPECT_EQ(firstImage.pixel(2, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(firstImage.pixel(2, 2), kWhitePixel);
+    EXPECT_EQ(secondImage.pixel(2, 2), qRgb(0, 255, 0));
+    EXPECT_EQ(secondImage.pixel(2, 0), kWhitePixel);
+    EXPECT_EQ(GetGdiOutputState().lastX, 0); // the current state is left alone
+    first.PassState().output.target = nullptr;
+    second.PassState().output.target = nullptr;
+}
+
 } // namespace
 } // namespace tracemill::test
