@@ -20,7 +20,6 @@
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/display/hook_sets/hook_set.h"
-#include "toolkit/display/solid_wireframe.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/read/drawing_loader.h"
@@ -33,13 +32,14 @@ namespace {
 constexpr int32_t kProgramCurveResolution = 40;
 
 // The program's services to display generation, the same for every pass: the TrueType font
-// finder and glyph outlines, the toolkit's solid drawer, the external-reference loader, the
-// support-file finder, the partial refresh of a window and the pictures of embedded objects.
+// finder and glyph outlines, the external-reference loader, the support-file finder, the
+// partial refresh of a window and the pictures of embedded objects (solids go to the toolkit's
+// own drawer).
 // The progress slot stays empty: it is the Stop switch of draw_abort_hook.h, filled only while
 // a pass may be stopped.
 constexpr HostServiceFunctions kProgramServices{
     .refresh = BlitPartialRegen, .xrefLoad = LoadXrefDrawing, .oleData = OleObjectPictureHook,
-    .glyphOutline = GlyphOutlineProvider, .solid = genDefaultSolidHook, .fileFinder = FindSupportFile,
+    .glyphOutline = GlyphOutlineProvider, .fileFinder = FindSupportFile,
     .fontFinder = dbTrueTypeFontLookup};
 
 void showInitError() { ShowMessageBox(LookupText("InitError", "Unable to initialize.")); }

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/display/solid_wireframe.h"
 
 namespace tracemill {
 
@@ -77,7 +78,7 @@ void dbInstallHostServices(const HostServiceFunctions& s) {
     dbSetOleDataHook(s.oleData);
     dbSetGlyphOutlineHook(s.glyphOutline);
     dbSetPlotStyleFileHook(s.plotStyleFile);
-    dbSetSolidHook(s.solid);
+    dbSetSolidHook(s.solid ? s.solid : genDefaultSolidHook);
     dbSetFileFinder(s.fileFinder);
     dbSetFontFinder(s.fontFinder);
 }

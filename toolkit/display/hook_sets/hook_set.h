@@ -53,7 +53,7 @@ struct HostServiceFunctions {
     OleDataHook oleData = nullptr;
     GlyphOutlineHook glyphOutline = nullptr;
     FileFinderHook plotStyleFile = nullptr;
-    SolidHook solid = nullptr;
+    SolidHook solid = nullptr;  // empty: the toolkit's own drawer of solids
     // The system context's finders of support files and of TrueType fonts.
     FileFinder fileFinder = dbDefaultFileFinder;
     FontFinder fontFinder = nullptr;
