@@ -19,7 +19,7 @@ public:
         started_ = dbCreateSystemContext(nullptr, error) && dbInitToolkit();
         if (!started_) return;
         InitGdiOutputState();
-        InstallScreenHooks();
+        InstallHookSet(HookSet::Screen);
     }
     ~ScreenSetToolkit() {
         if (started_) ReleaseGdiOutputState();

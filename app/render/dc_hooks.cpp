@@ -5,6 +5,7 @@
 #include "app/render/host_images.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
+#include "app/render/render_pass.h"
 
 namespace tracemill {
 namespace {
@@ -13,10 +14,10 @@ namespace {
 // window origin (0, height), and afterwards the saved origin, extent and mapping mode.
 class YUpMapping {
 public:
-    YUpMapping(gdi::DeviceContext& dc, const SavedMapping& saved) : dc_(dc), saved_(saved) {
+    YUpMapping(gdi::DeviceContext& dc, const SavedMapping& saved, int32_t height) : dc_(dc), saved_(saved) {
         dc.setMapMode(gdi::MapMode::Anisotropic);
         dc.setWindowExt({saved.windowExt.cx, -saved.windowExt.cy});
-        dc.setWindowOrg({0, GetGdiOutputState().height});
+        dc.setWindowOrg({0, height});
     }
     ~YUpMapping() {
         dc_.setWindowOrg(saved_.windowOrg);
@@ -30,31 +31,30 @@ private:
 };
 
 // Calls draw(dc) for the target and then for the mask, each under its y-up mapping.
-template <class Draw> void drawInBoth(Draw draw) {
-    const GdiOutputState& state = GetGdiOutputState();
+template <class Draw> void drawInBoth(const GdiOutputState& state, Draw draw) {
     if (state.target) {
-        YUpMapping mapping(*state.target, state.targetMapping);
+        YUpMapping mapping(*state.target, state.targetMapping, state.height);
         draw(*state.target, false);
     }
     if (state.mask) {
-        YUpMapping mapping(*state.mask, state.maskMapping);
+        YUpMapping mapping(*state.mask, state.maskMapping, state.height);
         draw(*state.mask, true);
     }
 }
 
-void dcMoveTo(int32_t x, int32_t y, HostWord) {
-    GdiOutputState& state = GetGdiOutputState();
+void dcMoveTo(int32_t x, int32_t y, HostWord host) {
+    GdiOutputState& state = OutputOfHost(host);
     state.lastX = x;
     state.lastY = y;
-    drawInBoth([&](gdi::DeviceContext& dc, bool) { dc.moveTo({x, y}); });
+    drawInBoth(state, [&](gdi::DeviceContext& dc, bool) { dc.moveTo({x, y}); });
 }
 
 void dcLineTo(int32_t x, int32_t y, HostWord host) {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = OutputOfHost(host);
     const int32_t fromX = state.lastX;
     const int32_t fromY = state.lastY;
     const gdi::ColorRef colour = CurrentColourOfHost(host);
-    drawInBoth([&](gdi::DeviceContext& dc, bool isMask) {
+    drawInBoth(state, [&](gdi::DeviceContext& dc, bool isMask) {
         state.lastX = fromX;
         state.lastY = fromY;
         DrawLengthenedLine(state, dc, x, y, isMask ? state.whitePen.color : colour);
@@ -63,21 +63,23 @@ void dcLineTo(int32_t x, int32_t y, HostWord host) {
     state.lastY = y;
 }
 
-void dcPolygon(PointRange range, const DevicePoint* points, HostWord) {
+void dcPolygon(PointRange range, const DevicePoint* points, HostWord host) {
     const std::span<const gdi::Point> polygon = PolygonRangePoints(range, points);
     if (polygon.empty()) return;
-    drawInBoth([&](gdi::DeviceContext& dc, bool isMask) {
-        if (!isMask) SelectCurrentPenCacheSlot(dc);
+    const GdiOutputState& state = OutputOfHost(host);
+    drawInBoth(state, [&](gdi::DeviceContext& dc, bool isMask) {
+        if (!isMask) SelectCurrentPenCacheSlot(state, dc);
         dc.polygon(polygon);
     });
 }
 
-void dcPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord) {
+void dcPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {
     std::vector<int> loopCounts;
     const std::span<const gdi::Point> loops = PolyPolygonPoints(points, counts, polygonCount, loopCounts);
     if (loops.empty()) return;
-    drawInBoth([&](gdi::DeviceContext& dc, bool isMask) {
-        if (!isMask) SelectCurrentPenCacheSlot(dc);
+    const GdiOutputState& state = OutputOfHost(host);
+    drawInBoth(state, [&](gdi::DeviceContext& dc, bool isMask) {
+        if (!isMask) SelectCurrentPenCacheSlot(state, dc);
         const gdi::FillMode previous = dc.setPolyFillMode(gdi::FillMode::Alternate);
         dc.polyPolygon(loops, loopCounts);
         dc.setPolyFillMode(previous);
@@ -86,29 +88,18 @@ void dcPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t pol
 
 } // namespace
 
-void DrawInTargetAndMask(const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw) { drawInBoth(draw); }
+void DrawInTargetAndMask(const GdiOutputState& state,
+                         const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw) {
+    drawInBoth(state, draw);
+}
 
-void SetDcOutputHooks(bool enable, gdi::DeviceContext* maskDc) {
-    GdiOutputState& state = GetGdiOutputState();
-    state.deviceHooks = 0;
-    if (!enable || !maskDc) {
-        state.mask = nullptr;
-        InstallScreenHooks();
-        return;
-    }
-    state.mask = maskDc;
-    dbSetMoveToHook(dcMoveTo);
-    dbSetLineToHook(dcLineTo);
-    dbSetPolygonHook(dcPolygon);
-    dbSetPolyPolygonHook(dcPolyPolygon);
-    dbSetColorHook(ScreenSetColor);
-    dbSetHook17(DcRasterData);
-    dbSetPictureHook(DcPictureHook);
-    dbSetFillRecordHook(GetHostDrawnImages() ? DcHostImageHook : nullptr);
-    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
-    GetRasterDataReader().reset();
-    maskDc->selectPen(state.whitePen);
-    maskDc->selectBrush(state.whiteBrush);
+const HookSetFunctions& DcHookSet(bool hostImages) {
+    static constexpr HookSetFunctions kSet{
+        .moveTo = dcMoveTo, .lineTo = dcLineTo, .polygon = dcPolygon, .polyPolygon = dcPolyPolygon,
+        .triangleStrip = DeviceTriangleStrip, .color = ScreenSetColor, .rasterImage = LoadRasterImageHook,
+        .rasterData = DcRasterData, .picture = DcPictureHook, .lineWidth = GdiSetLineWeight};
+    static constexpr HookSetFunctions kWithHostImages = WithHostImages(kSet, DcHostImageHook);
+    return hostImages ? kWithHostImages : kSet;
 }
 
 } // namespace tracemill

@@ -25,39 +25,37 @@ double& deviceScale() { return CurrentRenderPass().deviceScale; }
 
 // The host word is a DeviceHostContext only while the set is installed.
 render::COutputDevice* deviceOf(HostWord host) {
-    if (!host || !GetGdiOutputState().deviceHooks) return nullptr;
+    if (!host || !DeviceSetInstalled()) return nullptr;
     return static_cast<DeviceHostContext*>(host)->device;
 }
 
-render::DevicePoint scaled(const DevicePoint& p) {
-    const double s = deviceScale();
-    return {p.x / s + kPixelCentre, p.y / s + kPixelCentre};
+render::DevicePoint scaled(const DevicePoint& p, double scale) {
+    return {p.x / scale + kPixelCentre, p.y / scale + kPixelCentre};
 }
 
-// The points as device units in a buffer reused by every fill of a pass; false when it
-// cannot be allocated.
-bool scaledPoints(const DevicePoint* points, size_t count, std::vector<render::DevicePoint>& out) {
+// The points as device units in the pass's buffer, reused by every fill of a pass; false when
+// it cannot be allocated.
+bool scaledPoints(const DevicePoint* points, size_t count, RenderPassState& pass) {
+    std::vector<render::DevicePoint>& out = pass.deviceFill;
     try {
         out.resize(count);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (size_t i = 0; i < count; ++i) out[i] = scaled(points[i]);
+    for (size_t i = 0; i < count; ++i) out[i] = scaled(points[i], pass.deviceScale);
     return true;
 }
 
-std::vector<render::DevicePoint>& fillBuffer() { return CurrentRenderPass().deviceFill; }
-
 void deviceMoveTo(int32_t x, int32_t y, HostWord host) {
     if (render::COutputDevice* device = deviceOf(host)) {
-        const render::DevicePoint p = scaled({x, y});
+        const render::DevicePoint p = scaled({x, y}, PassOfHost(host).deviceScale);
         device->MoveTo(p.x, p.y);
     }
 }
 
 void deviceLineTo(int32_t x, int32_t y, HostWord host) {
     if (render::COutputDevice* device = deviceOf(host)) {
-        const render::DevicePoint p = scaled({x, y});
+        const render::DevicePoint p = scaled({x, y}, PassOfHost(host).deviceScale);
         device->LineTo(p.x, p.y);
     }
 }
@@ -72,18 +70,9 @@ void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {
         deviceLineTo(points[range.last].x, points[range.last].y, host);
         return;
     }
-    std::vector<render::DevicePoint>& buffer = fillBuffer();
-    if (!scaledPoints(points + range.first, size_t(n), buffer)) return;
-    device->FillPolygon(0, n - 1, buffer.data());
-}
-
-// The other sets keep this hook in the strip slot: outside a device pass the triangles go
-// through the polygon hook of the set installed.
-void deviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host) {
-    const bool devicePass = GetGdiOutputState().deviceHooks != 0;
-    const PolygonHook polygon = devicePass ? devicePolygon : (gOutputHookTable ? gOutputHookTable->polygon : nullptr);
-    if (!polygon) return;
-    for (int32_t i = 0; i + 2 < count; ++i) polygon(PointRange{i, i + 2}, points, host);
+    RenderPassState& pass = PassOfHost(host);
+    if (!scaledPoints(points + range.first, size_t(n), pass)) return;
+    device->FillPolygon(0, n - 1, pass.deviceFill.data());
 }
 
 void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {
@@ -99,9 +88,9 @@ void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
         loopCounts[size_t(k)] = uint32_t(std::max(counts[k], 0));
         total += loopCounts[size_t(k)];
     }
-    std::vector<render::DevicePoint>& buffer = fillBuffer();
-    if (!scaledPoints(points, total, buffer)) return;
-    device->FillPolyPolygon(buffer.data(), loopCounts.data(), uint32_t(polygonCount));
+    RenderPassState& pass = PassOfHost(host);
+    if (!scaledPoints(points, total, pass)) return;
+    device->FillPolyPolygon(pass.deviceFill.data(), loopCounts.data(), uint32_t(polygonCount));
 }
 
 int16_t deviceSetColor(int16_t index, HostWord host) {
@@ -118,9 +107,16 @@ int16_t deviceSetColor(int16_t index, HostWord host) {
 
 } // namespace
 
+void DeviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host) {
+    const bool devicePass = DeviceSetInstalled();
+    const PolygonHook polygon = devicePass ? devicePolygon : (gOutputHookTable ? gOutputHookTable->polygon : nullptr);
+    if (!polygon) return;
+    for (int32_t i = 0; i + 2 < count; ++i) polygon(PointRange{i, i + 2}, points, host);
+}
+
 CDrawingObject* DrawingObjectOfHost(HostWord host) {
     if (!host) return nullptr;
-    if (GetGdiOutputState().deviceHooks) return static_cast<DeviceHostContext*>(host)->drawingObject;
+    if (DeviceSetInstalled()) return static_cast<DeviceHostContext*>(host)->drawingObject;
     return static_cast<CDrawingObject*>(host);
 }
 
@@ -135,15 +131,13 @@ bool FitDeviceScale(double width, double height) {
     return true;
 }
 
-void InstallDeviceHooks() {
-    dbSetMoveToHook(deviceMoveTo);
-    dbSetLineToHook(deviceLineTo);
-    dbSetPolygonHook(devicePolygon);
-    dbSetPolyPolygonHook(devicePolyPolygon);
-    dbSetTriangleStripHook(deviceTriangleStrip);
-    InstallColourlessPictureHooks();
-    dbSetColorHook(deviceSetColor);
-    GetGdiOutputState().deviceHooks = 1;
+const HookSetFunctions& DeviceHookSet() {
+    static constexpr HookSetFunctions kSet = [] {
+        HookSetFunctions set = ColourlessHookSet(deviceMoveTo, deviceLineTo, devicePolygon, devicePolyPolygon);
+        set.color = deviceSetColor;
+        return set;
+    }();
+    return kSet;
 }
 
 } // namespace tracemill

@@ -4,6 +4,7 @@
 // a region that catches every exception and undoes its changes afterwards.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/render/devices/output_device.h"
@@ -52,22 +53,26 @@ void CDrawingObject::WalkDrawing() {
     }
 }
 
+void CDrawingObject::ForgetTarget(const gdi::DeviceContext* dc) {
+    if (pass_->output.target == dc) pass_->output.target = nullptr;
+}
+
 void CDrawingObject::CopyDeviceRectToOutputState() const {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.clip = {deviceRect_.left, deviceRect_.top, deviceRect_.right, deviceRect_.bottom};
     state.width = deviceRect_.right;
     state.height = deviceRect_.bottom;
 }
 
 void CDrawingObject::StartPassState(int32_t penWidth) const {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.penWidth = penWidth;
     state.lineWeightFlag = header_ ? header_->lwdisplay : 0;
     CopyDeviceRectToOutputState();
 }
 
 bool CDrawingObject::RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines) {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     SavedMapping& saved = state.targetMapping;
     // While the DC hook set draws into a mask it maps each primitive itself.
     const bool mapped = print || !state.mask;
@@ -93,7 +98,7 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return 0;
     if (width <= 1 || height <= 1) return 0;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
     // This pass has a host: the layout walk left for later runs first, as it would have.
@@ -135,7 +140,7 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
     if (layout == -1) layout = currentLayout_;
     if (layoutCount_ < 2 || layout < 1 || layout >= layoutCount_ || !openFlag_ || !dc) return 0;
 
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.target = dc;
     const HostRect keptRect = deviceRect_;
     PushViewHistory();
@@ -145,8 +150,6 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
 
     SetActiveLayout(layout);
     RunPendingLayoutWalk();
-    // Making a layout active installs the screen set: the DC set goes back on its mask.
-    if (state.mask) SetDcOutputHooks(true, state.mask);
     double plot[8] = {};
     GetLayoutPlotSettings(layout, plot);
     const double paperWidth = plot[6];
@@ -201,7 +204,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
                               int16_t colourMode, uint16_t pixelsPerMm) {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return 0;
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = pass_->output;
     state.target = dc;
     if (!openFlag_ || !dc) return 0;
     RunPendingLayoutWalk();
@@ -216,7 +219,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
     state.printRotation = rotation;
     state.printOffsetX = offsetX;
     state.printOffsetY = offsetY;
-    InstallPrintHooks();
+    std::optional<HookSetScope> printSet(std::in_place, HookSet::Print);
 
     gdi::Point p1, p2;
     WorldToDevice(&corner1, &p1.x, &p1.y);
@@ -259,7 +262,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
     dbSetGlyphCurveSegments(keptGlyphSegments);
     state.printOutput = 0;
     dbSetHostContext(drawing_, nullptr);
-    InstallScreenHooks();
+    printSet.reset();
     dbSetDisplayListMode(1);
 
     SaveViewState();
@@ -283,11 +286,8 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     if (width < 1 || height < 1 || !device || !openFlag_) return 0;
     RunPendingLayoutWalk();
     const double scale = GetDeviceScale();
-    if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) {
-        InstallScreenHooks();
-        return 0;
-    }
-    GdiOutputState& state = GetGdiOutputState();
+    if (!device->Begin("", fileName, "", double(width) / scale, double(height) / scale)) return 0;
+    GdiOutputState& state = pass_->output;
     SetBackgroundColorIndex(kPaperBackground);
     state.colorIndex = kNoColorSelected;
     // The view spans the centres of the page's outermost units, as a bitmap's spans the
@@ -303,18 +303,19 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     StartPassState(state.penWidth);
 
     DeviceHostContext host{this, device};
-    InstallDeviceHooks();
-    dbSetHostContext(drawing_, &host);
     bool drawn = true;
-    try {
-        StoreDrawingFolder();
-        DrawSheetThroughHooks();
-        WalkDrawing();
-    } catch (...) {
-        drawn = false;
+    {
+        HookSetScope deviceSet(HookSet::Device);
+        dbSetHostContext(drawing_, &host);
+        try {
+            StoreDrawingFolder();
+            DrawSheetThroughHooks();
+            WalkDrawing();
+        } catch (...) {
+            drawn = false;
+        }
+        dbSetHostContext(drawing_, nullptr);
     }
-    dbSetHostContext(drawing_, nullptr);
-    InstallScreenHooks();
     // A walk that failed leaves its device unfinished: no part of a picture is written.
     return drawn && device->End() ? 1 : 0;
 }

@@ -303,11 +303,10 @@ void CDrawingObject::NoteDrawingChanged() const { dbNoteDrawingChanged(drawing_)
 void CDrawingObject::SettleViewWithNullPass() {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return;
-    InstallNullHooks();
+    HookSetScope nullSet(HookSet::Null);
     StoreDrawingFolder();
     PrepareView();
     WalkDrawing();
-    InstallScreenHooks();
 }
 
 std::string CDrawingObject::TakeUndrawnNotice() {

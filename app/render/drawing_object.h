@@ -343,6 +343,8 @@ public:
     // The state of this drawing's passes (render_pass.h): its drivers make it current for a
     // pass, and the exports for the length of an export.
     RenderPassState& PassState() { return *pass_; }
+    // A device context a pass drew on goes away: the pass state forgets it as its target.
+    void ForgetTarget(const gdi::DeviceContext* dc);
 
 protected:
     // The records the table walks read into.

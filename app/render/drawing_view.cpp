@@ -162,21 +162,17 @@ double CDrawingObject::GetExtentsAspect() {
     // The extents read here are those of the layout walk, when it was left for later.
     RunPendingLayoutWalk();
     genGetViewBlock(drawing_, view_);
-    InstallExtentsHooks();
+    HookSetScope extentsSet(HookSet::Extents);
     StoreDrawingFolder();
     PrepareView();
     WalkDrawing();
     const ExtentsState& extents = GetExtentsState();
     // A drawing that draws nothing has no extents: it is taken as square.
-    if (extents.firstPoint) {
-        InstallScreenHooks();
-        return 1.0;
-    }
+    if (extents.firstPoint) return 1.0;
     double width = double(extents.maxX) - double(extents.minX);
     double height = double(extents.maxY) - double(extents.minY);
     SetClientSize(int32_t(std::min(width, double(std::numeric_limits<int32_t>::max()))),
                   int32_t(std::min(height, double(std::numeric_limits<int32_t>::max()))));
-    InstallScreenHooks();
     if (width == 0.0) width = kLeastExtent;
     if (height == 0.0) height = kLeastExtent;
     return width / height;
@@ -216,7 +212,6 @@ void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     if (IsPaperLayoutCurrent()) TakeSheetIntoView(double(cx) / double(cy));
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
-    InstallScreenHooks();
     PrepareView();
 }
 
@@ -247,7 +242,7 @@ void CDrawingObject::WalkForExtents(const HostRect& device) {
             return;
         }
     }
-    InstallNullHooks();
+    HookSetScope nullSet(HookSet::Null);
     // Nothing but the extents comes of this walk: what cannot widen them is not drawn.
     genMeasureExtentsOnly(extentsWalkLeavesOut_);
     WalkDrawing();

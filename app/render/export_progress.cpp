@@ -1,8 +1,10 @@
 #include "app/render/export_progress.h"
 
 #include "app/render/draw_abort_hook.h"
+#include "app/render/drawing_object.h"
 #include "app/services/progress_dialog.h"
 #include "app/services/progress_step.h"
+#include "toolkit/core/output_hook_table.h"
 
 namespace tracemill {
 namespace {
@@ -39,14 +41,31 @@ void ExportProgress::EnableStop(bool enable) {
     if (dialog_) dialog_->EnableStop(enable);
 }
 
-void ExportProgress::AbortHook(bool on) {
-    if (dialog_) SetDrawAbortHook(on);
+ExportProgress::StopSwitch::StopSwitch(ExportProgress& progress) : progress_(progress) {
+    if (progress_.dialog_) SetDrawAbortHook(true);
+}
+
+ExportProgress::StopSwitch::~StopSwitch() {
+    if (progress_.dialog_) SetDrawAbortHook(false);
 }
 
 bool ExportProgress::Stopped() const { return dialog_ && dialog_->StopFlag(); }
 
 void ExportProgress::End() {
     if (dialog_) dialog_->End();
+}
+
+ExportPassScope::ExportPassScope(CDrawingObject& drawing, ColourMode colourMode)
+    : drawing_(drawing), colourMode_(colourMode) {
+    dbSetDisplayListMode(0);
+}
+
+ExportPassScope::~ExportPassScope() {
+    dbSetDisplayListMode(1);
+    drawing_.BeginDisplay();
+    const int16_t drawnIn = drawing_.GetColorMode();
+    drawing_.RestoreViewState();
+    if (colourMode_ == ColourMode::Keep) drawing_.SetColorMode(drawnIn);
 }
 
 } // namespace tracemill

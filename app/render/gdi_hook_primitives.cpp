@@ -5,6 +5,7 @@
 
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 
 namespace tracemill {
 namespace {
@@ -77,7 +78,7 @@ void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x
 }
 
 void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make) {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = OutputOfHost(host);
     state.colorIndex = index;
     int16_t slot = -1;
     if (index < kFirstRotatingSlot && state.lineWeightValue == 0) {
@@ -96,11 +97,10 @@ void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make) {
         state.nextSlot = size_t(state.nextSlot) + 1 < kPenCacheSlots ? uint16_t(state.nextSlot + 1) : kFirstRotatingSlot;
     }
     state.currentSlot = slot;
-    if (state.target) SelectCurrentPenCacheSlot(*state.target);
+    if (state.target) SelectCurrentPenCacheSlot(state, *state.target);
 }
 
-void SelectCurrentPenCacheSlot(gdi::DeviceContext& dc) {
-    const GdiOutputState& state = GetGdiOutputState();
+void SelectCurrentPenCacheSlot(const GdiOutputState& state, gdi::DeviceContext& dc) {
     const PenCacheSlot& slot = state.penCache[size_t(state.currentSlot)];
     dc.selectPen(slot.pen);
     dc.selectBrush(slot.brush);
@@ -112,7 +112,7 @@ const ColorTable& PaletteOfHost(HostWord host) {
 }
 
 gdi::ColorRef CurrentColourOfHost(HostWord host) {
-    const GdiOutputState& state = GetGdiOutputState();
+    const GdiOutputState& state = OutputOfHost(host);
     if (state.colorIndex < kColorIndexCount) return PaletteOfHost(host)[state.colorIndex];
     return state.target ? state.target->pen().color : 0;
 }

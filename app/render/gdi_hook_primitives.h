@@ -10,6 +10,7 @@
 
 #include "app/render/gdi_output_state.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/hook_sets/hook_set.h"
 
 namespace tracemill {
 
@@ -49,7 +50,7 @@ using MakePenCacheSlot = PenCacheSlot (*)(uint16_t index, HostWord host);
 // rotating slot in turn, made anew by `make`.
 void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make);
 // Selects the current slot's pen and brush into a device context.
-void SelectCurrentPenCacheSlot(gdi::DeviceContext& dc);
+void SelectCurrentPenCacheSlot(const GdiOutputState& state, gdi::DeviceContext& dc);
 
 // The colour hook of the screen and DC sets: selects the pen cache slot of the colour index
 // (clamped to 0..255) into the target. Returns the index.
@@ -60,14 +61,11 @@ void GdiSetLineWeight(int32_t value, HostWord host);
 
 // A point of the toolkit's device turned by the print rotation within the page and shifted by
 // the print offset, as the print set draws it.
-gdi::Point PrintPagePoint(int32_t x, int32_t y);
+gdi::Point PrintPagePoint(const GdiOutputState& state, int32_t x, int32_t y);
 // Calls draw(dc, isMask) for the target and then for the mask of the DC set, each turned to
 // y-up coordinates for the call.
-void DrawInTargetAndMask(const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw);
-
-// Installs the hooks of the sets that draw no colour and no picture: colour and line width
-// ignored, raster images refused, no raster data and no picture hook.
-void InstallColourlessPictureHooks();
+void DrawInTargetAndMask(const GdiOutputState& state,
+                         const std::function<void(gdi::DeviceContext& dc, bool isMask)>& draw);
 
 // Hooks that do nothing, and the raster-image hook that offers no picture.
 void IgnorePoint(int32_t x, int32_t y, HostWord host);
@@ -77,5 +75,26 @@ int16_t IgnoreColor(int16_t colour, HostWord host);
 void IgnoreLineWidth(int32_t width, HostWord host);
 void IgnoreRasterData(const uint8_t* block, uint32_t byteCount, HostWord host);
 void RefuseRasterImage(const char* fileName, PagedStream*& picture, HostWord host);
+
+// The strip hook every set holds: in a device pass the triangles go to the device, otherwise
+// each through the polygon hook of the set installed.
+void DeviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host);
+
+// A set's lines and fills with what the sets that draw no colour and no picture hold: colour
+// and line width ignored, raster images refused, no raster data and no picture hook.
+constexpr HookSetFunctions ColourlessHookSet(PointHook moveTo, PointHook lineTo, PolygonHook polygon,
+                                             PolyPolygonHook polyPolygon) {
+    return {.moveTo = moveTo, .lineTo = lineTo, .polygon = polygon, .polyPolygon = polyPolygon,
+            .triangleStrip = DeviceTriangleStrip, .color = IgnoreColor, .rasterImage = RefuseRasterImage,
+            .rasterData = IgnoreRasterData, .lineWidth = IgnoreLineWidth};
+}
+
+// The tables of the sets (HookSetTable chooses among them).
+const HookSetFunctions& ScreenHookSet(bool hostImages);
+const HookSetFunctions& NullHookSet();
+const HookSetFunctions& ExtentsHookSet();
+const HookSetFunctions& DeviceHookSet();
+const HookSetFunctions& PrintHookSet(bool hostImages);
+const HookSetFunctions& DcHookSet(bool hostImages);
 
 } // namespace tracemill

@@ -2,7 +2,8 @@
 // (and, for raster export, the mask) device context, the pen position, the target's size, the
 // print rotation and offset, the pen width, the line-weight display, the current colour index
 // and the cache of 16 pens with their brushes. Each drawing object has its own, in its pass
-// state (render_pass.h); the drivers set it before a pass, the hooks read and update it.
+// state (render_pass.h); the drivers set it before a pass, the hooks read and update the state
+// of the drawing object they are handed.
 #pragma once
 
 #include <array>
@@ -37,7 +38,6 @@ inline constexpr uint16_t kNoColorSelected = 0xFFFF;
 struct GdiOutputState {
     gdi::DeviceContext* target = nullptr;
     gdi::DeviceContext* mask = nullptr;  // the mask bitmap of the raster export (DC hook set)
-    uint8_t deviceHooks = 0;             // 1 while the device hook set is installed
 
     int32_t lastX = 0;  // the pen position the last move-to or line-to left
     int32_t lastY = 0;
@@ -68,7 +68,7 @@ struct GdiOutputState {
     SavedMapping maskMapping;
 };
 
-// The output state of the current pass (render_pass.h).
+// The output state of the current pass (render_pass.h), for the drivers' own calls.
 GdiOutputState& GetGdiOutputState();
 
 // The pens and brushes of colours 0 to 15 of the working colour table in slots 0 to 15, the

@@ -1,17 +1,18 @@
-// The hook sets: each fills the slots of the output hook table for one kind of display pass,
-// with one call. A set stays installed until the next installer runs; every special pass ends
-// by installing the screen set again.
+// The hook sets: each fills the drawing slots of the output hook table for one kind of display
+// pass. Each is one constant table (HookSetFunctions, toolkit/display/hook_sets/hook_set.h)
+// installed with one call; a HookSetScope installs one for its lifetime and puts the set
+// installed before back. The screen set is the resting set, installed at start-up.
 //
-//   screen   InstallScreenHooks   draws on the target device context of the GDI output state
-//                                 (a window's back buffer); the resting set
-//   null     InstallNullHooks     draws nothing: passes that only settle the view
-//   extents  InstallExtentsHooks  collects the bounding box of everything drawn
-//   device   InstallDeviceHooks   forwards every primitive to a vector output device, divided by
-//                                 the device scale (export); the host word is a DeviceHostContext
-//   print    InstallPrintHooks    turns and shifts every primitive onto a printer page, drawn
-//                                 only while the print output flag is set
-//   DC       SetDcOutputHooks     draws every primitive into the target and, in white, into a
-//                                 mask (raster export)
+//   Screen   draws on the target device context of the pass's GDI output state (a window's
+//            back buffer)
+//   Null     draws nothing: passes that only settle the view
+//   Extents  collects the bounding box of everything drawn
+//   Device   forwards every primitive to a vector output device, divided by the device scale
+//            (export); the host word is a DeviceHostContext
+//   Print    turns and shifts every primitive onto a printer page, drawn only while the print
+//            output flag is set
+//   Dc       draws every primitive into the target and, in white, into the pass's mask (raster
+//            export)
 //
 // Apart from the device set the host word of a pass is the drawing object (or none).
 #pragma once
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/hook_sets/hook_set.h"
 
 namespace tracemill {
 
@@ -30,14 +32,34 @@ namespace gdi {
 class DeviceContext;
 }
 
-void InstallScreenHooks();
-void InstallNullHooks();
-void InstallExtentsHooks();
-void InstallDeviceHooks();
-void InstallPrintHooks();
-// With `enable` and a mask: the DC set, drawing into the target and `maskDc` (which gets the
-// white pen and brush). Otherwise the mask is forgotten and the screen set installed.
-void SetDcOutputHooks(bool enable, gdi::DeviceContext* maskDc);
+enum class HookSet : uint8_t { Screen, Null, Extents, Device, Print, Dc };
+
+// The set's table: with host-drawn images (host_images.h) the screen, print and DC sets fill
+// slots 19 and 20 too.
+const HookSetFunctions& HookSetTable(HookSet set);
+
+// Installs the set and starts what it keeps in the current pass state: the screen, print and
+// DC sets forget the raster rows of a stopped pass, the extents set starts collecting anew, the
+// DC set selects the white pen and brush into the mask (without a mask it installs the screen
+// set).
+void InstallHookSet(HookSet set);
+// The DC set drawing into `mask` as well; null forgets the mask and installs the screen set.
+void InstallDcHookSet(gdi::DeviceContext* mask);
+
+// The device set is installed: the host word of the walk is a DeviceHostContext.
+bool DeviceSetInstalled();
+
+// Installs a set for its lifetime and then the set installed before, as InstallHookSet does.
+class HookSetScope {
+public:
+    explicit HookSetScope(HookSet set);
+    ~HookSetScope();
+    HookSetScope(const HookSetScope&) = delete;
+    HookSetScope& operator=(const HookSetScope&) = delete;
+
+private:
+    const HookSetFunctions* previous_;
+};
 
 // The host word of a pass through the device set.
 struct DeviceHostContext {

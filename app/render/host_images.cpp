@@ -12,6 +12,7 @@
 #include "app/render/hook_sets.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
+#include "app/render/render_pass.h"
 #include "toolkit/display/fill_records.h"
 
 namespace tracemill {
@@ -60,16 +61,18 @@ const CDib* pictureOf(const ClippedRasterRecord& record, HostWord host) {
     return image->ForColourMode(drawingObject ? drawingObject->GetColorMode() : kColorModeColors);
 }
 
-std::vector<gdi::Point> placed(const DevicePoint* points, int32_t count, gdi::Point (*place)(DevicePoint)) {
+// A point as it is, or with a print state turned and shifted onto the page.
+gdi::Point place(DevicePoint p, const GdiOutputState* page) {
+    return page ? PrintPagePoint(*page, p.x, p.y) : ToGdiPoint(p);
+}
+
+std::vector<gdi::Point> placed(const DevicePoint* points, int32_t count, const GdiOutputState* page) {
     std::vector<gdi::Point> out;
     if (!points || count <= 0) return out;
     out.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) out.push_back(place(points[i]));
+    for (int32_t i = 0; i < count; ++i) out.push_back(place(points[i], page));
     return out;
 }
-
-gdi::Point asItIs(DevicePoint p) { return ToGdiPoint(p); }
-gdi::Point onThePage(DevicePoint p) { return PrintPagePoint(p.x, p.y); }
 
 // Where and through what the picture shows: its corners and the clip polygons; none when
 // nothing of it shows (the frame clipped away, or the image's own boundary).
@@ -79,25 +82,25 @@ struct Placement {
     std::vector<gdi::Point> boundary;
 };
 
-std::optional<Placement> placementOf(const ClippedRasterRecord& record, gdi::Point (*place)(DevicePoint)) {
+std::optional<Placement> placementOf(const ClippedRasterRecord& record, const GdiOutputState* page) {
     Placement p;
-    p.frame = placed(record.polygon, record.polygonCount, place);
+    p.frame = placed(record.polygon, record.polygonCount, page);
     if (p.frame.size() < 3) return std::nullopt;
     if (!record.boundary.empty()) {
-        p.boundary = placed(record.boundaryPoints, record.boundaryCount, place);
+        p.boundary = placed(record.boundaryPoints, record.boundaryCount, page);
         if (p.boundary.size() < 3) return std::nullopt;
     }
-    for (size_t i = 0; i < 4; ++i) p.corners[i] = place(record.corners[i]);
+    for (size_t i = 0; i < 4; ++i) p.corners[i] = place(record.corners[i], page);
     return p;
 }
 
 // Draws the picture (or, for a mask, white) clipped to the placement's polygons.
-void drawPlaced(gdi::DeviceContext& dc, const CDib& picture, const Placement& p, bool mask) {
+void drawPlaced(const GdiOutputState& state, gdi::DeviceContext& dc, const CDib& picture, const Placement& p,
+                bool mask) {
     const int level = dc.saveDc();
     dc.intersectClipPolygon(p.frame);
     if (!p.boundary.empty()) dc.intersectClipPolygon(p.boundary);
     if (mask) {
-        const GdiOutputState& state = GetGdiOutputState();
         const gdi::Pen pen = dc.selectPen(state.whitePen);
         const gdi::Brush brush = dc.selectBrush(state.whiteBrush);
         dc.polygon(p.corners);
@@ -156,25 +159,28 @@ void LoadHostImageHook(const char* fileName, HostWord& image, HostWord host) {
 }
 
 void ScreenHostImageHook(const ClippedRasterRecord& image, HostWord host) {
-    gdi::DeviceContext* dc = GetGdiOutputState().target;
+    const GdiOutputState& state = OutputOfHost(host);
     const CDib* picture = pictureOf(image, host);
-    const std::optional<Placement> placement = placementOf(image, asItIs);
-    if (dc && picture && placement) drawPlaced(*dc, *picture, *placement, false);
+    const std::optional<Placement> placement = placementOf(image, nullptr);
+    if (state.target && picture && placement) drawPlaced(state, *state.target, *picture, *placement, false);
 }
 
 void PrintHostImageHook(const ClippedRasterRecord& image, HostWord host) {
-    const GdiOutputState& state = GetGdiOutputState();
+    const GdiOutputState& state = OutputOfHost(host);
     if (!state.printOutput || !state.target) return;
     const CDib* picture = pictureOf(image, host);
-    const std::optional<Placement> placement = placementOf(image, onThePage);
-    if (picture && placement) drawPlaced(*state.target, *picture, *placement, false);
+    const std::optional<Placement> placement = placementOf(image, &state);
+    if (picture && placement) drawPlaced(state, *state.target, *picture, *placement, false);
 }
 
 void DcHostImageHook(const ClippedRasterRecord& image, HostWord host) {
     const CDib* picture = pictureOf(image, host);
-    const std::optional<Placement> placement = placementOf(image, asItIs);
+    const std::optional<Placement> placement = placementOf(image, nullptr);
     if (!picture || !placement) return;
-    DrawInTargetAndMask([&](gdi::DeviceContext& dc, bool isMask) { drawPlaced(dc, *picture, *placement, isMask); });
+    const GdiOutputState& state = OutputOfHost(host);
+    DrawInTargetAndMask(state, [&](gdi::DeviceContext& dc, bool isMask) {
+        drawPlaced(state, dc, *picture, *placement, isMask);
+    });
 }
 
 } // namespace tracemill

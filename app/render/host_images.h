@@ -17,6 +17,7 @@
 
 #include "app/image/dib.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/hook_sets/hook_set.h"
 
 namespace tracemill {
 
@@ -73,5 +74,12 @@ void ScreenHostImageHook(const ClippedRasterRecord& image, HostWord host);
 void PrintHostImageHook(const ClippedRasterRecord& image, HostWord host);
 // Of the DC set: the picture into the target, its clipped area white in the mask.
 void DcHostImageHook(const ClippedRasterRecord& image, HostWord host);
+
+// A set that draws raster images itself: hook 20 loads them, `draw` is its hook 19.
+constexpr HookSetFunctions WithHostImages(HookSetFunctions set, FillRecordHook draw) {
+    set.fillRecord = draw;
+    set.clippedImage = LoadHostImageHook;
+    return set;
+}
 
 } // namespace tracemill

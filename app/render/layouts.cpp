@@ -166,14 +166,13 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     const ViewBlock prepared = view_;
     PrepareView();
     try {
-        InstallNullHooks();
+        HookSetScope nullSet(HookSet::Null);
         StoreDrawingFolder();
         SetDrawAbortHook(false);
         if (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared)) WalkDrawing();
     } catch (...) {
         // A failed pass leaves the view as the display context made it.
     }
-    InstallScreenHooks();
     if (index >= 0 && size_t(index) < layoutViewSaved_.size() && layoutViewSaved_[size_t(index)]) {
         view_ = layoutViews_[size_t(index)];
         lastViewWidth_ = view_.width;

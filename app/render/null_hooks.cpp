@@ -12,22 +12,9 @@ void IgnoreLineWidth(int32_t, HostWord) {}
 void IgnoreRasterData(const uint8_t*, uint32_t, HostWord) {}
 void RefuseRasterImage(const char*, PagedStream*& picture, HostWord) { picture = nullptr; }
 
-void InstallColourlessPictureHooks() {
-    dbSetColorHook(IgnoreColor);
-    dbSetLineWidthHook(IgnoreLineWidth);
-    dbSetRasterImageHook(RefuseRasterImage);
-    dbSetHook17(IgnoreRasterData);
-    dbSetPictureHook(nullptr);
-    dbSetFillRecordHook(nullptr);
-    dbSetClippedImageHook(nullptr);
-}
-
-void InstallNullHooks() {
-    dbSetMoveToHook(IgnorePoint);
-    dbSetLineToHook(IgnorePoint);
-    dbSetPolygonHook(IgnorePolygon);
-    dbSetPolyPolygonHook(IgnorePolyPolygon);
-    InstallColourlessPictureHooks();
+const HookSetFunctions& NullHookSet() {
+    static constexpr HookSetFunctions kSet = ColourlessHookSet(IgnorePoint, IgnorePoint, IgnorePolygon, IgnorePolyPolygon);
+    return kSet;
 }
 
 } // namespace tracemill

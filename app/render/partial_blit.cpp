@@ -6,6 +6,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/render_pass.h"
 #include "platform/gdi/image_device_context.h"
 
 namespace tracemill {
@@ -25,13 +26,14 @@ TickSource SetTickSource(TickSource source) { return std::exchange(tickSource, s
 uint32_t GetTickCount() { return tickSource(); }
 
 void BlitPartialRegen(HostWord host) {
-    if (GetGdiOutputState().deviceHooks || !host) return;
+    if (DeviceSetInstalled() || !host) return;
     CDrawingObject* drawingObject = DrawingObjectOfHost(host);
     if (!drawingObject || !drawingObject->HasWindow()) return;
     const uint32_t now = tickSource();
     if (now - drawingObject->GetLastBlitTick() < kPartialBlitInterval) return;
     // The lines gathered so far go into the back buffer first, so that the window shows them.
-    if (auto* image = dynamic_cast<gdi::ImageDeviceContext*>(GetGdiOutputState().target)) image->flushLines();
+    if (auto* image = dynamic_cast<gdi::ImageDeviceContext*>(drawingObject->PassState().output.target))
+        image->flushLines();
     drawingObject->RepaintWindow();
     drawingObject->SetLastBlitTick(now);
 }

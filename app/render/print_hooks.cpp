@@ -8,13 +8,13 @@
 #include "app/render/host_images.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
+#include "app/render/render_pass.h"
 #include "app/render/pen_width_table.h"
 
 namespace tracemill {
 namespace {
 
-gdi::Point printPoint(int32_t x, int32_t y) {
-    const GdiOutputState& state = GetGdiOutputState();
+gdi::Point printPoint(const GdiOutputState& state, int32_t x, int32_t y) {
     const int64_t w = state.width;
     const int64_t h = state.height;
     int64_t px = x;
@@ -41,23 +41,22 @@ gdi::Point printPoint(int32_t x, int32_t y) {
     return {clamp32(px), clamp32(py)};
 }
 
-gdi::DeviceContext* printTarget() {
-    const GdiOutputState& state = GetGdiOutputState();
+gdi::DeviceContext* printTarget(const GdiOutputState& state) {
     return state.printOutput ? state.target : nullptr;
 }
 
-void printMoveTo(int32_t x, int32_t y, HostWord) {
-    GdiOutputState& state = GetGdiOutputState();
-    const gdi::Point p = printPoint(x, y);
+void printMoveTo(int32_t x, int32_t y, HostWord host) {
+    GdiOutputState& state = OutputOfHost(host);
+    const gdi::Point p = printPoint(state, x, y);
     state.lastX = p.x;
     state.lastY = p.y;
-    if (gdi::DeviceContext* dc = printTarget()) dc->moveTo(p);
+    if (gdi::DeviceContext* dc = printTarget(state)) dc->moveTo(p);
 }
 
-void printLineTo(int32_t x, int32_t y, HostWord) {
-    GdiOutputState& state = GetGdiOutputState();
-    const gdi::Point p = printPoint(x, y);
-    gdi::DeviceContext* dc = printTarget();
+void printLineTo(int32_t x, int32_t y, HostWord host) {
+    GdiOutputState& state = OutputOfHost(host);
+    const gdi::Point p = printPoint(state, x, y);
+    gdi::DeviceContext* dc = printTarget(state);
     if (!dc || (dc->drawsVectors() && !(p.x == state.lastX && p.y == state.lastY))) {
         // A printer that takes vectors draws the line to its end point: the strokes of a
         // polyline join into one path.
@@ -69,25 +68,28 @@ void printLineTo(int32_t x, int32_t y, HostWord) {
     DrawLengthenedLine(state, *dc, p.x, p.y, dc->pen().color);
 }
 
-std::vector<gdi::Point>& turnedPoints(std::span<const gdi::Point> points) {
+std::vector<gdi::Point>& turnedPoints(const GdiOutputState& state, std::span<const gdi::Point> points) {
     static std::vector<gdi::Point> turned;
     turned.clear();
-    for (const gdi::Point& p : points) turned.push_back(printPoint(p.x, p.y));
+    for (const gdi::Point& p : points) turned.push_back(printPoint(state, p.x, p.y));
     return turned;
 }
 
-void printPolygon(PointRange range, const DevicePoint* points, HostWord) {
-    gdi::DeviceContext* dc = printTarget();
+void printPolygon(PointRange range, const DevicePoint* points, HostWord host) {
+    const GdiOutputState& state = OutputOfHost(host);
+    gdi::DeviceContext* dc = printTarget(state);
     if (!dc) return;
-    const std::vector<gdi::Point>& polygon = turnedPoints(PolygonRangePoints(range, points));
+    const std::vector<gdi::Point>& polygon = turnedPoints(state, PolygonRangePoints(range, points));
     if (!polygon.empty()) dc->polygon(polygon);
 }
 
-void printPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord) {
-    gdi::DeviceContext* dc = printTarget();
+void printPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {
+    const GdiOutputState& state = OutputOfHost(host);
+    gdi::DeviceContext* dc = printTarget(state);
     if (!dc) return;
     std::vector<int> loopCounts;
-    const std::vector<gdi::Point>& loops = turnedPoints(PolyPolygonPoints(points, counts, polygonCount, loopCounts));
+    const std::vector<gdi::Point>& loops =
+        turnedPoints(state, PolyPolygonPoints(points, counts, polygonCount, loopCounts));
     if (loops.empty()) return;
     const gdi::FillMode previous = dc->setPolyFillMode(gdi::FillMode::Alternate);
     dc->polyPolygon(loops, loopCounts);
@@ -111,21 +113,15 @@ int16_t printSetColor(int16_t index, HostWord host) {
 
 } // namespace
 
-gdi::Point PrintPagePoint(int32_t x, int32_t y) { return printPoint(x, y); }
+gdi::Point PrintPagePoint(const GdiOutputState& state, int32_t x, int32_t y) { return printPoint(state, x, y); }
 
-void InstallPrintHooks() {
-    dbSetMoveToHook(printMoveTo);
-    dbSetLineToHook(printLineTo);
-    dbSetPolygonHook(printPolygon);
-    dbSetPolyPolygonHook(printPolyPolygon);
-    dbSetColorHook(printSetColor);
-    dbSetLineWidthHook(GdiSetLineWeight);
-    dbSetHook17(PrintRasterData);
-    dbSetPictureHook(PrintPictureHook);
-    dbSetFillRecordHook(GetHostDrawnImages() ? PrintHostImageHook : nullptr);
-    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
-    GetRasterDataReader().reset();
-    GetGdiOutputState().deviceHooks = 0;
+const HookSetFunctions& PrintHookSet(bool hostImages) {
+    static constexpr HookSetFunctions kSet{
+        .moveTo = printMoveTo, .lineTo = printLineTo, .polygon = printPolygon, .polyPolygon = printPolyPolygon,
+        .triangleStrip = DeviceTriangleStrip, .color = printSetColor, .rasterImage = LoadRasterImageHook,
+        .rasterData = PrintRasterData, .picture = PrintPictureHook, .lineWidth = GdiSetLineWeight};
+    static constexpr HookSetFunctions kWithHostImages = WithHostImages(kSet, PrintHostImageHook);
+    return hostImages ? kWithHostImages : kSet;
 }
 
 } // namespace tracemill

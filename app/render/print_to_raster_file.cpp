@@ -86,15 +86,15 @@ RasterPrintResult PrintToRasterFile(CDrawingObject* drawing, const PrintSettings
             {{left, top}, {width - left, top}, {width - left, height - top}, {left, height - top}}};
         dc.intersectClipPolygon(printable);
         drawing->ResetViewCache();
-        progress.AbortHook(true);
-        drawing->Print(&dc, settings.area.corner1, settings.area.corner2, 0.0, 0.0, settings.scale,
-                       settings.rotation, settings.offsetX + printer.physicalOffsetX,
-                       settings.offsetY - printer.physicalOffsetY, settings.colourMode, PrintPenPixelsPerMm(printer));
-        progress.AbortHook(false);
+        progress.Stoppable([&] {
+            drawing->Print(&dc, settings.area.corner1, settings.area.corner2, 0.0, 0.0, settings.scale,
+                           settings.rotation, settings.offsetX + printer.physicalOffsetX,
+                           settings.offsetY - printer.physicalOffsetY, settings.colourMode,
+                           PrintPenPixelsPerMm(printer));
+        });
         stopped = progress.Stopped();
         if (!stopped) dc.Finish();
-        GdiOutputState& state = GetGdiOutputState();
-        if (state.target == &dc) state.target = nullptr;
+        drawing->ForgetTarget(&dc);
     }
     drawing->ResetViewCache();
     if (stopped) {

@@ -31,6 +31,7 @@ const Palette& paletteOfMode(int16_t colourMode) {
 // output state forgets both contexts before they go.
 class RasterTarget {
 public:
+    explicit RasterTarget(GdiOutputState& output) : output_(output) {}
     ~RasterTarget() { Release(); }
 
     // The image (1 bit in black and white except for GIF, else 8 bits, with the colour mode's
@@ -43,7 +44,8 @@ public:
             if (!mask_.Create(width, height, 1)) return false;
             mask_.SetPaletteEntries(GetMonoDibPalette());
             maskDc_.emplace(mask_);
-            SetDcOutputHooks(true, &*maskDc_);
+            output_.mask = &*maskDc_;
+            dcSet_.emplace(HookSet::Dc);
             FillDcBlack(*maskDc_, width, height);
         }
         return true;
@@ -75,18 +77,20 @@ public:
         return false;
     }
     void Release() {
-        SetDcOutputHooks(false, nullptr);
-        GdiOutputState& state = GetGdiOutputState();
-        if (imageDc_ && state.target == &*imageDc_) state.target = nullptr;
+        dcSet_.reset();
+        output_.mask = nullptr;
+        if (imageDc_ && output_.target == &*imageDc_) output_.target = nullptr;
         imageDc_.reset();
         maskDc_.reset();
     }
 
 private:
+    GdiOutputState& output_;  // of the drawing's pass state
     CDib image_;
     CDib mask_;
     std::optional<DibDeviceContext> imageDc_;
     std::optional<DibDeviceContext> maskDc_;
+    std::optional<HookSetScope> dcSet_;  // the DC set while the mask is drawn into
 };
 
 RasterExportFailure lastFailure = RasterExportFailure::None;
@@ -109,7 +113,6 @@ struct PassEnd {
 };
 PassEnd endPass(RasterTarget& target, ExportProgress& progress, int steps, int32_t formatId, int32_t quality,
                 const std::string& path) {
-    progress.AbortHook(false);
     if (progress.Stopped()) {
         target.Release();
         return {true, false};
@@ -151,38 +154,29 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     if (RasterFormatExtension(formatId).empty()) return exportResult(false, refused);
     ExportProgress progress;
     progress.Begin();
-    dbSetDisplayListMode(0);
-    drawing->ResetViewCache();
-    const int steps = zoomExtents ? 4 : 3;
-    int step = 1;
     // The object goes back to the view and size last saved on it, as after a vector export:
     // the size and view fitted for this picture would otherwise frame the next export (and the
     // view of the next drawing opened into the object) differently. It keeps its colour mode,
     // which is the caller's choice for the image.
+    std::optional<ExportPassScope> exportPass(std::in_place, *drawing, ExportPassScope::ColourMode::Keep);
+    drawing->ResetViewCache();
+    const int steps = zoomExtents ? 4 : 3;
+    int step = 1;
     auto leave = [&](bool result) {
-        dbSetDisplayListMode(1);
-        drawing->BeginDisplay();
-        const int16_t colourMode = drawing->GetColorMode();
-        drawing->RestoreViewState();
-        drawing->SetColorMode(colourMode);
-        SetDcOutputHooks(false, nullptr);
+        exportPass.reset();
         progress.End();
         return result;
     };
 
     if (zoomExtents) {
         progress.Message(stepMessage(step++, steps, "ZoomingExt", "Zooming extend ..."));
-        progress.AbortHook(false);
         if (width == 0 || height == 0) drawing->FitSizeToExtents(&width, &height);
-        progress.AbortHook(true);
-        drawing->SetClientSize(width, height);
-        progress.AbortHook(false);
+        progress.Stoppable([&] { drawing->SetClientSize(width, height); });
         if (progress.Stopped()) return exportResult(leave(true), RasterExportFailure::None);
     }
     progress.Message(stepMessage(step++, steps, "AlloctMemory", "Allocating memory..."));
     progress.ShowBar(false);
-    progress.AbortHook(false);
-    RasterTarget target;
+    RasterTarget target(drawing->PassState().output);
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
         return exportResult(leave(false), RasterExportFailure::Memory);
@@ -194,10 +188,9 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     progress.Message(stepMessage(step++, steps, "RegenDrawing", "Regenerating drawing..."));
     progress.SetPos(0);
     progress.ShowBar(true);
-    progress.AbortHook(true);
     // A paper layout is drawn on white paper with the outlines of its sheet and of its printable
     // area, as the vector files show it (not on the screen's grey ground with a shadow).
-    drawing->DrawToDC(imageDc, width, height, false, false, false, penWidth);
+    progress.Stoppable([&] { drawing->DrawToDC(imageDc, width, height, false, false, false, penWidth); });
     const PassEnd end = endPass(target, progress, steps, formatId, quality, path);
     return exportResult(leave(end.stopped || end.written), RasterExportFailure::Write);
 }
@@ -211,8 +204,7 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     RenderPassScope pass(drawing->PassState());
     if (pass.Refused()) return exportResult(false, refused);
     if (RasterFormatExtension(formatId).empty()) return exportResult(false, refused);
-    // Nothing replays the pass: it records no display list.
-    dbSetDisplayListMode(0);
+    std::optional<ExportPassScope> exportPass(std::in_place, *drawing, ExportPassScope::ColourMode::Restore);
     drawing->SaveViewState();
     drawing->BeginDisplay();
     ExportProgress progress;
@@ -221,16 +213,13 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     progress.ShowBar(false);
     progress.Begin();
     auto leave = [&](bool result) {
-        dbSetDisplayListMode(1);
-        drawing->BeginDisplay();
-        SetDcOutputHooks(false, nullptr);
-        drawing->RestoreViewState();
+        exportPass.reset();
         drawing->ResetViewCache();
         progress.End();
         return result;
     };
 
-    RasterTarget target;
+    RasterTarget target(drawing->PassState().output);
     if (!target.Create(width, height, drawing->GetColorMode(), formatId, mask)) {
         target.Release();
         return exportResult(leave(false), RasterExportFailure::Memory);
@@ -241,8 +230,7 @@ bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t hei
     gdi::DeviceContext* imageDc = target.BeginImage();
     drawing->ResetViewCache();
     drawing->DetachWindow();
-    progress.AbortHook(true);
-    drawing->DrawToMappedDC(imageDc, layout, pixelsPerUnit, penWidth);
+    progress.Stoppable([&] { drawing->DrawToMappedDC(imageDc, layout, pixelsPerUnit, penWidth); });
     const PassEnd end = endPass(target, progress, 3, formatId, quality, path);
     return exportResult(leave(end.stopped || end.written), RasterExportFailure::Write);
 }

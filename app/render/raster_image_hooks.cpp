@@ -41,10 +41,10 @@ int16_t colourModeOfHost(HostWord host) {
 
 // The paints of one block, in a buffer reused from call to call.
 std::vector<RasterPaint>& readBlock(const uint8_t* block, uint32_t byteCount, HostWord host) {
-    std::vector<RasterPaint>& paints = CurrentRenderPass().rasterPaints;
+    RenderPassState& pass = PassOfHost(host);
+    std::vector<RasterPaint>& paints = pass.rasterPaints;
     paints.clear();
-    if (block && byteCount)
-        GetRasterDataReader().read({block, byteCount}, colourModeOfHost(host), GetGdiOutputState().clip, paints);
+    if (block && byteCount) pass.rasterReader.read({block, byteCount}, colourModeOfHost(host), pass.output.clip, paints);
     return paints;
 }
 
@@ -135,7 +135,7 @@ void LoadRasterImageHook(const char* fileName, PagedStream*& picture, HostWord h
 
 void ScreenRasterData(const uint8_t* block, uint32_t byteCount, HostWord host) {
     const std::vector<RasterPaint>& paints = readBlock(block, byteCount, host);
-    gdi::DeviceContext* dc = GetGdiOutputState().target;
+    gdi::DeviceContext* dc = OutputOfHost(host).target;
     if (!dc) return;
     paintRaster(*dc, paints, std::nullopt);
 }
@@ -143,18 +143,19 @@ void ScreenRasterData(const uint8_t* block, uint32_t byteCount, HostWord host) {
 void PrintRasterData(const uint8_t* block, uint32_t byteCount, HostWord host) {
     // The reader goes on even while nothing is printed, so that it keeps its place.
     std::vector<RasterPaint>& paints = readBlock(block, byteCount, host);
-    const GdiOutputState& state = GetGdiOutputState();
+    const GdiOutputState& state = OutputOfHost(host);
     if (!state.printOutput || !state.target) return;
     for (RasterPaint& paint : paints)
-        for (gdi::Point& corner : paint.corners) corner = PrintPagePoint(corner.x, corner.y);
+        for (gdi::Point& corner : paint.corners) corner = PrintPagePoint(state, corner.x, corner.y);
     paintRaster(*state.target, paints, std::nullopt);
 }
 
 void DcRasterData(const uint8_t* block, uint32_t byteCount, HostWord host) {
     const std::vector<RasterPaint>& paints = readBlock(block, byteCount, host);
     if (paints.empty()) return;
-    const gdi::ColorRef white = GetGdiOutputState().whitePen.color;
-    DrawInTargetAndMask([&](gdi::DeviceContext& dc, bool isMask) {
+    const GdiOutputState& state = OutputOfHost(host);
+    const gdi::ColorRef white = state.whitePen.color;
+    DrawInTargetAndMask(state, [&](gdi::DeviceContext& dc, bool isMask) {
         paintRaster(dc, paints, isMask ? std::optional(white) : std::nullopt);
     });
 }

@@ -1,5 +1,7 @@
 #include "app/render/render_pass.h"
 
+#include "app/render/drawing_object.h"
+
 namespace tracemill {
 namespace {
 
@@ -18,6 +20,11 @@ RenderPassState& IdleRenderPass() {
 }
 
 RenderPassState& CurrentRenderPass() { return current ? *current : IdleRenderPass(); }
+
+RenderPassState& PassOfHost(HostWord host) {
+    CDrawingObject* drawingObject = DrawingObjectOfHost(host);
+    return drawingObject ? drawingObject->PassState() : CurrentRenderPass();
+}
 
 void InitRenderPassState(RenderPassState& state) {
     state = RenderPassState{};

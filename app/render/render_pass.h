@@ -1,11 +1,13 @@
 // The state of the passes over one drawing: what the hook sets read and update while a pass
 // draws (the GDI output state with its pen cache, the extents an extents pass collects, the
 // device scale and fill buffer of the device set, the raster-data reader with its paints, the
-// embedded-object stream being read). Each drawing object owns one; a pass makes its drawing's
-// state current with a RenderPassScope, which puts back the state that was current before, and
-// the hook sets and the procedural calls (GetGdiOutputState, GetExtentsState, GetDeviceScale,
-// GetRasterDataReader, OleStreamOpen ..) reach the current one. Outside every pass the idle
-// state is current: start-up fills it, and hooks called without a drawing object use it.
+// embedded-object stream being read). Each drawing object owns one. The hooks take the state of
+// the drawing object their host word names (PassOfHost). A pass also makes its drawing's state
+// current with a RenderPassScope, which puts back the state that was current before, and the
+// procedural calls of the drivers (GetGdiOutputState, GetExtentsState, GetDeviceScale,
+// FitDeviceScale, GetRasterDataReader, OleStreamOpen ..) and the installers of the hook sets
+// reach the current one. Outside every pass the idle state is current: start-up fills it, and
+// hooks called without a drawing object use the current state.
 //
 // One walk at a time: the output hook table and display generation serve one walk of one
 // drawing. A pass of another drawing started while a walk runs (from a progress callback of
@@ -39,6 +41,10 @@ struct RenderPassState {
 
 // The state passes reach now: the innermost scope's, else the idle state.
 RenderPassState& CurrentRenderPass();
+// The state a hook works in: that of the drawing object of its host word (DrawingObjectOfHost);
+// for a walk without a host (the layout walk left for later) the current one.
+RenderPassState& PassOfHost(HostWord host);
+inline GdiOutputState& OutputOfHost(HostWord host) { return PassOfHost(host).output; }
 // The state used outside every pass.
 RenderPassState& IdleRenderPass();
 

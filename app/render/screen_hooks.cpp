@@ -8,6 +8,7 @@
 #include "app/render/host_images.h"
 #include "app/render/picture_hooks.h"
 #include "app/render/raster_data_reader.h"
+#include "app/render/render_pass.h"
 
 namespace tracemill {
 namespace {
@@ -19,7 +20,7 @@ constexpr int16_t kLastColorIndex = int16_t(kColorIndexCount - 1);
 class ThinOutline {
 public:
     ThinOutline(gdi::DeviceContext& dc, HostWord host) : dc_(dc) {
-        if (GetGdiOutputState().penWidth >= 1) previous_ = dc.selectPen(SolidPen(0, CurrentColourOfHost(host)));
+        if (OutputOfHost(host).penWidth >= 1) previous_ = dc.selectPen(SolidPen(0, CurrentColourOfHost(host)));
     }
     ~ThinOutline() {
         if (previous_) dc_.selectPen(*previous_);
@@ -30,15 +31,15 @@ private:
     std::optional<gdi::Pen> previous_;
 };
 
-void screenMoveTo(int32_t x, int32_t y, HostWord) {
-    GdiOutputState& state = GetGdiOutputState();
+void screenMoveTo(int32_t x, int32_t y, HostWord host) {
+    GdiOutputState& state = OutputOfHost(host);
     state.lastX = x;
     state.lastY = y;
     if (state.target) state.target->moveTo({x, y});
 }
 
 void screenLineTo(int32_t x, int32_t y, HostWord host) {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = OutputOfHost(host);
     if (!state.target) {
         state.lastX = x;
         state.lastY = y;
@@ -50,7 +51,7 @@ void screenLineTo(int32_t x, int32_t y, HostWord host) {
 }
 
 void screenPolygon(PointRange range, const DevicePoint* points, HostWord host) {
-    gdi::DeviceContext* dc = GetGdiOutputState().target;
+    gdi::DeviceContext* dc = OutputOfHost(host).target;
     if (!dc) return;
     const std::span<const gdi::Point> polygon = PolygonRangePoints(range, points);
     if (polygon.empty()) return;
@@ -59,7 +60,7 @@ void screenPolygon(PointRange range, const DevicePoint* points, HostWord host) {
 }
 
 void screenPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {
-    gdi::DeviceContext* dc = GetGdiOutputState().target;
+    gdi::DeviceContext* dc = OutputOfHost(host).target;
     if (!dc) return;
     std::vector<int> loopCounts;
     const std::span<const gdi::Point> loops = PolyPolygonPoints(points, counts, polygonCount, loopCounts);
@@ -72,20 +73,20 @@ void screenPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
 
 PenCacheSlot screenPenSlot(uint16_t index, HostWord host) {
     const gdi::ColorRef colour = PaletteOfHost(host)[index];
-    return {SolidPen(GetGdiOutputState().penWidth, colour), SolidBrush(colour), index};
+    return {SolidPen(OutputOfHost(host).penWidth, colour), SolidBrush(colour), index};
 }
 
 } // namespace
 
 int16_t ScreenSetColor(int16_t index, HostWord host) {
     const int16_t clamped = std::clamp<int16_t>(index, 0, kLastColorIndex);
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = OutputOfHost(host);
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
     if (drawingObject && drawingObject->GetColorMode() == kColorModeBlackWhite) {
         state.colorIndex = uint16_t(clamped);
         if (state.currentSlot == 0) return clamped;
         state.currentSlot = 0;
-        if (state.target) SelectCurrentPenCacheSlot(*state.target);
+        if (state.target) SelectCurrentPenCacheSlot(state, *state.target);
         return clamped;
     }
     SelectPenCacheSlot(uint16_t(clamped), host, screenPenSlot);
@@ -93,7 +94,7 @@ int16_t ScreenSetColor(int16_t index, HostWord host) {
 }
 
 void GdiSetLineWeight(int32_t value, HostWord host) {
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = OutputOfHost(host);
     if (!state.lineWeightFlag) return;
     state.lineWeightValue = value;
     // The colour hook of the set installed (the print set's own for printing), so that the pen
@@ -102,21 +103,13 @@ void GdiSetLineWeight(int32_t value, HostWord host) {
         gOutputHookTable->hostColor(int16_t(state.colorIndex), host);
 }
 
-void InstallScreenHooks() {
-    dbSetMoveToHook(screenMoveTo);
-    dbSetLineToHook(screenLineTo);
-    dbSetPolygonHook(screenPolygon);
-    dbSetPolyPolygonHook(screenPolyPolygon);
-    dbSetColorHook(ScreenSetColor);
-    dbSetLineWidthHook(GdiSetLineWeight);
-    dbSetRasterImageHook(LoadRasterImageHook);
-    dbSetHook17(ScreenRasterData);
-    dbSetPictureHook(ScreenPictureHook);
-    dbSetFillRecordHook(GetHostDrawnImages() ? ScreenHostImageHook : nullptr);
-    dbSetClippedImageHook(GetHostDrawnImages() ? LoadHostImageHook : nullptr);
-    // A pass stopped inside a raster image leaves no pixels expected of the next.
-    GetRasterDataReader().reset();
-    GetGdiOutputState().deviceHooks = 0;
+const HookSetFunctions& ScreenHookSet(bool hostImages) {
+    static constexpr HookSetFunctions kSet{
+        .moveTo = screenMoveTo, .lineTo = screenLineTo, .polygon = screenPolygon, .polyPolygon = screenPolyPolygon,
+        .triangleStrip = DeviceTriangleStrip, .color = ScreenSetColor, .rasterImage = LoadRasterImageHook,
+        .rasterData = ScreenRasterData, .picture = ScreenPictureHook, .lineWidth = GdiSetLineWeight};
+    static constexpr HookSetFunctions kWithHostImages = WithHostImages(kSet, ScreenHostImageHook);
+    return hostImages ? kWithHostImages : kSet;
 }
 
 } // namespace tracemill

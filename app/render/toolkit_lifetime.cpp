@@ -8,6 +8,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "app/render/partial_blit.h"
+#include "app/render/render_pass.h"
 #include "app/render/shx_search_dirs.h"
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
@@ -18,6 +19,7 @@
 #include "toolkit/core/builtin_init_data.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/hook_sets/hook_set.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/read/drawing_loader.h"
@@ -28,6 +30,17 @@ namespace {
 
 // Curves are flattened finer than the toolkit's default.
 constexpr int32_t kProgramCurveResolution = 40;
+
+// The program's services to display generation, the same for every pass: the TrueType font
+// finder and glyph outlines, the external-reference loader, the support-file finder, the
+// partial refresh of a window and the pictures of embedded objects (solids go to the toolkit's
+// own drawer).
+// The progress slot stays empty: it is the Stop switch of draw_abort_hook.h, filled only while
+// a pass may be stopped.
+constexpr HostServiceFunctions kProgramServices{
+    .refresh = BlitPartialRegen, .xrefLoad = LoadXrefDrawing, .oleData = OleObjectPictureHook,
+    .glyphOutline = GlyphOutlineProvider, .fileFinder = FindSupportFile,
+    .fontFinder = dbTrueTypeFontLookup};
 
 void showInitError() { ShowMessageBox(LookupText("InitError", "Unable to initialize.")); }
 
@@ -80,18 +93,13 @@ int16_t StartDrawingToolkit() {
 
 int16_t InstallToolkitCallbacks() {
     InitGdiOutputState();
-    InstallScreenHooks();
-    dbSetFontFinder(dbTrueTypeFontLookup);
-    dbSetGlyphOutlineHook(GlyphOutlineProvider);
+    InstallHookSet(HookSet::Screen);
+    dbInstallHostServices(kProgramServices);
     dbSetCurveResolution(kProgramCurveResolution);
     // Many programs write justified text with its first point equal to its alignment point:
     // every picture places such text from its alignment point.
     dbSetAlignTextFlag(1);
-    dbSetXrefLoadHook(LoadXrefDrawing);
-    dbSetFileFinder(FindSupportFile);
-    dbSetRefreshHook(BlitPartialRegen);
-    dbSetOleDataHook(OleObjectPictureHook);
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = IdleRenderPass().output;
     state.lineWeightValue = 0;
     state.lineWeightFlag = 0;
     return 1;

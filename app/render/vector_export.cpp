@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "app/render/devices/output_device.h"
 #include "app/render/devices/pdf_device_adapter.h"
@@ -146,7 +147,7 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
     ExportProgress progress;
     progress.Begin();
     VectorCurveQuality quality;
-    dbSetDisplayListMode(0);
+    std::optional<ExportPassScope> exportPass(std::in_place, *drawing, ExportPassScope::ColourMode::Restore);
     drawing->ResetViewCache();
 
     // A side of 0 takes the scale the other side asks for.
@@ -158,21 +159,16 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
 
     if (zoomExtents) {
         progress.Message("1 / 2 " + LookupText("ZoomingExt", "Zooming extend ..."));
-        progress.AbortHook(false);
         if (width == 0 || height == 0) {
             drawing->FitSizeToExtents(&width, &height);
             if (made.page) made.page->SetMediaBox(int32_t(width / scale) + kPdfMediaExtra,
                                                   int32_t(height / scale) + kPdfMediaExtra);
         }
-        progress.AbortHook(true);
-        drawing->SetClientSize(width, height);
-        progress.AbortHook(false);
+        progress.Stoppable([&] { drawing->SetClientSize(width, height); });
         if (progress.Stopped()) {
             // Stopped before anything was drawn: no file (an older one at the output goes too).
             std::remove(output.c_str());
-            dbSetDisplayListMode(1);
-            drawing->BeginDisplay();
-            drawing->RestoreViewState();
+            exportPass.reset();
             made.device.reset();
             progress.End();
             return true;
@@ -182,13 +178,11 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
     drawing->DetachWindow();
     progress.Message((zoomExtents ? std::string("2 / 2 ") : std::string()) +
                      LookupText("RegenDrawing", "Regenerating drawing..."));
-    progress.AbortHook(true);
-    bool written = drawing->ExportToDevice(output.c_str(), width, height, made.device.get()) != 0;
+    bool written = progress.Stoppable([&] {
+        return drawing->ExportToDevice(output.c_str(), width, height, made.device.get()) != 0;
+    });
     quality.Restore();
-    progress.AbortHook(false);
-    dbSetDisplayListMode(1);
-    drawing->BeginDisplay();
-    drawing->RestoreViewState();
+    exportPass.reset();
     if (made.ownDocument) written = written && made.ownDocument->Save(output.c_str());
     made.device.reset();
     if (progress.Stopped()) std::remove(output.c_str());

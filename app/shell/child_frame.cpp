@@ -154,8 +154,7 @@ bool CChildFrame::RegenerateView() {
         drawing_->AttachWindow([this] { canvas_->PaintPartial(); });
         drawing_->DrawToDC(&dc, w, h, false, true, true, 0);
         drawing_->DetachWindow();
-        GdiOutputState& state = GetGdiOutputState();
-        if (state.target == &dc) state.target = nullptr;
+        drawing_->ForgetTarget(&dc);
         pictureInProgress_ = nullptr;
         dc.Finish();
         TakeDrawingNotice();

@@ -112,11 +112,11 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
                     break;
                 }
                 drawing->ResetViewCache();
-                progress.AbortHook(true);
-                drawing->Print(&dc, settings.area.corner1, settings.area.corner2, 0.0, 0.0, settings.scale,
-                               settings.rotation, settings.offsetX, settings.offsetY, settings.colourMode,
-                               PrintPenPixelsPerMm(metrics));
-                progress.AbortHook(false);
+                progress.Stoppable([&] {
+                    drawing->Print(&dc, settings.area.corner1, settings.area.corner2, 0.0, 0.0, settings.scale,
+                                   settings.rotation, settings.offsetX, settings.offsetY, settings.colourMode,
+                                   PrintPenPixelsPerMm(metrics));
+                });
                 stopped = progress.Stopped();
             }
             if (stopped) printer.abort();
@@ -125,8 +125,7 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
             progress.ShowBar(false);
             dc.end();
         }
-        GdiOutputState& state = GetGdiOutputState();
-        if (state.target == &dc) state.target = nullptr;
+        drawing->ForgetTarget(&dc);
     }
     drawing->ResetViewCache();
     progress.End();

@@ -39,8 +39,7 @@ QImage RenderPreviewPage(const PrintPreviewInput& input, double zoom) {
         input.drawing->Print(&dc, s.area.corner1, s.area.corner2, 0.0, 0.0, s.scale * zoom, s.rotation,
                              int32_t(std::trunc(s.offsetX * zoom + mx)), int32_t(std::trunc(s.offsetY * zoom - my)),
                              s.colourMode, 0);
-        GdiOutputState& state = GetGdiOutputState();
-        if (state.target == &dc) state.target = nullptr;
+        input.drawing->ForgetTarget(&dc);
     }
     input.drawing->ResetViewCache();
     return page;

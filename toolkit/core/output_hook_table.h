@@ -37,6 +37,7 @@ struct XrefReference;
 struct OleObjectInfo;
 struct GlyphRequest;
 struct SolidHookParameters;
+struct HookSetFunctions;
 
 // Bit 0 of `OutputHookTable::regenFlags`: a raster image's rows are being sent.
 inline constexpr uint8_t kRegenRasterImage = 0x01;
@@ -165,6 +166,9 @@ struct OutputHookTable {
     FileFinderHook plotStyleFile = nullptr;    // 32 empty: the name is the path
     LineWidthHook lineWidth = nullptr;         // 33
     SolidHook solid = nullptr;                 // 34 the toolkit's ACIS solid drawer (dbInitToolkit)
+
+    // The hook set installed last as one table (dbInstallHookSet), null for none.
+    const HookSetFunctions* hookSet = nullptr;
 
     // Settings and state of display generation.
     uint8_t regenFlags = 0;       // bit 1 while an xclip boundary is active, bit 0 (kRegenRasterImage) while a raster image is drawn

@@ -27,8 +27,7 @@ bool drawExtents(gdi::DeviceContext& dc, int32_t width, int32_t height, const st
     drawing.ResetViewCache();
     drawing.DrawToDC(&dc, width, height, false, false, false, 0);
     dbSetDisplayListMode(1);
-    GdiOutputState& state = GetGdiOutputState();
-    if (state.target == &dc) state.target = nullptr;
+    drawing.ForgetTarget(&dc);
     return true;
 }
 

@@ -314,7 +314,7 @@ TEST_F(DrawDrivers, PrintingAndExportKeepTheCurveQuality) {
     EXPECT_EQ(dbGetCurveResolution(), 27);
     dbSetGlyphCurveSegments(glyphSegments);
     EXPECT_EQ(object().PassState().output.printOutput, 0);
-    EXPECT_EQ(object().PassState().output.deviceHooks, 0);
+    EXPECT_FALSE(DeviceSetInstalled());
 }
 
 TEST_F(DrawDrivers, TheDevicePassReportsEveryFailure) {
@@ -349,7 +349,7 @@ TEST_F(DrawDrivers, TheDevicePassReportsEveryFailure) {
         if (c.begins && c.calls > 0) {
             EXPECT_GT(device.primitives, 0);
         }
-        EXPECT_EQ(object().PassState().output.deviceHooks, 0);
+        EXPECT_FALSE(DeviceSetInstalled());
     }
 }
 

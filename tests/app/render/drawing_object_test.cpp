@@ -125,9 +125,9 @@ TEST_F(DrawingObjectOpen, OpeningWalksTheDrawingOnce) {
         ASSERT_EQ(object().Open(renderFixture(fixture).c_str(), nullptr, false, ""), 0) << fixture;
         dbSetEntityBeginHook(countEntityBegin);
         gEntitiesBegun = 0;
-        InstallNullHooks();
+        InstallHookSet(HookSet::Null);
         genDrawDrawing(object().GetDrawing());
-        InstallScreenHooks();
+        InstallHookSet(HookSet::Screen);
         dbSetEntityBeginHook(nullptr);
         perPass[fixture] = gEntitiesBegun;
         ASSERT_GT(gEntitiesBegun, 0) << fixture;

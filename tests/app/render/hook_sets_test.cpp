@@ -79,11 +79,12 @@ class DeviceHooks : public HookSetTest {
 protected:
     void SetUp() override {
         HookSetTest::SetUp();
+        drawIn(drawingObject);
         FitDeviceScale(420, 297); // 10,000
-        InstallDeviceHooks();
+        InstallHookSet(HookSet::Device);
     }
     void TearDown() override {
-        InstallScreenHooks();
+        InstallHookSet(HookSet::Screen);
         HookSetTest::TearDown();
     }
     HostWord host(RecordingDevice& device) {
@@ -186,13 +187,13 @@ TEST_F(DeviceHooks, TheDrawingObjectOfTheHostIsThePairsFirstMember) {
     RecordingDevice device;
     EXPECT_EQ(DrawingObjectOfHost(host(device)), &drawingObject);
     EXPECT_EQ(DrawingObjectOfHost(nullptr), nullptr);
-    InstallScreenHooks();
+    InstallHookSet(HookSet::Screen);
     EXPECT_EQ(DrawingObjectOfHost(&drawingObject), &drawingObject);
 }
 
 TEST_F(DeviceHooks, TheStripHookLeftInstalledDrawsThroughTheScreenSetAfterwards) {
     RecordingDevice device;
-    InstallScreenHooks(); // the strip slot keeps the device set's hook
+    InstallHookSet(HookSet::Screen); // the strip slot keeps the device set's hook
     startImage(12, 12);
     color(1);
     const std::vector<DevicePoint> strip{{1, 1}, {10, 1}, {1, 10}, {10, 10}};
@@ -205,7 +206,7 @@ TEST_F(DeviceHooks, TheStripHookLeftInstalledDrawsThroughTheScreenSetAfterwards)
 using ExtentsHooks = HookSetTest;
 
 TEST_F(ExtentsHooks, CollectTheBoundsOfLinesAndFills) {
-    InstallExtentsHooks();
+    InstallHookSet(HookSet::Extents);
     const ExtentsState& e = GetExtentsState();
     moveTo(5, 5);
     EXPECT_EQ(e.firstPoint, 1); // a lone move adds nothing
@@ -217,14 +218,14 @@ TEST_F(ExtentsHooks, CollectTheBoundsOfLinesAndFills) {
     lineTo(4, 4); // the move before the polygon no longer counts
     polyPolygon({{50, 1}, {51, 2}, {52, 3}, {60, 60}}, {2, -1, 1});
     EXPECT_EQ((std::array{e.minX, e.minY, e.maxX, e.maxY}), (std::array{-3, -9, 52, 8}));
-    InstallExtentsHooks();
+    InstallHookSet(HookSet::Extents);
     EXPECT_EQ(e.firstPoint, 1);
 }
 
 TEST_F(ExtentsHooks, TheNullAndExtentsSetsDrawNothingAndRefusePictures) {
     startImage(10, 10);
-    for (auto install : {InstallNullHooks, InstallExtentsHooks}) {
-        install();
+    for (HookSet set : {HookSet::Null, HookSet::Extents}) {
+        InstallHookSet(set);
         color(1);
         moveTo(0, 0);
         lineTo(9, 9);
@@ -238,23 +239,23 @@ TEST_F(ExtentsHooks, TheNullAndExtentsSetsDrawNothingAndRefusePictures) {
 
 TEST_F(ExtentsHooks, TheScreenAndPrintSetsTakeRasterImages) {
     const struct {
-        void (*install)();
+        HookSet install;
         RasterDataHook rows;
-    } sets[] = {{InstallScreenHooks, ScreenRasterData}, {InstallPrintHooks, PrintRasterData}};
-    InstallScreenHooks();
+    } sets[] = {{HookSet::Screen, ScreenRasterData}, {HookSet::Print, PrintRasterData}};
+    InstallHookSet(HookSet::Screen);
     for (const auto& set : sets) {
-        set.install();
+        InstallHookSet(set.install);
         EXPECT_EQ(gOutputHookTable->rasterImage, LoadRasterImageHook);
         EXPECT_EQ(gOutputHookTable->hostRasterData, set.rows);
     }
-    InstallNullHooks();
+    InstallHookSet(HookSet::Null);
 }
 
 class PrintHooks : public HookSetTest {
 protected:
     void SetUp() override {
         HookSetTest::SetUp();
-        InstallPrintHooks();
+        InstallHookSet(HookSet::Print);
         GdiOutputState& state = GetGdiOutputState();
         state.width = 1000;
         state.height = 800;
@@ -329,10 +330,10 @@ protected:
         maskDc = std::make_unique<gdi::ImageDeviceContext>(mask);
         FillDcBlack(*maskDc, 20, 20);
         GetGdiOutputState().height = 19; // the device rectangle's bottom
-        SetDcOutputHooks(true, maskDc.get());
+        InstallDcHookSet(maskDc.get());
     }
     void TearDown() override {
-        SetDcOutputHooks(false, nullptr);
+        InstallDcHookSet(nullptr);
         maskDc.reset();
         HookSetTest::TearDown();
     }
@@ -374,7 +375,7 @@ TEST_F(DcHooks, EachPrimitiveGoesInColourIntoTheImageAndWhiteIntoTheMask) {
 TEST_F(DcHooks, SwitchingOffForgetsTheMaskAndInstallsTheScreenSet) {
     EXPECT_EQ(gOutputHookTable->hostColor, ScreenSetColor);
     EXPECT_EQ(GetGdiOutputState().mask, maskDc.get());
-    SetDcOutputHooks(true, nullptr);
+    InstallDcHookSet(nullptr);
     EXPECT_EQ(GetGdiOutputState().mask, nullptr);
     color(1);
     moveTo(0, 0);
@@ -382,6 +383,64 @@ TEST_F(DcHooks, SwitchingOffForgetsTheMaskAndInstallsTheScreenSet) {
     finishBoth();
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0)); // the screen set does not turn y
     EXPECT_EQ(mask.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+using HookSetScopes = HookSetTest;
+
+TEST_F(HookSetScopes, AScopePutsBackTheSetInstalledBeforeItAsThatSetStarts) {
+    QImage maskImage(4, 4, QImage::Format_RGB32);
+    gdi::ImageDeviceContext mask(maskImage);
+    InstallDcHookSet(&mask);
+    {
+        HookSetScope nullSet(HookSet::Null);
+        EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Null));
+        {
+            HookSetScope extentsSet(HookSet::Extents);
+            EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Extents));
+            EXPECT_EQ(gOutputHookTable->hostColor, IgnoreColor);
+        }
+        EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Null));
+        mask.selectPen(SolidPen(0, gdi::rgb(1, 2, 3)));
+    }
+    // The DC set is back on its mask, its white pen selected into the mask again.
+    EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Dc));
+    EXPECT_EQ(gOutputHookTable->hostColor, ScreenSetColor);
+    EXPECT_EQ(GetGdiOutputState().mask, &mask);
+    EXPECT_EQ(mask.pen().color, gdi::rgb(255, 255, 255));
+    InstallDcHookSet(nullptr);
+    EXPECT_EQ(dbInstalledHookSet(), &HookSetTable(HookSet::Screen));
+    mask.end();
+}
+
+TEST_F(HookSetScopes, AHookDrawsInThePassStateOfTheDrawingObjectItIsHanded) {
+    CDrawingObject first;
+    CDrawingObject second;
+    QImage firstImage(4, 3, QImage::Format_RGB32);
+    QImage secondImage(4, 3, QImage::Format_RGB32);
+    firstImage.fill(Qt::white);
+    secondImage.fill(Qt::white);
+    gdi::ImageDeviceContext firstDc(firstImage);
+    gdi::ImageDeviceContext secondDc(secondImage);
+    first.PassState().output.target = &firstDc;
+    second.PassState().output.target = &secondDc;
+    // Neither state is current: each hook call finds its drawing's own target and pen.
+    color(1, &first);
+    color(3, &second);
+    moveTo(0, 0, &first);
+    moveTo(0, 2, &second);
+    lineTo(3, 0, &first);
+    lineTo(3, 2, &second);
+    firstDc.end();
+    secondDc.end();
+    EXPECT_EQ(first.PassState().output.colorIndex, 1);
+    EXPECT_EQ(second.PassState().output.colorIndex, 3);
+    EXPECT_EQ(firstImage.pixel(2, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(firstImage.pixel(2, 2), kWhitePixel);
+    EXPECT_EQ(secondImage.pixel(2, 2), qRgb(0, 255, 0));
+    EXPECT_EQ(secondImage.pixel(2, 0), kWhitePixel);
+    EXPECT_EQ(GetGdiOutputState().lastX, 0); // the current state is left alone
+    first.PassState().output.target = nullptr;
+    second.PassState().output.target = nullptr;
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
+#include "app/render/drawing_object.h"
 #include "app/render/pen_width_table.h"
+#include "app/render/render_pass.h"
 #include "platform/gdi/image_device_context.h"
 #include "toolkit_fixture.h"
 
@@ -35,15 +38,23 @@ protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         InitGdiOutputState();
-        InstallScreenHooks();
+        InstallHookSet(HookSet::Screen);
     }
     void TearDown() override {
+        drawingPass.reset();
         GdiOutputState& state = GetGdiOutputState();
         state.target = nullptr;
         state.mask = nullptr;
         dc.reset();
         ReleaseGdiOutputState();
         ToolkitTest::TearDown();
+    }
+    // The hooks handed a drawing object work in its pass state: for the rest of the test that
+    // state is the current one, as a driver makes it for its pass, and starts as start-up
+    // leaves the state (the object outlives the test body; TearDown leaves its state first).
+    void drawIn(CDrawingObject& drawingObject) {
+        drawingPass.emplace(drawingObject.PassState());
+        InitGdiOutputState();
     }
 
     // A white image of that size as the target.
@@ -84,6 +95,7 @@ protected:
 
     QImage image;
     std::unique_ptr<gdi::ImageDeviceContext> dc;
+    std::optional<RenderPassScope> drawingPass;
 };
 
 } // namespace tracemill::test

@@ -1,6 +1,7 @@
 #include <QImage>
 
 #include "app/render/drawing_object.h"
+#include "app/render/render_pass.h"
 #include "app/render/hook_sets.h"
 #include "app/render/partial_blit.h"
 #include "host_test_support.h"
@@ -57,9 +58,10 @@ TEST_F(PartialBlit, NothingWithoutAWindowOrDuringADevicePass) {
     fakeNow = 100000;
     refresh(nullptr);
     DeviceHostContext pair{&drawingObject, nullptr};
-    GetGdiOutputState().deviceHooks = 1;
-    refresh(&pair);
-    GetGdiOutputState().deviceHooks = 0;
+    {
+        HookSetScope deviceSet(HookSet::Device);
+        refresh(&pair);
+    }
     CDrawingObject withoutWindow;
     refresh(&withoutWindow);
     EXPECT_EQ(repaints, 0);
@@ -74,7 +76,7 @@ TEST_F(PartialBlit, ThePartialPictureHasTheLinesDrawnSoFar) {
     QImage image(1024, 1024, QImage::Format_RGB32);
     image.fill(Qt::white);
     gdi::ImageDeviceContext dc(image);
-    GdiOutputState& state = GetGdiOutputState();
+    GdiOutputState& state = drawingObject.PassState().output; // the pass state of its walk
     gdi::DeviceContext* const previousTarget = std::exchange(state.target, &dc);
     QRgb shown = 0;
     drawingObject.AttachWindow([&] { shown = image.pixel(500, 300); });

@@ -70,6 +70,10 @@ PagedStream* pictureStream(uint8_t kind, const std::vector<uint8_t>& bytes) {
 
 class PictureHooks : public HookSetTest {
 protected:
+    void SetUp() override {
+        HookSetTest::SetUp();
+        drawIn(drawingObject);
+    }
     void TearDown() override {
         dbStreamDestroy(record.picture);
         HookSetTest::TearDown();
@@ -148,7 +152,7 @@ TEST_F(PictureHooks, PicturesThatCannotBeDrawnLeaveTheTargetAlone) {
 }
 
 TEST_F(PictureHooks, PrintedPicturesArePlacedOnTheTurnedCornersUpright) {
-    InstallPrintHooks();
+    InstallHookSet(HookSet::Print);
     GdiOutputState& state = GetGdiOutputState();
     state.width = 30;
     state.height = 20;
@@ -179,13 +183,13 @@ TEST_F(PictureHooks, TheDcSetDrawsThePictureAndWhitensItsBoundaryInTheMask) {
     maskImage.fill(Qt::black);
     gdi::ImageDeviceContext mask(maskImage);
     GetGdiOutputState().height = 20;
-    SetDcOutputHooks(true, &mask);
+    InstallDcHookSet(&mask);
     // y upwards: the picture's top left corner is (0, 20).
     usePicture(kPictureBitmap, quadrantFileImage(), {0, 20, 10, 10}, {{0, 20}, {10, 20}, {10, 10}, {0, 10}});
     gOutputHookTable->picture(record, &drawingObject);
     mask.end();
     finishImage();
-    SetDcOutputHooks(false, nullptr);
+    InstallDcHookSet(nullptr);
     EXPECT_EQ(at(2, 2), kPictureRed);
     EXPECT_EQ(at(8, 8), kPictureYellow);
     EXPECT_EQ(maskImage.pixel(5, 5), kPictureWhite);

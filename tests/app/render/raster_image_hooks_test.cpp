@@ -23,6 +23,7 @@ class RasterHooks : public HookSetTest {
 protected:
     void SetUp() override {
         HookSetTest::SetUp();
+        drawIn(drawingObject);
         GetRasterDataReader().reset();
     }
     void TearDown() override {
@@ -180,7 +181,7 @@ TEST_F(RasterHooks, TheDcVariantDrawsWhiteIntoTheMask) {
     gdi::ImageDeviceContext mask(maskImage);
     GdiOutputState& state = GetGdiOutputState();
     state.height = 6;
-    SetDcOutputHooks(true, &mask);
+    InstallDcHookSet(&mask);
     const std::vector<uint8_t> pixels = smallPixelPiece({{255, 0, 0}, {0, 255, 0}});
     DcRasterData(pixels.data(), uint32_t(pixels.size()), &drawingObject);
     const std::vector<uint8_t> large = largePixelPiece();
@@ -189,7 +190,7 @@ TEST_F(RasterHooks, TheDcVariantDrawsWhiteIntoTheMask) {
     DcRasterData(quad.bytes.data(), uint32_t(quad.bytes.size()), &drawingObject);
     mask.end();
     finishImage();
-    SetDcOutputHooks(false, nullptr);
+    InstallDcHookSet(nullptr);
     // y is turned upwards: the row at y 3 lands on row 6 - 3.
     EXPECT_EQ(at(6, 3), qRgb(255, 0, 0));
     EXPECT_EQ(at(7, 3), qRgb(0, 255, 0));

@@ -142,8 +142,9 @@ TEST_F(ScreenHooks, LineWeightsMakeThePenAnewOnlyWhileTheyAreShown) {
 }
 
 TEST_F(ScreenHooks, BlackAndWhiteModeDrawsEverythingWithTheBlackPen) {
-    startImage(12, 4);
     CDrawingObject drawingObject;
+    drawIn(drawingObject);
+    startImage(12, 4);
     drawingObject.SetColorMode(kColorModeBlackWhite);
     GdiOutputState& state = GetGdiOutputState();
     color(5, &drawingObject);
@@ -159,8 +160,9 @@ TEST_F(ScreenHooks, BlackAndWhiteModeDrawsEverythingWithTheBlackPen) {
 }
 
 TEST_F(ScreenHooks, ARotatingPenTakesTheDrawingObjectsPalette) {
-    startImage(4, 4);
     CDrawingObject drawingObject;
+    drawIn(drawingObject);
+    startImage(4, 4);
     drawingObject.SetColorMode(kColorModeGray);
     color(30, &drawingObject);
     const int grey = GrayValue(DefaultAciColors()[30]);

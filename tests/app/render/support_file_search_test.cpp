@@ -80,9 +80,10 @@ TEST_F(SupportFileSearch, TheDrawingsFolderIsSearchedOnlyWithItsDrawingObject) {
     EXPECT_EQ(FindSupportFile("ltypeshp.shx", out, nullptr), 0);
     EXPECT_EQ(out, "ltypeshp.shx");
     DeviceHostContext pair{&drawingObject, nullptr};
-    GetGdiOutputState().deviceHooks = 1; // during export the host word is the pair
-    EXPECT_EQ(FindSupportFile("ltypeshp.shx", out, &pair), 1);
-    GetGdiOutputState().deviceHooks = 0;
+    {
+        HookSetScope deviceSet(HookSet::Device); // during export the host word is the pair
+        EXPECT_EQ(FindSupportFile("ltypeshp.shx", out, &pair), 1);
+    }
     EXPECT_EQ(out, folder / "drawing/ltypeshp.shx");
 }
 

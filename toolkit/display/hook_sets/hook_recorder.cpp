@@ -86,16 +86,21 @@ HookRecorder::~HookRecorder() { uninstall(); }
 void HookRecorder::install() {
     gRecorder = this;
     installed_ = true;
-    dbInstallHookSet({moveTo, lineTo, polygon, polyPolygon, triangleStrip, color, progress, refresh, xrefMissing,
-                      xrefOpen, xrefOpened, xrefDone, entityBegin, rasterImage, rasterData, picture, fillRecord,
-                      nullptr, oleData, lineWidth});
+    static constexpr HookSetFunctions kSet{.moveTo = moveTo, .lineTo = lineTo, .polygon = polygon,
+                                           .polyPolygon = polyPolygon, .triangleStrip = triangleStrip, .color = color,
+                                           .rasterImage = rasterImage, .rasterData = rasterData, .picture = picture,
+                                           .fillRecord = fillRecord, .lineWidth = lineWidth};
+    static constexpr HostServiceFunctions kEvents{.progress = progress, .refresh = refresh, .xrefMissing = xrefMissing,
+                                                  .xrefOpen = xrefOpen, .xrefOpened = xrefOpened, .xrefDone = xrefDone,
+                                                  .entityBegin = entityBegin, .oleData = oleData};
+    dbInstallRecordingSet(kSet, kEvents);
 }
 
 void HookRecorder::uninstall() {
     if (!installed_) return;
     installed_ = false;
     if (gRecorder == this) gRecorder = nullptr;
-    dbRemoveHookSet();
+    dbRemoveRecordingSet();
 }
 
 void HookRecorder::add(int slot, std::string line) {

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/display/solid_wireframe.h"
 
 namespace tracemill {
 
@@ -15,29 +16,97 @@ std::string dbHookKindName(const EntityRecord& entity) {
     return fixed.empty() ? std::to_string(type) : std::string(fixed);
 }
 
-void dbInstallHookSet(const HookSetFunctions& set) {
-    dbSetMoveToHook(set.moveTo);
-    dbSetLineToHook(set.lineTo);
-    dbSetPolygonHook(set.polygon);
-    dbSetPolyPolygonHook(set.polyPolygon);
-    dbSetTriangleStripHook(set.triangleStrip);
-    dbSetColorHook(set.color ? set.color : dbDefaultColorHook);
-    dbSetProgressHook(set.progress);
-    dbSetRefreshHook(set.refresh);
-    dbSetXrefMissingHook(set.xrefMissing);
-    dbSetXrefOpenHook(set.xrefOpen);
-    dbSetXrefOpenedHook(set.xrefOpened);
-    dbSetXrefDoneHook(set.xrefDone);
-    dbSetEntityBeginHook(set.entityBegin);
-    dbSetRasterImageHook(set.rasterImage);
-    dbSetHook17(set.rasterData);
-    dbSetPictureHook(set.picture);
-    dbSetFillRecordHook(set.fillRecord);
-    dbSetClippedImageHook(set.clippedImage);
-    dbSetOleDataHook(set.oleData);
-    dbSetLineWidthHook(set.lineWidth);
+const HookSetFunctions* dbInstallHookSet(const HookSetFunctions* set) {
+    if (!gOutputHookTable) return nullptr;
+    static const HookSetFunctions kEmpty;
+    const HookSetFunctions& s = set ? *set : kEmpty;
+    dbSetMoveToHook(s.moveTo);
+    dbSetLineToHook(s.lineTo);
+    dbSetPolygonHook(s.polygon);
+    dbSetPolyPolygonHook(s.polyPolygon);
+    dbSetTriangleStripHook(s.triangleStrip);
+    dbSetColorHook(s.color ? s.color : dbDefaultColorHook);
+    dbSetRasterImageHook(s.rasterImage);
+    dbSetHook17(s.rasterData);
+    dbSetPictureHook(s.picture);
+    dbSetFillRecordHook(s.fillRecord);
+    dbSetClippedImageHook(s.clippedImage);
+    dbSetLineWidthHook(s.lineWidth);
+    const HookSetFunctions* previous = gOutputHookTable->hookSet;
+    gOutputHookTable->hookSet = set;
+    return previous;
 }
 
-void dbRemoveHookSet() { dbInstallHookSet(HookSetFunctions{}); }
+const HookSetFunctions* dbInstalledHookSet() { return gOutputHookTable ? gOutputHookTable->hookSet : nullptr; }
+
+HostServiceFunctions dbHostServices() {
+    HostServiceFunctions s;
+    if (const OutputHookTable* t = gOutputHookTable) {
+        s.progress = t->progress;
+        s.refresh = t->refresh;
+        s.xrefMissing = t->xrefMissing;
+        s.imageFileFinder = t->imageFileFinder;
+        s.xrefLoad = t->xrefLoad;
+        s.xrefOpen = t->xrefOpen;
+        s.xrefOpened = t->xrefOpened;
+        s.xrefDone = t->xrefDone;
+        s.entityFetch = t->entityFetch;
+        s.entityBegin = t->entityBegin;
+        s.oleData = t->oleData;
+        s.glyphOutline = t->glyphOutline;
+        s.plotStyleFile = t->plotStyleFile;
+        s.solid = t->solid;
+    }
+    if (gSystemContext) {
+        s.fileFinder = gSystemContext->fileFinder;
+        s.fontFinder = gSystemContext->fontFinder;
+    }
+    return s;
+}
+
+void dbInstallHostServices(const HostServiceFunctions& s) {
+    dbSetProgressHook(s.progress);
+    dbSetRefreshHook(s.refresh);
+    dbSetXrefMissingHook(s.xrefMissing);
+    dbSetImageFileFinder(s.imageFileFinder);
+    dbSetXrefLoadHook(s.xrefLoad);
+    dbSetXrefOpenHook(s.xrefOpen);
+    dbSetXrefOpenedHook(s.xrefOpened);
+    dbSetXrefDoneHook(s.xrefDone);
+    dbSetEntityFetchHook(s.entityFetch);
+    dbSetEntityBeginHook(s.entityBegin);
+    dbSetOleDataHook(s.oleData);
+    dbSetGlyphOutlineHook(s.glyphOutline);
+    dbSetPlotStyleFileHook(s.plotStyleFile);
+    dbSetSolidHook(s.solid ? s.solid : genDefaultSolidHook);
+    dbSetFileFinder(s.fileFinder);
+    dbSetFontFinder(s.fontFinder);
+}
+
+namespace {
+
+HostServiceFunctions withEvents(HostServiceFunctions services, const HostServiceFunctions& events) {
+    services.progress = events.progress;
+    services.refresh = events.refresh;
+    services.xrefMissing = events.xrefMissing;
+    services.xrefOpen = events.xrefOpen;
+    services.xrefOpened = events.xrefOpened;
+    services.xrefDone = events.xrefDone;
+    services.entityBegin = events.entityBegin;
+    services.oleData = events.oleData;
+    return services;
+}
+
+} // namespace
+
+void dbInstallRecordingSet(const HookSetFunctions& set, const HostServiceFunctions& events) {
+    dbInstallHookSet(&set);
+    dbInstallHostServices(withEvents(dbHostServices(), events));
+}
+
+void dbRemoveRecordingSet() {
+    dbInstallHookSet(nullptr);
+    dbInstallHostServices(withEvents(dbHostServices(), HostServiceFunctions{}));
+}
 
 } // namespace tracemill
