@@ -115,6 +115,22 @@ std::string dwgVersionText(const char* path) {
     return std::string(head, sizeof head);
 }
 
+Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal) {
+    // The paged reader takes 2004 files besides every version the toolkit reads.
+    Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
+    if (drawing) return drawing;
+    // The first reason is the toolkit's: a file its reader table refuses is of a version it
+    // does not read (8); what the paged reader found follows.
+    const int error = dbGetError();
+    const std::string version = dwgVersionText(source);
+    refusal.error = version == "AC1018" ? kErrorVersionNotRead : error;
+    refusal.message = toolkitFailure(source, refusal.error);
+    if (!version.empty()) refusal.message += "; the file says \"" + version + "\"";
+    if (version == "AC1018" && error != kErrorVersionNotRead)
+        refusal.message += "; read as a 2004 file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
+    return nullptr;
+}
+
 int llpp(const char* source, const char* password, const char* target, int versionCode, int format,
          uint32_t serial) {
     (void)password;
@@ -135,19 +151,9 @@ int llpp(const char* source, const char* password, const char* target, int versi
                                                 " is unknown; codes 1 to 8 (\"AC1002\" to \"AC1015\") can be written");
 
     CConversionProgress progress;
-    // The paged reader takes 2004 files besides every version the toolkit reads.
-    Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
-    if (!drawing) {
-        // The first reason is the toolkit's: a file its reader table refuses is of a version it
-        // does not read (8); what the paged reader found follows.
-        const int error = dbGetError();
-        const std::string version = dwgVersionText(source);
-        std::string message = toolkitFailure(source, version == "AC1018" ? kErrorVersionNotRead : error);
-        if (!version.empty()) message += "; the file says \"" + version + "\"";
-        if (version == "AC1018" && error != kErrorVersionNotRead)
-            message += "; read as a 2004 file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
-        return fail(kConvertSourceRefused, std::move(message));
-    }
+    SourceRefusal refusal;
+    Drawing* drawing = LoadSourceDrawing(source, refusal);
+    if (!drawing) return fail(kConvertSourceRefused, std::move(refusal.message));
     lastLoadWarning = dbHandleRepairWarning(*drawing);
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
     LeftOutTally leftOut;

@@ -328,17 +328,10 @@ TEST(SampleExportList, NamesEverySampleThatOpens) {
     TM_REQUIRE_SAMPLES(samples);
     const std::set<std::string> listed(std::begin(kLoadableSamples), std::end(kLoadableSamples));
     std::set<std::string> found;
-    for (const char* folder : {"dwg", "dxf"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(samples / folder)) {
-            found.insert(std::string(folder) + "/" + entry.path().filename().string());
-        }
-    }
+    for (const std::filesystem::path& path : programSampleDrawings(samples))
+        found.insert(path.parent_path().filename().string() + "/" + path.filename().string());
     for (const std::string& name : listed) EXPECT_TRUE(found.count(name)) << name;
-    for (const std::string& name : found) {
-        if (!listed.count(name)) {
-            EXPECT_TRUE(name == "dwg/r1.4_entities.dwg") << name;
-        }
-    }
+    for (const std::string& name : found) EXPECT_TRUE(listed.count(name)) << name;
 }
 
 } // namespace
