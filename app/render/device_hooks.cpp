@@ -46,6 +46,20 @@ bool scaledPoints(const DevicePoint* points, size_t count, std::vector<render::D
     return true;
 }
 
+// A polygon (in device units) narrower than a line, which is a device unit wide: twice its
+// area over its perimeter, the width of a long thin strip, is under one unit. A bitmap shows
+// such a fill (a wide polyline of a small width seen from afar) as a line of a pixel.
+bool thinnerThanALine(const std::vector<render::DevicePoint>& polygon) {
+    double area = 0.0, perimeter = 0.0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const render::DevicePoint& a = polygon[i];
+        const render::DevicePoint& b = polygon[(i + 1) % polygon.size()];
+        area += a.x * b.y - b.x * a.y;
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return perimeter > 0.0 && std::fabs(area) / perimeter < 1.0;
+}
+
 std::vector<render::DevicePoint>& fillBuffer() { return CurrentRenderPass().deviceFill; }
 
 void deviceMoveTo(int32_t x, int32_t y, HostWord host) {
@@ -74,6 +88,14 @@ void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {
     }
     std::vector<render::DevicePoint>& buffer = fillBuffer();
     if (!scaledPoints(points + range.first, size_t(n), buffer)) return;
+    if (thinnerThanALine(buffer)) {
+        // Its outline, a line of the pen's width, shows it as the bitmap does (a reader would
+        // draw the fill alone as a faint trace, or not at all).
+        device->MoveTo(buffer[0].x, buffer[0].y);
+        for (const render::DevicePoint& p : buffer) device->LineTo(p.x, p.y);
+        device->LineTo(buffer[0].x, buffer[0].y);
+        return;
+    }
     device->FillPolygon(0, n - 1, buffer.data());
 }
 

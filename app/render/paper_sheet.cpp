@@ -9,6 +9,8 @@
 #include "platform/gdi/device_context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/clip/clipped_line.h"
+#include "toolkit/display/display_context.h"
 
 namespace tracemill {
 namespace {
@@ -138,17 +140,28 @@ void CDrawingObject::DrawSheetThroughHooks() {
     }
     const LayoutBody& layout = layouts_[size_t(currentLayout_)];
     if (table->color) table->color(kWhiteIndex, drawing_->hostContext);
+    // Each edge as much of it as the view shows: a sheet larger than the view (seen close up)
+    // goes no further in the file than on the screen.
+    const DeviceRect view{double(std::min(deviceRect_.left, deviceRect_.right)),
+                          double(std::min(deviceRect_.top, deviceRect_.bottom)),
+                          double(std::max(deviceRect_.left, deviceRect_.right)),
+                          double(std::max(deviceRect_.top, deviceRect_.bottom))};
     for (const Rect2& area : {LayoutSheet(layout), LayoutPrintableArea(layout, false)}) {
         const Point3 corners[4] = {{area.min.x, area.min.y, 0.0},
                                    {area.max.x, area.min.y, 0.0},
                                    {area.max.x, area.max.y, 0.0},
                                    {area.min.x, area.max.y, 0.0}};
-        int32_t x = 0, y = 0;
-        WorldToDevice(&corners[3], &x, &y);
-        table->moveTo(x, y, drawing_->hostContext);
-        for (const Point3& corner : corners) {
-            WorldToDevice(&corner, &x, &y);
-            table->lineTo(x, y, drawing_->hostContext);
+        Point2 device[4];
+        for (size_t i = 0; i < 4; ++i) {
+            int32_t x = 0, y = 0;
+            WorldToDevice(&corners[i], &x, &y);
+            device[i] = {double(x), double(y)};
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            Point2 from = device[(i + 3) % 4], to = device[i];
+            if (!genClipSegmentToRect(from, to, view)) continue;
+            table->moveTo(int32_t(from.x), int32_t(from.y), drawing_->hostContext);
+            table->lineTo(int32_t(to.x), int32_t(to.y), drawing_->hostContext);
         }
     }
 }

@@ -104,8 +104,11 @@ TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) {
     EXPECT_TRUE(runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -o " + quoted("-eps.png") +
                            " " + quoted(".eps")));
     EXPECT_TRUE(std::filesystem::file_size(file("-eps.png")) > 0);
+    // hp2xx aborts on an output name of 100 characters or more (a fixed buffer of its own): it
+    // is given the names within the folder.
+    const std::string stem = std::filesystem::path(base).filename().string();
     EXPECT_TRUE(runCommand("cd " + shellQuote(folder.path().string()) + " && hp2xx -q -m png -f " +
-                           quoted("-hgl.png") + " " + quoted(".hgl")));
+                           shellQuote(stem + "-hgl.png") + " " + shellQuote(stem + ".hgl")));
     const CgmFile cgm = ReadCgm(readFileBytes(file(".cgm")));
     EXPECT_EQ(cgm.error, "");
 
