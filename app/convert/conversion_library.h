@@ -2,8 +2,8 @@
 // and gives the preview picture a drawing file carries. It works through the toolkit's own
 // reader and writer, so it reads what the toolkit reads ("AC1002" to "AC1015" DWG, DXF) and
 // "AC1018" DWG through the paged reader, and writes what the toolkit's writers write; newer
-// versions are refused with a message. The
-// toolkit must be running (its system context created) while it is called.
+// versions are refused with a message. The toolkit must be running (its system context
+// created) while it is called.
 //
 // Version codes count from 1: the toolkit's version index plus 1 (1 "AC1002" ... 8 "AC1015");
 // 9 stands for the next release, which is refused. Formats: 1 DWG, 2 DXF.

@@ -46,10 +46,13 @@ bool scaledPoints(const DevicePoint* points, size_t count, std::vector<render::D
     return true;
 }
 
-// A polygon (in device units) narrower than a line, which is a device unit wide: twice its
-// area over its perimeter, the width of a long thin strip, is under one unit. A bitmap shows
-// such a fill (a wide polyline of a small width seen from afar) as a line of a pixel.
+// A strip (in device units) much thinner than a line, which is a device unit wide: a polygon
+// of four corners or more (a wide segment, a SOLID; triangles are pieces of larger fills)
+// whose width, twice its area over its perimeter for a long strip, is under half a unit. A
+// bitmap shows such a fill (a wide polyline of a small width seen from afar) as a line of a
+// pixel, where readers would draw it at under half its strength.
 bool thinnerThanALine(const std::vector<render::DevicePoint>& polygon) {
+    if (polygon.size() < 4) return false;
     double area = 0.0, perimeter = 0.0;
     for (size_t i = 0; i < polygon.size(); ++i) {
         const render::DevicePoint& a = polygon[i];
@@ -57,7 +60,7 @@ bool thinnerThanALine(const std::vector<render::DevicePoint>& polygon) {
         area += a.x * b.y - b.x * a.y;
         perimeter += std::hypot(b.x - a.x, b.y - a.y);
     }
-    return perimeter > 0.0 && std::fabs(area) / perimeter < 1.0;
+    return perimeter > 0.0 && std::fabs(area) / perimeter < 0.5;
 }
 
 std::vector<render::DevicePoint>& fillBuffer() { return CurrentRenderPass().deviceFill; }
@@ -92,7 +95,7 @@ void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {
         // Its outline, a line of the pen's width, shows it as the bitmap does (a reader would
         // draw the fill alone as a faint trace, or not at all).
         device->MoveTo(buffer[0].x, buffer[0].y);
-        for (const render::DevicePoint& p : buffer) device->LineTo(p.x, p.y);
+        for (size_t i = 1; i < buffer.size(); ++i) device->LineTo(buffer[i].x, buffer[i].y);
         device->LineTo(buffer[0].x, buffer[0].y);
         return;
     }
