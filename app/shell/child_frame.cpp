@@ -190,43 +190,43 @@ ViewCommandContext CChildFrame::GetViewCommandContext() const {
     return context;
 }
 
-bool CChildFrame::OnViewCommand(int id) {
+bool CChildFrame::OnViewCommand(Command command) {
     CDrawingObject& drawing = *drawing_;
     auto tool = [this](int which, int cursor) {
         canvas_->SetTool(which);
         if (cursor) canvas_->setCursor(GetCanvasCursor(cursor));
     };
-    switch (id) {
-    case kCommandZoomOut:
+    switch (command) {
+    case Command::ZoomOut:
         tool(CDrawingCanvas::kToolZoomOut, kCursorZoomOut);
         drawing.ZoomOut(true);
         break;
-    case kCommandZoomIn:
+    case Command::ZoomIn:
         tool(CDrawingCanvas::kToolZoomIn, kCursorZoomIn);
         drawing.ZoomIn(true);
         break;
-    case kCommandZoomWindow: tool(CDrawingCanvas::kToolZoomWindow, kCursorZoomWindow); return true;
-    case kCommandPan: tool(CDrawingCanvas::kToolPan, 0); return true;
-    case kCommandZoomPrevious: drawing.ZoomPrevious(); break;
-    case kCommandZoomExtents: {
+    case Command::ZoomWindow: tool(CDrawingCanvas::kToolZoomWindow, kCursorZoomWindow); return true;
+    case Command::Pan: tool(CDrawingCanvas::kToolPan, 0); return true;
+    case Command::ZoomPrevious: drawing.ZoomPrevious(); break;
+    case Command::ZoomExtents: {
         drawing.PushViewHistory();
         WaitCursor wait;
         drawing.SetClientSize(canvas_->width(), canvas_->height());
         drawing.ResetViewCache();
         break;
     }
-    case kCommandRedraw: drawing.ResetViewCache(); break;
-    case kCommandBlackWhite: drawing.SetColorMode(1); break;
-    case kCommandGrayColors: drawing.SetColorMode(2); break;
-    case kCommand256Colors: drawing.SetColorMode(3); break;
-    case kCommand3dDynamicView: canvas_->SetOrbitMode(!canvas_->IsOrbitMode()); return true;
-    case kCommandExit3dView: canvas_->SetOrbitMode(false); return true;
-    case kCommandUcsIconOn: {
+    case Command::Redraw: drawing.ResetViewCache(); break;
+    case Command::BlackWhite: drawing.SetColorMode(1); break;
+    case Command::GrayColors: drawing.SetColorMode(2); break;
+    case Command::Colors256: drawing.SetColorMode(3); break;
+    case Command::DynamicView3d: canvas_->SetOrbitMode(!canvas_->IsOrbitMode()); return true;
+    case Command::Exit3dView: canvas_->SetOrbitMode(false); return true;
+    case Command::UcsIconOn: {
         const int state = UcsIconStateAfterOn(drawing.GetUcsIconState(), ucsOriginPreferred_);
         drawing.SetUcsIconState(uint16_t(state));
         break;
     }
-    case kCommandUcsIconOrigin: {
+    case Command::UcsIconOrigin: {
         const int before = drawing.GetUcsIconState();
         if (before != 1 && before != 3) return true;
         const int state = UcsIconStateAfterOrigin(before);
@@ -234,10 +234,10 @@ bool CChildFrame::OnViewCommand(int id) {
         drawing.SetUcsIconState(uint16_t(state));
         break;
     }
-    case kCommandClose: QTimer::singleShot(0, this, [this] { close(); }); return true;
+    case Command::Close: QTimer::singleShot(0, this, [this] { close(); }); return true;
     default: {
-        if (OnPropertyCommand(id)) return true;
-        const int preset = PresetViewOfCommand(id);
+        if (OnPropertyCommand(command)) return true;
+        const int preset = PresetViewOfCommand(command);
         if (preset < 0) return false;
         drawing.SetPresetView(int16_t(preset));
         break;

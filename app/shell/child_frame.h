@@ -56,11 +56,11 @@ public:
     int GetRegenerationCount() const { return regenerations_; }
 
     // The view and format commands (zoom, pan, redraw, colour modes, preset views, orbit, UCS
-    // icon, close): false for an id that is not one. Those that change the view regenerate.
-    bool OnViewCommand(int id);
+    // icon, close): false for another command. Those that change the view regenerate.
+    bool OnViewCommand(Command command);
     // The commands of the drawing-property dialogs (units, rotate view ...): each runs its
-    // dialog on the drawing and shows the drawing as it changed. False for another id.
-    bool OnPropertyCommand(int id);
+    // dialog on the drawing and shows the drawing as it changed. False for another command.
+    bool OnPropertyCommand(Command command);
     // What the commands' enabling and ticking rules look at.
     ViewCommandContext GetViewCommandContext() const;
     // Whether Ucs Icon On shows the icon at the origin (the user's last choice).

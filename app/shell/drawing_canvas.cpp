@@ -532,7 +532,7 @@ void CDrawingCanvas::keyReleaseEvent(QKeyEvent* event) {
     const KeyAction action = keyAction(key, event->modifiers() & Qt::KeypadModifier);
     if (!action.any() || !drawing->IsOpen()) return;
     if (action.extents) {
-        frame_.OnViewCommand(kCommandZoomExtents);
+        frame_.OnViewCommand(Command::ZoomExtents);
         return;
     }
     if (action.zoom > 0) drawing->ZoomIn(true);
@@ -545,29 +545,15 @@ void CDrawingCanvas::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CDrawingCanvas::contextMenuEvent(QContextMenuEvent* event) {
-    constexpr int separator = CMainFrame::kMenuSeparator;
     CMainFrame& main = frame_.GetMainFrame();
     main.UpdateCommandStates();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName("canvasContextMenu");
     main.ConnectMenuHints(menu);
-    if (orbitMode_) {
-        main.FillMenu(menu, {kCommandExit3dView, separator, kCommandViewTop, kCommandViewBottom, kCommandViewLeft,
-                             kCommandViewRight, kCommandViewFront, kCommandViewBack, separator, kCommandViewSwIso,
-                             kCommandViewSeIso, kCommandViewNeIso, kCommandViewNwIso});
-    } else if (windowMode_) {
-        main.FillMenu(menu, {kCommandPickOk, kCommandPickCancel});
-    } else {
-        main.FillMenu(menu, {kCommandFileOpen, 32843, separator, kCommandZoomOut, kCommandZoomIn, kCommandZoomWindow,
-                             kCommandPan, separator, kCommandZoomExtents, kCommandZoomPrevious, kCommandRedraw,
-                             separator});
-        auto* colors = new QMenu(QString::fromStdString(LookupText("ChildMenuColors", "&Colors")), menu);
-        main.ConnectMenuHints(colors);
-        main.FillMenu(colors, {kCommandBlackWhite, kCommandGrayColors, kCommand256Colors});
-        menu->addMenu(colors);
-        main.FillMenu(menu, {kCommandLayer, kCommandViewpoint, kCommand3dDynamicView, separator, kCommandFullScreen});
-    }
+    main.FillMenu(menu, orbitMode_    ? GetOrbitContextMenu()
+                        : windowMode_ ? GetPickContextMenu()
+                                      : GetCanvasContextMenu());
     CMainFrame::TidyMenu(menu);
     contextMenu_ = menu;
     menu->popup(event->globalPos());

@@ -32,9 +32,6 @@ public:
     enum Tool { kToolNone = 0, kToolZoomWindow = 1, kToolPan = 2, kToolZoomOut = 4, kToolZoomIn = 5 };
     // The orbit's handle radius in pixels.
     static constexpr int kHandleRadius = kOrbitHandleRadius;
-    // The canvas's own commands: the pick window's Ok and Cancel.
-    static constexpr int kCommandPickOk = 32880;
-    static constexpr int kCommandPickCancel = 32881;
 
     explicit CDrawingCanvas(CChildFrame& frame);
 

@@ -24,7 +24,6 @@
 #include "app/services/registry_key.h"
 #include "app/shell/app_settings.h"
 #include "app/shell/busy_guard.h"
-#include "app/shell/command_hints.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/dialogs/batch_dialog.h"
 #include "app/shell/dialogs/about_dialog.h"
@@ -38,7 +37,6 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
 #include "app/shell/mdi_arrange.h"
-#include "app/shell/print_command.h"
 #include "app/shell/program_files.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
@@ -102,13 +100,10 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
 
     setAcceptDrops(true);
     LoadToolbarImages();
-    AddFrameCommands();
-    AddViewCommands();
-    AddRecentCommands();
-    AddAssociationCommands();
-    AddCanvasCommands();
-    for (int id : GetMainToolbarCommands()) {
-        if (id == 0) {
+    AddTableCommands();
+    associated_ = IsProgramAssociated(programPath_);
+    for (Command id : GetMainToolbarLayout()) {
+        if (id == Command::None) {
             toolBar_->addSeparator();
         } else if (QAction* action = FindCommand(id)) {
             toolBar_->addAction(action);
@@ -242,16 +237,16 @@ void CMainFrame::OnActiveDrawingChanged() {
 
 // --- Commands.
 
-QAction* CMainFrame::AddCommand(int id, const QString& text, const QIcon& icon, std::function<void()> run,
+QAction* CMainFrame::AddCommand(Command id, const QString& text, const QIcon& icon, std::function<void()> run,
                                 std::function<bool()> enabled) {
-    Command& command = commands_[id];
+    CommandEntry& command = commands_[id];
     if (!command.action) {
         command.action = new QAction(this);
-        command.action->setData(id);
+        command.action->setData(int(id));
         connect(command.action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         addAction(command.action);
     }
-    const CommandText* entry = FindCommandText(id);
+    const CommandRow* entry = FindCommandRow(id);
     command.action->setText(text.isEmpty() ? QString::fromStdString(GetCommandMenuText(id)) : text);
     command.action->setIcon(icon.isNull() ? toolbarImages_.GetIcon(id) : icon);
     command.action->setToolTip(QString::fromStdString(GetCommandHint(id)).left(kToolTipLength));
@@ -259,7 +254,8 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, const QIcon& icon, 
         QList<QKeySequence> keys;
         for (const QString& key : QString(entry->keys).split(',')) keys.append(QKeySequence(key));
         command.action->setShortcuts(keys);
-        command.action->setShortcutContext(Qt::WindowShortcut);
+        command.action->setShortcutContext(entry->keyScope == KeyScope::Application ? Qt::ApplicationShortcut
+                                                                                    : Qt::WindowShortcut);
     }
     command.run = std::move(run);
     command.enabled = std::move(enabled);
@@ -267,12 +263,12 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, const QIcon& icon, 
     return command.action;
 }
 
-QAction* CMainFrame::FindCommand(int id) const {
+QAction* CMainFrame::FindCommand(Command id) const {
     const auto found = commands_.find(id);
     return found == commands_.end() ? nullptr : found->second.action;
 }
 
-void CMainFrame::SetCommandCheck(int id, std::function<bool()> checked) {
+void CMainFrame::SetCommandCheck(Command id, std::function<bool()> checked) {
     const auto found = commands_.find(id);
     if (found == commands_.end()) return;
     found->second.checked = std::move(checked);
@@ -280,10 +276,10 @@ void CMainFrame::SetCommandCheck(int id, std::function<bool()> checked) {
     found->second.action->setChecked(found->second.checked());
 }
 
-bool CMainFrame::RunCommand(int id) {
+bool CMainFrame::RunCommand(Command id) {
     const auto found = commands_.find(id);
     if (found == commands_.end() || CBusyGuard::IsBusy()) return false;
-    const Command& command = found->second;
+    const CommandEntry& command = found->second;
     if (command.enabled && !command.enabled()) return false;
     if (command.run) command.run();
     UpdateCommandStates();
@@ -302,40 +298,96 @@ void CMainFrame::LoadToolbarImages() {
     toolbarImages_.LoadToolbar(DrawMainToolbarStrip(kImageSize), kImageSize, GetMainToolbarCommands());
 }
 
-void CMainFrame::AddFrameCommands() {
-    AddCommand(kCommandFileOpen, {}, {}, [this] { app_.OnFileOpen(); });
-    AddCommand(kCommandCloseAll, {}, {}, [this] { OnCloseAll(); }, [this] { return !children_.empty(); });
-    AddCommand(kCommandFullScreen, {}, {}, [this] { OnFullScreen(); },
-               [this] { return fullScreen_ || GetActiveChild() != nullptr; });
-    SetCommandCheck(kCommandFullScreen, [this] { return fullScreen_; });
-    QAction* help = AddCommand(kCommandHelp, {}, {}, [this] { OnHelp(); });
-    help->setShortcut(Qt::Key_F1);
-    help->setShortcutContext(Qt::ApplicationShortcut);
-    AddCommand(kCommandRecover, {}, {}, [this] { OnRecover(); });
-    AddCommand(kCommandBatch, {}, {}, [this] { OnBatch(); });
-    AddCommand(kCommandBackgroundColor, {}, {}, [this] { OnBackgroundColor(); });
-    AddCommand(kCommandLanguage, {}, {}, [this] { OnLanguage(); });
-    AddCommand(kCommandTransmit, {}, {}, [this] { OnTransmit(); });
-    AddCommand(kCommandAbout, {}, {}, [this] { app_.OnAppAbout(); });
-    for (int page : {kCommandHomePage, kCommandOtherProducts})
-        AddCommand(page, {}, {}, [this, page] { OnOpenWebPage(page); });
-    AddCommand(kCommandPrintPens, {}, {}, [this] { OnPrintPens(); });
-    AddPrintCommands(*this);
-    AddCommand(kCommandExit, {}, {}, [this] { close(); });
-    AddWindowCommands();
+void CMainFrame::AddTableCommands() {
+    static_assert(kRecentFileCount == kRecentFileCommands, "one recent command for each recent file");
+    CommandHost& host = *this;
+    for (const CommandRow& row : GetCommandRows()) {
+        if (!row.handler) continue;
+        const Command id = row.id;
+        const CommandRule rule = row.rule;
+        std::function<bool()> enabled;
+        if (rule) enabled = [&host, rule, id] { return (host.*rule)(id).enabled; };
+        AddCommand(id, {}, {}, [&host, handler = row.handler, id] { (host.*handler)(id); }, std::move(enabled));
+        if (rule && (host.*rule)(id).checkable) SetCommandCheck(id, [&host, rule, id] { return (host.*rule)(id).checked; });
+    }
+    // The recent entries are numbered until the menu gives them their files.
+    for (int i = 0; i < kRecentFileCount; ++i) FindCommand(RecentFileCommand(i))->setText(QString("&%1").arg(i + 1));
 }
 
-void CMainFrame::AddWindowCommands() {
-    const auto drawingActive = [this] { return GetActiveChild() != nullptr; };
-    AddCommand(kCommandWindowCascade, {}, {}, [this] { CascadeSubWindows(*mdiArea_); }, drawingActive);
-    AddCommand(kCommandWindowTileHorizontal, {}, {}, [this] { TileSubWindowsHorizontally(*mdiArea_); },
-               drawingActive);
-    AddCommand(kCommandWindowArrangeIcons, {}, {}, [this] { ArrangeMinimizedSubWindows(*mdiArea_); },
-               drawingActive);
+// --- The handlers and rules of the command table.
+
+void CMainFrame::RunOpen(Command) { app_.OnFileOpen(); }
+void CMainFrame::RunCloseAll(Command) { OnCloseAll(); }
+void CMainFrame::RunFullScreen(Command) { OnFullScreen(); }
+void CMainFrame::RunHelp(Command) { OnHelp(); }
+void CMainFrame::RunRecover(Command) { OnRecover(); }
+void CMainFrame::RunBatch(Command) { OnBatch(); }
+void CMainFrame::RunBackgroundColor(Command) { OnBackgroundColor(); }
+void CMainFrame::RunLanguage(Command) { OnLanguage(); }
+void CMainFrame::RunTransmit(Command) { OnTransmit(); }
+void CMainFrame::RunAbout(Command) { app_.OnAppAbout(); }
+void CMainFrame::RunWebPage(Command id) { OnOpenWebPage(id); }
+void CMainFrame::RunPrintPens(Command) { OnPrintPens(); }
+void CMainFrame::RunExit(Command) { close(); }
+
+void CMainFrame::RunWindowArrangement(Command id) {
+    if (id == Command::WindowCascade) CascadeSubWindows(*mdiArea_);
+    if (id == Command::WindowTileHorizontal) TileSubWindowsHorizontally(*mdiArea_);
+    if (id == Command::WindowArrangeIcons) ArrangeMinimizedSubWindows(*mdiArea_);
 }
 
-void CMainFrame::OnOpenWebPage(int id) {
-    const char* address = id == kCommandHomePage ? CAboutDialog::kWebSite : CAboutDialog::kDownloadPage;
+void CMainFrame::RunRecentFile(Command id) { app_.PostOpenDrawing(RecentFileIndex(id) + 1); }
+
+void CMainFrame::RunAssociation(Command id) {
+    if (id == Command::RestoreAssociation) {
+        OnRestoreAssociation();
+    } else {
+        OnCreateAssociation();
+    }
+}
+
+void CMainFrame::RunPickEnd(Command id) {
+    if (CChildFrame* child = GetActiveChild()) child->GetCanvas()->EndWindowPick(id == Command::PickOk);
+}
+
+void CMainFrame::RunSaveOrExport(Command id) {
+    CChildFrame* child = GetActiveChild();
+    if (!child) return;
+    if (id == Command::SaveAs) child->OnSaveAs();
+    if (id == Command::SaveAsBitmap) child->OnSaveAsBitmap();
+    if (id == Command::Export) child->OnExport();
+}
+
+void CMainFrame::RunDrawingCommand(Command id) {
+    if (CChildFrame* child = GetActiveChild()) child->OnViewCommand(id);
+}
+
+CommandState CMainFrame::AnyDrawingState(Command) const { return {!children_.empty()}; }
+CommandState CMainFrame::ActiveDrawingState(Command) const { return {GetActiveChild() != nullptr}; }
+CommandState CMainFrame::FullScreenState(Command) const {
+    return {fullScreen_ || GetActiveChild() != nullptr, true, fullScreen_};
+}
+
+CommandState CMainFrame::SaveOrExportState(Command) const {
+    const CChildFrame* child = GetActiveChild();
+    return {child && child->CanSaveOrExport()};
+}
+
+CommandState CMainFrame::DrawingCommandState(Command id) const {
+    ViewCommandState state;
+    const CChildFrame* child = GetActiveChild();
+    GetViewCommandState(id, child ? child->GetViewCommandContext() : ViewCommandContext{}, &state);
+    return state;
+}
+
+CommandState CMainFrame::PickState(Command id) const {
+    const CChildFrame* child = GetActiveChild();
+    const CDrawingCanvas* canvas = child ? child->GetCanvas() : nullptr;
+    return {canvas && canvas->IsWindowMode() && (id == Command::PickCancel || canvas->CanConfirmPick())};
+}
+
+void CMainFrame::OnOpenWebPage(Command id) {
+    const char* address = id == Command::HomePage ? CAboutDialog::kWebSite : CAboutDialog::kDownloadPage;
     CUiServices::Get().OpenWithDesktop(address);
 }
 

@@ -10,13 +10,13 @@
 
 #include <QMainWindow>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/services/progress_dialog.h"
+#include "app/shell/command_table.h"
 #include "app/shell/toolbar_images.h"
 
 class QAction;
@@ -33,29 +33,7 @@ class CDrawingApp;
 class CProgressWindow;
 class CTabsetCtrl;
 
-// Command ids of the main frame.
-inline constexpr int kCommandFileOpen = 32783;
-inline constexpr int kCommandBackgroundColor = 32810;
-inline constexpr int kCommandCloseAll = 32827;
-inline constexpr int kCommandFullScreen = 32865;
-inline constexpr int kCommandHelp = 57671;
-inline constexpr int kCommandLanguage = 32861;
-inline constexpr int kCommandPrintPens = 32879;
-inline constexpr int kCommandRecover = 32882;
-inline constexpr int kCommandBatch = 32844;
-inline constexpr int kCommandTransmit = 32883;
-inline constexpr int kCommandExit = 57665;
-inline constexpr int kCommandAbout = 57664;
-inline constexpr int kCommandHomePage = 32864;
-inline constexpr int kCommandOtherProducts = 32863;
-inline constexpr int kCommandWindowCascade = 57650;
-inline constexpr int kCommandWindowTileHorizontal = 57651;
-inline constexpr int kCommandWindowArrangeIcons = 57649;
-inline constexpr int kCommandRecentFirst = 32847;  // recent entry i is kCommandRecentFirst + i
-inline constexpr int kCommandCreateAssociation = 32858;
-inline constexpr int kCommandRestoreAssociation = 32859;
-
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public CommandHost {
 public:
     static constexpr const char* kTitle = "Kirv Tracemill";
     // The file the help command opens, looked for among the program's files.
@@ -109,18 +87,20 @@ public:
     void OnActiveDrawingChanged();
     void PostActiveDrawingChanged();
 
-    // --- Commands.
-    // Adds the command `id` (replacing one of that id): `run` is what it does, `enabled` (none:
+    // --- Commands. Every row of the command table with a handler is a command of the main
+    // window from its start (AddTableCommands).
+    // Adds the command (replacing one of that number): `run` is what it does, `enabled` (none:
     // always) when it can. Commands do not start while another operation runs. A command of
     // the command table takes its menu text from there when `text` is empty, its tooltip from
-    // its hint and its keys (in the main window only, never while a text field has the focus).
-    QAction* AddCommand(int id, const QString& text, const QIcon& icon, std::function<void()> run,
+    // its hint and its keys (where its row says: the main window, never while a text field has
+    // the focus, or every window).
+    QAction* AddCommand(Command id, const QString& text, const QIcon& icon, std::function<void()> run,
                         std::function<bool()> enabled = {});
-    QAction* FindCommand(int id) const;
+    QAction* FindCommand(Command id) const;
     // Makes the command tickable, ticked when `checked` says so.
-    void SetCommandCheck(int id, std::function<bool()> checked);
+    void SetCommandCheck(Command id, std::function<bool()> checked);
     // Runs the command when it is enabled; false when it did not run.
-    bool RunCommand(int id);
+    bool RunCommand(Command id);
     // Enables and checks the commands as the state asks.
     void UpdateCommandStates();
 
@@ -132,14 +112,13 @@ public:
     // Every menu entry, top-level menu and toolbar tooltip from the language texts again; the
     // tabs and the title as the active drawing has them.
     void RebuildMenuTexts();
-    // A menu entry highlighted (its command id) or the menu closed (0): the entry's hint in the
-    // status bar in place of its panes (for a recent entry followed by its path); no hint or
-    // a closed menu brings the panes back.
-    void OnMenuSelect(int id);
-    // Adds the entries of the commands to the menu (kMenuSeparator: a separator); commands
-    // not (yet) added are left out.
-    static constexpr int kMenuSeparator = 0;
-    void FillMenu(QMenu* menu, std::initializer_list<int> ids);
+    // A menu entry highlighted (its command) or the menu closed (Command::None): the entry's
+    // hint in the status bar in place of its panes (for a recent entry followed by its path); no
+    // hint or a closed menu brings the panes back.
+    void OnMenuSelect(Command id);
+    // Adds the layout's items to the menu, its submenus made plain (their hints shown);
+    // commands not added are left out.
+    void FillMenu(QMenu* menu, const MenuLayout& layout);
     // Hovering an entry of the menu shows its hint in the status bar (OnMenuSelect).
     void ConnectMenuHints(QMenu* menu);
     // Takes out separators at the start, at the end and after another, and submenus left empty.
@@ -150,9 +129,9 @@ public:
 
     // The help file opened with the desktop's program, or "File not found :" and its path.
     void OnHelp();
-    // The maker's home page (kCommandHomePage) or product page (kCommandOtherProducts), the
+    // The maker's home page (Command::HomePage) or product page (Command::OtherProducts), the
     // addresses of the About box, opened with the desktop.
-    void OnOpenWebPage(int id);
+    void OnOpenWebPage(Command id);
     // Full-screen mode on (only with a drawing window) or off.
     void OnFullScreen();
     bool IsFullScreen() const { return fullScreen_; }
@@ -205,22 +184,49 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
+    // --- The handlers and enable rules of the command table (CommandHost).
+    void RunOpen(Command) override;
+    void RunCloseAll(Command) override;
+    void RunFullScreen(Command) override;
+    void RunHelp(Command) override;
+    void RunRecover(Command) override;
+    void RunBatch(Command) override;
+    void RunBackgroundColor(Command) override;
+    void RunLanguage(Command) override;
+    void RunTransmit(Command) override;
+    void RunAbout(Command) override;
+    void RunWebPage(Command id) override;
+    void RunPrintPens(Command) override;
+    void RunSearchDirectories(Command) override;  // property_commands.cpp
+    void RunPrint(Command) override;              // print_command.cpp
+    void RunPdfTool(Command) override;            // print_command.cpp
+    void RunExit(Command) override;
+    void RunWindowArrangement(Command id) override;
+    void RunRecentFile(Command id) override;
+    void RunAssociation(Command id) override;
+    void RunPickEnd(Command id) override;
+    void RunSaveOrExport(Command id) override;
+    void RunDrawingCommand(Command id) override;
+    CommandState AnyDrawingState(Command) const override;
+    CommandState ActiveDrawingState(Command) const override;
+    CommandState FullScreenState(Command) const override;
+    CommandState PrintState(Command) const override;  // print_command.cpp
+    CommandState SaveOrExportState(Command) const override;
+    CommandState DrawingCommandState(Command id) const override;
+    CommandState PickState(Command id) const override;
+
 private:
     void ReadWindowPosition();
     void SaveWindowPosition() const;
-    void AddFrameCommands();
-    // The Window menu's arrangements, while a drawing window is active.
-    void AddWindowCommands();
-    void AddViewCommands();
-    void AddRecentCommands();
-    void AddAssociationCommands();
-    void AddCanvasCommands();
-    // The commands of the property dialogs the main window runs itself (property_commands.cpp).
-    void AddPropertyCommands();
+    // Every command of the command table that has a handler, its rule and its tick.
+    void AddTableCommands();
     void LoadToolbarImages();
     void RestoreStatusPanes();
+    // Adds the items to the menu; `newMenu` makes each submenu.
+    void AddMenuItems(QMenu* menu, std::span<const MenuItem> items,
+                      const std::function<QMenu*(QWidget*, const MenuLayout&)>& newMenu);
 
-    struct Command {
+    struct CommandEntry {
         QAction* action = nullptr;
         std::function<void()> run;
         std::function<bool()> enabled;
@@ -240,7 +246,7 @@ private:
     CProgressWindow* progressWindow_;
     std::vector<CChildFrame*> children_;
     CChildFrame* lastActive_ = nullptr;
-    std::map<int, Command> commands_;
+    std::map<Command, CommandEntry> commands_;
     bool fullScreen_ = false;
     QRect placementBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;

@@ -1,42 +1,23 @@
-// The main frame's menus: the menu bar built from the command table for the state (a drawing
-// window active or none), the recent entries, the view commands that reach the active drawing
-// window, and the hints in the status bar while an entry is highlighted.
+// The main frame's menus: the menu bar built from the command table's layouts for the state (a
+// drawing window active or none), the recent entries, the association entry, and the hints in
+// the status bar while an entry is highlighted.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <initializer_list>
 
-#include "app/render/drawing_object.h"
 #include "app/services/language_texts.h"
 #include "app/services/message_box.h"
 #include "app/shell/child_frame.h"
-#include "app/shell/command_hints.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/view_command_rules.h"
 #include "app/shell/widgets/tabset_ctrl.h"
 
 namespace tracemill {
 namespace {
-
-constexpr int kSeparator = CMainFrame::kMenuSeparator;
-constexpr int kRecentEntries = -1;  // where the recent entries go, with a separator under them
-
-// The view and format commands of a drawing window that exist now (the dialog ones come with
-// their dialogs).
-constexpr int kViewCommands[] = {
-    kCommandClose,        kCommandZoomIn,       kCommandZoomOut,      kCommandZoomWindow, kCommandPan,
-    kCommandZoomPrevious, kCommandZoomExtents,  kCommandRedraw,       kCommandBlackWhite, kCommandGrayColors,
-    kCommand256Colors,    kCommandViewTop,      kCommandViewBottom,   kCommandViewLeft,   kCommandViewRight,
-    kCommandViewFront,    kCommandViewBack,     kCommandViewSwIso,    kCommandViewSeIso,  kCommandViewNeIso,
-    kCommandViewNwIso,    kCommand3dDynamicView, kCommandUcsIconOn,   kCommandUcsIconOrigin, kCommandExit3dView,
-    kCommandUnits,        kCommandRotateView,   kCommandLayer,        kCommandLinetype,   kCommandPointStyle,
-    kCommandViewpoint,
-};
 
 QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
 
@@ -62,19 +43,55 @@ void CMainFrame::TidyMenu(QMenu* menu) {
 
 void CMainFrame::ConnectMenuHints(QMenu* menu) {
     connect(menu, &QMenu::hovered, this, [this](QAction* action) {
-        OnMenuSelect(action->menu() ? 0 : action->data().toInt());
+        OnMenuSelect(action->menu() ? Command::None : Command(action->data().toInt()));
     });
-    connect(menu, &QMenu::aboutToHide, this, [this] { OnMenuSelect(0); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { OnMenuSelect(Command::None); });
 }
 
-void CMainFrame::FillMenu(QMenu* menu, std::initializer_list<int> ids) {
-    for (int id : ids) {
-        if (id == kSeparator) {
-            menu->addSeparator();
-        } else if (QAction* action = FindCommand(id)) {
-            menu->addAction(action);
+void CMainFrame::AddMenuItems(QMenu* menu, std::span<const MenuItem> items,
+                              const std::function<QMenu*(QWidget*, const MenuLayout&)>& newMenu) {
+    using Kind = MenuItem::Kind;
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+        case Kind::Separator: menu->addSeparator(); break;
+        case Kind::Entry:
+        case Kind::Association: {
+            Command id = item.command;
+            if (item.kind == Kind::Association)
+                id = associated_ ? Command::RestoreAssociation : Command::CreateAssociation;
+            if (QAction* action = FindCommand(id)) menu->addAction(action);
+            break;
+        }
+        case Kind::RecentFiles: {
+            const auto& recent = app_.GetRecentFiles();
+            bool any = false;
+            for (int i = 0; i < kRecentFileCount; ++i) {
+                if (recent[size_t(i)].empty()) continue;
+                if (QAction* entry = FindCommand(RecentFileCommand(i))) {
+                    entry->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(recent[size_t(i)])));
+                    menu->addAction(entry);
+                    any = true;
+                }
+            }
+            if (any) menu->addSeparator();
+            break;
+        }
+        case Kind::Submenu: {
+            QMenu* submenu = newMenu(menu, *item.submenu);
+            AddMenuItems(submenu, item.submenu->items, newMenu);
+            menu->addMenu(submenu);
+            break;
+        }
         }
     }
+}
+
+void CMainFrame::FillMenu(QMenu* menu, const MenuLayout& layout) {
+    AddMenuItems(menu, layout.items, [this](QWidget* parent, const MenuLayout& sub) {
+        auto* submenu = new QMenu(text(sub.key, sub.titleDefault), parent);
+        ConnectMenuHints(submenu);
+        return submenu;
+    });
 }
 
 QMenu* CMainFrame::FindMenu(const char* key) const {
@@ -89,99 +106,23 @@ void CMainFrame::RebuildMenus() {
     menus_.clear();
     menuBar()->clear();
     const bool drawing = GetActiveChild() != nullptr;
-    const auto& recent = app_.GetRecentFiles();
 
-    auto newMenu = [this](QWidget* parent, const char* key, const char* english) {
-        auto* menu = new QMenu(text(key, english), parent);
-        menu->setObjectName(key);
+    auto newMenu = [this](QWidget* parent, const MenuLayout& layout) {
+        auto* menu = new QMenu(text(layout.key, layout.titleDefault), parent);
+        menu->setObjectName(layout.key);
         menus_.push_back(menu);
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
         ConnectMenuHints(menu);
         return menu;
     };
-    auto add = [this, &recent](QMenu* menu, std::initializer_list<int> ids) {
-        for (int id : ids) {
-            if (id == kSeparator) {
-                menu->addSeparator();
-            } else if (id == kRecentEntries) {
-                bool any = false;
-                for (int i = 0; i < kRecentFileCount; ++i) {
-                    if (recent[size_t(i)].empty()) continue;
-                    if (QAction* entry = FindCommand(kCommandRecentFirst + i)) {
-                        entry->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(recent[size_t(i)])));
-                        menu->addAction(entry);
-                        any = true;
-                    }
-                }
-                if (any) menu->addSeparator();
-            } else if (QAction* action = FindCommand(id)) {
-                menu->addAction(action);
-            }
-        }
-    };
-    auto finish = [this](QMenu* menu) {
+    for (const MenuLayout* layout : drawing ? GetDrawingMenuBar() : GetFrameMenuBar()) {
+        QMenu* menu = newMenu(this, *layout);
+        AddMenuItems(menu, layout->items, newMenu);
         for (QAction* action : menu->actions())
             if (action->menu()) TidyMenu(action->menu());
         TidyMenu(menu);
         if (!menu->actions().isEmpty()) menuBar()->addMenu(menu);
-    };
-
-    QMenu* file = newMenu(this, "MainMenuFile", "&File");
-    if (drawing) {
-        add(file, {kCommandFileOpen, 32845, 32846, kCommandClose, kCommandCloseAll, kSeparator, 32883, 32882,
-                   kSeparator});
-        QMenu* exportMenu = newMenu(file, "MainMenuExportSubMenu", "&Export");
-        add(exportMenu, {32842, 32873});
-        file->addMenu(exportMenu);
-        add(file, {kSeparator, 32843, kSeparator, 32844, kSeparator, kRecentEntries, kCommandExit});
-    } else {
-        add(file, {kCommandFileOpen, 32882, 32883, kSeparator});
-        QMenu* exportMenu = newMenu(file, "MainMenuExportSubMenu", "&Export");
-        add(exportMenu, {32873});
-        file->addMenu(exportMenu);
-        add(file, {kSeparator, 32844, kSeparator, kRecentEntries, kCommandExit});
     }
-    finish(file);
-
-    if (drawing) {
-        QMenu* view = newMenu(this, "ChildMenuView", "&View");
-        add(view, {kCommandZoomOut, kCommandZoomIn, kCommandZoomWindow, kCommandPan, kSeparator, kCommandZoomPrevious,
-                   kCommandZoomExtents, kCommandRedraw});
-        QMenu* colors = newMenu(view, "ChildMenuColors", "&Colors");
-        add(colors, {kCommandBlackWhite, kCommandGrayColors, kCommand256Colors});
-        view->addMenu(colors);
-        view->addSeparator();
-        QMenu* views = newMenu(view, "ChildMenu3DViews", "&3D Views");
-        add(views, {kCommandViewpoint, kCommandRotateView, kSeparator, kCommandViewTop, kCommandViewBottom,
-                    kCommandViewLeft, kCommandViewRight, kCommandViewFront, kCommandViewBack, kSeparator,
-                    kCommandViewSwIso, kCommandViewSeIso, kCommandViewNeIso, kCommandViewNwIso});
-        view->addMenu(views);
-        add(view, {kCommand3dDynamicView, kSeparator});
-        QMenu* ucs = newMenu(view, "ChildMenuUcsIcon", "&Ucs Icon");
-        add(ucs, {kCommandUcsIconOn, kCommandUcsIconOrigin});
-        view->addMenu(ucs);
-        add(view, {kCommandFullScreen});
-        finish(view);
-
-        QMenu* format = newMenu(this, "ChildMenuFormat", "For&mat");
-        add(format, {kCommandLayer, kCommandLinetype, kCommandPointStyle, kCommandUnits});
-        finish(format);
-    }
-
-    QMenu* option = newMenu(this, "MainMenuOption", "&Option");
-    add(option, {kCommandBackgroundColor, 32823, 32879, 32861, kSeparator,
-                  associated_ ? kCommandRestoreAssociation : kCommandCreateAssociation});
-    finish(option);
-
-    if (drawing) {
-        QMenu* window = newMenu(this, "MainMenuWindow", "&Window");
-        add(window, {kCommandWindowCascade, kCommandWindowTileHorizontal, kCommandWindowArrangeIcons});
-        finish(window);
-    }
-
-    QMenu* help = newMenu(this, "MainMenuHelp", "&Help");
-    add(help, {kCommandHelp, kSeparator, kCommandHomePage, kCommandOtherProducts, kSeparator, kCommandAbout});
-    finish(help);
 }
 
 void CMainFrame::RebuildMenuTexts() {
@@ -195,10 +136,9 @@ void CMainFrame::RebuildMenuTexts() {
     OnActiveDrawingChanged();
 }
 
-void CMainFrame::OnMenuSelect(int id) {
-    std::string hint = id ? GetCommandHint(id) : std::string();
-    if (!hint.empty() && id >= kCommandRecentFirst && id < kCommandRecentFirst + kRecentFileCount)
-        hint += " " + app_.GetRecentFiles()[size_t(id - kCommandRecentFirst)];
+void CMainFrame::OnMenuSelect(Command id) {
+    std::string hint = GetCommandHint(id);
+    if (!hint.empty() && RecentFileIndex(id) >= 0) hint += " " + app_.GetRecentFiles()[size_t(RecentFileIndex(id))];
     if (hint.empty()) {
         RestoreStatusPanes();
         return;
@@ -223,22 +163,10 @@ void CMainFrame::RestoreStatusPanes() {
     ShowDrawingNotice();
 }
 
-void CMainFrame::AddRecentCommands() {
-    for (int i = 0; i < kRecentFileCount; ++i) {
-        AddCommand(kCommandRecentFirst + i, QString("&%1").arg(i + 1), {}, [this, i] { app_.PostOpenDrawing(i + 1); });
-    }
-}
-
-void CMainFrame::AddAssociationCommands() {
-    AddCommand(kCommandCreateAssociation, {}, {}, [this] { OnCreateAssociation(); });
-    AddCommand(kCommandRestoreAssociation, {}, {}, [this] { OnRestoreAssociation(); });
-    associated_ = IsProgramAssociated(programPath_);
-}
-
 void CMainFrame::OnRebuildAssociationMenu() {
     associated_ = IsProgramAssociated(programPath_);
-    QAction* create = FindCommand(kCommandCreateAssociation);
-    QAction* restore = FindCommand(kCommandRestoreAssociation);
+    QAction* create = FindCommand(Command::CreateAssociation);
+    QAction* restore = FindCommand(Command::RestoreAssociation);
     QAction* wanted = associated_ ? restore : create;
     QAction* other = associated_ ? create : restore;
     for (QMenu* menu : menus_) {
@@ -256,46 +184,6 @@ void CMainFrame::OnCreateAssociation() {
 void CMainFrame::OnRestoreAssociation() {
     ShowMessageBox(RunRestoreAssociation().Message());
     PostRebuildAssociationMenu();
-}
-
-void CMainFrame::AddCanvasCommands() {
-    auto canvas = [this]() -> CDrawingCanvas* {
-        CChildFrame* child = GetActiveChild();
-        return child ? child->GetCanvas() : nullptr;
-    };
-    AddCommand(CDrawingCanvas::kCommandPickOk, {}, {}, [canvas] {
-        if (CDrawingCanvas* c = canvas()) c->EndWindowPick(true);
-    }, [canvas] { return canvas() && canvas()->IsWindowMode() && canvas()->CanConfirmPick(); });
-    AddCommand(CDrawingCanvas::kCommandPickCancel, {}, {}, [canvas] {
-        if (CDrawingCanvas* c = canvas()) c->EndWindowPick(false);
-    }, [canvas] { return canvas() && canvas()->IsWindowMode(); });
-}
-
-void CMainFrame::AddViewCommands() {
-    for (int id : kViewCommands) {
-        auto state = [this, id] {
-            ViewCommandState s;
-            CChildFrame* child = GetActiveChild();
-            GetViewCommandState(id, child ? child->GetViewCommandContext() : ViewCommandContext{}, &s);
-            return s;
-        };
-        AddCommand(id, {}, {}, [this, id] {
-            if (CChildFrame* child = GetActiveChild()) child->OnViewCommand(id);
-        }, [state] { return state().enabled; });
-        if (state().checkable) SetCommandCheck(id, [state] { return state().checked; });
-    }
-    // Save as, Save as Bitmap and Export of the drawing window.
-    const std::pair<int, void (CChildFrame::*)()> saveCommands[] = {
-        {32845, &CChildFrame::OnSaveAs}, {32846, &CChildFrame::OnSaveAsBitmap}, {32842, &CChildFrame::OnExport}};
-    for (const auto& [id, run] : saveCommands) {
-        AddCommand(id, {}, {}, [this, run] {
-            if (CChildFrame* child = GetActiveChild()) (child->*run)();
-        }, [this] {
-            const CChildFrame* child = GetActiveChild();
-            return child && child->CanSaveOrExport();
-        });
-    }
-    AddPropertyCommands();
 }
 
 } // namespace tracemill

@@ -140,18 +140,19 @@ void RunPrintCommand(CChildFrame& frame) {
     runPrintDialog(frame, nullptr);
 }
 
-void AddPrintCommands(CMainFrame& frame) {
-    frame.AddCommand(kCommandPrint, {}, {}, [&frame] {
-        if (CChildFrame* child = frame.GetActiveChild()) RunPrintCommand(*child);
-    }, [&frame] {
-        CChildFrame* child = frame.GetActiveChild();
-        return child && child->GetDrawingObject() && child->GetDrawingObject()->IsOpen() &&
-               !child->GetCanvas()->IsWindowMode();
-    });
-    frame.AddCommand(kCommandPdfTool, {}, {}, [&frame] {
-        CPdfExportToolDialog dialog(&frame);
-        dialog.exec();
-    });
+void CMainFrame::RunPrint(Command) {
+    if (CChildFrame* child = GetActiveChild()) RunPrintCommand(*child);
+}
+
+CommandState CMainFrame::PrintState(Command) const {
+    const CChildFrame* child = GetActiveChild();
+    return {child && child->GetDrawingObject() && child->GetDrawingObject()->IsOpen() &&
+            !child->GetCanvas()->IsWindowMode()};
+}
+
+void CMainFrame::RunPdfTool(Command) {
+    CPdfExportToolDialog dialog(this);
+    dialog.exec();
 }
 
 } // namespace tracemill

@@ -16,18 +16,18 @@
 
 namespace tracemill {
 
-bool CChildFrame::OnPropertyCommand(int id) {
+bool CChildFrame::OnPropertyCommand(Command command) {
     CDrawingObject& drawing = *drawing_;
-    switch (id) {
-    case kCommandLayer:
-    case kCommandLinetype: {
-        CLayerLinetypeDlg sheet(drawing, id == kCommandLayer ? CLayerLinetypeDlg::kLayerPage
+    switch (command) {
+    case Command::Layer:
+    case Command::Linetype: {
+        CLayerLinetypeDlg sheet(drawing, command == Command::Layer ? CLayerLinetypeDlg::kLayerPage
                                                              : CLayerLinetypeDlg::kLinetypePage, this);
         if (sheet.exec() != QDialog::Accepted) return true;
         drawing.ResetViewCache();
         break;
     }
-    case kCommandPointStyle: {
+    case Command::PointStyle: {
         int16_t mode16 = 0;
         double size = 0.0;
         if (!drawing.GetPointStyle(&mode16, &size)) return true;
@@ -37,13 +37,13 @@ bool CChildFrame::OnPropertyCommand(int id) {
         drawing.ResetViewCache();
         break;
     }
-    case kCommandViewpoint: {
+    case Command::Viewpoint: {
         ViewpointPresetsDialog dialog(drawing, this);
         if (dialog.exec() != QDialog::Accepted) return true;
         drawing.ResetViewCache();
         break;
     }
-    case kCommandUnits: {
+    case Command::Units: {
         int16_t format = 0, precision = 0;
         if (!drawing.GetLinearUnits(&format, &precision)) return true;
         UnitsDialog dialog(format, precision, this);
@@ -51,7 +51,7 @@ bool CChildFrame::OnPropertyCommand(int id) {
         if (dialog.exec() == QDialog::Accepted) drawing.SetLinearUnits(dialog.GetUnitFormat(), dialog.GetPrecision());
         return true;
     }
-    case kCommandRotateView: {
+    case Command::RotateView: {
         RotateViewDialog dialog(this);
         if (dialog.exec() != QDialog::Accepted) return true;
         drawing.RotateView(dialog.GetAngle() / 180.0 * std::numbers::pi);
@@ -64,11 +64,9 @@ bool CChildFrame::OnPropertyCommand(int id) {
     return true;
 }
 
-void CMainFrame::AddPropertyCommands() {
-    AddCommand(kCommandSearchDirectories, {}, {}, [this] {
-        ShxDirsDialog dialog(this);
-        dialog.exec();
-    });
+void CMainFrame::RunSearchDirectories(Command) {
+    ShxDirsDialog dialog(this);
+    dialog.exec();
 }
 
 } // namespace tracemill

@@ -8,33 +8,9 @@
 #include <QImage>
 
 #include "app/shell/canvas_cursor_ids.h"
+#include "app/shell/shell_icon_ids.h"
 
 namespace tracemill {
-
-enum class ShellIcon {
-    Application,
-    DrawingDwg,
-    DrawingDxf,
-    DrawingDwf,
-    FileOpen,
-    FullScreen,
-    CloseAll,
-    Help,
-    TabFirst,
-    TabPrevious,
-    TabNext,
-    TabLast,
-    ZoomIn,
-    ZoomOut,
-    ZoomWindow,
-    Pan,
-    ZoomPrevious,
-    ZoomExtents,
-    Redraw,
-    Orbit,
-    MoveUp,
-    MoveDown,
-};
 
 QIcon GetShellIcon(ShellIcon icon);
 // The picture of `icon` at `size` x `size` pixels.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/shell/command_table.h"
 #include "app/shell/shell_icons.h"
 
 namespace tracemill {
@@ -40,51 +41,28 @@ QIcon CToolbarImages::GetIcon(int commandId) const {
     return index < 0 ? QIcon() : QIcon(QPixmap::fromImage(images_[size_t(index)]));
 }
 
-namespace {
-
-struct ToolbarButton {
-    int commandId;
-    ShellIcon icon;
-};
-
-constexpr ToolbarButton kMainToolbar[] = {
-    {32783, ShellIcon::FileOpen},
-    {32827, ShellIcon::CloseAll},
-    {0, ShellIcon::Application},
-    {32787, ShellIcon::ZoomOut},
-    {32786, ShellIcon::ZoomIn},
-    {32788, ShellIcon::ZoomWindow},
-    {32789, ShellIcon::Pan},
-    {32790, ShellIcon::ZoomPrevious},
-    {32791, ShellIcon::ZoomExtents},
-    {32809, ShellIcon::Redraw},
-    {32804, ShellIcon::Orbit},
-    {0, ShellIcon::Application},
-    {32865, ShellIcon::FullScreen},
-    {57671, ShellIcon::Help},
-};
-
-} // namespace
-
 std::span<const int> GetMainToolbarCommands() {
     static const std::vector<int> ids = [] {
         std::vector<int> list;
-        for (const ToolbarButton& button : kMainToolbar) list.push_back(button.commandId);
+        for (Command command : GetMainToolbarLayout()) list.push_back(int(command));
         return list;
     }();
     return ids;
 }
 
 QImage DrawMainToolbarStrip(QSize imageSize) {
-    int count = 0;
-    for (const ToolbarButton& button : kMainToolbar) count += button.commandId != 0;
-    QImage strip(imageSize.width() * count, imageSize.height(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<ShellIcon> icons;
+    for (Command command : GetMainToolbarLayout()) {
+        if (command == Command::None) continue;
+        const CommandRow* row = FindCommandRow(command);
+        icons.push_back(row && row->icon ? *row->icon : ShellIcon::Application);
+    }
+    QImage strip(imageSize.width() * int(icons.size()), imageSize.height(), QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter painter(&strip);
     int x = 0;
-    for (const ToolbarButton& button : kMainToolbar) {
-        if (button.commandId == 0) continue;
-        painter.drawPixmap(x, 0, GetShellIcon(button.icon).pixmap(imageSize));
+    for (ShellIcon icon : icons) {
+        painter.drawPixmap(x, 0, GetShellIcon(icon).pixmap(imageSize));
         x += imageSize.width();
     }
     return strip;

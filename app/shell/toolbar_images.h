@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "app/shell/command_table.h"
+
 namespace tracemill {
 
 class CToolbarImages {
@@ -25,8 +27,10 @@ public:
     int GetImageCount() const { return int(images_.size()); }
     // The image index of the command, or -1.
     int GetImageIndex(int commandId) const;
+    int GetImageIndex(Command command) const { return GetImageIndex(int(command)); }
     // The command's image as an icon (Qt draws its disabled look); null for none.
     QIcon GetIcon(int commandId) const;
+    QIcon GetIcon(Command command) const { return GetIcon(int(command)); }
     const QImage& GetImage(int index) const { return images_[size_t(index)]; }
 
 private:
@@ -35,8 +39,9 @@ private:
     std::map<int, int> indexOfCommand_;
 };
 
-// The program's toolbar: its command ids in button order (0 a separator) and its strip of
-// images drawn from the icons of the program's resources at `imageSize`.
+// The program's toolbar (the command table's toolbar layout): its command numbers in button
+// order (0 a separator) and its strip of images, each command's icon of its row drawn from the
+// program's resources at `imageSize`.
 std::span<const int> GetMainToolbarCommands();
 QImage DrawMainToolbarStrip(QSize imageSize);
 

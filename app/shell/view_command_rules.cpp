@@ -13,23 +13,23 @@ bool shown(int ucsIconState) { return ucsIconState == 1 || ucsIconState == 3; }
 
 } // namespace
 
-int PresetViewOfCommand(int id) {
-    switch (id) {
-    case kCommandViewFront: return 0;
-    case kCommandViewBack: return 1;
-    case kCommandViewLeft: return 2;
-    case kCommandViewRight: return 3;
-    case kCommandViewTop: return 4;
-    case kCommandViewBottom: return 5;
-    case kCommandViewSwIso: return 6;
-    case kCommandViewSeIso: return 7;
-    case kCommandViewNeIso: return 8;
-    case kCommandViewNwIso: return 9;
+int PresetViewOfCommand(Command command) {
+    switch (command) {
+    case Command::ViewFront: return 0;
+    case Command::ViewBack: return 1;
+    case Command::ViewLeft: return 2;
+    case Command::ViewRight: return 3;
+    case Command::ViewTop: return 4;
+    case Command::ViewBottom: return 5;
+    case Command::ViewSwIso: return 6;
+    case Command::ViewSeIso: return 7;
+    case Command::ViewNeIso: return 8;
+    case Command::ViewNwIso: return 9;
     default: return -1;
     }
 }
 
-bool GetViewCommandState(int id, const ViewCommandContext& c, ViewCommandState* state) {
+bool GetViewCommandState(Command command, const ViewCommandContext& c, ViewCommandState* state) {
     // "open": a drawing is open; "free": and the canvas in neither mode; "3D": open, not picking
     // a window, model space shown.
     const bool open = c.open;
@@ -38,30 +38,30 @@ bool GetViewCommandState(int id, const ViewCommandContext& c, ViewCommandState* 
     auto tool = [&](int which) { return ViewCommandState{free, true, c.tool == which}; };
     auto tick = [&](bool enabled, bool checked) { return ViewCommandState{enabled, true, checked}; };
     ViewCommandState s;
-    switch (id) {
-    case kCommandZoomOut: s = tool(kToolZoomOut); break;
-    case kCommandZoomIn: s = tool(kToolZoomIn); break;
-    case kCommandZoomWindow: s = tool(kToolZoomWindow); break;
-    case kCommandPan: s = tool(kToolPan); break;
-    case kCommandZoomPrevious: s = {c.canZoomPrevious && !c.pickWindow && !c.orbit}; break;
-    case kCommandZoomExtents: s = {open}; break;
-    case kCommandRedraw:
-    case kCommandClose: s = {true}; break;
-    case kCommandBlackWhite: s = tick(true, c.colorMode == 1); break;
-    case kCommandGrayColors: s = tick(true, c.colorMode == 2); break;
-    case kCommand256Colors: s = tick(true, c.colorMode == 3); break;
-    case kCommand3dDynamicView: s = tick(threeD, c.orbit); break;
-    case kCommandUcsIconOn: s = tick(true, shown(c.ucsIconState)); break;
-    case kCommandUcsIconOrigin: s = tick(open && shown(c.ucsIconState), c.ucsIconState == 3); break;
-    case kCommandLayer:
-    case kCommandLinetype:
-    case kCommandPointStyle:
-    case kCommandUnits: s = {open}; break;
-    case kCommandViewpoint:
-    case kCommandRotateView: s = {threeD}; break;
-    case kCommandExit3dView: s = {true}; break;
+    switch (command) {
+    case Command::ZoomOut: s = tool(kToolZoomOut); break;
+    case Command::ZoomIn: s = tool(kToolZoomIn); break;
+    case Command::ZoomWindow: s = tool(kToolZoomWindow); break;
+    case Command::Pan: s = tool(kToolPan); break;
+    case Command::ZoomPrevious: s = {c.canZoomPrevious && !c.pickWindow && !c.orbit}; break;
+    case Command::ZoomExtents: s = {open}; break;
+    case Command::Redraw:
+    case Command::Close: s = {true}; break;
+    case Command::BlackWhite: s = tick(true, c.colorMode == 1); break;
+    case Command::GrayColors: s = tick(true, c.colorMode == 2); break;
+    case Command::Colors256: s = tick(true, c.colorMode == 3); break;
+    case Command::DynamicView3d: s = tick(threeD, c.orbit); break;
+    case Command::UcsIconOn: s = tick(true, shown(c.ucsIconState)); break;
+    case Command::UcsIconOrigin: s = tick(open && shown(c.ucsIconState), c.ucsIconState == 3); break;
+    case Command::Layer:
+    case Command::Linetype:
+    case Command::PointStyle:
+    case Command::Units: s = {open}; break;
+    case Command::Viewpoint:
+    case Command::RotateView: s = {threeD}; break;
+    case Command::Exit3dView: s = {true}; break;
     default:
-        if (PresetViewOfCommand(id) < 0) return false;
+        if (PresetViewOfCommand(command) < 0) return false;
         s = {threeD};
         break;
     }

@@ -1,43 +1,14 @@
-// The view and format commands of a drawing window: their ids, and when each is enabled and
-// ticked, from the state of the drawing window alone (so that the rules are one table).
+// The view and format commands of a drawing window: when each is enabled and ticked, from the
+// state of the drawing window alone (so that the rules are one table).
 #pragma once
+
+#include "app/shell/command_table.h"
 
 namespace tracemill {
 
-inline constexpr int kCommandClose = 32784;
-inline constexpr int kCommandZoomIn = 32786;
-inline constexpr int kCommandZoomOut = 32787;
-inline constexpr int kCommandZoomWindow = 32788;
-inline constexpr int kCommandPan = 32789;
-inline constexpr int kCommandZoomPrevious = 32790;
-inline constexpr int kCommandZoomExtents = 32791;
-inline constexpr int kCommandViewTop = 32794;
-inline constexpr int kCommandViewBottom = 32795;
-inline constexpr int kCommandViewLeft = 32796;
-inline constexpr int kCommandViewRight = 32797;
-inline constexpr int kCommandViewFront = 32798;
-inline constexpr int kCommandViewBack = 32799;
-inline constexpr int kCommandViewSwIso = 32800;
-inline constexpr int kCommandViewSeIso = 32801;
-inline constexpr int kCommandViewNeIso = 32802;
-inline constexpr int kCommandViewNwIso = 32803;
-inline constexpr int kCommand3dDynamicView = 32804;
-inline constexpr int kCommandUcsIconOrigin = 32807;
-inline constexpr int kCommandUcsIconOn = 32808;
-inline constexpr int kCommandRedraw = 32809;
-inline constexpr int kCommandLayer = 32815;
-inline constexpr int kCommandLinetype = 32819;
-inline constexpr int kCommandPointStyle = 32813;
-inline constexpr int kCommandViewpoint = 32820;
-inline constexpr int kCommand256Colors = 32824;
-inline constexpr int kCommandBlackWhite = 32825;
-inline constexpr int kCommandGrayColors = 32826;
-inline constexpr int kCommandExit3dView = 32867;
-inline constexpr int kCommandUnits = 32871;
-inline constexpr int kCommandRotateView = 32872;
-
-// The preset view (0 front ... 9 north-west isometric) a preset command sets; -1 for another id.
-int PresetViewOfCommand(int id);
+// The preset view (0 front ... 9 north-west isometric) a preset command sets; -1 for another
+// command.
+int PresetViewOfCommand(Command command);
 
 // What the rules look at.
 struct ViewCommandContext {
@@ -51,15 +22,10 @@ struct ViewCommandContext {
     bool canZoomPrevious = false;
 };
 
-struct ViewCommandState {
-    bool enabled = true;
-    bool checkable = false;
-    bool checked = false;
-    friend bool operator==(const ViewCommandState&, const ViewCommandState&) = default;
-};
+using ViewCommandState = CommandState;
 
-// The state of a view command; false for an id that is not one.
-bool GetViewCommandState(int id, const ViewCommandContext& context, ViewCommandState* state);
+// The state of a view command; false for a command that is not one.
+bool GetViewCommandState(Command command, const ViewCommandContext& context, ViewCommandState* state);
 
 // What Ucs Icon On makes of the state: off when on; else on at the origin when the user last
 // chose the origin, else on.

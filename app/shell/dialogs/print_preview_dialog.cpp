@@ -25,11 +25,14 @@ CPrintPreviewDialog::CPrintPreviewDialog(const PrintPreviewInput& input, QWidget
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    panAction_ = menu_->addAction(text("PreviewPan", "&Pan") + "\tP", [this] { OnCommand(kCommandPan); });
-    zoomAction_ = menu_->addAction(text("PreviewZoom", "&Zoom") + "\tZ", [this] { OnCommand(kCommandZoom); });
-    menu_->addAction(text("PreviewZoomFit", "Zoom &Fit") + "\tF", [this] { OnCommand(kCommandZoomFit); });
+    auto add = [this](Command command) {
+        return menu_->addAction(QString::fromStdString(GetCommandMenuText(command)), [this, command] { OnCommand(command); });
+    };
+    panAction_ = add(Command::PreviewPan);
+    zoomAction_ = add(Command::PreviewZoom);
+    add(Command::PreviewZoomFit);
     menu_->addSeparator();
-    menu_->addAction(text("PreviewExit", "E&xit"), [this] { OnCommand(kCommandExit); });
+    add(Command::PreviewExit);
     panAction_->setCheckable(true);
     zoomAction_->setCheckable(true);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -73,15 +76,15 @@ void CPrintPreviewDialog::paintEvent(QPaintEvent*) {
     painter.drawImage(state_.PageLeft(), state_.PageTop(), page);
 }
 
-void CPrintPreviewDialog::OnCommand(int id) {
-    switch (id) {
-    case kCommandPan: state_.SetZoomMode(false); break;
-    case kCommandZoom: state_.SetZoomMode(true); break;
-    case kCommandZoomFit:
+void CPrintPreviewDialog::OnCommand(Command command) {
+    switch (command) {
+    case Command::PreviewPan: state_.SetZoomMode(false); break;
+    case Command::PreviewZoom: state_.SetZoomMode(true); break;
+    case Command::PreviewZoomFit:
         state_.ZoomFit();
         update();
         break;
-    case kCommandExit: accept(); return;
+    case Command::PreviewExit: accept(); return;
     default: return;
     }
     UpdateCursor();
@@ -124,9 +127,9 @@ void CPrintPreviewDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void CPrintPreviewDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F: OnCommand(kCommandZoomFit); break;
-    case Qt::Key_P: OnCommand(kCommandPan); break;
-    case Qt::Key_Z: OnCommand(kCommandZoom); break;
+    case Qt::Key_F: OnCommand(Command::PreviewZoomFit); break;
+    case Qt::Key_P: OnCommand(Command::PreviewPan); break;
+    case Qt::Key_Z: OnCommand(Command::PreviewZoom); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: accept(); break;
     default: QDialog::keyPressEvent(event); break;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include "app/shell/command_table.h"
 #include "app/shell/print_preview.h"
 
 class QMenu;
@@ -17,12 +18,8 @@ class CPrintPreviewDialog : public QDialog {
 public:
     CPrintPreviewDialog(const PrintPreviewInput& input, QWidget* parent = nullptr);
 
-    // The menu commands.
-    static constexpr int kCommandPan = 32852;
-    static constexpr int kCommandZoom = 32853;
-    static constexpr int kCommandZoomFit = 32854;
-    static constexpr int kCommandExit = 32855;
-    void OnCommand(int id);
+    // The menu commands (Command::PreviewPan ... PreviewExit).
+    void OnCommand(Command command);
 
     const PrintPreviewState& State() const { return state_; }
     // The page image at the current zoom (made when first needed after a zoom).

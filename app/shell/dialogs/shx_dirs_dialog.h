@@ -14,9 +14,6 @@ class QPushButton;
 
 namespace tracemill {
 
-// The main window's command that runs the dialog.
-inline constexpr int kCommandSearchDirectories = 32823;
-
 class ShxDirsDialog : public QDialog {
 public:
     explicit ShxDirsDialog(QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "app/shell/command_hints.h"
+#include "app/shell/command_table.h"
 #include "temp_folder.h"
 
 namespace tracemill {
@@ -116,18 +116,19 @@ TEST_F(LanguageTexts, FilesInUtf8AndWindows1252) {
 }
 
 TEST_F(LanguageTexts, CommandHints) {
-    EXPECT_EQ(GetCommandHint(32783), "Open existing drawing file");
-    EXPECT_EQ(GetCommandHint(57671), "Show help");
-    EXPECT_EQ(GetCommandHint(32792), GetCommandHint(32843)) << "both print commands share one text";
-    EXPECT_EQ(GetCommandHint(32785), "");
-    EXPECT_EQ(GetCommandHint(0), "");
-    EXPECT_EQ(GetCommandHint(99999), "");
+    EXPECT_EQ(GetCommandHint(Command::FileOpen), "Open existing drawing file");
+    EXPECT_EQ(GetCommandHint(Command::Help), "Show help");
+    EXPECT_EQ(GetCommandHint(Command::PrintHint), GetCommandHint(Command::Print)) << "both print commands share one text";
+    EXPECT_EQ(GetCommandHint(Command{32785}), "");
+    EXPECT_EQ(GetCommandHint(Command{0}), "");
+    EXPECT_EQ(GetCommandHint(Command{99999}), "");
 
     GetLanguageTable().LoadBytes("Deutsch\nMainMenuOpenHistory=Datei öffnen\nChildMenuPrintHint=Drucken\n");
-    for (int id = 32847; id <= 32851; ++id) EXPECT_EQ(GetCommandHint(id), "Datei öffnen") << id;
-    EXPECT_EQ(GetCommandHint(32792), "Drucken");
-    EXPECT_EQ(GetCommandHint(32843), "Drucken");
-    EXPECT_EQ(GetCommandHint(32786), "Zoom in");
+    for (int i = 0; i < kRecentFileCommands; ++i)
+        EXPECT_EQ(GetCommandHint(RecentFileCommand(i)), "Datei öffnen") << RecentFileCommand(i);
+    EXPECT_EQ(GetCommandHint(Command::PrintHint), "Drucken");
+    EXPECT_EQ(GetCommandHint(Command::Print), "Drucken");
+    EXPECT_EQ(GetCommandHint(Command::ZoomIn), "Zoom in");
 }
 
 TEST_F(LanguageTexts, PlaceholdersAreFilledWithoutPrintf) {

@@ -61,9 +61,9 @@ TEST_F(AboutBox, OpensFromHelpWithItsTextsAndLinks) {
         keepScreenshot(picture, "about_box");
         QTest::keyClick(&about, Qt::Key_Return);
     });
-    ASSERT_TRUE(frame()->RunCommand(kCommandAbout));
+    ASSERT_TRUE(frame()->RunCommand(Command::About));
     EXPECT_TRUE(shown);
-    const QAction* command = frame()->FindCommand(kCommandAbout);
+    const QAction* command = frame()->FindCommand(Command::About);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text().toStdString(), "&About...");
 }

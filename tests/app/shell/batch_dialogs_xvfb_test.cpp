@@ -65,7 +65,7 @@ protected:
     // did not open.
     CChildFrame* openZoomedToExtents(const std::filesystem::path& path) {
         CChildFrame* child = openForExportComparison(path, kCanvasWidth, kCanvasHeight);
-        if (!child || !frame()->RunCommand(kCommandZoomExtents)) return nullptr;
+        if (!child || !frame()->RunCommand(Command::ZoomExtents)) return nullptr;
         settle();
         return child->RegenerateView() ? child : nullptr;
     }

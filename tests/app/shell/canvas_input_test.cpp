@@ -227,24 +227,24 @@ TEST_F(CanvasInput, AZoomToTheExtentsFromTheSameViewIsKeptUntilTheLayoutChanges)
     sizeCanvas(child, 400, 300);
     CDrawingCanvas* canvas = child->GetCanvas();
     CDrawingObject* drawing = child->GetDrawingObject();
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
     settle();
     const ViewBlock zoomed = drawing->GetView();
     const QImage picture = grabWidget(canvas);
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomPrevious));
     settle();
     const uint64_t served = ExtentsPassCache::Served();
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
     settle();
     EXPECT_EQ(ExtentsPassCache::Served(), served + 1);
     EXPECT_EQ(drawing->GetView(), zoomed);
     EXPECT_EQ(countDifferentPixels(grabWidget(canvas), picture), 0);
 
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomPrevious));
     child->SetActiveLayout(1);
     child->SetActiveLayout(0);
     settle();
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
     settle();
     EXPECT_EQ(ExtentsPassCache::Served(), served + 1) << "the layouts made current count as edits";
 }
@@ -255,7 +255,7 @@ TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCirc
     sizeCanvas(child, 300, 200);
     CDrawingCanvas* canvas = child->GetCanvas();
     CDrawingObject* drawing = child->GetDrawingObject();
-    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    ASSERT_TRUE(frame()->RunCommand(Command::DynamicView3d));
     ASSERT_TRUE(canvas->IsOrbitMode());
     settle();
 
@@ -313,7 +313,7 @@ TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCirc
     keyUp(canvas, Qt::Key_Return);
     EXPECT_FALSE(canvas->IsOrbitMode());
     frame()->UpdateCommandStates();
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomPrevious));
     expectSameView(drawing->GetView(), before);
 }
 
@@ -438,7 +438,7 @@ TEST_F(CanvasInput, ContextMenusOfferTheCommandsOfTheMode) {
     canvas->GetContextMenu()->close();
     settle();
 
-    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    ASSERT_TRUE(frame()->RunCommand(Command::DynamicView3d));
     EXPECT_EQ(show(), (std::vector<std::string>{"E&xit", "-", "&Top", "&Bottom", "&Left", "&Right", "&Front",
                                                 "Bac&k", "-", "&SW Isometric", "S&E Isometric", "&NE Isometric",
                                                 "N&W Isometric"}));

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "app/services/language_texts.h"
-#include "app/shell/command_hints.h"
+#include "app/shell/command_table.h"
 #include "app/shell/view_command_rules.h"
 #include "test_paths.h"
 
@@ -13,30 +18,87 @@ namespace tracemill {
 namespace {
 
 TEST(CommandTable, IsSortedByIdWithOneEntryEach) {
-    const auto texts = GetCommandTexts();
+    const auto texts = GetCommandRows();
     EXPECT_TRUE(std::adjacent_find(texts.begin(), texts.end(),
-                                   [](const CommandText& a, const CommandText& b) { return a.id >= b.id; }) ==
+                                   [](const CommandRow& a, const CommandRow& b) { return a.id >= b.id; }) ==
                 texts.end());
-    for (const CommandText& text : texts) EXPECT_EQ(FindCommandText(text.id), &text) << text.id;
+    for (const CommandRow& text : texts) EXPECT_EQ(FindCommandRow(text.id), &text) << text.id;
+}
+
+// Each layout names only commands that can stand there: a menu entry a command the main
+// window runs with a menu text, a toolbar button one with an image; every command the main
+// window runs with a menu text stands somewhere; no key runs two commands.
+TEST(CommandTable, LayoutsNameOnlyCommandsThatCanStandThereAndKeysAreUnique) {
+    std::set<Command> placed;
+    std::function<void(const MenuLayout&)> walk = [&](const MenuLayout& layout) {
+        ASSERT_NE(layout.key, nullptr);
+        for (const MenuItem& item : layout.items) {
+            switch (item.kind) {
+            case MenuItem::Kind::Submenu: walk(*item.submenu); break;
+            case MenuItem::Kind::RecentFiles:
+                for (int i = 0; i < kRecentFileCommands; ++i) placed.insert(RecentFileCommand(i));
+                break;
+            case MenuItem::Kind::Association:
+                placed.insert(Command::CreateAssociation);
+                placed.insert(Command::RestoreAssociation);
+                break;
+            case MenuItem::Kind::Entry: {
+                const CommandRow* row = FindCommandRow(item.command);
+                ASSERT_NE(row, nullptr) << item.command << " in " << layout.key;
+                EXPECT_NE(row->handler, nullptr) << item.command << " in " << layout.key;
+                EXPECT_NE(row->menuKey, nullptr) << item.command << " in " << layout.key;
+                placed.insert(item.command);
+                break;
+            }
+            case MenuItem::Kind::Separator: break;
+            }
+        }
+    };
+    for (const MenuLayout* layout : GetFrameMenuBar()) walk(*layout);
+    for (const MenuLayout* layout : GetDrawingMenuBar()) walk(*layout);
+    for (const MenuLayout* layout : {&GetOrbitContextMenu(), &GetPickContextMenu(), &GetCanvasContextMenu()})
+        walk(*layout);
+    for (Command command : GetMainToolbarLayout()) {
+        if (command == Command::None) continue;
+        const CommandRow* row = FindCommandRow(command);
+        ASSERT_NE(row, nullptr) << command;
+        EXPECT_TRUE(row->icon.has_value()) << command << " on the toolbar without an image";
+        EXPECT_NE(row->handler, nullptr) << command;
+        placed.insert(command);
+    }
+    std::map<std::pair<KeyScope, std::string>, Command> keyOwners;
+    for (const CommandRow& row : GetCommandRows()) {
+        if (row.handler && (row.menuKey || row.icon)) {
+            EXPECT_TRUE(placed.contains(row.id)) << row.id << " stands nowhere";
+        }
+        EXPECT_EQ(row.hintKey == nullptr, row.hintDefault == nullptr) << row.id;
+        EXPECT_EQ(row.menuKey == nullptr, row.menuDefault == nullptr) << row.id;
+        if (!row.keys) continue;
+        std::stringstream keys(row.keys);
+        for (std::string key; std::getline(keys, key, ',');) {
+            const auto [owner, added] = keyOwners.emplace(std::pair{row.keyScope, key}, row.id);
+            EXPECT_TRUE(added) << key << " runs " << owner->second << " and " << row.id;
+        }
+    }
 }
 
 TEST(CommandTable, MenuTextsFollowTheLanguageAndKeepTheirShortcutTexts) {
     GetLanguageTable().Clear();
-    EXPECT_EQ(GetCommandMenuText(32783), "&Open...\tCtrl+O");
-    EXPECT_EQ(GetCommandMenuText(32786), "Zoom &In\tI");
-    EXPECT_EQ(GetCommandMenuText(32882), "&Revocer...");
-    EXPECT_EQ(GetCommandMenuText(32791), "zoom &Extents\tE") << "the main menu's spelling";
-    EXPECT_EQ(GetCommandMenuText(32872), "R&otate view...");
-    EXPECT_EQ(GetCommandMenuText(32847), "") << "recent entries take the recent list's texts";
-    EXPECT_EQ(GetCommandMenuText(12345), "");
+    EXPECT_EQ(GetCommandMenuText(Command::FileOpen), "&Open...\tCtrl+O");
+    EXPECT_EQ(GetCommandMenuText(Command::ZoomIn), "Zoom &In\tI");
+    EXPECT_EQ(GetCommandMenuText(Command::Recover), "&Revocer...");
+    EXPECT_EQ(GetCommandMenuText(Command::ZoomExtents), "zoom &Extents\tE") << "the main menu's spelling";
+    EXPECT_EQ(GetCommandMenuText(Command::RotateView), "R&otate view...");
+    EXPECT_EQ(GetCommandMenuText(Command::RecentFile1), "") << "recent entries take the recent list's texts";
+    EXPECT_EQ(GetCommandMenuText(Command{12345}), "");
 
     LoadLanguageFile(test::testDataDir() / "shell" / "german_menus.lan");
-    EXPECT_EQ(GetCommandMenuText(32783), "Ö&ffnen...\tCtrl+O");
-    EXPECT_EQ(GetCommandMenuText(32787), "Ver&kleinern\tU");
-    EXPECT_EQ(GetCommandMenuText(32786), "Zoom &In\tI") << "a key the file lacks keeps its default";
-    EXPECT_EQ(GetCommandHint(32787), "Verkleinert die Ansicht");
-    EXPECT_EQ(GetCommandHint(32786), "Zoom in");
-    EXPECT_EQ(GetCommandMenuText(32789), "&Verschieben\tP") << "the line after an over-long one is read";
+    EXPECT_EQ(GetCommandMenuText(Command::FileOpen), "Ö&ffnen...\tCtrl+O");
+    EXPECT_EQ(GetCommandMenuText(Command::ZoomOut), "Ver&kleinern\tU");
+    EXPECT_EQ(GetCommandMenuText(Command::ZoomIn), "Zoom &In\tI") << "a key the file lacks keeps its default";
+    EXPECT_EQ(GetCommandHint(Command::ZoomOut), "Verkleinert die Ansicht");
+    EXPECT_EQ(GetCommandHint(Command::ZoomIn), "Zoom in");
+    EXPECT_EQ(GetCommandMenuText(Command::Pan), "&Verschieben\tP") << "the line after an over-long one is read";
     GetLanguageTable().Clear();
 }
 
@@ -61,43 +123,43 @@ TEST(ViewCommandRules, EnableAndTickAsTheStateAsks) {
     struct Case {
         const char* state;
         const ViewCommandContext& context;
-        int id;
+        Command id;
         ViewCommandState expected;
     };
     const Case cases[] = {
-        {"none", none, kCommandZoomIn, {false, true, false}},
-        {"none", none, kCommandZoomExtents, {false}},
-        {"none", none, kCommandRedraw, {true}},
-        {"none", none, kCommandClose, {true}},
-        {"none", none, kCommandViewTop, {false}},
-        {"none", none, kCommandUcsIconOrigin, {false, true, false}},
-        {"open", open, kCommandZoomWindow, {true, true, true}},
-        {"open", open, kCommandZoomIn, {true, true, false}},
-        {"open", open, kCommandZoomPrevious, {false}},
-        {"open", open, kCommand256Colors, {true, true, true}},
-        {"open", open, kCommandBlackWhite, {true, true, false}},
-        {"open", open, kCommand3dDynamicView, {true, true, false}},
-        {"open", open, kCommandUcsIconOn, {true, true, true}},
-        {"open", open, kCommandUcsIconOrigin, {true, true, false}},
-        {"picking", picking, kCommandZoomIn, {false, true, false}},
-        {"picking", picking, kCommandPan, {false, true, false}},
-        {"picking", picking, kCommandViewNeIso, {false}},
-        {"picking", picking, kCommand3dDynamicView, {false, true, false}},
-        {"picking", picking, kCommandZoomExtents, {true}},
-        {"orbiting", orbiting, kCommandZoomOut, {false, true, false}},
-        {"orbiting", orbiting, kCommandZoomPrevious, {false}},
-        {"orbiting", orbiting, kCommand3dDynamicView, {true, true, true}},
-        {"orbiting", orbiting, kCommandViewFront, {true}},
-        {"paper", paper, kCommandViewFront, {false}},
-        {"paper", paper, kCommand3dDynamicView, {false, true, false}},
-        {"paper", paper, kCommandZoomPrevious, {true}},
-        {"paper", paper, kCommandZoomIn, {true, true, false}},
-        {"origin icon", originIcon, kCommandUcsIconOn, {true, true, true}},
-        {"origin icon", originIcon, kCommandUcsIconOrigin, {true, true, true}},
-        {"icon off", iconOff, kCommandUcsIconOn, {true, true, false}},
-        {"icon off", iconOff, kCommandUcsIconOrigin, {false, true, false}},
-        {"icon off", iconOff, kCommandBlackWhite, {true, true, true}},
-        {"icon off", iconOff, kCommandZoomIn, {true, true, true}},
+        {"none", none, Command::ZoomIn, {false, true, false}},
+        {"none", none, Command::ZoomExtents, {false}},
+        {"none", none, Command::Redraw, {true}},
+        {"none", none, Command::Close, {true}},
+        {"none", none, Command::ViewTop, {false}},
+        {"none", none, Command::UcsIconOrigin, {false, true, false}},
+        {"open", open, Command::ZoomWindow, {true, true, true}},
+        {"open", open, Command::ZoomIn, {true, true, false}},
+        {"open", open, Command::ZoomPrevious, {false}},
+        {"open", open, Command::Colors256, {true, true, true}},
+        {"open", open, Command::BlackWhite, {true, true, false}},
+        {"open", open, Command::DynamicView3d, {true, true, false}},
+        {"open", open, Command::UcsIconOn, {true, true, true}},
+        {"open", open, Command::UcsIconOrigin, {true, true, false}},
+        {"picking", picking, Command::ZoomIn, {false, true, false}},
+        {"picking", picking, Command::Pan, {false, true, false}},
+        {"picking", picking, Command::ViewNeIso, {false}},
+        {"picking", picking, Command::DynamicView3d, {false, true, false}},
+        {"picking", picking, Command::ZoomExtents, {true}},
+        {"orbiting", orbiting, Command::ZoomOut, {false, true, false}},
+        {"orbiting", orbiting, Command::ZoomPrevious, {false}},
+        {"orbiting", orbiting, Command::DynamicView3d, {true, true, true}},
+        {"orbiting", orbiting, Command::ViewFront, {true}},
+        {"paper", paper, Command::ViewFront, {false}},
+        {"paper", paper, Command::DynamicView3d, {false, true, false}},
+        {"paper", paper, Command::ZoomPrevious, {true}},
+        {"paper", paper, Command::ZoomIn, {true, true, false}},
+        {"origin icon", originIcon, Command::UcsIconOn, {true, true, true}},
+        {"origin icon", originIcon, Command::UcsIconOrigin, {true, true, true}},
+        {"icon off", iconOff, Command::UcsIconOn, {true, true, false}},
+        {"icon off", iconOff, Command::UcsIconOrigin, {false, true, false}},
+        {"icon off", iconOff, Command::BlackWhite, {true, true, true}},
+        {"icon off", iconOff, Command::ZoomIn, {true, true, true}},
     };
     for (const Case& c : cases) {
         ViewCommandState state;
@@ -105,7 +167,7 @@ TEST(ViewCommandRules, EnableAndTickAsTheStateAsks) {
         EXPECT_EQ(state, c.expected) << c.state << ", command " << c.id;
     }
     ViewCommandState untouched;
-    EXPECT_FALSE(GetViewCommandState(32783, open, &untouched));
+    EXPECT_FALSE(GetViewCommandState(Command::FileOpen, open, &untouched));
 }
 
 TEST(ViewCommandRules, UcsIconOnKeepsTheOriginChoiceAndOriginNeedsAShownIcon) {
@@ -116,11 +178,11 @@ TEST(ViewCommandRules, UcsIconOnKeepsTheOriginChoiceAndOriginNeedsAShownIcon) {
     EXPECT_EQ(UcsIconStateAfterOrigin(1), 3);
     EXPECT_EQ(UcsIconStateAfterOrigin(3), 1);
     EXPECT_EQ(UcsIconStateAfterOrigin(0), 0);
-    EXPECT_EQ(PresetViewOfCommand(kCommandViewFront), 0);
-    EXPECT_EQ(PresetViewOfCommand(kCommandViewTop), 4);
-    EXPECT_EQ(PresetViewOfCommand(kCommandViewNeIso), 8);
-    EXPECT_EQ(PresetViewOfCommand(kCommandViewNwIso), 9);
-    EXPECT_EQ(PresetViewOfCommand(kCommandRedraw), -1);
+    EXPECT_EQ(PresetViewOfCommand(Command::ViewFront), 0);
+    EXPECT_EQ(PresetViewOfCommand(Command::ViewTop), 4);
+    EXPECT_EQ(PresetViewOfCommand(Command::ViewNeIso), 8);
+    EXPECT_EQ(PresetViewOfCommand(Command::ViewNwIso), 9);
+    EXPECT_EQ(PresetViewOfCommand(Command::Redraw), -1);
 }
 
 } // namespace

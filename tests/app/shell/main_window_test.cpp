@@ -242,7 +242,7 @@ TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExistsAndSayWhenItIsGone) {
 }
 
 TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {
-    frame()->RunCommand(kCommandHelp);
+    frame()->RunCommand(Command::Help);
     ASSERT_EQ(services.opened.size(), 1u);
     EXPECT_EQ(std::filesystem::path(services.opened[0]).filename(), CMainFrame::kHelpFile);
     EXPECT_TRUE(std::filesystem::is_regular_file(services.opened[0]));
@@ -257,8 +257,8 @@ TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {
 // area (the active one on top); Arrange Icons lines the minimised ones up again and moves
 // nothing else.
 TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
-    const int commands[] = {kCommandWindowCascade, kCommandWindowTileHorizontal, kCommandWindowArrangeIcons};
-    for (int id : commands)
+    const Command commands[] = {Command::WindowCascade, Command::WindowTileHorizontal, Command::WindowArrangeIcons};
+    for (Command id : commands)
         EXPECT_FALSE(frame()->RunCommand(id)) << id << " without a drawing window";
     std::vector<CChildFrame*> children;
     for (const char* name : {"one.dxf", "two.dxf", "three.dxf", "four.dxf"}) {
@@ -266,7 +266,7 @@ TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
         ASSERT_NE(children.back(), nullptr);
     }
     frame()->UpdateCommandStates();
-    for (int id : commands)
+    for (Command id : commands)
         EXPECT_TRUE(frame()->FindCommand(id)->isEnabled()) << id;
     QMdiArea* area = frame()->GetMdiArea();
 
@@ -274,7 +274,7 @@ TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
     // cascade restores it and steps the four windows in the order they were active, each of
     // one size that leaves the last inside the area.
     ASSERT_TRUE(children[3]->isMaximized());
-    ASSERT_TRUE(frame()->RunCommand(kCommandWindowCascade));
+    ASSERT_TRUE(frame()->RunCommand(Command::WindowCascade));
     settle();
     const QRect cascadeRoom = area->viewport()->rect();
     const int step = children[1]->x() - children[0]->x();
@@ -295,7 +295,7 @@ TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
     children[3]->move(150, 90);
     frame()->ActivateChild(children[1]);
     settle();
-    ASSERT_TRUE(frame()->RunCommand(kCommandWindowTileHorizontal));
+    ASSERT_TRUE(frame()->RunCommand(Command::WindowTileHorizontal));
     settle();
     const QRect room = area->viewport()->rect();
     const QSize icon = children[2]->size();
@@ -307,13 +307,13 @@ TEST_F(MainWindow, TheWindowMenuArrangesTheDrawingWindows) {
 
     children[2]->move(200, 10);
     const QRect top = children[1]->geometry();
-    ASSERT_TRUE(frame()->RunCommand(kCommandWindowArrangeIcons));
+    ASSERT_TRUE(frame()->RunCommand(Command::WindowArrangeIcons));
     EXPECT_EQ(children[2]->pos(), QPoint(0, room.height() - icon.height()));
     EXPECT_EQ(children[1]->geometry(), top);
 }
 
 TEST_F(MainWindow, FullScreenNeedsADrawingAndEndsWithTheLastOne) {
-    QAction* full = frame()->FindCommand(kCommandFullScreen);
+    QAction* full = frame()->FindCommand(Command::FullScreen);
     ASSERT_NE(full, nullptr);
     EXPECT_FALSE(full->isEnabled());
     const QRect before(QPoint(40, 30), QSize(800, 600));
@@ -323,7 +323,7 @@ TEST_F(MainWindow, FullScreenNeedsADrawingAndEndsWithTheLastOne) {
     CChildFrame* child = open(fixtureCopy("full.dxf"));
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(full->isEnabled());
-    ASSERT_TRUE(frame()->RunCommand(kCommandFullScreen));
+    ASSERT_TRUE(frame()->RunCommand(Command::FullScreen));
     EXPECT_TRUE(frame()->IsFullScreen());
     EXPECT_TRUE(child->IsFullScreen());
     EXPECT_TRUE(full->isChecked());
@@ -340,7 +340,7 @@ TEST_F(MainWindow, TheProgramClosedInFullScreenKeepsThePlaceBefore) {
     settle();
     const QRect placed(frame()->pos(), frame()->size());
     ASSERT_NE(open(fixtureCopy("full.dxf")), nullptr);
-    frame()->RunCommand(kCommandFullScreen);
+    frame()->RunCommand(Command::FullScreen);
     ASSERT_TRUE(frame()->IsFullScreen());
     app().ExitInstance();
     EXPECT_EQ(frame(), nullptr);
@@ -358,7 +358,7 @@ TEST_F(MainWindow, CloseAllClosesEveryDrawingWindow) {
     open(fixtureCopy("one.dxf"));
     open(fixtureCopy("two.dxf"));
     ASSERT_EQ(subWindows().size(), 2u);
-    EXPECT_TRUE(frame()->RunCommand(kCommandCloseAll));
+    EXPECT_TRUE(frame()->RunCommand(Command::CloseAll));
     settle();
     EXPECT_TRUE(subWindows().empty());
     EXPECT_TRUE(frame()->GetChildFrames().empty());
@@ -380,7 +380,7 @@ TEST_F(MainWindow, RecoverOpensTheBatchRecoverWindowModalOverTheMainWindow) {
     TempFolder folder;
     const std::string clean = folder / "clean.dxf";
     std::filesystem::copy_file(testDataDir() / "audit" / "clean.dxf", clean);
-    QAction* recover = frame()->FindCommand(kCommandRecover);
+    QAction* recover = frame()->FindCommand(Command::Recover);
     ASSERT_NE(recover, nullptr);
     EXPECT_EQ(recover->text().toStdString(), "&Revocer...");
     for (const bool withDrawing : {false, true}) {
@@ -407,7 +407,7 @@ TEST_F(MainWindow, RecoverOpensTheBatchRecoverWindowModalOverTheMainWindow) {
             dialog->reject();
         });
         poll.start();
-        EXPECT_TRUE(frame()->RunCommand(kCommandRecover));
+        EXPECT_TRUE(frame()->RunCommand(Command::Recover));
         EXPECT_TRUE(found);
         EXPECT_TRUE(modal);
         EXPECT_TRUE(overFrame);

@@ -229,11 +229,11 @@ TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
     }
     settle();
     // The menus are made afresh when the active drawing changes: the entry is looked up each time.
-    const auto choose = [&](int id) {
+    const auto choose = [&](Command id) {
         QMenu* menu = frame()->FindMenu("MainMenuWindow");
         ASSERT_NE(menu, nullptr);
         for (QAction* entry : menu->actions()) {
-            if (entry->data().toInt() != id) continue;
+            if (Command(entry->data().toInt()) != id) continue;
             frame()->UpdateCommandStates();
             EXPECT_TRUE(entry->isEnabled()) << id;
             entry->trigger();
@@ -241,7 +241,7 @@ TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
         for (CChildFrame* child : children) waitUntilDrawnAtItsSize(child);
     };
 
-    choose(kCommandWindowTileHorizontal);
+    choose(Command::WindowTileHorizontal);
     keepScreenshot(wholeScreen(), "xvfb_window_tile_horizontal");
     const QRect room = frame()->GetMdiArea()->viewport()->rect();
     for (size_t i = 0; i < children.size(); ++i) {
@@ -252,7 +252,7 @@ TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
             EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry())) << i << " " << j;
     }
 
-    choose(kCommandWindowCascade);
+    choose(Command::WindowCascade);
     keepScreenshot(wholeScreen(), "xvfb_window_cascade");
     std::vector<QPoint> places;
     for (CChildFrame* child : children)
@@ -267,7 +267,7 @@ TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
     children[0]->move(400, 150);
     frame()->ActivateChild(children[1]);
     settle();
-    choose(kCommandWindowArrangeIcons);
+    choose(Command::WindowArrangeIcons);
     keepScreenshot(wholeScreen(), "xvfb_window_arrange_icons");
     EXPECT_EQ(children[0]->pos(),
               QPoint(0, frame()->GetMdiArea()->viewport()->height() - children[0]->height()));
@@ -305,7 +305,7 @@ TEST_F(RealScreen, AWindowPickedWithThePointerIsSavedAsTheScreenShowsItsZoomWind
     // Save as Bitmap closes its dialog for the pick.
     whenDialogShows([](CSaveBmpDlg& dialog) { dialog.PickButton()->click(); });
     frame()->UpdateCommandStates();
-    ASSERT_TRUE(frame()->RunCommand(32846));
+    ASSERT_TRUE(frame()->RunCommand(Command::SaveAsBitmap));
     settle();
     ASSERT_TRUE(canvas->IsWindowMode());
 

@@ -69,6 +69,57 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
               (std::vector<std::string>{"&Cascade", "Tile &Horizontal", "&Arrange Icons"}));
 }
 
+// A menu with its submenus as one line: entries by "|", a submenu's entries in brackets after its
+// title, a recent entry as "<recent>" and the association entry as "<association>".
+std::string tree(QMenu* menu) {
+    std::string line;
+    for (QAction* action : menu->actions()) {
+        if (!line.empty()) line += "|";
+        const std::string text = action->text().toStdString();
+        if (action->isSeparator()) {
+            line += "-";
+        } else if (action->menu()) {
+            line += text + "[" + tree(action->menu()) + "]";
+        } else if (text.starts_with("&") && text.size() > 2 && text[1] >= '1' && text[1] <= '5' && text[2] == ' ') {
+            line += "<recent>";
+        } else if (text == "&Create association" || text == "&Restore association") {
+            line += "<association>";
+        } else {
+            line += text;
+        }
+    }
+    return line;
+}
+
+// Both menu bars entry by entry, submenus included, as the command table lays them out.
+TEST_F(Menus, BothMenuBarsReadEntryByEntryWithTheirSubmenus) {
+    const std::string option =
+        "&Background color...|Searching &directories...|Print &Pens|&Language...|-|<association>";
+    const std::string help = "&Help|-|&Pellarn Homepage|&Other products of Pellarn|-|&About...";
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuFile")),
+              "&Open...\tCtrl+O|&Revocer...|eTra&nsmit...|-|&Export[&PDF Export tool...]|-|"
+              "&Batch transform...\tCtrl+B|-|E&xit\tAlt+X");
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuOption")), option);
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuHelp")), help);
+
+    ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
+    settle();
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuFile")),
+              "&Open...\tCtrl+O|Save &as...\tS|Save as &bitmap...\tB|&Close|C&lose all|-|eTra&nsmit...|&Revocer...|-|"
+              "&Export[&Export...\tX|&PDF Export tool...]|-|&Print...\tT|-|&Batch transform...\tCtrl+B|-|<recent>|-|"
+              "E&xit\tAlt+X");
+    EXPECT_EQ(tree(frame()->FindMenu("ChildMenuView")),
+              "Zoom &Out\tU|Zoom &In\tI|zoom &Window\tW|&Pan\tP|-|zoom Pre&vious\tQ|zoom &Extents\tE|&Redraw\tR|"
+              "&Colors[&Black/White Color|&Gray Color|256 &Colors]|-|"
+              "&3D Views[Sele&ct view point...|R&otate view...|-|&Top|&Bottom|&Left|&Right|&Front|Bac&k|-|"
+              "&SW Isometric|S&E Isometric|&NE Isometric|N&W Isometric]|3D D&ynamic view\tD|-|&Ucs Icon[&On|O&rigin]|"
+              "&Full Screen\tF");
+    EXPECT_EQ(tree(frame()->FindMenu("ChildMenuFormat")), "&Layer...\tL|Line&type...|&Point Style...|&Units...");
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuOption")), option);
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuWindow")), "&Cascade|Tile &Horizontal|&Arrange Icons");
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuHelp")), help);
+}
+
 // The Help menu in both menu bars: the help file, the maker's two web pages (the addresses of
 // the About box, opened with the desktop) and the About box.
 TEST_F(Menus, TheHelpMenuOpensTheHelpFileAndTheMakersWebPages) {
@@ -78,13 +129,13 @@ TEST_F(Menus, TheHelpMenuOpensTheHelpFileAndTheMakersWebPages) {
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuHelp")), help);
-    ASSERT_TRUE(frame()->RunCommand(kCommandHomePage));
-    ASSERT_TRUE(frame()->RunCommand(kCommandOtherProducts));
+    ASSERT_TRUE(frame()->RunCommand(Command::HomePage));
+    ASSERT_TRUE(frame()->RunCommand(Command::OtherProducts));
     EXPECT_EQ(services.opened,
               (std::vector<std::string>{CAboutDialog::kWebSite, CAboutDialog::kDownloadPage}));
-    frame()->OnMenuSelect(kCommandHomePage);
+    frame()->OnMenuSelect(Command::HomePage);
     EXPECT_EQ(frame()->statusBar()->currentMessage().toStdString(), "Browse Quillon studio home page");
-    frame()->OnMenuSelect(0);
+    frame()->OnMenuSelect(Command::None);
 }
 
 TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBringsTheDefaults) {
@@ -94,21 +145,21 @@ TEST_F(Menus, ALanguageFileRelabelsMenusHintsAndTooltipsAtOnceAndItsAbsenceBring
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()),
               (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Window", "&Help"}));
-    EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
-    EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->text().toStdString(), "Ver&kleinern\tU");
-    EXPECT_EQ(frame()->FindCommand(kCommandZoomIn)->text().toStdString(), "Zoom &In\tI");
-    EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Verkleinert die Ansicht");
-    frame()->OnMenuSelect(32783);
+    EXPECT_EQ(frame()->FindCommand(Command::FileOpen)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
+    EXPECT_EQ(frame()->FindCommand(Command::ZoomOut)->text().toStdString(), "Ver&kleinern\tU");
+    EXPECT_EQ(frame()->FindCommand(Command::ZoomIn)->text().toStdString(), "Zoom &In\tI");
+    EXPECT_EQ(frame()->FindCommand(Command::ZoomOut)->toolTip().toStdString(), "Verkleinert die Ansicht");
+    frame()->OnMenuSelect(Command::FileOpen);
     EXPECT_EQ(frame()->statusBar()->currentMessage().toStdString(), "Öffnet eine Zeichnung");
-    frame()->OnMenuSelect(0);
+    frame()->OnMenuSelect(Command::None);
 
     GetLanguageTable().Clear();
     frame()->RebuildMenuTexts();
     settle();
     EXPECT_EQ(menuTitles(frame()->menuBar()),
               (std::vector<std::string>{"&File", "&View", "For&mat", "&Option", "&Window", "&Help"}));
-    EXPECT_EQ(frame()->FindCommand(32783)->text().toStdString(), "&Open...\tCtrl+O");
-    EXPECT_EQ(frame()->FindCommand(kCommandZoomOut)->toolTip().toStdString(), "Zoom out");
+    EXPECT_EQ(frame()->FindCommand(Command::FileOpen)->text().toStdString(), "&Open...\tCtrl+O");
+    EXPECT_EQ(frame()->FindCommand(Command::ZoomOut)->toolTip().toStdString(), "Zoom out");
 }
 
 TEST_F(Menus, AHighlightedEntryShowsItsHintInPlaceOfThePanesAndARecentOneItsPath) {
@@ -120,23 +171,23 @@ TEST_F(Menus, AHighlightedEntryShowsItsHintInPlaceOfThePanesAndARecentOneItsPath
     ASSERT_NE(open(second), nullptr);
     settle();
     QStatusBar* bar = frame()->statusBar();
-    frame()->OnMenuSelect(kCommandZoomIn);
+    frame()->OnMenuSelect(Command::ZoomIn);
     EXPECT_EQ(bar->currentMessage().toStdString(), "Zoom in");
     EXPECT_FALSE(frame()->GetTabs()->isVisible());
-    frame()->OnMenuSelect(kCommandRecentFirst + 1);
+    frame()->OnMenuSelect(RecentFileCommand(1));
     EXPECT_EQ(bar->currentMessage().toStdString(), "Open the file " + app().GetRecentFiles()[1]);
     // A command without a hint, and the menu closing, bring the panes back.
-    frame()->OnMenuSelect(32871);
+    frame()->OnMenuSelect(Command::Units);
     EXPECT_EQ(bar->currentMessage().toStdString(), "");
     EXPECT_TRUE(frame()->GetTabs()->isVisible());
-    frame()->OnMenuSelect(kCommandZoomIn);
-    frame()->OnMenuSelect(0);
+    frame()->OnMenuSelect(Command::ZoomIn);
+    frame()->OnMenuSelect(Command::None);
     EXPECT_EQ(bar->currentMessage().toStdString(), "");
     EXPECT_TRUE(frame()->GetTabs()->isVisible());
     // Hovering the entry in the menu itself.
     QMenu* file = frame()->FindMenu("MainMenuFile");
     ASSERT_NE(file, nullptr);
-    Q_EMIT file->hovered(frame()->FindCommand(kCommandRecentFirst + 1));
+    Q_EMIT file->hovered(frame()->FindCommand(RecentFileCommand(1)));
     EXPECT_EQ(bar->currentMessage().toStdString(), "Open the file " + app().GetRecentFiles()[1]);
     Q_EMIT file->aboutToHide();
     EXPECT_EQ(bar->currentMessage().toStdString(), "");
@@ -169,7 +220,7 @@ TEST_F(Menus, AGoneRecentFileSaysSoAndKeepsItsEntry) {
     const std::string gone = fixtureCopy("gone.dxf");
     app().AddToRecentFiles(gone);
     std::filesystem::remove(gone);
-    ASSERT_TRUE(frame()->RunCommand(kCommandRecentFirst));
+    ASSERT_TRUE(frame()->RunCommand(Command::RecentFile1));
     settle();
     EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
     EXPECT_TRUE(subWindows().empty());
@@ -192,9 +243,9 @@ TEST_F(Menus, ToolbarImagesKeepTheFirstImageOfACommandAndOneImageSize) {
     EXPECT_EQ(images.GetImageIndex(3), -1);
     EXPECT_EQ(images.GetImageCount(), 3) << "the refused strip leaves the first intact";
     // The program's toolbar: its commands show their images in the menus too.
-    EXPECT_GE(frame()->GetToolbarImages().GetImageIndex(kCommandZoomIn), 0);
-    EXPECT_FALSE(frame()->FindCommand(kCommandZoomIn)->icon().isNull());
-    EXPECT_TRUE(frame()->GetToolBar()->actions().contains(frame()->FindCommand(kCommandZoomIn)));
+    EXPECT_GE(frame()->GetToolbarImages().GetImageIndex(Command::ZoomIn), 0);
+    EXPECT_FALSE(frame()->FindCommand(Command::ZoomIn)->icon().isNull());
+    EXPECT_TRUE(frame()->GetToolBar()->actions().contains(frame()->FindCommand(Command::ZoomIn)));
 }
 
 TEST_F(Menus, ViewCommandsFollowTheirRulesAndZoomPreviousStepsBack) {
@@ -203,39 +254,39 @@ TEST_F(Menus, ViewCommandsFollowTheirRulesAndZoomPreviousStepsBack) {
     waitUntilDrawnAtItsSize(child);
     CDrawingObject* drawing = child->GetDrawingObject();
     frame()->UpdateCommandStates();
-    EXPECT_FALSE(frame()->FindCommand(kCommandZoomPrevious)->isEnabled());
-    EXPECT_TRUE(frame()->FindCommand(kCommandZoomWindow)->isChecked()) << "an open drawing starts with zoom window";
+    EXPECT_FALSE(frame()->FindCommand(Command::ZoomPrevious)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(Command::ZoomWindow)->isChecked()) << "an open drawing starts with zoom window";
 
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomIn));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomIn));
     const double afterFirst = drawing->GetView().width;
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomIn));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomIn));
     EXPECT_NEAR(drawing->GetView().width, afterFirst * 0.8, afterFirst * 1e-9);
-    EXPECT_TRUE(frame()->FindCommand(kCommandZoomIn)->isChecked());
+    EXPECT_TRUE(frame()->FindCommand(Command::ZoomIn)->isChecked());
     EXPECT_EQ(child->GetCanvas()->GetTool(), CDrawingCanvas::kToolZoomIn);
-    ASSERT_TRUE(frame()->RunCommand(kCommandRedraw));
-    EXPECT_TRUE(frame()->FindCommand(kCommandZoomPrevious)->isEnabled());
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomPrevious));
+    ASSERT_TRUE(frame()->RunCommand(Command::Redraw));
+    EXPECT_TRUE(frame()->FindCommand(Command::ZoomPrevious)->isEnabled());
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomPrevious));
     EXPECT_NEAR(drawing->GetView().width, afterFirst, afterFirst * 1e-9) << "back to the view after the first zoom";
 
     // Colour modes tick one at a time.
-    ASSERT_TRUE(frame()->RunCommand(kCommandGrayColors));
+    ASSERT_TRUE(frame()->RunCommand(Command::GrayColors));
     EXPECT_EQ(drawing->GetColorMode(), 2);
-    EXPECT_TRUE(frame()->FindCommand(kCommandGrayColors)->isChecked());
-    EXPECT_FALSE(frame()->FindCommand(kCommand256Colors)->isChecked());
+    EXPECT_TRUE(frame()->FindCommand(Command::GrayColors)->isChecked());
+    EXPECT_FALSE(frame()->FindCommand(Command::Colors256)->isChecked());
 
     // Orbit mode: zooms disabled, 3D Dynamic view ticked; Zoom Previous returns to before it.
-    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    ASSERT_TRUE(frame()->RunCommand(Command::DynamicView3d));
     EXPECT_TRUE(child->GetCanvas()->IsOrbitMode());
-    EXPECT_FALSE(frame()->FindCommand(kCommandZoomIn)->isEnabled());
-    EXPECT_TRUE(frame()->FindCommand(kCommand3dDynamicView)->isChecked());
-    EXPECT_FALSE(frame()->RunCommand(kCommandZoomIn));
-    ASSERT_TRUE(frame()->RunCommand(kCommand3dDynamicView));
+    EXPECT_FALSE(frame()->FindCommand(Command::ZoomIn)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(Command::DynamicView3d)->isChecked());
+    EXPECT_FALSE(frame()->RunCommand(Command::ZoomIn));
+    ASSERT_TRUE(frame()->RunCommand(Command::DynamicView3d));
     EXPECT_FALSE(child->GetCanvas()->IsOrbitMode());
 
     // A preset view, then zoom extents: each can be stepped back.
     const size_t history = drawing->GetViewHistoryCount();
-    ASSERT_TRUE(frame()->RunCommand(kCommandViewSwIso));
-    ASSERT_TRUE(frame()->RunCommand(kCommandZoomExtents));
+    ASSERT_TRUE(frame()->RunCommand(Command::ViewSwIso));
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
     EXPECT_EQ(drawing->GetViewHistoryCount(), history + 2);
 }
 
@@ -245,25 +296,25 @@ TEST_F(Menus, UcsIconCommandsHideAndShowTheIconAndKeepTheOriginChoice) {
     CDrawingObject* drawing = child->GetDrawingObject();
     ASSERT_EQ(drawing->GetUcsIconState(), 3) << "the fixture's viewport shows the icon at the origin";
     struct Step {
-        int command;
+        Command command;
         int state;
         bool originEnabled;
     } const steps[] = {
-        {kCommandUcsIconOn, 0, false},     // shown: On hides it
-        {kCommandUcsIconOn, 3, true},      // and shows it again where the user had it
-        {kCommandUcsIconOrigin, 1, true},
-        {kCommandUcsIconOn, 0, false},
-        {kCommandUcsIconOrigin, 0, false}, // nothing while hidden
-        {kCommandUcsIconOn, 1, true},      // the last choice: not at the origin
-        {kCommandUcsIconOrigin, 3, true},
+        {Command::UcsIconOn, 0, false},     // shown: On hides it
+        {Command::UcsIconOn, 3, true},      // and shows it again where the user had it
+        {Command::UcsIconOrigin, 1, true},
+        {Command::UcsIconOn, 0, false},
+        {Command::UcsIconOrigin, 0, false}, // nothing while hidden
+        {Command::UcsIconOn, 1, true},      // the last choice: not at the origin
+        {Command::UcsIconOrigin, 3, true},
     };
     for (const Step& step : steps) {
         frame()->RunCommand(step.command);
         frame()->UpdateCommandStates();
         EXPECT_EQ(drawing->GetUcsIconState(), step.state) << step.command;
-        EXPECT_EQ(frame()->FindCommand(kCommandUcsIconOn)->isChecked(), step.state != 0) << step.command;
-        EXPECT_EQ(frame()->FindCommand(kCommandUcsIconOrigin)->isEnabled(), step.originEnabled) << step.command;
-        EXPECT_EQ(frame()->FindCommand(kCommandUcsIconOrigin)->isChecked(), step.state == 3) << step.command;
+        EXPECT_EQ(frame()->FindCommand(Command::UcsIconOn)->isChecked(), step.state != 0) << step.command;
+        EXPECT_EQ(frame()->FindCommand(Command::UcsIconOrigin)->isEnabled(), step.originEnabled) << step.command;
+        EXPECT_EQ(frame()->FindCommand(Command::UcsIconOrigin)->isChecked(), step.state == 3) << step.command;
     }
 }
 
@@ -271,12 +322,12 @@ TEST_F(Menus, APaperLayoutDisablesThe3dCommands) {
     CChildFrame* child = open(testDataDir() / "render" / "two_layouts_2000.dxf");
     ASSERT_NE(child, nullptr);
     frame()->UpdateCommandStates();
-    EXPECT_TRUE(frame()->FindCommand(kCommandViewTop)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(Command::ViewTop)->isEnabled());
     child->SetActiveLayout(1);
     frame()->UpdateCommandStates();
-    EXPECT_FALSE(frame()->FindCommand(kCommandViewTop)->isEnabled());
-    EXPECT_FALSE(frame()->FindCommand(kCommand3dDynamicView)->isEnabled());
-    EXPECT_TRUE(frame()->FindCommand(kCommandZoomIn)->isEnabled());
+    EXPECT_FALSE(frame()->FindCommand(Command::ViewTop)->isEnabled());
+    EXPECT_FALSE(frame()->FindCommand(Command::DynamicView3d)->isEnabled());
+    EXPECT_TRUE(frame()->FindCommand(Command::ZoomIn)->isEnabled());
 }
 
 TEST_F(Menus, LetterKeysRunCommandsInTheMainWindowButNotInATextField) {
@@ -308,8 +359,8 @@ TEST_F(Menus, CommandsDoNotStartWhileAnOperationRuns) {
     const double before = child->GetDrawingObject()->GetView().width;
     {
         CBusyGuard guard;
-        EXPECT_FALSE(frame()->RunCommand(kCommandZoomIn));
-        frame()->FindCommand(kCommandZoomIn)->trigger();
+        EXPECT_FALSE(frame()->RunCommand(Command::ZoomIn));
+        frame()->FindCommand(Command::ZoomIn)->trigger();
     }
     EXPECT_EQ(child->GetDrawingObject()->GetView().width, before);
 }
@@ -339,8 +390,8 @@ protected:
         if (!option) return "(no Option menu)";
         std::string found;
         for (QAction* action : option->actions()) {
-            const int id = action->data().toInt();
-            if (id != kCommandCreateAssociation && id != kCommandRestoreAssociation) continue;
+            const Command id = Command(action->data().toInt());
+            if (id != Command::CreateAssociation && id != Command::RestoreAssociation) continue;
             if (!found.empty()) return "(two entries)";
             found = action->text().toStdString();
         }
@@ -357,7 +408,7 @@ protected:
 
 TEST_F(AssociationMenu, CreateAndRestoreSwapTheEntryAndSayWhatTheyDid) {
     EXPECT_EQ(associationEntry(), "&Create association");
-    ASSERT_TRUE(frame()->RunCommand(kCommandCreateAssociation));
+    ASSERT_TRUE(frame()->RunCommand(Command::CreateAssociation));
     EXPECT_EQ(services.messages, std::vector<std::string>{"Create the file association successfully!"});
     EXPECT_EQ(dwgHandler(), kTracemillDesktopId);
     std::string progId, description, mimeType;
@@ -383,7 +434,7 @@ TEST_F(AssociationMenu, CreateAndRestoreSwapTheEntryAndSayWhatTheyDid) {
     GetLanguageTable().Clear();
     frame()->RebuildMenuTexts();
 
-    ASSERT_TRUE(frame()->RunCommand(kCommandRestoreAssociation));
+    ASSERT_TRUE(frame()->RunCommand(Command::RestoreAssociation));
     EXPECT_EQ(services.messages.back(), "Restore the old file association successfully!");
     EXPECT_EQ(dwgHandler(), "othercad.desktop");
     EXPECT_EQ(folders_.read(kUserList), kOtherProgramList);
@@ -413,7 +464,7 @@ TEST_F(AssociationMenu, AFolderThatCannotBeWrittenShowsTheFailureAndChangesNothi
     folders_.write("blocker", "a file, not a folder");
     ::setenv("XDG_DATA_HOME", (folders_ / "blocker/data").c_str(), 1);
     const auto before = folders_.snapshot();
-    ASSERT_TRUE(frame()->RunCommand(kCommandCreateAssociation));
+    ASSERT_TRUE(frame()->RunCommand(Command::CreateAssociation));
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].rfind("The file association could not be created; nothing was changed.\n", 0), 0u)
         << services.messages[0];
@@ -425,7 +476,7 @@ TEST_F(AssociationMenu, AFolderThatCannotBeWrittenShowsTheFailureAndChangesNothi
     std::filesystem::remove(folders_ / kUserList);
     std::filesystem::create_directory(folders_ / kUserList);
     const auto unreadable = folders_.snapshot();
-    ASSERT_TRUE(frame()->RunCommand(kCommandRestoreAssociation));
+    ASSERT_TRUE(frame()->RunCommand(Command::RestoreAssociation));
     ASSERT_EQ(services.messages.size(), 2u);
     EXPECT_EQ(services.messages[1].rfind("The old file association could not be restored; nothing was changed.", 0), 0u)
         << services.messages[1];

@@ -104,7 +104,7 @@ TEST_F(OpenFromTheMainWindow, FileOpenChoosesTheDrawingInTheDialogWithItsPreview
         static_cast<QDialog*>(dialog)->accept();
     });
     answer.start(10);
-    frame()->RunCommand(kCommandFileOpen);
+    frame()->RunCommand(Command::FileOpen);
     settle();
     CUiServices::Install(scripted);
     EXPECT_EQ(title, "Open");

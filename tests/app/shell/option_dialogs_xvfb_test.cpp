@@ -36,7 +36,7 @@ TEST_F(OptionDialogsOnScreen, BackgroundColourFiveChosenOnScreenShowsWhatRasterE
     ASSERT_NE(child, nullptr);
 
     QImage dialogOnScreen;
-    EXPECT_TRUE(answerModal<SelectColorDialog>([&] { EXPECT_TRUE(frame()->RunCommand(kCommandBackgroundColor)); },
+    EXPECT_TRUE(answerModal<SelectColorDialog>([&] { EXPECT_TRUE(frame()->RunCommand(Command::BackgroundColor)); },
                                                [&](SelectColorDialog& dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(&dialog.StandardCell(4), Qt::LeftButton);

@@ -402,12 +402,12 @@ using PenSetsInWindow = WindowTest;
 TEST_F(PenSetsInWindow, PrintPensOpensTheDialogModalOverTheMainWindowAndOkKeepsTheWidths) {
     SetPenTableFromPenSet(DefaultPenSetEntries());
     CAppSettings::Get()->SavePenSet("Mine");
-    QAction* command = frame()->FindCommand(kCommandPrintPens);
+    QAction* command = frame()->FindCommand(Command::PrintPens);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text().toStdString(), "Print &Pens");
     bool modalOverFrame = false;
     std::string shownSet;
-    EXPECT_EQ(answerModal<CPenWidthDialog>([&] { EXPECT_TRUE(frame()->RunCommand(kCommandPrintPens)); },
+    EXPECT_EQ(answerModal<CPenWidthDialog>([&] { EXPECT_TRUE(frame()->RunCommand(Command::PrintPens)); },
                                            [&](CPenWidthDialog& dialog) {
         modalOverFrame = dialog.isModal() && dialog.parentWidget() == frame();
         shownSet = dialog.SetsCombo().currentText().toStdString();

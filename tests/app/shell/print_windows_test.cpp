@@ -126,7 +126,7 @@ TEST_F(PrintWindows, PrintToARasterFileWritesTheSheetAndSaysWhere) {
         dialog.ColoursBox().setCurrentIndex(0);
         dialog.accept();
     });
-    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    ASSERT_TRUE(frame()->RunCommand(Command::Print));
     settle();
     // The raster file dialog started at the drawing's name with ".bmp", on the BMP type.
     EXPECT_EQ(title, "Raster filename");
@@ -149,7 +149,7 @@ TEST_F(PrintWindows, ARasterPrintStoppedOrNotWrittenSaysWhyAndKeepsWhatWasThere)
             dialog.ToFileBox().setChecked(true);
             dialog.accept();
         });
-        ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+        ASSERT_TRUE(frame()->RunCommand(Command::Print));
         settle();
     };
     const auto contentOf = [](const fs::path& path) {
@@ -185,7 +185,7 @@ TEST_F(PrintWindows, APrintStoppedOrRefusedSaysSoAndLeavesNoFile) {
     ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
     const auto print = [&] {
         whenShown<CPrintConfigDialog>([](CPrintConfigDialog& dialog) { dialog.accept(); });
-        ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+        ASSERT_TRUE(frame()->RunCommand(Command::Print));
         settle();
     };
     const StopWhenProgressShows stopper(frame()->GetProgressDialog());
@@ -290,7 +290,7 @@ TEST_F(PrintWindows, APenWidthSetFromTheConfigurationIsPrinted) {
         dialog.ColoursBox().setCurrentIndex(0);
         dialog.accept();
     });
-    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    ASSERT_TRUE(frame()->RunCommand(Command::Print));
     settle();
     EXPECT_EQ(penDialogs, 1);
     EXPECT_DOUBLE_EQ(GetPenTableAsPenSet()[7].width, 0.2);
@@ -313,12 +313,12 @@ TEST_F(PrintWindows, AWindowPickedOnTheCanvasOpensTheConfigurationAgainOnIt) {
     ASSERT_NE(child, nullptr);
     sizeCanvas(child, 400, 300);
     whenShown<CPrintConfigDialog>([](CPrintConfigDialog& dialog) { dialog.OnWindowPick(); });
-    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    ASSERT_TRUE(frame()->RunCommand(Command::Print));
     settle();
     CDrawingCanvas* canvas = child->GetCanvas();
     ASSERT_TRUE(canvas->IsWindowMode());
-    EXPECT_FALSE(frame()->FindCommand(kCommandPrint)->isEnabled() && canvas->IsWindowMode() &&
-                 frame()->RunCommand(kCommandPrint));
+    EXPECT_FALSE(frame()->FindCommand(Command::Print)->isEnabled() && canvas->IsWindowMode() &&
+                 frame()->RunCommand(Command::Print));
     // A window of the left half of the canvas.
     canvas->SetPickedWindow(QRect(QPoint(0, 0), QPoint(199, 299)));
     canvas->SetWindowDefined(true);
@@ -346,7 +346,7 @@ TEST_F(PrintWindows, PrintToThePrinterMakesAPagePerCopy) {
         dialog.CopiesBox().setValue(2);
         dialog.accept();
     });
-    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    ASSERT_TRUE(frame()->RunCommand(Command::Print));
     settle();
     EXPECT_TRUE(services.messages.empty());
     const std::optional<std::string> info = runCommand("pdfinfo " + shellQuote(folder_ / "printed.pdf"));
@@ -404,7 +404,7 @@ TEST_F(PrintWindows, WithoutAPrinterNothingIsMeasuredAndOkRefuses) {
         EXPECT_TRUE(dialog.isVisible());
         dialog.reject();
     });
-    ASSERT_TRUE(frame()->RunCommand(kCommandPrint));
+    ASSERT_TRUE(frame()->RunCommand(Command::Print));
     settle();
     EXPECT_EQ(services.messages, std::vector<std::string>{"Parameter error!"});
 }
@@ -429,7 +429,7 @@ TEST_F(PrintWindows, ThePreviewAnswersItsKeysAndMenu) {
     EXPECT_EQ(preview.cursor().shape(), Qt::BitmapCursor);
     QTest::keyClick(&preview, Qt::Key_Z);
     EXPECT_TRUE(preview.State().ZoomMode());
-    preview.OnCommand(CPrintPreviewDialog::kCommandPan);
+    preview.OnCommand(Command::PreviewPan);
     QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&preview, QPoint(150, 100));
     QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(150, 100));

@@ -84,7 +84,7 @@ TEST_F(ProgressWindow, StopAbandonsASlowOpenAndNothingElseGetsThrough) {
         QWidget* area = frame()->GetMdiArea()->viewport();
         QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
         clickedMainWindow = true;
-        if (frame()->RunCommand(kCommandFileOpen)) ++commandsStarted;
+        if (frame()->RunCommand(Command::FileOpen)) ++commandsStarted;
         app().OnOpenDrawing(0);
         // Then presses Stop.
         QTest::mouseClick(window->StopButton(), Qt::LeftButton);

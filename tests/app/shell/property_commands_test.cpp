@@ -30,7 +30,7 @@ namespace {
 
 // Runs the command and, once its dialog of type Dialog is the modal window, `act` on it
 // (which ends it). False when no such dialog came.
-template <class Dialog> bool runWithDialog(CMainFrame* frame, int id, const std::function<void(Dialog&)>& act) {
+template <class Dialog> bool runWithDialog(CMainFrame* frame, Command id, const std::function<void(Dialog&)>& act) {
     bool found = false;
     QTimer poll;
     poll.setInterval(10);
@@ -62,7 +62,7 @@ TEST_F(PropertyCommands, UnitsAreWrittenBackAfterOkWithoutDrawingAgain) {
     ASSERT_NE(child, nullptr);
     drawing_->SetLinearUnits(2, 4);
     const int regenerations = child->GetRegenerationCount();
-    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), kCommandUnits, [](UnitsDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), Command::Units, [](UnitsDialog& dialog) {
         dialog.FormatRadio(kUnitsArchitectural)->click();
         dialog.reject();
     }));
@@ -71,7 +71,7 @@ TEST_F(PropertyCommands, UnitsAreWrittenBackAfterOkWithoutDrawingAgain) {
     EXPECT_EQ(format, 2);
 
     bool overFrame = false;
-    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), kCommandUnits, [&](UnitsDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), Command::Units, [&](UnitsDialog& dialog) {
         overFrame = dialog.isModal() && dialog.parentWidget() == child;
         dialog.FormatRadio(kUnitsArchitectural)->click();
         dialog.accept();
@@ -89,7 +89,7 @@ TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
     const ViewBlock before = drawing_->GetView();
     const size_t history = drawing_->GetViewHistoryCount();
     const int regenerations = child->GetRegenerationCount();
-    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), kCommandRotateView, [](RotateViewDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), Command::RotateView, [](RotateViewDialog& dialog) {
         dialog.AngleField()->setEditText("thirty");
         dialog.accept();  // refused: the dialog stays
         dialog.AngleField()->setEditText("30");
@@ -101,11 +101,11 @@ TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
     EXPECT_GT(child->GetRegenerationCount(), regenerations);
 
     // Zoom Previous takes the turn back.
-    frame()->RunCommand(kCommandZoomPrevious);
+    frame()->RunCommand(Command::ZoomPrevious);
     EXPECT_EQ(drawing_->GetView().up, before.up);
 
     // Cancel leaves the view.
-    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), kCommandRotateView, [](RotateViewDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), Command::RotateView, [](RotateViewDialog& dialog) {
         dialog.AngleField()->setEditText("45");
         dialog.reject();
     }));
@@ -115,8 +115,8 @@ TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
 TEST_F(PropertyCommands, TheSheetOpensOnTheTabOfItsCommandAndOkDrawsAgain) {
     CChildFrame* child = openFixture();
     ASSERT_NE(child, nullptr);
-    for (const auto& [id, tab] : {std::pair{kCommandLayer, CLayerLinetypeDlg::kLayerPage},
-                                  {kCommandLinetype, CLayerLinetypeDlg::kLinetypePage}}) {
+    for (const auto& [id, tab] : {std::pair{Command::Layer, CLayerLinetypeDlg::kLayerPage},
+                                  {Command::Linetype, CLayerLinetypeDlg::kLinetypePage}}) {
         SCOPED_TRACE(id);
         int shownTab = -1;
         const int regenerations = child->GetRegenerationCount();
@@ -135,7 +135,7 @@ TEST_F(PropertyCommands, PointStyleAndViewpointChangeTheDrawingOnlyAfterOk) {
     CChildFrame* child = openFixture();
     ASSERT_NE(child, nullptr);
     drawing_->SetPointStyle(0, 0.0);
-    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), kCommandPointStyle, [](PointStyleDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), Command::PointStyle, [](PointStyleDialog& dialog) {
         dialog.SelectCell(8);
         dialog.reject();
     }));
@@ -143,7 +143,7 @@ TEST_F(PropertyCommands, PointStyleAndViewpointChangeTheDrawingOnlyAfterOk) {
     double size = 1.0;
     drawing_->GetPointStyle(&mode, &size);
     EXPECT_EQ(mode, 0);
-    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), kCommandPointStyle, [](PointStyleDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), Command::PointStyle, [](PointStyleDialog& dialog) {
         dialog.SelectCell(8);
         dialog.accept();
     }));
@@ -154,7 +154,7 @@ TEST_F(PropertyCommands, PointStyleAndViewpointChangeTheDrawingOnlyAfterOk) {
     drawing_->SetPresetView(6);
     const size_t history = drawing_->GetViewHistoryCount();
     const int regenerations = child->GetRegenerationCount();
-    ASSERT_TRUE(runWithDialog<ViewpointPresetsDialog>(frame(), kCommandViewpoint, [](ViewpointPresetsDialog& dialog) {
+    ASSERT_TRUE(runWithDialog<ViewpointPresetsDialog>(frame(), Command::Viewpoint, [](ViewpointPresetsDialog& dialog) {
         dialog.PlanViewButton()->click();
         dialog.PlanViewButton()->setFocus();  // as a click on Ok takes the focus from the edits
         dialog.accept();
@@ -173,7 +173,7 @@ TEST_F(PropertyCommands, SearchDirectoriesRunWithOrWithoutADrawing) {
         }
         frame()->UpdateCommandStates();
         bool overFrame = false;
-        ASSERT_TRUE(runWithDialog<ShxDirsDialog>(frame(), kCommandSearchDirectories, [&](ShxDirsDialog& dialog) {
+        ASSERT_TRUE(runWithDialog<ShxDirsDialog>(frame(), Command::SearchDirectories, [&](ShxDirsDialog& dialog) {
             overFrame = dialog.isModal() && dialog.parentWidget() == frame();
             dialog.List()->item(0)->setText("/b");
             dialog.accept();

@@ -32,7 +32,7 @@ struct PropertyChanges {
 // Runs the four commands on the active drawing window, answering their dialogs.
 inline PropertyChanges changeThroughTheDialogs(CMainFrame* frame) {
     PropertyChanges changes;
-    EXPECT_EQ(answerModal<CLayerLinetypeDlg>([&] { frame->RunCommand(kCommandLayer); },
+    EXPECT_EQ(answerModal<CLayerLinetypeDlg>([&] { frame->RunCommand(Command::Layer); },
                                              [&](CLayerLinetypeDlg& sheet) {
         CLayerPage& page = *sheet.LayerPage();
         const std::vector<LayerListRow> rows = page.Rows();
@@ -51,17 +51,17 @@ inline PropertyChanges changeThroughTheDialogs(CMainFrame* frame) {
         changes.layerRecolored = rows[size_t(candidates[1])].name;
         sheet.accept();
     }), 1);
-    EXPECT_EQ(answerModal<PointStyleDialog>([&] { frame->RunCommand(kCommandPointStyle); },
+    EXPECT_EQ(answerModal<PointStyleDialog>([&] { frame->RunCommand(Command::PointStyle); },
                                             [](PointStyleDialog& dialog) {
         QTest::mouseClick(dialog.Cell(PointStyleCellOfMode(35)), Qt::LeftButton);
         dialog.accept();
     }), 1);
-    EXPECT_EQ(answerModal<UnitsDialog>([&] { frame->RunCommand(kCommandUnits); },
+    EXPECT_EQ(answerModal<UnitsDialog>([&] { frame->RunCommand(Command::Units); },
                                        [](UnitsDialog& dialog) {
         dialog.FormatRadio(kUnitsArchitectural)->click();
         dialog.accept();
     }), 1);
-    EXPECT_EQ(answerModal<RotateViewDialog>([&] { frame->RunCommand(kCommandRotateView); },
+    EXPECT_EQ(answerModal<RotateViewDialog>([&] { frame->RunCommand(Command::RotateView); },
                                             [](RotateViewDialog& dialog) {
         dialog.AngleField()->setEditText("30");
         dialog.accept();

@@ -34,10 +34,6 @@
 namespace tracemill::test {
 namespace {
 
-constexpr int kCommandSaveAs = 32845;
-constexpr int kCommandSaveAsBitmap = 32846;
-constexpr int kCommandExport = 32842;
-
 // Types into a field as the user does (the field's edit signal).
 void type(QLineEdit* field, const std::string& text) {
     field->setText(QString::fromStdString(text));
@@ -55,7 +51,7 @@ void choose(QComboBox* list, int index) {
 class SaveExportCommands : public WindowTest {
   protected:
     // Runs the command and `act` on the dialog it shows.
-    template <class Dialog> void runWithDialog(int command, std::function<void(Dialog&)> act) {
+    template <class Dialog> void runWithDialog(Command command, std::function<void(Dialog&)> act) {
         bool shown = false;
         WhenModalShows([&](QWidget& widget) {
             auto* dialog = dynamic_cast<Dialog*>(&widget);
@@ -109,7 +105,7 @@ TEST_F(SaveExportCommands, SaveAsWritesEveryTypeOfEverySampleAtItsVersion) {
                 std::string title = entry.path().stem().string();
                 std::replace(title.begin(), title.end(), '.', '_');
                 const std::string target = out / (title + "_" + kind + "_" + std::to_string(index));
-                runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+                runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
                     chooseType(dialog, index);
                     acceptName(dialog, target);
                 });
@@ -136,7 +132,7 @@ TEST_F(SaveExportCommands, SaveAsProposesTheNameOfTheTypeAndFollowsTypeChanges) 
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     StoreSaveAsFilterIndex(3);
-    runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+    runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
         EXPECT_EQ(nameField(dialog), "plan.dwg");
         EXPECT_EQ(dialog.GetTypeIndex(), 3);
         chooseType(dialog, 5);
@@ -173,7 +169,7 @@ TEST_F(SaveExportCommands, SaveAsWritesTheWindowsEditsOrSaysWhyItCannot) {
     ASSERT_FALSE(rows.empty());
     rows.front().name = "RENAMED";
     drawing->ApplyLayerList(rows);
-    runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+    runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
         chooseType(dialog, 4);
         acceptName(dialog, out / "renamed");
     });
@@ -186,7 +182,7 @@ TEST_F(SaveExportCommands, SaveAsWritesTheWindowsEditsOrSaysWhyItCannot) {
     // its content stays.
     std::filesystem::create_directory(out.path() / "taken.dwg");
     std::ofstream(out.path() / "taken.dwg" / "inside.txt") << "kept";
-    runWithDialog<CSaveDwgDlg>(kCommandSaveAs, [&](CSaveDwgDlg& dialog) {
+    runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
         chooseType(dialog, 1);
         acceptName(dialog, out / "taken.dxf");
     });
@@ -207,7 +203,7 @@ TEST_F(SaveExportCommands, APickedWindowIsSavedAsBitmapAndACancelledPickKeepsThe
     CDrawingObject* drawing = child->GetDrawingObject();
     const ViewBlock viewBefore = drawing->GetView();
 
-    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         chooseType(dialog, kBitmapGif);
         EXPECT_EQ(nameField(dialog), "plan.gif");
         dialog.MaskBox()->click();
@@ -262,13 +258,13 @@ TEST_F(SaveExportCommands, APickedWindowIsSavedAsBitmapAndACancelledPickKeepsThe
 TEST_F(SaveExportCommands, ASizeOfNothingIsRefusedAndWritesNothing) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
-    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         dialog.ConstrainBox()->setChecked(false);
         Q_EMIT dialog.ConstrainBox()->clicked(false);
         type(dialog.WidthField(), "0");
         acceptName(dialog, out / "nothing.bmp");
     });
-    runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+    runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
         type(dialog.HeightField(), "0");
         acceptName(dialog, out / "nothing.svg");
     });
@@ -281,7 +277,7 @@ TEST_F(SaveExportCommands, ABitmapThatCannotBeWrittenSaysWhy) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     std::filesystem::create_directory(out.path() / "taken.bmp");
-    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         chooseType(dialog, kBitmapBmp);
         acceptName(dialog, out / "taken.gif");
     });
@@ -311,7 +307,7 @@ TEST_F(SaveExportCommands, ExportWritesEveryTypeThatItsReadersAccept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+        runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
             chooseType(dialog, c.type);
             EXPECT_EQ(nameField(dialog), std::string("example_2000") + ExportTypeOf(c.type).extension);
             acceptName(dialog, out / c.name);
@@ -333,7 +329,7 @@ TEST_F(SaveExportCommands, APickedWindowIsExported) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     sizeCanvas(child, 400, 300);
-    runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+    runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
         chooseType(dialog, kExportPdf);
         choose(dialog.ColorList(), kExportGrayColors);
         dialog.PickButton()->click();
@@ -394,11 +390,11 @@ TEST_F(SaveExportCommands, TheSizeFieldsTakeOnlyWhatASizeHolds) {
             }
         }
     };
-    runWithDialog<CSaveBmpDlg>(kCommandSaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         typeInto("Save as Bitmap", dialog.WidthField(), dialog.HeightField());
         dialog.reject();
     });
-    runWithDialog<CExportDlg>(kCommandExport, [&](CExportDlg& dialog) {
+    runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
         typeInto("Export", dialog.WidthField(), dialog.HeightField());
         dialog.reject();
     });

@@ -199,14 +199,14 @@ TEST_F(ColorDialogInWindow, BackgroundColourFiveRedrawsEveryDrawingAsRasterExpor
     CChildFrame* child = openForExportComparison(fixtureCopy("second.dxf"), 480, 320);
     ASSERT_NE(child, nullptr);
     ASSERT_EQ(frame()->GetChildFrames().size(), 2u);
-    QAction* command = frame()->FindCommand(kCommandBackgroundColor);
+    QAction* command = frame()->FindCommand(Command::BackgroundColor);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text().toStdString(), "&Background color...");
 
     // Cancel changes nothing and draws nothing again.
     std::vector<int> before;
     for (CChildFrame* frameOfDrawing : frame()->GetChildFrames()) before.push_back(frameOfDrawing->GetRegenerationCount());
-    EXPECT_TRUE(answerModal<SelectColorDialog>([&] { EXPECT_TRUE(frame()->RunCommand(kCommandBackgroundColor)); },
+    EXPECT_TRUE(answerModal<SelectColorDialog>([&] { EXPECT_TRUE(frame()->RunCommand(Command::BackgroundColor)); },
                                                [&](SelectColorDialog& dialog) {
         EXPECT_EQ(dialog.GetSelectedColor(), 0);
         click(dialog.StandardCell(4));
@@ -216,7 +216,7 @@ TEST_F(ColorDialogInWindow, BackgroundColourFiveRedrawsEveryDrawingAsRasterExpor
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(frame()->GetChildFrames()[i]->GetRegenerationCount(), before[i]);
 
-    EXPECT_TRUE(answerModal<SelectColorDialog>([&] { EXPECT_TRUE(frame()->RunCommand(kCommandBackgroundColor)); },
+    EXPECT_TRUE(answerModal<SelectColorDialog>([&] { EXPECT_TRUE(frame()->RunCommand(Command::BackgroundColor)); },
                                                [&](SelectColorDialog& dialog) {
         click(dialog.StandardCell(4));
         ASSERT_EQ(dialog.GetSelectedColor(), 5);

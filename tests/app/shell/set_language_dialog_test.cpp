@@ -197,7 +197,7 @@ TEST_F(LanguageInWindow, AChosenLanguageRelabelsTheOpenWindowAtOnceAndTheNextSta
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     EXPECT_EQ(menuTitles(frame()->menuBar())[0], "&File");
     std::vector<std::string> offered;
-    EXPECT_TRUE(answerModal<CSetLanguageDialog>([&] { EXPECT_TRUE(frame()->RunCommand(kCommandLanguage)); },
+    EXPECT_TRUE(answerModal<CSetLanguageDialog>([&] { EXPECT_TRUE(frame()->RunCommand(Command::Language)); },
                                                 [&](CSetLanguageDialog& dialog) {
         offered = listed(dialog);
         EXPECT_EQ(selected(dialog), "English") << "the start stored the file it loaded";
@@ -208,7 +208,7 @@ TEST_F(LanguageInWindow, AChosenLanguageRelabelsTheOpenWindowAtOnceAndTheNextSta
     EXPECT_EQ(offered, (std::vector<std::string>{"Deutsch", "English"}));
     EXPECT_EQ(menuTitles(frame()->menuBar()),
               (std::vector<std::string>{"&Datei", "&Ansicht", "For&mat", "&Option", "&Window", "&Help"}));
-    EXPECT_EQ(frame()->FindCommand(kCommandFileOpen)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
+    EXPECT_EQ(frame()->FindCommand(Command::FileOpen)->text().toStdString(), "Ö&ffnen...\tCtrl+O");
     EXPECT_EQ(storedLanguageName(), "deutsch.lan");
 
     GetLanguageTable().Clear();

@@ -444,7 +444,7 @@ using TransmitCommand = test::WindowTest;
 TEST_F(TransmitCommand, TheFileMenusEntryOpensTheTransmittalWindowOverTheMainWindow) {
     QMenu* file = frame()->FindMenu("MainMenuFile");
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->actions().contains(frame()->FindCommand(kCommandTransmit)));
+    EXPECT_TRUE(file->actions().contains(frame()->FindCommand(Command::Transmit)));
     QWidget* opened = nullptr;
     QTimer::singleShot(0, frame(), [&] {
         opened = dynamic_cast<CTransmitDialog*>(QApplication::activeModalWidget());
@@ -453,7 +453,7 @@ TEST_F(TransmitCommand, TheFileMenusEntryOpensTheTransmittalWindowOverTheMainWin
             static_cast<QDialog*>(opened)->reject();
         }
     });
-    ASSERT_TRUE(frame()->RunCommand(kCommandTransmit));
+    ASSERT_TRUE(frame()->RunCommand(Command::Transmit));
     EXPECT_NE(opened, nullptr);
 }
 
