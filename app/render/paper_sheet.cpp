@@ -7,10 +7,9 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/plot_area.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/line_raster.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
-#include "toolkit/display/clip/clipped_line.h"
-#include "toolkit/display/display_context.h"
 
 namespace tracemill {
 namespace {
@@ -142,10 +141,10 @@ void CDrawingObject::DrawSheetThroughHooks() {
     if (table->color) table->color(kWhiteIndex, drawing_->hostContext);
     // Each edge as much of it as the view shows: a sheet larger than the view (seen close up)
     // goes no further in the file than on the screen.
-    const DeviceRect view{double(std::min(deviceRect_.left, deviceRect_.right)),
-                          double(std::min(deviceRect_.top, deviceRect_.bottom)),
-                          double(std::max(deviceRect_.left, deviceRect_.right)),
-                          double(std::max(deviceRect_.top, deviceRect_.bottom))};
+    const Point2 low{double(std::min(deviceRect_.left, deviceRect_.right)),
+                     double(std::min(deviceRect_.top, deviceRect_.bottom))};
+    const Point2 high{double(std::max(deviceRect_.left, deviceRect_.right)),
+                      double(std::max(deviceRect_.top, deviceRect_.bottom))};
     for (const Rect2& area : {LayoutSheet(layout), LayoutPrintableArea(layout, false)}) {
         const Point3 corners[4] = {{area.min.x, area.min.y, 0.0},
                                    {area.max.x, area.min.y, 0.0},
@@ -158,10 +157,12 @@ void CDrawingObject::DrawSheetThroughHooks() {
             device[i] = {double(x), double(y)};
         }
         for (size_t i = 0; i < 4; ++i) {
-            Point2 from = device[(i + 3) % 4], to = device[i];
-            if (!genClipSegmentToRect(from, to, view)) continue;
-            table->moveTo(int32_t(from.x), int32_t(from.y), drawing_->hostContext);
-            table->lineTo(int32_t(to.x), int32_t(to.y), drawing_->hostContext);
+            const Point2 from = device[(i + 3) % 4], to = device[i];
+            const double dx = to.x - from.x, dy = to.y - from.y;
+            double t0 = 0.0, t1 = 0.0;
+            if (!gdi::clipLineParameter(from.x, from.y, dx, dy, low.x, low.y, high.x, high.y, t0, t1)) continue;
+            table->moveTo(int32_t(from.x + t0 * dx), int32_t(from.y + t0 * dy), drawing_->hostContext);
+            table->lineTo(int32_t(from.x + t1 * dx), int32_t(from.y + t1 * dy), drawing_->hostContext);
         }
     }
 }
