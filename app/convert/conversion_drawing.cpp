@@ -7,7 +7,6 @@
 #include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/system_context.h"
-#include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -43,11 +42,11 @@ int CDrawing::Open(const char* path, int /*reserved*/) {
         return kConvertBadArguments;
     }
     CConversionProgress progress;
-    drawing_ = rdOpenDrawing(path, kOpenOrdinary, 0);
+    SourceRefusal refusal;
+    drawing_ = LoadSourceDrawing(path, refusal);
     if (!drawing_) {
-        const int error = dbGetError();
-        message_ = failure(path, error);
-        return error != 0 ? error : kConvertSourceRefused;
+        message_ = std::move(refusal.message);
+        return refusal.error != 0 ? refusal.error : kConvertSourceRefused;
     }
     path_ = path;
     return 0;

@@ -130,6 +130,23 @@ std::string dwgVersionText(const char* path) {
     return std::string(head, sizeof head);
 }
 
+Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal) {
+    // The paged reader takes the newer files besides every version the toolkit reads.
+    Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
+    if (drawing) return drawing;
+    // The first reason is the toolkit's: a file its reader table refuses is of a version it
+    // does not read (8); what the paged reader found follows.
+    const int error = dbGetError();
+    const std::string version = dwgVersionText(source);
+    const bool newer = dbNewerDwgVersionIndex(version) >= 0;
+    refusal.error = newer ? kErrorVersionNotRead : error;
+    refusal.message = toolkitFailure(source, refusal.error);
+    if (!version.empty()) refusal.message += "; the file says \"" + version + "\"";
+    if (newer && error != kErrorVersionNotRead)
+        refusal.message += "; read as a newer DWG file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
+    return nullptr;
+}
+
 int llpp(const char* source, const char* password, const char* target, int versionCode, int format,
          uint32_t serial) {
     (void)password;
@@ -150,20 +167,9 @@ int llpp(const char* source, const char* password, const char* target, int versi
                                                 " is unknown; codes 1 to 8 (\"AC1002\" to \"AC1015\") can be written");
 
     CConversionProgress progress;
-    // The paged reader takes the newer files besides every version the toolkit reads.
-    Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
-    if (!drawing) {
-        // The first reason is the toolkit's: a file its reader table refuses is of a version it
-        // does not read (8); what the paged reader found follows.
-        const int error = dbGetError();
-        const std::string version = dwgVersionText(source);
-        const bool newer = dbNewerDwgVersionIndex(version) >= 0;
-        std::string message = toolkitFailure(source, newer ? kErrorVersionNotRead : error);
-        if (!version.empty()) message += "; the file says \"" + version + "\"";
-        if (newer && error != kErrorVersionNotRead)
-            message += "; read as a newer DWG file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
-        return fail(kConvertSourceRefused, std::move(message));
-    }
+    SourceRefusal refusal;
+    Drawing* drawing = LoadSourceDrawing(source, refusal);
+    if (!drawing) return fail(kConvertSourceRefused, std::move(refusal.message));
     lastLoadWarning = dbHandleRepairWarning(*drawing);
     if (const std::string kept = keptAsDataWarning(*drawing); !kept.empty())
         lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + kept;

@@ -1,8 +1,9 @@
 // The conversion library: converts a drawing file into a DWG or DXF file of a chosen version,
 // and gives the preview picture a drawing file carries. It works through the toolkit's own
 // reader and writer, so it reads what the toolkit reads ("AC1002" to "AC1015" DWG, DXF) and
-// writes what the toolkit's writers write; newer versions are refused with a message. The
-// toolkit must be running (its system context created) while it is called.
+// "AC1018" DWG through the paged reader, and writes what the toolkit's writers write; newer
+// versions are refused with a message. The toolkit must be running (its system context
+// created) while it is called.
 //
 // Version codes count from 1: the toolkit's version index plus 1 (1 "AC1002" ... 8 "AC1015");
 // 9 stands for the next release, which is refused. Formats: 1 DWG, 2 DXF.
@@ -63,6 +64,22 @@ void DWG_SetProgressCallBackFuns(DwgProgressBegin begin, DwgProgressStep step, D
 // failed write leaves the file at `target` as it was.
 int llpp(const char* source, const char* password, const char* target, int versionCode, int format,
          uint32_t serial);
+
+struct Drawing;
+
+// Why LoadSourceDrawing refused a file: the toolkit's error number (8 for a 2004 file the paged
+// reader refuses: the toolkit's own reason comes first) and the reason in English, naming the
+// file (and, for a 2004 file, what the paged reader found).
+struct SourceRefusal {
+    int error = 0;
+    std::string message;
+};
+
+// Reads a drawing file as the library reads every source it converts: each version the
+// toolkit reads, and "AC1018" files through the paged reader. The drawing (the caller frees
+// it), or null with the refusal filled. Every opener that does not go through a converted
+// file (the library's CDrawing, the dependency scan's nested drawings) loads through it.
+Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal);
 
 // The version a DWG file names in its first six bytes ("AC1018"), or nothing.
 std::string dwgVersionText(const char* path);

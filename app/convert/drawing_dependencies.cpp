@@ -6,12 +6,12 @@
 #include <system_error>
 #include <utility>
 
+#include "app/convert/conversion_library.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/file_name_resolver.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_record.h"
 #include "toolkit/core/system_context.h"
-#include "toolkit/read/drawing_loader.h"
 
 namespace tracemill {
 namespace {
@@ -79,7 +79,8 @@ public:
         for (const std::string& path : references) {
             if (visitedDrawings_.count(path)) continue;
             visitedDrawings_.insert(path);
-            Drawing* nested = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
+            SourceRefusal refusal;
+            Drawing* nested = LoadSourceDrawing(path.c_str(), refusal);
             if (!nested) continue;
             scan(*nested, path, depth + 1);
             dbFreeDrawing(nested);

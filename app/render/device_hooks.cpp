@@ -46,6 +46,23 @@ bool scaledPoints(const DevicePoint* points, size_t count, RenderPassState& pass
     return true;
 }
 
+// A strip (in device units) much thinner than a line, which is a device unit wide: a polygon
+// of four corners or more (a wide segment, a SOLID; triangles are pieces of larger fills)
+// whose width, twice its area over its perimeter for a long strip, is under half a unit. A
+// bitmap shows such a fill (a wide polyline of a small width seen from afar) as a line of a
+// pixel, where readers would draw it at under half its strength.
+bool thinnerThanALine(const std::vector<render::DevicePoint>& polygon) {
+    if (polygon.size() < 4) return false;
+    double area = 0.0, perimeter = 0.0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const render::DevicePoint& a = polygon[i];
+        const render::DevicePoint& b = polygon[(i + 1) % polygon.size()];
+        area += a.x * b.y - b.x * a.y;
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return perimeter > 0.0 && std::fabs(area) / perimeter < 0.5;
+}
+
 void deviceMoveTo(int32_t x, int32_t y, HostWord host) {
     if (render::COutputDevice* device = deviceOf(host)) {
         const render::DevicePoint p = scaled({x, y}, PassOfHost(host).deviceScale);
@@ -72,7 +89,16 @@ void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {
     }
     RenderPassState& pass = PassOfHost(host);
     if (!scaledPoints(points + range.first, size_t(n), pass)) return;
-    device->FillPolygon(0, n - 1, pass.deviceFill.data());
+    const std::vector<render::DevicePoint>& buffer = pass.deviceFill;
+    if (thinnerThanALine(buffer)) {
+        // Its outline, a line of the pen's width, shows it as the bitmap does (a reader would
+        // draw the fill alone as a faint trace, or not at all).
+        device->MoveTo(buffer[0].x, buffer[0].y);
+        for (size_t i = 1; i < buffer.size(); ++i) device->LineTo(buffer[i].x, buffer[i].y);
+        device->LineTo(buffer[0].x, buffer[0].y);
+        return;
+    }
+    device->FillPolygon(0, n - 1, buffer.data());
 }
 
 void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host) {

@@ -7,6 +7,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/render/plot_area.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/line_raster.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 
@@ -138,17 +139,30 @@ void CDrawingObject::DrawSheetThroughHooks() {
     }
     const LayoutBody& layout = layouts_[size_t(currentLayout_)];
     if (table->color) table->color(kWhiteIndex, drawing_->hostContext);
+    // Each edge as much of it as the view shows: a sheet larger than the view (seen close up)
+    // goes no further in the file than on the screen.
+    const Point2 low{double(std::min(deviceRect_.left, deviceRect_.right)),
+                     double(std::min(deviceRect_.top, deviceRect_.bottom))};
+    const Point2 high{double(std::max(deviceRect_.left, deviceRect_.right)),
+                      double(std::max(deviceRect_.top, deviceRect_.bottom))};
     for (const Rect2& area : {LayoutSheet(layout), LayoutPrintableArea(layout, false)}) {
         const Point3 corners[4] = {{area.min.x, area.min.y, 0.0},
                                    {area.max.x, area.min.y, 0.0},
                                    {area.max.x, area.max.y, 0.0},
                                    {area.min.x, area.max.y, 0.0}};
-        int32_t x = 0, y = 0;
-        WorldToDevice(&corners[3], &x, &y);
-        table->moveTo(x, y, drawing_->hostContext);
-        for (const Point3& corner : corners) {
-            WorldToDevice(&corner, &x, &y);
-            table->lineTo(x, y, drawing_->hostContext);
+        Point2 device[4];
+        for (size_t i = 0; i < 4; ++i) {
+            int32_t x = 0, y = 0;
+            WorldToDevice(&corners[i], &x, &y);
+            device[i] = {double(x), double(y)};
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            const Point2 from = device[(i + 3) % 4], to = device[i];
+            const double dx = to.x - from.x, dy = to.y - from.y;
+            double t0 = 0.0, t1 = 0.0;
+            if (!gdi::clipLineParameter(from.x, from.y, dx, dy, low.x, low.y, high.x, high.y, t0, t1)) continue;
+            table->moveTo(int32_t(from.x + t0 * dx), int32_t(from.y + t0 * dy), drawing_->hostContext);
+            table->lineTo(int32_t(from.x + t1 * dx), int32_t(from.y + t1 * dy), drawing_->hostContext);
         }
     }
 }

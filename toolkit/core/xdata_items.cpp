@@ -1,7 +1,9 @@
 #include "toolkit/core/xdata_items.h"
 
 #include <algorithm>
+#include <span>
 
+#include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 
 namespace tracemill {
@@ -29,13 +31,6 @@ bool getReversedHandle(OpenStream* stream, Handle& out) {
     std::reverse(bytes, bytes + 8);
     out = Handle::fromBigEndian(bytes);
     return true;
-}
-
-bool putReversedHandle(OpenStream* stream, Handle handle) {
-    uint8_t bytes[8];
-    handle.toBigEndian(bytes);
-    std::reverse(bytes, bytes + 8);
-    return dbStreamPutBytes(stream, bytes, 8);
 }
 
 bool getPoint(OpenStream* stream, Point3& out) { return dbStreamGetPoint24(stream, out); }
@@ -279,35 +274,52 @@ int dbWriteGroupItem(OpenStream* stream, const GroupItem& item) {
         return dbSetError(kErrorUnknownGroupCode);
     }
     if (form == GroupForm::Text && item.text.size() > 0xFFFF) return dbSetError(kErrorUnknownGroupCode);
-    bool ok = dbStreamPutWord(stream, item.code);
+    // The code and the value (or the length before a text or binary value) in one piece.
+    uint8_t head[2 + 24];
+    size_t size = 2;
+    putLe16(head, item.code);
+    const auto putDouble = [&](double value) {
+        putLe64(head + size, doubleBits(value));
+        size += 8;
+    };
+    std::span<const uint8_t> tail;
     switch (form) {
     case GroupForm::Binary:
-        ok = ok && dbStreamPutByte(stream, uint8_t(item.binary.size())) &&
-             dbStreamPutBytes(stream, item.binary.data(), item.binary.size());
+        head[size++] = uint8_t(item.binary.size());
+        tail = item.binary;
         break;
     case GroupForm::Text:
-        ok = ok && dbStreamPutWord(stream, uint16_t(item.text.size())) && dbStreamPutByte(stream, 0) &&
-             dbStreamPutBytes(stream, item.text.data(), item.text.size());
+        putLe16(head + size, uint16_t(item.text.size()));
+        head[size + 2] = 0;
+        size += 3;
+        tail = std::span(reinterpret_cast<const uint8_t*>(item.text.data()), item.text.size());
         break;
     case GroupForm::Point:
-        ok = ok && dbStreamPutPoint3(stream, item.point);
+        putDouble(item.point.x);
+        putDouble(item.point.y);
+        putDouble(item.point.z);
         break;
     case GroupForm::Int16:
-        ok = ok && dbStreamPutShort(stream, item.int16);
+        putLe16(head + size, uint16_t(item.int16));
+        size += 2;
         break;
     case GroupForm::Int32:
-        ok = ok && dbStreamPutLong(stream, item.int32);
+        putLe32(head + size, uint32_t(item.int32));
+        size += 4;
         break;
     case GroupForm::Real:
-        ok = ok && dbStreamPutDouble(stream, item.real);
+        putDouble(item.real);
         break;
     case GroupForm::Handle:
-        ok = ok && (reversedHandleCode(item.code) ? putReversedHandle(stream, item.handle)
-                                                  : putHandle(stream, item.handle));
+        item.handle.toBigEndian(head + size);
+        if (reversedHandleCode(item.code)) std::reverse(head + size, head + size + 8);
+        size += 8;
         break;
     case GroupForm::None:
         break;
     }
+    const bool ok =
+        dbStreamPutBytes(stream, head, size) && (tail.empty() || dbStreamPutBytes(stream, tail.data(), tail.size()));
     return ok ? 1 : 0;
 }
 

@@ -21,8 +21,10 @@ Dwg13XrecordForm dwg13XrecordForm(uint16_t code) {
 
 int rdDwg13XrecordItems(std::span<const uint8_t> data, OpenStream* target) {
     ByteCursor cursor(data);
+    // One item for all: its text and binary buffers are taken again, and only the value of the
+    // item's form is written.
+    GroupItem item;
     while (cursor.remaining() >= 2) {
-        GroupItem item;
         item.code = cursor.le16();
         switch (dwg13XrecordForm(item.code)) {
         case Dwg13XrecordForm::Text: {

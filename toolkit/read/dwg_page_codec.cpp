@@ -1,5 +1,9 @@
 #include "toolkit/read/dwg_page_codec.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace tracemill {
 
 void rdDwgPagedKeyStream(std::span<uint8_t> bytes) {
@@ -95,7 +99,9 @@ class Decompressor {
     bool copyLiterals(size_t count) {
         if (count > in_.size() - read_) return fail(DwgDecompressResult::InputEnds);
         if (count > out_.size() - written_) return fail(DwgDecompressResult::OutputFull);
-        for (size_t i = 0; i < count; ++i) out_[written_++] = in_[read_++];
+        std::memcpy(out_.data() + written_, in_.data() + read_, count);
+        written_ += count;
+        read_ += count;
         return true;
     }
     bool decodeCopy(uint32_t op, size_t& count, size_t& distance, uint32_t& literals) {
@@ -145,7 +151,16 @@ class Decompressor {
 DwgDecompressResult rdDwgCopyBack(std::span<uint8_t> out, size_t& written, size_t count, size_t distance) {
     if (distance == 0 || distance > written) return DwgDecompressResult::BadDistance;
     if (count > out.size() - written) return DwgDecompressResult::OutputFull;
-    for (size_t i = 0; i < count; ++i, ++written) out[written] = out[written - distance];
+    // A copy that overlaps what it writes repeats the `distance` bytes before it: done as copies
+    // of whole repeats, each from the first repeat on and as long as what is there (so never
+    // overlapping itself), which keeps every byte where a byte-by-byte copy puts it.
+    uint8_t* to = out.data() + written;
+    written += count;
+    for (size_t copied = 0; copied < count;) {
+        const size_t n = std::min(count - copied, distance + copied);
+        std::memcpy(to + copied, to - distance, n);
+        copied += n;
+    }
     return DwgDecompressResult::Done;
 }
 

@@ -219,22 +219,28 @@ int DwgPagedContainer::readSection(const DwgPagedSection& section, std::vector<u
     // A section that lists no pages holds nothing, whatever size it names.
     if (section.pages.empty()) return 1;
     out.assign(size_t(section.size), 0);
-    std::vector<uint8_t> page(section.pageMaximum);
+    std::vector<uint8_t> page;
     for (const DwgPagedSectionPage& entry : section.pages) {
-        std::fill(page.begin(), page.end(), 0);
-        if (!readDataPage(section, entry, page)) {
+        // The page's data in place, zeros after what it holds; the last page, padded beyond the
+        // end of the section, by way of a page of its own.
+        const size_t room = size_t(section.size - entry.offset);
+        const std::span<uint8_t> place(out.data() + entry.offset, std::min<size_t>(room, section.pageMaximum));
+        const bool whole = room >= section.pageMaximum;
+        if (!whole) page.assign(section.pageMaximum, 0);
+        size_t produced = 0;
+        if (!readDataPage(section, entry, whole ? place : std::span<uint8_t>(page), produced)) {
             out.clear();
             return 0;
         }
-        // The last page is padded beyond the end of the section.
-        const size_t room = size_t(section.size - entry.offset);
-        std::copy_n(page.begin(), std::min(room, page.size()), out.begin() + ptrdiff_t(entry.offset));
+        if (whole) std::fill(place.begin() + ptrdiff_t(std::min(produced, place.size())), place.end(), uint8_t(0));
+        else std::copy_n(page.begin(), place.size(), place.begin());
     }
     return 1;
 }
 
 int DwgPagedContainer::readDataPage(const DwgPagedSection& section, const DwgPagedSectionPage& entry,
-                                    std::span<uint8_t> out) const {
+                                    std::span<uint8_t> out, size_t& produced) const {
+    produced = 0;
     const uint64_t address = entry.address;
     if (address > file_.size() || file_.size() - address < kDataPageHeaderSize + uint64_t(entry.dataSize))
         return dbSetError(kErrorPagedDataPage);
@@ -253,9 +259,9 @@ int DwgPagedContainer::readDataPage(const DwgPagedSection& section, const DwgPag
     if (!section.compressed) {
         if (data.size() > out.size()) return dbSetError(kErrorPagedDataPage);
         std::copy(data.begin(), data.end(), out.begin());
+        produced = data.size();
         return 1;
     }
-    size_t produced = 0;
     if (rdDwgDecompressPage(data, out, produced) != DwgDecompressResult::Done) return dbSetError(kErrorPagedDecompress);
     return 1;
 }

@@ -127,7 +127,9 @@ class DwgPagedContainer final : public DwgSectionSource {
     uint64_t pageAddress(uint32_t id) const;
     struct MappedPage;
     const MappedPage* findPage(uint32_t id) const;
-    int readDataPage(const DwgPagedSection& section, const DwgPagedSectionPage& page, std::span<uint8_t> out) const;
+    // Checks data page `page` and puts its data in `out`; `produced` gets how many bytes it holds.
+    int readDataPage(const DwgPagedSection& section, const DwgPagedSectionPage& page, std::span<uint8_t> out,
+                     size_t& produced) const;
 
     std::span<const uint8_t> file_;
     DwgPagedHead head_;

@@ -139,7 +139,7 @@ TEST(BatchRecover, EverySampleIsCleanOrRepaired) {
     TM_REQUIRE_SAMPLES(samples);
     TempFolder folder;
     std::vector<std::string> files;
-    for (const fs::path& sample : loadableSampleDrawings(samples)) {
+    for (const fs::path& sample : programSampleDrawings(samples)) {
         const fs::path copy = folder.path() / (sample.stem().string() + "_" + sample.extension().string().substr(1) +
                                                (sample.extension() == ".dwg" ? ".dwg" : ".dxf"));
         fs::copy_file(sample, copy);
@@ -154,6 +154,34 @@ TEST(BatchRecover, EverySampleIsCleanOrRepaired) {
             EXPECT_EQ(repairsOf(row.saveAs), 0) << row.saveAs;
         }
     }
+}
+
+// A 2004 drawing is read through the conversion library and saved as a 2000 DWG that reads
+// back clean; a 2004 file cut short is a fault whose reason gives the toolkit's refusal (8)
+// first and then what the paged reader found.
+TEST(BatchRecover, A2004DrawingIsRecoveredAsA2000DrawingAndACutOneIsAFault) {
+    TM_REQUIRE_SAMPLES(samples);
+    TempFolder folder;
+    const fs::path sample = samples / "dwg/example_2004.dwg";
+    const std::string whole = folder.path() / "example_2004.dwg";
+    fs::copy_file(sample, whole);
+    std::vector<uint8_t> bytes = readFileBytes(sample);
+    ASSERT_GT(bytes.size(), 0x4000u);
+    const std::string cut = folder.write("cut_2004.dwg", std::string(bytes.begin(), bytes.begin() + 0x4000));
+    CBatchRecover recover(RecoverOptions{true, true});
+    recover.Run({whole, cut});
+    ASSERT_EQ(recover.Rows().size(), 2u);
+    const RecoverRow& recovered = recover.Rows()[0];
+    EXPECT_NE(recovered.outcome, RecoverOutcome::Fault) << recovered.reason;
+    ASSERT_EQ(recovered.saveAs, folder / "example_2004_Recover.dwg");
+    const std::vector<uint8_t> saved = readFileBytes(recovered.saveAs);
+    ASSERT_GE(saved.size(), 6u);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "AC1015");
+    EXPECT_EQ(repairsOf(recovered.saveAs), 0);
+    EXPECT_EQ(recover.Rows()[1].outcome, RecoverOutcome::Fault);
+    EXPECT_NE(recover.Rows()[1].reason.find("(error 8); the file says \"AC1018\"; read as a 2004 file: "),
+              std::string::npos)
+        << recover.Rows()[1].reason;
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(TransmitScan, DrawingsFollowedByTheirFilesByKindWithMarkersBetween) {
 TEST_F(TransmitScan, EverySupportedSampleIsScannedInOneRun) {
     TM_REQUIRE_SAMPLES(samples);
     std::vector<std::string> drawings;
-    for (const fs::path& path : loadableSampleDrawings(samples)) drawings.push_back(path.string());
+    for (const fs::path& path : programSampleDrawings(samples)) drawings.push_back(path.string());
     static int steps = 0;
     const DependencyScanResult result = RunDependencyScan(drawings, nullptr, [](double) { ++steps; });
     EXPECT_TRUE(result.unreadable.empty());

@@ -150,11 +150,34 @@ TEST_F(DrawingDependencies, SamplesListTheirImagesFontsAndPlotStyles) {
         {DependencyKind::PlotStyle, "missing: " + realPath(samples / "dwg/Fill Patterns.ctb")},
     };
     EXPECT_EQ(example, expectedExample);
+    // The 2004 save of the same drawing is read through the conversion library's paged reader.
+    EXPECT_EQ(scan((samples / "dwg/example_2004.dwg").string()), expectedExample);
+}
+
+// A reference to a 2004 drawing is scanned as the drawing itself is: its plot style table is
+// listed among the referring drawing's files (its missing font "txt" is the one the referring
+// drawing misses already).
+TEST_F(DrawingDependencies, AReferenceToA2004DrawingIsScannedThroughTheConversionLibrary) {
+    TM_REQUIRE_SAMPLES(samples);
+    TempFolder folder;
+    const std::vector<uint8_t> bytes = readFileBytes(data / "a/a.dxf");
+    std::string text(bytes.begin(), bytes.end());
+    const std::string named = "..\\xref\\b.dxf";
+    const size_t at = text.find(named);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, named.size(), realPath(samples / "dwg/example_2004.dwg"));
+    const auto listed = scan(folder.write("a.dxf", text));
+    const std::tuple<DependencyKind, std::string> expected[] = {
+        {DependencyKind::Reference, realPath(samples / "dwg/example_2004.dwg")},
+        {DependencyKind::PlotStyle, "missing: " + realPath(samples / "dwg/Fill Patterns.ctb")},
+    };
+    for (const auto& dependency : expected)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), dependency), listed.end()) << std::get<1>(dependency);
 }
 
 TEST_F(DrawingDependencies, EverySupportedSampleIsScanned) {
     TM_REQUIRE_SAMPLES(samples);
-    for (const fs::path& path : loadableSampleDrawings(samples)) {
+    for (const fs::path& path : programSampleDrawings(samples)) {
         CDrawing* drawing = CDrawing::CreateDrawing();
         ASSERT_EQ(drawing->Open(path.string().c_str(), 0), 0) << path << ": " << drawing->GetLastMessage();
         drawing->ListDependencies(nullptr, nullptr);

@@ -134,6 +134,24 @@ TEST_F(DeviceHooks, PolygonsOfOneAndTwoPointsAndLinesAreScaled) {
                                         "FillPolygon 0.5,0.5 1.5,0.5 1.5,3.5"}));
 }
 
+// A strip of four corners or more under half a unit wide (a wide polyline seen from afar) is
+// drawn as its outline, a line, as the bitmap shows it; a strip of a unit, and triangles, are
+// filled.
+TEST_F(DeviceHooks, StripsMuchThinnerThanALineAreDrawnAsTheirOutline) {
+    RecordingDevice device;
+    const HostWord h = host(device);
+    const std::vector<DevicePoint> thin{{0, 0}, {500000, 0}, {500000, 2000}, {0, 2000}};
+    const std::vector<DevicePoint> unit{{0, 0}, {500000, 0}, {500000, 10000}, {0, 10000}};
+    const std::vector<DevicePoint> sliver{{0, 0}, {500000, 0}, {0, 2000}};
+    gOutputHookTable->polygon(PointRange{0, 3}, thin.data(), h);
+    gOutputHookTable->polygon(PointRange{0, 3}, unit.data(), h);
+    gOutputHookTable->polygon(PointRange{0, 2}, sliver.data(), h);
+    EXPECT_EQ(device.lines(), (std::vector<std::string>{"MoveTo 0.5 0.5", "LineTo 50.5 0.5", "LineTo 50.5 0.7",
+                                                        "LineTo 0.5 0.7", "LineTo 0.5 0.5",
+                                                        "FillPolygon 0.5,0.5 50.5,0.5 50.5,1.5 0.5,1.5",
+                                                        "FillPolygon 0.5,0.5 50.5,0.5 0.5,0.7"}));
+}
+
 TEST_F(DeviceHooks, TriangleStripsBecomeTriangles) {
     RecordingDevice device;
     const std::vector<DevicePoint> points{{0, 0}, {10000, 0}, {0, 10000}, {10000, 10000}, {0, 20000}};

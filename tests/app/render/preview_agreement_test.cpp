@@ -123,6 +123,9 @@ TEST_P(PreviewAgreement, TheDrawingPutsItsInkWhereItsPreviewHasIt) {
     const std::optional<RgbImage> preview = readWithImageMagick(previewFile);
     ASSERT_TRUE(preview);
 
+    // Opened in a window of the preview's shape: a saved view wider than its window keeps its
+    // whole width there, which in a window of another shape frames the drawing otherwise.
+    object().SetDeviceRect({0, 0, preview->width, preview->height});
     ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0) << object().GetOpenFailure();
     object().SaveViewState();
     const std::string drawnFile = (folder / "drawn.bmp").string();
@@ -143,11 +146,12 @@ TEST_P(PreviewAgreement, TheDrawingPutsItsInkWhereItsPreviewHasIt) {
     EXPECT_GE(precision, 0.8) << drawnInk << " ink pixels drawn";
 }
 
-// The third 2004 sample, newer/Designer6_DS__A3tzt.dwg, holds nothing but 26 attribute
-// definitions of CJK text, which the preview's writer sets wider than the program's fonts do:
-// its layout is not comparable this way.
+// newer/Designer6_DS__A3tzt.dwg holds 26 attribute definitions, drawn by their tags (ASCII;
+// the prompts in the drawing's Big5 code page are not drawn), in "isocp.shx" with the big font
+// "chineset.shx", which are not to be had here: the program draws the tags in its fallback
+// font. Its saved view is 2.5 times as wide as high, as its preview.
 INSTANTIATE_TEST_SUITE_P(Samples2004, PreviewAgreement,
-                         testing::Values("dwg/example_2004.dwg",
+                         testing::Values("dwg/example_2004.dwg", "newer/Designer6_DS__A3tzt.dwg",
                                          "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg"),
                          [](const testing::TestParamInfo<const char*>& info) { return SampleTestName(info.param); });
 

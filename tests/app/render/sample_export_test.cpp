@@ -105,8 +105,11 @@ TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) {
     EXPECT_TRUE(runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -o " + quoted("-eps.png") +
                            " " + quoted(".eps")));
     EXPECT_TRUE(std::filesystem::file_size(file("-eps.png")) > 0);
+    // hp2xx aborts on an output name of 100 characters or more (a fixed buffer of its own): it
+    // is given the names within the folder.
+    const std::string stem = std::filesystem::path(base).filename().string();
     EXPECT_TRUE(runCommand("cd " + shellQuote(folder.path().string()) + " && hp2xx -q -m png -f " +
-                           quoted("-hgl.png") + " " + quoted(".hgl")));
+                           shellQuote(stem + "-hgl.png") + " " + shellQuote(stem + ".hgl")));
     const CgmFile cgm = ReadCgm(readFileBytes(file(".cgm")));
     EXPECT_EQ(cgm.error, "");
 
@@ -329,17 +332,10 @@ TEST(SampleExportList, NamesEverySampleThatOpens) {
     TM_REQUIRE_SAMPLES(samples);
     const std::set<std::string> listed(std::begin(kLoadableSamples), std::end(kLoadableSamples));
     std::set<std::string> found;
-    for (const char* folder : {"dwg", "dxf"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(samples / folder)) {
-            found.insert(std::string(folder) + "/" + entry.path().filename().string());
-        }
-    }
+    for (const std::filesystem::path& path : programSampleDrawings(samples))
+        found.insert(path.parent_path().filename().string() + "/" + path.filename().string());
     for (const std::string& name : listed) EXPECT_TRUE(found.count(name)) << name;
-    for (const std::string& name : found) {
-        if (!listed.count(name)) {
-            EXPECT_TRUE(name == "dwg/r1.4_entities.dwg") << name;
-        }
-    }
+    for (const std::string& name : found) EXPECT_TRUE(listed.count(name)) << name;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/services/file_paths.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -118,6 +119,25 @@ TEST(Paths, MakeTempFileNameCreatesNewFilesInTheTemporaryFolder) {
     EXPECT_TRUE(FileExists(second));
     EXPECT_NE(first, second);
 
+    // Without TMPDIR the runtime folder (in memory) takes them, when it can be written.
+    const test::TempFolder runtime;
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntimeValue = savedRuntime ? savedRuntime : "";
+    unsetenv("TMPDIR");
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const std::string inRuntime = MakeTempFileName();
+    EXPECT_EQ(GetPathFolder(inRuntime), runtime.path().string() + "/");
+    EXPECT_TRUE(FileExists(inRuntime));
+    setenv("XDG_RUNTIME_DIR", (runtime.path() / "missing").c_str(), 1);
+    const std::string elsewhere = MakeTempFileName();
+    EXPECT_TRUE(FileExists(elsewhere));
+    EXPECT_NE(GetPathFolder(elsewhere), runtime.path().string() + "/missing/");
+    std::remove(elsewhere.c_str());
+
+    if (savedRuntime)
+        setenv("XDG_RUNTIME_DIR", savedRuntimeValue.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
     if (saved)
         setenv("TMPDIR", savedValue.c_str(), 1);
     else
