@@ -4,6 +4,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_header_section.h"
+#include "toolkit/read/dwg2007_container.h"
 #include "toolkit/read/dwg_bit_reader.h"
 #include "toolkit/read/dwg_string_stream.h"
 
@@ -25,15 +26,10 @@ bool rdPlaceNewerStreams(Dwg13FieldReader& io, BitReader& bits, int codePage, Bi
     return true;
 }
 
-int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
-    out = Dwg2004Sections();
-    DwgPagedContainer container;
-    const int version =
-        file.size() < 6 ? kVersionUnknown : dbNewerDwgVersionIndex({reinterpret_cast<const char*>(file.data()), 6});
-    // 2007 files have a container of their own.
-    if (version < 0 || version == kVersionAC1021) return dbSetError(kErrorDwgUnknownVersion);
-    out.versionIndex = version;
-    if (!container.open(file)) return 0;
+namespace {
+
+// The four sections that hold the drawing, from whichever container gives them.
+int readDrawingSections(const DwgSectionSource& container, Dwg2004Sections& out) {
     out.head = container.head();
     if (!container.readSection("AcDb:Header", out.header) || !container.readSection("AcDb:Classes", out.classes) ||
         !container.readSection("AcDb:Handles", out.handles) || !container.readSection("AcDb:AcDbObjects", out.objects))
@@ -41,6 +37,23 @@ int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
     if (out.objects.size() < 4 || getLe32(out.objects.data()) != kDwg2004ObjectsMark)
         return dbSetError(kErrorPagedSectionMissing);
     return 1;
+}
+
+} // namespace
+
+int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
+    out = Dwg2004Sections();
+    const int version =
+        file.size() < 6 ? kVersionUnknown : dbNewerDwgVersionIndex({reinterpret_cast<const char*>(file.data()), 6});
+    if (version < 0) return dbSetError(kErrorDwgUnknownVersion);
+    out.versionIndex = version;
+    // 2007 files have a container of their own.
+    if (version == kVersionAC1021) {
+        Dwg2007Container container;
+        return container.open(file) && readDrawingSections(container, out);
+    }
+    DwgPagedContainer container;
+    return container.open(file) && readDrawingSections(container, out);
 }
 
 int rdDwg2004ReadHeader(const Dwg2004Sections& sections, HeaderBlock& header, Dwg13HeaderHandles& handles) {

@@ -1,5 +1,6 @@
 // The sections of a DWG file of 2004 on that hold the drawing, taken from its container (the
-// paged container of "AC1018", "AC1024", "AC1027" and "AC1032"): the header variables, the
+// paged container of "AC1018", "AC1024", "AC1027" and "AC1032", the container of its own of
+// "AC1021"): the header variables, the
 // classes, the object map and the objects. Their records are read by the layouts of the
 // R13-2000 reader in the form of the file's version.
 #pragma once
@@ -34,9 +35,10 @@ struct Dwg2004Sections {
     std::vector<uint8_t> objects;  // AcDb:AcDbObjects: the records at the positions the map gives
 };
 
-// Reads the paged container of an "AC1018", "AC1024", "AC1027" or "AC1032" file and the four
-// sections: 1, or 0 with the reason as the context's error (8 for a file of another version, the container's errors, 340 when a
-// section is missing or the objects section lacks its mark).
+// Reads the container of an "AC1018", "AC1021", "AC1024", "AC1027" or "AC1032" file (the 2007
+// container for "AC1021", the paged one for the others) and the four sections: 1, or 0 with the
+// reason as the context's error (8 for a file of another version, the container's errors, 340
+// when a section is missing or the objects section lacks its mark).
 int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out);
 
 // The header variables into `header` (reset by the caller) and `handles`: 1, or 0 when the

@@ -14,6 +14,7 @@
 #include "toolkit/read/dwg13_entity_reader.h"
 #include "toolkit/read/dwg13_record_reader.h"
 #include "toolkit/read/dwg2004_sections.h"
+#include "toolkit/read/dwg2007_container.h"
 #include "toolkit/read/dwg_object_prologue.h"
 #include "toolkit_fixture.h"
 
@@ -154,13 +155,18 @@ TEST_F(Dwg2004SectionsTest, EveryRecordReadsToItsHandlesByTheSharedLayouts) {
 
 TEST_F(Dwg2004SectionsTest, OtherVersionsAreNotTaken) {
     Dwg2004Sections sections;
-    // 2007 files have a container of their own; files before 2004 none.
-    for (const char* version : {"AC1021", "AC1015", "AC1033"}) {
+    // Files before 2004 have no container; versions after 2018 are not known.
+    for (const char* version : {"AC1015", "AC1033"}) {
         std::vector<uint8_t> file(version, version + 6);
         file.resize(0x100);
         EXPECT_EQ(rdDwg2004ReadSections(file, sections), 0) << version;
         EXPECT_EQ(dbGetError(), 8) << version;
     }
+    // 2007 files are read from their own container, which refuses this one.
+    std::vector<uint8_t> file = {'A', 'C', '1', '0', '2', '1'};
+    file.resize(0x100);
+    EXPECT_EQ(rdDwg2004ReadSections(file, sections), 0);
+    EXPECT_EQ(dbGetError(), kErrorDwg2007FileHeader);
 }
 
 } // namespace

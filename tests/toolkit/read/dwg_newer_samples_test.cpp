@@ -1,5 +1,6 @@
-// The 2010, 2013 and 2018 samples ("AC1024", "AC1027", "AC1032") through the paged container
-// and the shared layouts in their newer forms.
+// The 2007 samples ("AC1021") through their own container, and the 2010, 2013 and 2018 samples
+// ("AC1024", "AC1027", "AC1032") through the paged one, with the shared layouts in their newer
+// forms.
 #include <gtest/gtest.h>
 
 #include "dwg_record_walk.h"
@@ -19,6 +20,8 @@ struct NewerSample {
     const char* notEnding; // the records whose fields do not end where their data does, by type
 };
 constexpr NewerSample kNewerSamples[] = {
+    {"newer/getting-started-with-AutoCAD__Sample.dwg", kVersionAC1021, ""},
+    {"newer/infer__sample.dwg", kVersionAC1021, ""},
     {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", kVersionAC1024, ""},
     {"newer/thesis__big_thesis_part.dwg", kVersionAC1024, ""},
     // Its one LEADER holds 12 bits more than the 2000 form (what they are is not known).
