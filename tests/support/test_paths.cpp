@@ -46,7 +46,8 @@ std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::
             const std::vector<uint8_t> bytes = readFileBytes(entry.path());
             if (bytes.size() < 6) continue;
             const std::string version(bytes.begin(), bytes.begin() + 6);
-            if (version == "AC1018" || version == "AC1024" || version == "AC1027" || version == "AC1032")
+            if (version == "AC1018" || version == "AC1021" || version == "AC1024" || version == "AC1027" ||
+                version == "AC1032")
                 found.push_back(entry.path());
         }
     }

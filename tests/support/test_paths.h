@@ -19,9 +19,8 @@ std::filesystem::path samplesDir();
 // The drawings of the samples folder's "dwg" and "dxf" folders that the readers take (the
 // versions they refuse, "AC1.40" and "AC1018" on, left out), sorted.
 std::vector<std::filesystem::path> loadableSampleDrawings(const std::filesystem::path& samples);
-// The drawings the program opens: those above, and the DWG files of "AC1018", "AC1024",
-// "AC1027" and "AC1032" of the "dwg" and "newer" folders, which it opens through the conversion
-// library; sorted.
+// The drawings the program opens: those above, and the DWG files of "AC1018" to "AC1032" of the
+// "dwg" and "newer" folders, which it opens through the conversion library; sorted.
 std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::path& samples);
 
 // The bytes of a file; empty when it cannot be read.

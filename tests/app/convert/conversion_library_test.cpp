@@ -67,7 +67,8 @@ TEST_F(ConversionLibrary, A2004DrawingBecomesA2000File) {
     }
 }
 
-// The 2010, 2013 and 2018 drawings likewise; the message of the load counts, by kind, the
+// The 2007, 2010, 2013 and 2018 drawings likewise (the 2007 ones from their own container); the
+// message of the load counts, by kind, the
 // records whose form the reader does not know and keeps as data (the one LEADER of the 2013
 // sample).
 TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
@@ -77,6 +78,8 @@ TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
         const char* warning;
     };
     const Case cases[] = {
+        {"newer/getting-started-with-AutoCAD__Sample.dwg", ""},
+        {"newer/infer__sample.dwg", ""},
         {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", ""},
         {"newer/thesis__big_thesis_part.dwg", ""},
         {"newer/AutoCAD__sample.dwg", "1 record of the file kept as data, their form not known: 1 LEADER"},
@@ -98,15 +101,20 @@ TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
     }
 }
 
-TEST_F(ConversionLibrary, ANewerDrawingIsRefusedWithItsVersionInTheMessage) {
+TEST_F(ConversionLibrary, ADamagedNewerDrawingIsRefusedWithItsVersionInTheMessage) {
     TM_REQUIRE_SAMPLES(samples);
-    const std::string source = samples / "newer/infer__sample.dwg";
+    // A 2007 sample cut short.
+    const std::vector<uint8_t> whole = readFileBytes(samples / "newer/infer__sample.dwg");
+    ASSERT_GT(whole.size(), 0x2000u);
+    const std::string source =
+        folder.write("infer__sample.dwg", std::string(reinterpret_cast<const char*>(whole.data()), 0x2000));
     const std::string target = folder / "example.dwg";
     EXPECT_EQ(llpp(source.c_str(), nullptr, target.c_str(), 8, kConvertFormatDwg, 0), kConvertSourceRefused);
     const std::string message = DWG_GetLastMessage();
     EXPECT_NE(message.find("infer__sample.dwg"), std::string::npos) << message;
     EXPECT_NE(message.find("\"AC1021\""), std::string::npos) << message;
     EXPECT_NE(message.find("error 8"), std::string::npos) << message;
+    EXPECT_NE(message.find("error 343"), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 

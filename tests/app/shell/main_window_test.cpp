@@ -57,11 +57,15 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
     ASSERT_GT(whole.size(), 4000u);
     const std::string truncated =
         folder.write("truncated.dwg", std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size() / 3));
+    const std::vector<uint8_t> newer = readFileBytes(samples / "newer" / "infer__sample.dwg");
+    ASSERT_GT(newer.size(), 0x2000u);
+    const std::string cutNewer =
+        folder.write("cut_newer.dwg", std::string_view(reinterpret_cast<const char*>(newer.data()), 0x2000));
     const struct Row {
         const char* name;
         std::string path;
     } rows[] = {
-        {"a newer DWG version", (samples / "newer" / "infer__sample.dwg").string()},
+        {"a damaged newer DWG file", cutNewer},
         {"a missing file", folder / "missing.dwg"},
         {"an empty file", folder.write("empty.dwg", "")},
         {"a truncated sample", truncated},
