@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/dialogs/save_bitmap_dialog.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/ui_services.h"
 #include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
@@ -113,6 +115,53 @@ TEST_F(RealScreen, AfterWheelZoomsAKeyPanAndAMiddleButtonDragTheScreenShowsWhatR
     keepScreenshot(shown, "xvfb_canvas_navigated_sample_r14");
     keepScreenshot(wholeScreen(), "xvfb_screen_navigated_sample_r14");
     expectShowsTheExport(shown, drawing, "xvfb_export_navigated_sample_r14");
+}
+
+// The scripted answers, but the program's own message boxes on the screen.
+class RealMessageBoxes : public ScriptedServices {
+public:
+    void ShowMessage(std::string_view text, QWidget* parent) override { CUiServices::ShowMessage(text, parent); }
+};
+
+TEST_F(RealScreen, AFailedOpenTellsOverTheWindowWhichFileAndWhy) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    RealMessageBoxes boxes;
+    CUiServices* scripted = CUiServices::Install(&boxes);
+    TempFolder folder;
+    const std::string junk = folder.write("shopping.dxf", "Shopping list\nnot a drawing\n");
+    boxes.openAnswers = {junk};
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    QStringList lines;
+    QWidget* over = nullptr;
+    WhenModalShows([&](QWidget& shown) {
+        auto& box = dynamic_cast<QMessageBox&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        lines = box.text().split('\n');
+        over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+        keepScreenshot(wholeScreen(), "xvfb_open_failure_box");
+        // OK clicked with the X server's pointer.
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        pointer.Click(ok, ok->rect().center());
+    });
+    // Ctrl+O, the open dialog answered with the file, the box.
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.isEmpty() && !QApplication::activeModalWidget(); }, kWindowWaitMs));
+    CUiServices::Install(scripted);
+    EXPECT_EQ(boxes.openQuestions, 1);
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[0], "Open file failure!");
+    EXPECT_EQ(lines[1].toStdString(), junk);
+    EXPECT_TRUE(lines[2].startsWith("the file is neither a DWG drawing nor a DXF file")) << lines[2].toStdString();
+    EXPECT_EQ(over, frame());
+    EXPECT_TRUE(frame()->GetChildFrames().empty());
 }
 
 TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {

@@ -148,9 +148,7 @@ TEST(PrintWindowsOnScreen, ThePreviewPageFollowsTheWindowAtEveryResizeAndZoom) {
     for (QAction* action : menu->actions())
         if (action->text().remove('&').startsWith("Zoom Fit")) fit = action;
     ASSERT_NE(fit, nullptr);
-    pointer.MoveTo(menu, menu->actionGeometry(fit).center());
-    pointer.Press(1);
-    pointer.Release(1);
+    pointer.Click(menu, menu->actionGeometry(fit).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.State().Zoom() == preview.State().FitZoom(); }, kWindowWaitMs));
     expectFitted(preview, "xvfb_print_preview_menu_fit");
 }

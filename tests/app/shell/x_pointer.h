@@ -66,6 +66,12 @@ public:
     // those is a step of the wheel, which reaches the program with the release).
     void Press(uint8_t button) { fake(XCB_BUTTON_PRESS, button, {}, button < 4); }
     void Release(uint8_t button) { fake(XCB_BUTTON_RELEASE, button, {}, true); }
+    // A click of the button at the widget's point.
+    void Click(QWidget* widget, QPoint point, uint8_t button = 1) {
+        MoveTo(widget, point);
+        Press(button);
+        Release(button);
+    }
 
 private:
     void fake(uint8_t type, uint8_t detail, QPoint screen, bool reachesTheProgram) {
