@@ -7,6 +7,8 @@ The layers and what each may use are read from FILE (default: scripts/layers.txt
 quoted include of a source file in a layer's folder is resolved (against the root, else
 against the file's own folder) to the layer that holds it; an include of a layer that the
 file's layer may not use is reported as "FILE:LINE: ..." and the check fails (exit status 1).
+FILE may also list a folder's public headers ("public FOLDER GROUP: HEADER..."): a file
+outside that folder that includes any other header under it is reported the same way.
 --svg writes the layers and their uses as a picture; --mermaid prints them as a Mermaid graph.
 """
 
@@ -28,9 +30,29 @@ class Layer:
         self.reach = set()
 
 
+class Face:
+    """The public headers of a folder: {header path: (group, line of the layers file)}."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.headers = {}
+
+
+def read_public(path, number, words, tail, faces):
+    """One "public FOLDER GROUP: HEADER..." line into the faces by folder."""
+    if len(words) != 3 or not tail.split():
+        raise SystemExit(f"{path}:{number}: a public line is \"public FOLDER GROUP: HEADER...\"")
+    folder = words[1].strip("/")
+    face = faces.setdefault(folder, Face(folder))
+    for header in tail.split():
+        face.headers[f"{folder}/{header}"] = (words[2], number)
+
+
 def read_layers(path):
+    """The layers in their order, and the public faces of folders by folder."""
     layers = []
     names = {}
+    faces = {}
     with open(path, encoding="utf-8") as f:
         for number, text in enumerate(f, 1):
             text = text.split("#", 1)[0].strip()
@@ -38,6 +60,9 @@ def read_layers(path):
                 continue
             head, _, tail = text.partition(":")
             words = head.split()
+            if words[0] == "public":
+                read_public(path, number, words, tail, faces)
+                continue
             if len(words) < 2:
                 raise SystemExit(f"{path}:{number}: a layer needs a name and at least one folder")
             uses = tail.split()
@@ -55,7 +80,7 @@ def read_layers(path):
             if name not in layer.reach:
                 layer.reach.add(name)
                 stack.extend(names[name].uses)
-    return layers
+    return layers, faces
 
 
 def layer_of(path, layers):
@@ -68,9 +93,20 @@ def layer_of(path, layers):
     return best
 
 
-def check(root, layers):
+def inside(path, folder):
+    return path.startswith(folder + "/")
+
+
+def check(root, layers, faces, layers_name):
+    """The files checked, the includes against the order of the layers and the includes of
+    headers internal to a folder with a public face."""
     problems = []
+    internal = []
     checked = 0
+    for face in faces.values():
+        for header, (group, number) in sorted(face.headers.items()):
+            if not os.path.isfile(os.path.join(root, header)):
+                internal.append(f"{layers_name}:{number}: public header {header} (group {group}) does not exist")
     for top in sorted({layer.folders[0].split("/")[0] for layer in layers} |
                       {f.split("/")[0] for layer in layers for f in layer.folders}):
         base = os.path.join(root, top)
@@ -99,12 +135,17 @@ def check(root, layers):
                             if os.path.exists(os.path.join(root, local)):
                                 target = local.replace(os.sep, "/")
                         used = layer_of(target, layers)
-                        if used is None or used is owner or used.name in owner.reach:
+                        if used is not None and used is not owner and used.name not in owner.reach:
+                            allowed = ", ".join(sorted(owner.reach)) or "no other layer"
+                            problems.append(f"{path}:{number}: includes {included}: layer {owner.name} may not "
+                                            f"use layer {used.name} (it may use {allowed})")
                             continue
-                        allowed = ", ".join(sorted(owner.reach)) or "no other layer"
-                        problems.append(f"{path}:{number}: includes {included}: layer {owner.name} may not "
-                                        f"use layer {used.name} (it may use {allowed})")
-    return checked, problems
+                        for face in faces.values():
+                            if inside(target, face.folder) and not inside(path, face.folder) and \
+                                    target not in face.headers:
+                                internal.append(f"{path}:{number}: includes {included}: the header is internal to "
+                                                f"{face.folder}/ (its public headers are listed in {layers_name})")
+    return checked, problems, internal
 
 
 def depth_rows(layers):
@@ -172,6 +213,8 @@ def write_svg(layers, path):
         fill = "#dbe8f5" if layer.folders[0].startswith("toolkit") else "#f5ead6"
         if layer.folders[0].startswith("platform"):
             fill = "#e2f0dc"
+        if layer.folders[0] == "base":
+            fill = "#e6e6e6"
         out.append(f'<rect x="{x:.1f}" y="{y:.1f}" width="{box_w}" height="{box_h}" rx="6" fill="{fill}" '
                    'stroke="#333"/>')
         out.append(f'<text x="{x + box_w / 2:.1f}" y="{y + 18:.1f}" text-anchor="middle" '
@@ -192,7 +235,7 @@ def main():
     parser.add_argument("--svg")
     parser.add_argument("--mermaid", action="store_true")
     args = parser.parse_args()
-    layers = read_layers(args.layers)
+    layers, faces = read_layers(args.layers)
     if args.svg:
         write_svg(layers, args.svg)
     if args.mermaid:
@@ -202,14 +245,16 @@ def main():
                 print(f"  {layer.name} --> {use}")
     if args.svg or args.mermaid:
         return 0
-    checked, problems = check(args.root, layers)
-    for problem in problems:
+    layers_name = os.path.relpath(args.layers, args.root)
+    checked, problems, internal = check(args.root, layers, faces, layers_name)
+    for problem in problems + internal:
         print(problem)
-    if problems:
-        print(f"layer check: {len(problems)} include(s) against the order of the layers in {checked} files "
-              f"(see {os.path.relpath(args.layers, args.root)} and docs/architecture.md)")
+    if problems or internal:
+        print(f"layer check: {len(problems)} include(s) against the order of the layers and {len(internal)} "
+              f"of internal headers in {checked} files (see {layers_name} and docs/architecture.md)")
         return 1
-    print(f"layer check: {checked} files follow the order of the layers")
+    faces_text = "".join(f" and include only the public headers of {folder}/" for folder in sorted(faces))
+    print(f"layer check: {checked} files follow the order of the layers{faces_text}")
     return 0
 
 

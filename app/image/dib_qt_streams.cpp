@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/image/dib.h"
-#include "toolkit/core/binary_layout.h"
-#include "toolkit/core/bmp_format.h"
+#include "base/binary_layout.h"
+#include "base/bmp_format.h"
 
 namespace tracemill {
 namespace {

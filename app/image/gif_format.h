@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/core/binary_layout.h"
+#include "base/binary_layout.h"
 
 namespace tracemill {
 

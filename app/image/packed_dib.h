@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "toolkit/core/bmp_format.h"
+#include "base/bmp_format.h"
 #include "app/image/palette.h"
 
 namespace tracemill {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "toolkit/core/binary_layout.h"
+#include "base/binary_layout.h"
 
 namespace tracemill {
 

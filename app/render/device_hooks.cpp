@@ -11,7 +11,7 @@
 #include "app/render/hook_sets.h"
 #include "app/render/pen_width_table.h"
 #include "app/render/render_pass.h"
-#include "toolkit/display/polygon_loop_fill.h"
+#include "toolkit/display/display_interface.h"
 
 namespace tracemill {
 namespace {

@@ -33,7 +33,7 @@
 #include "toolkit/core/point.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/table_records.h"
-#include "toolkit/display/display_context.h"
+#include "toolkit/display/display_interface.h"
 #include "toolkit/core/view_block.h"
 
 namespace tracemill {

@@ -19,7 +19,6 @@
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/view_navigation.h"
 #include "toolkit/display/display_interface.h"
-#include "toolkit/display/extents_collection.h"
 
 namespace tracemill {
 namespace {
@@ -235,8 +234,7 @@ bool CDrawingObject::ExtentsCacheServes() const {
     // pass goes straight onto the device as an export's.
     if (!ExtentsPassCache::Enabled() || !gOutputHookTable) return false;
     if (gOutputHookTable->displayListMode == 0) return true;
-    const DisplayContext* context = drawing_ ? drawing_->displayContext.get() : nullptr;
-    return context && !context->displayList.active;
+    return drawing_ && drawing_->displayContext && !dbDisplayListActive(drawing_);
 }
 
 void CDrawingObject::WalkForExtents(const HostRect& device) {

@@ -13,7 +13,6 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/view_block.h"
-#include "toolkit/display/display_context.h"
 #include "toolkit/display/display_interface.h"
 
 namespace tracemill {

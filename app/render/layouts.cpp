@@ -16,6 +16,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/symbol_tables.h"
+#include "toolkit/display/display_access.h"
 #include "toolkit/display/display_interface.h"
 #include "toolkit/display/viewports.h"
 
@@ -182,14 +183,15 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
 }
 
 bool CDrawingObject::LeaveLayoutWalk(int32_t index, const ViewBlock& prepared) {
-    const DisplayContext* context = drawing_->displayContext.get();
-    if (!context || !gOutputHookTable || !gSystemContext) return false;
+    ViewBlock applied;
+    HostRect appliedDevice;
+    if (!dbGetAppliedView(drawing_, applied, appliedDevice) || !gOutputHookTable || !gSystemContext) return false;
     std::unique_ptr<PendingLayoutWalk> walk(new (std::nothrow) PendingLayoutWalk);
     if (!walk) return false;
     walk->layout = index;
     walk->view = prepared;
     walk->device = deviceRect_;
-    walk->appliedView = context->lastView;
+    walk->appliedView = applied;
     walk->hooks = *gOutputHookTable;
     clearScratchBuffers(walk->hooks);
     walk->loadProgress = gSystemContext->loadProgress;
@@ -232,17 +234,16 @@ void CDrawingObject::RunPendingLayoutWalk() {
 }
 
 std::unique_ptr<CDrawingObject::PendingLayoutWalk> CDrawingObject::PassPendingLayoutWalk() {
-    const DisplayContext* context = drawing_ ? drawing_->displayContext.get() : nullptr;
-    if (!context) {
+    ViewBlock view;
+    HostRect device;
+    if (!dbGetAppliedView(drawing_, view, device)) {
         layoutWalk_.reset();
         return nullptr;
     }
     // A walk without a host finds fonts and references as the layout walk did, and one on
     // another view starts its extents afresh.
-    if (drawing_->hostContext == nullptr && (layoutWalk_->extentsTaken || !(context->lastView == layoutWalk_->appliedView)))
+    if (drawing_->hostContext == nullptr && (layoutWalk_->extentsTaken || !(view == layoutWalk_->appliedView)))
         return std::move(layoutWalk_);
-    const ViewBlock view = context->lastView;
-    const HostRect device = context->hostRect;
     RunPendingLayoutWalk();
     genApplyView(drawing_, view, device);
     return nullptr;

@@ -8,7 +8,7 @@
 #include "app/render/drawing_object.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/view_block.h"
-#include "toolkit/display/display_context.h"
+#include "toolkit/display/display_interface.h"
 
 namespace tracemill {
 

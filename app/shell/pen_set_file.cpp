@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "toolkit/core/binary_layout.h"
+#include "base/binary_layout.h"
 #include "app/services/text_file_reading.h"
 #include "toolkit/core/name_compare.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <span>
 
-#include "toolkit/core/binary_layout.h"
+#include "base/binary_layout.h"
 
 namespace tracemill::ole {
 

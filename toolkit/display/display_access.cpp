@@ -75,6 +75,19 @@ const ViewBlock* dbGetDisplayViewBlock(const Drawing* drawing) {
     return context ? &context->extentsView : nullptr;
 }
 
+int dbGetAppliedView(const Drawing* drawing, ViewBlock& view, HostRect& device) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context) return 0;
+    view = context->lastView;
+    device = context->hostRect;
+    return 1;
+}
+
+int dbDisplayListActive(const Drawing* drawing) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    return context && context->displayList.active ? 1 : 0;
+}
+
 std::vector<UndrawnClass> genUndrawnEntities(const Drawing* drawing) {
     std::vector<UndrawnClass> out;
     if (!drawing || !drawing->displayContext) return out;

@@ -11,6 +11,7 @@
 namespace tracemill {
 
 struct Drawing;
+struct HostRect;
 struct ViewBlock;
 
 // Releases the drawing's display context. Asked for while a pass of the drawing runs (from a
@@ -32,6 +33,12 @@ uint8_t dbGetDisplayKind(const Drawing* drawing);
 int dbGetDisplayExtents(const Drawing* drawing, int32_t min[2], int32_t max[2]);
 // The view of the collected extents, or null without a display context.
 const ViewBlock* dbGetDisplayViewBlock(const Drawing* drawing);
+// The view the host last applied (genBeginDisplay, genPrepareView) and the device rectangle it
+// was applied to; 0 without a display context.
+int dbGetAppliedView(const Drawing* drawing, ViewBlock& view, HostRect& device);
+// 1 while the display-list cache serves the drawing's passes (display-list mode is on and the
+// grid is laid for the view); 0 otherwise and without a display context.
+int dbDisplayListActive(const Drawing* drawing);
 
 // Entities of one class that the drawing's passes could not draw: entities of classes the
 // toolkit does not model that carry no graphics of their own.

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+#include "toolkit/core/device_point.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/point.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/core/view_block.h"
@@ -90,5 +92,16 @@ int genGetPassExtents(const Drawing* drawing, PassExtents& out);
 // view and device rectangle that pass ran with, the drawing unchanged since. 0 without a
 // display context.
 int genSetPassExtents(Drawing* drawing, const PassExtents& extents);
+
+// Starts (true) or ends a pass that only measures its extents (the hook table's
+// measuresExtents): what cannot widen the extents collected so far is not drawn. No shape
+// reach found before is taken.
+void genMeasureExtentsOnly(bool on);
+
+// For a host whose device cannot fill polygons with holes in one call: fills `loopCount` loops
+// of device points, counts[i] points each, one after the other in `points` (alternate fill:
+// loops inside loops are holes; a negative count counts as 0), as triangle strips through
+// output hook slot 4, or without it one triangle at a time through slot 2.
+void dbFillPolygonLoops(const DevicePoint* points, const int32_t* counts, int32_t loopCount, HostWord host);
 
 } // namespace tracemill

@@ -8,6 +8,7 @@
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/display_interface.h"
 #include "toolkit/display/text/shape_reach.h"
 
 namespace tracemill {

@@ -25,11 +25,6 @@ inline constexpr double kFarthestCoordinate = 1e18;
 // counts).
 void genWidenExtents(DisplayContext& context, const Point2& p);
 
-// Starts (true) or ends a pass that only measures its extents (the hook table's
-// measuresExtents): what cannot widen the extents collected so far is not drawn. No shape
-// reach found before is taken.
-void genMeasureExtentsOnly(bool on);
-
 // Whether the box [low, high] (device units of viewport 0) lies within the extents collected
 // so far: nothing inside it can widen them.
 bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2& high);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/bmp_format.h"
+#include "base/bmp_format.h"
 
 namespace tracemill {
 

@@ -2,7 +2,7 @@
 // run-length encoded.
 #pragma once
 
-#include "toolkit/core/binary_layout.h"
+#include "base/binary_layout.h"
 #include "app/image/decode/cx_image.h"
 
 namespace tracemill {

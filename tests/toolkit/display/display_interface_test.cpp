@@ -14,6 +14,23 @@ namespace {
 
 class DisplayInterfaceTest : public test::DisplayTest {};
 
+TEST_F(DisplayInterfaceTest, TheAppliedViewIsTheViewAndDeviceTheHostPreparedLast) {
+    ViewBlock view;
+    HostRect device;
+    EXPECT_EQ(dbGetAppliedView(drawing, view, device), 0) << "no display context yet";
+    EXPECT_EQ(dbDisplayListActive(drawing), 0);
+    ViewBlock shifted = squareView();
+    shifted.target = {30.0, 40.0, 0.0, 1.0};
+    const HostRect wide{0, 0, 200, 100};
+    begin(nullptr, wide, shifted);
+    ASSERT_EQ(dbGetAppliedView(drawing, view, device), 1);
+    EXPECT_TRUE(view == context().lastView);
+    EXPECT_DOUBLE_EQ(view.target.x, 30.0);
+    EXPECT_DOUBLE_EQ(view.target.y, 40.0);
+    EXPECT_EQ(device, wide);
+    EXPECT_EQ(dbDisplayListActive(drawing), 0) << "display-list mode is off";
+}
+
 TEST_F(DisplayInterfaceTest, AnEmptyDrawingShowsALetterSheetFittedToTheView) {
     drawing->header->extmin = {1e20, 1e20, 1e20};
     drawing->header->extmax = {-1e20, -1e20, -1e20};

@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "toolkit/core/bmp_format.h"
+#include "base/bmp_format.h"
 
 namespace tracemill {
 

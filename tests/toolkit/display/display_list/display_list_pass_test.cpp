@@ -225,11 +225,13 @@ TEST_F(DisplayListPassTest, TheDeviceMustFitTheGrid) {
     addLines(2);
     show(gridView(), HostRect{0, 0, 40000, 30000});
     EXPECT_FALSE(list().active) << "a device finer than the grid is drawn on directly";
+    EXPECT_EQ(dbDisplayListActive(drawing), 0);
     EXPECT_FALSE(drawPass());
     EXPECT_FALSE(drawPass()) << "and every pass regenerates";
     EXPECT_TRUE(filledCells().empty());
     EXPECT_EQ(prepare(gridView(), kScreen), 1) << "a device that fits lays the grid";
     EXPECT_TRUE(list().active);
+    EXPECT_EQ(dbDisplayListActive(drawing), 1);
     EXPECT_FALSE(drawPass());
     EXPECT_TRUE(drawPass());
 }
