@@ -123,9 +123,14 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
     printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
     QString target = printer.outputFileName();
     if (printer.outputFormat() == QPrinter::PdfFormat && !target.isEmpty()) {
-        target = QString::fromStdString(PdfPrintFileFor(printer, drawing->GetSourcePath()));
-        std::error_code ignored;  // a folder that cannot be made fails the print below
-        std::filesystem::create_directories(std::filesystem::path(target.toStdString()).parent_path(), ignored);
+        const QString own = QString::fromStdString(PdfPrintFileFor(printer, drawing->GetSourcePath()));
+        if (own != target) {
+            // The documents folder the program proposed may not be there yet; a folder the user
+            // named is never made (the print fails there instead).
+            target = own;
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(target.toStdString()).parent_path(), ignored);
+        }
     }
     PrinterOutputFile file(printer, target);
 
