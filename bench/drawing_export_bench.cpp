@@ -5,15 +5,9 @@
 //
 // Each export runs RUNS times (5 by default) with curves flattened as the device needs and,
 // in turn with those, with the curve resolution's fixed chord counts, as before curves were
-// fitted to the device, and the bitmap also with its thin lines drawn one by one, as before
-// they were drawn band by band, with each band clipping every line again, as before the
-// lines were clipped once, and with the lines drawn in order in batches, as before a flush drew
-// from the last line on where the lines cover the image many times over; and every export
-// also with the zoom to the extents walking the drawing again instead of taking the one kept
-// from the run before (the drawing does not change between runs), and walking it again
-// drawing every entity, as before the walk left out the lines, circles and arcs that cannot
-// widen the extents collected so far. The median of each is printed beside the others with
-// their ratio.
+// fitted to the device. The median of each is printed beside the other with their ratio. (The
+// older ways of drawing the bitmap's thin lines and of the zoom to the extents, which earlier
+// versions of this benchmark timed beside these, are gone from the program.)
 // A one-export conversion (with "convert" among the exports) opens the drawing's file and
 // exports it once to SVG, RUNS times each way: the open leaving its layout walk to the export
 // (whose zoom to the extents takes its place) and, in turn, the open walking the layout at
@@ -49,7 +43,6 @@
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
 #include "bench/generated_drawing.h"
-#include "platform/gdi/banded_lines.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace {
@@ -136,26 +129,10 @@ Run timed(const std::function<bool()>& run) {
     return r;
 }
 
-// The ways of exporting: curves fitted to the device, or the resolution's fixed counts; and
-// for the bitmap, fitted curves with the thin lines drawn one by one instead of band by band,
-// or band by band with every band clipping each line again, or in order in batches of 16,384
-// instead of from the last line on; and for every export the zoom to the extents walking the
-// drawing again instead of taking the kept one, and walking it again drawing every entity
-// instead of leaving out what cannot widen the extents.
-constexpr int kWays = 7;
-constexpr int kWalksAgain = 4;
-constexpr int kInOrder = 5;
-constexpr int kWalksDrawingAll = 6;
-constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords", "lines 1 by 1", "band clipping",
-                                          "walks again", "lines in order", "walks all"};
-void useWay(int way) {
-    dbSetChordTolerance(way == 1 ? 0.0 : kDefaultChordTolerance);
-    gdi::BandedLines::setEnabled(way != 2);
-    gdi::BandedLines::setClippedOnce(way != 3);
-    gdi::BandedLines::setLastFirst(way != kInOrder);
-    ExtentsPassCache::SetEnabled(way != kWalksAgain && way != kWalksDrawingAll);
-    CDrawingObject::SetExtentsWalkLeavesOut(way != kWalksDrawingAll);
-}
+// The ways of exporting: curves fitted to the device, or the resolution's fixed counts.
+constexpr int kWays = 2;
+constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords"};
+void useWay(int way) { dbSetChordTolerance(way == 1 ? 0.0 : kDefaultChordTolerance); }
 
 // The one-export conversion, the open's layout walk left for the export and walked at once.
 void timeConversions(int entities, const std::filesystem::path& folder, int runs) {
@@ -201,7 +178,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp,convert";
     const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 5);
-    const std::string chosenWays = argc > 5 ? argv[5] : "0123456";
+    const std::string chosenWays = argc > 5 ? argv[5] : "01";
     if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     CToolkitLifetime toolkit;
@@ -267,10 +244,7 @@ int main(int argc, char** argv) {
         if (wanted.find(e.key) == std::string::npos) continue;
         const bool raster = std::string(e.key) == "bmp";
         const int ways = kWays;
-        const auto chosen = [&](int way) {
-            return (raster || way < 2 || way == kWalksAgain || way == kWalksDrawingAll) &&
-                   chosenWays.find(char('0' + way)) != std::string::npos;
-        };
+        const auto chosen = [&](int way) { return chosenWays.find(char('0' + way)) != std::string::npos; };
         std::vector<Run> measured[kWays];
         double bytes[kWays] = {};
         const uint64_t servedBefore = ExtentsPassCache::Served();
@@ -305,16 +279,6 @@ int main(int argc, char** argv) {
                             m[0].wall / m[other].wall, m[0].cpu / m[other].cpu, what);
         };
         ratio(1, "fixed chords");
-        ratio(kWalksAgain, "walking again for the extents");
-        if (chosen(kWalksAgain) && chosen(kWalksDrawingAll))
-            std::printf("  %s takes %.2f of the wall time and %.2f of the CPU time of %s\n", kWayNames[kWalksAgain],
-                        m[kWalksAgain].wall / m[kWalksDrawingAll].wall, m[kWalksAgain].cpu / m[kWalksDrawingAll].cpu,
-                        "the walk for the extents drawing every entity");
-        if (raster) {
-            ratio(2, "lines drawn 1 by 1");
-            ratio(3, "each band clipping every line");
-            ratio(kInOrder, "the lines drawn in order");
-        }
     }
     return 0;
 }

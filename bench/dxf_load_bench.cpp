@@ -2,9 +2,8 @@
 // kinds (LINE, ARC, CIRCLE, LWPOLYLINE, TEXT, INSERT) on 20 layers, as ASCII and as its binary
 // twin, generated into the temporary folder (never into the project). Each file is loaded in a
 // child process of its own, so that the peak memory (maximum resident set) is the load's.
-// Each load is timed twice over, alternated: as the reader loads now, and with every ASCII code
-// and value line read the general way (`rdDxfSetGeneralLines`), the way before the reader read
-// the usual lines in one step.
+// (The way the reader read every line before it read the usual ones in one step, which an
+// earlier version of this benchmark timed beside it, is gone from the reader.)
 //
 // Run: build/bench/dxf_load_bench [entity count] [folder] [loads of each file, 5 by default]
 //      [the file loaded: ascii, binary or both (the default)]
@@ -26,7 +25,6 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/drawing_loader.h"
-#include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/dxf_driver.h"
 
 namespace tracemill::bench {
@@ -43,12 +41,11 @@ struct LoadTimes {
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
 // Loads the file in this process, writes its LoadTimes to `out` and exits with 0 when it loaded.
-[[noreturn]] void loadAndExit(const std::filesystem::path& path, bool generalLines, int out) {
+[[noreturn]] void loadAndExit(const std::filesystem::path& path, int out) {
     dbUseBuiltinInitData();
     int error = 0;
     if (!dbCreateSystemContext(nullptr, error) || !dbInitToolkit()) std::_Exit(2);
     dbInstallDxfReaderTable();
-    rdDxfSetGeneralLines(generalLines);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
@@ -69,13 +66,13 @@ double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) /
 
 // One load in a child process: its LoadTimes and the child's peak memory; false when the load
 // failed.
-bool loadInChild(const std::filesystem::path& path, bool generalLines, LoadTimes& load, double& peak) {
+bool loadInChild(const std::filesystem::path& path, LoadTimes& load, double& peak) {
     int channel[2];
     if (pipe(channel) != 0) return false;
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        loadAndExit(path, generalLines, channel[1]);
+        loadAndExit(path, channel[1]);
     }
     close(channel[1]);
     const bool reported = read(channel[0], &load, sizeof load) == ssize_t(sizeof load);
@@ -87,48 +84,32 @@ bool loadInChild(const std::filesystem::path& path, bool generalLines, LoadTimes
     return reported && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-struct Way {
-    const char* label;
-    bool generalLines;
-    std::vector<LoadTimes> loads;
-    double peak = 0.0;
-};
-
-// Loads the file `repeats` times each way, the ways alternated, and prints the median and the
-// best load of each. A shared or virtual machine varies from one load to the next (a core that
+// Loads the file `repeats` times and prints the median and the best load. A shared or virtual machine varies from one load to the next (a core that
 // is busy elsewhere, memory the host has to provide again), so one load says little; the median
 // is the figure to compare.
 void measure(const char* label, const std::filesystem::path& path, double asciiBytes, int repeats) {
     const double bytes = double(std::filesystem::file_size(path));
-    Way ways[] = {{"now", false, {}}, {"general lines (before)", true, {}}};
+    std::vector<LoadTimes> loads;
+    double peak = 0.0;
     for (int i = 0; i < repeats; ++i) {
-        for (Way& way : ways) {
-            LoadTimes load;
-            double loadPeak = 0.0;
-            if (!loadInChild(path, way.generalLines, load, loadPeak)) {
-                std::printf("%s: the load failed\n", label);
-                return;
-            }
-            way.loads.push_back(load);
-            way.peak = std::max(way.peak, loadPeak);
+        LoadTimes load;
+        double loadPeak = 0.0;
+        if (!loadInChild(path, load, loadPeak)) {
+            std::printf("%s: the load failed\n", label);
+            return;
         }
+        loads.push_back(load);
+        peak = std::max(peak, loadPeak);
     }
-    for (Way& way : ways) {
-        std::vector<LoadTimes>& loads = way.loads;
-        std::sort(loads.begin(), loads.end(), [](const LoadTimes& a, const LoadTimes& b) { return a.wall < b.wall; });
-        const LoadTimes& median = loads[loads.size() / 2];
-        const LoadTimes& best = loads.front();
-        // User time is the reader's work; system time is mostly the kernel providing and
-        // clearing the pages the drawing fills (and reading the file).
-        std::printf("%-7s %8.1f MB  median %5.2f s (user %.2f s, system %.2f s) %6.1f MB/s  best %5.2f s %6.1f MB/s"
-                    "  worst %5.2f s  peak %6.1f MB (%.2f x the ASCII file)  %s\n",
-                    label, bytes / 1e6, median.wall, median.user, median.system, bytes / 1e6 / median.wall, best.wall,
-                    bytes / 1e6 / best.wall, loads.back().wall, way.peak / 1e6, way.peak / asciiBytes, way.label);
-    }
-    const LoadTimes& now = ways[0].loads[ways[0].loads.size() / 2];
-    const LoadTimes& before = ways[1].loads[ways[1].loads.size() / 2];
-    std::printf("%-7s now / before: %.2f of the time, %.2f of the user time (of the median loads)\n", label,
-                now.wall / before.wall, now.user / before.user);
+    std::sort(loads.begin(), loads.end(), [](const LoadTimes& a, const LoadTimes& b) { return a.wall < b.wall; });
+    const LoadTimes& median = loads[loads.size() / 2];
+    const LoadTimes& best = loads.front();
+    // User time is the reader's work; system time is mostly the kernel providing and clearing
+    // the pages the drawing fills (and reading the file).
+    std::printf("%-7s %8.1f MB  median %5.2f s (user %.2f s, system %.2f s) %6.1f MB/s  best %5.2f s %6.1f MB/s"
+                "  worst %5.2f s  peak %6.1f MB (%.2f x the ASCII file)\n",
+                label, bytes / 1e6, median.wall, median.user, median.system, bytes / 1e6 / median.wall, best.wall,
+                bytes / 1e6 / best.wall, loads.back().wall, peak / 1e6, peak / asciiBytes);
 }
 
 } // namespace

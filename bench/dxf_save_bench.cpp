@@ -1,12 +1,12 @@
 // Saving a large drawing: the drawing of the DXF load benchmark (about 1,000,000 mixed entities,
 // bench/dxf_twin_writer.h) is generated into the temporary folder, loaded once, and saved as
 // ASCII and as binary "AC1015" DXF and as "AC1009" and "AC1015" DWG several times; the median time of each
-// save and the output rate (MB/s of the written file) are printed, for the writer as it formats now
-// and as it did before its own routines for reals and texts, alternated, with their ratio.
+// save and the output rate (MB/s of the written file) are printed. (The way the writer formatted
+// reals and texts before its own routines, which an earlier version timed beside it, is gone from
+// the writer; the tests keep the old real formatting as an oracle: tests/support/library_round_trip.h.)
 //
-// Run: build/bench/dxf_save_bench [entity count] [folder] [saves of each form, 5 by default] [form] [way]
-// With a form name (ASCII, binary, DWG12 or DWG) only that form is saved; with a way ("now" or
-// "before") only that way is timed (for a profile of one).
+// Run: build/bench/dxf_save_bench [entity count] [folder] [saves of each form, 5 by default] [form]
+// With a form name (ASCII, binary, DWG12 or DWG) only that form is saved.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -24,7 +24,6 @@
 #include "toolkit/toolkit_startup.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_driver.h"
-#include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/save_driver.h"
 
 namespace {
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     const int saves = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::string only = argc > 4 ? argv[4] : "";
-    const std::string onlyWay = argc > 5 ? argv[5] : "";
     const auto ascii = folder / "tm_save_bench_source.dxf";
     const auto binary = folder / "tm_save_bench_source.dxfb";
     bench::writeTwin(ascii, binary, entities);
@@ -67,22 +65,14 @@ int main(int argc, char** argv) {
     for (const auto& [format, version, name, file] : forms) {
         if (!only.empty() && only != name) continue;
         const auto out = folder / file;
-        // Each save is timed both ways, alternated: as the writer formats now, and with reals
-        // and texts through the library's general routines (wrDxfSetLibraryFormatting), the way
-        // before the writer had routines of its own.
         struct Way {
-            const char* label;
-            bool library;
             std::vector<double> times;
             std::vector<double> user; // processor time of the save in this process
             std::vector<double> system;
         };
-        Way ways[] = {{"now", false, {}}, {"before", true, {}}};
+        Way ways[1];
         for (int i = 0; i < saves; ++i) {
             for (Way& way : ways) {
-                if (!onlyWay.empty() && onlyWay != way.label) continue;
-                if (way.library && format == kSaveFormatDwg) continue; // the DWG writers format nothing as text
-                wrDxfSetLibraryFormatting(way.library);
                 rusage before{};
                 getrusage(RUSAGE_SELF, &before);
                 const auto start = std::chrono::steady_clock::now();
@@ -100,7 +90,6 @@ int main(int argc, char** argv) {
                 way.times.push_back(std::chrono::duration<double>(end - start).count());
             }
         }
-        wrDxfSetLibraryFormatting(false);
         const double megabytes = double(std::filesystem::file_size(out)) / 1e6;
         for (Way& way : ways) {
             std::vector<double>& times = way.times;
@@ -113,14 +102,10 @@ int main(int argc, char** argv) {
             // The wall time of a save on a shared machine varies with the load; its user time is
             // the writer's own work (system time is mostly the kernel taking the file's bytes).
             std::printf("%-6s %8.1f MB  median %.3f s (%.0f MB/s)  best %.3f s  worst %.3f s  user %.3f s (%.0f MB/s)"
-                        "  system %.3f s  %s\n",
+                        "  system %.3f s\n",
                         name, megabytes, median, megabytes / median, times.front(), times.back(), user,
-                        megabytes / user, way.system[way.system.size() / 2], way.label);
+                        megabytes / user, way.system[way.system.size() / 2]);
         }
-        if (!ways[0].times.empty() && !ways[1].times.empty())
-            std::printf("%-6s now / before: %.2f of the time, %.2f of the user time\n", name,
-                        ways[0].times[ways[0].times.size() / 2] / ways[1].times[ways[1].times.size() / 2],
-                        ways[0].user[ways[0].user.size() / 2] / ways[1].user[ways[1].user.size() / 2]);
         std::filesystem::remove(out);
     }
     dbFreeDrawing(drawing);

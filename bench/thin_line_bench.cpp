@@ -3,9 +3,8 @@
 // that steps an address a row or a pixel at a time runs beside the general walk that tests and
 // addresses each pixel on its own (the way before), on the same lines, and the stepped fill on
 // 1 to 8 threads, a band of rows each (the export's way on a large image: the lines cover the
-// image 37 times over, so the bands draw them from the last on), on one thread in order (the
-// way before), and on one thread with each band clipping every line again (the way before
-// lines were clipped once); the rate is pixels/s.
+// image 37 times over, so the bands draw them from the last on); the rate is pixels/s. (The
+// bands' ways before, in order and clipping every line again in each band, are gone.)
 //
 // Run: build/bench/thin_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -86,31 +85,6 @@ BENCHMARK(ThinLinesBanded)
     ->Args({8, 0})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// Band by band on one thread in a way before: `use(false)` chooses it for the run.
-void bandedTheWayBefore(benchmark::State& state, void (*use)(bool)) {
-    Scene& s = scene();
-    uint32_t colour = 0;
-    use(false);
-    for (auto _ : state) {
-        BandedLines banded(s.pixels, kStride, kSide, kSide, 1);
-        for (const auto& [from, to] : s.lines) banded.add(from, to, Rect{0, 0, kSide, kSide}, ++colour);
-        banded.flush();
-    }
-    use(true);
-    benchmark::DoNotOptimize(s.pixels[0]);
-    state.SetItemsProcessed(int64_t(state.iterations()) * s.pixelCount);
-}
-
-// In order, in batches of 16,384 lines, as before a flush of lines that cover the image many
-// times over (these, 37 times) drew them from the last one on.
-void ThinLinesBandedInOrder(benchmark::State& state) { bandedTheWayBefore(state, BandedLines::setLastFirst); }
-BENCHMARK(ThinLinesBandedInOrder)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// With every band clipping each line again and testing every line against it, as before the
-// lines were clipped once and listed by band.
-void ThinLinesBandClipping(benchmark::State& state) { bandedTheWayBefore(state, BandedLines::setClippedOnce); }
-BENCHMARK(ThinLinesBandClipping)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ThinLinesPixelByPixel(benchmark::State& state) {
     Scene& s = scene();

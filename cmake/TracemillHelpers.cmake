@@ -111,10 +111,11 @@ function(tm_add_xvfb_test)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb;window" TIMEOUT 600)
 endfunction()
 
-# tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir [SAMPLES subdir] [MAX_SEED_SIZE bytes]
+# tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir... [SAMPLES subdir] [MAX_SEED_SIZE bytes]
 #             [DEFINITIONS ...] [RUNS count])
 # A fuzz harness (LLVMFuzzerTestOneInput) linked with our deterministic replay driver:
-# CTest replays the committed corpus and a fixed-seed, fixed-count mutation run. SAMPLES adds the
+# CTest replays the committed corpus (the files of each CORPUS folder) and a fixed-seed,
+# fixed-count mutation run. SAMPLES adds the
 # files of that folder of the shared samples (read in place) to the corpus when it exists.
 # With clang and -DTRACEMILL_LIBFUZZER=ON the same harness also builds for libFuzzer.
 # DEFINITIONS are compile definitions of the harness, so that one source can serve several.
@@ -123,7 +124,7 @@ endfunction()
 # MAX_SEED_SIZE: larger corpus files are replayed but not mutated (large samples that the
 # harness refuses early would only slow the mutation run).
 function(tm_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS;CORPUS" ${ARGN})
   if(NOT F_RUNS)
     set(F_RUNS ${TRACEMILL_FUZZ_RUNS})
   endif()
@@ -131,7 +132,10 @@ function(tm_add_fuzz)
   target_link_libraries(${F_NAME}_replay PRIVATE tm_fuzz_driver ${F_LIBS})
   tm_test_code_options(${F_NAME}_replay)
   target_compile_definitions(${F_NAME}_replay PRIVATE ${F_DEFINITIONS})
-  set(corpora --corpus ${F_CORPUS})
+  set(corpora)
+  foreach(folder IN LISTS F_CORPUS)
+    list(APPEND corpora --corpus ${folder})
+  endforeach()
   if(F_SAMPLES AND IS_DIRECTORY "${TRACEMILL_SAMPLES}/${F_SAMPLES}")
     list(APPEND corpora --corpus "${TRACEMILL_SAMPLES}/${F_SAMPLES}")
   endif()

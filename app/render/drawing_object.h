@@ -46,6 +46,9 @@ class HostImageCache;
 namespace gdi {
 class DeviceContext;
 }
+namespace test {
+struct DrawingObjectInside;
+}
 namespace render {
 class COutputDevice;
 }
@@ -86,6 +89,10 @@ struct PlotArea {
 };
 
 class CDrawingObject {
+    // The tests' oracles of the zoom to the extents: a zoom computed afresh, and one whose walk
+    // draws every entity.
+    friend struct test::DrawingObjectInside;
+
 public:
     CDrawingObject();
     virtual ~CDrawingObject();
@@ -175,10 +182,6 @@ public:
     // Device rectangle (0, 0, cx, cy) and the view zoomed to the extents; a size without area
     // changes nothing.
     void SetClientSize(int32_t cx, int32_t cy);
-    // Off: the walk for the extents draws every entity, as before the lines, circles, arcs,
-    // polylines and text shapes that cannot widen the extents collected so far were left out (a
-    // benchmark's and a test's way to compare both).
-    static void SetExtentsWalkLeavesOut(bool on);
     void SaveViewState();
     void RestoreViewState();
 
@@ -445,6 +448,10 @@ protected:
     std::unique_ptr<HostImageCache> hostImages_;
     // The zooms to the extents kept until the drawing changes (SetClientSize).
     std::unique_ptr<ExtentsPassCache> extentsCache_;
+    // The walk for the extents leaves out the lines, circles, arcs, polylines and text shapes
+    // that cannot widen the extents collected so far; the tests' oracle clears it to draw every
+    // entity (tests/support/drawing_object_inside.h).
+    bool extentsWalkLeavesOut_ = true;
     uint8_t stopFlag_ = 0;
     // The layout walk left for later (SetLayoutWalkDeferred), null when none is.
     std::unique_ptr<PendingLayoutWalk> layoutWalk_;

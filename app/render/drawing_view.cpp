@@ -1,7 +1,6 @@
 // The view of a drawing object: device and world points, zoom and pan with the view history,
 // the extents, the client size and the view state kept around an export or a print.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -190,12 +189,6 @@ void CDrawingObject::FitSizeToExtents(int32_t* width, int32_t* height) {
     else if (*height == 0) *height = completedSize(double(*width) / aspect);
 }
 
-namespace {
-std::atomic<bool> extentsWalkLeavesOut{true};
-} // namespace
-
-void CDrawingObject::SetExtentsWalkLeavesOut(bool on) { extentsWalkLeavesOut.store(on, std::memory_order_relaxed); }
-
 void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return;
@@ -232,7 +225,7 @@ bool CDrawingObject::ExtentsCacheServes() const {
     // replay a recording or lay a grid of its own and record. The window's zoom measures on a
     // device larger than the cache's grid, so its view prepared, the list is inactive and its
     // pass goes straight onto the device as an export's.
-    if (!ExtentsPassCache::Enabled() || !gOutputHookTable) return false;
+    if (!gOutputHookTable) return false;
     if (gOutputHookTable->displayListMode == 0) return true;
     return drawing_ && drawing_->displayContext && !dbDisplayListActive(drawing_);
 }
@@ -256,7 +249,7 @@ void CDrawingObject::WalkForExtents(const HostRect& device) {
     }
     InstallNullHooks();
     // Nothing but the extents comes of this walk: what cannot widen them is not drawn.
-    genMeasureExtentsOnly(extentsWalkLeavesOut.load(std::memory_order_relaxed));
+    genMeasureExtentsOnly(extentsWalkLeavesOut_);
     WalkDrawing();
     genMeasureExtentsOnly(false);
     // A walk that was stopped collected part of the extents: it is not kept. One that opened

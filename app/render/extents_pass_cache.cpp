@@ -12,7 +12,6 @@ namespace {
 // vector file), each kept.
 constexpr size_t kKeptResults = 4;
 
-std::atomic<bool> cacheEnabled{true};
 std::atomic<uint64_t> served{0};
 
 template <class Hook>
@@ -49,8 +48,6 @@ WalkSettings CurrentWalkSettings() {
     return s;
 }
 
-void ExtentsPassCache::SetEnabled(bool enabled) { cacheEnabled = enabled; }
-bool ExtentsPassCache::Enabled() { return cacheEnabled; }
 uint64_t ExtentsPassCache::Served() { return served; }
 
 const PassExtents* ExtentsPassCache::Find(const ExtentsPassInputs& inputs) const {

@@ -53,10 +53,6 @@ struct ExtentsPassInputs {
 
 class ExtentsPassCache {
 public:
-    // Process-wide switch; off, every zoom to the extents walks the drawing (the benchmark
-    // times both ways in one run).
-    static void SetEnabled(bool enabled);
-    static bool Enabled();
     // How many zooms to the extents took a kept result in this process (instead of a walk).
     static uint64_t Served();
 

@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <system_error>
 
 namespace tracemill::gdi {
@@ -22,9 +21,6 @@ constexpr int32_t kLeastBandRows = 8;
 // A thread draws at least this many rows.
 constexpr int64_t kLeastThreadRows = 256;
 constexpr unsigned kMostThreads = 8;
-// Fewer lines than this (a flush before a fill that follows a few lines) are drawn at once,
-// one by one on the calling thread.
-constexpr size_t kLeastBandedLines = 256;
 // The most lines gathered before a flush (24 bytes each): a drawing of millions of lines that
 // cover the surface many times over is drawn from its last line on at once.
 constexpr size_t kMostGatheredLines = size_t(1) << 23;
@@ -35,9 +31,6 @@ constexpr int32_t kTileColumns = 32;
 // Bands whose open tiles a line is tested against together first.
 constexpr int32_t kGroupBands = 8;
 
-std::atomic<bool> enabled{true};
-std::atomic<bool> clippedOnce{true};
-std::atomic<bool> lastFirst{true};
 
 // Whether the `count` bits from bit `from` are all set.
 bool allSet(const uint64_t* words, std::ptrdiff_t from, int32_t count) {
@@ -89,14 +82,8 @@ bool anySet(const uint64_t* words, int32_t first, int32_t last) {
 } // namespace
 
 bool BandedLines::worthwhile(int64_t pixels) {
-    return pixels >= kLeastBandedPixels && enabled.load(std::memory_order_relaxed);
+    return pixels >= kLeastBandedPixels;
 }
-
-void BandedLines::setEnabled(bool on) { enabled.store(on, std::memory_order_relaxed); }
-
-void BandedLines::setClippedOnce(bool on) { clippedOnce.store(on, std::memory_order_relaxed); }
-
-void BandedLines::setLastFirst(bool on) { lastFirst.store(on, std::memory_order_relaxed); }
 
 unsigned BandedLines::threadsFor(int64_t rows) {
     // The cores this process may run on (more threads than those only take turns).
@@ -111,16 +98,11 @@ unsigned BandedLines::threadsFor(int64_t rows) {
 BandedLines::BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t width, int32_t height, unsigned threads,
                          int32_t bandRows)
     : bits_(bits), stride_(stride), width_(width), height_(height), threads_(std::max(1u, threads)),
-      rowPixels_(stride / std::ptrdiff_t(sizeof(uint32_t))), clippedOnce_(clippedOnce.load(std::memory_order_relaxed)),
-      lastFirst_(clippedOnce_ && lastFirst.load(std::memory_order_relaxed)) {
+      rowPixels_(stride / std::ptrdiff_t(sizeof(uint32_t))) {
     bandRows_ = bandRows > 0 ? bandRows
                              : int32_t(std::max<std::ptrdiff_t>(kLeastBandRows, kBandBytes / std::max<std::ptrdiff_t>(stride, 1)));
-    if (clippedOnce_) {
-        lines_.reserve(kBatchLines);
-        bands_.resize(size_t((int64_t(height_) + bandRows_ - 1) / bandRows_));
-    } else {
-        unclipped_.reserve(kBatchLines);
-    }
+    lines_.reserve(kBatchLines);
+    bands_.resize(size_t((int64_t(height_) + bandRows_ - 1) / bandRows_));
 }
 
 BandedLines::~BandedLines() {
@@ -134,16 +116,6 @@ BandedLines::~BandedLines() {
 }
 
 void BandedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) {
-    if (!clippedOnce_) {
-        unclipped_.push_back({from, to, bounds, value});
-        if (unclipped_.size() >= kBatchLines) flush();
-        return;
-    }
-    if (!lastFirst_) {
-        list(from, to, bounds, value);
-        if (lines_.size() >= kBatchLines) flush();
-        return;
-    }
     if (bounds_.empty() || !(bounds_.back() == bounds)) bounds_.push_back(bounds);
     if (gathered_.empty() || gathered_.back().size() >= kBatchLines) {
         gathered_.emplace_back();
@@ -259,10 +231,6 @@ int32_t BandedLines::openTilesIn(int32_t firstBand, int32_t lastBand, int32_t fi
 }
 
 void BandedLines::drawBands(unsigned first) {
-    if (!clippedOnce_) {
-        drawClippedPerBand(first);
-        return;
-    }
     uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits_);
     for (size_t band = first; band < bands_.size(); band += threads_) {
         if (drawingLastFirst_) {
@@ -329,24 +297,8 @@ void BandedLines::drawBandLastFirst(size_t band) {
     }
 }
 
-void BandedLines::drawClippedPerBand(unsigned first) const {
-    const int64_t step = int64_t(bandRows_) * threads_;
-    for (int64_t top = int64_t(bandRows_) * first; top < height_; top += step) {
-        const int32_t bandTop = int32_t(top);
-        const int32_t bandBottom = int32_t(std::min<int64_t>(top + bandRows_, height_));
-        for (const Unclipped& line : unclipped_) {
-            // Lines that miss the band cost a comparison.
-            if (std::max(line.from.y, line.to.y) < bandTop || std::min(line.from.y, line.to.y) >= bandBottom) continue;
-            const Rect bounds{line.bounds.left, std::max(line.bounds.top, bandTop), line.bounds.right,
-                              std::min(line.bounds.bottom, bandBottom)};
-            if (bounds.top < bounds.bottom) fillThinLine32(line.from, line.to, bounds, bits_, stride_, line.value);
-        }
-    }
-}
-
 void BandedLines::clear() {
     lines_.clear();
-    unclipped_.clear();
     for (std::vector<uint32_t>& band : bands_) band.clear();
 }
 
@@ -400,31 +352,17 @@ void BandedLines::work(unsigned first) {
 }
 
 void BandedLines::flush() {
-    if (lastFirst_) {
-        if (gatheredCount_ == 0) return;
-        if (gatheredCount_ < kLeastBandedLines) {
-            for (const std::vector<Gathered>& batch : gathered_)
-                for (const Gathered& g : batch) fillThinLine32(g.from, g.to, bounds_[g.bounds], bits_, stride_, g.value);
-        } else {
-            drawGathered();
-        }
-        gathered_.clear();
-        bounds_.clear();
-        gatheredCount_ = 0;
-        gatheredPixels_ = 0;
-        return;
+    if (gatheredCount_ == 0) return;
+    if (gatheredCount_ < kLeastBandedLines) {
+        for (const std::vector<Gathered>& batch : gathered_)
+            for (const Gathered& g : batch) fillThinLine32(g.from, g.to, bounds_[g.bounds], bits_, stride_, g.value);
+    } else {
+        drawGathered();
     }
-    const size_t gathered = clippedOnce_ ? lines_.size() : unclipped_.size();
-    if (gathered == 0) return;
-    if (gathered < kLeastBandedLines) {
-        uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits_);
-        for (const Line& line : lines_) line.run.fill(pixels, 0, line.run.count, line.value);
-        for (const Unclipped& line : unclipped_)
-            fillThinLine32(line.from, line.to, line.bounds, bits_, stride_, line.value);
-        clear();
-        return;
-    }
-    drawListed();
+    gathered_.clear();
+    bounds_.clear();
+    gatheredCount_ = 0;
+    gatheredPixels_ = 0;
 }
 
 void BandedLines::drawListed() {

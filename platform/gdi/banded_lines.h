@@ -48,30 +48,18 @@ public:
     // Whether a surface of `pixels` pixels gains from gathering its lines, and the threads to
     // draw them on: as many as the cores this process may run on.
     static bool worthwhile(int64_t pixels);
-    // Off: every surface draws its lines one by one, as before the bands (a benchmark's way
-    // to time both in one run).
-    static void setEnabled(bool on);
-    // Off: each band clips every gathered line to its rows again and tests every line against
-    // it, as before the lines were clipped once and listed by band (a benchmark's way).
-    static void setClippedOnce(bool on);
-    // Off: the lines are drawn in order, in batches of 16,384, however often they cover the
-    // surface (a benchmark's way to time both in one run).
-    static void setLastFirst(bool on);
     static unsigned threadsFor(int64_t rows);
     // The fewest gathered pixels, in surfaces, that a flush draws from the last line on.
     static constexpr int64_t kLeastCoverings = 16;
+    // Fewer lines than this (a flush before a fill that follows a few lines) are drawn at once,
+    // one by one on the calling thread.
+    static constexpr size_t kLeastBandedLines = 256;
 
 private:
     struct Line {
         ThinLineRun run;
         uint32_t value;
         bool oneBand; // all its rows in one band
-    };
-    // As gathered, for the way that clips in every band.
-    struct Unclipped {
-        Point from, to;
-        Rect bounds;
-        uint32_t value;
     };
     // As gathered until a flush: the bounds are an index into bounds_.
     struct Gathered {
@@ -92,7 +80,6 @@ private:
     // Draws the listed lines of the bands `first`, `first` + the threads' count, ...
     void drawBands(unsigned first);
     void drawBandLastFirst(size_t band);
-    void drawClippedPerBand(unsigned first) const;
     // Draws the listed lines on every thread, then forgets them.
     void drawListed();
     void drawGathered();
@@ -106,11 +93,8 @@ private:
     int32_t bandRows_;
     unsigned threads_;
     std::ptrdiff_t rowPixels_;
-    bool clippedOnce_;
-    bool lastFirst_;
     std::vector<Line> lines_;
     std::vector<std::vector<uint32_t>> bands_; // the lines crossing each band, in drawing order
-    std::vector<Unclipped> unclipped_;
     std::vector<std::vector<Gathered>> gathered_; // in batches of kBatchLines
     size_t gatheredCount_ = 0;
     int64_t gatheredPixels_ = 0; // at most the surface's longer side a line

@@ -12,6 +12,12 @@ namespace {
 
 using Sentinel = std::array<uint8_t, 16>;
 
+// The format's constants below are a deliberate copy, written again from the format
+// description, of what toolkit/read/dwg12_file_layout.h holds for the reader and the writer:
+// this check is an oracle of the writer, so it shares none of its tables. Derived from the
+// product's, a wrong size, table constant or sentinel there would be wrong here too and every
+// file the writer makes would still pass; kept apart, the two must agree for a saved file to pass.
+
 constexpr std::string_view kSignatures[5] = {"AC1002", "AC1003", "AC1004", "AC1006", "AC1009"};
 constexpr uint32_t kHeaderSizes[5] = {929, 981, 1007, 1310, 1727};
 constexpr uint8_t kLayoutNumbers[5] = {0x72, 0x7A, 0x81, 0xA0, 0xCD};

@@ -107,6 +107,12 @@ struct PolylineVertex {
 };
 
 // The entity being drawn, as the drawers below the vectoriser see it.
+// The texts and shapes of complex linetype elements one entity draws at most, all its pieces
+// and viewports together: a piece far longer than the view (a damaged coordinate) would
+// otherwise draw a text at every repetition of its pattern. Once they are spent, the rest of the
+// entity is drawn without its pattern.
+inline constexpr int32_t kLinetypeElementsPerEntity = 10000;
+
 struct DrawnEntity {
     uint16_t kind = 0;  // the header's type, or what a drawer treats it as for a while
     uint8_t flags = 0;  // the header's flags
@@ -114,6 +120,7 @@ struct DrawnEntity {
     Point3 extrusion{0.0, 0.0, 1.0};
     double linetypeScale = 1.0;
     Matrix4 objectMatrix = kIdentityMatrix4;  // its object coordinate system, when it has one
+    int32_t linetypeElementsLeft = kLinetypeElementsPerEntity;
 };
 
 struct DisplayContext {

@@ -303,6 +303,7 @@ void ListVectoriser::takeEntity(const EntityRecord& entity) {
     drawn.thickness = entity.header.thickness();
     drawn.extrusion = entity.header.extrusion();
     drawn.linetypeScale = entity.header.linetypeScale();
+    drawn.linetypeElementsLeft = kLinetypeElementsPerEntity;
     if ((entity.header.flags & kEntityHasExtrusion) && type != kEntityLine && type != kEntityLine3d)
         genOcsMatrix(entity.header.extrusion(), drawn.objectMatrix);
     else

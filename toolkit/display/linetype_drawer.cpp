@@ -223,6 +223,11 @@ void stepPiece(Drawing* drawing, const Point3& p1, const Point3& p2, const Matri
             const int element = state.elementIndex - 1;
             const LinetypeDash& dash = linetype.dashes[size_t(element)];
             if (((dash.complexFlags & kElementText) || dash.shapeNumber != 0) && !state.elementDrawn[size_t(element)]) {
+                if (context.entity.linetypeElementsLeft <= 0) {
+                    genDrawSegmentInViewport(drawing, end, p2, matrices, viewport);
+                    break;
+                }
+                --context.entity.linetypeElementsLeft;
                 genDrawLinetypeElement(drawing, linetype, element, end, walk.unit, viewport);
                 state.elementDrawn[size_t(element)] = 1;
             }
@@ -377,7 +382,7 @@ uint32_t genDrawLinetypedSegment(Drawing* drawing, const Point3& p1, const Point
     const double scale = patternScale(*drawing, *context);
     bool pattern = linetype && context->linetypeEnable && gOutputHookTable->linetypeSwitch &&
                    !genIsDefaultLinetype(*context, *linetype) && linetype->patternLength > kNoPatternLength &&
-                   dashCount(*linetype) > 0 && std::isfinite(scale);
+                   dashCount(*linetype) > 0 && std::isfinite(scale) && context->entity.linetypeElementsLeft > 0;
     if (pattern && !hasTextElement(*linetype)) {
         const bool trivial =
             linetype->dashCount == 2 && linetype->dashes[0].length > 0.0 && linetype->dashes[1].length == 0.0;

@@ -211,26 +211,19 @@ void describe(FieldWriter& f, const ProxyEntityBody& b) {
 void describe(FieldWriter& f, const ObjectHeader& h) {
     DUMP_MEMBERS(RecordFields(h, dxfObjectPart()), h.type, h.xdata).write(f);
 }
+// Objects whose description leaves out what only the DWG record keeps (bits and bytes of their
+// own) or what a list part without a name of its own holds.
 void describe(FieldWriter& f, const XrecordBody& b) {
-    DUMP_MEMBERS(f, b.cloning, b.data);
-}
-void describe(FieldWriter& f, const DimAssocPointReference& r) {
-    DUMP_MEMBERS(f, r.className, r.objectSnapType, r.mainObjects, r.mainSubentityType, r.mainGraphicsIndex, r.path,
-                 r.snapParameter, r.snapPoint, r.intersectionObject, r.intersectionSubentityType,
-                 r.intersectionGraphicsIndex, r.intersectionPath, r.hasLastPointReference);
-}
-void describe(FieldWriter& f, const DimAssocBody& b) {
-    DUMP_MEMBERS(f, b.dimension, b.associativity, b.transSpace, b.rotatedType, b.references);
+    DUMP_MEMBERS(RecordFields(b, dxfXrecordDescription()), b.data).write(f);
 }
 void describe(FieldWriter& f, const ObjectPtrBody& b) {
-    DUMP_MEMBERS(f, b.dataBitCount, b.data);
+    DUMP_MEMBERS(RecordFields(b, dxfObjectPtrDescription()), b.dataBitCount, b.data).write(f);
 }
 void describe(FieldWriter& f, const SpatialFilterBody& b) {
-    DUMP_MEMBERS(f, b.boundary, b.normal, b.origin, b.displayBoundary, b.frontClipOn, b.frontDistance, b.backClipOn,
-                 b.backDistance, b.inverseBlockTransform, b.clipTransform);
+    DUMP_MEMBERS(RecordFields(b, dxfSpatialFilterDescription()), b.boundary).write(f);
 }
 void describe(FieldWriter& f, const SpatialIndexBody& b) {
-    DUMP_MEMBERS(f, b.timeStamp1, b.timeStamp2, b.extents, b.data, b.reference, b.furtherBitCount, b.furtherBits);
+    DUMP_MEMBERS(RecordFields(b, dxfSpatialIndexDescription()), b.data, b.furtherBits).write(f);
 }
 void describe(FieldWriter& f, const ProxyObjectBody& b) {
     DUMP_MEMBERS(f, b.classNumber, b.proxyClassId, b.applicationClassId, b.version, b.dataFormat, b.dataBitCount,
@@ -246,7 +239,7 @@ void describe(FieldWriter& f, const LayerRecord& r) {
     DUMP_MEMBERS(RecordFields(r, dxfLayerDescription()).addInline(common(r)), r.linetype, r.frozenInViewports).write(f);
 }
 void describe(FieldWriter& f, const LinetypeDash& d) {
-    DUMP_MEMBERS(f, d.length, d.shapeNumber, d.scale, d.rotation, d.offset, d.style, d.complexFlags, d.textPosition);
+    DUMP_MEMBERS(RecordFields(d, dxfLinetypeDashFields()), d.textPosition).write(f);
 }
 void describe(FieldWriter& f, const LinetypeRecord& r) {
     DUMP_MEMBERS(RecordFields(r, dxfLinetypeDescription()).addInline(common(r)), r.dashes, r.textArea).write(f);

@@ -67,7 +67,9 @@ public:
         : path_(path ? path : ""), openMode_(openMode), finishDefaults_(finishDefaults != 0),
           hostContext_(hostContext), dwgDriver_(dwgDriver) {}
 
-    Drawing* run(Drawing** outDrawing);
+    // `wholeWalkFirst`: the reader's open walks the whole file before the passes at once, not
+    // only when a walk left for later met a section an earlier pass needed.
+    Drawing* run(Drawing** outDrawing, bool wholeWalkFirst = false);
 
 private:
     // One load of the file; false when it failed (the drawing is freed, the error stays).
@@ -96,13 +98,13 @@ private:
     LoadSession session_;
 };
 
-Drawing* DrawingLoader::run(Drawing** outDrawing) {
+Drawing* DrawingLoader::run(Drawing** outDrawing, bool wholeWalkFirst) {
     if (outDrawing) *outDrawing = nullptr;
     if (!gSystemContext) return nullptr;
-    bool loaded = attempt(outDrawing, false);
+    bool loaded = attempt(outDrawing, wholeWalkFirst);
     // A reader whose open left part of its walk to a later pass met a section there that an
     // earlier pass needed: the file is loaded again with the whole walk first.
-    if (!loaded && session_.loadAgainWalkingWholeFile) loaded = attempt(outDrawing, true);
+    if (!loaded && !wholeWalkFirst && session_.loadAgainWalkingWholeFile) loaded = attempt(outDrawing, true);
     if (!loaded) return nullptr;
     try {
         finish();
@@ -360,6 +362,11 @@ Drawing* rdReadDrawingFileWith(FormatDriver& dwgDriver, const char* path, uint8_
 
 Drawing* rdOpenDrawing(const char* path, uint8_t openMode, int finishDefaults) {
     return ReadDrawingFile(path, openMode, nullptr, finishDefaults, nullptr);
+}
+
+Drawing* rdOpenDrawingWalkingWholeFile(const char* path, uint8_t openMode, int finishDefaults) {
+    DrawingLoader loader(path, openMode, finishDefaults, nullptr);
+    return loader.run(nullptr, true);
 }
 
 Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path) {

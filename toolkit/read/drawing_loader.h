@@ -33,6 +33,11 @@ inline constexpr uint8_t kOpenDropSwitchedOffKinds = 2;
 // (layouts, plot styles: rdFinishLoadDefaults).
 Drawing* rdOpenDrawing(const char* path, uint8_t openMode, int finishDefaults);
 
+// As rdOpenDrawing, with a reader that walks the whole file before the table passes where it
+// may leave part of its walk for a later pass (the DXF reader: the way a load goes again when
+// that walk met a section an earlier pass needed). The load gives the same drawing or error.
+Drawing* rdOpenDrawingWalkingWholeFile(const char* path, uint8_t openMode, int finishDefaults);
+
 // The loader. `outDrawing` (may be null) sees the drawing while it loads and is cleared when
 // the load fails, so it never names a freed drawing. hostContext goes to dbSetHostContext.
 Drawing* ReadDrawingFile(const char* path, uint8_t openMode, Drawing** outDrawing, int finishDefaults,

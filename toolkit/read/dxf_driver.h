@@ -12,9 +12,4 @@ FormatDriver& dbDxfDriver();
 // Makes the context read DXF files through it.
 void dbInstallDxfReaderTable();
 
-// With `whole` set, the open of every DXF load walks the whole file before the passes, as it
-// did before the space entity pass noted the end of ENTITIES (benchmarks and tests compare the
-// two; off by default).
-void rdDxfSetWalkWholeFile(bool whole);
-
 } // namespace tracemill

@@ -897,7 +897,7 @@ constexpr DxfField<R> kDxfPlain[] = {{
 // Each element of an array of reals `member` of `count` elements, in order, under one code.
 #define DXF_REAL_ARRAY(code, member, count)                                                      \
     ::tracemill::dxfElementFields<R, decltype([](auto& r) -> auto& { return member; }), code, 0>( \
-        ::tracemill::dxfFieldName(#member), nullptr, std::make_index_sequence<count>{})
+        ::tracemill::dxfFieldName(#member), DXF_VIEW(member), std::make_index_sequence<count>{})
 // The first `count` elements of an array of 16-bit values `member`, element i under code + i.
 #define DXF_SHORT_ELEMENTS(code, member, count)                                                  \
     ::tracemill::dxfElementFields<R, decltype([](auto& r) -> auto& { return member; }), code, 1>( \

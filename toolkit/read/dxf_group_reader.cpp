@@ -1,7 +1,6 @@
 #include "toolkit/read/dxf_group_reader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -269,9 +268,6 @@ void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadTe
     return 0;
 }
 
-// Whether ASCII groups are read as before the two ways above (the benchmark's comparison).
-std::atomic<bool> gGeneralLines{false};
-
 inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
     size_t i = 0;
     while (i < n && p[i] == ' ')
@@ -291,8 +287,7 @@ int readAsciiGroup(DxfGroupReader& reader, bool convert, uint8_t unreadText) {
     std::string_view line;
     uint16_t code;
     BufferedInput& in = reader.input;
-    const bool general = gGeneralLines.load(std::memory_order_relaxed);
-    size_t used = general ? 0 : threeColumnCodeLine(in.data(), in.available(), code);
+    size_t used = threeColumnCodeLine(in.data(), in.available(), code);
     if (used == 0) used = plainCodeLine(in.data(), in.available(), code);
     if (used != 0) [[likely]] {
         in.advance(used);
@@ -307,7 +302,7 @@ int readAsciiGroup(DxfGroupReader& reader, bool convert, uint8_t unreadText) {
     reader.group.code = code;
     // The value line, as readCutLine reads it, its common case first.
     size_t length = 0;
-    if (!general && (used = plainLine(in.data(), in.available(), length)) != 0) [[likely]] {
+    if ((used = plainLine(in.data(), in.available(), length)) != 0) [[likely]] {
         line = std::string_view(reinterpret_cast<const char*>(in.data()), length);
         in.advance(used);
     } else {
@@ -542,8 +537,6 @@ void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
 
 } // namespace
 
-void rdDxfSetGeneralLines(bool general) { gGeneralLines.store(general, std::memory_order_relaxed); }
-
 int rdDxfReadGroup(DxfGroupReader& reader) { return readGroup<true>(reader); }
 
 int rdDxfReadGroupWithout(DxfGroupReader& reader, uint8_t unreadText) { return readGroup<true>(reader, unreadText); }
@@ -564,7 +557,7 @@ int rdDxfSkimToCodeZero(DxfGroupReader& reader, uint64_t& position, uint64_t& gr
 
 int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
     BufferedInput& in = reader.input;
-    if (reader.halted || gGeneralLines.load(std::memory_order_relaxed)) return rdDxfReadGroup(reader);
+    if (reader.halted) return rdDxfReadGroup(reader);
     const uint8_t* p = in.data();
     const size_t n = in.available();
     const uint16_t code = getLe16(p);

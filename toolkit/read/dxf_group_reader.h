@@ -68,11 +68,6 @@ struct DxfGroupReader {
 // with 6 first.
 int rdDxfReadGroup(DxfGroupReader& reader);
 
-// With `general` set, every ASCII group's code line and value line take the general line
-// reading (no three-column code line, no value line viewed in place first), as the reader did
-// before it had those: the same groups, for timing both ways in one run.
-void rdDxfSetGeneralLines(bool general);
-
 // Whether the binary file's group codes take two bytes (from R13 on, or as its first group
 // showed); one byte otherwise, with 255 announcing a two-byte code.
 inline bool rdDxfTwoByteCodes(const DxfGroupReader& reader) {

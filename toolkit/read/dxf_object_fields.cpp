@@ -218,7 +218,10 @@ namespace reference {
 using R = DimAssocPointReference;
 template <uint16_t Code>
 constexpr DxfField<Handle> kHexHandleElement[] = {{Code, [](Handle& r, const DxfGroup& g) { r = dbHexToHandle(g.text); },
-                                                   [](const Handle& r, DxfGroup& g) { g.handle = r; }}};
+                                                   [](const Handle& r, DxfGroup& g) { g.handle = r; }, 1, {},
+                                                   [](const Handle& r, DumpFields& out) {
+                                                       dbAppendDumpValue(out.add({}, &r), r);
+                                                   }}};
 bool intersectionOnly(const DimAssocBody&, const R& r, uint16_t code) {
     const bool intersection = code == 332 || code == 74 || code == 92 || code == 302;
     return !intersection || r.objectSnapType == 6 || r.objectSnapType == 11;
@@ -231,15 +234,16 @@ constexpr DxfField<R> kFields[] = {
     DXF_LONG(92, r.intersectionGraphicsIndex),
     DXF_MEMBER(302, r.intersectionPath, r.intersectionPath = dbHexToHandle(g.text), g.handle = r.intersectionPath),
     DXF_BYTE(75, r.hasLastPointReference)};
-using MainObjects = DxfListOf<R, Handle, DxfMember<&R::mainObjects>, kDxfPlain<Handle, 331>, 0, nullptr, nullptr, 72>;
-using Path = DxfListOf<R, Handle, DxfMember<&R::path>, kHexHandleElement<301>, 0, nullptr, nullptr, 91>;
+using MainObjects =
+    DxfListOf<R, Handle, DXF_LIST_MEMBER(r.mainObjects), kDxfPlain<Handle, 331>, 0, nullptr, nullptr, 72>;
+using Path = DxfListOf<R, Handle, DXF_LIST_MEMBER(r.path), kHexHandleElement<301>, 0, nullptr, nullptr, 91>;
 constexpr DxfList<R> kLists[] = {MainObjects::kList, Path::kList};
 constexpr std::span<const DxfList<R>> lists() { return kLists; }
 } // namespace reference
 using R = DimAssocBody;
 constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r.dimension), DXF_LONG(90, r.associativity),
                                    DXF_BYTE(70, r.transSpace), DXF_BYTE(71, r.rotatedType)};
-using References = DxfListOf<R, DimAssocPointReference, DxfMember<&R::references>, reference::kFields, 0,
+using References = DxfListOf<R, DimAssocPointReference, DXF_LIST_MEMBER(r.references), reference::kFields, 0,
                              reference::intersectionOnly, reference::lists>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbDimAssoc", kFields, &References::kList}};
 } // namespace dimassoc

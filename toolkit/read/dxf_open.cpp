@@ -10,7 +10,6 @@
 // whole walk does, and a section after ENTITIES that an earlier pass needed (HEADER, BLOCKS, a
 // second ENTITIES, the first TABLES or CLASSES) has the file loaded again with the whole walk.
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <numbers>
 
@@ -103,8 +102,6 @@ int64_t scanSection(DxfLoadState& state, Each each) {
         each(int64_t(position), group);
     }
 }
-
-std::atomic<bool> gWalkWholeFile{false};
 
 // Skims the ENTITIES section from its start (the input is there) to its end.
 int scanEntities(Drawing& drawing, DxfLoadState& state) {
@@ -389,7 +386,7 @@ int rdDxfOpen(Drawing& drawing) {
     setDefaultNames(session.currentNames);
     state.index = DxfSectionIndex{};
 
-    const bool mayPause = !session.openWalksWholeFile && !gWalkWholeFile.load(std::memory_order_relaxed);
+    const bool mayPause = !session.openWalksWholeFile;
     switch (walkSections(drawing, state, mayPause, false)) {
     case Walk::Failed: return 0;
     case Walk::Contradicted: // not met by a walk that was not resumed
@@ -450,8 +447,6 @@ int rdDxfEndSpaceEntities(Drawing& drawing, int read) {
     if (!continueFlagSet()) return 1;  // stopped: the loader's next stage fails
     return rdDxfFinishOpenWalk(drawing);
 }
-
-void rdDxfSetWalkWholeFile(bool whole) { gWalkWholeFile.store(whole, std::memory_order_relaxed); }
 
 } // namespace tracemill
 

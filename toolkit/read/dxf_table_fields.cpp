@@ -1,5 +1,7 @@
 #include "toolkit/read/dxf_table_fields.h"
 
+#include <numbers>
+
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/name_compare.h"
 
@@ -15,7 +17,15 @@ namespace {
     dxfFull(DXF_POINT(110, ucs.origin)).from(kVersionAC1015), dxfFull(DXF_POINT(111, ucs.xAxis)).from(kVersionAC1015), \
         dxfFull(DXF_POINT(112, ucs.yAxis)).from(kVersionAC1015)
 
+constexpr bool complexDash(const LinetypeDash& d, int16_t) { return d.complexFlags != 0; }
+constexpr bool textDash(const LinetypeDash& d, int16_t) { return (d.complexFlags & 2) != 0; }
+
 constexpr bool viewHasUcs(const ViewRecord& r, int16_t) { return r.hasUcs != 0; }
+constexpr bool resolvedXref(const BlockRecord& r, int16_t) {
+    return (r.flags & kBlockExternalReference) && r.xrefState != 0;
+}
+constexpr bool pathGiven(const BlockRecord& r, int16_t) { return !r.xrefPath.empty(); }
+constexpr bool described(const BlockRecord& r, int16_t) { return !r.description.empty(); }
 constexpr bool orthographic(const UcsRecord& r, int16_t) { return r.orthographicType != 0; }
 
 } // namespace
@@ -30,6 +40,30 @@ DXF_DESCRIBE(dxfLinetypeDescription, LinetypeRecord, std::array{
     DXF_REAL(40, r.patternLength),
     DXF_HOOK(49),  // the dashes
 })
+// A linetype's dash: its length starts it; from R13 on its kind follows and, for a complex
+// dash, its shape, style, scale, rotation (degrees in the file, as radians times 180 / pi) and
+// offset, and a text dash's text (9, kept in the record's text area: the hook of the reader and
+// the writer).
+std::span<const DxfField<LinetypeDash>> dxfLinetypeDashFields() {
+    using R = LinetypeDash;
+    static constexpr DxfField<R> kFields[] = {
+        DXF_REAL(49, r.length),
+        DXF_SHORT(74, r.complexFlags).from(kVersionAC1012),
+        DXF_SHORT(75, r.shapeNumber).from(kVersionAC1012).when(complexDash),
+        DXF_HANDLE(340, r.style).from(kVersionAC1012).when(complexDash),
+        DXF_REAL(46, r.scale).from(kVersionAC1012).when(complexDash),
+        DXF_MEMBER(50, r.rotation, r.rotation = dxfAngle(g), g.real = r.rotation * (180.0 / std::numbers::pi))
+            .degrees()
+            .from(kVersionAC1012)
+            .when(complexDash),
+        DXF_REAL(44, r.offset.x).from(kVersionAC1012).when(complexDash),
+        DXF_REAL(45, r.offset.y).from(kVersionAC1012).when(complexDash),
+        DXF_HOOK(9).from(kVersionAC1012).when(textDash),
+    };
+    static_assert(dxfFieldsDistinct<R>(kFields));
+    return kFields;
+}
+
 // The flags are written as a signed byte; DEFPOINTS is never plotted. A layer of a file before
 // 2000, which knows neither, plots with the default lineweight.
 DXF_DESCRIBE(dxfLayerDescription, LayerRecord, std::array{
@@ -172,9 +206,22 @@ DXF_DESCRIBE(dxfBlockRecordDescription, BlockRecord, std::array{
     DXF_TABLE_MARKERS("Block"), DXF_TABLE_NAME, DXF_HANDLE(340, r.layout).from(kVersionAC1015),
     DXF_HOOK(310).from(kVersionAC1015),
 })
+// The BLOCK entity of a block (after the entity's common part), as the reader takes it for the
+// block record and the writer writes it from the block it is in: the name (a paper space's
+// numbered by the writer), the flags (71 marks an external reference that is resolved: the
+// reader's hook), the base point (its z from "AC1009" on), the name again (3, passed over by
+// the reader) and the path in the order of the version, and the description when there is one.
 DXF_DESCRIBE(dxfBlockDescription, BlockRecord, std::array{
-    DXF_TEXT(1, r.xrefPath), DXF_TEXT(2, r.name), DXF_TEXT(4, r.description), DXF_POINT(10, r.basePoint),
+    DXF_TEXT(2, r.name),
     DXF_BYTE(70, r.flags),
+    DXF_WRITE(71, g.shortValue = 1).when(resolvedXref),
+    DXF_REAL(10, r.basePoint.x),
+    DXF_REAL(20, r.basePoint.y),
+    DXF_REAL(30, r.basePoint.z).from(kVersionAC1009),
+    DXF_TEXT(1, r.xrefPath).in(kVersionAC1009, kVersionAC1009).when(pathGiven),
+    DXF_WRITE(3, g.text = r.name).from(kVersionAC1009),
+    DXF_TEXT(1, r.xrefPath).from(kVersionAC1012),
+    DXF_TEXT(4, r.description).when(described),
 })
 DXF_DESCRIBE(dxfClassDescription, ClassEntry, std::array{
     DXF_TEXT(1, r.dxfName),

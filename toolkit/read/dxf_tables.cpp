@@ -299,36 +299,26 @@ int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) 
                     return int(kTaken);
                 }
                 ++dash;
-                record.dashes[size_t(dash)].length = group.real;
                 record.dashes[size_t(dash)].complexFlags = 0;
-                return int(kTaken);
             }
-            const bool element = group.code == 74 || group.code == 75 || group.code == 46 || group.code == 50 ||
-                                 group.code == 44 || group.code == 45 || group.code == 340 || group.code == 9;
-            if (!element) return int(kNotTaken);
+            const DxfField<LinetypeDash>* field = dxfFindFieldInFileOrder(dxfLinetypeDashFields(), group.code);
+            if (!field) return int(kNotTaken);
             if (dash < 0 || dropping) return int(kTaken);
             LinetypeDash& d = record.dashes[size_t(dash)];
-            switch (group.code) {
-            case 74: d.complexFlags = group.shortValue; break;
-            case 75: d.shapeNumber = group.shortValue; break;
-            case 46: d.scale = group.real; break;
-            case 50: d.rotation = dxfAngle(group); break;
-            case 44: d.offset.x = group.real; break;
-            case 45: d.offset.y = group.real; break;
-            case 340: d.style = group.handle; break;
-            default:
-                // The texts of an "AC1012" file start at the area's second byte; an area
-                // without texts stays empty.
-                if (area.empty() && drawing.versionIndex == kVersionAC1012) area.push_back('\0');
-                if (area.size() + group.text.size() + 1 > kLinetypeTextAreaSize) {
-                    excess();
-                    break;
-                }
-                d.textPosition = uint16_t(area.size());
-                area.append(group.text);
-                area.push_back('\0');
-                break;
+            if (field->store) {
+                field->store(d, group);
+                return int(kTaken);
             }
+            // The text: the texts of an "AC1012" file start at the area's second byte; an area
+            // without texts stays empty.
+            if (area.empty() && drawing.versionIndex == kVersionAC1012) area.push_back('\0');
+            if (area.size() + group.text.size() + 1 > kLinetypeTextAreaSize) {
+                excess();
+                return int(kTaken);
+            }
+            d.textPosition = uint16_t(area.size());
+            area.append(group.text);
+            area.push_back('\0');
             return int(kTaken);
         });
     if (dash + 1 > record.dashCount) record.dashCount = int16_t(dash + 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/render/extents_pass_cache.h"
+#include "drawing_object_inside.h"
 #include "drawing_object_test_support.h"
 #include "temp_folder.h"
 #include "platform/gdi/image_device_context.h"
@@ -31,7 +32,6 @@ protected:
         dbSetDisplayListMode(0);
     }
     void TearDown() override {
-        ExtentsPassCache::SetEnabled(true);
         dbSetDisplayListMode(1);
         DrawingObjectTest::TearDown();
     }
@@ -62,10 +62,8 @@ public:
         return object().GetView();
     }
     ViewBlock zoomAfresh() {
-        ExtentsPassCache::SetEnabled(false);
-        const ViewBlock view = zoomToExtents();
-        ExtentsPassCache::SetEnabled(true);
-        return view;
+        DrawingObjectInside::forgetKeptZooms(object());
+        return zoomToExtents();
     }
 };
 
@@ -147,9 +145,9 @@ TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
     const auto zoomBothWays = [&] {
         object().SaveViewState();
         const ViewBlock leavingOut = zoomAfresh();
-        CDrawingObject::SetExtentsWalkLeavesOut(false);
+        DrawingObjectInside::drawEveryEntityForTheExtents(object(), true);
         const ViewBlock drawingAll = zoomAfresh();
-        CDrawingObject::SetExtentsWalkLeavesOut(true);
+        DrawingObjectInside::drawEveryEntityForTheExtents(object(), false);
         EXPECT_EQ(leavingOut, drawingAll);
     };
     openFixture("model_lines.dxf", true);

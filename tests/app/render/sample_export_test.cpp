@@ -12,6 +12,7 @@
 #include "app/render/raster_export.h"
 #include "app/render/vector_export.h"
 #include "cgm_test_reader.h"
+#include "drawing_object_inside.h"
 #include "drawing_object_test_support.h"
 #include "external_tools.h"
 #include "ink_compare.h"
@@ -188,10 +189,10 @@ TEST_P(SampleExport, AKeptZoomToTheExtentsWritesTheFilesOfOneComputedAfresh) {
         const uint64_t served = ExtentsPassCache::Served();
         ASSERT_TRUE(e.run(kept));
         EXPECT_EQ(ExtentsPassCache::Served(), served + 1);
-        ExtentsPassCache::SetEnabled(false);
-        const bool written = e.run(afresh);
-        ExtentsPassCache::SetEnabled(true);
-        ASSERT_TRUE(written);
+        DrawingObjectInside::forgetKeptZooms(object());
+        const uint64_t servedBeforeAfresh = ExtentsPassCache::Served();
+        ASSERT_TRUE(e.run(afresh));
+        EXPECT_EQ(ExtentsPassCache::Served(), servedBeforeAfresh) << "the zoom is walked afresh";
         EXPECT_EQ(readFileBytes(kept + e.extension), readFileBytes(afresh + e.extension));
         EXPECT_EQ(readFileBytes(first + e.extension), readFileBytes(afresh + e.extension));
     }

@@ -77,8 +77,6 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         int32_t bandRows; // 0: the cache's
         size_t lines;
         size_t flushEvery; // 0: only at the end
-        bool clippedOnce = true;
-        bool lastFirst = true;
         bool covering = false;
         bool middle = false;
     } cases[] = {
@@ -90,18 +88,14 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"more threads than bands", 8, 100, 40000, 0},
         {"flushes of a few lines, drawn one by one", 4, 16, 3000, 100},
         {"flushes of a thousand lines", 4, 16, 40000, 1000},
-        {"every band clipping each line again (the benchmark's way before)", 3, 13, 40000, 0, false},
-        {"batches of 16,384 lines in order (the benchmark's way before)", 3, 13, 40000, 0, true, false},
         {"two flushes, each from its last line", 2, 0, 40000, 20000},
-        {"a line over every row: the lines before it left out", 1, 0, 40000, 0, true, true, true},
-        {"the same in bands of one row on threads", 4, 1, 40000, 0, true, true, true},
-        {"the middle covered first, the edges last", 1, 0, 60000, 0, true, true, false, true},
-        {"the same in uneven bands on threads", 3, 13, 60000, 0, true, true, false, true},
-        {"the same with a line over every row", 2, 0, 60000, 0, true, true, true, true},
+        {"a line over every row: the lines before it left out", 1, 0, 40000, 0, true},
+        {"the same in bands of one row on threads", 4, 1, 40000, 0, true},
+        {"the middle covered first, the edges last", 1, 0, 60000, 0, false, true},
+        {"the same in uneven bands on threads", 3, 13, 60000, 0, false, true},
+        {"the same with a line over every row", 2, 0, 60000, 0, true, true},
     };
     for (const auto& c : cases) {
-        BandedLines::setClippedOnce(c.clippedOnce);
-        BandedLines::setLastFirst(c.lastFirst);
         const std::vector<Line> lines = scene(c.lines, c.covering, c.middle);
         std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
         {
@@ -116,8 +110,6 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
         EXPECT_EQ(differing, 0u) << c.name;
     }
-    BandedLines::setClippedOnce(true);
-    BandedLines::setLastFirst(true);
 }
 
 // A line along the rows draws in a row the columns from where it crosses half a row above to

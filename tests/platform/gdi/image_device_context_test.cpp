@@ -278,8 +278,9 @@ TEST_F(ImageContext, LinesDrawnFromTheLastGiveThePixelsOfTheLinesInOrder) {
          }},
         {"text", [](ImageDeviceContext& dc) { dc.textOut({300, 400}, "Tracemill 0123456789"); }},
     };
+    // Expected: the lines of the runs written into the pixels one by one, in order: flushed in
+    // groups of fewer lines than a flush bands.
     const auto draw = [&](const auto& scene, bool banded) {
-        BandedLines::setEnabled(banded);
         QImage image(kSide, kSide, QImage::Format_RGB32);
         image.fill(Qt::white);
         std::mt19937 random(11);
@@ -291,13 +292,13 @@ TEST_F(ImageContext, LinesDrawnFromTheLastGiveThePixelsOfTheLinesInOrder) {
                     dc.selectPen({PenStyle::Solid, 0, rgb(uint8_t(i), uint8_t(i >> 8), uint8_t(count))});
                     dc.moveTo({coordinate(random), coordinate(random)});
                     dc.lineTo({coordinate(random), coordinate(random)});
+                    if (!banded && (i + 1) % (BandedLines::kLeastBandedLines - 1) == 0) dc.flushLines();
                 }
             };
             lines(60000);
             scene.between(dc);
             lines(60000);
         }
-        BandedLines::setEnabled(true);
         return image;
     };
     for (const auto& scene : scenes) {

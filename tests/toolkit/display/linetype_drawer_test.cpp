@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,17 @@ protected:
         }
         EXPECT_EQ(dbLtypeAdd(drawing, record), 1);
         return record.handle;
+    }
+    // Dash 0.5, a text element whose style is missing, gap 0.25 (a repetition of length 1).
+    Handle addTextLinetypeWithoutStyle() {
+        const Handle linetype = addLinetype({0.5, -0.25, -0.25});
+        for (auto& node : drawing->linetypes) {
+            if (node.record.handle == linetype) {
+                node.record.dashes[1].complexFlags = 2;
+                node.record.dashes[1].style = Handle(0xDEAD);
+            }
+        }
+        return linetype;
     }
     EntityRecord dashedLine(Point3 a, Point3 b, Handle linetype) {
         EntityRecord e = lineFrom(a, b);
@@ -148,18 +161,44 @@ TEST_F(LinetypeTest, APatternRunsOnAcrossAVertexOfOneEntityAndRestartsWithAnothe
 }
 
 TEST_F(LinetypeTest, AComplexElementWithoutItsStyleDrawsNothingButTheDashes) {
-    const Handle linetype = addLinetype({0.5, -0.25, -0.25});
-    for (auto& node : drawing->linetypes) {
-        if (node.record.handle == linetype) {
-            node.record.dashes[1].complexFlags = 2;
-            node.record.dashes[1].style = Handle(0xDEAD);
-        }
-    }
+    const Handle linetype = addTextLinetypeWithoutStyle();
     add(dashedLine({0, 50, 0}, {100, 50, 0}, linetype));
     drawing->header->ltscale = 10.0;
     begin();
     drawStrokes();
     EXPECT_EQ(dashes().size(), 11u) << "a dash of each repetition, the text left out";
+}
+
+TEST_F(LinetypeTest, AnEntityDrawsABoundedNumberOfComplexElements) {
+    // A text element in every repetition of 10 device units along a line of a million: the
+    // line draws kLinetypeElementsPerEntity of them with their dashes and the rest solid; the
+    // line after it starts with a budget of its own. The strokes the host receives count the
+    // work, so that a drawer without the bound fails here with about 100,000 dashes.
+    const Handle linetype = addTextLinetypeWithoutStyle();
+    constexpr int kSize = 1000000;
+    add(dashedLine({0, 50, 0}, {kSize, 50, 0}, linetype));
+    add(dashedLine({0, 60, 0}, {100, 60, 0}, linetype));
+    drawing->header->ltscale = 10.0;
+    ViewBlock view = squareView();
+    view.target = {kSize / 2.0, kSize / 2.0, 0.0, 1.0};
+    view.width = view.height = double(kSize);
+    begin(nullptr, {0, 0, kSize, kSize}, view);
+    // lineTo strokes by their device y: the long line's and the short line's.
+    std::map<std::string, size_t> byRow;
+    bool solidToTheEnd = false;
+    for (const std::string& line : drawStrokes()) {
+        if (!line.starts_with("lineTo")) continue;
+        const std::string x = line.substr(7, line.find(' ', 7) - 7), y = line.substr(line.find(' ', 7) + 1);
+        ++byRow[y];
+        solidToTheEnd = solidToTheEnd || x == std::to_string(kSize);
+    }
+    ASSERT_EQ(byRow.size(), 2u);
+    const size_t longLine = std::max(byRow.begin()->second, byRow.rbegin()->second);
+    const size_t shortLine = std::min(byRow.begin()->second, byRow.rbegin()->second);
+    EXPECT_LE(longLine, size_t(kLinetypeElementsPerEntity) + 2);
+    EXPECT_GE(longLine, size_t(kLinetypeElementsPerEntity));
+    EXPECT_TRUE(solidToTheEnd) << "the rest of the long line is drawn solid";
+    EXPECT_EQ(shortLine, 11u) << "the short line draws its whole pattern, its budget its own";
 }
 
 TEST_F(LinetypeTest, AThickLineDrawsItsExtrudedCopy) {

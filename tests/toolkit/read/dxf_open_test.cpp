@@ -16,6 +16,7 @@
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_dump.h"
+#include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_driver.h"
 #include "toolkit/write/save_driver.h"
 
@@ -212,10 +213,9 @@ struct LoadOutcome {
 LoadOutcome loadBytes(const std::string& bytes, bool wholeWalk) {
     gReasons.clear();
     gSystemContext->errorCallback = [](int reason) { gReasons.push_back(reason); };
-    rdDxfSetWalkWholeFile(wholeWalk);
     TempFile file(bytes);
-    DrawingPtr drawing = loadFile(file.path());
-    rdDxfSetWalkWholeFile(false);
+    DrawingPtr drawing = wholeWalk ? DrawingPtr(rdOpenDrawingWalkingWholeFile(file.path().c_str(), 1, 0))
+                                   : loadFile(file.path());
     LoadOutcome outcome{drawing != nullptr, drawing ? 0 : dbGetError(), gReasons, {}};
     if (drawing) outcome.dump = dbDumpDrawingText(*drawing);
     return outcome;

@@ -1,5 +1,6 @@
 // What a drawing keeps of fonts while it is displayed: the fonts loaded for it, the names
-// that were not found, and the shape names of its shape-file styles looked up so far.
+// that were not found, the shape names of its shape-file styles looked up so far and the reaches
+// of the shapes its measuring pass found.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/core/fonts/shape_reaches.h"
 
 namespace tracemill {
 
@@ -35,6 +37,9 @@ struct DrawingFonts {
 
     std::array<ShapeNameCacheEntry, kShapeNameCacheSize> shapeNames;
     int16_t shapeNameCount = 0;
+
+    // Keyed by the addresses of these fonts (and the built-in ones): freed with them.
+    ShapeReaches shapeReaches;
 };
 
 } // namespace tracemill

@@ -154,6 +154,7 @@ void genFreeDrawingFonts(Drawing* drawing) {
     if (!drawing) return;
     DrawingFonts& fonts = drawing->fonts;
     fonts.list.clear();
+    fonts.shapeReaches.kept.clear();
     for (std::string& name : fonts.missing) name.clear();
     fonts.missingCount = 0;
     fonts.missingNext = 0;

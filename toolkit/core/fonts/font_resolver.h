@@ -48,7 +48,8 @@ inline constexpr int kErrorFontNoMemory = 293;  // a font record or the copy of 
 ShapeFont* FontResolver(Drawing* drawing, std::string_view name, uint16_t acceptMask, ShapeFont* fallback,
                         std::string_view familyName, int32_t trueTypeParams);
 
-// Frees the drawing's fonts and clears its missing-font ring.
+// Frees the drawing's fonts with the shape reaches kept for them and clears its missing-font
+// ring.
 void genFreeDrawingFonts(Drawing* drawing);
 
 // The missing-font ring: 1 when the name (compared exactly) is in it; adding overwrites the

@@ -29,16 +29,18 @@ bool between(double v, double a, double b) { return v >= std::min(a, b) && v <= 
 
 Point2 along(const Point2& p, const HatchLine& line, double t) { return {p.x + t * line.cosine, p.y + t * line.sine}; }
 
-// The dashes of one line, cut to the spans it draws, with the number of pieces left to it.
+// The dashes of one line, cut to the spans it draws; every piece and every element laid, dash or
+// gap, is taken from the fill's work left.
 class DashWalk {
   public:
-    DashWalk(const HatchLine& line, const std::vector<double>& dashes, double patternLength, const HatchPieceSink& sink)
-        : line_(line), dashes_(dashes), patternLength_(patternLength), sink_(sink) {}
+    DashWalk(const HatchLine& line, const std::vector<double>& dashes, double patternLength, int64_t& workLeft,
+             const HatchPieceSink& sink)
+        : line_(line), dashes_(dashes), patternLength_(patternLength), workLeft_(workLeft), sink_(sink) {}
 
     void span(const Point2& from, const Point2& to) {
-        if (budget_ <= 0) return;
+        if (workLeft_ <= 0) return;
         if (dashes_.empty()) {
-            --budget_;
+            --workLeft_;
             sink_(from, to);
             return;
         }
@@ -57,8 +59,7 @@ class DashWalk {
         }
         double element = std::max(std::fabs(dashes_[j]) - std::max(phase, 0.0), 0.0);
         double at = 0.0;
-        // Every element laid, dash or gap, counts against the line's budget.
-        while (budget_-- > 0) {
+        while (workLeft_-- > 0) {
             const double take = std::min(element, length - at);
             if (dashes_[j] >= 0.0) sink_(along(from, line_, at), at + take >= length ? to : along(from, line_, at + take));
             at += take;
@@ -66,14 +67,15 @@ class DashWalk {
             j = (j + 1) % n;
             element = std::fabs(dashes_[j]);
         }
+        workLeft_ = 0;
     }
 
   private:
     const HatchLine& line_;
     const std::vector<double>& dashes_;
     double patternLength_;
+    int64_t& workLeft_;
     const HatchPieceSink& sink_;
-    int32_t budget_ = kHatchDashesPerLine;
 };
 
 // The crossings of one line with all paths, and the work of one pattern line's family.
@@ -84,10 +86,12 @@ struct PatternFamily {
     const FillBox& box;
     int16_t style;
     const HatchPieceSink& sink;
+    int64_t workLeft = kHatchFillWork;
     std::vector<Point2> crossings;
     std::vector<int32_t> crossingPaths;
 
     void drawLine(const HatchLine& line, const HatchPatternLine& pattern, double patternLength) {
+        --workLeft;
         crossings.clear();
         crossingPaths.clear();
         for (size_t i = 0; i < paths.size(); ++i) {
@@ -109,7 +113,8 @@ struct PatternFamily {
         const int axis = line.vertical ? 1 : 0;
         const bool ascending = line.vertical ? line.sine >= 0.0 : line.cosine >= 0.0;
         genSortCrossings(crossings.data(), int32_t(crossings.size()), crossingPaths.data(), axis, ascending);
-        genHatchDrawLineSpans(line, crossings, crossingPaths, style, pathFlags, pattern.dashes, patternLength, sink);
+        genHatchDrawLineSpans(line, crossings, crossingPaths, style, pathFlags, pattern.dashes, patternLength, workLeft,
+                              sink);
     }
 
     void draw(const HatchPatternLine& pattern) {
@@ -139,7 +144,7 @@ struct PatternFamily {
 
         for (const double direction : {1.0, -1.0}) {
             double step = direction > 0.0 ? k : k - 1.0;
-            for (int32_t count = 0; count < kHatchLinesPerSweep; ++count, step += direction) {
+            for (int32_t count = 0; count < kHatchLinesPerSweep && workLeft > 0; ++count, step += direction) {
                 line.point = {base.x + step * offset.x, base.y + step * offset.y};
                 line.intercept = line.point.y - line.slope * line.point.x;
                 if (genHatchLineHitsBox(line, box))
@@ -217,8 +222,9 @@ int genIntersectHatchSegment(const HatchSegment& segment, const HatchLineEquatio
 
 void genHatchDrawLineSpans(const HatchLine& line, const std::vector<Point2>& crossings,
                            const std::vector<int32_t>& paths, int16_t style, const std::vector<uint8_t>& pathFlags,
-                           const std::vector<double>& dashes, double patternLength, const HatchPieceSink& sink) {
-    DashWalk walk(line, dashes, patternLength, sink);
+                           const std::vector<double>& dashes, double patternLength, int64_t& workLeft,
+                           const HatchPieceSink& sink) {
+    DashWalk walk(line, dashes, patternLength, workLeft, sink);
     std::vector<uint8_t> inside(pathFlags.size(), 0);
     const size_t count = std::min(crossings.size(), paths.size());
     if (style == kHatchStyleOuter || style == kHatchStyleIgnore) {
@@ -246,16 +252,20 @@ void genHatchDrawLineSpans(const HatchLine& line, const std::vector<Point2>& cro
     }
 }
 
-void genHatchPatternPieces(const std::vector<HatchSegments>& paths, const std::vector<uint8_t>& pathFlags,
-                           const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink) {
+int64_t genHatchPatternPieces(const std::vector<HatchSegments>& paths, const std::vector<uint8_t>& pathFlags,
+                              const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink) {
     FillBox box{1e300, 1e300, -1e300, -1e300};
     std::vector<std::vector<HatchLineEquation>> equations(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) genHatchSegmentEquations(paths[i], equations[i], box);
-    if (!(box.minX <= box.maxX) || !(box.minY <= box.maxY)) return;
+    if (!(box.minX <= box.maxX) || !(box.minY <= box.maxY)) return 0;
     std::vector<uint8_t> flags = pathFlags;
     flags.resize(paths.size(), 0);
-    PatternFamily family{paths, equations, flags, box, style, sink, {}, {}};
-    for (const HatchPatternLine& line : lines) family.draw(line);
+    PatternFamily family{paths, equations, flags, box, style, sink, kHatchFillWork, {}, {}};
+    for (const HatchPatternLine& line : lines) {
+        if (family.workLeft <= 0) break;
+        family.draw(line);
+    }
+    return kHatchFillWork - std::max<int64_t>(family.workLeft, 0);
 }
 
 void genHatchPatternFill(Drawing* drawing, const Matrix4* matrices, const std::vector<HatchSegments>& paths,

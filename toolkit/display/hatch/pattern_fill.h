@@ -22,10 +22,13 @@ namespace tracemill {
 struct Drawing;
 
 // A family of one pattern line draws at most this many lines on either side of the boundary's
-// centre (a spacing far below the boundary's size would otherwise ask for millions), and one
-// line at most this many elements of its dashes and gaps.
+// centre (a spacing far below the boundary's size would otherwise ask for millions).
 inline constexpr int32_t kHatchLinesPerSweep = 50000;
-inline constexpr int32_t kHatchDashesPerLine = 100000;
+// The work of one whole fill, all its pattern lines together: every line of a family tried
+// against the paths and every element laid, dash, gap or a span without dashes, takes one.
+// When it is spent the rest of the pattern is left out, so that a pattern of absurd extents
+// against tiny spacings or dashes ends in bounded time whatever its number of lines.
+inline constexpr int64_t kHatchFillWork = 1000000;
 
 // The line a boundary segment lies on: y = slope x + intercept, or vertical (|dx| < 1e-7).
 struct HatchLineEquation {
@@ -70,15 +73,18 @@ int genIntersectHatchSegment(const HatchSegment& segment, const HatchLineEquatio
 // inside a text box (a path with flag 0x08); style 1 the intervals inside exactly one path,
 // style 2 those inside any. Without dashes a span is one piece; with dashes (lengths: above 0
 // a dash, below 0 a gap, 0 a dot; `patternLength` their sum of magnitudes) the pattern runs
-// from the line's point along its direction.
+// from the line's point along its direction. Each piece and element is taken from `workLeft`;
+// none is laid once it is spent.
 void genHatchDrawLineSpans(const HatchLine& line, const std::vector<Point2>& crossings,
                            const std::vector<int32_t>& paths, int16_t style, const std::vector<uint8_t>& pathFlags,
-                           const std::vector<double>& dashes, double patternLength, const HatchPieceSink& sink);
+                           const std::vector<double>& dashes, double patternLength, int64_t& workLeft,
+                           const HatchPieceSink& sink);
 
-// The pieces of the whole pattern over the paths (with their flags' low bytes). A pattern
-// line whose lines have no spacing, or whose dashes sum to no length, is passed over.
-void genHatchPatternPieces(const std::vector<HatchSegments>& paths, const std::vector<uint8_t>& pathFlags,
-                           const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink);
+// The pieces of the whole pattern over the paths (with their flags' low bytes), within
+// kHatchFillWork; returns the work spent. A pattern line whose lines have no spacing, or whose
+// dashes sum to no length, is passed over.
+int64_t genHatchPatternPieces(const std::vector<HatchSegments>& paths, const std::vector<uint8_t>& pathFlags,
+                              const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink);
 
 // The pattern of a HATCH in the display: each piece at z = elevation, drawn in every viewport
 // the entity is drawn in, or with the entity's linetype when that has dashes (a run of its

@@ -222,7 +222,7 @@ void ShapeRun::run(uint16_t code) {
                             state_.xScale, state_.yScale};
     ShapeReach found;
     if (measuring) {
-        if (const ShapeReach* kept = genFindShapeReach(key)) {
+        if (const ShapeReach* kept = genFindShapeReach(drawing_->fonts, key)) {
             if (withinExtents(*kept, start, *measuring)) {
                 pos_ = {start.x + kept->advance.x, start.y + kept->advance.y};
                 state_.xScale = kept->xScale;
@@ -256,7 +256,7 @@ void ShapeRun::run(uint16_t code) {
         found.xScale = state_.xScale;
         found.yScale = state_.yScale;
         found.penState = context_.shapePenState;
-        genKeepShapeReach(key, found);
+        genKeepShapeReach(drawing_->fonts, key, found);
     }
     reach_ = nullptr;
     finish(start, state_.above, false);

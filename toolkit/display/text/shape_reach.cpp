@@ -1,39 +1,33 @@
 #include "toolkit/display/text/shape_reach.h"
 
-#include <functional>
-#include <unordered_map>
-
 namespace tracemill {
 namespace {
 
-struct KeyHash {
-    size_t operator()(const ShapeReachKey& k) const {
-        size_t h = std::hash<const void*>()(k.font);
-        const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-        mix(std::hash<const void*>()(k.mainFont));
-        mix(std::hash<const void*>()(k.bigFont));
-        mix(size_t(k.code) | size_t(k.layoutFlags) << 16 | size_t(k.drawFlag) << 24);
-        mix(std::hash<double>()(k.xScale));
-        mix(std::hash<double>()(k.yScale));
-        return h;
-    }
-};
+// The number of the measuring pass under way: a count, not an address, so it cannot name
+// anything freed. The toolkit draws on one thread at a time.
+uint64_t gMeasuringPass = 1;
 
-// The toolkit draws on one thread at a time.
-std::unordered_map<ShapeReachKey, ShapeReach, KeyHash>& reaches() {
-    static std::unordered_map<ShapeReachKey, ShapeReach, KeyHash> kept;
-    return kept;
+// The drawing's reaches of the pass under way (those of an earlier pass forgotten).
+ShapeReaches& reachesOfThisPass(DrawingFonts& fonts) {
+    if (fonts.shapeReaches.pass != gMeasuringPass) {
+        fonts.shapeReaches.kept.clear();
+        fonts.shapeReaches.pass = gMeasuringPass;
+    }
+    return fonts.shapeReaches;
 }
 
 } // namespace
 
-const ShapeReach* genFindShapeReach(const ShapeReachKey& key) {
-    const auto found = reaches().find(key);
-    return found == reaches().end() ? nullptr : &found->second;
+const ShapeReach* genFindShapeReach(DrawingFonts& fonts, const ShapeReachKey& key) {
+    ShapeReaches& reaches = reachesOfThisPass(fonts);
+    const auto found = reaches.kept.find(key);
+    return found == reaches.kept.end() ? nullptr : &found->second;
 }
 
-void genKeepShapeReach(const ShapeReachKey& key, const ShapeReach& reach) { reaches()[key] = reach; }
+void genKeepShapeReach(DrawingFonts& fonts, const ShapeReachKey& key, const ShapeReach& reach) {
+    reachesOfThisPass(fonts).kept[key] = reach;
+}
 
-void genForgetShapeReaches() { reaches().clear(); }
+void genForgetShapeReaches() { ++gMeasuringPass; }
 
 } // namespace tracemill

@@ -11,6 +11,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_entity_fields.h"
+#include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
@@ -330,23 +331,20 @@ int EntityWriter::dimStyleName(int code, Handle handle, bool skipUnnamed) {
     return wrDxfSymbolName(d_, o_, code, name, wrRecordPosition(o_, handle), wrSymbolNameLimit());
 }
 
-// The BLOCK entity of the block being written: its name (a paper space's numbered), flags, base
-// point, then name and path again as the version has them, and its description.
+// The BLOCK entity of the block being written, through the block's description
+// (dxfBlockDescription): its name (a paper space's numbered), flags, base point, path and
+// description are the block's as the writer has it.
 int EntityWriter::put(const BlockBeginBody& body, const DxfField<BlockBeginBody>&) {
     const DxfCurrentBlock& current = o_.currentBlock;
-    std::string name = current.name;
-    if (!current.isPaperSpace && dbEqualsNoCase(name, "*PAPER_SPACE")) name += std::to_string(current.number);
-    if (!wrDxfString(o_, 2, name) || !wrDxfInt16(o_, 70, current.flags)) return 0;
-    if ((current.flags & kBlockExternalReference) && current.xrefState && !wrDxfInt16(o_, 71, 1)) return 0;
-    if (!wrDxfDouble(o_, 10, body.basePoint.x) || !wrDxfDouble(o_, 20, body.basePoint.y)) return 0;
-    if (v_ >= kVersionAC1009 && !wrDxfDouble(o_, 30, body.basePoint.z)) return 0;
-    if (r13()) {
-        if (!wrDxfString(o_, 3, name) || !wrDxfString(o_, 1, current.xrefPath)) return 0;
-    } else if (v_ == kVersionAC1009) {
-        if (!current.xrefPath.empty() && !wrDxfString(o_, 1, current.xrefPath)) return 0;
-        if (!wrDxfString(o_, 3, name)) return 0;
-    }
-    return current.description.empty() || wrDxfString(o_, 4, current.description);
+    BlockRecord block;
+    block.name = current.name;
+    if (!current.isPaperSpace && dbEqualsNoCase(block.name, "*PAPER_SPACE")) block.name += std::to_string(current.number);
+    block.flags = current.flags;
+    block.xrefState = current.xrefState;
+    block.basePoint = body.basePoint;
+    block.xrefPath = current.xrefPath;
+    block.description = current.description;
+    return wrDxfEntries(o_, dxfBlockDescription().entries, block, [](const DxfField<BlockRecord>&) { return 1; });
 }
 
 // With a hook line the file lists the hook's end before the last vertex, and counts it.

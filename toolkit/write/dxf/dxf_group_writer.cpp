@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -152,10 +151,6 @@ void appendFormattedDouble(std::string& out, double value, int precision) {
     out.append(text, length);
 }
 
-// Whether the save formats as before the writer's own shortest-decimal routine and line-break
-// search (the benchmark's comparison).
-std::atomic<bool> gLibraryFormatting{false};
-
 constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
@@ -248,7 +243,7 @@ char* putRoundTripDouble(char* p, double value) {
     const double magnitude = std::fabs(value);
     const bool fixed = magnitude >= 1e-6 && magnitude < 1e16;
     ShortestDecimal decimal;
-    if (fixed && !gLibraryFormatting.load(std::memory_order_relaxed) && wrShortestDecimal(value, decimal))
+    if (fixed && wrShortestDecimal(value, decimal))
         return putFixedDecimal(p, value < 0.0, decimal);
     char text[400];
     const auto result =
@@ -284,7 +279,6 @@ std::string_view binaryText(const OutputContext& output, std::string_view text) 
 // tested at a time (in a word x, (x - 0x0E..0E) & ~x & 0x80..80 marks at least every byte below
 // 0x0E, so a word without a mark has neither), the rest one by one.
 bool hasLineBreak(std::string_view text) {
-    if (gLibraryFormatting.load(std::memory_order_relaxed)) return text.find_first_of("\r\n") != std::string_view::npos;
     const char* p = text.data();
     const size_t n = text.size();
     size_t i = 0;
@@ -364,8 +358,6 @@ std::string convertPlainName(std::string_view name, int32_t number, int limit, i
 }
 
 } // namespace
-
-void wrDxfSetLibraryFormatting(bool library) { gLibraryFormatting.store(library, std::memory_order_relaxed); }
 
 void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t decimals, int16_t forceZ) {
     DxfNumberFormat& numbers = output.numbers;
@@ -586,8 +578,7 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage) {
     // A text without control characters and carets is its own escaped form, in any code page
     // (the bytes of a double-byte character or an escape are written as they are).
-    if (!gLibraryFormatting.load(std::memory_order_relaxed) &&
-        std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == '^'; }))
+    if (std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == '^'; }))
         return wrDxfString(output, code, text);
     std::string escaped;
     escaped.reserve(text.size() + 8);

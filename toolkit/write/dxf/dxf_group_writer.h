@@ -31,11 +31,6 @@ inline constexpr int kWarningDxfTextCut = 96;
 // form: as many digits as it takes to read back the same double) and the force-Z switch.
 void DxfNumberFormats(OutputContext& output, int16_t keepNegativeZero, int16_t decimals, int16_t forceZ);
 
-// With `library` set, reals in the round-trip form go through std::to_chars and texts are
-// searched for line breaks and escapes by the library's general searches, as the writer did
-// before it had routines of its own: the same bytes, for timing both ways in one run.
-void wrDxfSetLibraryFormatting(bool library);
-
 int wrDxfGroupCode(OutputContext& output, int code);
 int wrDxfChar(OutputContext& output, int code, char value);
 int wrDxfInt8(OutputContext& output, int code, int8_t value);

@@ -66,25 +66,18 @@ int RecordWriter::put(const LayerRecord& record, uint16_t) {
     return wrDxfSymbolName(d_, o_, 6, linetype, wrRecordPosition(o_, record.linetype), wrSymbolNameLimit());
 }
 
-// The dashes: each its length and, from R13 on, its kind; a complex dash its shape or text.
+// The dashes, each through its fields (dxfLinetypeDashFields); a text dash's text from the
+// record's text area.
 int RecordWriter::put(const LinetypeRecord& record, uint16_t) {
     const int dashes = std::clamp<int>(record.dashCount, 0, kMaxLinetypeDashes);
     for (int i = 0; i < dashes; ++i) {
         const LinetypeDash& dash = record.dashes[size_t(i)];
-        if (!wrDxfDouble(o_, 49, dash.length)) return 0;
-        if (o_.versionIndex < kVersionAC1012) continue;
-        if (!wrDxfInt16(o_, 74, dash.complexFlags)) return 0;
-        if (dash.complexFlags == 0) continue;
-        if (!wrDxfInt16(o_, 75, dash.shapeNumber) || !wrDxfHandle(o_, 340, dash.style) ||
-            !wrDxfDouble(o_, 46, dash.scale) || !wrDxfAngle(o_, 50, dash.rotation) ||
-            !wrDxfDouble(o_, 44, dash.offset.x) || !wrDxfDouble(o_, 45, dash.offset.y)) {
-            return 0;
-        }
-        if (dash.complexFlags & 2) {
+        const int written = wrDxfEntries(o_, dxfLinetypeDashFields(), dash, [&](const DxfField<LinetypeDash>&) {
             std::string text;
             if (dash.textPosition < record.textArea.size()) text = record.textArea.c_str() + dash.textPosition;
-            if (!wrDxfString(o_, 9, text)) return 0;
-        }
+            return wrDxfString(o_, 9, text);
+        });
+        if (!written) return 0;
     }
     return 1;
 }

@@ -164,10 +164,42 @@ TEST(HatchPattern, DegeneratePatternLinesEndAtOnce) {
     const std::vector<Piece> many =
         piecesOf({hatchSquare(0, 0, 1e6, 1e6)}, {0}, {patternLine(0.0, {0, 0}, {0, 1e-9})}, kHatchStyleNormal);
     EXPECT_LE(many.size(), size_t(2 * kHatchLinesPerSweep));
-    // Dashes of 1e-9 on a line 1e6 long: capped per line.
-    const std::vector<Piece> dashes = piecesOf({hatchSquare(0, 0, 1e6, 1e6)}, {0},
-                                               {patternLine(0.0, {0, 0}, {0, 4e5}, {1e-9, -1e-9})}, 0);
-    EXPECT_LE(dashes.size(), size_t(3 * kHatchDashesPerLine));
+}
+
+// Patterns of absurd extents against tiny spacings or dashes: the whole fill, all its pattern
+// lines together, stays within kHatchFillWork. The sink counts the pieces and stops the fill by
+// throwing once it is handed more than the whole budget, so that a fill without that bound
+// fails here at once instead of running for hours.
+TEST(HatchPattern, WholeFillStaysWithinItsWork) {
+    struct OverBudget {};
+    std::vector<HatchPatternLine> fortyFamilies;
+    for (int i = 0; i < 40; ++i)
+        fortyFamilies.push_back(patternLine(i * kHatchTestPi / 40, {0, 0}, {0, 1}, {0.5, -0.5}));
+    const struct {
+        const char* name;
+        std::vector<HatchSegments> paths;
+        std::vector<HatchPatternLine> lines;
+    } cases[] = {
+        // each line within a cap of its own, 40 families of a million elements per line
+        {"many families of dashed lines over a large box", {hatchSquare(0, 0, 1e6, 1e6)}, fortyFamilies},
+        {"dashes of 1e-9 on lines 1e6 long", {hatchSquare(0, 0, 1e6, 1e6)},
+         {patternLine(0.0, {0, 0}, {0, 4e5}, {1e-9, -1e-9})}},
+        // a boundary vertex far out, as a damaged file gives it, under a 45-degree pattern
+        {"one vertex at -4.5e279", {closedLoop({{-4.5e279, 0}, {1, 0}, {1, 1}})},
+         {patternLine(kHatchTestPi / 4, {0, 0}, {-0.1, 0.1}, {0.2, -0.1})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t pieces = 0;
+        int64_t spent = 0;
+        EXPECT_NO_THROW(spent = genHatchPatternPieces(c.paths, {0}, c.lines, kHatchStyleNormal,
+                                                       [&](const Point2&, const Point2&) {
+                                                           if (++pieces > kHatchFillWork) throw OverBudget{};
+                                                       }));
+        EXPECT_GT(pieces, 0) << "the lines nearest the centre are drawn";
+        EXPECT_LE(pieces, spent);
+        EXPECT_LE(spent, kHatchFillWork);
+    }
 }
 
 TEST(HatchPattern, CrossingSort) {

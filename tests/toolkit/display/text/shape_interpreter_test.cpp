@@ -5,8 +5,10 @@
 
 #include "text_test_support.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/fonts/font_resolver.h"
 #include "toolkit/core/fonts/shape_access.h"
 #include "toolkit/display/text/shape_interpreter.h"
+#include "toolkit/display/text/shape_reach.h"
 #include "toolkit/display/text/shape_text_state.h"
 
 namespace tracemill {
@@ -298,6 +300,37 @@ TEST_F(ShapeInterpreterTest, SubshapesOfUnifontsAndBigFonts) {
         EXPECT_EQ(state.xScale, 1.0) << "the scales come back";
         EXPECT_EQ(state.yScale, 1.0);
     }
+}
+
+// The reaches a measuring pass finds are kept with the drawing's fonts, keyed by their
+// addresses: they go with the fonts, so that a font loaded later at a freed font's address
+// does not take the freed font's reach for its own, and another drawing never sees them.
+TEST_F(ShapeInterpreterTest, ShapeReachesGoWithTheFontsTheyDescribe) {
+    genForgetShapeReaches();
+    ShapeFont* font = fontWith({0x10});
+    ASSERT_NE(font, nullptr);
+    const ShapeReachKey key{font, font, nullptr, 65};
+    ShapeReach reach;
+    reach.advance = {1, 0};
+    genKeepShapeReach(drawing->fonts, key, reach);
+    const ShapeReach* found = genFindShapeReach(drawing->fonts, key);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->advance.x, 1.0);
+
+    DrawingFonts otherDrawing;
+    EXPECT_EQ(genFindShapeReach(otherDrawing, key), nullptr) << "another drawing's fonts keep their own";
+
+    genForgetShapeReaches();
+    EXPECT_EQ(genFindShapeReach(drawing->fonts, key), nullptr) << "a new measuring pass starts with none";
+    genKeepShapeReach(drawing->fonts, key, reach);
+
+    genFreeDrawingFonts(drawing);
+    EXPECT_TRUE(drawing->fonts.shapeReaches.kept.empty()) << "freed with the fonts";
+    // Whatever address the next font takes (the freed one's, possibly), it finds no reach.
+    ShapeFont* next = fontWith({0x14});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(genFindShapeReach(drawing->fonts, key), nullptr);
+    EXPECT_EQ(genFindShapeReach(drawing->fonts, ShapeReachKey{next, next, nullptr, 65}), nullptr);
 }
 
 } // namespace

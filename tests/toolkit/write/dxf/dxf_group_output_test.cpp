@@ -16,6 +16,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/byte_output.h"
+#include "library_round_trip.h"
 #include "toolkit_fixture.h"
 #include "write_test_files.h"
 
@@ -295,7 +296,7 @@ TEST_F(DxfGroupOutputTest, RealsReadBackBitForBitAtTheProgramsSettings) {
 }
 
 // The writer's own shortest decimals against the library's (std::to_chars, the writer's way
-// with wrDxfSetLibraryFormatting): the same text for every magnitude of the fixed notation and
+// before it had its own: tests/support/library_round_trip.h): the same text for every magnitude of the fixed notation and
 // its edges: random bit patterns, coordinates of 16 and 17 digits, integers, values of a few
 // decimals, powers of two (whose lower neighbour lies nearer) and the doubles next to them and
 // to powers of ten.
@@ -326,17 +327,11 @@ TEST_F(DxfGroupOutputTest, RoundTripRealsAreTheLibrarysShortestText) {
             above = std::nextafter(above, 1e300);
         }
     }
-    std::vector<std::string> own;
-    for (double v : values) own.push_back(wrFormatDxfDoubleFull(v));
-    wrDxfSetLibraryFormatting(true);
-    for (size_t i = 0; i < values.size(); ++i) {
-        const std::string library = wrFormatDxfDoubleFull(values[i]);
-        if (own[i] != library) {
-            wrDxfSetLibraryFormatting(false);
-            FAIL() << library << " written as " << own[i];
-        }
+    for (double v : values) {
+        const std::string own = wrFormatDxfDoubleFull(v);
+        const std::string library = test::libraryRoundTripText(v);
+        if (own != library) FAIL() << library << " written as " << own;
     }
-    wrDxfSetLibraryFormatting(false);
 }
 
 TEST_F(DxfGroupOutputTest, DecimalsSettingShapesNumbers) {

@@ -1,0 +1,61 @@
+// What a shape reaches, kept with the fonts of the drawing that drew it (DrawingFonts): the
+// box of every position its pen takes (an arc: its whole circle), where it leaves the pen and
+// the state it leaves, relative to where it starts. A pass that only measures its extents finds
+// it the first time a shape is drawn with given fonts, scales and layout, and leaves out each
+// later drawing of that shape whose box lies within the extents collected so far (it moves the
+// pen on as drawing would). The keys name fonts by address: the reaches go when the drawing's
+// fonts go (genFreeDrawingFonts, or the drawing), so that no key outlives its font and a font
+// loaded later at a freed font's address finds none of the old font's reaches.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "toolkit/core/point.h"
+
+namespace tracemill {
+
+struct ShapeFont;
+
+struct ShapeReachKey {
+    const ShapeFont* font = nullptr; // the shape's own, and the text's two fonts (subshapes)
+    const ShapeFont* mainFont = nullptr;
+    const ShapeFont* bigFont = nullptr;
+    uint16_t code = 0;
+    uint8_t layoutFlags = 0;
+    uint8_t drawFlag = 0;
+    double xScale = 1.0; // at the start
+    double yScale = 1.0;
+    friend bool operator==(const ShapeReachKey&, const ShapeReachKey&) = default;
+};
+
+struct ShapeReachKeyHash {
+    size_t operator()(const ShapeReachKey& k) const {
+        size_t h = std::hash<const void*>()(k.font);
+        const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<const void*>()(k.mainFont));
+        mix(std::hash<const void*>()(k.bigFont));
+        mix(size_t(k.code) | size_t(k.layoutFlags) << 16 | size_t(k.drawFlag) << 24);
+        mix(std::hash<double>()(k.xScale));
+        mix(std::hash<double>()(k.yScale));
+        return h;
+    }
+};
+
+struct ShapeReach {
+    Point2 low, high; // the box, from the start
+    Point2 advance;   // the end, from the start
+    double xScale = 1.0, yScale = 1.0; // at the end
+    uint16_t penState = 0;             // the system context's shape pen state at the end
+    uint32_t arcs = 0;                 // arcs drawn (each counts a segment of the display context)
+};
+
+// The reaches found by one measuring pass (`pass`: the number of the pass that found them; a
+// later pass starts with none).
+struct ShapeReaches {
+    std::unordered_map<ShapeReachKey, ShapeReach, ShapeReachKeyHash> kept;
+    uint64_t pass = 0;
+};
+
+} // namespace tracemill
