@@ -89,7 +89,7 @@ void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {
     }
     RenderPassState& pass = PassOfHost(host);
     if (!scaledPoints(points + range.first, size_t(n), pass)) return;
-    const std::vector<render::DevicePoint>& buffer = pass.deviceFill;
+    std::vector<render::DevicePoint>& buffer = pass.deviceFill;
     if (thinnerThanALine(buffer)) {
         // Its outline, a line of the pen's width, shows it as the bitmap does (a reader would
         // draw the fill alone as a faint trace, or not at all).
