@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -49,6 +51,12 @@ std::string canonicalPath(const char* path) {
     if (error) return path;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal().string() : canonical.string();
+}
+
+// A drawing that did not open: the program's own words, then the file and why, each on a line
+// of its own, so that the user knows which file failed and what to do about it.
+void ShowOpenFailure(const std::string& path, const std::string& reason) {
+    ShowMessageBox(LookupText("OpenFileFail", "Open file failure!") + "\n" + path + "\n" + reason);
 }
 
 } // namespace
@@ -174,7 +182,7 @@ std::string CDrawingApp::OpenDocument(const char* path) {
         if (!child->WasOpenStopped()) {
             failure = child->GetDrawingObject()->GetOpenFailure();
             if (failure.empty()) failure = "it cannot be read";
-            ShowMessageBox(LookupText("OpenFileFail", "Open file failure!"));
+            ShowOpenFailure(canonical, failure);
         }
         delete child;
         return failure;
@@ -216,7 +224,7 @@ void CDrawingApp::OnOpenDrawing(int which) {
         if (FileExists(entry)) {
             OpenDocument(entry.c_str());
         } else {
-            ShowMessageBox(LookupText("OpenFileFail", "Open file failure!"));
+            ShowOpenFailure(entry, std::strerror(ENOENT));
         }
     }
 }

@@ -45,15 +45,15 @@ public:
     bool HandleCommandLine();
     // Shows a drawing in a window of its own, or activates the window that shows it already
     // (the same file by its canonical path: names differing in case are two drawings). A
-    // drawing that does not open shows "Open file failure!" and leaves no window and no
-    // recent entry. Nothing while another operation runs. Without a main window the drawing
-    // is only noted (GetDocumentsToOpen). Why the drawing is not shown: empty when it is (or
-    // when the user stopped its open).
+    // drawing that does not open shows "Open file failure!" with the file and the reason on the
+    // lines below, and leaves no window and no recent entry. Nothing while another operation
+    // runs. Without a main window the drawing is only noted (GetDocumentsToOpen). Why the
+    // drawing is not shown: empty when it is (or when the user stopped its open).
     std::string OpenDocument(const char* path);
     // The File Open command: the open dialog, then OpenDocument of the chosen file.
     void OnFileOpen();
     // 0: the File Open command; 1 to 5: the recent entry of that number minus one (a file
-    // that is gone shows "Open file failure!" and keeps its entry); other values nothing. PostOpenDrawing runs it once the current event ends.
+    // that is gone shows "Open file failure!", its name and that it is gone, and keeps its entry); other values nothing. PostOpenDrawing runs it once the current event ends.
     void OnOpenDrawing(int which);
     void PostOpenDrawing(int which);
     // Opens the dropped files that exist and end in ".dwg" or ".dxf" (any case); the others

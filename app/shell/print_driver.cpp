@@ -1,13 +1,16 @@
 #include "app/shell/print_driver.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
@@ -20,19 +23,22 @@ namespace tracemill {
 namespace {
 
 QPrinter* installedPrinter = nullptr;
+// The file the application's printer writes when it is the PDF device for want of another.
+QString proposedPdfFile;
 
-// The printer's output file, written under a temporary name beside it for the length of one
-// print; the file itself is replaced only by Commit.
+// The printer's output file `target`, written under a temporary name beside it for the length
+// of one print; the file itself is replaced only by Commit. The printer keeps the name it had.
 class PrinterOutputFile {
 public:
-    explicit PrinterOutputFile(QPrinter& printer) : printer_(printer), target_(printer.outputFileName()) {
+    PrinterOutputFile(QPrinter& printer, QString target)
+        : printer_(printer), kept_(printer.outputFileName()), target_(std::move(target)) {
         if (target_.isEmpty()) return;
         temporary_ = target_ + ".part";
         printer_.setOutputFileName(temporary_);
     }
     ~PrinterOutputFile() {
         if (target_.isEmpty()) return;
-        printer_.setOutputFileName(target_);
+        printer_.setOutputFileName(kept_);
         if (!committed_) std::remove(temporary_.toLocal8Bit().constData());
     }
     PrinterOutputFile(const PrinterOutputFile&) = delete;
@@ -47,6 +53,7 @@ public:
 
 private:
     QPrinter& printer_;
+    QString kept_;
     QString target_;
     QString temporary_;
     bool committed_ = false;
@@ -57,7 +64,26 @@ private:
 QPrinter& ApplicationPrinter() {
     if (installedPrinter) return *installedPrinter;
     static QPrinter printer(QPrinter::HighResolution);
+    static const bool chosen = [] {
+        // With no printer of the system, the device that is always there: Print to File (PDF).
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            proposedPdfFile = (documents.isEmpty() ? QDir::homePath() : documents) + "/" + kDefaultPdfPrintName;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(proposedPdfFile);
+        }
+        return true;
+    }();
+    (void)chosen;
     return printer;
+}
+
+std::string PdfPrintFileFor(const QPrinter& printer, const std::string& drawingPath) {
+    const std::string name = printer.outputFileName().toStdString();
+    const std::string stem = std::filesystem::path(drawingPath).stem().string();
+    if (proposedPdfFile.isEmpty() || printer.outputFileName() != proposedPdfFile || stem.empty()) return name;
+    // The file the program proposed and the user kept: named after the drawing instead.
+    return (std::filesystem::path(name).parent_path() / (stem + ".pdf")).string();
 }
 
 void SetApplicationPrinter(QPrinter* printer) { installedPrinter = printer; }
@@ -95,7 +121,18 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
     const int pages = printer.supportsMultipleCopies() ? 1 : copies;
     const int keptCopies = printer.copyCount();
     printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
-    PrinterOutputFile file(printer);
+    QString target = printer.outputFileName();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !target.isEmpty()) {
+        const QString own = QString::fromStdString(PdfPrintFileFor(printer, drawing->GetSourcePath()));
+        if (own != target) {
+            // The documents folder the program proposed may not be there yet; a folder the user
+            // named is never made (the print fails there instead).
+            target = own;
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(target.toStdString()).parent_path(), ignored);
+        }
+    }
+    PrinterOutputFile file(printer, target);
 
     ExportProgress progress;
     progress.Message(LookupText("RegenDrawing", "Regenerating drawing..."));

@@ -21,6 +21,13 @@ class CDrawingObject;
 QPrinter& ApplicationPrinter();
 void SetApplicationPrinter(QPrinter* printer);
 
+// With no printer of the system the application's printer is "Print to File (PDF)", writing
+// `kDefaultPdfPrintName` in the user's documents folder (the home folder without one); a print
+// to that proposed name writes the drawing's name with ".pdf" there instead.
+inline constexpr const char* kDefaultPdfPrintName = "print.pdf";
+// The file a print of the drawing writes on a PDF printer.
+std::string PdfPrintFileFor(const QPrinter& printer, const std::string& drawingPath);
+
 // The page of `printer` in its device pixels; not valid when it has no printer behind it (a
 // printer of the system by its name, or a PDF file to write).
 PrinterMetrics MeasurePrinter(const QPrinter& printer);

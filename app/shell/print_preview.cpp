@@ -46,16 +46,34 @@ QImage RenderPreviewPage(const PrintPreviewInput& input, double zoom) {
 }
 
 void PrintPreviewState::Start(int32_t clientWidth, int32_t clientHeight, int32_t pageWidth, int32_t pageHeight) {
-    clientWidth_ = clientWidth;
-    clientHeight_ = clientHeight;
     pageWidth_ = pageWidth > 0 ? pageWidth : 1;
     pageHeight_ = pageHeight > 0 ? pageHeight : 1;
-    const double cw = clientWidth, ch = clientHeight;
-    fit_ = ch / pageHeight_ >= cw / pageWidth_ ? cw * 0.9 / pageWidth_ : ch * 0.9 / pageHeight_;
-    if (!(fit_ > 0.0)) fit_ = 1.0 / pageWidth_;
+    FitClient(clientWidth, clientHeight);
     leftDragging_ = middlePanning_ = false;
     zoomMode_ = true;
     ZoomFit();
+}
+
+void PrintPreviewState::FitClient(int32_t clientWidth, int32_t clientHeight) {
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    const double cw = clientWidth, ch = clientHeight;
+    fit_ = ch / pageHeight_ >= cw / pageWidth_ ? cw * 0.9 / pageWidth_ : ch * 0.9 / pageHeight_;
+    if (!(fit_ > 0.0)) fit_ = 1.0 / pageWidth_;
+}
+
+bool PrintPreviewState::Resize(int32_t clientWidth, int32_t clientHeight) {
+    if (clientWidth == clientWidth_ && clientHeight == clientHeight_) return false;
+    const double oldZoom = zoom_;
+    const double ofFit = zoom_ / fit_;
+    FitClient(clientWidth, clientHeight);
+    // The zoom keeps its share of the fit, and the anchor its point of the page.
+    zoom_ = fit_ * ofFit;
+    const double scale = zoom_ / oldZoom;
+    anchorX_ = rounded(anchorX_ * scale);
+    anchorY_ = rounded(anchorY_ * scale);
+    renderNeeded_ = true;
+    return true;
 }
 
 bool PrintPreviewState::ZoomIn() {

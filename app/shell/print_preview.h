@@ -28,6 +28,9 @@ class PrintPreviewState {
 public:
     // The fit zoom of the sheet on a client area (90 % of the limiting side), the page centred.
     void Start(int32_t clientWidth, int32_t clientHeight, int32_t pageWidth, int32_t pageHeight);
+    // A new client size (false when it is the same): the fit is taken again, the zoom keeps its
+    // share of the fit and the page the point under the client centre.
+    bool Resize(int32_t clientWidth, int32_t clientHeight);
 
     double FitZoom() const { return fit_; }
     double Zoom() const { return zoom_; }
@@ -60,6 +63,8 @@ public:
     int Cursor() const;
 
 private:
+    void FitClient(int32_t clientWidth, int32_t clientHeight);
+
     int32_t clientWidth_ = 0;
     int32_t clientHeight_ = 0;
     int32_t pageWidth_ = 0;

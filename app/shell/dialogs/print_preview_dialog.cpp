@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include "app/services/language_texts.h"
@@ -35,28 +36,18 @@ CPrintPreviewDialog::CPrintPreviewDialog(const PrintPreviewInput& input, QWidget
     add(Command::PreviewExit);
     panAction_->setCheckable(true);
     zoomAction_->setCheckable(true);
+    // The screen's working area first: without a window manager nothing maximises the window.
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
-    StartOnClient();
-}
-
-void CPrintPreviewDialog::StartOnClient() {
     state_.Start(width(), height(), input_.printer.physicalWidth, input_.printer.physicalHeight);
     UpdateCursor();
 }
 
-void CPrintPreviewDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The client size is taken once, when the maximised window first shows.
-    if (!started_) {
-        started_ = true;
-        StartOnClient();
-    }
-}
-
 void CPrintPreviewDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    // Until the window shows, its size is the one it is being given.
-    if (!started_) StartOnClient();
+    // The page follows the window at every size it is given, the window manager's included.
+    if (state_.Resize(width(), height())) update();
 }
 
 const QImage& CPrintPreviewDialog::PageImage() {

@@ -27,7 +27,6 @@ public:
     QMenu& ContextMenu() const { return *menu_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -37,7 +36,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void StartOnClient();
     void UpdateCursor();
 
     PrintPreviewInput input_;
@@ -46,7 +44,6 @@ private:
     QMenu* menu_;
     QAction* panAction_;
     QAction* zoomAction_;
-    bool started_ = false;
 };
 
 } // namespace tracemill

@@ -74,9 +74,13 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
         SCOPED_TRACE(row.name);
         services.messages.clear();
         const std::array<std::string, kRecentFileCount> recentBefore = app().GetRecentFiles();
-        app().OpenDocument(row.path.c_str());
+        const std::string why = app().OpenDocument(row.path.c_str());
         settle();
-        EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
+        // The box: its text, then the file and the reason on the lines below.
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(services.messages,
+                  std::vector<std::string>{"Open file failure!\n" +
+                                           std::filesystem::weakly_canonical(row.path).string() + "\n" + why});
         EXPECT_TRUE(subWindows().empty());
         EXPECT_TRUE(frame()->GetChildFrames().empty());
         EXPECT_EQ(app().GetRecentFiles(), recentBefore);
@@ -109,7 +113,9 @@ TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
          1,
          {junk + ": the file is neither a DWG drawing nor a DXF file",
           "(code 2: the drawing cannot be opened)"},
-         {"Open file failure!"}},
+         {"Open file failure!\n" + junk +
+          "\nthe file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes and no leading "
+          "999 comment) (error 5)"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -234,8 +240,9 @@ TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExistsAndSayWhenItIsGone) {
     const std::string kept = fixtureCopy("kept.dxf");
     app().AddToRecentFiles(folder / "gone.dxf");
     app().AddToRecentFiles(kept);
-    app().OnOpenDrawing(2);  // gone.dxf: the failure is told, the entry stays
-    EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
+    app().OnOpenDrawing(2);  // gone.dxf: the failure is told with its name, the entry stays
+    EXPECT_EQ(services.messages,
+              std::vector<std::string>{"Open file failure!\n" + (folder / "gone.dxf") + "\nNo such file or directory"});
     EXPECT_EQ(app().GetRecentFiles()[1], folder / "gone.dxf");
     app().OnOpenDrawing(7);
     EXPECT_TRUE(subWindows().empty());

@@ -3,9 +3,6 @@
 // writes of the same view, also after zooms and pans that the X server's own pointer makes, and
 // a window picked with that pointer is saved as Zoom Window shows it; the Window menu's
 // arrangements; screenshots of the window as a user sees it.
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -28,80 +26,16 @@
 #include "app/shell/dialogs/progress_window.h"
 #include "app/shell/dialogs/save_bitmap_dialog.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/ui_services.h"
 #include "dialog_test_support.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
+#include "x_pointer.h"
 
 namespace tracemill::test {
 namespace {
 
 using RealScreen = WindowTest;
-
-// Counts the pointer events that reach the program from the X server.
-class PointerEvents : public QObject {
-public:
-    PointerEvents() { QCoreApplication::instance()->installEventFilter(this); }
-    ~PointerEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int seen = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::Wheel:
-            if (event->spontaneous()) ++seen;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
-// The X server's pointer, moved and pressed through its test extension: the events reach the
-// program as a user's would. Each call returns once the program has taken and handled its
-// event.
-class XPointer {
-public:
-    XPointer() : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_)) return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~XPointer() { xcb_disconnect(connection_); }
-    XPointer(const XPointer&) = delete;
-    XPointer& operator=(const XPointer&) = delete;
-
-    bool IsConnected() const { return root_ != 0; }
-    // To the widget's point (where the pointer stands already, nothing happens).
-    void MoveTo(QWidget* widget, QPoint point) {
-        const QPoint screen = widget->mapToGlobal(point);
-        if (QCursor::pos() == screen) return;
-        fake(XCB_MOTION_NOTIFY, 0, screen, true);
-    }
-    // Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down (a press and release of
-    // those is a step of the wheel, which reaches the program with the release).
-    void Press(uint8_t button) { fake(XCB_BUTTON_PRESS, button, {}, button < 4); }
-    void Release(uint8_t button) { fake(XCB_BUTTON_RELEASE, button, {}, true); }
-
-private:
-    void fake(uint8_t type, uint8_t detail, QPoint screen, bool reachesTheProgram) {
-        const int before = events_.seen;
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
-                            int16_t(screen.x()), int16_t(screen.y()), 0);
-        // A round trip: the server has carried out the request when its answer comes.
-        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-        if (!reachesTheProgram) return;
-        // The program takes the event from its own connection.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return events_.seen > before; }, kWindowWaitMs))
-            << "no pointer event reached the program (X event " << int(type) << ", detail " << int(detail) << ")";
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_ = 0;
-    PointerEvents events_;
-};
 
 QImage wholeScreen() {
     // The windows are repainted without running events between them (an event may close one).
@@ -181,6 +115,53 @@ TEST_F(RealScreen, AfterWheelZoomsAKeyPanAndAMiddleButtonDragTheScreenShowsWhatR
     keepScreenshot(shown, "xvfb_canvas_navigated_sample_r14");
     keepScreenshot(wholeScreen(), "xvfb_screen_navigated_sample_r14");
     expectShowsTheExport(shown, drawing, "xvfb_export_navigated_sample_r14");
+}
+
+// The scripted answers, but the program's own message boxes on the screen.
+class RealMessageBoxes : public ScriptedServices {
+public:
+    void ShowMessage(std::string_view text, QWidget* parent) override { CUiServices::ShowMessage(text, parent); }
+};
+
+TEST_F(RealScreen, AFailedOpenTellsOverTheWindowWhichFileAndWhy) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    RealMessageBoxes boxes;
+    CUiServices* scripted = CUiServices::Install(&boxes);
+    TempFolder folder;
+    const std::string junk = folder.write("shopping.dxf", "Shopping list\nnot a drawing\n");
+    boxes.openAnswers = {junk};
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    QStringList lines;
+    QWidget* over = nullptr;
+    WhenModalShows([&](QWidget& shown) {
+        auto& box = dynamic_cast<QMessageBox&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        lines = box.text().split('\n');
+        over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+        keepScreenshot(wholeScreen(), "xvfb_open_failure_box");
+        // OK clicked with the X server's pointer.
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        pointer.Click(ok, ok->rect().center());
+    });
+    // Ctrl+O, the open dialog answered with the file, the box.
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.isEmpty() && !QApplication::activeModalWidget(); }, kWindowWaitMs));
+    CUiServices::Install(scripted);
+    EXPECT_EQ(boxes.openQuestions, 1);
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[0], "Open file failure!");
+    EXPECT_EQ(lines[1].toStdString(), junk);
+    EXPECT_TRUE(lines[2].startsWith("the file is neither a DWG drawing nor a DXF file")) << lines[2].toStdString();
+    EXPECT_EQ(over, frame());
+    EXPECT_TRUE(frame()->GetChildFrames().empty());
 }
 
 TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {

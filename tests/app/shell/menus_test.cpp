@@ -222,7 +222,7 @@ TEST_F(Menus, AGoneRecentFileSaysSoAndKeepsItsEntry) {
     std::filesystem::remove(gone);
     ASSERT_TRUE(frame()->RunCommand(Command::RecentFile1));
     settle();
-    EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!"});
+    EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!\n" + gone + "\nNo such file or directory"});
     EXPECT_TRUE(subWindows().empty());
     EXPECT_EQ(app().GetRecentFiles()[0], gone);
 }
