@@ -345,21 +345,26 @@ TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {
                                   "\nAPPID ", "\nDIMSTYLE ", "\nBLOCK_RECORD ", "\nENTITY ", "\nOBJECT "})
             EXPECT_NE(run.output.find(start), std::string::npos) << name << ": " << start;
     }
-    // 2004 drawings are converted first, as the program converts them, and tmdump says so.
-    for (const char* name : {"dwg/example_2004.dwg", "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg"}) {
+    // 2004 and 2007 drawings are converted first, as the program converts them, and tmdump says so.
+    const struct {
+        const char* name;
+        const char* version;
+    } newer[] = {{"dwg/example_2004.dwg", "AC1018"},
+                 {"newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg", "AC1018"},
+                 {"newer/infer__sample.dwg", "AC1021"}};
+    for (const auto& [name, version] : newer) {
         const std::string path = (samples / name).string();
         const ToolRun run = tmdump(path);
         ASSERT_EQ(run.status, 0) << name << "\n" << run.output.substr(0, 500);
-        EXPECT_NE(run.output.find("tmdump: " + path + ": converted from \"AC1018\"\n"), std::string::npos) << name;
+        EXPECT_NE(run.output.find("tmdump: " + path + ": converted from \"" + version + "\"\n"), std::string::npos)
+            << name;
         EXPECT_NE(run.output.find("\nHEADER ACADVER \"AC1015\""), std::string::npos) << name;
         EXPECT_NE(run.output.find("\nENTITY "), std::string::npos) << name;
     }
-    for (const char* name : {"newer/infer__sample.dwg", "dwg/r1.4_entities.dwg"}) {
-        const ToolRun run = tmdump((samples / name).string());
-        EXPECT_NE(run.status, 0) << name;
-        EXPECT_NE(run.output.find("error 8: the DWG file is of a version this program does not read"), std::string::npos)
-            << run.output;
-    }
+    const ToolRun run = tmdump((samples / "dwg/r1.4_entities.dwg").string());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("error 8: the DWG file is of a version this program does not read"), std::string::npos)
+        << run.output;
 }
 
 // tmdump --draw prints, beside the hooks, one line per entity kind met, sorted by name, with

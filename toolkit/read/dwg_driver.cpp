@@ -54,8 +54,8 @@ std::unique_ptr<FormatDriver> familyReader(int version, DwgLoadState& state, boo
 
 class DwgDriver final : public FormatDriver {
 public:
-    // `paged`: the driver also reads the files of the paged container ("AC1018", "AC1024",
-    // "AC1027", "AC1032").
+    // `paged`: the driver also reads the newer files ("AC1018", "AC1021", "AC1024", "AC1027",
+    // "AC1032").
     explicit DwgDriver(bool paged) : paged_(paged) {}
 
     // Reads the file, recognises its version and opens the file with the reader of its family

@@ -11,8 +11,8 @@ class FormatDriver;
 
 // The one DWG driver of the process.
 FormatDriver& dbDwgDriver();
-// The same reading the files of the paged container too ("AC1018", "AC1024", "AC1027",
-// "AC1032"), from their sections: their drawing becomes a 2000 drawing. The conversion of newer files opens them through it; the context's reader table
+// The same reading the newer files too ("AC1018", "AC1021", "AC1024", "AC1027", "AC1032"),
+// from the sections of their containers: their drawing becomes a 2000 drawing. The conversion of newer files opens them through it; the context's reader table
 // keeps the driver above, which refuses them.
 FormatDriver& dbPagedDwgDriver();
 
