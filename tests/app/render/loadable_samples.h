@@ -1,6 +1,6 @@
 // The samples of the shared folder that load, by their folder and name, for the tests that
-// export every one of them (the newer DWG files of "AC1018", which open through the conversion
-// library, among them); a test of their own checks that the list names each one.
+// export every one of them (the newer DWG files of "AC1018" and "AC1021", which open through
+// the conversion library, among them); a test of their own checks that the list names each one.
 #pragma once
 
 #include <cctype>
@@ -29,6 +29,8 @@ inline const char* const kLoadableSamples[] = {
     "dxf/sample_r14.dxf",
     "newer/Designer6_DS__A3tzt.dwg",
     "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
+    "newer/getting-started-with-AutoCAD__Sample.dwg",
+    "newer/infer__sample.dwg",
 };
 
 // A sample's name as part of a test's name: every character but letters and digits as '_'.
