@@ -179,7 +179,7 @@ TEST(BatchRecover, A2004DrawingIsRecoveredAsA2000DrawingAndACutOneIsAFault) {
     EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "AC1015");
     EXPECT_EQ(repairsOf(recovered.saveAs), 0);
     EXPECT_EQ(recover.Rows()[1].outcome, RecoverOutcome::Fault);
-    EXPECT_NE(recover.Rows()[1].reason.find("(error 8); the file says \"AC1018\"; read as a 2004 file: "),
+    EXPECT_NE(recover.Rows()[1].reason.find("(error 8); the file says \"AC1018\"; read as a newer DWG file: "),
               std::string::npos)
         << recover.Rows()[1].reason;
 }
