@@ -73,6 +73,10 @@ bool CharacterDecoder::decode(int characterSet, uint16_t code, uint32_t& charact
     }
     uint16_t unicode = 0;
     character = code;
+    if (code > 0xFF && page >= 0 && dbCodePageToUnicode(page, code, unicode)) {
+        character = unicode;
+        return true;
+    }
     if (code >= 0x80 && code <= 0xFF && page >= 0 && dbCodePageToUnicode(page, code, unicode) && unicode != 0) {
         character = unicode;
     }

@@ -18,11 +18,15 @@ const char* characterSetLanguage(int characterSet);
 // Turns the bytes of text in a character set into characters, one byte per call: a lead byte
 // of a double-byte code page is kept until the next byte, which completes the character when
 // it is a trail byte of the page (else the kept byte is dropped and the byte stands alone).
-// Single bytes above 0x7F are converted through the set's code page; the symbol set keeps its
-// codes. Returns false while a lead byte waits (nothing is to be drawn).
+// A code above 0xFF is a double-byte character already joined (lead byte high), converted
+// through the page when the page has it. Single bytes above 0x7F are converted through the
+// set's code page; the symbol set keeps its codes. Returns false while a lead byte waits
+// (nothing is to be drawn).
 class CharacterDecoder {
 public:
     bool decode(int characterSet, uint16_t code, uint32_t& character);
+    // Drops a waiting lead byte (a character that is no byte of the text came between).
+    void reset() { pendingLead_ = 0; }
 
 private:
     uint8_t pendingLead_ = 0;

@@ -105,8 +105,12 @@ int GlyphOutlineProvider(GlyphRequest& request, void*) {
     if (!state || !request.face) return 0;
     const TrueTypeLookup& face = *request.face;
     const int characterSet = faceCharacterSet(face.params);
-    uint32_t character = 0;
-    if (!state->decoder.decode(characterSet, request.code, character)) return 0;
+    uint32_t character = request.code;
+    if (request.unicode) {
+        state->decoder.reset();
+    } else if (!state->decoder.decode(characterSet, request.code, character)) {
+        return 0;
+    }
 
     // A request naming no face (a character a shape font lacks) takes any installed face that
     // has the character.

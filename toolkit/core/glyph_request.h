@@ -29,6 +29,7 @@ struct GlyphOutline {
 
 struct GlyphRequest {
     uint16_t code = 0;                    // the character: a byte of the face's character set
+    bool unicode = false;                 // `code` is a Unicode character instead
     Point2 origin;                        // added to every point of the outline
     const TrueTypeLookup* face = nullptr; // the face as the host's font finder answered it
     GlyphOutline outline;                 // filled by the hook

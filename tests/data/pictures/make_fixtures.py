@@ -61,6 +61,13 @@ custom_class_2000.dxf    six entities of a class "TMGISPOINT" of our own naming,
 cjk_big_font_2000.dxf    style "CJK" in the built-in "simplex.shx" with the big font "nobig.shx"
                          that no machine has; a TEXT of the Chinese U+4E2D U+6587, the Korean
                          U+D55C U+AE00 and "AB" at (0, 0), 10 high.
+cyrillic_text_2000.dxf   a drawing of code page ANSI_1251 (its bytes written in that page), style
+                         "LATIN" naming "DejaVuSans.ttf" (no character set: ANSI); pairs of texts
+                         10 high that must draw alike, the first at y 0 and the second at y -20,
+                         a pair every 40 units from x 0: TEXT "А4" as the page's bytes and as
+                         "\\U+0410" "4"; the same as MTEXT; TEXT "%%c" (the face's diameter sign,
+                         which is no byte of the page) and "\\U+00D8"; the same as MTEXT. Last, at
+                         (160, 0), TEXT "\\U+00C0" "4" ("À4"), which must draw otherwise than "А4".
 """
 
 TEXT_HEIGHT = 10.0
@@ -70,13 +77,13 @@ def dxf(groups):
     return ''.join('%3d\n%s\n' % (code, value) for code, value in groups)
 
 
-def write(name, groups):
-    with open(name, 'w') as f:
+def write(name, groups, encoding='ascii'):
+    with open(name, 'w', encoding=encoding) as f:
         f.write(dxf(groups + [(0, 'EOF')]))
 
 
-def header(tilemode=1, extra=()):
-    groups = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1015'), (9, '$DWGCODEPAGE'), (3, 'ANSI_1252'),
+def header(tilemode=1, extra=(), code_page='ANSI_1252'):
+    groups = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1015'), (9, '$DWGCODEPAGE'), (3, code_page),
               (9, '$TILEMODE'), (70, tilemode)]
     for g in extra:
         groups += list(g)
@@ -414,6 +421,24 @@ def cjk_big_font():
     entities = text('\\U+4E2D\\U+6587\\U+D55C\\U+AE00AB', (0.0, 0.0), TEXT_HEIGHT, style='CJK')
     write('cjk_big_font_2000.dxf', header() + section('TABLES', styles) + section('ENTITIES', entities))
 
+def mtext(value, point, height, style='Standard'):
+    return [(0, 'MTEXT'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbMText'), (10, point[0]), (20, point[1]),
+            (30, 0.0), (40, height), (41, 0.0), (71, 7), (72, 1), (1, value), (7, style)]
+
+
+def cyrillic_text():
+    styles = table('STYLE', [style('Standard', 'txt'), style('LATIN', 'DejaVuSans.ttf')])
+    pairs = [(text, '\u04104', '\\U+04104'), (mtext, '\u04104', '\\U+04104'),
+             (text, '%%c', '\\U+00D8'), (mtext, '%%c', '\\U+00D8')]
+    entities = []
+    for i, (kind, in_page, escaped) in enumerate(pairs):
+        entities += kind(in_page, (40.0 * i, 0.0), TEXT_HEIGHT, style='LATIN')
+        entities += kind(escaped, (40.0 * i, -20.0), TEXT_HEIGHT, style='LATIN')
+    entities += text('\\U+00C04', (160.0, 0.0), TEXT_HEIGHT, style='LATIN')
+    write('cyrillic_text_2000.dxf', header(code_page='ANSI_1251') + section('TABLES', styles) +
+          section('ENTITIES', entities), encoding='cp1251')
+
+
 layer_without_colour()
 justified_text()
 mirrored_style_text()
@@ -429,3 +454,4 @@ paper_viewports_r12()
 overall_viewport_only()
 custom_class()
 cjk_big_font()
+cyrillic_text()

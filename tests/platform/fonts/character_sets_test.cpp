@@ -29,6 +29,7 @@ TEST_F(CharacterSets, BytesOfTextBecomeCharacters) {
         {"lead byte before a byte that is no trail", 128, {{0x82, std::nullopt}, {0x0A, 0x0A}}},
         {"lead byte before a code the page lacks", 128, {{0x81, std::nullopt}, {0xAD, 0xFF6D}}},
         {"gb2312", 134, {{0xB0, std::nullopt}, {0xA1, 0x554A}}},
+        {"double-byte character joined in one code", 128, {{0x82A0, 0x3042}, {'A', 'A'}}},
         {"ksc5601", 129, {{0xB0, std::nullopt}, {0xA1, 0xAC00}}},
         {"big5", 136, {{0xA4, std::nullopt}, {0x40, 0x4E00}}},
         {"ansi", 0, {{0x80, 0x20AC}, {0xE9, 0xE9}, {'z', 'z'}}},

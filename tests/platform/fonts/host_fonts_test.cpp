@@ -42,9 +42,10 @@ protected:
         return request;
     }
 
-    static GlyphOutline outline(const TrueTypeLookup& face, uint16_t code, Point2 origin = {}) {
+    static GlyphOutline outline(const TrueTypeLookup& face, uint16_t code, Point2 origin = {}, bool unicode = false) {
         GlyphRequest request;
         request.code = code;
+        request.unicode = unicode;
         request.origin = origin;
         request.face = &face;
         EXPECT_EQ(GlyphOutlineProvider(request, nullptr), 0);
@@ -242,6 +243,26 @@ TEST_F(HostFonts, DoubleByteCharacterTakesTwoRequests) {
         EXPECT_EQ(got.contours, expected.contours);
         EXPECT_EQ(got.advance, expected.advance);
     }
+}
+
+TEST_F(HostFonts, AUnicodeRequestIsNoByteOfTheFacesSet) {
+    const TrueTypeLookup ansi = lookup("", "DejaVu Sans");
+    ASSERT_EQ(ansi.family, "DejaVu Sans");
+    TrueTypeLookup cyrillic = ansi;
+    cyrillic.params = 204 << 8;
+    TrueTypeLookup japanese = ansi;
+    japanese.params = 128 << 8;
+    // C0 is "А" (U+0410) in the Cyrillic set, U+00C0 is "À".
+    const GlyphOutline capitalA = outline(cyrillic, 0xC0);
+    const GlyphOutline graveA = outline(cyrillic, 0xC0, {}, true);
+    ASSERT_FALSE(capitalA.contours.empty());
+    EXPECT_EQ(capitalA.contours, outline(ansi, 0x410, {}, true).contours);
+    EXPECT_EQ(graveA.contours, outline(ansi, 0xC0).contours);
+    EXPECT_NE(graveA.contours, capitalA.contours);
+    // A Unicode character between the two bytes of a double-byte one drops the waiting lead.
+    EXPECT_TRUE(outline(japanese, 0x81).contours.empty());
+    EXPECT_EQ(outline(japanese, 0xC0, {}, true).contours, graveA.contours);
+    EXPECT_EQ(outline(japanese, 'A').contours, outline(ansi, 'A').contours);
 }
 
 TEST_F(HostFonts, InstallAsTheToolkitsFontFinderAndGlyphHook) {

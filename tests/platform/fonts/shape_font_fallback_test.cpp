@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../toolkit/display/picture_fixture.h"
 #include "../../toolkit/display/recorded_strokes.h"
-#include "platform/fonts/host_fonts.h"
+#include "host_font_pictures.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
 
@@ -23,22 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ShapeFontFallback : public test::PictureFixture {
-protected:
-    void SetUp() override {
-        PictureFixture::SetUp();
-        ASSERT_EQ(dbHostStartup(), 1);
-        dbSetFontFinder(dbTrueTypeFontLookup);
-        // The recorder leaves the glyph outlines to the host, as the program's hook sets do.
-        dbSetGlyphOutlineHook(GlyphOutlineProvider);
-    }
-    void TearDown() override {
-        dbSetGlyphOutlineHook(nullptr);
-        dbSetFontFinder(nullptr);
-        PictureFixture::TearDown();
-        dbHostShutdown();
-    }
-};
+using ShapeFontFallback = test::HostFontPictures;
 
 bool isFill(const std::string& line) { return line.starts_with("polygon") || line.starts_with("polyPolygon"); }
 

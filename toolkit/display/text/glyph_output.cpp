@@ -3,7 +3,9 @@
 #include <cmath>
 #include <new>
 
+#include "toolkit/core/code_pages.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/glyph_request.h"
 #include "toolkit/core/output_hook_table.h"
@@ -48,6 +50,18 @@ void genFillTrueTypeGlyph(GlyphFillArguments& arguments) {
     ShapeTextState& state = *arguments.state;
     GlyphRequest request;
     request.code = arguments.code;
+    request.unicode = arguments.unicode;
+    if (!request.unicode && arguments.face && arguments.face->readsDrawingCodePage()) {
+        // The face's character set says nothing of the text's bytes: the drawing's code page
+        // does. A code the page does not convert is left to the host as a byte of the set.
+        const Drawing* drawing = arguments.drawing;
+        uint16_t unicode = 0;
+        if (drawing && drawing->header && dbCodePageToUnicode(drawing->header->dwgcodepage, request.code, unicode) &&
+            unicode != 0) {
+            request.code = unicode;
+            request.unicode = true;
+        }
+    }
     request.origin = state.pen;
     request.face = arguments.face;
     void* host = arguments.drawing ? arguments.drawing->hostContext : nullptr;

@@ -104,6 +104,7 @@ private:
             const double mainScale = format.bigFont->bigHeight / double(state.above);
             state.xScale = state.yScale = mainScale;
         }
+        state.inCodePage = inCodePage != 0;
         ShapeInterpreter(drawing_, code, *font, state, format.decoration, extents, matrix);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
 namespace {
@@ -32,10 +33,8 @@ bool startsDoubleByte(uint8_t c, const MTextCursor& cursor, const MTextFormat* f
         return false;
     }
     if (!(c & 0x80)) return false;
-    if (format && format->font && (format->font->kind & kFontKindTrueType)) {
-        const int charset = (format->font->trueType.params >> 8) & 0xFF;
-        if (charset == 128 || charset == 129 || charset == 134 || charset == 136) return true;
-    }
+    if (format && format->font && (format->font->kind & kFontKindTrueType))
+        return genTrueTypeLeadByte(*format->font, c, cursor.codePage);
     return dbIsLeadByte(c, cursor.codePage) != 0;
 }
 
@@ -114,7 +113,7 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
             if (unicode != 0) {
                 cursor.at += 2;
                 code = genSymbolCode(unicode, symbolKind);
-                if (code == unicode) inCodePage = 0;
+                inCodePage = genSymbolInCodePage(code, unicode, symbolKind);
                 return 1;
             }
             if (which == 'v') {

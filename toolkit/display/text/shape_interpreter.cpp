@@ -207,6 +207,7 @@ void ShapeRun::run(uint16_t code) {
             GlyphFillArguments glyph{&state_, code, &font_.trueType, drawing_, state_.hostWord,
                                      int8_t(state_.layoutFlags), extents_, matrix_, decorationFlags_,
                                      state_.drawFlag};
+            glyph.unicode = !state_.inCodePage;
             context_.glyphFill(glyph);
         }
         pos_ = state_.pen;  // the glyph routine moved the pen on by the advance

@@ -66,6 +66,7 @@ bool genDrawHostGlyph(Drawing* drawing, uint16_t code, uint8_t plain, ShapeFont*
     GlyphFillArguments glyph{&state, unicode, &kAnyInstalledFace, drawing, state.hostWord, int8_t(state.layoutFlags),
                              extents, matrix, 0, state.drawFlag};
     glyph.scale = height / kGlyphCapitalHeight;
+    glyph.unicode = true;
     gSystemContext->glyphFill(glyph);
     // A host that has no face with the character leaves it to the font's '?'.
     return glyph.found;
@@ -96,6 +97,7 @@ int genDrawShapeText(Drawing* drawing, const char* text, ShapeTextState& state, 
             state.xScale = scale;
             state.yScale = scale;
         }
+        state.inCodePage = plain != 0;
         ShapeInterpreter(drawing, code, *font, state, decorationFlags, extents, matrix);
     }
 }

@@ -33,6 +33,10 @@ struct ShapeTextState {
     double xScale = 1.0;            // applied to every displacement
     double yScale = 1.0;
     uint16_t above = 0;  // the main font's height above the baseline: the unit of over- and underlines
+    // The character being run is a character of the text (a byte, or a double-byte code, of
+    // the drawing's code page) and not a Unicode character (an escape, a TrueType sign): a
+    // TrueType font's character is converted accordingly.
+    bool inCodePage = true;
 };
 
 // The TrueType glyph routine's arguments: one character of a TrueType font, filled (drawFlag
@@ -54,6 +58,10 @@ struct GlyphFillArguments {
     double scale = 1.0;
     // Set by the routine: the host gave the character an outline or an advance.
     bool found = false;
+    // `code` is a Unicode character; else a character of the text, which a face of the ANSI
+    // or default character set reads in the drawing's code page and any other face in its own
+    // character set.
+    bool unicode = false;
 };
 
 } // namespace tracemill

@@ -18,11 +18,6 @@ constexpr uint16_t kDegreeSign = 176;
 constexpr uint16_t kPlusMinusSign = 177;
 constexpr uint16_t kDiameterSign = 8709;
 
-// TrueType character sets of double-byte text (Shift-JIS, Hangul, GB 2312, Big5).
-bool isDoubleByteCharacterSet(int characterSet) {
-    return characterSet == 128 || characterSet == 129 || characterSet == 134 || characterSet == 136;
-}
-
 // An upper-case hexadecimal digit's value; -1 for any other byte.
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -69,13 +64,17 @@ bool inBigFontRanges(const ShapeFont& bigFont, uint16_t code) {
 bool isLeadByte(uint16_t code, bool special, uint8_t fontFlags, const ShapeTextState& state, int codePage) {
     if (state.bigFont) return !special && inBigFontRanges(*state.bigFont, code);
     if (code > 0xFF || !(code & 0x80)) return false;
-    if (fontFlags & kFontKindTrueType) {
-        return state.mainFont && isDoubleByteCharacterSet((state.mainFont->trueType.params >> 8) & 0xFF);
-    }
+    if (fontFlags & kFontKindTrueType) return state.mainFont && genTrueTypeLeadByte(*state.mainFont, uint8_t(code), codePage);
     return dbIsLeadByte(uint8_t(code), codePage) != 0;
 }
 
 } // namespace
+
+bool genTrueTypeLeadByte(const ShapeFont& font, uint8_t byte, int codePage) {
+    if (!(byte & 0x80)) return false;
+    if (font.trueType.hasDoubleByteSet()) return true;
+    return font.trueType.readsDrawingCodePage() && dbIsLeadByte(byte, codePage) != 0;
+}
 
 uint16_t genDegreeCode(uint8_t fontFlags) {
     if (fontFlags & kFontKindBuiltinGdt) return 126;
@@ -154,7 +153,10 @@ uint16_t genDecodeTextChar(const char*& cursor, uint8_t fontFlags, const ShapeTe
                 result = sign == 'd' ? genDegreeCode(fontFlags)
                          : sign == 'p' ? genPlusMinusCode(fontFlags)
                                        : genDiameterCode(fontFlags);
-                if (fontFlags & kFontKindUnifont) plainOut = 0;
+                // A unifont's sign is a Unicode character, and so is a TrueType font's (176,
+                // 177, 216): not a byte of the drawing's code page, where 216 may be another
+                // letter.
+                if (fontFlags & (kFontKindUnifont | kFontKindTrueType)) plainOut = 0;
                 special = true;
             } else if (isDigit(x)) {
                 int digits = 1;

@@ -60,6 +60,10 @@ uint16_t genSymbolCode(uint16_t unicode, uint16_t symbolKind) {
     return unicode;
 }
 
+uint8_t genSymbolInCodePage(uint16_t code, uint16_t unicode, uint16_t symbolKind) {
+    return code == unicode || (symbolKind & kFontKindTrueType) ? 0 : 1;
+}
+
 int genNextTextToken(TextCursor& cursor, uint16_t symbolKind, uint16_t& code, FormatToken& token,
                      uint8_t& inCodePage) {
     inCodePage = 1;
@@ -84,7 +88,7 @@ int genNextTextToken(TextCursor& cursor, uint16_t symbolKind, uint16_t& code, Fo
         }
         cursor.at += 2;
         code = genSymbolCode(unicode, symbolKind);
-        if (code == unicode) inCodePage = 0;
+        inCodePage = genSymbolInCodePage(code, unicode, symbolKind);
         return 1;
     }
     if (c != '\\') return 1;

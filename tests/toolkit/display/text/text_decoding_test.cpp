@@ -162,12 +162,20 @@ TEST_F(TextDecodingTest, DoubleByteCharactersOfBigFontsAndTrueType) {
         {"TrueType GB 2312", withTrueType, kFontKindTrueType, 134, kAnsi1252, "\xb0\xa1", "45217/1/0"},
         {"TrueType Big5", withTrueType, kFontKindTrueType, 136, kAnsi1252, "\xa4\x40", "42048/1/0"},
         {"TrueType Johab is single-byte", withTrueType, kFontKindTrueType, 130, kDos932, "\x82\xa0", "130/1/0 160/1/0"},
-        {"TrueType Western ignores the code page", withTrueType, kFontKindTrueType, 0, kDos932, "\x82\xa0",
+        {"TrueType Western reads the drawing's double-byte page", withTrueType, kFontKindTrueType, 0, kDos932,
+         "\x82\xa0", "33440/1/0"},
+        {"TrueType without parameters likewise", withTrueType, kFontKindTrueType, -1, kDos932, "\x82\xa0",
+         "33440/1/0"},
+        {"TrueType Western in a single-byte page", withTrueType, kFontKindTrueType, 0, kAnsi1252, "\x82\xa0",
          "130/1/0 160/1/0"},
+        {"TrueType Cyrillic keeps its own set", withTrueType, kFontKindTrueType, 204, kDos932, "\x82\xa0",
+         "130/1/0 160/1/0"},
+        {"TrueType signs are Unicode characters", withTrueType, kFontKindTrueType, 0, kAnsi1252, "%%c%%d",
+         "216/0/0 176/0/0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        trueType.trueType.params = c.characterSet << 8;
+        trueType.trueType.params = c.characterSet < 0 ? -1 : c.characterSet << 8;
         EXPECT_EQ(decodedCharacters(c.text, c.flags, c.state, c.codePage), c.expected);
     }
 }

@@ -116,6 +116,18 @@ TEST(TextReaders, UnicodeSymbolsLeaveTheCodePage) {
     EXPECT_EQ(inCodePage, 1);
     EXPECT_EQ(genNextTextToken(cursor, kUnifont, code, token, inCodePage), 0);
     EXPECT_EQ(code, 0);
+    // A TrueType font's diameter is U+00D8, no byte of the drawing's code page (where D8 may
+    // be another letter), in both readers.
+    const std::string diameter = "%%c";
+    TextCursor plain(diameter);
+    ASSERT_EQ(genNextTextToken(plain, kFontKindTrueType, code, token, inCodePage), 1);
+    EXPECT_EQ(code, 0xD8);
+    EXPECT_EQ(inCodePage, 0);
+    MTextCursor mtext(diameter);
+    inCodePage = 9;
+    ASSERT_EQ(genNextMTextToken(nullptr, mtext, kFontKindTrueType, code, token, inCodePage, nullptr), 1);
+    EXPECT_EQ(code, 0xD8);
+    EXPECT_EQ(inCodePage, 0);
 }
 
 TEST(TextReaders, NumbersOfFormatCodes) {
