@@ -65,7 +65,7 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
         token.code = 0;
         code = 0;
         inCodePage = 1;
-        const uint8_t c = genNextTextByte(cursor);
+        uint8_t c = genNextTextByte(cursor);
         if (c == 0) return 0;
         if (!cursor.interpretCodes) {
             if (c == '\n' || (c == '\r' && cursor.peek() == '\n')) {
@@ -88,6 +88,9 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
             token.code = 'P';
             return 1;
         }
+        // A tab is a space: the layout has no tab stops (their \p code is passed over), and
+        // the fonts have no character for it.
+        if (c == '\t') c = ' ';
         if (c == ' ') {
             // Spaces before the end vanish; a space before \P gives way to it.
             size_t ahead = 0;
@@ -173,6 +176,16 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
         case 'S': ++cursor.at; code = kMTextStack; return 1;
         case '~': ++cursor.at; code = kMTextNonBreakingSpace; return 1;
         case 'P': ++cursor.at; token.code = 'P'; return 1;
+        case 'p': {
+            // Paragraph properties up to their ';' (indents, tab stops, alignment, spacing,
+            // as "\pxi-3,l3,t4;"): the layout has no place for them, so they are passed over.
+            // Without a ';' after it the 'p' is a letter, as any other unknown code.
+            const char* end = cursor.at + 1;
+            while (end < cursor.end && *end != 0 && *end != ';') ++end;
+            if (end == cursor.end || *end != ';') break;
+            cursor.at = end + 1;
+            continue;
+        }
         case 'U':
             if (cursor.peek(1) == '+' && hexDigit(cursor.peek(2)) >= 0) {
                 cursor.at += 2;
@@ -191,10 +204,11 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
             code = '\\';
             return 1;
         default:
-            ++cursor.at;
-            code = n;
-            return 1;
+            break;
         }
+        ++cursor.at;
+        code = n;
+        return 1;
     }
 }
 

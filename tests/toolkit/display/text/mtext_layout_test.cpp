@@ -99,6 +99,8 @@ TEST(MTextLayout, FormatsLinesAndSpacing) {
          "A@0,-1 h1 A@1,-1 h1 ?@2,-1 h1 B@3,-1 h1 B@4,-1 h1"},
         {"a leading space is not drawn; the line starts where its ink does", " A", 1e300, "A@0,-1 h1"},
         {"width factor and tracking", "\\W2;A\\T2;BC", 1e300, "A@0,-1 h1 B@2,-1 h1 C@6,-1 h1"},
+        {"paragraph properties take no room", "\\pl0.899488,t8.38542;A\\P\\pt7.1875,8.38542;B\\P\\pl0,tz;C", 1e300,
+         "A@0,-1 h1 B@0,-2.66667 h1 C@0,-4.33333 h1"},
     };
     for (const auto& c : cases) {
         MTextLayoutInput input = inputOf(c.text);

@@ -93,6 +93,10 @@ TEST(TextReaders, EachReaderReadsTheCasesItsOwnWay) {
         {"spaces only", "   ", kSimplex, "   ", ""},
         {"a line feed is a paragraph break in MTEXT", "A\nB", kSimplex, "A<A>B", "A[P]B"},
         {"a colour beyond 500 is passed over", "\\C501;A", kSimplex, "C501;A", "A"},
+        {"paragraph properties are passed over in MTEXT", "\\pxi-3,l3,t4;A\\pt7.1875,8.38542;B", kSimplex,
+         "pxi-3,l3,t4;Apt7.1875,8.38542;B", "AB"},
+        {"\\p without its ';' is a letter", "\\pl3A", kSimplex, "pl3A", "pl3A"},
+        {"a tab is a space in MTEXT", "A\tB\t", kSimplex, "A<9>B<9>", "A B"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plainReading(c.text, c.kind), c.plain) << c.name;
