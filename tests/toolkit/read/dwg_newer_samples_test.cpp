@@ -24,7 +24,9 @@ constexpr NewerSample kNewerSamples[] = {
     {"newer/infer__sample.dwg", kVersionAC1021, ""},
     {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", kVersionAC1024, ""},
     {"newer/thesis__big_thesis_part.dwg", kVersionAC1024, ""},
-    // Its one LEADER holds 12 bits more than the 2000 form (what they are is not known).
+    // Its one LEADER ends 8 bits after the 2000 form's arrowhead bit, where the form's tail
+    // cannot end; this one record cannot tell what the newer form holds (see
+    // docs/dwg-paged-container.md), so it is kept as data.
     {"newer/AutoCAD__sample.dwg", kVersionAC1027, " 45:1"},
     {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", kVersionAC1027, ""},
     {"newer/AutoDim__test.dwg", kVersionAC1032, ""},
