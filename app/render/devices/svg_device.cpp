@@ -40,7 +40,12 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     AppendFixed(text, width, 3);
     text += ' ';
     AppendFixed(text, height, 3);
-    text += "\">\n";
+    // Lines as the bitmap and the other formats draw them: a line of a unit covers the pixels
+    // it passes through instead of being smoothed over two rows at half strength (a readers'
+    // smoothing lightened thin grey lines below ink and mixed the colours of lines a pixel
+    // apart), and ends and joins are round, as in the PDF file, so that a line covers its end
+    // pixels as a bitmap's line does.
+    text += "\" shape-rendering=\"crispEdges\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     text += "  <title>Tracemill convert result</title>\n";
     text += "  <desc>Tracemill convert result</desc>\n";
     stroke_.Reset();

@@ -21,13 +21,16 @@ constexpr ColorRef kBlack = gdi::rgb(0, 0, 0);
 constexpr ColorRef kRed = gdi::rgb(255, 0, 0);
 
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" standalone=\"no\"?>";
+// How every line is drawn, on the svg element: without smoothing, with round ends and joins.
+const char kLineRendering[] =
+    " shape-rendering=\"crispEdges\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
 const char kTitleAndDesc[] = "  <title>Tracemill convert result</title>\n"
                              "  <desc>Tracemill convert result</desc>\n";
 // Begin(200, 100): 200 by 100 points.
 const std::string kHeader200x100 =
     std::string(kXmlDeclaration) +
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\" "
-    "viewBox=\"0.0 0.0 200.000 100.000\">\n" +
+    "viewBox=\"0.0 0.0 200.000 100.000\"" + kLineRendering + ">\n" +
     kTitleAndDesc;
 
 std::string StrokeEnd(const char* colour, const char* width) {
@@ -164,9 +167,8 @@ TEST(SvgDevice, HeaderGivesThePictureItsSizeInPoints) {
         const std::string file = (folder / "header.svg").string();
         ASSERT_TRUE(device.Begin("", file.c_str(), "", c.width, c.height));
         ASSERT_TRUE(device.End());
-        EXPECT_EQ(ReadWholeFile(file), std::string(kXmlDeclaration) +
-                                           "<svg xmlns=\"http://www.w3.org/2000/svg\" " + c.svgElement + ">\n" +
-                                           kTitleAndDesc + "</svg>\n");
+        EXPECT_EQ(ReadWholeFile(file), std::string(kXmlDeclaration) + "<svg xmlns=\"http://www.w3.org/2000/svg\" " +
+                                           c.svgElement + kLineRendering + ">\n" + kTitleAndDesc + "</svg>\n");
     }
 }
 
