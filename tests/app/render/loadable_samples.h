@@ -35,15 +35,14 @@ inline const char* const kLoadableSamples[] = {
     "newer/getting-started-with-AutoCAD__Sample.dwg",
     "newer/infer__sample.dwg",
     "newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg",
+    "newer/thesis__big_thesis_part.dwg",
 };
 
 // Newer samples that open but whose exports do not yet pass the export suites: the
-// DropletGenerator drawing's exports differ from its bitmap and one is not read back, and the
-// thesis drawing's bitmap moves by more than a pixel with fewer chords. They are named here so that the list test
-// still finds every sample that opens in one of the two lists.
+// DropletGenerator drawing's exports differ from its bitmap and one is not read back. They are
+// named here so that the list test still finds every sample that opens in one of the two lists.
 inline const char* const kSamplesAwaitingExportWork[] = {
     "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
-    "newer/thesis__big_thesis_part.dwg",
 };
 
 // A sample's name as part of a test's name: every character but letters and digits as '_'.
