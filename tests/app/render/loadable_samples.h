@@ -39,8 +39,11 @@ inline const char* const kLoadableSamples[] = {
 };
 
 // Newer samples that open but whose exports do not yet pass the export suites: the
-// DropletGenerator drawing's exports differ from its bitmap and one is not read back. They are
-// named here so that the list test still finds every sample that opens in one of the two lists.
+// DropletGenerator drawing's paper layouts as they stand show its sheet's left edge, which lies
+// just left of the picture, on the bitmap's first column but in no file (the bitmap's rounding
+// of points left of the picture takes them in up to a pixel and a half out), and pdftoppm stops
+// on its PDF with pen widths ("Bogus memory allocation size"). They are named here so that the
+// list test still finds every sample that opens in one of the two lists.
 inline const char* const kSamplesAwaitingExportWork[] = {
     "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
 };
