@@ -41,7 +41,7 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     text += ' ';
     AppendFixed(text, height, 3);
     // Lines as the bitmap and the other formats draw them: a line of a unit covers the pixels
-    // it passes through instead of being smoothed over two rows at half strength (a readers'
+    // it passes through instead of being smoothed over two rows at half strength (a reader's
     // smoothing lightened thin grey lines below ink and mixed the colours of lines a pixel
     // apart), and ends and joins are round, as in the PDF file, so that a line covers its end
     // pixels as a bitmap's line does.
