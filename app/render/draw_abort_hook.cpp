@@ -10,21 +10,23 @@ namespace tracemill {
 namespace {
 
 bool abortHookOn = false;
+DrawStopQuestion stopQuestion = nullptr;
 
 } // namespace
 
-void SetDrawAbortHook(bool on) {
+void SetDrawAbortHook(bool on, DrawStopQuestion question) {
     dbSetProgressHook(on ? ToolkitProgressCallback : nullptr);
     abortHookOn = on;
+    stopQuestion = on ? question : nullptr;
 }
 
 bool GetDrawAbortHook() { return abortHookOn; }
 
 void ToolkitProgressCallback(int32_t percent, HostWord host) {
-    if (!ProgressStep(percent)) return;
+    if (!(stopQuestion ? stopQuestion(percent) : ProgressStep(percent) != 0)) return;
+    genStopDisplay();
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
     if (!drawingObject || !drawingObject->GetDrawing()) return;
-    genStopDisplay();
     dbFreeDisplayContext(drawingObject->GetDrawing());
 }
 

@@ -36,6 +36,12 @@ constexpr int16_t kDefaultDrawingCodePage = 12;
 constexpr int kLibraryVersion2000 = 8;
 constexpr int kLibraryFormatDwg = 1;
 
+// The DXF open's walk over the file takes the first 45 per cent of the load's progress (the
+// load's own steps start at 46).
+void reportDxfScanProgress(int percent) {
+    if (gSystemContext && gSystemContext->loadProgress) gSystemContext->loadProgress(percent * 45 / 100);
+}
+
 // "MEANING (error N)": the toolkit's words for one of its error numbers.
 std::string toolkitReason(int error) {
     return std::string(dbErrorMeaning(error)) + " (error " + std::to_string(error) + ")";
@@ -138,6 +144,9 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     ClearViewHistory();
     layoutBlock_ = Handle();
     dbSetLoadProgress(progress);
+    // A DXF file is walked whole before the load proper: that walk is the first part of the
+    // load's progress, so that the open moves (and can be stopped) from its start.
+    if (gSystemContext) gSystemContext->dxfScanProgress = progress ? reportDxfScanProgress : nullptr;
     BeginDrawingOpen(sourcePath_, stopFlag_);
 
     openFailure_.clear();
@@ -145,6 +154,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     auto fail = [&](int16_t result, std::string reason) {
         openFlag_ = 0;
         openFailure_ = std::move(reason);
+        if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
         EndDrawingOpen();
         return result;
     };
@@ -191,7 +201,17 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     // Making a layout current gives the drawing a new display context and settles its view with
     // a pass of its own: a pass before it would walk the whole drawing for nothing.
     const bool settled = BuildLayoutList();
+    // The user stopped the open during its layout walk: nothing of it stays.
+    if (gSystemContext && !gSystemContext->continueFlag) {
+        dbFreeDisplayContext(drawing_);
+        dbFreeDrawing(drawing_);
+        drawing_ = nullptr;
+        header_ = nullptr;
+        layoutWalk_.reset();
+        return fail(kOpenUnreadable, "the open was stopped");
+    }
     if (drawNow && !settled) SettleViewWithNullPass();
+    if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
     EndDrawingOpen();
     return kOpenDone;
 }
