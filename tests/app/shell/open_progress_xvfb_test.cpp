@@ -103,8 +103,8 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
     const auto recentBefore = app().GetRecentFiles();
     CProgressWindow* window = frame()->GetProgressWindow();
 
-    // The stages from the last to the first: each press of Stop comes a stage's length after the
-    // one before, never so soon that it would make a double click with it.
+    // The stages from the last to the first; each press of Stop lands on another point of the
+    // button, so that two quick ones never make a double click.
     const struct Stage {
         const char* name;
         const char* key;
@@ -115,8 +115,10 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
          [](const CChildFrame& c) { return c.GetDrawingObject()->GetDrawing() != nullptr && !c.IsRegenerating(); }},
         {"the load", "load", [](const CChildFrame& c) { return c.GetDrawingObject()->GetDrawing() == nullptr; }},
     };
+    int pressPoint = -1;
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.name);
+        const QPoint pressOffset(16 * pressPoint++, 0);
         SlowClock clock;
         bool pressed = false;
         QElapsedTimer sincePress;
@@ -133,7 +135,7 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
             if (opening == children.end() || !stage.underWay(**opening)) return;
             // Stop as a user presses it: drawn pressed, then let go.
             QPushButton* stop = window->StopButton();
-            pointer.MoveTo(stop, stop->rect().center());
+            pointer.MoveTo(stop, stop->rect().center() + pressOffset);
             sincePress.start();
             pointer.Press(1);
             pressed = true;
