@@ -125,7 +125,9 @@ int main(int argc, char** argv) {
         }
     }
     if (programs.empty()) {
-        std::fputs("usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]\n", stderr);
+        std::fputs(
+            "usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]\n",
+            stderr);
         return 2;
     }
     if (entityCounts.empty()) entityCounts = {200000, 1000000};
@@ -142,7 +144,8 @@ int main(int argc, char** argv) {
             for (size_t p = 0; p < programs.size(); ++p) {
                 const auto times = startOnce(programs[p], drawing, work / "settings");
                 if (!times) {
-                    std::fprintf(stderr, "%s: no first picture of %s\n", programs[p].c_str(), drawing.c_str());
+                    std::fprintf(stderr, "%s: no first picture of %s\n", programs[p].c_str(),
+                                 drawing.c_str());
                     status = 1;
                     continue;
                 }
@@ -157,7 +160,8 @@ int main(int argc, char** argv) {
                 wall.push_back(t.wall);
             }
             std::string all;
-            for (const double value : picture) all += (all.empty() ? "" : " ") + std::to_string(int(value + 0.5));
+            for (const double value : picture)
+                all += (all.empty() ? "" : " ") + std::to_string(int(value + 0.5));
             std::printf("%d entities, %s: main window %.0f ms, first full picture %.0f ms (wall %.0f ms), "
                         "median of %zu (all: %s)\n",
                         entities, programs[p].c_str(), median(shown), median(picture), median(wall),

@@ -21,7 +21,9 @@ bool tracing() {
 
 } // namespace
 
-void StartTraceClock() { startTime() = Clock::now(); }
+void StartTraceClock() {
+    startTime() = Clock::now();
+}
 
 void NoteStartEvent(StartEvent event) {
     static bool noted[2] = {};
@@ -30,7 +32,8 @@ void NoteStartEvent(StartEvent event) {
     done = true;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - startTime()).count();
     std::fprintf(stderr, "tracemill: start: %.1f ms: %s\n", ms,
-                 event == StartEvent::MainWindowOnScreen ? "main window on the screen" : "first full picture");
+                 event == StartEvent::MainWindowOnScreen ? "main window on the screen"
+                                                         : "first full picture");
     std::fflush(stderr);
 }
 

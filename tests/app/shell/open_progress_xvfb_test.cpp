@@ -42,16 +42,18 @@ constexpr int kStartEntities = 20000;
 // A clock that moves 400 ms on at every reading: the progress window shows at the open's first
 // step, whatever the speed of the build.
 uint32_t slowClockNow = 0;
-uint32_t slowClock() { return slowClockNow += 400; }
+uint32_t slowClock() {
+    return slowClockNow += 400;
+}
 
 class SlowClock {
-public:
+  public:
     SlowClock() : previous_(SetTickSource(slowClock)) {}
     ~SlowClock() { SetTickSource(previous_); }
     SlowClock(const SlowClock&) = delete;
     SlowClock& operator=(const SlowClock&) = delete;
 
-private:
+  private:
     TickSource previous_;
 };
 
@@ -72,18 +74,18 @@ std::filesystem::path generatedDrawing(int entities) {
 
 // Notes when the widget is hidden.
 class HideWatch : public QObject {
-public:
+  public:
     explicit HideWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
     ~HideWatch() override { widget_->removeEventFilter(this); }
     std::function<void()> onHide;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Hide && onHide) onHide();
         return false;
     }
 
-private:
+  private:
     QWidget* widget_;
 };
 
@@ -112,8 +114,11 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
     } stages[] = {
         {"the first picture", "first_picture", [](const CChildFrame& c) { return c.IsRegenerating(); }},
         {"the layout walk", "layout_walk",
-         [](const CChildFrame& c) { return c.GetDrawingObject()->GetDrawing() != nullptr && !c.IsRegenerating(); }},
-        {"the load", "load", [](const CChildFrame& c) { return c.GetDrawingObject()->GetDrawing() == nullptr; }},
+         [](const CChildFrame& c) {
+             return c.GetDrawingObject()->GetDrawing() != nullptr && !c.IsRegenerating();
+         }},
+        {"the load", "load",
+         [](const CChildFrame& c) { return c.GetDrawingObject()->GetDrawing() == nullptr; }},
     };
     int pressPoint = -1;
     for (const Stage& stage : stages) {
@@ -131,7 +136,8 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             if (pressed || !window->isVisible() || !window->windowHandle()->isExposed()) return;
             const std::vector<CChildFrame*> children = frame()->GetChildFrames();
-            const auto opening = std::find_if(children.begin(), children.end(), [&](CChildFrame* c) { return c != before; });
+            const auto opening =
+                std::find_if(children.begin(), children.end(), [&](CChildFrame* c) { return c != before; });
             if (opening == children.end() || !stage.underWay(**opening)) return;
             // Stop as a user presses it: drawn pressed, then let go.
             QPushButton* stop = window->StopButton();
@@ -160,7 +166,8 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
         EXPECT_TRUE(services.messages.empty()) << "a Stop is no failure to tell about";
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(frame()->GetStatusProgress(), nullptr);
-        ASSERT_EQ(frame()->GetChildFrames(), std::vector<CChildFrame*>{before}) << "no half-open window stays";
+        ASSERT_EQ(frame()->GetChildFrames(), std::vector<CChildFrame*>{before})
+            << "no half-open window stays";
         EXPECT_EQ(subWindows().size(), 1u);
         EXPECT_EQ(frame()->GetActiveChild(), before);
         EXPECT_EQ(app().GetRecentFiles(), recentBefore);
@@ -269,8 +276,8 @@ TEST_F(LongOpen, ADrawingNamedAtStartThatDoesNotOpenIsToldOverTheMainWindow) {
         });
         testing::internal::CaptureStderr();
         ASSERT_TRUE(restartWith({row.path}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app().CommandLineRan() && !QApplication::activeModalWidget(); },
-                                    kWindowWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return app().CommandLineRan() && !QApplication::activeModalWidget(); }, kWindowWaitMs));
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
         EXPECT_EQ(lines[0], "Open file failure!");
