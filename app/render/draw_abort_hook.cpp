@@ -23,11 +23,16 @@ void SetDrawAbortHook(bool on, DrawStopQuestion question) {
 bool GetDrawAbortHook() { return abortHookOn; }
 
 void ToolkitProgressCallback(int32_t percent, HostWord host) {
-    if (!(stopQuestion ? stopQuestion(percent) : ProgressStep(percent) != 0)) return;
-    genStopDisplay();
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
-    if (!drawingObject || !drawingObject->GetDrawing()) return;
-    dbFreeDisplayContext(drawingObject->GetDrawing());
+    if (stopQuestion) {
+        // The question's walk ends whatever it draws for (an open's layout walk has no host).
+        if (!stopQuestion(percent)) return;
+        genStopDisplay();
+    } else {
+        if (!ProgressStep(percent) || !drawingObject || !drawingObject->GetDrawing()) return;
+        genStopDisplay();
+    }
+    if (drawingObject && drawingObject->GetDrawing()) dbFreeDisplayContext(drawingObject->GetDrawing());
 }
 
 } // namespace tracemill

@@ -17,9 +17,9 @@ using DrawStopQuestion = bool (*)(int32_t percent);
 void SetDrawAbortHook(bool on, DrawStopQuestion question = nullptr);
 bool GetDrawAbortHook();
 
-// The progress hook: a progress step of the main frame (or the question installed with it);
-// on Stop the walk ends after the entity being drawn and, with a drawing object, the drawing's
-// display context is released when the walk has returned.
+// The progress hook: a progress step of the main frame, where Stop ends the walk of a drawing
+// object after the entity being drawn and its display context is released when the walk has
+// returned; with a question installed, the question, whose yes ends any walk.
 void ToolkitProgressCallback(int32_t percent, HostWord host);
 
 } // namespace tracemill

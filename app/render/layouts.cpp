@@ -173,9 +173,10 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     lastViewHeight_ = view_.height;
     const ViewBlock prepared = view_;
     PrepareView();
-    // The walk of an open that reports its progress is part of the open: it goes on with the
-    // open's progress, and ends when the user stops the open.
-    const bool partOfOpen = IsDrawingOpenInProgress() && gSystemContext && gSystemContext->loadProgress;
+    // The walk of an open in a window is part of the open: it goes on with the open's
+    // progress, and ends when the user stops the open.
+    const bool partOfOpen =
+        openWalkReported_ && IsDrawingOpenInProgress() && gSystemContext && gSystemContext->loadProgress;
     try {
         HookSetScope nullSet(HookSet::Null);
         StoreDrawingFolder();

@@ -43,6 +43,8 @@ bool extensionIs(const std::string& path, std::string_view extension) {
 CChildFrame::CChildFrame(CMainFrame& mainFrame)
     : mainFrame_(mainFrame), drawing_(std::make_unique<CDrawingObject>()), canvas_(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The open's layout walk is part of the open the user sees and may stop.
+    drawing_->SetOpenWalkReported(true);
     canvas_ = new CDrawingCanvas(*this);
     setWidget(canvas_);
     setFocusProxy(canvas_);
