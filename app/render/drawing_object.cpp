@@ -144,9 +144,6 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     ClearViewHistory();
     layoutBlock_ = Handle();
     dbSetLoadProgress(progress);
-    // A DXF file is walked whole before the load proper: that walk is the first part of the
-    // load's progress, so that the open moves (and can be stopped) from its start.
-    if (gSystemContext) gSystemContext->dxfScanProgress = progress ? reportDxfScanProgress : nullptr;
     BeginDrawingOpen(sourcePath_, stopFlag_);
 
     openFailure_.clear();
@@ -154,12 +151,16 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     auto fail = [&](int16_t result, std::string reason) {
         openFlag_ = 0;
         openFailure_ = std::move(reason);
-        if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
         EndDrawingOpen();
         return result;
     };
 
+    // A DXF file is walked whole before the load proper: that walk is the first part of the
+    // file's load progress, so that the open moves (and can be stopped) from its start. Only
+    // the file's own: the drawings it references are read later, each with a load of its own.
+    if (gSystemContext) gSystemContext->dxfScanProgress = progress ? reportDxfScanProgress : nullptr;
     drawing_ = rdOpenDrawing(sourcePath_.c_str(), 1, 0);
+    if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
     // A load the user stopped (the progress callback cleared the continue flag) is not
     // converted instead.
     if (!drawing_ && gSystemContext && !gSystemContext->continueFlag) return fail(kOpenUnreadable, "the open was stopped");
@@ -211,7 +212,6 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         return fail(kOpenUnreadable, "the open was stopped");
     }
     if (drawNow && !settled) SettleViewWithNullPass();
-    if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
     EndDrawingOpen();
     return kOpenDone;
 }
