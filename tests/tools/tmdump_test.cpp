@@ -484,6 +484,9 @@ TEST(TmdumpDraw, EverySampleDrawsAndTwinsDrawAlike) {
     EXPECT_EQ(streams["example_2000.dxf"], streams["example_2000.dxfb"]);
     for (const char* twin : {"2000_entities-2d", "r11_entities-2d", "r2.6_entities"})
         EXPECT_EQ(streams[twin + std::string(".dwg")], streams[twin + std::string(".dxf")]) << twin;
+    // The 2004 save (converted) draws as the 2000 save, hook call for hook call: its two REGIONs
+    // and its 3DSOLID, read from their binary ACIS data, among them.
+    EXPECT_EQ(streams["example_2004.dwg"], streams["example_2000.dwg"]);
     // The DXF text of example_2000 rounds the points of one SPLINE, so that some chord ends
     // move by one device unit; everything else is the same.
     const auto& dwg = streams["example_2000.dwg"];
