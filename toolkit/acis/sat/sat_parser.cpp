@@ -378,10 +378,12 @@ bool satParser::laterLayout() const { return mVersion >= kLaterLayoutOldest; }
 
 int satParser::readSense() {
     if (mVersion >= 200) {
-        // The integers are the logicals of texts made from the binary form.
+        // The later versions take the integers too: the logicals of texts made from the
+        // binary form.
         const std::string_view word = readWord();
-        if (word == "forward" || word == "forward_v" || word == "0") return 0;
-        if (word == "reversed" || word == "reverse_v" || word == "1") return 1;
+        const bool integers = laterLayout();
+        if (word == "forward" || word == "forward_v" || (integers && word == "0")) return 0;
+        if (word == "reversed" || word == "reverse_v" || (integers && word == "1")) return 1;
         return 3;
     }
     int32_t value = -1;
