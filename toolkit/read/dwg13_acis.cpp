@@ -101,9 +101,11 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::
             }
             const size_t at = sat->bytes.size();
             sat->bytes.resize(at + size_t(count));
-            bits.readBytes(&sat->bytes[at], size_t(count));
-            for (size_t i = at; i < sat->bytes.size(); ++i)
-                sat->bytes[i] = dbSatTransform(sat->bytes[i]);
+            // Through a local pointer, which the stores cannot change: the loop runs over
+            // whole vector registers instead of reloading the buffer for every byte.
+            uint8_t* const block = &sat->bytes[at];
+            bits.readBytes(block, size_t(count));
+            for (size_t i = 0; i < size_t(count); ++i) block[i] = dbSatTransform(block[i]);
         }
     }
     PagedStream* trailing = body.trailingBits.create(kStreamPageSize);
