@@ -48,7 +48,7 @@ def record(name, *values, attribute=False):
 def square(version):
     vertex_flag = integer(1) if version >= 21500 else b""
     records = [
-        word("asmheader") + ref(-1) + integer(-1) + tagged_text(0x07, "223.0.1.1930") + b"\x11",
+        word("modelheader") + ref(-1) + integer(-1) + tagged_text(0x07, "1.0") + b"\x11",
         record("body", ref(2), ref(-1), ref(-1)),
         record("lump", ref(-1), ref(3), ref(1)),
         record("shell", ref(-1), ref(-1), ref(4), ref(-1), ref(2)),
@@ -75,7 +75,7 @@ def square(version):
     for i in range(4):
         records.append(record("point", triple(0x13, corners[i])))
     head = b"ACIS BinaryFile" + struct.pack("<4i", version, 0, 1, 0)
-    head += tagged_text(0x07, "Tracemill tests") + tagged_text(0x07, "ASM 1") + tagged_text(0x07, "Sun Dec 13 2026")
+    head += tagged_text(0x07, "Tracemill tests") + tagged_text(0x07, "Modeller 1") + tagged_text(0x07, "Sun Dec 13 2026")
     head += double(1.0) + double(1e-6) + double(1e-10)
     return head + b"".join(records) + word("End-of-ACIS-data")
 

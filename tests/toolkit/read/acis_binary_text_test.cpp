@@ -51,7 +51,7 @@ public:
     BinaryWriter& header() {
         bytes.insert(bytes.end(), kAcisBinaryMark, kAcisBinaryMark + std::strlen(kAcisBinaryMark));
         le32(20800).le32(0).le32(2).le32(0);
-        string("Tracemill tests").string("ASM 1").string("Sun Dec 13 2026");
+        string("Tracemill tests").string("Modeller 1").string("Sun Dec 13 2026");
         return number(1.0).number(1e-6).number(1e-10);
     }
     BinaryWriter& endRecord() { return wordPart("End").wordPart("of").wordPart("ACIS").word("data"); }
@@ -59,7 +59,7 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-const std::string kHeaderText = "20800 0 2 0\n15 Tracemill tests 5 ASM 1 15 Sun Dec 13 2026\n1 1e-06 1e-10\n";
+const std::string kHeaderText = "20800 0 2 0\n15 Tracemill tests 10 Modeller 1 15 Sun Dec 13 2026\n1 1e-06 1e-10\n";
 
 // A stream of the header, one record "body" holding the values `write` adds, and the end record.
 std::vector<uint8_t> oneRecord(void (*write)(BinaryWriter&)) {
