@@ -124,6 +124,14 @@ public:
     RecordFields(const Record& record, const DxfCommonPart<Record>& part) {
         dxfViewCommonPart(record, part, fields_);
     }
+    // A record whose members do not all lie in it (an entity's header): its common part's fields
+    // and its description's, in that order.
+    template <class Record>
+    RecordFields(const Record& record, const DxfCommonPart<Record>& part, const DxfDescription<Record>& description)
+        : fields_(DumpOrder::AsAdded) {
+        dxfViewCommonPart(record, part, fields_);
+        dxfViewFields(record, description.entries, {}, fields_);
+    }
     template <class Record>
     RecordFields(const Record& record, const DxfObjectDescription<Record>& description) {
         for (const DxfObjectPart<Record>& part : description.parts) {
@@ -178,11 +186,9 @@ void describe(FieldWriter& f, const ObjectReference& r) {
     DUMP_MEMBERS(f, r.handle, r.kind);
 }
 
-// The headers in an order of their own: the common part an entity's and a table record's
-// description holds is listed with the rest by hand.
+// An entity's header: its DXF common part and description, then what DXF does not carry.
 void describe(FieldWriter& f, const EntityHeader& h) {
-    DUMP_MEMBERS(f, h.handle, h.layer, h.linetype, h.extensionDictionary(), h.plotStyle(), h.thickness(), h.extrusion(),
-                 h.linetypeScale(), h.colour, h.lineweight, h.flags, h.xdataSize(), h.xdata, h.reactors());
+    DUMP_MEMBERS(RecordFields(h, dxfEntityPart(), dxfEntityHeaderDescription()), h.xdataSize(), h.xdata).write(f);
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {
