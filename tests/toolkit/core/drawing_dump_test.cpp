@@ -41,9 +41,9 @@ TEST_F(DrawingTest, AnEntityLineHoldsEveryFieldInItsFixedOrder) {
     entity.header.xdata.create(16)->bytes = {0xE8, 0x03};
     entity.bodyAs<LineBody>().end = {-1e300, 2.5e-7, -0.0};
     EXPECT_EQ(dbDumpEntity(*drawing, entity),
-              "ENTITY LINE type=1 handle=2F extensionDictionary=0 reactors=[A,B] flags=0 layer=10 lineweight=-1 "
-              "linetype=14 colour=3 linetypeScale=1 thickness=0 extrusion=(0,0,1) plotStyle=0 xdataSize=0 "
-              "xdata=#E803 start=(0.1,0,0) end=(-1e+300,2.5e-07,-0)");
+              "ENTITY LINE type=1 handle=2F flags=0 layer=10 lineweight=-1 linetype=14 colour=3 linetypeScale=1 "
+              "thickness=0 extrusion=(0,0,1) plotStyle=0 xdataSize=0 xdata=#E803 extensionDictionary=0 "
+              "reactors=[A,B] start=(0.1,0,0) end=(-1e+300,2.5e-07,-0)");
 }
 
 // The members the header keeps out of line print where the in-line ones would, each once.
@@ -57,8 +57,9 @@ TEST_F(DrawingTest, AnEntityHeaderPrintsTheMembersItKeepsOutOfLine) {
     entity.header.setPlotStyle(Handle(0x32));
     entity.header.setXdataSize(7);
     const std::string text = dbDumpEntity(*drawing, entity);
-    EXPECT_NE(text.find(" extensionDictionary=31 reactors=[] flags=5 layer="), std::string::npos) << text;
-    EXPECT_NE(text.find(" linetypeScale=0.5 thickness=2.5 extrusion=(0,1,0) plotStyle=32 xdataSize=7 xdata=- "),
+    EXPECT_NE(text.find(" flags=5 layer="), std::string::npos) << text;
+    EXPECT_NE(text.find(" linetypeScale=0.5 thickness=2.5 extrusion=(0,1,0) plotStyle=32 xdataSize=7 xdata=- "
+                        "extensionDictionary=31 reactors=[] start="),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("flags=", text.find("flags=") + 1), std::string::npos) << text;
