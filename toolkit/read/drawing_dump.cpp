@@ -124,6 +124,21 @@ public:
     RecordFields(const Record& record, const DxfCommonPart<Record>& part) {
         dxfViewCommonPart(record, part, fields_);
     }
+    // A record whose members do not all lie in it (an entity's header), its fields in the order
+    // they are added: its common part's handle, then its description's fields (`blocksOf` adds
+    // the part's braced blocks).
+    template <class Record>
+    RecordFields(const Record& record, const DxfCommonPart<Record>& part, const DxfDescription<Record>& description)
+        : fields_(DumpOrder::AsAdded) {
+        if (part.handle.view) part.handle.view(record, fields_);
+        dxfViewFields(record, description.entries, {}, fields_);
+    }
+    // The members the braced blocks of a common part view.
+    template <class Record>
+    RecordFields& blocksOf(const Record& record, const DxfCommonPart<Record>& part) {
+        for (const DxfBracedBlock<Record>& block : part.blocks) block.list->view(record, fields_);
+        return *this;
+    }
     template <class Record>
     RecordFields(const Record& record, const DxfObjectDescription<Record>& description) {
         for (const DxfObjectPart<Record>& part : description.parts) {
@@ -178,11 +193,12 @@ void describe(FieldWriter& f, const ObjectReference& r) {
     DUMP_MEMBERS(f, r.handle, r.kind);
 }
 
-// The headers in an order of their own: the common part an entity's and a table record's
-// description holds is listed with the rest by hand.
+// An entity's header: its handle, its DXF description's fields, what DXF does not carry, then
+// its braced blocks; the reactors close the header, where the body's fields begin.
 void describe(FieldWriter& f, const EntityHeader& h) {
-    DUMP_MEMBERS(f, h.handle, h.layer, h.linetype, h.extensionDictionary(), h.plotStyle(), h.thickness(), h.extrusion(),
-                 h.linetypeScale(), h.colour, h.lineweight, h.flags, h.xdataSize(), h.xdata, h.reactors());
+    DUMP_MEMBERS(RecordFields(h, dxfEntityPart(), dxfEntityHeaderDescription()), h.xdataSize(), h.xdata)
+        .blocksOf(h, dxfEntityPart())
+        .write(f);
 }
 
 void describe(FieldWriter& f, const ShapeBody& b) {

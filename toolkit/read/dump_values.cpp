@@ -92,16 +92,24 @@ std::string_view lastMember(std::string_view path) { return path.substr(path.fin
 } // namespace
 
 bool DumpFields::write(std::string& out, bool leadingSpace) {
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.address != b.address) return std::less<>()(a.address, b.address);
-        return a.wholeSize > b.wholeSize;
-    });
     std::vector<const Item*> kept;
-    const char* coveredTo = nullptr;
-    for (const Item& item : items_) {
-        if (!kept.empty() && (item.address == kept.back()->address || std::less<>()(item.address, coveredTo))) continue;
-        kept.push_back(&item);
-        if (item.wholeSize) coveredTo = item.address + item.wholeSize;
+    if (order_ == DumpOrder::AsAdded) {
+        // The addresses may be those of values handed out by accessors: only names tell fields apart.
+        for (const Item& item : items_) {
+            if (std::ranges::none_of(kept, [&](const Item* k) { return k->name == item.name; })) kept.push_back(&item);
+        }
+    } else {
+        std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            if (a.address != b.address) return std::less<>()(a.address, b.address);
+            return a.wholeSize > b.wholeSize;
+        });
+        const char* coveredTo = nullptr;
+        for (const Item& item : items_) {
+            if (!kept.empty() && (item.address == kept.back()->address || std::less<>()(item.address, coveredTo)))
+                continue;
+            kept.push_back(&item);
+            if (item.wholeSize) coveredTo = item.address + item.wholeSize;
+        }
     }
     bool space = leadingSpace;
     auto field = [&](std::string_view name, std::string_view text) {

@@ -67,8 +67,14 @@ void dbAppendDumpValue(std::string& out, const std::array<T, N>& values) {
 // element ("corners[0]" ...) as one list, and the members of a nested record
 // ("settings.paperWidth") as the record's own. A member added whole (`wholeSize`) is written
 // whole, in place of the fields inside it; a field of no name is written as its text alone.
+// A record whose members do not all lie in it (an entity's header, whose rarely set members
+// live in a block of their own) has its fields written in the order they are added instead,
+// each name once.
+enum class DumpOrder : uint8_t { ByAddress, AsAdded };
 class DumpFields {
 public:
+    explicit DumpFields(DumpOrder order = DumpOrder::ByAddress) : order_(order) {}
+
     // The text of a new field, for the caller to fill.
     std::string& add(std::string_view name, const void* address, size_t wholeSize = 0);
 
@@ -95,6 +101,7 @@ private:
         size_t wholeSize = 0;
     };
     std::vector<Item> items_;
+    DumpOrder order_;
 };
 
 } // namespace tracemill

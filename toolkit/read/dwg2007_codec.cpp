@@ -66,9 +66,9 @@ const LiteralOrder& literalOrder() {
     return order;
 }
 
-class Decompressor {
+class Decompressor : public DwgDecompressorBase {
   public:
-    Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : in_(in), out_(out) {}
+    Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : DwgDecompressorBase(in, out) {}
 
     DwgDecompressResult run() {
         if (in_.empty()) return DwgDecompressResult::Done;
@@ -85,14 +85,14 @@ class Decompressor {
         for (;;) {
             if (literals == 0 && !literalLength(op, literals)) return result_;
             if (!copyLiterals(literals)) return result_;
-            if (pos_ >= in_.size()) return DwgDecompressResult::Done;
+            if (read_ >= in_.size()) return DwgDecompressResult::Done;
             if (!next(op)) return result_;
             for (;;) {
                 uint32_t count = 0, distance = 0;
                 if (!instruction(op, count, distance) || !copyBack(count, distance)) return result_;
                 literals = op & 7;
                 if (literals != 0) break;
-                if (pos_ >= in_.size()) return DwgDecompressResult::Done;
+                if (read_ >= in_.size()) return DwgDecompressResult::Done;
                 next(op);
                 if ((op >> 4) == 0) break;  // a literal length follows
                 if ((op >> 4) == 0xF) op &= 0x0F;
@@ -100,24 +100,7 @@ class Decompressor {
         }
     }
 
-    size_t produced() const { return produced_; }
-
   private:
-    bool next(uint32_t& value) {
-        if (pos_ >= in_.size()) return fail(DwgDecompressResult::InputEnds);
-        value = in_[pos_++];
-        return true;
-    }
-    bool skip(size_t count) {
-        if (in_.size() - pos_ < count) return fail(DwgDecompressResult::InputEnds);
-        pos_ += count;
-        return true;
-    }
-    bool fail(DwgDecompressResult why) {
-        result_ = why;
-        return false;
-    }
-
     bool literalLength(uint32_t op, uint32_t& length) {
         length = op + 8;
         if (length != 0x17) return true;
@@ -137,19 +120,18 @@ class Decompressor {
     }
 
     bool copyLiterals(size_t length) {
-        if (in_.size() - pos_ < length) return fail(DwgDecompressResult::InputEnds);
-        if (out_.size() - produced_ < length) return fail(DwgDecompressResult::OutputFull);
+        if (!literalsFit(length)) return false;
         const LiteralOrder& order = literalOrder();
-        const uint8_t* from = in_.data() + pos_;
-        uint8_t* to = out_.data() + produced_;
+        const uint8_t* from = in_.data() + read_;
+        uint8_t* to = out_.data() + written_;
         size_t done = 0;
         for (; length - done >= 32; done += 32) {
             for (size_t k = 0; k < 32; ++k) to[done + k] = from[done + order.source[32][k]];
         }
         const size_t rest = length - done;
         for (size_t k = 0; k < rest; ++k) to[done + k] = from[done + order.source[rest][k]];
-        pos_ += length;
-        produced_ += length;
+        read_ += length;
+        written_ += length;
         return true;
     }
 
@@ -191,17 +173,6 @@ class Decompressor {
             return true;
         }
     }
-
-    bool copyBack(size_t count, size_t distance) {
-        const DwgDecompressResult result = rdDwgCopyBack(out_, produced_, count, distance);
-        return result == DwgDecompressResult::Done || fail(result);
-    }
-
-    std::span<const uint8_t> in_;
-    std::span<uint8_t> out_;
-    size_t pos_ = 0;
-    size_t produced_ = 0;
-    DwgDecompressResult result_ = DwgDecompressResult::InputEnds;
 };
 
 } // namespace
@@ -214,10 +185,7 @@ size_t rdDwg2007LiteralSource(size_t length, size_t k) {
 }
 
 DwgDecompressResult rdDwg2007Decompress(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced) {
-    Decompressor decompressor(in, out);
-    const DwgDecompressResult result = decompressor.run();
-    produced = decompressor.produced();
-    return result;
+    return rdDwgRunDecompressor<Decompressor>(in, out, produced);
 }
 
 } // namespace tracemill

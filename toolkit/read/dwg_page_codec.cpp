@@ -35,9 +35,9 @@ uint32_t rdDwgPageChecksum(uint32_t seed, std::span<const uint8_t> bytes) {
 namespace {
 
 // Reads the stream byte by byte and writes the data, failing rather than going outside either.
-class Decompressor {
+class Decompressor : public DwgDecompressorBase {
   public:
-    Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : in_(in), out_(out) {}
+    Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : DwgDecompressorBase(in, out) {}
 
     DwgDecompressResult run() {
         uint32_t op = 0;
@@ -51,7 +51,7 @@ class Decompressor {
             size_t count = 0;
             size_t distance = 0;
             uint32_t literals = 0;
-            if (!decodeCopy(op, count, distance, literals) || !copy(count, distance)) return result_;
+            if (!decodeCopy(op, count, distance, literals) || !copyBack(count, distance)) return result_;
             if (literals != 0) {
                 if (!copyLiterals(literals) || !next(op)) return result_;
                 continue;
@@ -63,18 +63,7 @@ class Decompressor {
         }
     }
 
-    size_t produced() const { return written_; }
-
   private:
-    bool fail(DwgDecompressResult why) {
-        result_ = why;
-        return false;
-    }
-    bool next(uint32_t& byte) {
-        if (read_ >= in_.size()) return fail(DwgDecompressResult::InputEnds);
-        byte = in_[read_++];
-        return true;
-    }
     // A count made of 0x00 bytes worth 0xFF each and a closing non-zero byte.
     bool longCount(size_t& count) {
         count = 0;
@@ -97,8 +86,7 @@ class Decompressor {
         return copyLiterals(count);
     }
     bool copyLiterals(size_t count) {
-        if (count > in_.size() - read_) return fail(DwgDecompressResult::InputEnds);
-        if (count > out_.size() - written_) return fail(DwgDecompressResult::OutputFull);
+        if (!literalsFit(count)) return false;
         std::memcpy(out_.data() + written_, in_.data() + read_, count);
         written_ += count;
         read_ += count;
@@ -134,16 +122,6 @@ class Decompressor {
         literals = b1 & 3;
         return true;
     }
-    bool copy(size_t count, size_t distance) {
-        const DwgDecompressResult result = rdDwgCopyBack(out_, written_, count, distance);
-        return result == DwgDecompressResult::Done || fail(result);
-    }
-
-    std::span<const uint8_t> in_;
-    std::span<uint8_t> out_;
-    size_t read_ = 0;
-    size_t written_ = 0;
-    DwgDecompressResult result_ = DwgDecompressResult::Done;
 };
 
 } // namespace
@@ -165,10 +143,7 @@ DwgDecompressResult rdDwgCopyBack(std::span<uint8_t> out, size_t& written, size_
 }
 
 DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced) {
-    Decompressor decompressor(in, out);
-    const DwgDecompressResult result = decompressor.run();
-    produced = decompressor.produced();
-    return result;
+    return rdDwgRunDecompressor<Decompressor>(in, out, produced);
 }
 
 } // namespace tracemill

@@ -32,6 +32,57 @@ enum class DwgDecompressResult {
 // Done, BadDistance (no distance, or one before the start) or OutputFull.
 DwgDecompressResult rdDwgCopyBack(std::span<uint8_t> out, size_t& written, size_t count, size_t distance);
 
+// What the decompressors of both containers share: the stream read byte by byte and the data
+// written, every step failing rather than reading or writing outside either, with the reason
+// kept (`result_`). A decompressor derives from it and gives `run()`.
+class DwgDecompressorBase {
+  public:
+    size_t produced() const { return written_; }
+
+  protected:
+    DwgDecompressorBase(std::span<const uint8_t> in, std::span<uint8_t> out) : in_(in), out_(out) {}
+
+    bool fail(DwgDecompressResult why) {
+        result_ = why;
+        return false;
+    }
+    bool next(uint32_t& byte) {
+        if (read_ >= in_.size()) return fail(DwgDecompressResult::InputEnds);
+        byte = in_[read_++];
+        return true;
+    }
+    bool skip(size_t count) {
+        if (in_.size() - read_ < count) return fail(DwgDecompressResult::InputEnds);
+        read_ += count;
+        return true;
+    }
+    // Whether `count` literals stand in the input and fit in the output.
+    bool literalsFit(size_t count) {
+        if (count > in_.size() - read_) return fail(DwgDecompressResult::InputEnds);
+        if (count > out_.size() - written_) return fail(DwgDecompressResult::OutputFull);
+        return true;
+    }
+    bool copyBack(size_t count, size_t distance) {
+        const DwgDecompressResult result = rdDwgCopyBack(out_, written_, count, distance);
+        return result == DwgDecompressResult::Done || fail(result);
+    }
+
+    std::span<const uint8_t> in_;
+    std::span<uint8_t> out_;
+    size_t read_ = 0;
+    size_t written_ = 0;
+    DwgDecompressResult result_ = DwgDecompressResult::InputEnds;
+};
+
+// Runs a decompressor over `in` into `out`; `produced` is the number of bytes written.
+template <class Decompressor>
+DwgDecompressResult rdDwgRunDecompressor(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced) {
+    Decompressor decompressor(in, out);
+    const DwgDecompressResult result = decompressor.run();
+    produced = decompressor.produced();
+    return result;
+}
+
 // Decompresses a "type 2" stream into `out`; `produced` is the number of bytes written. Nothing
 // is read outside `in` or written outside `out`.
 DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced);

@@ -1,5 +1,7 @@
 #include "toolkit/read/dxf_common_part.h"
 
+#include <cstdlib>
+
 #include "toolkit/core/version_index.h"
 
 namespace tracemill {
@@ -82,8 +84,47 @@ constexpr DxfCommonPart<TableRecordCommon> kBlockEntityPart{handleAt<TableRecord
 constexpr DxfCommonPart<ObjectHeader> kObjectPart{handleAt<ObjectHeader>(5), kOwnerBlocks<ObjectHeader>, kOwner<ObjectHeader>,
                                                   &ObjectHeader::xdata, kVersionAC1012};
 
+// --- The rest of an entity's header -------------------------------------------------------------
+
+bool inPaperSpace(const EntityHeader& r, int16_t) { return r.flags & kEntityInPaperSpace; }
+bool invisible(const EntityHeader& r, int16_t) { return r.flags & kEntityInvisible; }
+bool lineweightGiven(const EntityHeader& r, int16_t) { return r.lineweight != kLineweightByLayer; }
+bool colourGiven(const EntityHeader& r, int16_t) { return r.colour != kColourByLayer; }
+
+uint8_t withFlag(uint8_t flags, uint8_t bit, int16_t value) { return value ? uint8_t(flags | bit) : uint8_t(flags & ~bit); }
+// A bit of the flags, set by a group that is not 0 and written as 1.
+#define DXF_ENTITY_FLAG(code, bit) DXF_MEMBER(code, r.flags, r.flags = withFlag(r.flags, bit, g.shortValue), g.shortValue = 1)
+
+// A layer keeps the sign of its colour (off); an entity's colour is its magnitude.
+int16_t entityColour(int16_t value) { return value == kColourByLayer ? kColourByLayer : int16_t(std::abs(int(value))); }
+
+void setExtrusionAxis(EntityHeader& r, const DxfGroup& g) {
+    Point3 extrusion = r.extrusion();
+    dxfAxis(extrusion, g.code - 210) = g.real;
+    r.setExtrusion(extrusion);
+    r.flags |= kEntityHasExtrusion;
+}
+
+DXF_DESCRIBE(entityHeaderDescription, EntityHeader, std::array{
+    DXF_MARKER("AcDbEntity"),
+    DXF_ENTITY_FLAG(67, kEntityInPaperSpace).from(kVersionAC1012).when(inPaperSpace),
+    DXF_NAMED(8, r.layer, Layer),
+    DXF_SHORT(370, r.lineweight).from(kVersionAC1015).when(lineweightGiven),
+    DXF_NAMED(6, r.linetype, Linetype),
+    DXF_MEMBER(62, r.colour, r.colour = entityColour(g.shortValue), g.shortValue = r.colour).when(colourGiven),
+    DXF_MEMBER(48, r.linetypeScale(), r.setLinetypeScale(g.real), g.real = r.linetypeScale()).omitOne(),
+    DXF_HOOK(38),
+    DXF_MEMBER(39, r.thickness(), r.setThickness(g.real), g.real = r.thickness()).until(kVersionAC1009).omitZero(),
+    DXF_HOOK(5).in(kVersionAC1006, kVersionAC1009),
+    DXF_ENTITY_FLAG(67, kEntityInPaperSpace).in(kVersionAC1006, kVersionAC1009).when(inPaperSpace),
+    DXF_ENTITY_FLAG(60, kEntityInvisible).from(kVersionAC1012).when(invisible),
+    DxfField<R>{210, setExtrusionAxis, nullptr, 3, "extrusion", DXF_VIEW(r.extrusion())},
+    DXF_MEMBER(390, r.plotStyle(), r.setPlotStyle(g.handle), g.handle = r.plotStyle()).readOnly(),
+})
+
 } // namespace
 
+const DxfDescription<EntityHeader>& dxfEntityHeaderDescription() { return entityHeaderDescription(); }
 const DxfCommonPart<EntityHeader>& dxfEntityPart() { return kEntityPart; }
 const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode) {
     return handleCode == 105 ? kTableRecordPart<TableRecordCommon, 105> : kTableRecordPart<TableRecordCommon>;

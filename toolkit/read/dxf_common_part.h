@@ -49,6 +49,16 @@ const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode =
 const DxfCommonPart<TableRecordCommon>& dxfBlockEntityPart();
 const DxfCommonPart<ObjectHeader>& dxfObjectPart();
 
+// The groups every entity carries besides its common part, in the order the writer puts them:
+// the subclass marker, paper space (from R13 on), layer and linetype by name (the reader keeps
+// the names for the entity section reader, the writer's hooks name the records), lineweight
+// (from 2000 on), colour, linetype scale, the elevation (a hook: the z of the entity's first
+// point, where a version wants it), the thickness (up to R12; later the body's entries place
+// it), the handle and paper space of R11/R12 files, the invisible flag (from R13 on); then what
+// the reader alone takes: the extrusion (the body's entries place it for the writer) and the
+// plot style. The dump prints the header's fields from the entity part and this description.
+const DxfDescription<EntityHeader>& dxfEntityHeaderDescription();
+
 // Adds the members the part's entries view (the record dump's side).
 template <class Record>
 void dxfViewCommonPart(const Record& record, const DxfCommonPart<Record>& part, DumpFields& out) {

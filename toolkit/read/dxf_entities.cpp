@@ -94,12 +94,15 @@ Point3 planeXAxis(const Point3& extrusion) {
 }
 
 // What a group of a code below 1000 is to the entity reader before the kind's own groups: one
-// of the groups every entity may have (EntityReader::takeCommonGroup), the elevation, an axis
-// of the extrusion, or none of them.
+// of the groups every entity may have (EntityReader::takeCommonGroup: the entity part's handle
+// and braced blocks, a group the header's description takes), the elevation, an axis of the
+// extrusion, or none of them.
 enum class EntityCode : uint8_t { Own, Common, Elevation, Extrusion };
-constexpr std::array<EntityCode, 1000> kEntityCodes = [] {
+const std::array<EntityCode, 1000> kEntityCodes = [] {
     std::array<EntityCode, 1000> codes{};
-    for (int code : {5, 6, 8, 39, 48, 60, 62, 67, 102, 370, 390}) codes[size_t(code)] = EntityCode::Common;
+    codes[dxfEntityPart().handle.code] = EntityCode::Common;
+    codes[102] = EntityCode::Common;
+    for (const DxfCodeEntry& taken : dxfEntityHeaderDescription().index) codes[taken.code] = EntityCode::Common;
     codes[38] = EntityCode::Elevation;
     for (int code : {210, 220, 230}) codes[size_t(code)] = EntityCode::Extrusion;
     return codes;
@@ -131,10 +134,7 @@ private:
     }
     bool takeCommonGroup();
     bool takeExtrusion() {
-        Point3 extrusion = e_.header.extrusion();
-        dxfAxis(extrusion, g_.code - 210) = g_.real;
-        e_.header.setExtrusion(extrusion);
-        e_.header.flags |= kEntityHasExtrusion;
+        dxfEntityHeaderDescription().find(g_.code)->store(e_.header, g_);
         return true;
     }
     // The loop over the entity's groups: common groups, then the list part that took the last
@@ -320,42 +320,29 @@ private:
 };
 
 bool EntityReader::takeCommonGroup() {
-    EntityHeader& header = e_.header;
-    EntityReferences& refs = session_.entityRefs;
-    switch (g_.code) {
-    case 5:
-    case 102: return rdDxfTakeCommonGroup(s_, dxfEntityPart(), header);
-    case 6:
-        refs.linetype = std::move(g_.text);
-        refs.entityLinetype = false;
-        return true;
-    case 8: refs.layer = std::move(g_.text); return true;
-    case 39: header.setThickness(g_.real); return true;
-    case 48: header.setLinetypeScale(g_.real); return true;
-    case 60:
-        header.flags = g_.shortValue ? uint8_t(header.flags | kEntityInvisible) : uint8_t(header.flags & ~kEntityInvisible);
-        return true;
-    case 62:
-        // A layer keeps the sign of its colour (off); an entity's colour is its magnitude.
-        header.colour = g_.shortValue == kColourByLayer ? kColourByLayer : int16_t(std::abs(int(g_.shortValue)));
-        return true;
-    case 67:
-        header.flags = g_.shortValue ? uint8_t(header.flags | kEntityInPaperSpace)
-                                     : uint8_t(header.flags & ~kEntityInPaperSpace);
-        return true;
-    case 370: header.lineweight = g_.shortValue; return true;
-    case 390: header.setPlotStyle(g_.handle); return true;
-    default:
-        if (g_.code < 1000) return false;
+    if (g_.code >= 1000) {
         rdDxfAddXDataItem(s_, d_);
         hasXData_ = 1;
         return true;
     }
+    if (g_.code == dxfEntityPart().handle.code || g_.code == 102)
+        return rdDxfTakeCommonGroup(s_, dxfEntityPart(), e_.header);
+    const DxfField<EntityHeader>* entry = dxfEntityHeaderDescription().find(g_.code);
+    if (!entry) return false;
+    if (entry->store) {
+        entry->store(e_.header, g_);
+    } else {
+        reference(entry->reference) = std::move(g_.text);
+        if (entry->reference == DxfReference::Linetype) session_.entityRefs.entityLinetype = false;
+    }
+    return true;
 }
 
 std::string& EntityReader::reference(DxfReference table) {
     EntityReferences& refs = session_.entityRefs;
     switch (table) {
+    case DxfReference::Layer: return refs.layer;
+    case DxfReference::Linetype: return refs.linetype;
     case DxfReference::TextStyle: return refs.textStyle;
     case DxfReference::DimStyle: return refs.dimStyle;
     case DxfReference::Block: return refs.block;

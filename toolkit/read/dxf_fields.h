@@ -51,7 +51,7 @@ enum class DxfZ : uint8_t { Always, Raised, Given };
 enum class DxfElevation : uint8_t { None, Read, Given };
 
 // The table record an entity names by a name the reader keeps for the entity section reader.
-enum class DxfReference : uint8_t { None, TextStyle, DimStyle, Block, MlineStyle, Shape };
+enum class DxfReference : uint8_t { None, TextStyle, DimStyle, Block, MlineStyle, Shape, Layer, Linetype };
 
 // One entry of a description: a group code and the field it carries. The entries of a record's
 // description stand in file order; each says which versions hold it and when the writer leaves

@@ -1,6 +1,7 @@
 // Every sample drawing that loads, exported zoomed to its extents to all ten formats (the
 // rasters with their masks) and read back by the tools people open the files with; then the
 // bitmap, the SVG and the PDF compared as pictures.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>

@@ -41,9 +41,28 @@ TEST_F(DrawingTest, AnEntityLineHoldsEveryFieldInItsFixedOrder) {
     entity.header.xdata.create(16)->bytes = {0xE8, 0x03};
     entity.bodyAs<LineBody>().end = {-1e300, 2.5e-7, -0.0};
     EXPECT_EQ(dbDumpEntity(*drawing, entity),
-              "ENTITY LINE type=1 handle=2F layer=10 linetype=14 extensionDictionary=0 plotStyle=0 thickness=0 "
-              "extrusion=(0,0,1) linetypeScale=1 colour=3 lineweight=-1 flags=0 xdataSize=0 xdata=#E803 "
+              "ENTITY LINE type=1 handle=2F flags=0 layer=10 lineweight=-1 linetype=14 colour=3 linetypeScale=1 "
+              "thickness=0 extrusion=(0,0,1) plotStyle=0 xdataSize=0 xdata=#E803 extensionDictionary=0 "
               "reactors=[A,B] start=(0.1,0,0) end=(-1e+300,2.5e-07,-0)");
+}
+
+// The members the header keeps out of line print where the in-line ones would, each once.
+TEST_F(DrawingTest, AnEntityHeaderPrintsTheMembersItKeepsOutOfLine) {
+    EntityRecord entity = line(0.1);
+    entity.header.flags = kEntityInPaperSpace | kEntityInvisible;
+    entity.header.setExtensionDictionary(Handle(0x31));
+    entity.header.setThickness(2.5);
+    entity.header.setExtrusion({0.0, 1.0, 0.0});
+    entity.header.setLinetypeScale(0.5);
+    entity.header.setPlotStyle(Handle(0x32));
+    entity.header.setXdataSize(7);
+    const std::string text = dbDumpEntity(*drawing, entity);
+    EXPECT_NE(text.find(" flags=5 layer="), std::string::npos) << text;
+    EXPECT_NE(text.find(" linetypeScale=0.5 thickness=2.5 extrusion=(0,1,0) plotStyle=32 xdataSize=7 xdata=- "
+                        "extensionDictionary=31 reactors=[] start="),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("flags=", text.find("flags=") + 1), std::string::npos) << text;
 }
 
 TEST_F(DrawingTest, NestedListsAndVariantsAreSpelledOut) {

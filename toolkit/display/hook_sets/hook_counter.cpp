@@ -17,31 +17,34 @@ void count(int slot) {
     if (gCounter) gCounter->add(slot);
 }
 
-void moveTo(int32_t, int32_t, HostWord) { count(kMoveTo); }
-void lineTo(int32_t, int32_t, HostWord) { count(kLineTo); }
-void polygon(PointRange, const DevicePoint*, HostWord) { count(kPolygon); }
-void polyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) { count(kPolyPolygon); }
-void triangleStrip(const DevicePoint*, int32_t, HostWord) { count(kTriangleStrip); }
-int16_t color(int16_t colour, HostWord) {
-    count(kColor);
-    return colour;
-}
-void progress(int32_t, HostWord) { count(kProgress); }
-void refresh(HostWord) { count(kRefresh); }
-void xrefMissing(const char*, HostWord) { count(kXrefMissing); }
-void xrefOpen(std::string&, const XrefReference&, HostWord) { count(kXrefOpen); }
-void xrefOpened(Drawing*, HostWord) { count(kXrefOpened); }
-void xrefDone(Drawing*, HostWord) { count(kXrefDone); }
-void entityBegin(const EntityBeginInfo& info, HostWord) {
-    count(kEntityBegin);
-    if (gCounter) gCounter->beginKind(*info.entity);
-}
-void rasterImage(const char*, PagedStream*&, HostWord) { count(kRasterImage); }
-void rasterData(const uint8_t*, uint32_t, HostWord) { count(kRasterData); }
-void picture(const PictureRecord&, HostWord) { count(kPicture); }
-void fillRecord(const ClippedRasterRecord&, HostWord) { count(kFillRecord); }
-void oleData(PagedStream*, OleObjectInfo&, HostWord) { count(kOleData); }
-void lineWidth(int32_t, HostWord) { count(kLineWidth); }
+// The hooks, each under the name of its slot (dbInstallRecordingSetOf).
+struct CountingHooks {
+    static void moveTo(int32_t, int32_t, HostWord) { count(kMoveTo); }
+    static void lineTo(int32_t, int32_t, HostWord) { count(kLineTo); }
+    static void polygon(PointRange, const DevicePoint*, HostWord) { count(kPolygon); }
+    static void polyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) { count(kPolyPolygon); }
+    static void triangleStrip(const DevicePoint*, int32_t, HostWord) { count(kTriangleStrip); }
+    static int16_t color(int16_t colour, HostWord) {
+        count(kColor);
+        return colour;
+    }
+    static void progress(int32_t, HostWord) { count(kProgress); }
+    static void refresh(HostWord) { count(kRefresh); }
+    static void xrefMissing(const char*, HostWord) { count(kXrefMissing); }
+    static void xrefOpen(std::string&, const XrefReference&, HostWord) { count(kXrefOpen); }
+    static void xrefOpened(Drawing*, HostWord) { count(kXrefOpened); }
+    static void xrefDone(Drawing*, HostWord) { count(kXrefDone); }
+    static void entityBegin(const EntityBeginInfo& info, HostWord) {
+        count(kEntityBegin);
+        if (gCounter) gCounter->beginKind(*info.entity);
+    }
+    static void rasterImage(const char*, PagedStream*&, HostWord) { count(kRasterImage); }
+    static void rasterData(const uint8_t*, uint32_t, HostWord) { count(kRasterData); }
+    static void picture(const PictureRecord&, HostWord) { count(kPicture); }
+    static void fillRecord(const ClippedRasterRecord&, HostWord) { count(kFillRecord); }
+    static void oleData(PagedStream*, OleObjectInfo&, HostWord) { count(kOleData); }
+    static void lineWidth(int32_t, HostWord) { count(kLineWidth); }
+};
 
 } // namespace
 
@@ -90,14 +93,7 @@ std::map<std::string, KindCount> HookCounter::kinds() const {
 void HookCounter::install() {
     gCounter = this;
     installed_ = true;
-    static constexpr HookSetFunctions kSet{.moveTo = moveTo, .lineTo = lineTo, .polygon = polygon,
-                                           .polyPolygon = polyPolygon, .triangleStrip = triangleStrip, .color = color,
-                                           .rasterImage = rasterImage, .rasterData = rasterData, .picture = picture,
-                                           .fillRecord = fillRecord, .lineWidth = lineWidth};
-    static constexpr HostServiceFunctions kEvents{.progress = progress, .refresh = refresh, .xrefMissing = xrefMissing,
-                                                  .xrefOpen = xrefOpen, .xrefOpened = xrefOpened, .xrefDone = xrefDone,
-                                                  .entityBegin = entityBegin, .oleData = oleData};
-    dbInstallRecordingSet(kSet, kEvents);
+    dbInstallRecordingSetOf<CountingHooks>();
 }
 
 void HookCounter::uninstall() {

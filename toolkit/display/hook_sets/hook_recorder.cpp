@@ -29,71 +29,87 @@ void record(int slot, std::string line) {
     if (gRecorder) gRecorder->add(slot, std::move(line));
 }
 
-void moveTo(int32_t x, int32_t y, HostWord) { record(kMoveTo, "moveTo " + number(x) + " " + number(y)); }
-void lineTo(int32_t x, int32_t y, HostWord) { record(kLineTo, "lineTo " + number(x) + " " + number(y)); }
-void polygon(PointRange range, const DevicePoint* points, HostWord) {
-    record(kPolygon, "polygon" + pointList(points, range.first, range.last));
-}
-void polyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord) {
-    std::string line = "polyPolygon";
-    int32_t first = 0;
-    for (int32_t i = 0; i < polygonCount; ++i) {
-        line += (i ? " |" : "") + pointList(points, first, first + counts[i] - 1);
-        first += counts[i];
+// The hooks, each under the name of its slot (dbInstallRecordingSetOf).
+struct RecordingHooks {
+    static void moveTo(int32_t x, int32_t y, HostWord) {
+        record(kMoveTo, "moveTo " + number(x) + " " + number(y));
     }
-    record(kPolyPolygon, line);
-}
-void triangleStrip(const DevicePoint* points, int32_t count, HostWord) {
-    record(kTriangleStrip, "triangleStrip" + pointList(points, 0, count - 1));
-}
-int16_t color(int16_t colour, HostWord) {
-    record(kColor, "color " + number(colour));
-    return colour;
-}
-void progress(int32_t percent, HostWord) { record(kProgress, "progress " + number(percent)); }
-void refresh(HostWord) { record(kRefresh, "refresh"); }
-void xrefMissing(const char* name, HostWord) { record(kXrefMissing, std::string("xrefMissing ") + name); }
-void xrefOpen(std::string& name, const XrefReference&, HostWord) { record(kXrefOpen, "xrefOpen " + name); }
-void xrefOpened(Drawing* drawing, HostWord) { record(kXrefOpened, "xrefOpened " + drawing->filePath); }
-void xrefDone(Drawing* drawing, HostWord) { record(kXrefDone, "xrefDone " + drawing->filePath); }
-void entityBegin(const EntityBeginInfo& info, HostWord) {
-    const std::string kind = dbHookKindName(*info.entity);
-    record(kEntityBegin, "entityBegin " + dbHandleToHex(info.entity->header.handle) + " colour " + number(info.colour) +
-                             " lineweight " + number(info.lineweight) + " kind " + kind + " linetype " +
-                             (info.linetype && !info.linetype->name.empty() ? info.linetype->name : "-") +
-                             " plotStyle " +
-                             (info.plotStyle && !info.plotStyle->name.empty() ? info.plotStyle->name : "-"));
-}
-// Offers no picture: the image is framed.
-void rasterImage(const char* fileName, PagedStream*&, HostWord) {
-    record(kRasterImage, std::string("rasterImage ") + fileName);
-}
-void rasterData(const uint8_t*, uint32_t byteCount, HostWord) { record(kRasterData, "rasterData " + number(byteCount)); }
-void picture(const PictureRecord& picture, HostWord) {
-    std::string line = "picture";
-    for (int32_t v : picture.rect) line += " " + number(v);
-    line += " bytes " + number(dbStreamSizeOf(picture.picture)) + pointList(picture.points, 0, picture.pointCount - 1);
-    record(kPicture, line);
-}
-void fillRecord(const ClippedRasterRecord&, HostWord) { record(kFillRecord, "fillRecord"); }
-void oleData(PagedStream* data, OleObjectInfo&, HostWord) { record(kOleData, "oleData " + number(dbStreamSizeOf(data))); }
-void lineWidth(int32_t width, HostWord) { record(kLineWidth, "lineWidth " + number(width)); }
+    static void lineTo(int32_t x, int32_t y, HostWord) {
+        record(kLineTo, "lineTo " + number(x) + " " + number(y));
+    }
+    static void polygon(PointRange range, const DevicePoint* points, HostWord) {
+        record(kPolygon, "polygon" + pointList(points, range.first, range.last));
+    }
+    static void polyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount,
+                            HostWord) {
+        std::string line = "polyPolygon";
+        int32_t first = 0;
+        for (int32_t i = 0; i < polygonCount; ++i) {
+            line += (i ? " |" : "") + pointList(points, first, first + counts[i] - 1);
+            first += counts[i];
+        }
+        record(kPolyPolygon, line);
+    }
+    static void triangleStrip(const DevicePoint* points, int32_t count, HostWord) {
+        record(kTriangleStrip, "triangleStrip" + pointList(points, 0, count - 1));
+    }
+    static int16_t color(int16_t colour, HostWord) {
+        record(kColor, "color " + number(colour));
+        return colour;
+    }
+    static void progress(int32_t percent, HostWord) { record(kProgress, "progress " + number(percent)); }
+    static void refresh(HostWord) { record(kRefresh, "refresh"); }
+    static void xrefMissing(const char* name, HostWord) {
+        record(kXrefMissing, std::string("xrefMissing ") + name);
+    }
+    static void xrefOpen(std::string& name, const XrefReference&, HostWord) {
+        record(kXrefOpen, "xrefOpen " + name);
+    }
+    static void xrefOpened(Drawing* drawing, HostWord) {
+        record(kXrefOpened, "xrefOpened " + drawing->filePath);
+    }
+    static void xrefDone(Drawing* drawing, HostWord) { record(kXrefDone, "xrefDone " + drawing->filePath); }
+    static void entityBegin(const EntityBeginInfo& info, HostWord) {
+        const std::string kind = dbHookKindName(*info.entity);
+        record(kEntityBegin,
+               "entityBegin " + dbHandleToHex(info.entity->header.handle) + " colour " + number(info.colour) +
+                   " lineweight " + number(info.lineweight) + " kind " + kind + " linetype " +
+                   (info.linetype && !info.linetype->name.empty() ? info.linetype->name : "-") +
+                   " plotStyle " +
+                   (info.plotStyle && !info.plotStyle->name.empty() ? info.plotStyle->name : "-"));
+    }
+    // Offers no picture: the image is framed.
+    static void rasterImage(const char* fileName, PagedStream*&, HostWord) {
+        record(kRasterImage, std::string("rasterImage ") + fileName);
+    }
+    static void rasterData(const uint8_t*, uint32_t byteCount, HostWord) {
+        record(kRasterData, "rasterData " + number(byteCount));
+    }
+    static void picture(const PictureRecord& picture, HostWord) {
+        std::string line = "picture";
+        for (int32_t v : picture.rect)
+            line += " " + number(v);
+        line += " bytes " + number(dbStreamSizeOf(picture.picture)) +
+                pointList(picture.points, 0, picture.pointCount - 1);
+        record(kPicture, line);
+    }
+    static void fillRecord(const ClippedRasterRecord&, HostWord) { record(kFillRecord, "fillRecord"); }
+    static void oleData(PagedStream* data, OleObjectInfo&, HostWord) {
+        record(kOleData, "oleData " + number(dbStreamSizeOf(data)));
+    }
+    static void lineWidth(int32_t width, HostWord) { record(kLineWidth, "lineWidth " + number(width)); }
+};
 
 } // namespace
 
-HookRecorder::~HookRecorder() { uninstall(); }
+HookRecorder::~HookRecorder() {
+    uninstall();
+}
 
 void HookRecorder::install() {
     gRecorder = this;
     installed_ = true;
-    static constexpr HookSetFunctions kSet{.moveTo = moveTo, .lineTo = lineTo, .polygon = polygon,
-                                           .polyPolygon = polyPolygon, .triangleStrip = triangleStrip, .color = color,
-                                           .rasterImage = rasterImage, .rasterData = rasterData, .picture = picture,
-                                           .fillRecord = fillRecord, .lineWidth = lineWidth};
-    static constexpr HostServiceFunctions kEvents{.progress = progress, .refresh = refresh, .xrefMissing = xrefMissing,
-                                                  .xrefOpen = xrefOpen, .xrefOpened = xrefOpened, .xrefDone = xrefDone,
-                                                  .entityBegin = entityBegin, .oleData = oleData};
-    dbInstallRecordingSet(kSet, kEvents);
+    dbInstallRecordingSetOf<RecordingHooks>();
 }
 
 void HookRecorder::uninstall() {

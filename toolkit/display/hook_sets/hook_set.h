@@ -82,4 +82,21 @@ void dbInstallHostServices(const HostServiceFunctions& services);
 void dbInstallRecordingSet(const HookSetFunctions& set, const HostServiceFunctions& events);
 void dbRemoveRecordingSet();
 
+// A recorder's set and events installed as dbInstallRecordingSet installs them, each slot
+// filled with the static function of `Hooks` that bears the slot's name (moveTo, lineTo, ...
+// entityBegin, oleData).
+template <class Hooks>
+void dbInstallRecordingSetOf() {
+    static constexpr HookSetFunctions kSet{.moveTo = Hooks::moveTo, .lineTo = Hooks::lineTo, .polygon = Hooks::polygon,
+                                           .polyPolygon = Hooks::polyPolygon, .triangleStrip = Hooks::triangleStrip,
+                                           .color = Hooks::color, .rasterImage = Hooks::rasterImage,
+                                           .rasterData = Hooks::rasterData, .picture = Hooks::picture,
+                                           .fillRecord = Hooks::fillRecord, .lineWidth = Hooks::lineWidth};
+    static constexpr HostServiceFunctions kEvents{.progress = Hooks::progress, .refresh = Hooks::refresh,
+                                                  .xrefMissing = Hooks::xrefMissing, .xrefOpen = Hooks::xrefOpen,
+                                                  .xrefOpened = Hooks::xrefOpened, .xrefDone = Hooks::xrefDone,
+                                                  .entityBegin = Hooks::entityBegin, .oleData = Hooks::oleData};
+    dbInstallRecordingSet(kSet, kEvents);
+}
+
 } // namespace tracemill

@@ -132,6 +132,9 @@ public:
 private:
     bool r13() const { return v_ >= kVersionAC1012; }
     int common();
+    // The entries of the header's description that the writer itself writes: the layer and
+    // linetype by name, the elevation, the handle of files before R13.
+    int commonHook(const DxfField<EntityHeader>& entry);
     int typePart();
     // A name the writer caches for the entities that follow (the layer, linetype, text style
     // or block of the last entity): converted for files before 2000.
@@ -175,6 +178,7 @@ private:
     const EntityRecord& e_;
     const EntityHeader& h_;
     int16_t v_;
+    Handle handle_;  // the entity's, or the one the save gave it
 };
 
 template <class Lookup>
@@ -192,25 +196,29 @@ int EntityWriter::cachedName(DxfNameCache& cache, Handle handle, Lookup&& lookup
 
 int EntityWriter::common() {
     if (!wrDxfString(o_, 0, typeName(d_, v_, e_))) return 0;
-    Handle handle = h_.handle;
-    if (handle.isNull()) {
+    handle_ = h_.handle;
+    if (handle_.isNull()) {
         const auto given = o_.entityHandles.find(&e_);
-        if (given != o_.entityHandles.end()) handle = given->second;
+        if (given != o_.entityHandles.end()) handle_ = given->second;
     }
     if (r13()) {
         // An entity of a class carries its reactors in every version that has classes.
         const int16_t blocksVersion = h_.type >= kEntityOfClassData ? int16_t(std::max<int>(v_, kVersionAC1014)) : v_;
-        if (!wrDxfCommonPart(o_, dxfEntityPart(), h_, blocksVersion, &handle) || !wrDxfString(o_, 100, "AcDbEntity"))
-            return 0;
-        if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
+        if (!wrDxfCommonPart(o_, dxfEntityPart(), h_, blocksVersion, &handle_)) return 0;
     }
-    DxfNameCache& layer = o_.layerNames[h_.layer.value % o_.layerNames.size()];
-    if (!cachedName(layer, h_.layer, [&](std::string& name) { return wrLayerNameByHandle(d_, h_.layer, name); }) ||
-        !wrDxfString(o_, 8, layer.name)) {
-        return 0;
+    return wrDxfEntries(o_, dxfEntityHeaderDescription().entries, h_,
+                        [&](const DxfField<EntityHeader>& entry) { return commonHook(entry); });
+}
+
+int EntityWriter::commonHook(const DxfField<EntityHeader>& entry) {
+    switch (entry.reference) {
+    case DxfReference::Layer: {
+        DxfNameCache& layer = o_.layerNames[h_.layer.value % o_.layerNames.size()];
+        return cachedName(layer, h_.layer, [&](std::string& name) { return wrLayerNameByHandle(d_, h_.layer, name); }) &&
+               wrDxfString(o_, entry.code, layer.name);
     }
-    if (v_ >= kVersionAC1015 && h_.lineweight != kLineweightByLayer && !wrDxfInt16(o_, 370, h_.lineweight)) return 0;
-    if (!h_.linetype.isNull()) {
+    case DxfReference::Linetype: {
+        if (h_.linetype.isNull()) return 1;
         // BYLAYER is left out: an empty cached name.
         const int named = cachedName(o_.linetypeName, h_.linetype, [&](std::string& name) {
             if (h_.linetype != d_.handles.byLayerLinetype && h_.linetype != d_.handles.byBlockLinetype &&
@@ -221,21 +229,19 @@ int EntityWriter::common() {
             if (dbEqualsNoCase(name, "BYLAYER")) name.clear();
             return 1;
         });
-        if (!named || (!o_.linetypeName.name.empty() && !wrDxfString(o_, 6, o_.linetypeName.name))) return 0;
+        return named && (o_.linetypeName.name.empty() || wrDxfString(o_, entry.code, o_.linetypeName.name));
     }
-    if (h_.colour != kColourByLayer && !wrDxfInt16(o_, 62, h_.colour)) return 0;
-    if (!o_.numbers.isOne(h_.linetypeScale()) && !wrDxfDouble(o_, 48, h_.linetypeScale())) return 0;
-    // Files before "AC1006" give an entity's plane by its elevation, the z of its first point.
-    const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
-                               h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
-    const double elevation = elevationHere ? elevationOf(e_, writtenKind(v_, e_)) : 0.0;
-    if (!o_.numbers.isZero(elevation) && !wrDxfDouble(o_, 38, elevation)) return 0;
-    if (v_ <= kVersionAC1009 && !o_.numbers.isZero(h_.thickness()) && !wrDxfDouble(o_, 39, h_.thickness())) return 0;
-    if (v_ == kVersionAC1006 || v_ == kVersionAC1009) {
-        if (wrDxfWritesEntityHandle(o_, o_.inBlock) && !handle.isNull() && !wrDxfHandle(o_, 5, handle)) return 0;
-        if ((h_.flags & kEntityInPaperSpace) && !wrDxfInt16(o_, 67, 1)) return 0;
+    default: break;
     }
-    return !r13() || !(h_.flags & kEntityInvisible) || wrDxfInt16(o_, 60, 1);
+    if (entry.code == 38) {
+        // Files before "AC1006" give an entity's plane by its elevation, the z of its first point.
+        const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
+                                   h_.type == kEntitySequenceEnd || h_.type == kEntityEndBlock;
+        const double elevation = elevationHere ? elevationOf(e_, writtenKind(v_, e_)) : 0.0;
+        return o_.numbers.isZero(elevation) || wrDxfDouble(o_, 38, elevation);
+    }
+    // The handle, in files of "AC1006" and "AC1009" where the save writes entity handles.
+    return !wrDxfWritesEntityHandle(o_, o_.inBlock) || handle_.isNull() || wrDxfHandle(o_, entry.code, handle_);
 }
 
 template <class Body>
