@@ -67,7 +67,7 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         const QImage bitmap(QString::fromStdString(fixture.folder / "out/lines.bmp"));
         EXPECT_EQ(bitmap.size(), QSize(320, 240));
         EXPECT_GE(countColours(bitmap), 2);
-        EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!"});
+        EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!\nDone: 1\nFailed: 0\nSkipped: 0"});
     }
     {
         const std::string clean = fixture.folder / "clean.dxf";
