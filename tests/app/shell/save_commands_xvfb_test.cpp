@@ -1,0 +1,81 @@
+// The save commands of a drawing window on the real X platform (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb), started by their keys as a user starts them: Save as over a drawing's
+// own file offers the drawing's own version.
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/shell/child_frame.h"
+#include "app/shell/dialogs/save_as_types.h"
+#include "app/shell/dialogs/save_dwg_dialog.h"
+#include "app/shell/drawing_canvas.h"
+#include "dialog_test_support.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveOnScreen : public WindowTest {
+protected:
+    // The drawing open in a window of the shown main window, drawn; null when it did not open.
+    CChildFrame* openShown(const fs::path& path) {
+        frame()->move(0, 0);
+        frame()->resize(1000, 700);
+        if (!QTest::qWaitForWindowExposed(frame())) return nullptr;
+        CChildFrame* child = open(path);
+        if (child) waitUntilDrawnAtItsSize(child);
+        return child;
+    }
+    // The command's key pressed on the drawing's canvas.
+    void pressOnCanvas(CChildFrame* child, Qt::Key key) {
+        frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+        child->GetCanvas()->setFocus();
+        QTest::keyClick(child->GetCanvas(), key);
+        settle();
+    }
+};
+
+std::string fileHead(const fs::path& path, size_t size) {
+    std::ifstream file(path, std::ios::binary);
+    std::string head(size, '\0');
+    file.read(head.data(), std::streamsize(size));
+    head.resize(size_t(file.gcount()));
+    return head;
+}
+
+TEST_F(SaveOnScreen, SaveAsOverAnR12DrawingProposesR12) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TempFolder work;
+    fs::copy_file(testDataDir() / "dwg12" / "kinds_ac1009.dwg", work.path() / "plan.dwg");
+    StoreSaveAsFilterIndex(1);  // the last Save as wrote a 2000 DWG
+    CChildFrame* child = openShown(work.path() / "plan.dwg");
+    ASSERT_NE(child, nullptr);
+
+    std::string name, type;
+    QStringList filters;
+    WhenModalShows([&](QWidget& shown) {
+        auto& dialog = dynamic_cast<CSaveDwgDlg&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        name = nameField(dialog);
+        type = dialog.selectedNameFilter().toStdString();
+        filters = dialog.nameFilters();
+        keepScreenshot(screenOf(&dialog, true), "xvfb_save_as_r12");
+        acceptName(dialog, work / "copy.dwg");
+    });
+    pressOnCanvas(child, Qt::Key_S);
+
+    EXPECT_EQ(name, "plan.dwg");
+    EXPECT_EQ(type, "AutoCAD R12 drawing(*.dwg)") << "the drawing's own version comes first over its own file";
+    for (const QString& filter : filters) EXPECT_EQ(filter.count("(*."), 1) << filter.toStdString();
+    EXPECT_EQ(fileHead(work.path() / "copy.dwg", 6), "AC1009");
+    EXPECT_EQ(LoadSaveAsFilterIndex(), 3) << "the type saved is kept";
+}
+
+} // namespace
+} // namespace tracemill::test
