@@ -78,7 +78,10 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     toolBar_->setMovable(false);
     addToolBar(Qt::TopToolBarArea, toolBar_);
 
+    // The panes are framed and as high as a line of the status bar's font in their frames
+    // (QLabel's own size hint); the tabs take the height of a tab in the same font.
     statusText_->setObjectName("statusText");
+    statusText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusText_->setFixedWidth(kFirstPaneWidth);
     statusBar()->setObjectName("statusBar");
     statusBar()->addWidget(statusText_);
@@ -88,6 +91,7 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     statusBar()->addWidget(statusPrompt_, 1);
     statusPrompt_->hide();
     statusNotice_->setObjectName("statusNotice");
+    statusNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(statusNotice_);
     statusNotice_->hide();
     tabs_->onSelChange = [this](int tab) {

@@ -1,0 +1,58 @@
+// What a user sees of the main window on the real X platform (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb) at its default size: the status bar's panes and layout tabs whole.
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+
+#include "app/shell/child_frame.h"
+#include "app/shell/widgets/tabset_ctrl.h"
+#include "test_paths.h"
+#include "window_test_support.h"
+
+namespace tracemill::test {
+namespace {
+
+class WindowDetails : public WindowTest {};
+
+TEST_F(WindowDetails, TheStatusBarShowsItsPanesAndTabLabelsWhole) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TM_REQUIRE_SAMPLES(samples);
+    // The window as the program first shows it (its default size), a drawing with layouts.
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame* child = open(samples / "dwg" / "example_2000.dwg");
+    ASSERT_NE(child, nullptr);
+    waitUntilDrawnAtItsSize(child);
+    QStatusBar* bar = frame()->statusBar();
+    CTabsetCtrl* tabs = frame()->GetTabs();
+    ASSERT_GE(tabs->GetTabCount(), 2);
+    keepScreenshot(screenOf(bar), "xvfb_status_bar");
+
+    // Every label fits its tab, and every tab the control and the bar.
+    auto* tabBar = tabs->findChild<QTabBar*>();
+    ASSERT_NE(tabBar, nullptr);
+    const QFontMetrics metrics(tabBar->font());
+    const QRect barArea(tabs->mapFrom(bar, QPoint(0, 0)), bar->size());
+    for (int i = 0; i < tabs->GetTabCount(); ++i) {
+        SCOPED_TRACE(tabs->GetTabLabel(i));
+        QRect tab;
+        ASSERT_TRUE(tabs->GetTabRect(i, &tab));
+        const QRect text = metrics.boundingRect(tabBar->tabText(i));
+        EXPECT_GE(tab.height(), metrics.height() + 2) << "the label's height and a line above and below it";
+        EXPECT_GE(tab.width(), text.width());
+        EXPECT_LE(tab.bottom(), tabs->height() - 1) << "the tab is cut at the control's bottom";
+        EXPECT_TRUE(barArea.contains(QRect(tab.left(), tab.top(), 1, tab.height()))) << "the tab is cut by the bar";
+    }
+    // The coordinates pane holds a line of its font within its frame.
+    auto* coordinates = bar->findChild<QLabel*>("statusText");
+    ASSERT_NE(coordinates, nullptr);
+    EXPECT_GE(coordinates->contentsRect().height(), QFontMetrics(coordinates->font()).height());
+    EXPECT_GE(coordinates->frameWidth(), 1);
+}
+
+} // namespace
+} // namespace tracemill::test
