@@ -217,12 +217,20 @@ void CMainFrame::PostActiveDrawingChanged() {
     });
 }
 
+void CMainFrame::UpdateTitle() {
+    CChildFrame* child = GetActiveChild();
+    if (!child) {
+        setWindowTitle(kTitle);
+    } else if (child->GetDrawingObject()->IsOpen()) {
+        setWindowTitle(QString(kTitle) + " - [" + child->windowTitle() + "]");
+    }
+}
+
 void CMainFrame::OnActiveDrawingChanged() {
     tabs_->DeleteAllTabs();
     CChildFrame* child = GetActiveChild();
     if (!child) {
         if (fullScreen_) OnFullScreen();
-        setWindowTitle(kTitle);
     } else {
         CDrawingObject* drawing = child->GetDrawingObject();
         if (drawing->IsOpen()) {
@@ -230,9 +238,9 @@ void CMainFrame::OnActiveDrawingChanged() {
             const int32_t current = drawing->GetLayoutNames(&names);
             for (size_t i = 0; i < names.size(); ++i) tabs_->InsertTab(int(i), names[i]);
             tabs_->SetCurTab(current);
-            setWindowTitle(QString(kTitle) + " - " + QString::fromStdString(drawing->GetSourcePath()));
         }
     }
+    UpdateTitle();
     RestoreStatusPanes();
     PostRebuildRecentMenu();
     PostRebuildAssociationMenu();

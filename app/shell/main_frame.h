@@ -86,6 +86,12 @@ public:
     // The tabs and the title follow the active drawing (now, or once the current event ends).
     void OnActiveDrawingChanged();
     void PostActiveDrawingChanged();
+    // The window title: the program's, with the active drawing's path in the form Qt gives a
+    // frame whose drawing window is maximised ("TITLE - [PATH]"), in every state. Qt adds its
+    // " - [CHILD]" only to a title that lacks it, and restores the title it kept when a window
+    // leaves the maximised state, so a drawing window's change of state sets it again (after
+    // Qt's own change).
+    void UpdateTitle();
 
     // --- Commands. Every row of the command table with a handler is a command of the main
     // window from its start (AddTableCommands).

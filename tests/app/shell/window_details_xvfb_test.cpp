@@ -1,13 +1,16 @@
 // What a user sees of the main window on the real X platform (run under xvfb-run with
-// QT_QPA_PLATFORM=xcb) at its default size: the status bar's panes and layout tabs whole.
+// QT_QPA_PLATFORM=xcb) at its default size: the status bar's panes and layout tabs whole, the
+// title with the drawing's path once.
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 
 #include "app/shell/child_frame.h"
+#include "app/shell/main_frame.h"
 #include "app/shell/widgets/tabset_ctrl.h"
 #include "test_paths.h"
 #include "window_test_support.h"
@@ -52,6 +55,34 @@ TEST_F(WindowDetails, TheStatusBarShowsItsPanesAndTabLabelsWhole) {
     ASSERT_NE(coordinates, nullptr);
     EXPECT_GE(coordinates->contentsRect().height(), QFontMetrics(coordinates->font()).height());
     EXPECT_GE(coordinates->frameWidth(), 1);
+}
+
+TEST_F(WindowDetails, TheTitleNamesTheActiveDrawingOnceMaximisedOrNot) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame* first = open(fixtureCopy("first.dxf"));
+    ASSERT_NE(first, nullptr);
+    CChildFrame* second = open(fixtureCopy("second.dxf"));
+    ASSERT_NE(second, nullptr);
+    const auto expectTitleNames = [&](CChildFrame* child, const char* state) {
+        SCOPED_TRACE(state);
+        settle();
+        const QString path = child->windowTitle();
+        const QString title = frame()->windowTitle();
+        EXPECT_EQ(title.count(path), 1) << title.toStdString();
+        EXPECT_EQ(title.toStdString(), std::string(CMainFrame::kTitle) + " - [" + path.toStdString() + "]");
+    };
+    second->showMaximized();
+    expectTitleNames(second, "maximised");
+    keepScreenshot(screenOf(frame(), true), "xvfb_title_maximised");
+    frame()->GetMdiArea()->setActiveSubWindow(first);
+    expectTitleNames(first, "another maximised window made active");
+    first->showNormal();
+    expectTitleNames(first, "restored");
+    first->showMaximized();
+    expectTitleNames(first, "maximised again");
 }
 
 } // namespace
