@@ -1,6 +1,6 @@
 // The save commands of a drawing window on the real X platform (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb), started by their keys as a user starts them: Save as over a drawing's
-// own file offers the drawing's own version.
+// own file offers the drawing's own version; each dialog is titled by its command.
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QTest>
@@ -75,6 +75,31 @@ TEST_F(SaveOnScreen, SaveAsOverAnR12DrawingProposesR12) {
     for (const QString& filter : filters) EXPECT_EQ(filter.count("(*."), 1) << filter.toStdString();
     EXPECT_EQ(fileHead(work.path() / "copy.dwg", 6), "AC1009");
     EXPECT_EQ(LoadSaveAsFilterIndex(), 3) << "the type saved is kept";
+}
+
+TEST_F(SaveOnScreen, EachSaveDialogIsTitledByItsCommand) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    CChildFrame* child = openShown(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    const struct {
+        Qt::Key key;
+        const char* title;
+        const char* screenshot;
+    } commands[] = {{Qt::Key_S, "Save As", "xvfb_save_as_dialog"},
+                    {Qt::Key_B, "Save as Bitmap", "xvfb_save_bitmap_dialog"},
+                    {Qt::Key_X, "Export", "xvfb_export_dialog"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.title);
+        std::string title;
+        WhenModalShows([&](QWidget& shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+            title = shown.windowTitle().toStdString();
+            keepScreenshot(screenOf(&shown, true), command.screenshot);
+            QTest::keyClick(&shown, Qt::Key_Escape);
+        });
+        pressOnCanvas(child, command.key);
+        EXPECT_EQ(title, command.title);
+    }
 }
 
 } // namespace
