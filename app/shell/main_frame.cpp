@@ -416,6 +416,7 @@ void CMainFrame::OnFullScreen() {
     if (!fullScreen_) {
         if (!GetActiveChild()) return;
         placementBeforeFullScreen_ = QRect(pos(), size());
+        geometryBeforeFullScreen_ = geometry();
         maximizedBeforeFullScreen_ = isMaximized();
         toolBar_->hide();
         statusBar()->hide();
@@ -429,8 +430,7 @@ void CMainFrame::OnFullScreen() {
         if (maximizedBeforeFullScreen_) {
             showMaximized();
         } else {
-            move(placementBeforeFullScreen_.topLeft());
-            resize(placementBeforeFullScreen_.size());
+            setGeometry(geometryBeforeFullScreen_);
         }
         toolBar_->show();
         statusBar()->show();

@@ -254,7 +254,12 @@ private:
     CChildFrame* lastActive_ = nullptr;
     std::map<Command, CommandEntry> commands_;
     bool fullScreen_ = false;
-    QRect placementBeforeFullScreen_;
+    QRect placementBeforeFullScreen_;  // the frame's position and the client size ("WinPos")
+    // The client area before full-screen mode, which leaving it restores: a client rectangle
+    // does not depend on the frame's margins, which a full-screen window has none of until the
+    // window manager has framed it again (moving the frame to its old position moved the
+    // window by the title bar's height).
+    QRect geometryBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;
     bool activeChangePosted_ = false;
     int recentRebuildsPosted_ = 0;

@@ -85,5 +85,42 @@ TEST_F(WindowDetails, TheTitleNamesTheActiveDrawingOnceMaximisedOrNot) {
     expectTitleNames(first, "maximised again");
 }
 
+TEST_F(WindowDetails, LeavingFullScreenPutsEveryWindowBackWhereItWas) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    frame()->move(30, 40);
+    frame()->resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame* maximised = open(fixtureCopy("maximised.dxf"));
+    ASSERT_NE(maximised, nullptr);
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    child->showNormal();
+    child->setGeometry(20, 30, 500, 400);
+    settle();
+    const QRect frameBefore = frame()->geometry();
+    const QPoint framePosBefore = frame()->pos();
+    const QRect childBefore = child->geometry();
+    const auto pressF = [&] {
+        frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+        child->GetCanvas()->setFocus();
+        QTest::keyClick(child->GetCanvas(), Qt::Key_F);
+        settle();
+    };
+    pressF();
+    ASSERT_TRUE(frame()->IsFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen(); }, kWindowWaitMs));
+    keepScreenshot(screenOf(frame(), true), "xvfb_full_screen");
+    pressF();
+    ASSERT_FALSE(frame()->IsFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->geometry() == frameBefore; }, kWindowWaitMs))
+        << frame()->geometry().x() << "," << frame()->geometry().y() << " " << frame()->geometry().width() << "x"
+        << frame()->geometry().height();
+    EXPECT_EQ(frame()->pos(), framePosBefore);
+    EXPECT_EQ(child->geometry(), childBefore);
+    EXPECT_FALSE(child->isMaximized());
+    keepScreenshot(screenOf(frame(), true), "xvfb_full_screen_left");
+}
+
 } // namespace
 } // namespace tracemill::test
