@@ -409,7 +409,10 @@ void CMainFrame::OnHelp() {
         ShowMessageBox(LookupText("FileNotFount", "File not found :") + programFolder_ + kHelpFile);
         return;
     }
-    CUiServices::Get().OpenWithDesktop(path);
+    // A help file the desktop cannot open (no program for it, or none to hand it to) says so.
+    if (!CUiServices::Get().OpenWithDesktop(path))
+        ShowMessageBox(LookupText("HelpCannotOpen", "The help file cannot be opened:") + "\n" + path + "\n" +
+                       LookupText("HelpNoProgram", "the desktop has no program that opens it"));
 }
 
 void CMainFrame::OnFullScreen() {

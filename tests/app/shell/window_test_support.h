@@ -65,7 +65,7 @@ public:
     }
     bool OpenWithDesktop(const std::string& pathOrUrl) override {
         opened.push_back(pathOrUrl);
-        return true;
+        return desktopOpens;
     }
 
     std::vector<std::string> messages;
@@ -74,6 +74,7 @@ public:
     int openQuestions = 0;
     std::string lastFilter;
     std::vector<std::string> opened;
+    bool desktopOpens = true;  // what OpenWithDesktop answers
     std::vector<std::string> questions;
     bool yes = true;
     std::vector<std::string> saveQuestions;
