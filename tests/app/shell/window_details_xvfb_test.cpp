@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 
 #include "app/shell/child_frame.h"
 #include "app/shell/main_frame.h"
@@ -120,6 +121,24 @@ TEST_F(WindowDetails, LeavingFullScreenPutsEveryWindowBackWhereItWas) {
     EXPECT_EQ(child->geometry(), childBefore);
     EXPECT_FALSE(child->isMaximized());
     keepScreenshot(screenOf(frame(), true), "xvfb_full_screen_left");
+}
+
+TEST_F(WindowDetails, ANewDrawingWindowIsTheDrawingsBlackBeforeItsFirstPicture) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    // A drawing window as an open makes it, shown before its drawing has a picture.
+    CChildFrame* child = frame()->CreateNewChild();
+    child->resize(400, 300);
+    child->show();
+    const QImage shown = screenOf(child->GetCanvas());
+    keepScreenshot(shown, "xvfb_new_window_before_its_picture");
+    ASSERT_TRUE(child->GetBackBuffer().IsEmpty());
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 7)
+            ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, 0u) << "at " << x << "," << y;
+    delete child;
 }
 
 } // namespace
