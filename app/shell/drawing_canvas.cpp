@@ -295,7 +295,7 @@ void CDrawingCanvas::PaintPickedWindow(QImage& picture) const {
 void CDrawingCanvas::PaintOverlays(QPainter& painter) {
     if (!orbitMode_) return;
     orbit_ = OrbitCircleFor(width(), height());
-    painter.setPen(QPen(qColourOf(GetAciColor(5)), 0));
+    painter.setPen(QPen(qColourOf(OrbitCircleColour(groundColour())), 0));
     painter.setBrush(Qt::NoBrush);
     auto point = [](OrbitPoint p) { return QPoint(p.x, p.y); };
     painter.drawEllipse(point(orbit_.centre), orbit_.radius, orbit_.radius);

@@ -141,5 +141,33 @@ TEST_F(WindowDetails, ANewDrawingWindowIsTheDrawingsBlackBeforeItsFirstPicture) 
     delete child;
 }
 
+TEST_F(WindowDetails, TheOrbitCircleIsLightOnTheBlackGround) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    waitUntilDrawnAtItsSize(child);
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+    child->GetCanvas()->setFocus();
+    QTest::keyClick(child->GetCanvas(), Qt::Key_D);  // 3D Dynamic view
+    settle();
+    const QImage shown = screenOf(child->GetCanvas());
+    keepScreenshot(shown, "xvfb_orbit_circle");
+    // The circle's leftmost point, at 0.4 of the shorter side left of the middle.
+    const QSize size = child->GetCanvas()->size();
+    const int radius = int(0.4 * std::min(size.width(), size.height()));
+    const QPoint left(size.width() / 2 - radius, size.height() / 2);
+    QRgb brightest = 0;
+    for (int dx = -2; dx <= 2; ++dx) {
+        const QRgb pixel = shown.pixel(left + QPoint(dx, 0));
+        if (qGray(pixel) > qGray(brightest)) brightest = pixel;
+    }
+    EXPECT_GE(qGray(brightest), 128) << "the circle at " << left.x() << "," << left.y() << " is #" << std::hex
+                                     << (brightest & 0xFFFFFFu);
+}
+
 } // namespace
 } // namespace tracemill::test
