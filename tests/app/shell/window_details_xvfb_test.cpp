@@ -1,10 +1,13 @@
 // What a user sees of the main window on the real X platform (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb) at its default size: the status bar's panes and layout tabs whole, the
-// title with the drawing's path once.
+// title with the drawing's path once, full-screen mode left where it was entered, a new
+// window's ground, the orbit circle, the Window menu's list of drawings.
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -15,6 +18,7 @@
 #include "app/shell/widgets/tabset_ctrl.h"
 #include "test_paths.h"
 #include "window_test_support.h"
+#include "x_pointer.h"
 
 namespace tracemill::test {
 namespace {
@@ -167,6 +171,52 @@ TEST_F(WindowDetails, TheOrbitCircleIsLightOnTheBlackGround) {
     }
     EXPECT_GE(qGray(brightest), 128) << "the circle at " << left.x() << "," << left.y() << " is #" << std::hex
                                      << (brightest & 0xFFFFFFu);
+}
+
+TEST_F(WindowDetails, TheWindowMenuListsTheOpenDrawingsAndActivatesTheOneChosen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    std::vector<CChildFrame*> children;
+    for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
+        children.push_back(open(fixtureCopy(name)));
+        ASSERT_NE(children.back(), nullptr);
+    }
+    settle();
+    ASSERT_EQ(frame()->GetActiveChild(), children[2]);
+
+    // The Window menu opened with a click on the menu bar; its first drawing clicked.
+    QMenu* menu = frame()->FindMenu("MainMenuWindow");
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> listed;
+    std::vector<bool> ticked;
+    WhenPopupShows([&](QWidget& shown) {
+        auto& popup = dynamic_cast<QMenu&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        keepScreenshot(screenOf(&popup), "xvfb_window_menu");
+        QAction* first = nullptr;
+        for (QAction* entry : popup.actions()) {
+            if (entry->objectName() != "openWindow") continue;
+            listed.push_back(entry->text().toStdString());
+            ticked.push_back(entry->isChecked());
+            if (!first) first = entry;
+        }
+        ASSERT_NE(first, nullptr);
+        pointer.Click(&popup, popup.actionGeometry(first).center());
+    });
+    QMenuBar* bar = frame()->menuBar();
+    pointer.Click(bar, bar->actionGeometry(menu->menuAction()).center());
+    settle();
+
+    ASSERT_EQ(listed.size(), children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(listed[i], "&" + std::to_string(i + 1) + " " + children[i]->windowTitle().toStdString());
+        EXPECT_EQ(ticked[i], i == 2) << "the active drawing is ticked";
+    }
+    EXPECT_EQ(frame()->GetActiveChild(), children[0]) << "the drawing chosen is active";
 }
 
 } // namespace
