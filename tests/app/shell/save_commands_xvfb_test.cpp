@@ -24,9 +24,7 @@ class SaveOnScreen : public WindowTest {
 protected:
     // The drawing open in a window of the shown main window, drawn; null when it did not open.
     CChildFrame* openShown(const fs::path& path) {
-        frame()->move(0, 0);
-        frame()->resize(1000, 700);
-        if (!QTest::qWaitForWindowExposed(frame())) return nullptr;
+        if (!showFrame(1000, 700)) return nullptr;
         CChildFrame* child = open(path);
         if (child) waitUntilDrawnAtItsSize(child);
         return child;

@@ -29,9 +29,7 @@ TEST_F(WindowDetails, TheStatusBarShowsItsPanesAndTabLabelsWhole) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     TM_REQUIRE_SAMPLES(samples);
     // The window as the program first shows it (its default size), a drawing with layouts.
-    frame()->move(0, 0);
-    frame()->resize(1000, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    ASSERT_TRUE(showFrame(1000, 700));
     CChildFrame* child = open(samples / "dwg" / "example_2000.dwg");
     ASSERT_NE(child, nullptr);
     waitUntilDrawnAtItsSize(child);
@@ -64,9 +62,7 @@ TEST_F(WindowDetails, TheStatusBarShowsItsPanesAndTabLabelsWhole) {
 
 TEST_F(WindowDetails, TheTitleNamesTheActiveDrawingOnceMaximisedOrNot) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    frame()->move(0, 0);
-    frame()->resize(1000, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    ASSERT_TRUE(showFrame(1000, 700));
     CChildFrame* first = open(fixtureCopy("first.dxf"));
     ASSERT_NE(first, nullptr);
     CChildFrame* second = open(fixtureCopy("second.dxf"));
@@ -129,9 +125,7 @@ TEST_F(WindowDetails, LeavingFullScreenPutsEveryWindowBackWhereItWas) {
 
 TEST_F(WindowDetails, ANewDrawingWindowIsTheDrawingsBlackBeforeItsFirstPicture) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    frame()->move(0, 0);
-    frame()->resize(1000, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    ASSERT_TRUE(showFrame(1000, 700));
     // A drawing window as an open makes it, shown before its drawing has a picture.
     CChildFrame* child = frame()->CreateNewChild();
     child->resize(400, 300);
@@ -147,9 +141,7 @@ TEST_F(WindowDetails, ANewDrawingWindowIsTheDrawingsBlackBeforeItsFirstPicture) 
 
 TEST_F(WindowDetails, TheOrbitCircleIsLightOnTheBlackGround) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    frame()->move(0, 0);
-    frame()->resize(1000, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    ASSERT_TRUE(showFrame(1000, 700));
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     waitUntilDrawnAtItsSize(child);
@@ -177,14 +169,9 @@ TEST_F(WindowDetails, TheWindowMenuListsTheOpenDrawingsAndActivatesTheOneChosen)
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     XPointer pointer;
     ASSERT_TRUE(pointer.IsConnected());
-    frame()->move(0, 0);
-    frame()->resize(1000, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-    std::vector<CChildFrame*> children;
-    for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
-        children.push_back(open(fixtureCopy(name)));
-        ASSERT_NE(children.back(), nullptr);
-    }
+    ASSERT_TRUE(showFrame(1000, 700));
+    const std::vector<CChildFrame*> children = openFixtureCopies({"one.dxf", "two.dxf", "three.dxf"});
+    ASSERT_EQ(children.size(), 3u);
     settle();
     ASSERT_EQ(frame()->GetActiveChild(), children[2]);
 

@@ -36,6 +36,21 @@ void waitUntilDrawnAtItsSize(const CChildFrame* child) {
     WindowTest::settle();
 }
 
+bool WindowTest::showFrame(int width, int height) {
+    frame()->move(0, 0);
+    frame()->resize(width, height);
+    return QTest::qWaitForWindowExposed(frame());
+}
+
+std::vector<CChildFrame*> WindowTest::openFixtureCopies(std::initializer_list<const char*> names) {
+    std::vector<CChildFrame*> children;
+    for (const char* name : names) {
+        children.push_back(open(fixtureCopy(name)));
+        if (!children.back()) return {};
+    }
+    return children;
+}
+
 CChildFrame* WindowTest::openForExportComparison(const std::filesystem::path& path, int width, int height) {
     CChildFrame* child = open(path);
     if (!child) return nullptr;

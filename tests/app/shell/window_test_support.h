@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,12 @@ protected:
     // with a shadow), no UCS icon (an export draws none), the frame at the top left of the MDI
     // area and its canvas width x height, drawn. Null when it did not open.
     CChildFrame* openForExportComparison(const std::filesystem::path& path, int width, int height);
+    // The main window shown at the top left of the screen, width x height; false when it is not
+    // exposed.
+    bool showFrame(int width, int height);
+    // Copies of the fixture drawing under these names, each opened in a window of its own, in
+    // order; empty when one does not open.
+    std::vector<CChildFrame*> openFixtureCopies(std::initializer_list<const char*> names);
     // A copy of our small fixture drawing (tests/data/render/model_lines.dxf) under `name` in a
     // folder of the test's own.
     std::string fixtureCopy(const std::string& name) {
