@@ -459,6 +459,11 @@ void CMainFrame::OnBatch() {
 
 void CMainFrame::OnTransmit() {
     CTransmitDialog dialog(this);
+    // The active drawing is the package's first: scanned once the window shows.
+    if (CChildFrame* child = GetActiveChild(); child && child->GetDrawingObject()->IsOpen()) {
+        const std::string path = child->GetDrawingObject()->GetSourcePath();
+        QTimer::singleShot(0, &dialog, [&dialog, path] { dialog.AddScannedDrawings({path}); });
+    }
     dialog.exec();
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -138,6 +139,56 @@ TEST_F(BatchToolsOnScreen, AZipUnpackedElsewhereShowsAllThatTheOriginalDrawingSh
     ASSERT_NE(source, nullptr);
     keepScreenshot(screenOf(source->GetCanvas()), "xvfb_transmit_original");
     expectShowsTheExport(shown, source->GetDrawingObject(), "xvfb_transmit_original_export");
+}
+
+// eTransmit over an open drawing starts with that drawing; the bar is full when the package's
+// success is told.
+TEST_F(BatchToolsOnScreen, TransmittalStartsWithTheOpenDrawingAndEndsWithTheBarFull) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    TempFolder work;
+    fs::create_directories(work.path() / "in");
+    for (const char* sub : {"a", "xref"})
+        fs::copy(testDataDir() / "transmit" / sub, work.path() / "in" / sub, fs::copy_options::recursive);
+    const std::string drawing = fs::canonical(work.path() / "in/a/a.dxf").string();
+    ASSERT_TRUE(showFrame(1000, 760));
+    ASSERT_NE(open(drawing), nullptr);
+
+    std::vector<std::string> listed;
+    int barAtTheMessage = -1, barMaximum = 0;
+    services.onMessage = [&] {
+        auto* dialog = dynamic_cast<CTransmitDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        barAtTheMessage = dialog->ProgressBar().value();
+        barMaximum = dialog->ProgressBar().maximum();
+        keepScreenshot(grabWidget(dialog), "xvfb_transmit_at_its_message");
+    };
+    // The window is acted on once its scan (a window of its own over it) has ended.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* dialog = dynamic_cast<CTransmitDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->Files().CheckedPaths().empty() || !dialog->isActiveWindow()) return;
+        poll.stop();
+        listed = dialog->Files().CheckedPaths();
+        keepScreenshot(screenOf(dialog, true), "xvfb_transmit_open_drawing");
+        dialog->SetPackageType(kTransmitPackZip);
+        dialog->DestinationEdit().setText(QString::fromStdString(work / "package.zip"));
+        pointer.Click(&dialog->CreateButton(), dialog->CreateButton().rect().center());
+        dialog->close();
+    });
+    poll.start(10);
+    ASSERT_TRUE(frame()->RunCommand(Command::Transmit));
+    settle();
+    services.onMessage = nullptr;
+
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), drawing);
+    EXPECT_GE(listed.size(), 2u) << "with the reference it needs";
+    ASSERT_FALSE(services.messages.empty());
+    EXPECT_EQ(services.messages.back(), "Pack in the following ZIP file successfully:\n" + (work / "package.zip"));
+    EXPECT_GT(barMaximum, 0);
+    EXPECT_EQ(barAtTheMessage, barMaximum);
 }
 
 TEST_F(BatchToolsOnScreen, TheBatchWindowsBitmapIsWhatTheWindowShowsZoomedToExtents) {

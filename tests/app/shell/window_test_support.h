@@ -40,7 +40,10 @@ namespace tracemill::test {
 // with `yes`, and records every question.
 class ScriptedServices : public CUiServices {
 public:
-    void ShowMessage(std::string_view text, QWidget*) override { messages.emplace_back(text); }
+    void ShowMessage(std::string_view text, QWidget*) override {
+        messages.emplace_back(text);
+        if (onMessage) onMessage();
+    }
     std::string AskOpenFileName(const std::string&, const std::string& filter, QWidget*) override {
         ++openQuestions;
         lastFilter = filter;
@@ -76,6 +79,7 @@ public:
     std::string lastFilter;
     std::vector<std::string> opened;
     bool desktopOpens = true;  // what OpenWithDesktop answers
+    std::function<void()> onMessage;  // runs as a message shows (what the window shows then)
     std::vector<std::string> questions;
     bool yes = true;
     std::vector<std::string> saveQuestions;
