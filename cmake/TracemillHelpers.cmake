@@ -1,5 +1,18 @@
 # Shared helpers for targets and tests.
 
+# One library of the product (toolkit, application, platform layer, tools). The sanitizer
+# build makes each a shared library: its eighty test programs then share one copy of the
+# instrumented code instead of each carrying its own (some 170 MB per window test program),
+# which keeps that build folder near a tenth of the size and its links short. Every other
+# build links them statically, so the programs stand alone. Shared ones are installed beside
+# the programs, which find them through their run path.
+function(tm_add_library name)
+  add_library(${name} ${TRACEMILL_LIBRARY_KIND} ${ARGN})
+  if(TRACEMILL_LIBRARY_KIND STREQUAL "SHARED")
+    install(TARGETS ${name} LIBRARY DESTINATION lib/tracemill)
+  endif()
+endfunction()
+
 # tm_test_code_options(target)
 # How the code of tests is compiled. The code under test is compiled by the tree's own flags;
 # the tests' own sources, which the sanitizers gain little from checking, are compiled for
