@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
@@ -98,6 +99,41 @@ TEST_F(SaveOnScreen, EachSaveDialogIsTitledByItsCommand) {
         pressOnCanvas(child, command.key);
         EXPECT_EQ(title, command.title);
     }
+}
+
+// The file dialogs are sized from the font: the list shows each column's text whole (Qt's own
+// size cut the sizes and dates: "23....KiB").
+TEST_F(SaveOnScreen, TheFileDialogsListShowsSizesAndDatesWhole) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    TempFolder work;
+    fs::copy_file(testDataDir() / "dwg12" / "kinds_ac1009.dwg", work.path() / "plan.dwg");
+    std::ofstream(work.path() / "large.dwg") << std::string(1048000, 'x');  // "1023.44 KiB"
+    CChildFrame* child = openShown(work.path() / "plan.dwg");
+    ASSERT_NE(child, nullptr);
+    int checked = 0;
+    WhenModalShows([&](QWidget& shown) {
+        auto& dialog = dynamic_cast<QFileDialog&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }, kWindowWaitMs));
+        keepScreenshot(screenOf(&dialog, true), "xvfb_file_dialog_columns");
+        const QFontMetrics metrics(view->font());
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                const QString text = index.data().toString();
+                const QRect cell = view->visualRect(index);
+                SCOPED_TRACE(text.toStdString());
+                EXPECT_GE(cell.width(), metrics.horizontalAdvance(text)) << "column " << column;
+                EXPECT_LE(cell.right(), view->viewport()->width()) << "column " << column << " is out of sight";
+                ++checked;
+            }
+        }
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    pressOnCanvas(child, Qt::Key_S);
+    EXPECT_EQ(checked, 8);
 }
 
 } // namespace
