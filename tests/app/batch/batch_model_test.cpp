@@ -91,9 +91,14 @@ TEST_F(BatchOptionsTest, StoredValuesAreReadWithinTheirBounds) {
 TEST_F(BatchOptionsTest, AddFolderValues) {
     EXPECT_TRUE(LoadAddFolderOptions().includeSubFolders);
     EXPECT_EQ(LoadAddFolderOptions().fileType, 2);
-    ASSERT_TRUE(SaveAddFolderOptions({false, 1}));
+    EXPECT_EQ(LoadAddFolderOptions().lastFolder, "");
+    ASSERT_TRUE(SaveAddFolderOptions({false, 1, "/plans"}));
     EXPECT_FALSE(LoadAddFolderOptions().includeSubFolders);
     EXPECT_EQ(LoadAddFolderOptions().fileType, 1);
+    EXPECT_EQ(LoadAddFolderOptions().lastFolder, "/plans");
+    // A choice stored without a folder keeps the folder stored before.
+    ASSERT_TRUE(SaveAddFolderOptions({true, 2, ""}));
+    EXPECT_EQ(LoadAddFolderOptions().lastFolder, "/plans");
 }
 
 struct StartCase {
