@@ -52,6 +52,12 @@ std::vector<CChildFrame*> WindowTest::openFixtureCopies(std::initializer_list<co
 }
 
 CChildFrame* WindowTest::openForExportComparison(const std::filesystem::path& path, int width, int height) {
+    // The view a drawing opens with follows the area it opens in: the area is given one size,
+    // so that the views compared do not move with the main window's toolbar and status bar.
+    const QSize area(900, 569);
+    QWidget* viewport = frame()->GetMdiArea()->viewport();
+    frame()->resize(frame()->size() + area - viewport->size());
+    if (!QTest::qWaitFor([&] { return viewport->size() == area; }, kWindowWaitMs)) return nullptr;
     CChildFrame* child = open(path);
     if (!child) return nullptr;
     CDrawingObject* drawing = child->GetDrawingObject();
