@@ -61,6 +61,22 @@ std::string keptAsDataWarning(const Drawing& drawing) {
            " of the file kept as data, their form not known: " + kinds;
 }
 
+// The solids whose binary ACIS data the load refused, kept and not drawn, with the reasons
+// ("1 solid kept, not drawn: its ACIS data was refused (the tag 0x0F at byte 812 is not
+// known)"); empty when none.
+std::string solidsRefusedWarning(const Drawing& drawing) {
+    uint32_t total = 0;
+    std::string reasons;
+    for (const auto& [reason, count] : drawing.solidDataRefused) {
+        total += count;
+        reasons += (reasons.empty() ? "" : "; ") + (count == 1 ? reason : std::to_string(count) + " x " + reason);
+    }
+    if (total == 0) return {};
+    return std::to_string(total) + (total == 1 ? " solid kept, not drawn: its ACIS data was refused ("
+                                               : " solids kept, not drawn: their ACIS data was refused (") +
+           reasons + ")";
+}
+
 
 // The load and save progress of the toolkit, reported as one run from 0 to 100.
 void reportLoadProgress(int percent) {
@@ -173,6 +189,8 @@ int llpp(const char* source, const char* password, const char* target, int versi
     lastLoadWarning = dbHandleRepairWarning(*drawing);
     if (const std::string kept = keptAsDataWarning(*drawing); !kept.empty())
         lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + kept;
+    if (const std::string refused = solidsRefusedWarning(*drawing); !refused.empty())
+        lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + refused;
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, target, saveFormat, int16_t(versionCode - 1), kSaveRealSwitch,

@@ -10,22 +10,29 @@ namespace tracemill {
 namespace {
 
 bool abortHookOn = false;
+DrawStopQuestion stopQuestion = nullptr;
 
 } // namespace
 
-void SetDrawAbortHook(bool on) {
+void SetDrawAbortHook(bool on, DrawStopQuestion question) {
     dbSetProgressHook(on ? ToolkitProgressCallback : nullptr);
     abortHookOn = on;
+    stopQuestion = on ? question : nullptr;
 }
 
 bool GetDrawAbortHook() { return abortHookOn; }
 
 void ToolkitProgressCallback(int32_t percent, HostWord host) {
-    if (!ProgressStep(percent)) return;
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
-    if (!drawingObject || !drawingObject->GetDrawing()) return;
-    genStopDisplay();
-    dbFreeDisplayContext(drawingObject->GetDrawing());
+    if (stopQuestion) {
+        // The question's walk ends whatever it draws for (an open's layout walk has no host).
+        if (!stopQuestion(percent)) return;
+        genStopDisplay();
+    } else {
+        if (!ProgressStep(percent) || !drawingObject || !drawingObject->GetDrawing()) return;
+        genStopDisplay();
+    }
+    if (drawingObject && drawingObject->GetDrawing()) dbFreeDisplayContext(drawingObject->GetDrawing());
 }
 
 } // namespace tracemill

@@ -9,13 +9,17 @@
 
 namespace tracemill {
 
-// Installs the progress hook (on) or removes it (off), and remembers the choice.
-void SetDrawAbortHook(bool on);
+// Asked at each progress step of a walk: true when the walk is to end (the user pressed Stop).
+using DrawStopQuestion = bool (*)(int32_t percent);
+
+// Installs the progress hook (on) or removes it (off), and remembers the choice. The hook asks
+// `question` at each step; without one, the main frame's progress step.
+void SetDrawAbortHook(bool on, DrawStopQuestion question = nullptr);
 bool GetDrawAbortHook();
 
-// The progress hook: a progress step of the main frame; on Stop, with a drawing object, the
-// walk ends after the entity being drawn and the drawing's display context is released when
-// the walk has returned.
+// The progress hook: a progress step of the main frame, where Stop ends the walk of a drawing
+// object after the entity being drawn and its display context is released when the walk has
+// returned; with a question installed, the question, whose yes ends any walk.
 void ToolkitProgressCallback(int32_t percent, HostWord host);
 
 } // namespace tracemill

@@ -36,6 +36,12 @@ constexpr int16_t kDefaultDrawingCodePage = 12;
 constexpr int kLibraryVersion2000 = 8;
 constexpr int kLibraryFormatDwg = 1;
 
+// The DXF open's walk over the file takes the first 45 per cent of the load's progress (the
+// load's own steps start at 46).
+void reportDxfScanProgress(int percent) {
+    if (gSystemContext && gSystemContext->loadProgress) gSystemContext->loadProgress(percent * 45 / 100);
+}
+
 // "MEANING (error N)": the toolkit's words for one of its error numbers.
 std::string toolkitReason(int error) {
     return std::string(dbErrorMeaning(error)) + " (error " + std::to_string(error) + ")";
@@ -149,7 +155,12 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         return result;
     };
 
+    // A DXF file is walked whole before the load proper: that walk is the first part of the
+    // file's load progress, so that the open moves (and can be stopped) from its start. Only
+    // the file's own: the drawings it references are read later, each with a load of its own.
+    if (gSystemContext) gSystemContext->dxfScanProgress = progress ? reportDxfScanProgress : nullptr;
     drawing_ = rdOpenDrawing(sourcePath_.c_str(), 1, 0);
+    if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
     // A load the user stopped (the progress callback cleared the continue flag) is not
     // converted instead.
     if (!drawing_ && gSystemContext && !gSystemContext->continueFlag) return fail(kOpenUnreadable, "the open was stopped");
@@ -191,6 +202,15 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     // Making a layout current gives the drawing a new display context and settles its view with
     // a pass of its own: a pass before it would walk the whole drawing for nothing.
     const bool settled = BuildLayoutList();
+    // The user stopped the open during its layout walk: nothing of it stays.
+    if (gSystemContext && !gSystemContext->continueFlag) {
+        dbFreeDisplayContext(drawing_);
+        dbFreeDrawing(drawing_);
+        drawing_ = nullptr;
+        header_ = nullptr;
+        layoutWalk_.reset();
+        return fail(kOpenUnreadable, "the open was stopped");
+    }
     if (drawNow && !settled) SettleViewWithNullPass();
     EndDrawingOpen();
     return kOpenDone;

@@ -219,6 +219,10 @@ public:
     // on another view does all it did and takes its place. For callers whose next step is an
     // export; off, the walk runs at once. Set before Open.
     void SetLayoutWalkDeferred(bool deferred) { layoutWalkDeferred_ = deferred; }
+    // With it set, the layout walk that Open makes reports to Open's progress callback and ends
+    // when that callback clears the continue flag (the user stopped the open: Open then fails
+    // and keeps nothing). For a drawing window; off, the open's progress is its load's.
+    void SetOpenWalkReported(bool reported) { openWalkReported_ = reported; }
     bool IsLayoutWalkPending() const { return layoutWalk_ != nullptr; }
     // The names of the layouts; the current index (-1 when not open).
     int32_t GetLayoutNames(std::vector<std::string>* names);
@@ -458,6 +462,7 @@ protected:
     // The layout walk left for later (SetLayoutWalkDeferred), null when none is.
     std::unique_ptr<PendingLayoutWalk> layoutWalk_;
     bool layoutWalkDeferred_ = false;
+    bool openWalkReported_ = false;
     std::function<void()> repaintWindow_;
     uint32_t lastBlitTick_ = 0;
 };

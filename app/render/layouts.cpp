@@ -49,6 +49,14 @@ void clearScratchBuffers(OutputHookTable& table) {
     table.fillCounts = {};
 }
 
+// The progress of an open's layout walk: the open's own progress callback, which clears the
+// continue flag when the user stops the open; the walk ends then.
+bool OpenWalkStopped(int32_t percent) {
+    if (!gSystemContext) return false;
+    if (gSystemContext->loadProgress) gSystemContext->loadProgress(percent);
+    return gSystemContext->continueFlag == 0;
+}
+
 } // namespace
 
 bool CDrawingObject::BuildLayoutList() {
@@ -165,14 +173,19 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     lastViewHeight_ = view_.height;
     const ViewBlock prepared = view_;
     PrepareView();
+    // The walk of an open in a window is part of the open: it goes on with the open's
+    // progress, and ends when the user stops the open.
+    const bool partOfOpen =
+        openWalkReported_ && IsDrawingOpenInProgress() && gSystemContext && gSystemContext->loadProgress;
     try {
         HookSetScope nullSet(HookSet::Null);
         StoreDrawingFolder();
-        SetDrawAbortHook(false);
+        SetDrawAbortHook(partOfOpen, OpenWalkStopped);
         if (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared)) WalkDrawing();
     } catch (...) {
         // A failed pass leaves the view as the display context made it.
     }
+    if (partOfOpen) SetDrawAbortHook(false);
     if (index >= 0 && size_t(index) < layoutViewSaved_.size() && layoutViewSaved_[size_t(index)]) {
         view_ = layoutViews_[size_t(index)];
         lastViewWidth_ = view_.width;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -69,9 +70,13 @@ private:
         return widget->isWindow() || widget->inherits("QMdiSubWindow");
     }
     bool passes(QObject* receiver) const {
+        if (!inputWindow) return false;
+        // The window system hands the user's input to the window first (its QWindow), which
+        // passes it on to the widget under the pointer or with the focus.
+        if (receiver->isWindowType()) return receiver == inputWindow->windowHandle();
         if (!receiver->isWidgetType()) return false;
         QWidget* widget = static_cast<QWidget*>(receiver);
-        return inputWindow && (widget == inputWindow || inputWindow->isAncestorOf(widget));
+        return widget == inputWindow || inputWindow->isAncestorOf(widget);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/image/dib_device_context.h"
+#include "app/render/draw_abort_hook.h"
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/partial_blit.h"
@@ -42,6 +43,8 @@ bool extensionIs(const std::string& path, std::string_view extension) {
 CChildFrame::CChildFrame(CMainFrame& mainFrame)
     : mainFrame_(mainFrame), drawing_(std::make_unique<CDrawingObject>()), canvas_(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The open's layout walk is part of the open the user sees and may stop.
+    drawing_->SetOpenWalkReported(true);
     canvas_ = new CDrawingCanvas(*this);
     setWidget(canvas_);
     setFocusProxy(canvas_);
@@ -94,11 +97,12 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
         result = drawing_->Open(path.c_str(), OpenProgress, false, "");
         frameOpening = nullptr;
         dbSetLoadProgress(nullptr);
-        if (progressWindowShown_) progress.End();
         opening_ = false;
     }
-    mainFrame_.EndStatusProgress();
-    if (result != 0) return result;
+    if (result != 0) {
+        EndOpenProgress();
+        return result;
+    }
 
     const Drawing* drawing = drawing_->GetDrawing();
     if (dbGetSourceFormat(drawing) == 0) {
@@ -131,6 +135,32 @@ void CChildFrame::OpenProgress(int percent) {
     }
 }
 
+bool CChildFrame::DrawFirstPicture() {
+    // The status bar goes back to its panes and the drawing's layout tabs, and the windows take
+    // the sizes that gives them, before the picture's size is taken: a picture drawn for a
+    // canvas whose size is about to change would be thrown away. The progress window (a
+    // window of its own) stays.
+    mainFrame_.EndStatusProgress();
+    mainFrame_.OnActiveDrawingChanged();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frameOpening = this;
+    SetDrawAbortHook(true, [](int32_t percent) {
+        OpenProgress(percent);
+        return frameOpening && frameOpening->openStopped_;
+    });
+    RegenerateView();
+    SetDrawAbortHook(false);
+    frameOpening = nullptr;
+    EndOpenProgress();
+    return !openStopped_;
+}
+
+void CChildFrame::EndOpenProgress() {
+    if (progressWindowShown_) mainFrame_.GetProgressDialog().End();
+    progressWindowShown_ = false;
+    mainFrame_.EndStatusProgress();
+}
+
 void CChildFrame::TakeDrawingNotice() {
     const std::string notice = drawing_->TakeUndrawnNotice();
     if (notice.empty()) return;
@@ -143,6 +173,12 @@ bool CChildFrame::RegenerateView() {
     if (CBusyGuard::IsBusy()) {
         stale_ = true;
         RequestRegeneration();
+        return false;
+    }
+    // A canvas not on the screen yet has no size of its own: its first paint asks for the
+    // picture at the size it is shown at.
+    if (!canvas_->isVisible()) {
+        stale_ = true;
         return false;
     }
     const int w = canvas_->width();

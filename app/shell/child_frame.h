@@ -40,8 +40,12 @@ public:
     ~CChildFrame() override;
 
     // Opens the drawing: 0, or CDrawingObject::Open's failure (the caller tells the user;
-    // not after the user pressed Stop, WasOpenStopped).
+    // not after the user pressed Stop, WasOpenStopped). After 0 the open's progress stays
+    // until DrawFirstPicture has drawn the frame shown.
     int16_t OpenDrawingFile(const std::string& path);
+    // The first picture of an open, drawn with the open's progress: events go on through it and
+    // Stop ends it; false when the user stopped it (the caller then drops the frame).
+    bool DrawFirstPicture();
     bool WasOpenStopped() const { return openStopped_; }
 
     // Draws the current view into the back buffer at the canvas size and shows it. False
@@ -124,6 +128,8 @@ protected:
 
 private:
     static void OpenProgress(int percent);
+    // Hides the open's progress window and status-bar progress.
+    void EndOpenProgress();
     // Which command asked for the window pick under way.
     enum class PickCommand { None, Print, Bitmap, Export };
     void BeginWindowPick(PickCommand command);

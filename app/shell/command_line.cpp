@@ -159,8 +159,9 @@ bool CommandLineNeedsNoWindow(const std::vector<std::string>& arguments) {
 
 void CCommandLine::FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
 
-CCommandLine::CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument)
-    : arguments_(std::move(arguments)), openDocument_(std::move(openDocument)) {}
+CCommandLine::CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument,
+                           RefusedFunction refused)
+    : arguments_(std::move(arguments)), openDocument_(std::move(openDocument)), refused_(std::move(refused)) {}
 
 CCommandLine::~CCommandLine() = default;
 
@@ -394,7 +395,9 @@ bool CCommandLine::ReadValue(const std::string& option, const std::string& value
 void CCommandLine::TakeDrawing(const std::string& argument) {
     if (settings_.convertMode && progress_) progress_->Start(++drawingsTaken_, drawingsToExport_, argument);
     if (!hasDrawingExtension(argument) || !FileExists(argument)) {
-        Report(kCommandLineNotADrawing, argument, notADrawingReason(argument));
+        const std::string reason = notADrawingReason(argument);
+        Report(kCommandLineNotADrawing, argument, reason);
+        if (!settings_.convertMode && !converts_ && refused_) refused_(argument, reason);
     } else if (!settings_.convertMode) {
         OpenInWindow(argument);
     } else {

@@ -113,11 +113,16 @@ class CCommandLine {
 public:
     // Opens a drawing in a window; why it could not, empty when it opened.
     using OpenDocumentFunction = std::function<std::string(const std::string& path)>;
+    // Tells the user of a name refused as a drawing to open (no such file, or an extension of
+    // none of .dwg, .dxf, .dwf and .dwt), with the reason.
+    using RefusedFunction = std::function<void(const std::string& path, const std::string& reason)>;
     // The arguments after the program's name; drawings named without convert mode in a run
     // that converts nothing go to `openDocument`, and one it cannot open is told on the error
     // stream with code 2 (the run fails). In a run that converts, a drawing named before "/r"
     // is left out: it is told, and the run fails.
-    CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument);
+    // In a run that shows its window, a refused name also goes to `refused`.
+    CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument,
+                 RefusedFunction refused = {});
     ~CCommandLine();
     CCommandLine(const CCommandLine&) = delete;
     CCommandLine& operator=(const CCommandLine&) = delete;
@@ -176,6 +181,7 @@ private:
 
     std::vector<std::string> arguments_;
     OpenDocumentFunction openDocument_;
+    RefusedFunction refused_;
     CommandLineSettings settings_;
     bool converts_ = false;  // the run converts: it shows no window
     struct FileCloser {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -27,6 +29,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/program_files.h"
 #include "app/shell/shell_icons.h"
+#include "app/shell/start_trace.h"
 #include "app/shell/ui_services.h"
 
 namespace tracemill {
@@ -57,6 +60,40 @@ std::string canonicalPath(const char* path) {
 // of its own, so that the user knows which file failed and what to do about it.
 void ShowOpenFailure(const std::string& path, const std::string& reason) {
     ShowMessageBox(LookupText("OpenFileFail", "Open file failure!") + "\n" + path + "\n" + reason);
+}
+
+// Runs `run` once, from the event loop, when the window has first been exposed on the screen
+// (at once when it is already).
+class ExposedOnce : public QObject {
+public:
+    ExposedOnce(QWindow* window, std::function<void()> run) : QObject(window), run_(std::move(run)) {
+        if (window->isExposed()) {
+            Run();
+        } else {
+            window->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            Run();
+        }
+        return false;
+    }
+
+private:
+    void Run() {
+        QTimer::singleShot(0, parent(), std::move(run_));
+        deleteLater();
+    }
+    std::function<void()> run_;
+};
+
+void WhenOnScreen(QWidget* window, std::function<void()> run) {
+    window->winId();
+    new ExposedOnce(window->windowHandle(), std::move(run));
 }
 
 } // namespace
@@ -95,13 +132,23 @@ bool CDrawingApp::InitInstance() {
         mainFrame_ = std::make_unique<CMainFrame>(*this, programFolder_);
     }
     LoadRecentFiles();
-    // Without a window the program has nothing more to do once its command line ran.
-    if (!arguments_.empty() && (!HandleCommandLine() || !mainFrame_)) return false;
-    if (mainFrame_) {
-        mainFrame_->PostRebuildRecentMenu();
-        mainFrame_->show();
-        mainFrame_->PostRebuildAssociationMenu();
+    if (!mainFrame_) {
+        // Without a window the program has nothing more to do once its command line ran.
+        if (arguments_.empty()) return true;
+        HandleCommandLine();
+        return false;
     }
+    mainFrame_->PostRebuildRecentMenu();
+    mainFrame_->show();
+    mainFrame_->PostRebuildAssociationMenu();
+    // The drawings named on the command line open once the main window is on the screen: the
+    // user sees the program at once, the open's progress over it, and what does not open is
+    // told over it.
+    WhenOnScreen(mainFrame_.get(), [this] {
+        NoteStartEvent(StartEvent::MainWindowOnScreen);
+        if (!arguments_.empty() && !HandleCommandLine()) mainFrame_->close();
+        commandLineRan_ = true;
+    });
     return true;
 }
 
@@ -154,8 +201,11 @@ void CDrawingApp::SaveRecentFiles() const {
 }
 
 bool CDrawingApp::HandleCommandLine() {
-    CCommandLine commandLine(arguments_,
-                             [this](const std::string& path) { return OpenDocument(path.c_str()); });
+    CCommandLine commandLine(
+        arguments_, [this](const std::string& path) { return OpenDocument(path.c_str()); },
+        [this](const std::string& path, const std::string& reason) {
+            if (mainFrame_) ShowOpenFailure(path, reason);
+        });
     const bool goOn = commandLine.Run();
     commandLineSucceeded_ = commandLine.AllSucceeded();
     return goOn;
@@ -197,7 +247,11 @@ std::string CDrawingApp::OpenDocument(const char* path) {
         child->show();
     }
     mainFrame_->ActivateChild(child);
-    child->RegenerateView();
+    // Stopped during its first picture, the open leaves nothing behind either.
+    if (!child->DrawFirstPicture()) {
+        delete child;
+        return {};
+    }
     AddToRecentFiles(canonical);
     return {};
 }

@@ -29,9 +29,12 @@ public:
     CDrawingApp& operator=(const CDrawingApp&) = delete;
 
     // Start-up; with a window the main frame is made before the recent files are read and
-    // shown after the command line ran. False ends the program (a command-line conversion
-    // ran, or a run without a window has done its command line).
+    // shown; the command line runs once it is on the screen (CommandLineRan). False ends the
+    // program (a command-line conversion ran, or a run without a window has done its command
+    // line).
     bool InitInstance();
+    // With a window: the main window came on the screen and the command line has run.
+    bool CommandLineRan() const { return commandLineRan_; }
     // Closes the main window (which keeps its place), writes the recent files back and lets
     // the conversion library go; the exit status: 0, or 1 when the command line failed (a
     // conversion failed, or a drawing named was not opened).
@@ -83,6 +86,7 @@ private:
     std::vector<std::string> documentsToOpen_;
     std::string languageFilePath_;
     bool commandLineSucceeded_ = true;
+    bool commandLineRan_ = false;
 };
 
 } // namespace tracemill

@@ -19,6 +19,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/number_text.h"
 #include "app/shell/shell_icons.h"
+#include "app/shell/start_trace.h"
 #include "app/shell/view_command_rules.h"
 #include "platform/gdi/image_device_context.h"
 #include "toolkit/core/header_block.h"
@@ -256,6 +257,7 @@ void CDrawingCanvas::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     PaintOverlays(painter);
+    if (!frame_.IsStale()) NoteStartEvent(StartEvent::FirstFullPicture);
 }
 
 void CDrawingCanvas::PaintPan(QImage& picture) const {

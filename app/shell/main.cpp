@@ -20,10 +20,12 @@
 #include "app/shell/command_line.h"
 #include "app/shell/drawing_app.h"
 #include "app/shell/headless_start.h"
+#include "app/shell/start_trace.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version.h"
 
 int main(int argc, char** argv) {
+    tracemill::StartTraceClock();
     if (tracemill::IsBatchWorkerStart(argc, argv)) return tracemill::RunBatchWorkerProgram(argc, argv);
     const std::vector<std::string> given(argv + 1, argv + argc);
     switch (tracemill::CommandLineAsks(given)) {

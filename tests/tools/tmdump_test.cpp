@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "temp_folder.h"
 #include "test_paths.h"
 #include "toolkit/core/builtin_init_data.h"
 
@@ -26,10 +27,12 @@ struct ToolRun {
 
 // Runs tmdump with the arguments; its standard error joins standard output unless
 // `joinStderr` is false (then the arguments redirect the streams themselves).
-ToolRun tmdump(const std::string& arguments, bool joinStderr = true) {
+// In `folder` when one is given.
+ToolRun tmdump(const std::string& arguments, bool joinStderr = true, const std::filesystem::path& folder = {}) {
     ToolRun run;
+    const std::string inFolder = folder.empty() ? "" : "cd '" + folder.string() + "' && ";
     std::FILE* pipe =
-        ::popen((std::string(TMDUMP_PATH) + " " + arguments + (joinStderr ? " 2>&1" : "")).c_str(), "r");
+        ::popen((inFolder + std::string(TMDUMP_PATH) + " " + arguments + (joinStderr ? " 2>&1" : "")).c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -481,6 +484,9 @@ TEST(TmdumpDraw, EverySampleDrawsAndTwinsDrawAlike) {
     EXPECT_EQ(streams["example_2000.dxf"], streams["example_2000.dxfb"]);
     for (const char* twin : {"2000_entities-2d", "r11_entities-2d", "r2.6_entities"})
         EXPECT_EQ(streams[twin + std::string(".dwg")], streams[twin + std::string(".dxf")]) << twin;
+    // The 2004 save (converted) draws as the 2000 save, hook call for hook call: its two REGIONs
+    // and its 3DSOLID, read from their binary ACIS data, among them.
+    EXPECT_EQ(streams["example_2004.dwg"], streams["example_2000.dwg"]);
     // The DXF text of example_2000 rounds the points of one SPLINE, so that some chord ends
     // move by one device unit; everything else is the same.
     const auto& dwg = streams["example_2000.dwg"];
@@ -526,19 +532,39 @@ TEST(TmdumpSolids, OneLinePerSolidWithItsParse) {
     const std::string regionA = "-6836.331483613787,-45.80779034293664,0,-3632.0418544487547,3983.339979056662,0";
     const std::string block = "2229.632278886831,13562.283472337987,0,4237.09785008781,14169.087206813578,4.000000000000003";
     const std::string regionB = "-2199.2082707150694,10344.68927305872,0,-54.05474532926735,12535.434744313578,0";
+    // The 2004 save holds them in the binary form: drawn alike (its one further record, the
+    // modeller's header, is skipped).
     for (const char* name : {"dwg/example_r13.dwg", "dwg/example_r14.dwg", "dwg/example_2000.dwg", "dxf/example_2000.dxf",
-                             "dxf/example_2000.dxfb"}) {
-        run = tmdump("--solids " + (samples / name).string());
+                             "dxf/example_2000.dxfb", "dwg/example_2004.dwg"}) {
+        const std::string skipped = std::string(name).ends_with("2004.dwg") ? "1" : "0";
+        run = tmdump("--solids " + (samples / name).string() + " 2>/dev/null", false);
         ASSERT_EQ(run.status, 0) << name << "\n" << run.output;
         EXPECT_EQ(run.output,
-                  "handle=176 kind=REGION result=4 records=26 skipped=0 errors=0 bodies=1 primitives=4 vertices=8 "
-                  "nonfinite=0 box=" + regionA + " pointbox=" + regionA + "\n"
-                  "handle=2E1 kind=3DSOLID result=4 records=133 skipped=0 errors=0 bodies=1 primitives=18 vertices=36 "
-                  "nonfinite=0 box=" + block + " pointbox=" + block + "\n"
-                  "handle=37D kind=REGION result=4 records=31 skipped=0 errors=0 bodies=1 primitives=4 vertices=8 "
-                  "nonfinite=0 box=" + regionB + " pointbox=" + regionB + "\n")
+                  "handle=176 kind=REGION result=4 records=26 skipped=" + skipped + " errors=0 bodies=1 primitives=4 "
+                  "vertices=8 nonfinite=0 box=" + regionA + " pointbox=" + regionA + "\n"
+                  "handle=2E1 kind=3DSOLID result=4 records=133 skipped=" + skipped + " errors=0 bodies=1 primitives=18 "
+                  "vertices=36 nonfinite=0 box=" + block + " pointbox=" + block + "\n"
+                  "handle=37D kind=REGION result=4 records=31 skipped=" + skipped + " errors=0 bodies=1 primitives=4 "
+                  "vertices=8 nonfinite=0 box=" + regionB + " pointbox=" + regionB + "\n")
             << name;
     }
+}
+
+// An external reference that is a 2004 drawing is read as tmdump reads its drawing (converted):
+// it is opened and drawn, its 3DSOLID and REGIONs among its kinds, where the toolkit alone
+// refused it and the reference was missing.
+TEST(TmdumpDraw, AReferenceToA2004DrawingIsConvertedAndDrawn) {
+    TM_REQUIRE_SAMPLES(samples);
+    test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::filesystem::copy_file(test::testDataDir() / "display" / "xref_2004_host.dxf", folder / "host.dxf");
+    std::filesystem::copy_file(samples / "dwg/example_2004.dwg", folder / "example_2004.dwg");
+    const ToolRun run = tmdump("--draw host.dxf", true, folder.path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("hook xrefOpened 1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("hook xrefMissing"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("kind 3DSOLID entities=1 lines=18 "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("kind REGION entities=2 lines=8 "), std::string::npos) << run.output;
 }
 
 } // namespace

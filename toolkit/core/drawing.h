@@ -228,6 +228,9 @@ struct Drawing {
     // Records of a newer DWG file whose data the reader does not know how to read (their fields
     // do not end where their data does), kept as data that stands for its type: by kind.
     std::map<std::string, uint32_t> recordsKeptAsData;
+    // REGION, 3DSOLID and BODY entities of a newer DWG file whose binary ACIS data the reader
+    // refused (kept as data, not drawn): by the reason of the refusal.
+    std::map<std::string, uint32_t> solidDataRefused;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;
     AnnouncedCounts announced;

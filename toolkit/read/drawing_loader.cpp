@@ -370,11 +370,15 @@ Drawing* rdOpenDrawingWalkingWholeFile(const char* path, uint8_t openMode, int f
 }
 
 Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path) {
-    if (!drawing || !path) return nullptr;
+    return rdOpenXrefDrawingWith(drawing, path, [](const char* file) { return rdOpenDrawing(file, kOpenOrdinary, 1); });
+}
+
+Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open) {
+    if (!drawing || !path || !open) return nullptr;
     for (const std::unique_ptr<Drawing>& opened : drawing->referencedDrawings) {
         if (opened->filePath == path) return opened.get();
     }
-    Drawing* opened = rdOpenDrawing(path, kOpenOrdinary, 1);
+    Drawing* opened = open(path);
     if (!opened) return nullptr;
     try {
         drawing->referencedDrawings.emplace_back(opened);

@@ -51,6 +51,10 @@ Drawing* rdReadDrawingFileWith(FormatDriver& dwgDriver, const char* path, uint8_
 // exactly that path, else a new load (open mode 1, with the load defaults) kept with the
 // drawing. Null when the load fails (nothing is kept then).
 Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path);
+// The same with the load a host gives (a reader of files the toolkit refuses beside it): `open`
+// reads the file at a path into a new drawing, or gives null.
+using XrefFileOpener = Drawing* (*)(const char* path);
+Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open);
 
 // Calls the context's load-progress callback when one is installed.
 void rdReportLoadProgress(Drawing* drawing, int percent);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "toolkit/core/byte_order.h"
+#include "toolkit/read/acis_binary_text.h"
 #include "toolkit/core/sat_transform.h"
 #include "toolkit/core/system_context.h"
 
@@ -34,14 +35,56 @@ bool readSatMark(BitReader& bits) {
     return false;
 }
 
+// The mark of the binary form: the empty bit clear, a bit (clear in the files seen), and a
+// bit-short of 2.
+// The reader is left after the mark when it is there, else after the first two bits.
+bool readBinaryMark(BitReader& bits) {
+    const uint64_t at = bits.bitPosition();
+    const int empty = bits.readBit();
+    bits.readBit();
+    if (empty == 0 && bits.readBits(2) == 1 && bits.readByte() == 2 &&
+        !bits.overrun())
+        return true;
+    bits.seekBit(at + 2);
+    return false;
+}
+
+// Reads the binary form after its mark into the body's SAT text and leaves the reader after
+// its end record. False (the reader where it was) when the stream is refused.
+bool readBinaryForm(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal) {
+    const uint64_t at = bits.bitPosition();
+    std::vector<uint8_t> stream(size_t(dataEnd > at ? (dataEnd - at) / 8 : 0));
+    bits.readBytes(stream.data(), stream.size());
+    AcisBinaryText read;
+    if (bits.overrun() || !rdAcisBinaryToText(stream, read)) {
+        if (refusal) *refusal = read.refusal.empty() ? "the data is cut short" : read.refusal;
+        bits.seekBit(at);
+        return false;
+    }
+    PagedStream* sat = body.satText.create(kStreamPageSize);
+    if (!sat) return false;
+    sat->bytes.assign(read.text.begin(), read.text.end());
+    bits.seekBit(at + uint64_t(read.consumed) * 8);
+    return true;
+}
+
 } // namespace
 
-int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body) {
+int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal) {
     body.satText.reset();
     body.trailingBits.reset();
     dataEnd = std::min<uint64_t>(dataEnd, bits.bytes().size() * uint64_t(8));
-    const bool hasSat = readSatMark(bits);
-    if (hasSat) {
+    const uint64_t start = bits.bitPosition();
+    const bool textForm = readSatMark(bits);
+    bool hasSat = textForm;
+    if (!textForm) {
+        bits.seekBit(start);
+        if (readBinaryMark(bits)) {
+            hasSat = readBinaryForm(bits, dataEnd, body, refusal);
+            if (!hasSat) bits.seekBit(start + 2);
+        }
+    }
+    if (textForm) {
         PagedStream* sat = body.satText.create(kStreamPageSize);
         if (!sat) return dbReportError(218, kErrorReasonNoMemory);
         // The blocks together hold at most what is left of the record: room for that at once,
@@ -58,9 +101,11 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body) {
             }
             const size_t at = sat->bytes.size();
             sat->bytes.resize(at + size_t(count));
-            bits.readBytes(&sat->bytes[at], size_t(count));
-            for (size_t i = at; i < sat->bytes.size(); ++i)
-                sat->bytes[i] = dbSatTransform(sat->bytes[i]);
+            // Through a local pointer, which the stores cannot change: the loop runs over
+            // whole vector registers instead of reloading the buffer for every byte.
+            uint8_t* const block = &sat->bytes[at];
+            bits.readBytes(block, size_t(count));
+            for (size_t i = 0; i < size_t(count); ++i) block[i] = dbSatTransform(block[i]);
         }
     }
     PagedStream* trailing = body.trailingBits.create(kStreamPageSize);

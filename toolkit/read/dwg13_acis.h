@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/owned_stream.h"
@@ -16,9 +17,13 @@ namespace tracemill {
 // handles start) into the body: the SAT text, then the trailing-bit stream (a byte that is 1
 // when SAT text was read, a 32-bit little-endian bit count, the bits most significant first).
 // Without SAT text the trailing bits start after the data's first two bits (its empty flag and
-// the bit after it). A block longer than the data left ends the SAT text. 1, or 0 when memory is
-// exhausted.
-int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body);
+// the bit after it). A block longer than the data left ends the SAT text. Newer files carry the
+// data in its binary form instead (the mark's number 2, then an "ACIS BinaryFile" stream): it is
+// read into SAT text of the same records (acis_binary_text.h), and the trailing bits start after
+// its end record as they start after the text's blocks. A binary stream that is refused is kept
+// as trailing bits, as data without SAT text, and `refusal` (when given) receives why. 1, or 0
+// when memory is exhausted.
+int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal = nullptr);
 
 // Results of rdCopyAcisProxyData.
 inline constexpr int kAcisCopyDone = 0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "toolkit/core/entity_bodies.h"
@@ -50,7 +51,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
           hasHandleStart_(other.hasHandleStart_), fieldsEnd_(other.fieldsEnd_), mismatches_(other.mismatches_),
           noExtensionDictionary_(other.noExtensionDictionary_), strings_(other.strings_),
           codePage_(other.codePage_), handles_(other.handles_), dataEnd_(other.dataEnd_),
-          hasDataEnd_(other.hasDataEnd_), refused_(other.refused_) {}
+          hasDataEnd_(other.hasDataEnd_), refused_(other.refused_), acisRefusals_(other.acisRefusals_) {}
     // Takes the position and state of a reader made as a copy of this one, after its reads.
     template <class Other, bool kOther> void takeBack(const Dwg13FieldReaderOn<Other, kOther>& copy) {
         bits_.takePosition(copy.bits_);
@@ -180,8 +181,12 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     void acisData(AcisBody& v) {
         const uint64_t size = bits_.bytes().size() * uint64_t(8);
         const uint64_t end = hasHandleStart_ && fieldsLimit() <= size ? fieldsLimit() : size;
-        bits_.onCopy([&](BitReader& copy) { rdDwg13ReadAcisData(copy, end, v); });
+        std::string refusal;
+        bits_.onCopy([&](BitReader& copy) { rdDwg13ReadAcisData(copy, end, v, &refusal); });
+        if (!refusal.empty() && acisRefusals_) ++(*acisRefusals_)[refusal];
     }
+    // Counts the binary ACIS streams refused, by reason, in the map given (the drawing's).
+    void countAcisRefusalsIn(std::map<std::string, uint32_t>* counts) { acisRefusals_ = counts; }
 
     // The handle references of a record start where its prologue says (the record's size in
     // bits); the fields before may end short of it in files whose writer knows fields this
@@ -283,6 +288,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     uint64_t dataEnd_ = 0;
     bool hasDataEnd_ = false;
     bool refused_ = false;
+    std::map<std::string, uint32_t>* acisRefusals_ = nullptr;
 };
 
 using Dwg13FieldReader = Dwg13FieldReaderOn<BitReader&>;

@@ -165,6 +165,7 @@ Dwg13FieldReader Dwg13Objects::fields(Dwg13Record& record) const {
     Dwg13FieldReader io(record.bits, version_, record.prologue.handle);
     io.setHandleStreamStart(record.prologue.bitSize);
     io.countMismatchesIn(&mismatches_);
+    io.countAcisRefusalsIn(acisRefusals_);
     io.setNoExtensionDictionary(record.prologue.noExtensionDictionary);
     if (version_ >= kVersionAC1021) {
         // The texts lie before the handles; the fields end where they start. A record whose

@@ -74,6 +74,7 @@ int Dwg13Reader::openSections(Drawing& drawing) {
     objects_.reset(sections_->objects, sections_->versionIndex);
     objects_.setCodePage(int(sections_->head.codePage));
     objects_.countKeptAsDataIn(&drawing.recordsKeptAsData);
+    objects_.countAcisRefusalsIn(&drawing.solidDataRefused);
     rdDwg2004ReadObjectMap(*sections_, objects_.map());
     if (!rdDwg2004ReadClasses(sections_->classes, classes_, sections_->versionIndex, int(sections_->head.codePage)))
         classes_.clear();

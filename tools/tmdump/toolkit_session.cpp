@@ -39,18 +39,37 @@ std::string dwgSignature(const char* path) {
 }
 
 // A file the toolkit refuses, converted as the program converts it (into a temporary 2000 DWG
-// that is read and deleted); null when the conversion library refuses it too.
-Drawing* openConverted(const char* path) {
+// that is read and deleted, with the load defaults when `finishDefaults`); null when the
+// conversion library refuses it too.
+Drawing* openConverted(const char* path, int finishDefaults = 0) {
     std::string temporary = (std::filesystem::temp_directory_path() / "tmdump-XXXXXX").string();
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return nullptr;
     close(descriptor);
     Drawing* drawing = nullptr;
     if (llpp(path, nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg, 0) == kConvertDone)
-        drawing = rdOpenDrawing(temporary.c_str(), kOpenOrdinary, 0);
+        drawing = rdOpenDrawing(temporary.c_str(), kOpenOrdinary, finishDefaults);
     std::remove(temporary.c_str());
     return drawing;
 }
+
+// The file of an external reference, read as the tools read their drawing: a file the toolkit
+// refuses (a 2004 to 2018 DWG) converted; the drawing keeps the reference's own path (not the
+// temporary file's), under which it is found again. The first reason stays the toolkit's.
+Drawing* openReferenceFile(const char* path) {
+    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 1);
+    if (drawing || !gSystemContext || !gSystemContext->continueFlag) return drawing;
+    const int error = dbGetError();
+    drawing = openConverted(path, 1);
+    if (!drawing) {
+        dbSetError(error);
+        return nullptr;
+    }
+    drawing->filePath = path;
+    return drawing;
+}
+
+Drawing* openToolReference(Drawing* host, const char* path) { return rdOpenXrefDrawingWith(host, path, openReferenceFile); }
 
 } // namespace
 
@@ -89,7 +108,7 @@ ToolkitSession::ToolkitSession() {
     dbEnableAc1013();
     dbInstallDwgReaderTable();
     dbInstallDxfReaderTable();
-    dbSetReferenceOpener(rdOpenXrefDrawing);
+    dbSetReferenceOpener(openToolReference);
     if (!dbInitToolkit()) {
         error_ = -1;
         return;

@@ -1,5 +1,6 @@
 // Starts the toolkit the way the program does (built-in init data, system context, "AC1013"
-// accepted, global state) and stops it when the session ends.
+// accepted, global state; external references read as openToolDrawing reads a drawing, a file
+// the toolkit refuses converted) and stops it when the session ends.
 #pragma once
 
 namespace tracemill {

@@ -13,6 +13,13 @@ namespace {
 constexpr const char* kHairlineWidth = "1";
 // Pen widths arrive in inches; a device unit is a point.
 constexpr double kPointsPerInch = 72.0;
+// The path data of one stroke element stays near this many bytes. XML readers built on libxml2
+// (rsvg-convert, xmllint) refuse an attribute value of more than 10,000,000 bytes, and stop
+// with "Huge input lookup" once the elements read since their buffer last dropped what it had
+// read pass that size; the buffer drops it only between elements, and only now and then, so
+// that a file of elements of a megabyte each was refused past 10 MB. Elements of 64 KiB were
+// read in every file tried.
+constexpr size_t kStrokeDataLimit = size_t(1) << 16;
 
 } // namespace
 
@@ -33,7 +40,12 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     AppendFixed(text, width, 3);
     text += ' ';
     AppendFixed(text, height, 3);
-    text += "\">\n";
+    // Lines as the bitmap and the other formats draw them: a line of a unit covers the pixels
+    // it passes through instead of being smoothed over two rows at half strength (a reader's
+    // smoothing lightened thin grey lines below ink and mixed the colours of lines a pixel
+    // apart), and ends and joins are round, as in the PDF file, so that a line covers its end
+    // pixels as a bitmap's line does.
+    text += "\" shape-rendering=\"crispEdges\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     text += "  <title>Tracemill convert result</title>\n";
     text += "  <desc>Tracemill convert result</desc>\n";
     stroke_.Reset();
@@ -71,6 +83,7 @@ void CSvgDevice::CloseStrokePath() {
     text += widthText_;
     text += "\"/>\n";
     subpathCount_ = 0;
+    strokeDataBytes_ = 0;
     file_.Flush();
 }
 
@@ -78,6 +91,7 @@ void CSvgDevice::MoveTo(double x, double y) { stroke_.MoveTo(x, y); }
 
 void CSvgDevice::LineTo(double x, double y) {
     std::string& text = file_.Text();
+    const size_t before = text.size();
     DevicePoint from;
     switch (stroke_.LineTo(x, y, &from)) {
     case StrokeState::Step::StartSubpath:
@@ -91,12 +105,17 @@ void CSvgDevice::LineTo(double x, double y) {
     case StrokeState::Step::Extend:
         text += ' ';
         AppendPoint(x, y);
-        // One pen's strokes form one element, however many there are.
-        file_.Flush();
         break;
     case StrokeState::Step::Nothing:
-        break;
+        return;
     }
+    strokeDataBytes_ += text.size() - before;
+    if (strokeDataBytes_ >= kStrokeDataLimit) {
+        // The pen's strokes go on in a new element, from the last point.
+        CloseStrokePath();
+        stroke_.PenChanged();
+    }
+    file_.Flush();
 }
 
 void CSvgDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {

@@ -1,8 +1,9 @@
 // CSvgDevice: writes an SVG 1.0 document, or the same document gzip-compressed (SVGZ). The
 // document goes to a temporary file as it is drawn (deflated on the way for SVGZ), which End
 // completes and renames over the target; Begin never fails, a file that cannot be written
-// makes End fail. Strokes with one pen gather into one path
-// element (each polyline a subpath of its own); every fill is a path element of its own.
+// makes End fail. Strokes with one pen gather into path elements (each polyline a subpath of its
+// own) of about 64 KiB of path data at most, which XML readers take in files of any size; every
+// fill is a path element of its own.
 // y is flipped: a point is written as (x, page height - y). The picture is as many points wide
 // and high as Begin is given, a device unit a point; lines of no width are one unit wide and
 // pen widths are written in points.
@@ -43,6 +44,7 @@ private:
     DeviceOutputFile file_;
     bool compress_;
     int32_t subpathCount_ = 0; // subpaths of the open stroke element; 0: none open
+    size_t strokeDataBytes_ = 0; // the path data of the open stroke element, in bytes
     StrokeState stroke_;
     double pageHeight_ = 0;
     std::string colourText_ = "black";

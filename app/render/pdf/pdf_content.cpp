@@ -42,18 +42,26 @@ int64_t CPdfContent::WriteData(FILE* file) {
                                                                                                : -1;
 }
 
+bool CPdfContent::Reserve(size_t length) {
+    if (capacity_ - used_ >= length) return true;
+    // Doubles: each byte is copied about once however large the page grows.
+    if (length > SIZE_MAX / 2 - used_) return false;
+    const size_t capacity = std::max({capacity_ * 2, used_ + length, kFirstCapacity});
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[capacity]);
+    if (!block) return false;
+    if (used_ > 0) std::memcpy(block.get(), buffer_.get(), used_);
+    buffer_ = std::move(block);
+    capacity_ = capacity;
+    return true;
+}
+
 bool CPdfContent::Append(const void* data, size_t length) {
-    if (capacity_ - used_ < length) {
-        // Doubles: each byte is copied about once however large the page grows.
-        if (length > SIZE_MAX / 2 - used_) return false;
-        const size_t capacity = std::max({capacity_ * 2, used_ + length, kFirstCapacity});
-        std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[capacity]);
-        if (!block) return false;
-        if (used_ > 0) std::memcpy(block.get(), buffer_.get(), used_);
-        buffer_ = std::move(block);
-        capacity_ = capacity;
-    }
+    if (!Reserve(length)) return false;
     if (length > 0) std::memcpy(buffer_.get() + used_, data, length);
+    return Appended(length);
+}
+
+bool CPdfContent::Appended(size_t length) {
     used_ += length;
     return used_ < holdLimit_ || TakeHeldText();
 }
@@ -73,16 +81,21 @@ bool CPdfContent::Printf(const char* format, ...) {
 }
 
 bool CPdfContent::Operator(const double* numbers, int count, int decimals, const char* op, bool blank) {
-    // Six numbers at most, each of at most a device number's length, and a short operator.
-    char text[6 * kDeviceNumberBufferSize + 8];
-    size_t length = 0;
-    for (int i = 0; i < std::min(count, 6); ++i) {
-        length += FormatDeviceNumber(numbers[i], text + length, decimals);
-        text[length++] = ' ';
+    // Formatted in place: six numbers at most, each of at most a device number's length, and a
+    // short operator.
+    count = std::min(count, 6);
+    const size_t opLength = std::strlen(op);
+    if (!Reserve(size_t(count) * kDeviceNumberBufferSize + opLength + 1)) return false;
+    char* const start = reinterpret_cast<char*>(buffer_.get() + used_);
+    char* text = start;
+    for (int i = 0; i < count; ++i) {
+        text += FormatDeviceNumber(numbers[i], text, decimals);
+        *text++ = ' ';
     }
-    for (const char* c = op; *c && length < sizeof text - 1; ++c) text[length++] = *c;
-    if (blank) text[length++] = ' ';
-    return Append(text, length);
+    std::memcpy(text, op, opLength);
+    text += opLength;
+    if (blank) *text++ = ' ';
+    return Appended(size_t(text - start));
 }
 
 bool CPdfContent::SetStrokeRgb(double r, double g, double b, bool blank) {

@@ -71,6 +71,11 @@ protected:
     void ForgetHeldText() { used_ = 0; }
 
 private:
+    // Room for `length` more bytes at the end of the text; false when memory runs out.
+    bool Reserve(size_t length);
+    // Counts `length` bytes written into the room at the end as text; hands the text held on
+    // past the hold limit.
+    bool Appended(size_t length);
     // Numbers (each followed by a blank) and the operator, with or without a trailing blank.
     bool Operator(const double* numbers, int count, int decimals, const char* op, bool blank);
 

@@ -1,6 +1,9 @@
 #include "app/shell/dialogs/progress_window.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QWindow>
 #include <algorithm>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,12 +52,25 @@ void CProgressWindow::Follow() {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
         show();
         raise();
+        WaitUntilOnScreen();
     } else if (!dialog_.IsShown() && isVisible()) {
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         hide();
     }
     // The program pumps events only now and then: what changed is painted at once.
     if (isVisible()) repaint();
+}
+
+void CProgressWindow::WaitUntilOnScreen() {
+    // The program pumps events only now and then, maybe seconds apart: a window shown between
+    // two steps would stay unpainted (black) until the next one. So the window system's answer
+    // to the show is waited for here (a short bound: a window that is not mapped then is
+    // painted at the next step), the user's input left waiting.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* window = windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < kOnScreenWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
 }
 
 } // namespace tracemill

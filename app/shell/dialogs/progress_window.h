@@ -29,7 +29,13 @@ protected:
     void reject() override {}
 
 private:
+    // Milliseconds at most that a shown window waits for the window system to put it on the
+    // screen.
+    static constexpr int kOnScreenWaitMs = 500;
     void Follow();
+    // Runs the window system's events (not the user's) until the window is exposed, so that it
+    // is painted as it shows.
+    void WaitUntilOnScreen();
 
     CProgressDialog& dialog_;
     QLabel* message_;

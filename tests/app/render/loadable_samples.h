@@ -28,23 +28,24 @@ inline const char* const kLoadableSamples[] = {
     "dxf/r2.6_entities.dxf",
     "dxf/sample_r14.dxf",
     "newer/AutoCAD__sample.dwg",
+    "newer/AutoDim__test.dwg",
     "newer/CadTools__test.dwg",
     "newer/Designer6_DS__A3tzt.dwg",
     "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
     "newer/getting-started-with-AutoCAD__Sample.dwg",
     "newer/infer__sample.dwg",
+    "newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg",
+    "newer/thesis__big_thesis_part.dwg",
 };
 
 // Newer samples that open but whose exports do not yet pass the export suites: the
-// DropletGenerator drawing's exports differ from its bitmap and one is not read back, the AutoDim
-// and laoyouts drawings' vector pictures disagree with their bitmaps, and the thesis drawing's
-// bitmap moves by more than a pixel with fewer chords. They are named here so that the list test
-// still finds every sample that opens in one of the two lists.
+// DropletGenerator drawing's paper layouts as they stand show its sheet's left edge, which lies
+// just left of the picture, on the bitmap's first column but in no file (the bitmap's rounding
+// of points left of the picture takes them in up to a pixel and a half out), and pdftoppm stops
+// on its PDF with pen widths ("Bogus memory allocation size"). They are named here so that the
+// list test still finds every sample that opens in one of the two lists.
 inline const char* const kSamplesAwaitingExportWork[] = {
-    "newer/AutoDim__test.dwg",
     "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
-    "newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg",
-    "newer/thesis__big_thesis_part.dwg",
 };
 
 // A sample's name as part of a test's name: every character but letters and digits as '_'.

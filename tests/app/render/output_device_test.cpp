@@ -1,7 +1,11 @@
 // The device interface's shared pieces: number text, point buffers, the factory.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/render/devices/cgm_device.h"
 #include "app/render/devices/device_number_format.h"
@@ -54,6 +58,40 @@ TEST(DeviceNumberFormat, SameTextUnderAGermanLocale) {
         std::string fixed;
         AppendFixed(fixed, c.value, c.decimals);
         EXPECT_EQ(fixed, c.fixed);
+    }
+}
+
+// The quick integer path of the usual numbers against the C locale's printf, trimmed as the
+// devices trim: values near every rounding tie (the binary value just below, on and above a
+// half of the last decimal), negative zero, and a sweep of page coordinates and colour levels.
+TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
+    auto trimmed = [](std::string text) {
+        if (text.find('.') == std::string::npos) return text;
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    std::vector<double> values = {-0.0, 0.0, 2147483647.0 / 100, 2147483649.0 / 100, 1e15, -1e15, 0.005, -0.005};
+    for (int units = -3000; units <= 3000; ++units) {
+        const double tie = (units + 0.5) / 100;
+        values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / 100.0});
+    }
+    uint64_t state = 88172645463325252ull; // a fixed xorshift sequence
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        values.push_back((double(state >> 11) / double(1ull << 53) - 0.25) * 2000.0);
+    }
+    char text[kDeviceNumberBufferSize];
+    char printed[400];
+    for (int decimals : {0, 2, 3, 6}) {
+        for (double value : values) {
+            std::snprintf(printed, sizeof printed, "%-.*f", decimals, value);
+            ASSERT_EQ(std::string(text, FormatFixed(value, text, decimals)), printed) << value << " at " << decimals;
+            ASSERT_EQ(std::string(text, FormatDeviceNumber(value, text, decimals)), trimmed(printed))
+                << value << " at " << decimals;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Every sample drawing that loads, exported zoomed to its extents to all ten formats (the
 // rasters with their masks) and read back by the tools people open the files with; then the
 // bitmap, the SVG and the PDF compared as pictures.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -129,6 +130,18 @@ TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) {
     expectSamePicture(*bmp, cropped(*pdf, 15), "bitmap and PDF");
 }
 
+// Samples whose view as they open draws nothing yet, named: the test expects no ink of them,
+// so that it asks to be struck off once they draw.
+constexpr const char* kBlankSamples[] = {
+    // Its model space holds 3DSOLIDs alone, whose ACIS data is of the binary form, which is not
+    // drawn (docs/dwg-paged-container.md).
+    "newer/thesis__big_thesis_part.dwg",
+};
+
+bool DrawsNothingYet(const std::string& sample) {
+    return std::find(std::begin(kBlankSamples), std::end(kBlankSamples), sample) != std::end(kBlankSamples);
+}
+
 // Curves take no more chords than the bitmap shows: every sample's bitmap drawn with the
 // curve resolution's chord counts and with the fewer the pixels need puts its ink within a
 // pixel of the other's, both ways, at the export size and at four times it.
@@ -153,6 +166,11 @@ TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
         int fixedInk = 0, adaptiveInk = 0;
         const double fixedMatched = InkMatch(*pictures[0], *pictures[1], 0, 0, 1, &fixedInk);
         const double adaptiveMatched = InkMatch(*pictures[1], *pictures[0], 0, 0, 1, &adaptiveInk);
+        if (DrawsNothingYet(GetParam())) {
+            EXPECT_EQ(fixedInk, 0) << "the sample draws now: strike it off kBlankSamples";
+            EXPECT_EQ(adaptiveInk, 0);
+            continue;
+        }
         EXPECT_GT(fixedInk, 0);
         EXPECT_EQ(fixedMatched, 1.0) << fixedInk << " ink pixels";
         EXPECT_EQ(adaptiveMatched, 1.0) << adaptiveInk << " ink pixels";

@@ -9,6 +9,7 @@
 #include "app/render/devices/svg_device.h"
 #include "render_test_support.h"
 #include "external_tools.h"
+#include "ink_compare.h"
 
 namespace tracemill::render {
 namespace {
@@ -20,13 +21,16 @@ constexpr ColorRef kBlack = gdi::rgb(0, 0, 0);
 constexpr ColorRef kRed = gdi::rgb(255, 0, 0);
 
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" standalone=\"no\"?>";
+// How every line is drawn, on the svg element: without smoothing, with round ends and joins.
+const char kLineRendering[] =
+    " shape-rendering=\"crispEdges\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
 const char kTitleAndDesc[] = "  <title>Tracemill convert result</title>\n"
                              "  <desc>Tracemill convert result</desc>\n";
 // Begin(200, 100): 200 by 100 points.
 const std::string kHeader200x100 =
     std::string(kXmlDeclaration) +
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\" "
-    "viewBox=\"0.0 0.0 200.000 100.000\">\n" +
+    "viewBox=\"0.0 0.0 200.000 100.000\"" + kLineRendering + ">\n" +
     kTitleAndDesc;
 
 std::string StrokeEnd(const char* colour, const char* width) {
@@ -163,9 +167,8 @@ TEST(SvgDevice, HeaderGivesThePictureItsSizeInPoints) {
         const std::string file = (folder / "header.svg").string();
         ASSERT_TRUE(device.Begin("", file.c_str(), "", c.width, c.height));
         ASSERT_TRUE(device.End());
-        EXPECT_EQ(ReadWholeFile(file), std::string(kXmlDeclaration) +
-                                           "<svg xmlns=\"http://www.w3.org/2000/svg\" " + c.svgElement + ">\n" +
-                                           kTitleAndDesc + "</svg>\n");
+        EXPECT_EQ(ReadWholeFile(file), std::string(kXmlDeclaration) + "<svg xmlns=\"http://www.w3.org/2000/svg\" " +
+                                           c.svgElement + kLineRendering + ">\n" + kTitleAndDesc + "</svg>\n");
     }
 }
 
@@ -207,6 +210,42 @@ TEST(SvgDevice, ALargePictureIsStreamedToItsFile) {
     const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(packed));
     ASSERT_TRUE(unpacked) << "gunzip refused the file";
     EXPECT_TRUE(*unpacked == svg) << "the SVGZ does not unpack to the SVG";
+}
+
+// One pen's strokes of more path data than XML readers take (10,000,000 bytes) are split into
+// elements of about 64 KiB, each going on from the last point of the one before; xmllint and
+// rsvg-convert read the file.
+TEST(SvgDevice, OnePensStrokesSplitIntoElementsXmlReadersTake) {
+    TM_REQUIRE_TOOL("xmllint");
+    TM_REQUIRE_TOOL("rsvg-convert");
+    ScratchFolder folder("svg-one-pen");
+    const std::string file = (folder / "one-pen.svg").string();
+    CSvgDevice device;
+    ASSERT_TRUE(device.Begin("", file.c_str(), "", 800, 600));
+    device.MoveTo(0.25, 0.25);
+    for (int i = 0; i < 1000000; ++i) device.LineTo(i % 797 + 0.25, i % 599 + 0.75);
+    ASSERT_TRUE(device.End());
+    const std::string svg = ReadWholeFile(file);
+    EXPECT_GT(svg.size(), size_t(11000000));
+    size_t elements = 0;
+    std::string lastPoint;
+    for (size_t at = svg.find("<path d=\""); at != std::string::npos; at = svg.find("<path d=\"", at)) {
+        at += 9;
+        const size_t end = svg.find('"', at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string data = svg.substr(at, end - at);
+        EXPECT_LE(data.size(), size_t(70000));
+        if (elements > 0) {
+            EXPECT_TRUE(data.starts_with("M" + lastPoint + "L")) << elements;
+        }
+        // The last point: the last two numbers, "x y".
+        const size_t y = data.find_last_of(' '), x = data.find_last_of(" L", y - 1);
+        lastPoint = data.substr(x + 1);
+        ++elements;
+    }
+    EXPECT_GT(elements, size_t(160));
+    EXPECT_TRUE(test::runCommand("xmllint --noout " + test::shellQuote(file)));
+    EXPECT_TRUE(test::RenderSvg(file, (folder / "one-pen.png").string()));
 }
 
 TEST(SvgDevice, FailedWriteReportedAndLeavesNoFile) {

@@ -60,14 +60,6 @@ std::string commandForFile(const std::string& exec, const std::string& file) {
     return command;
 }
 
-// What the screen shows of the area.
-QImage screenArea(const QRect& area) {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // Grabs the area until it shows `expected` while the program runs: the last grab (which the
 // caller compares), or none when the program ended first.
 std::optional<QImage> screenOnceItShows(QProcess& program, const QRect& area, const QImage& expected) {

@@ -87,14 +87,15 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
     }
 }
 
-// The drawings named on the command line open in the window; one that does not is told on the
-// error stream with its reason and code, and the run ends with status 1, whether it is missing
-// or cannot be read.
+// The drawings named on the command line open in the window once it shows; one that does not is
+// told over the window and on the error stream with its reason and code, and the run ends with
+// status 1, whether it is missing, refused by its extension or cannot be read.
 TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
     TempFolder folder;
     const std::string plan = fixtureCopy("plan.dxf");
     const std::string junk = folder.write("junk.dxf", "Shopping list\nnot a drawing\n");
     const std::string missing = folder / "missing.dwg";
+    const std::string dxfb = fixtureCopy("plan.dxfb");
     const struct Row {
         const char* name;
         std::vector<std::string> arguments;
@@ -107,7 +108,14 @@ TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
          {missing, plan},
          1,
          {missing + ": No such file or directory (code 4: not a drawing)"},
-         {}},
+         {"Open file failure!\n" + missing + "\nNo such file or directory"}},
+        {"one whose extension is refused",
+         {dxfb, plan},
+         1,
+         {dxfb + ": the extension \".dxfb\" is none of .dwg, .dxf, .dwf and .dwt"},
+         {"Open file failure!\n" + dxfb +
+          "\nthe extension \".dxfb\" is none of .dwg, .dxf, .dwf and .dwt; a binary DXF drawing is read under the "
+          "extension .dxf"}},
         {"an unreadable one",
          {junk, plan},
          1,
@@ -122,6 +130,9 @@ TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
         services.messages.clear();
         testing::internal::CaptureStderr();
         const bool goesOn = restartWith(row.arguments);
+        // The command line runs once the main window is on the screen.
+        EXPECT_FALSE(app().CommandLineRan());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app().CommandLineRan(); }, kWindowWaitMs));
         settle();
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(goesOn);

@@ -117,12 +117,6 @@ TEST_F(RealScreen, AfterWheelZoomsAKeyPanAndAMiddleButtonDragTheScreenShowsWhatR
     expectShowsTheExport(shown, drawing, "xvfb_export_navigated_sample_r14");
 }
 
-// The scripted answers, but the program's own message boxes on the screen.
-class RealMessageBoxes : public ScriptedServices {
-public:
-    void ShowMessage(std::string_view text, QWidget* parent) override { CUiServices::ShowMessage(text, parent); }
-};
-
 TEST_F(RealScreen, AFailedOpenTellsOverTheWindowWhichFileAndWhy) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     XPointer pointer;

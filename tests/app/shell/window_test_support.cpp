@@ -204,7 +204,10 @@ void paintedOnTheScreen(QWidget* widget) {
 
 QImage screenOf(QWidget* widget, bool withFrame) {
     paintedOnTheScreen(widget);
-    const QRect area = withFrame ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return screenArea(withFrame ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+QImage screenArea(const QRect& area) {
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .toImage()

@@ -94,6 +94,12 @@ private:
     }
 };
 
+// The scripted answers, but the program's own message boxes on the screen.
+class RealMessageBoxes : public ScriptedServices {
+public:
+    void ShowMessage(std::string_view text, QWidget* parent) override { CUiServices::ShowMessage(text, parent); }
+};
+
 // Scripted services installed for as long as it lives, for windows tested without the main
 // window.
 class InstalledScriptedServices : public ScriptedServices {
@@ -231,6 +237,8 @@ void paintedOnTheScreen(QWidget* widget);
 // What the X screen shows of the widget's area (with its window frame when asked), its
 // window painted first.
 QImage screenOf(QWidget* widget, bool withFrame = false);
+// What the screen shows of the area (global coordinates) now, nothing painted for the grab.
+QImage screenArea(const QRect& area);
 // The number of distinct colours of the image (at most `enough`).
 int countColours(const QImage& image, int enough = 2);
 // Saves the image as screenshots/NAME.png of the build folder (a picture to look at).

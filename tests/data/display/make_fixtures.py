@@ -21,6 +21,8 @@ xref_attach_host.dxf    attaches it, so that the overlay lies inside an external
 xref_no_extension.dxf   a reference to "xref_part", without an extension.
 xref_nested_part.dxf    a LINE and a reference to "xref_part.dxf" by its bare name: found only
                         in the folder of this drawing, wherever the drawing that references it is.
+xref_2004_host.dxf      a LINE and a reference to "example_2004.dwg", a 2004 drawing (the tests put
+                        a copy of the sample of that name beside it).
 """
 
 
@@ -125,6 +127,7 @@ def xrefs():
     referencing('xref_attach_host.dxf', 'xref_overlay_part.dxf', (0.0, 0.0))
     referencing('xref_no_extension.dxf', 'xref_part', (0.0, 0.0))
     referencing('xref_nested_part.dxf', 'xref_part.dxf', (0.0, 5.0))
+    referencing('xref_2004_host.dxf', 'example_2004.dwg', (0.0, 0.0))
 
 
 two_viewports()

@@ -57,6 +57,56 @@ TEST_F(SolidDrawingBridgeTest, TextsWithoutAModelDrawNothing) {
     }
 }
 
+// A square region written in version 400 and in the layouts of 20800 and 21500 as the binary
+// form of newer files is read (a history number and a further reference in each record, the
+// edges' parameters and convexity, logicals as integers; 21500 adds an integer to the vertex):
+// the three draw the same four edges.
+TEST_F(SolidDrawingBridgeTest, TheLaterLayoutsDrawAsVersion400) {
+    const std::string v400 = test::satHeader(400) +
+        "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+        "face $-1 $-1 $4 $2 $-1 $5 forward double out #\nloop $-1 $-1 $6 $3 #\n"
+        "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+        "coedge $-1 $7 $8 $-1 $9 reversed $4 $-1 #\ncoedge $-1 $10 $6 $-1 $11 reversed $4 $-1 #\n"
+        "coedge $-1 $6 $10 $-1 $12 reversed $4 $-1 #\nedge $-1 $13 $14 $6 $15 forward #\n"
+        "coedge $-1 $8 $7 $-1 $16 reversed $4 $-1 #\nedge $-1 $17 $13 $7 $18 forward #\n"
+        "edge $-1 $14 $19 $8 $20 forward #\nvertex $-1 $9 $21 #\nvertex $-1 $9 $22 #\n"
+        "straight-curve $-1 0 10 0 1 0 0 I I #\nedge $-1 $19 $17 $10 $23 forward #\nvertex $-1 $16 $24 #\n"
+        "straight-curve $-1 0 0 0 0 1 0 I I #\nvertex $-1 $12 $25 #\nstraight-curve $-1 10 10 0 0 -1 0 I I #\n"
+        "point $-1 0 10 0 #\npoint $-1 10 10 0 #\nstraight-curve $-1 10 0 0 -1 0 0 I I #\n"
+        "point $-1 0 0 0 #\npoint $-1 10 0 0 #\nEnd-of-ACIS-data\n";
+    auto later = [](int version) {
+        const std::string vertex = version >= 21500 ? " 1" : "";
+        return test::satHeader(version) +
+            "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+            "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 0 1 0 #\nloop $-1 -1 $-1 $-1 $6 $3 #\n"
+            "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 0 0 0 0 0 #\n"
+            "coedge $-1 -1 $-1 $7 $8 $-1 $9 1 $4 $-1 #\ncoedge $-1 -1 $-1 $10 $6 $-1 $11 1 $4 $-1 #\n"
+            "coedge $-1 -1 $-1 $6 $10 $-1 $12 1 $4 $-1 #\nedge $-1 -1 $-1 $13 0 $14 10 $6 $15 0 7 unknown #\n"
+            "coedge $-1 -1 $-1 $8 $7 $-1 $16 1 $4 $-1 #\nedge $-1 -1 $-1 $17 0 $13 10 $7 $18 0 7 unknown #\n"
+            "edge $-1 -1 $-1 $14 0 $19 10 $8 $20 0 7 unknown #\nvertex $-1 -1 $-1 $9" + vertex + " $21 #\n"
+            "vertex $-1 -1 $-1 $9" + vertex + " $22 #\nstraight-curve $-1 -1 $-1 0 10 0 1 0 0 0 0 #\n"
+            "edge $-1 -1 $-1 $19 0 $17 10 $10 $23 0 7 unknown #\nvertex $-1 -1 $-1 $16" + vertex + " $24 #\n"
+            "straight-curve $-1 -1 $-1 0 0 0 0 1 0 0 0 #\nvertex $-1 -1 $-1 $12" + vertex + " $25 #\n"
+            "straight-curve $-1 -1 $-1 10 10 0 0 -1 0 0 0 #\npoint $-1 -1 $-1 0 10 0 #\npoint $-1 -1 $-1 10 10 0 #\n"
+            "straight-curve $-1 -1 $-1 10 0 0 -1 0 0 0 0 #\npoint $-1 -1 $-1 0 0 0 #\npoint $-1 -1 $-1 10 0 0 #\n"
+            "End-of-ACIS-data\n";
+    };
+    SolidDrawingHost reference(v400);
+    reference.draw();
+    ASSERT_EQ(reference.segments(), 4);
+    for (const int version : {20800, 21500}) {
+        SCOPED_TRACE(version);
+        SolidDrawingHost host(later(version));
+        host.draw();
+        ASSERT_EQ(host.primitives.size(), reference.primitives.size());
+        for (size_t i = 0; i < host.primitives.size(); ++i) {
+            EXPECT_EQ(host.primitives[i].mode, reference.primitives[i].mode);
+            EXPECT_EQ(host.primitives[i].vertices, reference.primitives[i].vertices);
+        }
+        EXPECT_EQ(messages.text(), "");
+    }
+}
+
 // A text that ends in the middle of a record draws what it holds; everything is freed (the
 // sanitizer build checks).
 TEST_F(SolidDrawingBridgeTest, ATextCutShortIsDrawnAsFarAsItGoes) {

@@ -8,12 +8,14 @@
 #include "sat_test_support.h"
 #include "test_paths.h"
 #include "toolkit/acis/geometry/nurbs_curve.h"
+#include "toolkit/acis/kernel_diagnostics.h"
 #include "toolkit/acis/sat/acis_curve.h"
 #include "toolkit/acis/sat/acis_topology.h"
 #include "toolkit/acis/sat/sat_parser.h"
 #include "toolkit/acis/sat/solid_texts.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg_driver.h"
 
 namespace tracemill {
 namespace {
@@ -23,9 +25,11 @@ using test::SolidDrawingHost;
 class SolidSamplesDrawTest : public test::AcisSamplesTest {
 protected:
     // The SAT texts of the solids of a sample drawing, kept beyond the drawing.
-    std::vector<std::string> solidTexts(const std::filesystem::path& path) {
+    // Newer files are read by the paged reader, as the conversion reads them.
+    std::vector<std::string> solidTexts(const std::filesystem::path& path, bool newer = false) {
         std::vector<std::string> texts;
-        Drawing* drawing = rdOpenDrawing(path.string().c_str(), kOpenOrdinary, 0);
+        Drawing* drawing = newer ? rdReadDrawingFileWith(dbPagedDwgDriver(), path.string().c_str(), kOpenOrdinary, 0)
+                                 : rdOpenDrawing(path.string().c_str(), kOpenOrdinary, 0);
         EXPECT_NE(drawing, nullptr) << path;
         if (!drawing) return texts;
         for (const SolidText& solid : acisSolidTexts(*drawing)) texts.emplace_back(solid.text);
@@ -71,6 +75,55 @@ TEST_F(SolidSamplesDrawTest, TheSolidsOfTheExamplesAreTheirEdges) {
             test::expectPointNear(drawn.high, points.high, tolerance);
         }
     }
+}
+
+// The 2004 example holds its solids in the binary form, read into text of version 20800: they
+// draw the edges its 2000 save draws from text of version 400, vertex for vertex.
+TEST_F(SolidSamplesDrawTest, TheBinarySolidsOfThe2004ExampleDrawAsTheTextOnesOfIts2000Save) {
+    TM_REQUIRE_SAMPLES(samples);
+    KernelDiagnosticsCapture messages;
+    const std::vector<std::string> older = solidTexts(samples / "dwg/example_2000.dwg");
+    const std::vector<std::string> newer = solidTexts(samples / "dwg/example_2004.dwg", true);
+    ASSERT_EQ(newer.size(), 3u);
+    ASSERT_EQ(older.size(), newer.size());
+    for (size_t i = 0; i < newer.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(newer[i].rfind("20800 ", 0), 0u) << newer[i].substr(0, 40);
+        SolidDrawingHost a(older[i]), b(newer[i]);
+        EXPECT_EQ(a.draw(), 0);
+        EXPECT_EQ(b.draw(), 0);
+        ASSERT_GT(b.segments(), 0);
+        ASSERT_EQ(b.primitives.size(), a.primitives.size());
+        for (size_t p = 0; p < a.primitives.size(); ++p) {
+            ASSERT_EQ(b.primitives[p].vertices.size(), a.primitives[p].vertices.size());
+            for (size_t v = 0; v < a.primitives[p].vertices.size(); ++v)
+                test::expectPointNear(b.primitives[p].vertices[v], a.primitives[p].vertices[v], 1e-9);
+        }
+    }
+    EXPECT_EQ(messages.text(), "");
+}
+
+// The 2010 sample's 22 solids (boxes and frames of plane faces, version 21500 with history
+// attributes) draw their edges, which span the points of each.
+TEST_F(SolidSamplesDrawTest, TheBinarySolidsOfThe2010SampleAreTheirEdges) {
+    TM_REQUIRE_SAMPLES(samples);
+    KernelDiagnosticsCapture messages;
+    const std::vector<std::string> texts = solidTexts(samples / "newer/thesis__big_thesis_part.dwg", true);
+    ASSERT_EQ(texts.size(), 22u);
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.rfind("21500 ", 0), 0u) << text.substr(0, 40);
+        SolidDrawingHost host(text);
+        EXPECT_EQ(host.draw(), 0);
+        EXPECT_GE(host.segments(), 12);
+        EXPECT_EQ(host.segments(), host.count(1));
+        satParser parser(text);
+        ASSERT_EQ(parser.parse(), satParser::kParsed);
+        const BoundingBox points = satPointBox(parser), drawn = host.box();
+        const double tolerance = 1e-9 * diagonalOf(points);
+        test::expectPointNear(drawn.low, points.low, tolerance);
+        test::expectPointNear(drawn.high, points.high, tolerance);
+    }
+    EXPECT_EQ(messages.text(), "");
 }
 
 // The oscilloscope case: 544 edges on intersection curves, each one strip; the vertices hold

@@ -1,13 +1,16 @@
 // The ACIS data of REGION, 3DSOLID and BODY entities: the SAT character transform, the blocks
 // and the bits kept after them, and the SAT text of proxies of an ACIS-bearing class.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "toolkit/core/sat_transform.h"
+#include "toolkit/read/acis_binary_text.h"
 #include "toolkit/read/dwg13_acis.h"
+#include "toolkit/read/dwg13_field_io.h"
 #include "toolkit/read/drawing_loader.h"
 #include "test_paths.h"
 #include "toolkit/codec/bit_writer.h"
@@ -74,6 +77,88 @@ TEST_F(Dwg13Acis, DataWithoutTheSatMarkKeepsItsBitsAfterTheFirstTwo) {
     EXPECT_FALSE(body.satText);
     EXPECT_EQ(std::vector<uint8_t>(body.trailingBits.bytes().begin(), body.trailingBits.bytes().end()),
               (std::vector<uint8_t>{0, 8, 0, 0, 0, 0xAB}));
+}
+
+// The binary form of newer files: B 0, a bit (0 in the files seen), BS 2, the stream (not byte
+// aligned in the record), then the bits the format keeps after the data, as after SAT text.
+std::vector<uint8_t> binaryRegion(const std::string& endWord, uint64_t& end) {
+    std::vector<uint8_t> stream(kAcisBinaryMark, kAcisBinaryMark + 15);
+    auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) stream.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto tagged = [&](uint8_t tag, const std::string& s) {
+        stream.push_back(tag);
+        stream.push_back(uint8_t(s.size()));
+        stream.insert(stream.end(), s.begin(), s.end());
+    };
+    le32(20800), le32(0), le32(1), le32(0);
+    for (const char* s : {"p", "m", "d"}) tagged(kAcisTagString, s);
+    for (int i = 0; i < 3; ++i) {
+        stream.push_back(kAcisTagDouble);
+        for (int b = 0; b < 8; ++b) stream.push_back(b == 7 ? 0x3F : b == 6 ? 0xF0 : 0); // 1.0
+    }
+    tagged(kAcisTagWord, "body");
+    stream.push_back(kAcisTagReference), le32(0xFFFFFFFF);
+    stream.push_back(kAcisTagRecordEnd);
+    tagged(kAcisTagWordPart, "End"), tagged(kAcisTagWordPart, "of"), tagged(kAcisTagWordPart, "ACIS");
+    tagged(kAcisTagWord, endWord);
+    BitWriter w;
+    w.putBits(0b00, 2);
+    wrPutBitShort(w, 2);
+    for (uint8_t b : stream) wrPutRawChar(w, b);
+    w.putBits(0b101, 3);
+    end = w.bitLength();
+    return w.takeBytes();
+}
+
+TEST_F(Dwg13Acis, TheBinaryFormIsReadIntoSatTextAndTheBitsAfterItAreKept) {
+    uint64_t end = 0;
+    const std::vector<uint8_t> bytes = binaryRegion("data", end);
+    BitReader reader(bytes);
+    AcisBody body;
+    std::string refusal;
+    ASSERT_EQ(rdDwg13ReadAcisData(reader, end, body, &refusal), 1);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(text(body.satText), "20800 0 1 0\n1 p 1 m 1 d\n1 1 1\nbody $-1 #\nEnd-of-ACIS-data\n");
+    // As after SAT text: the mark 1 and the three bits.
+    EXPECT_EQ(std::vector<uint8_t>(body.trailingBits.bytes().begin(), body.trailingBits.bytes().end()),
+              (std::vector<uint8_t>{1, 3, 0, 0, 0, 0b10100000}));
+}
+
+// A stream refused (here: its end record not known) keeps the data as before: no text, every
+// bit after the first two kept, and the reason given.
+TEST_F(Dwg13Acis, ARefusedBinaryStreamIsKeptAsItsBits) {
+    uint64_t end = 0;
+    const std::vector<uint8_t> bytes = binaryRegion("date", end);
+    BitReader reader(bytes);
+    AcisBody body;
+    std::string refusal;
+    ASSERT_EQ(rdDwg13ReadAcisData(reader, end, body, &refusal), 1);
+    EXPECT_EQ(refusal, "the stream ends before its end record");
+    EXPECT_FALSE(body.satText);
+    const std::span<const uint8_t> trailing = body.trailingBits.bytes();
+    ASSERT_GE(trailing.size(), 5u);
+    EXPECT_EQ(trailing[0], 0);
+    EXPECT_EQ(trailing[1] | trailing[2] << 8, int(end - 2));
+    // The bits start with the bit-short 2 (01, then 00000010).
+    EXPECT_EQ(trailing[5], 0b01000000);
+    EXPECT_EQ(trailing[6] >> 6, 0b10);
+}
+
+// The field stream counts the refused streams by reason, in the drawing's map that the
+// conversion's message reads; a stream read is not counted.
+TEST_F(Dwg13Acis, TheFieldStreamCountsRefusedStreamsByReason) {
+    std::map<std::string, uint32_t> refused;
+    for (const char* endWord : {"date", "data", "date"}) {
+        uint64_t end = 0;
+        const std::vector<uint8_t> bytes = binaryRegion(endWord, end);
+        BitReader reader(bytes);
+        Dwg13FieldReader io(reader, kVersionAC1018);
+        io.countAcisRefusalsIn(&refused);
+        AcisBody body;
+        io.acisData(body);
+    }
+    EXPECT_EQ(refused, (std::map<std::string, uint32_t>{{"the stream ends before its end record", 2}}));
 }
 
 TEST_F(Dwg13Acis, ABlockLongerThanTheDataEndsTheText) {

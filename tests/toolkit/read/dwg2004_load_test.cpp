@@ -72,8 +72,8 @@ TEST_F(Dwg2004LoadTest, SamplesLoadAsDrawingsOf2000AndTheReaderTableRefusesThem)
 
 // The 2000 and 2004 samples are two saves of one drawing: every entity has the same handle and
 // the same fields in both, but for what the two saves hold differently (extended data,
-// dictionaries and reactors, the class-based entities saved by each version's program, ACIS data
-// in its 2004 form, the numbers of anonymous blocks, a degree sign written as a Unicode escape,
+// dictionaries and reactors, the class-based entities saved by each version's program, the ACIS
+// data's text (version 400 in the 2000 save, 20800 read from the 2004 binary form), the numbers of anonymous blocks, a degree sign written as a Unicode escape,
 // the plot style of two SEQENDs) and the viewport numbers, which 2004 files do not give.
 TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
     TM_REQUIRE_SAMPLES(samples);
@@ -82,7 +82,7 @@ TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
                                            kOpenOrdinary, 1));
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
-    const std::string leftOut = "xdata|xdataSize|extensionDictionary|reactors|satText|trailingBits";
+    const std::string leftOut = "xdata|xdataSize|extensionDictionary|reactors|satText";
     const auto a = entityLines(*older, leftOut);
     const auto b = entityLines(*newer, leftOut);
     ASSERT_EQ(a.size(), 258u);
@@ -97,6 +97,13 @@ TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
         ASSERT_TRUE(b.contains(handle)) << handle;
         if (savedDifferently.contains(handle)) continue;
         if (handle == "88") continue; // the paper-space viewport: compared below
+        if (handle == "2E1") {
+            // The 3DSOLID's bits after its ACIS data differ in one bit between the saves (the
+            // regions' agree): compared without them.
+            const std::regex bits(" trailingBits=\\S*");
+            EXPECT_EQ(std::regex_replace(b.at(handle), bits, ""), std::regex_replace(line, bits, ""));
+            continue;
+        }
         EXPECT_EQ(b.at(handle), line);
     }
     // The paper-space viewport is the first of paper space in both.

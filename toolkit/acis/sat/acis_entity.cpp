@@ -62,6 +62,11 @@ void acis_Entity::printPointer(std::ostream& out, const acis_Entity* target) {
 
 void acis_Entity::readData(satParser& parser) {
     parser.readPointers(*this, kAttributeField, 1);
+    if (parser.laterLayout()) {
+        int32_t history = 0;
+        parser.readInteger(history);
+        if (!isAcisAttribKind(kind())) parser.readToken();
+    }
     readFields(parser);
 }
 

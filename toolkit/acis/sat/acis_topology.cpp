@@ -299,7 +299,15 @@ void acis_Edge::printFields(std::ostream& out) const {
 
 // --- vertex -------------------------------------------------------------------------------
 
-void acis_Vertex::readFields(satParser& parser) { parser.readPointers(*this, 1000, 2); }
+void acis_Vertex::readFields(satParser& parser) {
+    parser.readPointers(*this, 1000, 1);
+    // Version 21500 writes an integer (0 or 1) between the edge and the point; 20800 does not.
+    if (parser.version() >= 21500) {
+        int32_t flag = 0;
+        parser.readInteger(flag);
+    }
+    parser.readPointers(*this, 1001, 1);
+}
 
 aPoint acis_Vertex::position() const { return mPoint ? mPoint->position() : kOrigin; }
 

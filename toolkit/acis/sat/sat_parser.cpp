@@ -23,6 +23,11 @@ namespace {
 
 constexpr int kOldestVersion = 103;
 constexpr int kNewestVersion = 600;
+// The later versions whose records are known (those met in drawings): each record carries a
+// history number after its attribute reference, and every record but an attribute a further
+// reference after that.
+constexpr int kLaterLayoutOldest = 20800;
+constexpr int kLaterLayoutNewest = 21500;
 // The coincidence tolerance of points while a text is read.
 constexpr double kReadingCoincidence = 0.007;
 
@@ -66,7 +71,9 @@ int satParser::readHeader() {
     int32_t version = 0, records = 0, entities = 0, history = 0;
     if (!mText.readInteger(version)) return kHeaderUnreadable;
     mVersion = version;
-    if (version < kOldestVersion || version > kNewestVersion) {
+    const bool known = (version >= kOldestVersion && version <= kNewestVersion) ||
+                       (version >= kLaterLayoutOldest && version <= kLaterLayoutNewest);
+    if (!known) {
         if (!mForce) return kUnsupportedVersion;
         kernelDiagnostics() << "+++ Warning: " << "Forcing a parse of unsupported version: " << version << '\n';
     }
@@ -367,11 +374,16 @@ c_Interval satParser::readInterval() {
     return interval;
 }
 
+bool satParser::laterLayout() const { return mVersion >= kLaterLayoutOldest; }
+
 int satParser::readSense() {
     if (mVersion >= 200) {
+        // The later versions take the integers too: the logicals of texts made from the
+        // binary form.
         const std::string_view word = readWord();
-        if (word == "forward" || word == "forward_v") return 0;
-        if (word == "reversed" || word == "reverse_v") return 1;
+        const bool integers = laterLayout();
+        if (word == "forward" || word == "forward_v" || (integers && word == "0")) return 0;
+        if (word == "reversed" || word == "reverse_v" || (integers && word == "1")) return 1;
         return 3;
     }
     int32_t value = -1;

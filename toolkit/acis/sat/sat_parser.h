@@ -44,7 +44,7 @@ class satParser {
 public:
     enum Result {
         kNoText = 0,              // no text to read (none given, or it was parsed already)
-        kUnsupportedVersion = 1,  // a version outside 103..600 while force is off
+        kUnsupportedVersion = 1,  // a version outside 103..600 and 20800..21500 while force is off
         kHeaderUnreadable = 2,
         kNoBody = 3,  // read, but no body record in it
         kParsed = 4,  // read with at least one body: a model to draw
@@ -58,7 +58,7 @@ public:
     satParser(const satParser&) = delete;
     satParser& operator=(const satParser&) = delete;
 
-    // Parse a version outside 103..600 (with a warning) instead of refusing it.
+    // Parse a version outside those known (with a warning) instead of refusing it.
     void setForce(bool force) { mForce = force; }
     // Skip every record instead of reading it.
     void setSkipRecords(bool skip) { mSkipRecords = skip; }
@@ -73,6 +73,9 @@ public:
     acis_Body* nextBody();
 
     int version() const { return mVersion; }
+    // The records of the later versions (20800 on): a history number after the attribute
+    // reference, and but in attributes a further reference after it.
+    bool laterLayout() const;
     int recordCount() const { return mRecordCount; }
     int hasHistory() const { return mHasHistory; }
     int currentIndex() const { return mCurrentIndex; }

@@ -1,0 +1,174 @@
+// The window's first picture: the real program started on a generated drawing as the desktop
+// starts it ("tracemill FILE", Qt's offscreen platform), timed by the program's own start
+// events (TRACEMILL_TRACE_START, app/shell/start_trace.h): when its main window came on the
+// screen and when a drawing window first painted its whole picture. Each program given is run
+// in turn (old and new alternated), five times on each drawing; the medians are printed.
+//
+//   window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]
+//
+// Run it on one core (taskset -c N window_first_picture_bench ...): the programs inherit it.
+// The drawings (the load benchmark's mixed entities, ASCII DXF) are written into the folder
+// (the temporary folder by default) and removed at the end; each run gets a settings folder of
+// its own, so that no run sees what another kept.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/dxf_twin_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct StartTimes {
+    double mainWindow = -1.0;   // the program's own figure, ms since it started
+    double firstPicture = -1.0; // the same
+    double wall = -1.0;         // from the start of the process to the line of the first picture
+};
+
+// The figure of "tracemill: start: 412.7 ms: WHAT" when the line tells WHAT.
+std::optional<double> eventTime(const std::string& line, const char* what) {
+    const char* prefix = "tracemill: start: ";
+    if (line.rfind(prefix, 0) != 0 || line.find(what) == std::string::npos) return std::nullopt;
+    return std::strtod(line.c_str() + std::strlen(prefix), nullptr);
+}
+
+// One start of the program on the drawing; nothing when it ended (or took 10 minutes) before
+// its first picture.
+std::optional<StartTimes> startOnce(const std::string& program, const std::filesystem::path& drawing,
+                                    const std::filesystem::path& settings) {
+    std::filesystem::remove_all(settings);
+    std::filesystem::create_directories(settings);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("TRACEMILL_TRACE_START", "1", 1);
+        setenv("HOME", settings.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (settings / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (settings / "data").c_str(), 1);
+        execl(program.c_str(), program.c_str(), drawing.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    StartTimes times;
+    std::string pending;
+    bool ended = false;
+    while (!ended && times.firstPicture < 0.0) {
+        pollfd wait{pipeEnds[0], POLLIN, 0};
+        if (poll(&wait, 1, 600000) <= 0) break;
+        char buffer[4096];
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
+        pending.append(buffer, size_t(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            if (const auto shown = eventTime(line, "main window on the screen")) times.mainWindow = *shown;
+            if (const auto picture = eventTime(line, "first full picture")) {
+                times.firstPicture = *picture;
+                times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+        }
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeEnds[0]);
+    if (times.firstPicture < 0.0) return std::nullopt;
+    return times;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> programs;
+    std::vector<int> entityCounts;
+    int runs = 5;
+    std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--entities" && i + 1 < argc) {
+            entityCounts.push_back(std::atoi(argv[++i]));
+        } else if (argument == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--folder" && i + 1 < argc) {
+            folder = argv[++i];
+        } else {
+            programs.push_back(argument);
+        }
+    }
+    if (programs.empty()) {
+        std::fputs(
+            "usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]\n",
+            stderr);
+        return 2;
+    }
+    if (entityCounts.empty()) entityCounts = {200000, 1000000};
+    const std::filesystem::path work = folder / ("window_first_picture_" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    int status = 0;
+    for (const int entities : entityCounts) {
+        const std::filesystem::path drawing = work / ("mixed_" + std::to_string(entities) + ".dxf");
+        const std::filesystem::path binary = work / "binary.dxfb";
+        tracemill::bench::writeTwin(drawing, binary, entities);
+        std::filesystem::remove(binary);
+        std::vector<std::vector<StartTimes>> results(programs.size());
+        for (int run = 0; run < runs; ++run) {
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const auto times = startOnce(programs[p], drawing, work / "settings");
+                if (!times) {
+                    std::fprintf(stderr, "%s: no first picture of %s\n", programs[p].c_str(),
+                                 drawing.c_str());
+                    status = 1;
+                    continue;
+                }
+                results[p].push_back(*times);
+            }
+        }
+        for (size_t p = 0; p < programs.size(); ++p) {
+            std::vector<double> shown, picture, wall;
+            for (const StartTimes& t : results[p]) {
+                shown.push_back(t.mainWindow);
+                picture.push_back(t.firstPicture);
+                wall.push_back(t.wall);
+            }
+            std::string all;
+            for (const double value : picture)
+                all += (all.empty() ? "" : " ") + std::to_string(int(value + 0.5));
+            std::printf("%d entities, %s: main window %.0f ms, first full picture %.0f ms (wall %.0f ms), "
+                        "median of %zu (all: %s)\n",
+                        entities, programs[p].c_str(), median(shown), median(picture), median(wall),
+                        picture.size(), all.c_str());
+        }
+        std::filesystem::remove(drawing);
+    }
+    std::filesystem::remove_all(work);
+    return status;
+}

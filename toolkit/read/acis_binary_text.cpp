@@ -1,0 +1,211 @@
+#include "toolkit/read/acis_binary_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "toolkit/core/byte_order.h"
+
+namespace tracemill {
+namespace {
+
+constexpr std::string_view kEndWord = "End-of-ACIS-data";
+constexpr size_t kMarkLength = sizeof kAcisBinaryMark - 1;
+
+std::string hexByte(uint8_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", unsigned(value));
+    return text;
+}
+
+bool isFrameOrControl(unsigned char c) { return c < 0x20 || c == 0x7F || c == '#' || c == '{' || c == '}'; }
+
+class BinaryStream {
+public:
+    BinaryStream(std::span<const uint8_t> bytes, AcisBinaryText& out) : bytes_(bytes), out_(out) {}
+
+    bool read() {
+        if (bytes_.size() < kMarkLength ||
+            std::string_view(reinterpret_cast<const char*>(bytes_.data()), kMarkLength) != kAcisBinaryMark)
+            return refuse("the stream does not start with \"ACIS BinaryFile\"");
+        at_ = kMarkLength;
+        if (!header()) return false;
+        while (at_ < bytes_.size()) {
+            const size_t tagAt = at_;
+            const uint8_t tag = bytes_[at_++];
+            if (!value(tag, tagAt)) return false;
+            if (ended_) {
+                out_.consumed = at_;
+                return true;
+            }
+        }
+        return refuse("the stream ends before its end record");
+    }
+
+private:
+    bool refuse(std::string reason) {
+        out_.refusal = std::move(reason);
+        out_.text.clear();
+        return false;
+    }
+    bool cutShort(size_t tagAt) { return refuse("the stream is cut short in the value at byte " + std::to_string(tagAt)); }
+    bool has(size_t count) const { return bytes_.size() - at_ >= count; }
+
+    void separate() {
+        if (!out_.text.empty() && out_.text.back() != '\n') out_.text += ' ';
+    }
+    void putInteger(int64_t value) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        out_.text.append(digits, result.ptr);
+    }
+    bool takeInteger(int32_t& value) {
+        if (!has(4)) return false;
+        value = int32_t(getLe32(&bytes_[at_]));
+        at_ += 4;
+        return true;
+    }
+    bool putDoubles(int count, size_t tagAt) {
+        if (!has(size_t(8 * count))) return cutShort(tagAt);
+        for (int i = 0; i < count; ++i) {
+            const double value = std::bit_cast<double>(getLe64(&bytes_[at_]));
+            at_ += 8;
+            if (!std::isfinite(value)) return refuse("a number that is not finite at byte " + std::to_string(tagAt));
+            if (i > 0) out_.text += ' ';
+            char digits[32];
+            const auto result = std::to_chars(digits, digits + sizeof digits, value);
+            out_.text.append(digits, result.ptr);
+        }
+        return true;
+    }
+    // A string of one length byte and its characters, checked to be one the text can hold.
+    bool takeString(std::string_view& text, size_t tagAt) {
+        if (!has(1) || !has(1 + size_t(bytes_[at_]))) return cutShort(tagAt);
+        const size_t length = bytes_[at_];
+        text = std::string_view(reinterpret_cast<const char*>(&bytes_[at_ + 1]), length);
+        at_ += 1 + length;
+        for (const char c : text) {
+            if (isFrameOrControl(static_cast<unsigned char>(c)))
+                return refuse("a string holds a character a text cannot hold at byte " + std::to_string(tagAt));
+        }
+        return true;
+    }
+    bool putString(size_t tagAt) {
+        std::string_view text;
+        if (!takeString(text, tagAt)) return false;
+        if (!text.empty() && text.front() == ' ')
+            return refuse("a string starts with a space at byte " + std::to_string(tagAt));
+        putInteger(int64_t(text.size()));
+        out_.text += ' ';
+        out_.text += text;
+        return true;
+    }
+    // A record word or a part of one: not empty, without white space, and not read as a number,
+    // a reference or a sequence number.
+    bool takeWord(std::string_view& word, size_t tagAt) {
+        if (!takeString(word, tagAt)) return false;
+        const bool bad = word.empty() || word.find(' ') != std::string_view::npos || word.front() == '$' ||
+                         word.front() == '-' || (word.front() >= '0' && word.front() <= '9');
+        if (bad) return refuse("a record word a text cannot hold at byte " + std::to_string(tagAt));
+        return true;
+    }
+
+    bool header() {
+        int32_t numbers[4];
+        for (int32_t& number : numbers) {
+            if (!takeInteger(number)) return refuse("the stream is cut short in its header");
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            if (i > 0) out_.text += ' ';
+            putInteger(numbers[i]);
+        }
+        out_.text += '\n';
+        for (int i = 0; i < 3; ++i) {
+            const size_t tagAt = at_;
+            if (!has(1) || bytes_[at_] != kAcisTagString) return refuse("the header lacks its three strings");
+            ++at_;
+            if (i > 0) out_.text += ' ';
+            if (!putString(tagAt)) return false;
+        }
+        out_.text += '\n';
+        for (int i = 0; i < 3; ++i) {
+            const size_t tagAt = at_;
+            if (!has(1) || bytes_[at_] != kAcisTagDouble) return refuse("the header lacks its three numbers");
+            ++at_;
+            if (i > 0) out_.text += ' ';
+            if (!putDoubles(1, tagAt)) return false;
+        }
+        out_.text += '\n';
+        return true;
+    }
+
+    bool value(uint8_t tag, size_t tagAt) {
+        if (!wordParts_.empty() && tag != kAcisTagWord && tag != kAcisTagWordPart)
+            return refuse("a word part without its word at byte " + std::to_string(tagAt));
+        int32_t number = 0;
+        std::string_view word;
+        switch (tag) {
+        case kAcisTagInteger:
+        case kAcisTagEnumeration:
+            if (!takeInteger(number)) return cutShort(tagAt);
+            separate();
+            putInteger(number);
+            return true;
+        case kAcisTagReference:
+            if (!takeInteger(number)) return cutShort(tagAt);
+            separate();
+            out_.text += '$';
+            putInteger(number);
+            return true;
+        case kAcisTagDouble: separate(); return putDoubles(1, tagAt);
+        case kAcisTagPosition:
+        case kAcisTagVector: separate(); return putDoubles(3, tagAt);
+        case kAcisTagString: separate(); return putString(tagAt);
+        case kAcisTagTrue:
+        case kAcisTagFalse:
+            separate();
+            out_.text += tag == kAcisTagTrue ? '1' : '0';
+            return true;
+        case kAcisTagWordPart:
+            if (!takeWord(word, tagAt)) return false;
+            wordParts_.append(word);
+            wordParts_ += '-';
+            return true;
+        case kAcisTagWord: {
+            if (!takeWord(word, tagAt)) return false;
+            const std::string whole = wordParts_ + std::string(word);
+            wordParts_.clear();
+            separate();
+            out_.text += whole;
+            if (whole == kEndWord) {
+                out_.text += '\n';
+                ended_ = true;
+            }
+            return true;
+        }
+        case kAcisTagRecordEnd:
+            separate();
+            out_.text += "#\n";
+            return true;
+        default: return refuse("the tag " + hexByte(tag) + " at byte " + std::to_string(tagAt) + " is not known");
+        }
+    }
+
+    std::span<const uint8_t> bytes_;
+    AcisBinaryText& out_;
+    size_t at_ = 0;
+    std::string wordParts_;
+    bool ended_ = false;
+};
+
+} // namespace
+
+bool rdAcisBinaryToText(std::span<const uint8_t> stream, AcisBinaryText& out) {
+    out = AcisBinaryText{};
+    // The text takes at most a few characters per byte: room for it at once.
+    out.text.reserve(stream.size() * 2);
+    return BinaryStream(stream, out).read();
+}
+
+} // namespace tracemill
