@@ -303,6 +303,16 @@ void CMainFrame::UpdateCommandStates() {
         command.action->setEnabled(!command.enabled || command.enabled());
         if (command.checked) command.action->setChecked(command.checked());
     }
+    // States taken during a long operation (an open's first picture pumps the events, and the
+    // active drawing's change runs then) disable what waits for its end: taken again then, or
+    // a drawing just opened would not take its keys (S, B, X) until a menu opened.
+    if (CBusyGuard::IsBusy() && !statesAfterBusyPosted_) {
+        statesAfterBusyPosted_ = true;
+        CBusyGuard::WhenIdle(this, [this] {
+            statesAfterBusyPosted_ = false;
+            UpdateCommandStates();
+        });
+    }
 }
 
 void CMainFrame::LoadToolbarImages() {

@@ -262,6 +262,7 @@ private:
     QRect geometryBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;
     bool activeChangePosted_ = false;
+    bool statesAfterBusyPosted_ = false;  // the command states are taken again when the busy time ends
     int recentRebuildsPosted_ = 0;
     std::string programPath_;
     bool associated_ = false;
