@@ -2,6 +2,7 @@
 // rasters with their masks) and read back by the tools people open the files with; then the
 // bitmap, the SVG and the PDF compared as pictures.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -132,11 +133,9 @@ TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) {
 
 // Samples whose view as they open draws nothing yet, named: the test expects no ink of them,
 // so that it asks to be struck off once they draw.
-constexpr const char* kBlankSamples[] = {
-    // Its model space holds 3DSOLIDs alone, whose ACIS data is of the binary form, which is not
-    // drawn (docs/dwg-paged-container.md).
-    "newer/thesis__big_thesis_part.dwg",
-};
+// None now: the thesis sample's model space, 3DSOLIDs of binary ACIS data alone, is drawn since
+// the binary form is read.
+constexpr std::array<const char*, 0> kBlankSamples{};
 
 bool DrawsNothingYet(const std::string& sample) {
     return std::find(std::begin(kBlankSamples), std::end(kBlankSamples), sample) != std::end(kBlankSamples);
