@@ -148,6 +148,7 @@ AddFolderOptions LoadAddFolderOptions() {
     if (key.Open(kBatchOptionKey) != kRegSuccess) return options;
     options.includeSubFolders = dword(key, "IncludeSubFolders", 1) != 0;
     options.fileType = int(std::min<uint32_t>(dword(key, "AddFileType", 2), 2));
+    if (key.QueryString(options.lastFolder, "LastAddFolder") != kRegSuccess) options.lastFolder.clear();
     return options;
 }
 
@@ -156,6 +157,7 @@ bool SaveAddFolderOptions(const AddFolderOptions& options) {
     if (key.Create(kBatchOptionKey) != kRegSuccess) return false;
     key.SetDword(options.includeSubFolders ? 1 : 0, "IncludeSubFolders");
     key.SetDword(uint32_t(options.fileType), "AddFileType");
+    if (!options.lastFolder.empty()) key.SetString(options.lastFolder, "LastAddFolder");
     return true;
 }
 

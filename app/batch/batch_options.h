@@ -72,6 +72,7 @@ bool MakeBatchRunSettings(const BatchOptions& options, BatchRunSettings& setting
 struct AddFolderOptions {
     bool includeSubFolders = true;
     int fileType = 2;
+    std::string lastFolder;  // the folder added last, where the dialog starts ("LastAddFolder")
 };
 AddFolderOptions LoadAddFolderOptions();
 bool SaveAddFolderOptions(const AddFolderOptions& options);

@@ -43,6 +43,7 @@ void CBatchRun::AddLine(const std::string& line) {
 }
 
 void CBatchRun::AddResult(const BatchFileJob& job, bool converted, const std::string& reason) {
+    ++(converted ? converted_ : failed_);
     AddLine(BatchResultLine(job.source, job.target, converted));
     // Why it failed, on a line of its own below it.
     if (!converted && !reason.empty()) AddLine("   " + reason);
@@ -63,31 +64,43 @@ std::string CBatchRun::MakeTargetName(const std::string& source, const std::vect
     if (!code) return {};
     std::string name = ChangePathExt(source, code->extension);
     if (!settings_.targetFolder.empty()) name = settings_.targetFolder + GetPathFileName(name);
+    const bool withMask = IsBatchRasterCode(settings_.formatCode) && settings_.includeMask;
+    // What this run wrote is never overwritten, whatever the option: a second output of one
+    // name (the twins "a.dwg" and "a.dxf" to SVG) is written as "a-2.svg".
+    // (A run that makes new names makes its own: "a0.svg".)
+    if (settings_.sameFileOption != kBatchGenerateName && outputs_.Taken(name, withMask))
+        return outputs_.Take(name, withMask);
     const auto exists = [&](const std::string& path) {
-        return FileExists(path) || std::find(taken.begin(), taken.end(), path) != taken.end();
+        return FileExists(path) || outputs_.Taken(path, withMask) ||
+               std::find(taken.begin(), taken.end(), path) != taken.end();
     };
-    if (!exists(name)) return name;
+    if (!exists(name)) return outputs_.Take(name, withMask);
     switch (settings_.sameFileOption) {
-    case kBatchPrompt:
+    case kBatchPrompt: {
         if (view_.AskOverwrite(LookupText("TransformOverwriteFile", "Overwrite the exists file : ") + name + "?"))
-            return name;
-        return view_.AskTargetName(name, LookupText(code->filterKey, code->filterText) + code->filterPattern);
+            return outputs_.Take(name, withMask);
+        const std::string chosen =
+            view_.AskTargetName(name, LookupText(code->filterKey, code->filterText) + code->filterPattern);
+        return chosen.empty() ? chosen : outputs_.Take(chosen, withMask);
+    }
     case kBatchGenerateName: {
         const std::string folder = GetPathFolder(name);
         const std::string title = GetPathTitle(name);
         const std::string extension = GetPathExt(name);
         for (uint64_t n = 0;; ++n) {
             std::string candidate = folder + title + std::to_string(n) + extension;
-            if (!exists(candidate)) return candidate;
+            if (!exists(candidate)) return outputs_.Take(candidate, withMask);
         }
     }
     default:
-        return name;
+        // A file that was there before the run is overwritten without a question.
+        return outputs_.Take(name, withMask);
     }
 }
 
 bool CBatchRun::RunTransform() {
     stopRequested_ = false;
+    converted_ = failed_ = 0;
     running_ = true;
     view_.SetTotalRange(int(settings_.files.size()));
     view_.SetTotalPos(0);
@@ -115,8 +128,13 @@ bool CBatchRun::RunTransform() {
     } else {
         RunInProcess();
     }
-    view_.ShowMessage(stopRequested_ ? LookupText("TransformUserBreak", "User break!")
-                                     : LookupText("TransformCompleted", "Transform completed!"));
+    // The end, and below it what became of the files.
+    const size_t skipped = settings_.files.size() - std::min(settings_.files.size(), converted_ + failed_);
+    view_.ShowMessage((stopRequested_ ? LookupText("TransformUserBreak", "User break!")
+                                      : LookupText("TransformCompleted", "Transform completed!")) +
+                      "\n" + LookupText("TransformDoneCount", "Done:") + " " + std::to_string(converted_) + "\n" +
+                      LookupText("TransformFailedCount", "Failed:") + " " + std::to_string(failed_) + "\n" +
+                      LookupText("TransformSkippedCount", "Skipped:") + " " + std::to_string(skipped));
     running_ = false;
     return true;
 }

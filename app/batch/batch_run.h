@@ -13,6 +13,7 @@
 
 #include "app/batch/batch_convert.h"
 #include "app/batch/batch_settings.h"
+#include "app/batch/run_outputs.h"
 
 namespace tracemill {
 
@@ -63,7 +64,9 @@ public:
     void SetInProcessConverter(BatchFileConverter converter) { convert_ = std::move(converter); }
 
     // The whole run: the target folder made, every file converted in list order (the one-PDF
-    // target always in this process), the closing message. False when the target folder is
+    // target always in this process), the closing message ("Transform completed!" or "User
+    // break!", and on the lines below how many files were done, failed and skipped, the files
+    // skipped being those Stop left unconverted). False when the target folder is
     // missing and cannot be made, or cannot be written (nothing is converted then).
     bool RunTransform();
     // The Stop button: no file starts after it; the files under way finish.
@@ -72,9 +75,11 @@ public:
     bool StopRequested() const { return stopRequested_; }
 
     // The target of a source: its name with the code's extension, in the target folder (or
-    // beside the source); an existing file is overwritten, prompted for or avoided by a new
-    // name ("TITLE0.EXT", "TITLE1.EXT", ...) as the settings say. `taken` names count as
-    // existing (targets of files under way). Empty when the prompt was cancelled.
+    // beside the source). A file that existed before the run is overwritten, prompted for or
+    // avoided by a new name ("TITLE0.EXT", "TITLE1.EXT", ...) as the settings say; a target
+    // this run named already is never used again ("TITLE-2.EXT", as the command line's
+    // outputs). `taken` names count as existing. Empty when the prompt was cancelled. The name
+    // returned counts as this run's.
     std::string MakeTargetName(const std::string& source, const std::vector<std::string>& taken = {});
 
     const std::vector<std::string>& Log() const { return log_; }
@@ -97,6 +102,9 @@ private:
     BatchWorkerOptions workers_;
     BatchFileConverter convert_;
     std::vector<std::string> log_;
+    CRunOutputs outputs_;     // the targets this run named
+    size_t converted_ = 0;    // files converted and failed in this run
+    size_t failed_ = 0;
     bool running_ = false;
     bool stopRequested_ = false;
 };

@@ -53,6 +53,10 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame)
     sizeSettle_.setInterval(kSizeSettleMs);
     connect(&sizeSettle_, &QTimer::timeout, this, [this] { OnExitSizeMove(); });
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { mainFrame_.PostActiveDrawingChanged(); });
+    // (Also while the window is destroyed: nothing of this object is used.)
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [frame = &mainFrame_] {
+        QTimer::singleShot(0, frame, [frame] { frame->UpdateTitle(); });
+    });
     onPickWindowDone = [this](bool picked) { OnPickWindowDone(picked); };
 }
 

@@ -19,6 +19,7 @@
 #include "app/shell/dialogs/save_dwg_dialog.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/wait_cursor.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/write/save_driver.h"
 
@@ -86,9 +87,12 @@ void CChildFrame::ViewPickedWindow(int32_t width, int32_t height) {
 
 void CChildFrame::OnSaveAs() {
     if (!CanSaveOrExport()) return;
+    const std::string& source = drawing_->GetSourcePath();
     int index = LoadSaveAsFilterIndex();
-    CSaveDwgDlg dialog(false, {}, ChangePathExt(drawing_->GetSourcePath(), SaveAsExtension(index)),
-                       kFileOverwritePrompt, SaveAsFilter(), this);
+    index = SaveAsFilterIndexOverSource(index, ChangePathExt(source, SaveAsExtension(index)) == source,
+                                        dbGetVersionIndex(drawing_->GetDrawing()));
+    CSaveDwgDlg dialog(false, {}, ChangePathExt(source, SaveAsExtension(index)), kFileOverwritePrompt,
+                       SaveAsFilter(), this);
     dialog.SetTypeIndex(index);
     dialog.SetTypeChangeHandler(this, &CChildFrame::GetDefaultSaveName);
     if (dialog.DoModal() != kIdOk) return;

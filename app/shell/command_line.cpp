@@ -15,7 +15,6 @@
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
-#include "app/render/raster_export.h"
 #include "app/services/file_paths.h"
 #include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
@@ -224,28 +223,7 @@ void CCommandLine::OpenResultFile(const std::string& name) {
 }
 
 std::string CCommandLine::OutputName(const std::string& file, const std::string& subject, bool withMask) {
-    // A file is known by its absolute, normal path, so "plan.svg" and "./plan.svg" are one.
-    const auto key = [](const std::string& path) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
-    };
-    // The files an output name stands for: the output, and the mask image beside a raster one.
-    const auto files = [&](const std::string& name) {
-        std::vector<std::string> paths{name};
-        if (withMask) paths.push_back(RasterMaskPath(name));
-        return paths;
-    };
-    const auto unused = [&](const std::string& name, bool onDisk) {
-        const std::vector<std::string> paths = files(name);
-        return std::none_of(paths.begin(), paths.end(), [&](const std::string& path) {
-            return writtenOutputs_.count(key(path)) != 0 || (onDisk && (FileExists(path) || DirectoryExists(path)));
-        });
-    };
-    std::string chosen = file;
-    for (int n = 2; !unused(chosen, chosen != file); ++n)
-        chosen = GetPathFolder(file) + GetPathTitle(file) + "-" + std::to_string(n) + GetPathExt(file);
-    for (const std::string& path : files(chosen)) writtenOutputs_.insert(key(path));
+    const std::string chosen = outputs_.Take(file, withMask);
     if (chosen != file)
         Say("tracemill: warning: " + subject + ": " + file + " was written by this run already; this output is " +
             chosen);

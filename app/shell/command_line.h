@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "app/batch/drawing_export.h"
+#include "app/batch/run_outputs.h"
 
 namespace tracemill {
 
@@ -190,7 +191,7 @@ private:
     CCombinedPdf combinedDocument_;
     std::unique_ptr<CDrawingObject> drawing_;
     std::unique_ptr<CTerminalProgress> progress_;
-    std::set<std::string> writtenOutputs_; // absolute paths of the outputs of the run
+    CRunOutputs outputs_;  // the outputs of the run
     int drawingsToExport_ = 0;
     int drawingsTaken_ = 0;
     bool allSucceeded_ = true;

@@ -99,6 +99,7 @@ constexpr MenuItem entry(Command command) { return {K::Entry, command}; }
 constexpr MenuItem kSeparator{K::Separator};
 constexpr MenuItem kRecentFiles{K::RecentFiles};
 constexpr MenuItem kAssociation{K::Association};
+constexpr MenuItem kOpenWindows{K::OpenWindows};
 constexpr MenuItem submenu(const MenuLayout& layout) { return {K::Submenu, Command::None, &layout}; }
 
 constexpr MenuItem kFrameExportItems[] = {entry(C::PdfTool)};
@@ -138,7 +139,7 @@ constexpr MenuItem kOptionItems[] = {entry(C::BackgroundColor), entry(C::SearchD
                                      entry(C::Language),        kSeparator,                  kAssociation};
 constexpr MenuLayout kOption{"MainMenuOption", "&Option", kOptionItems};
 constexpr MenuItem kWindowItems[] = {entry(C::WindowCascade), entry(C::WindowTileHorizontal),
-                                     entry(C::WindowArrangeIcons)};
+                                     entry(C::WindowArrangeIcons), kSeparator, kOpenWindows};
 constexpr MenuLayout kWindow{"MainMenuWindow", "&Window", kWindowItems};
 constexpr MenuItem kHelpItems[] = {entry(C::Help),          kSeparator, entry(C::HomePage),
                                    entry(C::OtherProducts), kSeparator, entry(C::About)};

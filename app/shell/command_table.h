@@ -191,7 +191,8 @@ std::string GetCommandMenuText(Command command);
 // entries, or the association entry (Create or Restore association, as the state asks).
 struct MenuLayout;
 struct MenuItem {
-    enum class Kind : unsigned char { Entry, Separator, Submenu, RecentFiles, Association };
+    // OpenWindows: the drawing windows, each an entry that activates it (the active one ticked).
+    enum class Kind : unsigned char { Entry, Separator, Submenu, RecentFiles, Association, OpenWindows };
     Kind kind;
     Command command = Command::None;
     const MenuLayout* submenu = nullptr;

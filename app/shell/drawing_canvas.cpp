@@ -67,6 +67,13 @@ PickRect pickRectOf(QRect window) { return {window.left(), window.top(), window.
 QRect rectOf(const PickRect& window) { return QRect(QPoint(window.x1, window.y1), QPoint(window.x2, window.y2)); }
 OrbitPoint orbitPointOf(QPoint point) { return {point.x(), point.y()}; }
 
+QColor qColourOf(gdi::ColorRef colour) { return QColor(gdi::redOf(colour), gdi::greenOf(colour), gdi::blueOf(colour)); }
+
+// The drawings' background colour: the ground of a canvas before its first picture (a new
+// window is black, not white, until its drawing shows) and beyond a picture not yet redrawn
+// at a larger size.
+gdi::ColorRef groundColour() { return GetAciColor(int16_t(GetApplicationBackgroundColor())); }
+
 // The cursor over a part of the picked window.
 Qt::CursorShape hitCursor(int hit) {
     switch (hit) {
@@ -231,7 +238,7 @@ void CDrawingCanvas::paintEvent(QPaintEvent*) {
     if (buffer.IsEmpty() || picked || !rubbers_.empty() || bufferSize != size()) {
         // Composed off screen and copied in one piece.
         QImage picture(w, h, QImage::Format_RGB32);
-        picture.fill(palette().color(QPalette::Window));
+        picture.fill(qColourOf(groundColour()));
         if (!buffer.IsEmpty()) {
             gdi::ImageDeviceContext dc(picture);
             buffer.Draw(dc, 0, 0);
@@ -290,8 +297,7 @@ void CDrawingCanvas::PaintPickedWindow(QImage& picture) const {
 void CDrawingCanvas::PaintOverlays(QPainter& painter) {
     if (!orbitMode_) return;
     orbit_ = OrbitCircleFor(width(), height());
-    const gdi::ColorRef ref = GetAciColor(5);
-    painter.setPen(QPen(QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)), 0));
+    painter.setPen(QPen(qColourOf(OrbitCircleColour(groundColour())), 0));
     painter.setBrush(Qt::NoBrush);
     auto point = [](OrbitPoint p) { return QPoint(p.x, p.y); };
     painter.drawEllipse(point(orbit_.centre), orbit_.radius, orbit_.radius);

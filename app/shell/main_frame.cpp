@@ -78,7 +78,10 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     toolBar_->setMovable(false);
     addToolBar(Qt::TopToolBarArea, toolBar_);
 
+    // The panes are framed and as high as a line of the status bar's font in their frames
+    // (QLabel's own size hint); the tabs take the height of a tab in the same font.
     statusText_->setObjectName("statusText");
+    statusText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusText_->setFixedWidth(kFirstPaneWidth);
     statusBar()->setObjectName("statusBar");
     statusBar()->addWidget(statusText_);
@@ -88,6 +91,7 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     statusBar()->addWidget(statusPrompt_, 1);
     statusPrompt_->hide();
     statusNotice_->setObjectName("statusNotice");
+    statusNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(statusNotice_);
     statusNotice_->hide();
     tabs_->onSelChange = [this](int tab) {
@@ -213,12 +217,20 @@ void CMainFrame::PostActiveDrawingChanged() {
     });
 }
 
+void CMainFrame::UpdateTitle() {
+    CChildFrame* child = GetActiveChild();
+    if (!child) {
+        setWindowTitle(kTitle);
+    } else if (child->GetDrawingObject()->IsOpen()) {
+        setWindowTitle(QString(kTitle) + " - [" + child->windowTitle() + "]");
+    }
+}
+
 void CMainFrame::OnActiveDrawingChanged() {
     tabs_->DeleteAllTabs();
     CChildFrame* child = GetActiveChild();
     if (!child) {
         if (fullScreen_) OnFullScreen();
-        setWindowTitle(kTitle);
     } else {
         CDrawingObject* drawing = child->GetDrawingObject();
         if (drawing->IsOpen()) {
@@ -226,9 +238,9 @@ void CMainFrame::OnActiveDrawingChanged() {
             const int32_t current = drawing->GetLayoutNames(&names);
             for (size_t i = 0; i < names.size(); ++i) tabs_->InsertTab(int(i), names[i]);
             tabs_->SetCurTab(current);
-            setWindowTitle(QString(kTitle) + " - " + QString::fromStdString(drawing->GetSourcePath()));
         }
     }
+    UpdateTitle();
     RestoreStatusPanes();
     PostRebuildRecentMenu();
     PostRebuildAssociationMenu();
@@ -290,6 +302,16 @@ void CMainFrame::UpdateCommandStates() {
     for (auto& [id, command] : commands_) {
         command.action->setEnabled(!command.enabled || command.enabled());
         if (command.checked) command.action->setChecked(command.checked());
+    }
+    // States taken during a long operation (an open's first picture pumps the events, and the
+    // active drawing's change runs then) disable what waits for its end: taken again then, or
+    // a drawing just opened would not take its keys (S, B, X) until a menu opened.
+    if (CBusyGuard::IsBusy() && !statesAfterBusyPosted_) {
+        statesAfterBusyPosted_ = true;
+        CBusyGuard::WhenIdle(this, [this] {
+            statesAfterBusyPosted_ = false;
+            UpdateCommandStates();
+        });
     }
 }
 
@@ -397,13 +419,17 @@ void CMainFrame::OnHelp() {
         ShowMessageBox(LookupText("FileNotFount", "File not found :") + programFolder_ + kHelpFile);
         return;
     }
-    CUiServices::Get().OpenWithDesktop(path);
+    // A help file the desktop cannot open (no program for it, or none to hand it to) says so.
+    if (!CUiServices::Get().OpenWithDesktop(path))
+        ShowMessageBox(LookupText("HelpCannotOpen", "The help file cannot be opened:") + "\n" + path + "\n" +
+                       LookupText("HelpNoProgram", "the desktop has no program that opens it"));
 }
 
 void CMainFrame::OnFullScreen() {
     if (!fullScreen_) {
         if (!GetActiveChild()) return;
         placementBeforeFullScreen_ = QRect(pos(), size());
+        geometryBeforeFullScreen_ = geometry();
         maximizedBeforeFullScreen_ = isMaximized();
         toolBar_->hide();
         statusBar()->hide();
@@ -417,8 +443,7 @@ void CMainFrame::OnFullScreen() {
         if (maximizedBeforeFullScreen_) {
             showMaximized();
         } else {
-            move(placementBeforeFullScreen_.topLeft());
-            resize(placementBeforeFullScreen_.size());
+            setGeometry(geometryBeforeFullScreen_);
         }
         toolBar_->show();
         statusBar()->show();
@@ -444,6 +469,11 @@ void CMainFrame::OnBatch() {
 
 void CMainFrame::OnTransmit() {
     CTransmitDialog dialog(this);
+    // The active drawing is the package's first: scanned once the window shows.
+    if (CChildFrame* child = GetActiveChild(); child && child->GetDrawingObject()->IsOpen()) {
+        const std::string path = child->GetDrawingObject()->GetSourcePath();
+        QTimer::singleShot(0, &dialog, [&dialog, path] { dialog.AddScannedDrawings({path}); });
+    }
     dialog.exec();
 }
 

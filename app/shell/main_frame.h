@@ -86,6 +86,12 @@ public:
     // The tabs and the title follow the active drawing (now, or once the current event ends).
     void OnActiveDrawingChanged();
     void PostActiveDrawingChanged();
+    // The window title: the program's, with the active drawing's path in the form Qt gives a
+    // frame whose drawing window is maximised ("TITLE - [PATH]"), in every state. Qt adds its
+    // " - [CHILD]" only to a title that lacks it, and restores the title it kept when a window
+    // leaves the maximised state, so a drawing window's change of state sets it again (after
+    // Qt's own change).
+    void UpdateTitle();
 
     // --- Commands. Every row of the command table with a handler is a command of the main
     // window from its start (AddTableCommands).
@@ -248,9 +254,15 @@ private:
     CChildFrame* lastActive_ = nullptr;
     std::map<Command, CommandEntry> commands_;
     bool fullScreen_ = false;
-    QRect placementBeforeFullScreen_;
+    QRect placementBeforeFullScreen_;  // the frame's position and the client size ("WinPos")
+    // The client area before full-screen mode, which leaving it restores: a client rectangle
+    // does not depend on the frame's margins, which a full-screen window has none of until the
+    // window manager has framed it again (moving the frame to its old position moved the
+    // window by the title bar's height).
+    QRect geometryBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;
     bool activeChangePosted_ = false;
+    bool statesAfterBusyPosted_ = false;  // the command states are taken again when the busy time ends
     int recentRebuildsPosted_ = 0;
     std::string programPath_;
     bool associated_ = false;

@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 
 #include "app/services/language_texts.h"
@@ -74,6 +77,25 @@ void CMainFrame::AddMenuItems(QMenu* menu, std::span<const MenuItem> items,
                 }
             }
             if (any) menu->addSeparator();
+            break;
+        }
+        case Kind::OpenWindows: {
+            // As the class library's Window menu lists them: numbered in the order they were
+            // made, the active one ticked; choosing one activates it.
+            const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+            int number = 0;
+            for (QMdiSubWindow* window : windows) {
+                auto* child = dynamic_cast<CChildFrame*>(window);
+                if (!child) continue;
+                ++number;
+                QAction* entry = menu->addAction(QString("&%1 %2").arg(number).arg(child->windowTitle()));
+                entry->setObjectName("openWindow");
+                entry->setCheckable(true);
+                entry->setChecked(child == GetActiveChild());
+                connect(entry, &QAction::triggered, this, [this, guarded = QPointer<CChildFrame>(child)] {
+                    if (guarded) ActivateChild(guarded);
+                });
+            }
             break;
         }
         case Kind::Submenu: {

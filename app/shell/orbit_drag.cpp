@@ -72,4 +72,9 @@ OrbitTurn OrbitTurnOfDrag(const OrbitCircle& circle, int kind, OrbitPoint start,
     return turn;
 }
 
+gdi::ColorRef OrbitCircleColour(gdi::ColorRef background) {
+    const int grey = (299 * gdi::redOf(background) + 587 * gdi::greenOf(background) + 114 * gdi::blueOf(background)) / 1000;
+    return grey < 128 ? gdi::rgb(96, 160, 255) : gdi::rgb(0, 0, 255);
+}
+
 } // namespace tracemill

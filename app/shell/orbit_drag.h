@@ -26,6 +26,9 @@ enum OrbitDragKind { kOrbitRoll = 1, kOrbitFree = 6, kOrbitVertical = 8, kOrbitH
 
 // The circle for a canvas of width x height pixels: in the middle, radius 0.4 of the shorter side.
 OrbitCircle OrbitCircleFor(int32_t width, int32_t height);
+// The colour of the circle and its handles on a ground of `background`: the blue of colour 5
+// on a light ground, a light blue on a dark one (pure blue on black is hard to see).
+gdi::ColorRef OrbitCircleColour(gdi::ColorRef background);
 
 // The drag a press at the point starts: on the top or bottom handle (not farther than
 // kOrbitHandleRadius), on the left or right handle, inside the circle, else outside.

@@ -112,7 +112,10 @@ std::string QtFileFilter(const std::string& filter) {
         // Qt takes the patterns from the last parentheses of a filter: the label's own
         // "(*.dwg,*.dxf)" stays text.
         if (!result.empty()) result += ";;";
-        result += parts[i] + " (" + patterns + ")";
+        // A label that ends in its patterns as Qt reads them ("DXF type(*.dxf)") shows them once.
+        const std::string own = "(" + patterns + ")";
+        const bool shown = parts[i].size() >= own.size() && parts[i].ends_with(own);
+        result += shown ? parts[i] : parts[i] + " " + own;
     }
     return result;
 }

@@ -52,7 +52,8 @@ public:
 };
 
 // The program's file filter in Qt's form: each "Label|*.a;*.b" pair becomes
-// "Label (*.a *.b)", pairs joined by ";;".
+// "Label (*.a *.b)" (a label that ends in "(*.a *.b)" already stays as it is), pairs joined
+// by ";;".
 std::string QtFileFilter(const std::string& filter);
 
 } // namespace tracemill

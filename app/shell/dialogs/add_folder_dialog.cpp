@@ -4,19 +4,21 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "app/batch/batch_file_list.h"
 #include "app/batch/batch_options.h"
+#include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/widgets/folder_tree.h"
 
 namespace tracemill {
 CAddFolderDialog::CAddFolderDialog(QWidget* parent, const std::string& start)
-    : QDialog(parent), tree_(new FolderTree(this)), folderLabel_(new QLabel(this)),
+    : QDialog(parent), tree_(new FolderTree(this)), folderEdit_(new QLineEdit(this)),
       subFolders_(new QCheckBox(DialogText("AddFolderDlgIncludeSub", "Include subfolders"), this)),
       types_{new QRadioButton(DialogText("AddFolderDlgOnlyDWG", "Only DWG file")),
              new QRadioButton(DialogText("AddFolderDlgOnlyDXF", "Only DXF file")),
@@ -24,7 +26,6 @@ CAddFolderDialog::CAddFolderDialog(QWidget* parent, const std::string& start)
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
     setWindowTitle(DialogText("AddFloderDlgCap", "Select folder to add"));
     SetOkCancelTexts(*buttons_);
-    folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* typeGroup = new QGroupBox(DialogText("AddFolderDlgFileTypeGrp", "Adding file type"), this);
     auto* typeLayout = new QVBoxLayout(typeGroup);
@@ -32,7 +33,7 @@ CAddFolderDialog::CAddFolderDialog(QWidget* parent, const std::string& start)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_, 1);
-    layout->addWidget(folderLabel_);
+    layout->addWidget(folderEdit_);
     layout->addWidget(subFolders_);
     layout->addWidget(typeGroup);
     layout->addWidget(buttons_);
@@ -47,13 +48,24 @@ CAddFolderDialog::CAddFolderDialog(QWidget* parent, const std::string& start)
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] { accept(); });
     connect(buttons_, &QDialogButtonBox::rejected, this, [this] { reject(); });
     tree_->SetSelectionHandler([this](const std::string& folder) { ChooseFolder(folder); });
-    tree_->ShowFolders(start);
+    connect(folderEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { OnFolderTyped(text.toStdString()); });
+    const bool lastIsThere = !options.lastFolder.empty() && DirectoryExists(options.lastFolder);
+    tree_->ShowFolders(!start.empty() ? start : lastIsThere ? options.lastFolder : std::string());
 }
 
 void CAddFolderDialog::ChooseFolder(const std::string& folder) {
     folder_ = folder;
-    folderLabel_->setText(QString::fromStdString(folder));
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(CanConfirmAddFolder(folder_));
+    // The field keeps what the user types while the tree follows it.
+    if (!typing_ && folderEdit_->text().toStdString() != folder) folderEdit_->setText(QString::fromStdString(folder));
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(CanConfirmAddFolder(folder_) && DirectoryExists(folder_));
+}
+
+void CAddFolderDialog::OnFolderTyped(const std::string& folder) {
+    typing_ = true;
+    if (DirectoryExists(folder) && folder != tree_->SelectedPath()) tree_->ShowFolders(folder);
+    ChooseFolder(folder);
+    typing_ = false;
 }
 
 void CAddFolderDialog::accept() {
@@ -65,6 +77,7 @@ void CAddFolderDialog::accept() {
     AddFolderOptions options;
     options.includeSubFolders = includeSubFolders_;
     options.fileType = fileType_;
+    options.lastFolder = folder_;
     SaveAddFolderOptions(options);  // when the key cannot be made nothing is stored
     QDialog::accept();
 }

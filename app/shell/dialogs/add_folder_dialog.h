@@ -1,6 +1,7 @@
-// The batch tools' add-folder dialog: a folder chosen in a folder tree, whether its
-// sub-folders are searched too and which drawing files are taken (DWG, DXF or both). The two
-// choices are kept under "Option/Batch" from one opening to the next.
+// The batch tools' add-folder dialog: a folder chosen in a folder tree or typed into the path
+// field under it, whether its sub-folders are searched too and which drawing files are taken
+// (DWG, DXF or both). The two choices and the folder are kept under "Option/Batch" from one
+// opening to the next: the dialog starts at the folder added last.
 #pragma once
 
 #include <QDialog>
@@ -8,7 +9,7 @@
 
 class QCheckBox;
 class QDialogButtonBox;
-class QLabel;
+class QLineEdit;
 class QRadioButton;
 
 namespace tracemill {
@@ -17,7 +18,8 @@ class FolderTree;
 
 class CAddFolderDialog : public QDialog {
 public:
-    // `start`: the folder the tree opens at (the user's home folder when empty).
+    // `start`: the folder the tree opens at (when empty, the folder added last, else the user's
+    // home folder).
     explicit CAddFolderDialog(QWidget* parent = nullptr, const std::string& start = {});
 
     // After OK: the chosen folder, the sub-folders choice and the file type (0 DWG, 1 DXF,
@@ -34,18 +36,21 @@ public:
     FolderTree& Tree() const { return *tree_; }
     QCheckBox& SubFoldersBox() const { return *subFolders_; }
     QRadioButton& TypeButton(int fileType) const { return *types_[fileType]; }
-    QLabel& FolderLabel() const { return *folderLabel_; }
+    QLineEdit& FolderEdit() const { return *folderEdit_; }
     QDialogButtonBox& Buttons() const { return *buttons_; }
 
 private:
     void ChooseFolder(const std::string& folder);
+    // A path typed into the field: the choice, shown in the tree when it is a folder.
+    void OnFolderTyped(const std::string& folder);
 
     FolderTree* tree_;
-    QLabel* folderLabel_;
+    QLineEdit* folderEdit_;
     QCheckBox* subFolders_;
     QRadioButton* types_[3];
     QDialogButtonBox* buttons_;
     std::string folder_;
+    bool typing_ = false;  // the tree follows the field: it leaves the field's text alone
     bool includeSubFolders_ = true;
     int fileType_ = 2;
 };

@@ -21,6 +21,8 @@ CExportDlg::CExportDlg(const std::string& fileName, QWidget* parent)
                            PanelText("ExportDlgLockSize", "Constrain proportion")},
                           parent),
       startName_(ChangePathExt(fileName, ExportTypeOf(model_.GetType()).extension)) {
+    // Named by its command, not Qt's "Save As" of every save dialog.
+    setWindowTitle(PanelText("ExportDlgTitle", "Export"));
     SetFilterIndex(model_.GetType());
     auto* panel = new QWidget;
     auto* grid = new QGridLayout(panel);

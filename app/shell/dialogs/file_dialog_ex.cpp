@@ -4,11 +4,19 @@
 #include <QComboBox>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeDatabase>
+#include <QLocale>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 #include <unistd.h>
 
 #include "app/services/file_paths.h"
@@ -158,10 +166,42 @@ void CFileDialogEx::SetFilterIndex(int index) {
     if (nameEdit_ && nameEdit_->text() != name) nameEdit_->setText(name);
 }
 
+void CFileDialogEx::FitToFont() {
+    // Qt's own size (some 630 x 430 pixels) cut the sizes and dates of the list ("23....KiB"):
+    // the columns take the widest texts they show, and the window grows by what the list then
+    // lacks, and to some 25 lines of names, within the screen.
+    if (layout()) layout()->activate();
+    const QFontMetrics metrics(font());
+    QSize wanted = size().expandedTo(sizeHint());
+    if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        const int margin = 2 * metrics.averageCharWidth() + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
+        // A size just under a unit has the most digits ("1023.99 KiB").
+        const QString widestSize = QLocale().formattedDataSize(qint64(1024) * 1024 - 11);
+        const QString widestDate =
+            QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+        const int widths[4] = {metrics.horizontalAdvance(QString(30, QLatin1Char('n'))),
+                               metrics.horizontalAdvance(widestSize) + margin,
+                               metrics.horizontalAdvance(QString(18, QLatin1Char('n'))) + margin,
+                               metrics.horizontalAdvance(widestDate) + margin};
+        int columns = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (column < 4) header->resizeSection(column, std::max(header->sectionSize(column), widths[column]));
+            if (!header->isSectionHidden(column)) columns += header->sectionSize(column);
+        }
+        const int room = view->viewport()->width();
+        wanted.rwidth() += std::max(0, columns + view->verticalScrollBar()->sizeHint().width() - room);
+    }
+    wanted.setHeight(std::max(wanted.height(), 25 * metrics.height()));
+    if (QScreen* shownOn = screen()) wanted = wanted.boundedTo(shownOn->availableGeometry().size());
+    resize(wanted);
+}
+
 void CFileDialogEx::showEvent(QShowEvent* event) {
     if (!initDone_ && !event->spontaneous()) {
         initDone_ = true;
         OnInitDone();
+        FitToFont();
     }
     QFileDialog::showEvent(event);
 }

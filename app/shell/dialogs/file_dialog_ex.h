@@ -102,6 +102,8 @@ protected:
 
 private:
     bool RefusedAsReadOnly(const std::string& path);
+    // Sizes the window and the list's columns from the font, once, before it first shows.
+    void FitToFont();
 
     uint32_t flags_;
     bool initDone_ = false;

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,7 @@ LinetypeLoadDialog::LinetypeLoadDialog(CDrawingObject& drawing, QWidget* parent)
     list_->setColumnWidth(0, 150);
     list_->setColumnWidth(1, 265);
     fileEdit_->setMaxLength(255);
+    fileEdit_->installEventFilter(this);
     for (QPushButton* button : {fileButton_, selectAll_}) button->setAutoDefault(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -125,6 +127,16 @@ void LinetypeLoadDialog::OnChooseFile() {
         windowTitle().toStdString(), LookupText("LtypeLoadLinetypeText", "Linetype file(*.lin)") + "|*.lin||", this);
     if (path.empty()) return;
     if (LinFileReader(path)) fileEdit_->setText(QString::fromStdString(path));
+}
+
+bool LinetypeLoadDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != fileEdit_ || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    // A file that cannot be read says so and leaves the list, and the name typed, as they are.
+    const std::string path = fileEdit_->text().trimmed().toStdString();
+    if (!path.empty()) LinFileReader(path);
+    return true;
 }
 
 int LinetypeLoadDialog::AskReload(const std::string& name) {

@@ -49,6 +49,10 @@ public:
     // Copies the selected rows in list order, until the question is cancelled.
     void accept() override;
 
+protected:
+    // Enter in the file field reads the file it names (rather than pressing Ok).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnChooseFile();
     int AskReload(const std::string& name);

@@ -53,6 +53,15 @@ int LoadSaveAsFilterIndex() {
     return 1;
 }
 
+int SaveAsFilterIndexOverSource(int remembered, bool proposesTheSource, int16_t drawingVersion) {
+    const SaveAsType& chosen = SaveAsTypeOf(remembered);
+    if (!proposesTheSource || chosen.versionIndex == drawingVersion) return remembered;
+    for (size_t i = 0; i < kSaveAsTypes.size(); ++i) {
+        if (kSaveAsTypes[i].dxf == chosen.dxf && kSaveAsTypes[i].versionIndex == drawingVersion) return int(i) + 1;
+    }
+    return remembered;
+}
+
 void StoreSaveAsFilterIndex(int filterIndex) {
     CRegistryKey key;
     if (key.Create(kSaveAsOptionKey) == kRegSuccess)

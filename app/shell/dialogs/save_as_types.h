@@ -30,6 +30,11 @@ std::string SaveAsFilter();
 // type of a version nothing here writes (1 DWG, 5 DXF of the release after "AC1015") gives
 // the "AC1015" type of its format.
 int LoadSaveAsFilterIndex();
+// The filter index Save as offers first: `remembered` (LoadSaveAsFilterIndex), unless the name
+// it proposes is the drawing's own file and its version is not the drawing's (`drawingVersion`,
+// a version index); then the type of the same format in the drawing's version, where there is
+// one. A file saved over itself in another version is lost to the programs that read it now.
+int SaveAsFilterIndexOverSource(int remembered, bool proposesTheSource, int16_t drawingVersion);
 // Keeps the filter index's type as "VectorFormat" (the key made when missing).
 void StoreSaveAsFilterIndex(int filterIndex);
 

@@ -21,6 +21,8 @@ CSaveBmpDlg::CSaveBmpDlg(const std::string& fileName, QWidget* parent)
                            PanelText("SaveBmpWidth", "Width"), PanelText("SaveBmpHeight", "Height"),
                            PanelText("SaveBmpLockSize", "Constrain proportion")},
                           parent) {
+    // Named by its command, not Qt's "Save As" of every save dialog.
+    setWindowTitle(PanelText("SaveBmpDlgTitle", "Save as Bitmap"));
     SetFilterIndex(model_.GetFormat());
     estimate_ = new QGroupBox;
     auto* grid = new QGridLayout(estimate_);

@@ -379,6 +379,16 @@ bool CTransmitDialog::Progress(size_t index) {
     return !stopRequested_;
 }
 
+void CTransmitDialog::TellOutcome(const TransmitPackOutcome& outcome) {
+    // The bar moves before each file: a package made whole shows it full before the message
+    // says so (it stood at the last file's start, 50 % of two files).
+    if (outcome.success) {
+        progress_->setValue(progress_->maximum());
+        progress_->repaint();
+    }
+    CUiServices::Get().ShowMessage(outcome.message, this);
+}
+
 void CTransmitDialog::CreatePackage() {
     if (packing_ || !files_.CanCreatePackage(destination_->text().toStdString())) return;
     const std::vector<std::string> paths = files_.CheckedPaths();
@@ -434,7 +444,7 @@ void CTransmitDialog::PackIntoFolder(const std::vector<std::string>& paths) {
         WaitCursor wait;
         outcome = CopyTransmittalFiles(paths, folder, hooks);
     }
-    CUiServices::Get().ShowMessage(outcome.message, this);
+    TellOutcome(outcome);
 }
 
 void CTransmitDialog::PackIntoZip(const std::vector<std::string>& paths, bool withPassword) {
@@ -449,7 +459,7 @@ void CTransmitDialog::PackIntoZip(const std::vector<std::string>& paths, bool wi
         outcome = PackTransmittalZip(paths, zipPath, password,
                                      [this](size_t index, const std::string&) { return Progress(index); });
     }
-    CUiServices::Get().ShowMessage(outcome.message, this);
+    TellOutcome(outcome);
 }
 
 // --- Closing: only Close ends the window, never while a package is made.

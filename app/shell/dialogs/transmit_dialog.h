@@ -88,6 +88,8 @@ private:
     void PackIntoFolder(const std::vector<std::string>& paths);
     void PackIntoZip(const std::vector<std::string>& paths, bool withPassword);
     bool Progress(size_t index);
+    // The package's message, the bar full first when it was made whole.
+    void TellOutcome(const TransmitPackOutcome& outcome);
     void ShowPackingControls(bool packing);
 
     TransmitFileList files_;

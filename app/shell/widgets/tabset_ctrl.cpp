@@ -1,5 +1,6 @@
 #include "app/shell/widgets/tabset_ctrl.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
@@ -33,7 +34,7 @@ CTabsetCtrl::CTabsetCtrl(QWidget* parent) : QWidget(parent), viewport_(new QWidg
         connect(button, &QToolButton::clicked, this, [this, command] { OnButton(command); });
         buttons_[i] = button;
     }
-    setMinimumHeight(bar_->sizeHint().height());
+    setMinimumHeight(RowHeight());
     Layout();
 }
 
@@ -126,6 +127,28 @@ void CTabsetCtrl::OnButton(int commandId) {
 bool CTabsetCtrl::IsButtonEnabled(int button) const { return buttons_[button]->isEnabled(); }
 
 void CTabsetCtrl::resizeEvent(QResizeEvent*) { Layout(); }
+
+void CTabsetCtrl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange) return;
+    setMinimumHeight(RowHeight());
+    updateGeometry();
+}
+
+QSize CTabsetCtrl::sizeHint() const { return {ButtonsWidth() + TotalTabsWidth(), RowHeight()}; }
+
+QSize CTabsetCtrl::minimumSizeHint() const { return {ButtonsWidth(), RowHeight()}; }
+
+int CTabsetCtrl::RowHeight() const {
+    // A tab's height comes from the font and the style; an empty bar has none, so a bar of one
+    // tab in the same font and shape measures it.
+    QTabBar probe;
+    probe.setShape(bar_->shape());
+    probe.setDrawBase(false);
+    probe.setFont(bar_->font());
+    probe.addTab(QStringLiteral("Model"));
+    return std::max(probe.sizeHint().height(), buttons_[0]->sizeHint().height());
+}
 
 bool CTabsetCtrl::eventFilter(QObject* watched, QEvent* event) {
     if (watched != bar_) return false;

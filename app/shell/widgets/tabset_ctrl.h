@@ -50,11 +50,18 @@ public:
     std::function<bool(int tab)> onSelChanging;
     std::function<void(int tab)> onSelChange;
 
+    // As high as a tab of the bar in its font and style (the buttons' height at least), so that
+    // the status bar that holds the control shows its labels whole.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int RowHeight() const;
     int ButtonsWidth() const;
     int VisibleWidth() const;
     int TotalTabsWidth() const;

@@ -91,9 +91,14 @@ TEST_F(BatchOptionsTest, StoredValuesAreReadWithinTheirBounds) {
 TEST_F(BatchOptionsTest, AddFolderValues) {
     EXPECT_TRUE(LoadAddFolderOptions().includeSubFolders);
     EXPECT_EQ(LoadAddFolderOptions().fileType, 2);
-    ASSERT_TRUE(SaveAddFolderOptions({false, 1}));
+    EXPECT_EQ(LoadAddFolderOptions().lastFolder, "");
+    ASSERT_TRUE(SaveAddFolderOptions({false, 1, "/plans"}));
     EXPECT_FALSE(LoadAddFolderOptions().includeSubFolders);
     EXPECT_EQ(LoadAddFolderOptions().fileType, 1);
+    EXPECT_EQ(LoadAddFolderOptions().lastFolder, "/plans");
+    // A choice stored without a folder keeps the folder stored before.
+    ASSERT_TRUE(SaveAddFolderOptions({true, 2, ""}));
+    EXPECT_EQ(LoadAddFolderOptions().lastFolder, "/plans");
 }
 
 struct StartCase {
@@ -281,6 +286,38 @@ TEST(BatchTargetName, ExistingTargetsAreOverwrittenPromptedOrAvoided) {
     EXPECT_EQ(view.filters.back(), "Scalable vector graphics(*.svg)|*.svg||");
 }
 
+TEST(BatchTargetName, ANameThisRunTookIsNeverTakenAgain) {
+    // The twins plan.dwg and plan.dxf, and a third of the name in another folder, to one
+    // folder: plan.svg was there before the run (overwritten, or asked about once), plan-2.svg
+    // too (so the second output is plan-3.svg, as the command line names a second output).
+    struct Case {
+        const char* what;
+        int option;
+        std::vector<std::string> expected;
+        size_t questions;
+    } const cases[] = {
+        {"overwrite", kBatchOverwrite, {"plan.svg", "plan-3.svg", "plan-4.svg"}, 0},
+        {"prompt, Yes", kBatchPrompt, {"plan.svg", "plan-3.svg", "plan-4.svg"}, 1},
+        {"new names", kBatchGenerateName, {"plan0.svg", "plan1.svg", "plan2.svg"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::filesystem::create_directory(folder.path() / "out");
+        folder.write("out/plan.svg", "old");
+        folder.write("out/plan-2.svg", "old");
+        BatchRunSettings settings = svgSettings({}, folder / "out/");
+        settings.sameFileOption = c.option;
+        RecordingView view;
+        CBatchRun run(settings, view);
+        std::vector<std::string> names;
+        for (const char* source : {"plan.dwg", "plan.dxf", "old/plan.dwg"})
+            names.push_back(std::filesystem::path(run.MakeTargetName(folder / source)).filename().string());
+        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(view.questions.size(), c.questions);
+    }
+}
+
 // A step that writes its target and, at the file given, presses Stop while it works.
 BatchFileConverter fakeStep(CBatchRun*& run, size_t stopAt, std::vector<size_t>& converted) {
     return [&run, stopAt, &converted](const BatchRunSettings&, const BatchFileJob& job, const BatchFileEvents& events,
@@ -311,7 +348,7 @@ TEST(BatchRunInProcess, StopDuringTheThirdOfFiveFilesFinishesIt) {
     ASSERT_EQ(view.log.size(), 4u);
     EXPECT_EQ(view.log[2], "Transform file " + files[2] + " -> " + (folder / "d3.svg") + " successfully!");
     EXPECT_EQ(view.log[3], "User break!");
-    EXPECT_EQ(view.messages, std::vector<std::string>{"User break!"});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"User break!\nDone: 3\nFailed: 0\nSkipped: 2"});
     EXPECT_FALSE(std::filesystem::exists(folder / "d4.svg"));
     EXPECT_EQ(view.totalRange, 5);
     EXPECT_EQ(view.totalPos, 3);
@@ -340,7 +377,7 @@ TEST(BatchRunInProcess, FailuresAndCancelledPromptsGiveFailureLinesAndTheReportI
         "Transform file " + (folder / "good.dwg") + " -> " + (folder / "good.svg") + " successfully!",
     };
     EXPECT_EQ(view.log, expected);
-    EXPECT_EQ(view.messages, std::vector<std::string>{"Transform completed!"});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Transform completed!\nDone: 1\nFailed: 2\nSkipped: 0"});
     std::ifstream kept(folder / "kept.svg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
 

@@ -117,7 +117,9 @@ TEST(BatchWorkers, ATwoLevelFolderConvertsToSvgWithTheSameLogOnOneAndManyCores) 
                               fs::path(settings.files[i]).replace_extension(".svg").string() + " successfully!");
     EXPECT_EQ(many.totalPos, int(settings.files.size()));
     EXPECT_EQ(many.filePos, 100);
-    EXPECT_EQ(many.messages, std::vector<std::string>{"Transform completed!"});
+    EXPECT_EQ(many.messages, std::vector<std::string>{"Transform completed!\nDone: " +
+                                                      std::to_string(settings.files.size()) +
+                                                      "\nFailed: 0\nSkipped: 0"});
     const std::vector<fs::path> svgs = filesEndingIn(folder.path(), ".svg");
     EXPECT_EQ(svgs.size(), settings.files.size());
     std::string names;
@@ -270,7 +272,7 @@ TEST(BatchWorkerPool, NothingStartsAfterStop) {
     EXPECT_TRUE(log[0].ends_with(" successfully!"));
     EXPECT_TRUE(log[1].ends_with(" successfully!"));
     EXPECT_EQ(log[2], "User break!");
-    EXPECT_EQ(view.messages, std::vector<std::string>{"User break!"});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"User break!\nDone: 2\nFailed: 0\nSkipped: 4"});
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(fs::exists(folder.path() / ("d" + std::to_string(i) + ".svg")));
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
@@ -175,14 +176,14 @@ TEST(AddFolderDialog, OkTakesTheChosenFolderAndStoresTheChoices) {
     CAddFolderDialog dialog(nullptr, fixture.path());
     QPushButton& ok = *dialog.Buttons().button(QDialogButtonBox::Ok);
     // The start folder is selected, so it is the choice and OK can be pressed.
-    EXPECT_EQ(dialog.FolderLabel().text().toStdString(), fixture.path());
+    EXPECT_EQ(dialog.FolderEdit().text().toStdString(), fixture.path());
     EXPECT_TRUE(ok.isEnabled());
 
     FolderTree& tree = dialog.Tree();
     const QModelIndex top = tree.Model().index(QString::fromStdString(fixture.path()));
     ASSERT_TRUE(waitFor([&] { return tree.Model().rowCount(top) == 2; }));
     tree.setCurrentIndex(child(tree.Model(), top, "plans"));
-    EXPECT_EQ(dialog.FolderLabel().text().toStdString(), fixture.path("plans"));
+    EXPECT_EQ(dialog.FolderEdit().text().toStdString(), fixture.path("plans"));
 
     dialog.SubFoldersBox().setChecked(false);
     dialog.TypeButton(1).setChecked(true);

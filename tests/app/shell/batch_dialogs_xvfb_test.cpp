@@ -3,20 +3,26 @@
 // the transmittal window and unpacked into an empty folder shows in the window what raster
 // export draws of the original, its external reference included, and the batch window's
 // bitmap of a sample at the canvas size with zoom extents is what the window shows of it
-// zoomed to its extents.
+// zoomed to its extents. A batch over twins (a.dwg, a.dxf) writes an output of each.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "app/batch/batch_file_list.h"
 #include "app/batch/batch_formats.h"
+#include "app/batch/batch_settings.h"
 #include "app/render/drawing_object.h"
 #include "app/shell/dialogs/batch_dialog.h"
 #include "app/shell/dialogs/transform_dialog.h"
@@ -25,6 +31,7 @@
 #include "external_tools.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
+#include "x_pointer.h"
 
 namespace tracemill::test {
 namespace {
@@ -134,6 +141,56 @@ TEST_F(BatchToolsOnScreen, AZipUnpackedElsewhereShowsAllThatTheOriginalDrawingSh
     expectShowsTheExport(shown, source->GetDrawingObject(), "xvfb_transmit_original_export");
 }
 
+// eTransmit over an open drawing starts with that drawing; the bar is full when the package's
+// success is told.
+TEST_F(BatchToolsOnScreen, TransmittalStartsWithTheOpenDrawingAndEndsWithTheBarFull) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    TempFolder work;
+    fs::create_directories(work.path() / "in");
+    for (const char* sub : {"a", "xref"})
+        fs::copy(testDataDir() / "transmit" / sub, work.path() / "in" / sub, fs::copy_options::recursive);
+    const std::string drawing = fs::canonical(work.path() / "in/a/a.dxf").string();
+    ASSERT_TRUE(showFrame(1000, 760));
+    ASSERT_NE(open(drawing), nullptr);
+
+    std::vector<std::string> listed;
+    int barAtTheMessage = -1, barMaximum = 0;
+    services.onMessage = [&] {
+        auto* dialog = dynamic_cast<CTransmitDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        barAtTheMessage = dialog->ProgressBar().value();
+        barMaximum = dialog->ProgressBar().maximum();
+        keepScreenshot(grabWidget(dialog), "xvfb_transmit_at_its_message");
+    };
+    // The window is acted on once its scan (a window of its own over it) has ended.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* dialog = dynamic_cast<CTransmitDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->Files().CheckedPaths().empty() || !dialog->isActiveWindow()) return;
+        poll.stop();
+        listed = dialog->Files().CheckedPaths();
+        keepScreenshot(screenOf(dialog, true), "xvfb_transmit_open_drawing");
+        dialog->SetPackageType(kTransmitPackZip);
+        dialog->DestinationEdit().setText(QString::fromStdString(work / "package.zip"));
+        pointer.Click(&dialog->CreateButton(), dialog->CreateButton().rect().center());
+        dialog->close();
+    });
+    poll.start(10);
+    ASSERT_TRUE(frame()->RunCommand(Command::Transmit));
+    settle();
+    services.onMessage = nullptr;
+
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), drawing);
+    EXPECT_GE(listed.size(), 2u) << "with the reference it needs";
+    ASSERT_FALSE(services.messages.empty());
+    EXPECT_EQ(services.messages.back(), "Pack in the following ZIP file successfully:\n" + (work / "package.zip"));
+    EXPECT_GT(barMaximum, 0);
+    EXPECT_EQ(barAtTheMessage, barMaximum);
+}
+
 TEST_F(BatchToolsOnScreen, TheBatchWindowsBitmapIsWhatTheWindowShowsZoomedToExtents) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     TM_REQUIRE_SAMPLES(samples);
@@ -172,13 +229,82 @@ TEST_F(BatchToolsOnScreen, TheBatchWindowsBitmapIsWhatTheWindowShowsZoomedToExte
     });
     closer.start(50);
     ASSERT_TRUE(dialog.Start());
-    EXPECT_EQ(services.messages.back(), "Transform completed!");
+    EXPECT_EQ(services.messages.back(), "Transform completed!\nDone: 1\nFailed: 0\nSkipped: 0");
 
     CDib bitmap;
     ASSERT_TRUE(bitmap.Load(work / "out/oscilloscope_case_2000.bmp"));
     EXPECT_EQ(bitmap.GetWidth(), kCanvasWidth);
     EXPECT_EQ(bitmap.GetHeight(), kCanvasHeight);
     expectShowsThePicture(shown, dibImage(bitmap), "xvfb_batch_window_bitmap");
+}
+
+TEST_F(BatchToolsOnScreen, ABatchOverTwinsWritesEveryOutputAndCountsWhatFailed) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    XPointer pointer;
+    ASSERT_TRUE(pointer.IsConnected());
+    // The twins plan.dwg and plan.dxf and a file that is no drawing, to SVG in a folder that
+    // holds plan.svg from before the run.
+    TempFolder work;
+    fs::create_directories(work.path() / "in");
+    fs::create_directories(work.path() / "out");
+    fs::copy_file(testDataDir() / "dwg12" / "kinds_ac1009.dwg", work.path() / "in/plan.dwg");
+    fs::copy_file(testDataDir() / "render" / "model_lines.dxf", work.path() / "in/plan.dxf");
+    std::ofstream(work.path() / "in/broken.dxf") << "no drawing\n";
+    std::ofstream(work.path() / "out/plan.svg") << "old";
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+
+    std::vector<std::string> log;
+    WhenModalShows([&](QWidget& shown) {
+        auto& dialog = dynamic_cast<CBatchDialog&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Two of the program's worker processes, so that the twins are under way together.
+        BatchWorkerOptions workers = CTransformDialog::ProgramWorkers();
+        workers.count = 2;
+        workers.program = programFolder() + "tracemill";
+        dialog.SetWorkers(workers);
+        dialog.AddFolder((work.path() / "in").string(), false, kAddDwgFiles | kAddDxfFiles);
+        dialog.TargetFolderEdit().setText(QString::fromStdString(work / "out"));
+        dialog.FormatCombo().setCurrentIndex(kBatchRowSvg);
+        dialog.SameFileCombo().setCurrentIndex(kBatchOverwrite);  // "Overwrite without prompt"
+        dialog.WidthEdit().setText("400");
+        dialog.HeightEdit().setText("300");
+        keepScreenshot(screenOf(&dialog, true), "xvfb_batch_twins_dialog");
+        // The run window shows its end on the screen; its Close button is clicked.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
+            auto* run = dynamic_cast<CTransformDialog*>(QApplication::activeModalWidget());
+            if (!run || !run->Finished()) return;
+            closer.stop();
+            for (int i = 0; i < run->LogList().count(); ++i) log.push_back(run->LogList().item(i)->text().toStdString());
+            keepScreenshot(screenOf(run, true), "xvfb_batch_twins_run");
+            pointer.Click(&run->StopButton(), run->StopButton().rect().center());
+        });
+        closer.start(20);
+        pointer.Click(&dialog.StartButton(), dialog.StartButton().rect().center());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_B, Qt::ControlModifier);
+    settle();
+
+    ASSERT_FALSE(services.messages.empty());
+    EXPECT_EQ(services.messages.back(), "Transform completed!\nDone: 2\nFailed: 1\nSkipped: 0");
+    const auto written = [&](const std::string& name) {
+        std::ifstream file(work / ("out/" + name));
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    // The file from before the run is overwritten; the second twin's output has a name of its own.
+    EXPECT_TRUE(written("plan.svg").starts_with("<?xml")) << written("plan.svg");
+    EXPECT_TRUE(written("plan-2.svg").starts_with("<?xml")) << written("plan-2.svg");
+    int succeeded = 0;
+    for (const std::string& line : log) succeeded += line.ends_with(" successfully!") ? 1 : 0;
+    EXPECT_EQ(succeeded, 2);
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string& line) { return line.ends_with("plan-2.svg successfully!"); }),
+              log.end());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -43,10 +44,33 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.Folder(), fixture.folder.path().string()) << "the start folder is the first choice";
-        EXPECT_EQ(dialog.FolderLabel().text().toStdString(), fixture.folder.path().string());
+        EXPECT_EQ(dialog.FolderEdit().text().toStdString(), fixture.folder.path().string());
         const QImage shown = screenOf(&dialog, true);
         keepScreenshot(shown, "xvfb_batch_add_folder");
         EXPECT_GE(countColours(shown), 2);
+        // A path typed into the field and Enter: that folder is added.
+        const std::string typed = (fixture.folder.path() / "plans/old").string();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.FolderEdit().setFocus();
+        dialog.FolderEdit().selectAll();
+        QTest::keyClicks(&dialog.FolderEdit(), QString::fromStdString(typed));
+        EXPECT_EQ(dialog.Tree().SelectedPath(), typed) << "the tree follows the path typed";
+        keepScreenshot(screenOf(&dialog, true), "xvfb_batch_add_folder_typed");
+        QTest::keyClick(&dialog.FolderEdit(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Folder(), typed);
+    }
+    {
+        // The next one starts at the folder added last.
+        CAddFolderDialog dialog(nullptr);
+        dialog.move(0, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const std::string last = (fixture.folder.path() / "plans/old").string();
+        EXPECT_EQ(dialog.FolderEdit().text().toStdString(), last);
+        EXPECT_EQ(dialog.Tree().SelectedPath(), last);
+        EXPECT_EQ(dialog.Folder(), last);
     }
     {
         BatchRunSettings settings;
@@ -67,7 +91,7 @@ TEST(BatchWindowsOnScreen, EachWindowShowsAndWorksOnTheRealScreen) {
         const QImage bitmap(QString::fromStdString(fixture.folder / "out/lines.bmp"));
         EXPECT_EQ(bitmap.size(), QSize(320, 240));
         EXPECT_GE(countColours(bitmap), 2);
-        EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!"});
+        EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!\nDone: 1\nFailed: 0\nSkipped: 0"});
     }
     {
         const std::string clean = fixture.folder / "clean.dxf";

@@ -94,6 +94,26 @@ TEST(PickWindow, NormalisingSwapsCorners) {
     EXPECT_TRUE((PickRect{10, 20, 11, 21}).HasArea());
 }
 
+// The circle stands out from the ground: contrast of at least 4.5 to 1 (relative luminance of
+// the sRGB colours) on black, white, the grey of paper layouts and a dark blue ground.
+TEST(Orbit, TheCircleStandsOutFromTheGround) {
+    const auto luminance = [](gdi::ColorRef colour) {
+        const auto channel = [](uint8_t value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(gdi::redOf(colour)) + 0.7152 * channel(gdi::greenOf(colour)) +
+               0.0722 * channel(gdi::blueOf(colour));
+    };
+    for (const gdi::ColorRef ground : {gdi::rgb(0, 0, 0), gdi::rgb(255, 255, 255), gdi::rgb(192, 192, 192),
+                                       gdi::rgb(0, 0, 128)}) {
+        SCOPED_TRACE(ground);
+        const double a = luminance(ground) + 0.05;
+        const double b = luminance(OrbitCircleColour(ground)) + 0.05;
+        EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5);
+    }
+}
+
 TEST(Orbit, ThePressChoosesTheDragAndTheHoverItsCursor) {
     const OrbitCircle circle = OrbitCircleFor(300, 200);
     ASSERT_EQ(circle.radius, 80);

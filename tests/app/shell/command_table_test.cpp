@@ -50,7 +50,8 @@ TEST(CommandTable, LayoutsNameOnlyCommandsThatCanStandThereAndKeysAreUnique) {
                 placed.insert(item.command);
                 break;
             }
-            case MenuItem::Kind::Separator: break;
+            case MenuItem::Kind::Separator:
+            case MenuItem::Kind::OpenWindows: break;
             }
         }
     };

@@ -194,12 +194,13 @@ TEST_F(Canvas, OverlaysArePaintedOverTheBackBuffer) {
     EXPECT_EQ(circle.bottom, (OrbitPoint{150, 180}));
     EXPECT_EQ(circle.left, (OrbitPoint{70, 100}));
     EXPECT_EQ(circle.right, (OrbitPoint{230, 100}));
+    // The light blue that stands out from the black ground.
     auto blueNear = [&orbit](int x, int y) {
         for (int dx = -1; dx <= 1; ++dx)
-            if ((orbit.pixel(x + dx, y) & 0xFFFFFF) == 0x0000FFu) return true;
+            if ((orbit.pixel(x + dx, y) & 0xFFFFFF) == 0x60A0FFu) return true;
         return false;
     };
-    EXPECT_TRUE(blueNear(230, 100)) << "colour 5 on the circle";
+    EXPECT_TRUE(blueNear(230, 100)) << "on the circle";
     EXPECT_TRUE(blueNear(240, 100)) << "the right handle's circle";
     EXPECT_TRUE(blueNear(150, 180 - 10)) << "the bottom handle's circle";
 }

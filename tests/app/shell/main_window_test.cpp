@@ -242,7 +242,7 @@ TEST_F(MainWindow, ADoubleClickOnTheEmptyAreaAsksForADrawingOnce) {
 
 TEST_F(MainWindow, FileFiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter("All(*.dwg,*.dxf)|*.dwg;*.dxf|DXF type(*.dxf)|*.dxf||"),
-              "All(*.dwg,*.dxf) (*.dwg *.dxf);;DXF type(*.dxf) (*.dxf)");
+              "All(*.dwg,*.dxf) (*.dwg *.dxf);;DXF type(*.dxf)");
     EXPECT_EQ(QtFileFilter(""), "");
 }
 
@@ -271,6 +271,13 @@ TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {
     // F1 anywhere in the program.
     QTest::keyClick(frame(), Qt::Key_F1);
     EXPECT_EQ(services.opened.size(), 2u);
+    EXPECT_TRUE(services.messages.empty());
+    // A desktop that cannot open it: the user is told which file and why.
+    services.desktopOpens = false;
+    QTest::keyClick(frame(), Qt::Key_F1);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], "The help file cannot be opened:\n" + services.opened.back() +
+                                        "\nthe desktop has no program that opens it");
 }
 
 // The Window menu's commands run while a drawing window is active: Cascade steps the windows

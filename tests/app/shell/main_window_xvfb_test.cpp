@@ -194,14 +194,9 @@ TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
 // steps the windows, Arrange Icons brings a minimised window dragged away back to the bottom.
 TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    frame()->move(0, 0);
-    frame()->resize(1000, 760);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
-    std::vector<CChildFrame*> children;
-    for (const char* name : {"one.dxf", "two.dxf", "three.dxf"}) {
-        children.push_back(open(fixtureCopy(name)));
-        ASSERT_NE(children.back(), nullptr);
-    }
+    ASSERT_TRUE(showFrame(1000, 760));
+    const std::vector<CChildFrame*> children = openFixtureCopies({"one.dxf", "two.dxf", "three.dxf"});
+    ASSERT_EQ(children.size(), 3u);
     settle();
     // The menus are made afresh when the active drawing changes: the entry is looked up each time.
     const auto choose = [&](Command id) {

@@ -66,11 +66,13 @@ TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
                                                        "&Colors", "-", "&3D Views", "3D D&ynamic view\tD", "-",
                                                        "&Ucs Icon", "&Full Screen\tF"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuWindow")),
-              (std::vector<std::string>{"&Cascade", "Tile &Horizontal", "&Arrange Icons"}));
+              (std::vector<std::string>{"&Cascade", "Tile &Horizontal", "&Arrange Icons", "-",
+                                        "&1 " + frame()->GetActiveChild()->windowTitle().toStdString()}));
 }
 
 // A menu with its submenus as one line: entries by "|", a submenu's entries in brackets after its
-// title, a recent entry as "<recent>" and the association entry as "<association>".
+// title, a recent entry as "<recent>", a drawing window's as "<window>" and the association
+// entry as "<association>".
 std::string tree(QMenu* menu) {
     std::string line;
     for (QAction* action : menu->actions()) {
@@ -80,6 +82,8 @@ std::string tree(QMenu* menu) {
             line += "-";
         } else if (action->menu()) {
             line += text + "[" + tree(action->menu()) + "]";
+        } else if (action->objectName() == "openWindow") {
+            line += "<window>";
         } else if (text.starts_with("&") && text.size() > 2 && text[1] >= '1' && text[1] <= '5' && text[2] == ' ') {
             line += "<recent>";
         } else if (text == "&Create association" || text == "&Restore association") {
@@ -116,7 +120,7 @@ TEST_F(Menus, BothMenuBarsReadEntryByEntryWithTheirSubmenus) {
               "&Full Screen\tF");
     EXPECT_EQ(tree(frame()->FindMenu("ChildMenuFormat")), "&Layer...\tL|Line&type...|&Point Style...|&Units...");
     EXPECT_EQ(tree(frame()->FindMenu("MainMenuOption")), option);
-    EXPECT_EQ(tree(frame()->FindMenu("MainMenuWindow")), "&Cascade|Tile &Horizontal|&Arrange Icons");
+    EXPECT_EQ(tree(frame()->FindMenu("MainMenuWindow")), "&Cascade|Tile &Horizontal|&Arrange Icons|-|<window>");
     EXPECT_EQ(tree(frame()->FindMenu("MainMenuHelp")), help);
 }
 

@@ -1,7 +1,11 @@
 // The property dialogs on the real X screen: a user changes a sample drawing through them,
-// and the screen then shows what raster export writes of it; screenshots of each dialog.
+// and the screen then shows what raster export writes of it; screenshots of each dialog; a
+// linetype file's path typed into the load dialog is read on Enter.
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QTest>
+#include <fstream>
 
 #include "app/shell/dialogs/linetype_load_dialog.h"
 #include "app/shell/dialogs/shx_dirs_dialog.h"
@@ -64,6 +68,39 @@ TEST_F(PropertyDialogsOnScreen, EachDialogShowsItsControls) {
     shoot(viewpoint, "viewpoint");
     ShxDirsDialog directories(frame());
     shoot(directories, "search_directories");
+}
+
+TEST_F(PropertyDialogsOnScreen, APathTypedIntoTheLinetypeFileFieldIsReadOnEnter) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    CChildFrame* child = open(testDataDir() / "render" / "two_layouts_2000.dxf");
+    ASSERT_NE(child, nullptr);
+    TempFolder folder;
+    const std::string lin = folder / "mine.lin";
+    std::ofstream(lin) << "*MINE,Mine __ . __\nA,1.0,-0.5,0.0,-0.5\n*OTHER,Other ____\nA,2.0,-1.0\n";
+    LinetypeLoadDialog dialog(*child->GetDrawingObject(), frame());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* field = dialog.FileEdit();
+    const auto typeAndEnter = [&](const std::string& path) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(path));
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    typeAndEnter(lin);
+    ASSERT_TRUE(dialog.isVisible()) << "Enter in the field is no Ok";
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.List()->topLevelItem(0)->text(0).toStdString(), "MINE");
+    keepScreenshot(screenOf(&dialog, true), "xvfb_linetype_load_typed_path");
+    // A path of no file says so and keeps the list.
+    typeAndEnter(folder / "missing.lin");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], "The linetype file " + folder / "missing.lin" + " cannot be read.");
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 2);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.reject();
 }
 
 } // namespace

@@ -47,6 +47,27 @@ TEST_F(SaveAsTypes, TheStoredTypeChoosesTheOneSaveAsOpensOn) {
     }
 }
 
+TEST(SaveAsOverTheSource, TheDrawingsOwnVersionIsOfferedWhenTheNameIsItsOwnFile) {
+    struct Case {
+        const char* name;
+        int remembered;
+        bool proposesTheSource;
+        int16_t drawingVersion;
+        int offered;
+    } const cases[] = {
+        {"R12 DWG over itself, 2000 DWG remembered", 1, true, 4, 3},
+        {"R14 DXF over itself, R12 DXF remembered", 6, true, 6, 5},
+        {"the same version", 3, true, 4, 3},
+        {"another name", 1, false, 4, 1},
+        {"a version not written (R13)", 1, true, 5, 1},
+        {"a version not written (R10)", 4, true, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SaveAsFilterIndexOverSource(c.remembered, c.proposesTheSource, c.drawingVersion), c.offered);
+    }
+}
+
 TEST_F(SaveAsTypes, AChosenTypeIsKeptForTheNextSaveAs) {
     for (int index = 1; index <= 6; ++index) {
         StoreSaveAsFilterIndex(index);

@@ -83,7 +83,7 @@ TEST(TransformDialog, RunsWhenShownAndSavesItsLogAsTheReport) {
     EXPECT_EQ(dialog.TotalBar().value(), 3);
     EXPECT_EQ(dialog.TotalBar().maximum(), 3);
     EXPECT_EQ(dialog.FileBar().value(), 100);
-    EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!"});
+    EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"Transform completed!\nDone: 2\nFailed: 1\nSkipped: 0"});
     EXPECT_EQ(dialog.StopButton().text().toStdString(), "&Close");
     EXPECT_TRUE(dialog.SaveReportButton().isEnabled());
 
@@ -127,7 +127,7 @@ TEST(TransformDialog, StopDuringAFileEndsTheRunAfterIt) {
     EXPECT_TRUE(lines[1].ends_with("b.svg successfully!")) << lines[1];
     EXPECT_EQ(lines[2], "User break!");
     EXPECT_FALSE(fs::exists(fixture.folder / "out/c.svg"));
-    EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"User break!"});
+    EXPECT_EQ(fixture.services.messages, std::vector<std::string>{"User break!\nDone: 2\nFailed: 0\nSkipped: 1"});
     EXPECT_TRUE(dialog.isVisible()) << "Stop ends the run, not the window";
 }
 

@@ -36,7 +36,28 @@ void waitUntilDrawnAtItsSize(const CChildFrame* child) {
     WindowTest::settle();
 }
 
+bool WindowTest::showFrame(int width, int height) {
+    frame()->move(0, 0);
+    frame()->resize(width, height);
+    return QTest::qWaitForWindowExposed(frame());
+}
+
+std::vector<CChildFrame*> WindowTest::openFixtureCopies(std::initializer_list<const char*> names) {
+    std::vector<CChildFrame*> children;
+    for (const char* name : names) {
+        children.push_back(open(fixtureCopy(name)));
+        if (!children.back()) return {};
+    }
+    return children;
+}
+
 CChildFrame* WindowTest::openForExportComparison(const std::filesystem::path& path, int width, int height) {
+    // The view a drawing opens with follows the area it opens in: the area is given one size,
+    // so that the views compared do not move with the main window's toolbar and status bar.
+    const QSize area(900, 569);
+    QWidget* viewport = frame()->GetMdiArea()->viewport();
+    frame()->resize(frame()->size() + area - viewport->size());
+    if (!QTest::qWaitFor([&] { return viewport->size() == area; }, kWindowWaitMs)) return nullptr;
     CChildFrame* child = open(path);
     if (!child) return nullptr;
     CDrawingObject* drawing = child->GetDrawingObject();

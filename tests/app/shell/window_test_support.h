@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ namespace tracemill::test {
 // with `yes`, and records every question.
 class ScriptedServices : public CUiServices {
 public:
-    void ShowMessage(std::string_view text, QWidget*) override { messages.emplace_back(text); }
+    void ShowMessage(std::string_view text, QWidget*) override {
+        messages.emplace_back(text);
+        if (onMessage) onMessage();
+    }
     std::string AskOpenFileName(const std::string&, const std::string& filter, QWidget*) override {
         ++openQuestions;
         lastFilter = filter;
@@ -65,7 +69,7 @@ public:
     }
     bool OpenWithDesktop(const std::string& pathOrUrl) override {
         opened.push_back(pathOrUrl);
-        return true;
+        return desktopOpens;
     }
 
     std::vector<std::string> messages;
@@ -74,6 +78,8 @@ public:
     int openQuestions = 0;
     std::string lastFilter;
     std::vector<std::string> opened;
+    bool desktopOpens = true;  // what OpenWithDesktop answers
+    std::function<void()> onMessage;  // runs as a message shows (what the window shows then)
     std::vector<std::string> questions;
     bool yes = true;
     std::vector<std::string> saveQuestions;
@@ -165,6 +171,12 @@ protected:
     // with a shadow), no UCS icon (an export draws none), the frame at the top left of the MDI
     // area and its canvas width x height, drawn. Null when it did not open.
     CChildFrame* openForExportComparison(const std::filesystem::path& path, int width, int height);
+    // The main window shown at the top left of the screen, width x height; false when it is not
+    // exposed.
+    bool showFrame(int width, int height);
+    // Copies of the fixture drawing under these names, each opened in a window of its own, in
+    // order; empty when one does not open.
+    std::vector<CChildFrame*> openFixtureCopies(std::initializer_list<const char*> names);
     // A copy of our small fixture drawing (tests/data/render/model_lines.dxf) under `name` in a
     // folder of the test's own.
     std::string fixtureCopy(const std::string& name) {
