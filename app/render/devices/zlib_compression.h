@@ -10,13 +10,13 @@
 
 namespace tracemill::render {
 
-// Both give none when zlib fails (no memory).
+// Both give none when the deflater fails (no memory).
 std::optional<std::vector<uint8_t>> CompressZlibStream(const void* data, size_t size);
 // The gzip header carries no name and a zero time, so equal input gives equal files.
 std::optional<std::vector<uint8_t>> CompressGzip(const void* data, size_t size);
 
 // A deflate stream fed piece by piece, so that a large file never lies in memory whole: each
-// call appends what zlib has produced so far to `out`, which the caller may take away between
+// call appends what the deflater has produced so far to `out`, which the caller may take away between
 // calls. After a failure (no memory) every call returns false.
 class DeflateStream {
 public:
@@ -31,7 +31,8 @@ public:
     bool Finish(std::vector<uint8_t>& out);
 
 private:
-    bool Run(int flush, std::vector<uint8_t>& out);
+    // Deflates the input set in the state, and ends the stream when `finish`.
+    bool Run(bool finish, std::vector<uint8_t>& out);
 
     struct State;
     std::unique_ptr<State> state_;
