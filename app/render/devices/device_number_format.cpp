@@ -1,9 +1,11 @@
 #include "app/render/devices/device_number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tracemill::render {
 
@@ -17,6 +19,110 @@ constexpr double kPowersOfTen[kQuickDecimals + 1] = {1, 10, 100, 1e3, 1e4, 1e5, 
 constexpr double kQuickLimit = 2147483648.0;
 constexpr double kTieMargin = 1e-6;
 
+// A short text kept whole, copied as one 8-byte word.
+struct ShortText {
+    char text[7];
+    uint8_t length;
+};
+
+// The text of every integer below 1,000 (a page's whole points), and, for two and three
+// decimals, the trimmed fraction of every count of hundredths or thousandths: "" for 0, ".5"
+// for 50, ".05" for 5. A usual number is then two copies.
+constexpr int kTableDecimals = 3;
+constexpr uint32_t kTableSize = 1000;
+
+constexpr ShortText integerText(uint32_t n) {
+    ShortText t{};
+    char digits[3] = {};
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = 0; i < count; ++i) t.text[i] = digits[count - 1 - i];
+    t.length = uint8_t(count);
+    return t;
+}
+
+constexpr ShortText fractionText(uint32_t n, int decimals) {
+    ShortText t{};
+    int digits = decimals;
+    while (digits > 0 && n % 10 == 0) {
+        n /= 10;
+        --digits;
+    }
+    if (digits == 0) return t;
+    t.text[0] = '.';
+    for (int i = digits; i >= 1; --i) {
+        t.text[i] = char('0' + n % 10);
+        n /= 10;
+    }
+    t.length = uint8_t(digits + 1);
+    return t;
+}
+
+template <typename Make>
+constexpr std::array<ShortText, kTableSize> makeTable(uint32_t size, Make make) {
+    std::array<ShortText, kTableSize> table{};
+    for (uint32_t i = 0; i < size; ++i) table[i] = make(i);
+    return table;
+}
+
+constexpr std::array<ShortText, kTableSize> kIntegerTexts = makeTable(kTableSize, integerText);
+constexpr std::array<ShortText, kTableSize> kFractionTexts[kTableDecimals + 1] = {
+    {},
+    {},
+    makeTable(100, [](uint32_t n) { return fractionText(n, 2); }),
+    makeTable(1000, [](uint32_t n) { return fractionText(n, 3); }),
+};
+
+char* appendShort(char* next, const ShortText& piece) {
+    std::memcpy(next, &piece, sizeof piece); // the length byte too, overwritten next
+    return next + piece.length;
+}
+
+// The digits of `units`, an integer `Decimals` decimal places above the value written, with
+// the point among them; with `trim`, the fraction's trailing zeros and a point left at the end
+// are dropped. A template per number of decimals, so that each division is by a constant.
+template <int Decimals>
+size_t WriteScaled(uint32_t units, bool negative, char* out, bool trim) {
+    constexpr uint32_t kScale = [] {
+        uint32_t scale = 1;
+        for (int i = 0; i < Decimals; ++i) scale *= 10;
+        return scale;
+    }();
+    char* next = out;
+    if (negative) *next++ = '-';
+    const uint32_t whole = units / kScale;
+    uint32_t fraction = units - whole * kScale;
+    next = whole < kTableSize ? appendShort(next, kIntegerTexts[whole]) : std::to_chars(next, next + 10, whole).ptr;
+    if constexpr (Decimals == 2 || Decimals == 3) {
+        if (trim) {
+            next = appendShort(next, kFractionTexts[Decimals][fraction]);
+            *next = '\0';
+            return size_t(next - out);
+        }
+    }
+    int digits = Decimals;
+    if (trim) {
+        if (fraction == 0) digits = 0;
+        while (digits > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+    }
+    if (digits > 0) {
+        *next++ = '.';
+        for (int i = digits - 1; i >= 0; --i) {
+            next[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        next += digits;
+    }
+    *next = '\0';
+    return size_t(next - out);
+}
+
 // The common case of the vector files (a coordinate of a page, a colour component) written
 // from an integer instead of through the general conversion; 0 when the value is not such a
 // case (too large, not finite, or too near a tie), and the caller takes the general way. The
@@ -28,34 +134,17 @@ size_t FormatQuick(double value, char* out, int decimals, bool trim) {
     const uint32_t below = uint32_t(scaled);
     const double fractionPart = scaled - double(below);
     if (std::fabs(fractionPart - 0.5) < kTieMargin) return 0;
-    uint32_t units = below + (fractionPart > 0.5 ? 1 : 0);
-    int fraction = decimals;
-    if (trim) {
-        while (fraction > 0 && units % 10 == 0 && units != 0) {
-            units /= 10;
-            --fraction;
-        }
-        if (units == 0) fraction = 0;
+    const uint32_t units = below + (fractionPart > 0.5 ? 1 : 0);
+    const bool negative = std::signbit(value);
+    switch (decimals) {
+    case 0: return WriteScaled<0>(units, negative, out, trim);
+    case 1: return WriteScaled<1>(units, negative, out, trim);
+    case 2: return WriteScaled<2>(units, negative, out, trim);
+    case 3: return WriteScaled<3>(units, negative, out, trim);
+    case 4: return WriteScaled<4>(units, negative, out, trim);
+    case 5: return WriteScaled<5>(units, negative, out, trim);
+    default: return WriteScaled<6>(units, negative, out, trim);
     }
-    // The digits, at least one before the point, written from the last.
-    int count = 1;
-    for (uint32_t rest = units / 10; rest != 0; rest /= 10) ++count;
-    count = std::max(count, fraction + 1);
-    const size_t sign = std::signbit(value) ? 1 : 0;
-    const size_t length = sign + size_t(count) + (fraction > 0 ? 1 : 0);
-    char* next = out + length;
-    *next = '\0';
-    for (int i = 0; i < fraction; ++i) {
-        *--next = char('0' + units % 10);
-        units /= 10;
-    }
-    if (fraction > 0) *--next = '.';
-    do {
-        *--next = char('0' + units % 10);
-        units /= 10;
-    } while (next > out + sign);
-    if (sign) out[0] = '-';
-    return length;
 }
 
 } // namespace

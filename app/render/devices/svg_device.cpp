@@ -58,10 +58,12 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
 }
 
 void CSvgDevice::AppendPoint(double x, double y) {
-    std::string& text = file_.Text();
-    AppendDeviceNumber(text, x, 2);
-    text += ' ';
-    AppendDeviceNumber(text, pageHeight_ - y, 2);
+    // Both numbers formatted in place, then appended at once.
+    char buffer[2 * kDeviceNumberBufferSize];
+    size_t length = FormatDeviceNumber(x, buffer, 2);
+    buffer[length++] = ' ';
+    length += FormatDeviceNumber(pageHeight_ - y, buffer + length, 2);
+    file_.Text().append(buffer, length);
 }
 
 void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {
