@@ -181,9 +181,9 @@ TEST(SvgDevice, SvgzIsAGzipFileOfTheSvgText) {
     device.LineTo(20, 10);
     ASSERT_TRUE(device.End());
     const std::string bytes = ReadWholeFile(file);
-    ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ(uint8_t(bytes[0]), 0x1F);
-    EXPECT_EQ(uint8_t(bytes[1]), 0x8B);
+    // The header: deflate, no flags (no name), time 0, so that equal pictures give equal files.
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x1f\x8b\x08\0\0\0\0\0", 8));
     const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(file));
     ASSERT_TRUE(unpacked) << "gunzip refused the file";
     EXPECT_EQ(*unpacked, kHeader200x100 + "<path d=\"M10 90L20 90" + StrokeEnd("black", "1") + "</svg>\n");
