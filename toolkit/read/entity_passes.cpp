@@ -77,6 +77,7 @@ void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
 
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
+    if (entity.header.type == kEntityPolyline) session.polylineStored = true;
     BlockNode* block = nullptr;
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
         // An INSERT of a block the file does not have refers to nothing: it is not placed. The
