@@ -77,7 +77,6 @@ void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
 
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
-    if (entity.header.type == kEntityPolyline) session.polylineStored = true;
     BlockNode* block = nullptr;
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
         // An INSERT of a block the file does not have refers to nothing: it is not placed. The
@@ -94,6 +93,7 @@ int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity)
         }
         block = session.lastInsertBlockNode;
     }
+    if (entity.header.type == kEntityPolyline) session.polylineStored = true;
     if (list) {
         const int appended =
             dbAppendReadEntity(drawing, *list, entity, entity.header.type == kEntityInsert ? block : nullptr);

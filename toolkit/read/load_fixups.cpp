@@ -272,8 +272,6 @@ int rdCloseVertexSequences(Drawing& drawing, std::vector<std::pair<EntityList*, 
         Handle after; // the last entity of the sequence
         EntityHeader polyline;
     };
-    // A load that stored no POLYLINE left no sequence open: its lists need no walk.
-    if (drawing.load && !drawing.load->polylineStored) return 1;
     std::vector<Opening> open;
     std::vector<EntityList*> lists;
     for (BlockNode& block : drawing.blocks)
