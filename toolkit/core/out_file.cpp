@@ -1,5 +1,6 @@
 #include "toolkit/core/out_file.h"
 
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,12 +95,21 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
             return nullptr;
         }
         std::string pattern = f->target + ".XXXXXX";
+        // A stopping signal waits while the temporary file is made and listed: one that came
+        // between the two would end the process with the file left beside its target.
+        sigset_t stops;
+        sigset_t before;
+        sigemptyset(&stops);
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&stops, stop);
+        ::pthread_sigmask(SIG_BLOCK, &stops, &before);
         const int fd = ::mkstemp(pattern.data());
+        const int made = errno;
+        if (fd >= 0) f->listed = ListedTemporaryOutput(pattern);
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         if (fd < 0) {
-            dbNoteWriteFailure(f->target, errno);
+            dbNoteWriteFailure(f->target, made);
             return nullptr;
         }
-        f->listed = ListedTemporaryOutput(pattern);
         ::fchmod(fd, targetPermissions(f->target));
         f->temporary = pattern;
         f->file.descriptor = fd;

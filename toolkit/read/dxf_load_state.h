@@ -109,13 +109,15 @@ public:
     size_t nextViewport = 0;
 
     // Entity kinds by (0, name) text, found once; the kinds of short names met lately in slots
-    // by a hash of the name's words.
+    // by a hash of the name's words. With 128 slots the usual kinds each have a slot of their
+    // own (with 16, ARC and LWPOLYLINE shared one, and a drawing of both went to the map for
+    // every other entity).
     std::unordered_map<std::string, DxfEntityKind> entityKinds;
     struct RecentKind {
         ShortName name;
         DxfEntityKind kind;
     };
-    static constexpr int kRecentKindBits = 4;
+    static constexpr int kRecentKindBits = 7;
     std::array<RecentKind, size_t(1) << kRecentKindBits> recentKinds{};
 
     // The bit writer of class-based records kept as bit-coded data.

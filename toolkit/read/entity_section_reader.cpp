@@ -306,17 +306,12 @@ int readWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelLis
     return kind;
 }
 
-} // namespace
-
-int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperList, bool assignNewHandles,
-                   bool blockMode) {
-    LoadSession& session = *drawing.load;
-    if (session.wholeEntityReader)
-        return readWholeEntity(drawing, session, modelList, paperList, assignNewHandles, blockMode);
+// The step of the other readers: the entity is read into `entity`, its references are resolved,
+// and it is stored.
+int readDriverEntity(Drawing& drawing, LoadSession& session, EntityRecord& entity, EntityList* modelList,
+                     EntityList* paperList, bool assignNewHandles, bool blockMode) {
     FormatDriver& driver = *drawing.driver;
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
-    // The record starts fresh; it is cleared again only after an entity the driver skipped.
-    EntityRecord entity;
     uint8_t hasXData = 0;
     for (;;) {
         session.entityRefs.reset();
@@ -356,6 +351,23 @@ int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperLis
     EntityList* target = (entity.header.flags & kEntityInPaperSpace) ? paperList : modelList;
     if (!rdAddLoadedEntity(drawing, target, std::move(entity))) return 0;
     return kind;
+}
+
+} // namespace
+
+int rdReadEntities(Drawing& drawing, EntityList* modelList, EntityList* paperList, bool assignNewHandles,
+                   bool blockMode) {
+    LoadSession& session = *drawing.load;
+    if (session.wholeEntityReader)
+        return readWholeEntity(drawing, session, modelList, paperList, assignNewHandles, blockMode);
+    // The DXF reader sets the header and the body of the record whole, so a DXF entity is read
+    // into the load's one record, which the entity before was moved out of. The others start
+    // from a fresh record. Either is cleared again after an entity the driver skipped.
+    if (drawing.sourceFormat != SourceFormat::Dwg)
+        return readDriverEntity(drawing, session, session.entityRecord, modelList, paperList, assignNewHandles,
+                                blockMode);
+    EntityRecord entity;
+    return readDriverEntity(drawing, session, entity, modelList, paperList, assignNewHandles, blockMode);
 }
 
 } // namespace tracemill

@@ -1,5 +1,7 @@
 // The entity section reader: references completed after each entity, the sequences of
 // POLYLINE and INSERT, the space an entity lands in.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/toolkit_fixture.h"
@@ -33,6 +35,44 @@ TEST_F(EntitySectionTest, VerticesTakeThePolylineColourUnlessTheyAreFaces) {
     EXPECT_EQ(face.faceVertices[2], -3);
     EXPECT_EQ(list[3]->header.layer, walls) << "the SEQEND closes the polyline on its layer";
     EXPECT_EQ(list[3]->header.colour, 3);
+}
+
+// A POLYLINE whose vertices end without a SEQEND (another entity follows them, or the list
+// ends) gets one made after its last vertex, in a block and in model space alike; the load
+// looks for such sequences only when it stored a POLYLINE, and leaves a drawing without any as
+// it was read.
+TEST_F(EntitySectionTest, OpenVertexSequencesAreClosedByTheLoad) {
+    const DxfGroups openPolyline = {{0, "POLYLINE"}, {8, "WALLS"}, {66, "1"}, {70, "0"},
+                                    {0, "VERTEX"},   {8, "WALLS"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}};
+    const DxfGroups line = {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}};
+    const DxfGroups blocks = concat({{{0, "BLOCK"}, {8, "0"}, {2, "OPEN"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}},
+                                     openPolyline,
+                                     {{0, "ENDBLK"}, {8, "0"}}});
+    DrawingPtr drawing =
+        loadText(dxfDrawing("AC1009", {{"BLOCKS", blocks}, {"ENTITIES", concat({openPolyline, line, openPolyline})}}));
+    ASSERT_TRUE(drawing) << dbGetError();
+    const auto model = entities(drawing->modelSpace);
+    ASSERT_EQ(model.size(), 7u);
+    const uint16_t modelKinds[] = {kEntityPolyline, kEntityVertex,   kEntitySequenceEnd, kEntityLine,
+                                   kEntityPolyline, kEntityVertex,   kEntitySequenceEnd};
+    for (size_t i = 0; i < model.size(); ++i) EXPECT_EQ(model[i]->header.type, modelKinds[i]) << i;
+    Handle walls;
+    ASSERT_EQ(dbLayerFindByName(drawing.get(), "WALLS", walls), 1);
+    EXPECT_EQ(model[2]->header.layer, walls) << "made from the polyline's header";
+    EXPECT_FALSE(model[2]->header.handle.isNull());
+    Handle open;
+    ASSERT_EQ(dbBlockFindByName(drawing.get(), "OPEN", open), 1);
+    const auto block = entities(dbLookupBlock(*drawing, open)->entityList.get());
+    const auto vertex = std::find_if(block.begin(), block.end(),
+                                     [](const EntityRecord* e) { return e->header.type == kEntityVertex; });
+    ASSERT_TRUE(vertex != block.end() && vertex + 1 != block.end());
+    EXPECT_EQ(vertex[1]->header.type, kEntitySequenceEnd) << "the block's sequence is closed too";
+
+    DrawingPtr plain = loadText(dxfDrawing("AC1009", {{"ENTITIES", concat({line, line})}}));
+    ASSERT_TRUE(plain) << dbGetError();
+    const auto lines = entities(plain->modelSpace);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]->header.type, kEntityLine);
 }
 
 TEST_F(EntitySectionTest, ASequenceEndLandsInTheSpaceOfItsInsert) {
