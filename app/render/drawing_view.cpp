@@ -13,7 +13,6 @@
 #include "app/render/render_pass.h"
 #include "app/render/plot_area.h"
 #include "app/render/support_file_search.h"
-#include "toolkit/core/device_point.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/display_access.h"
@@ -45,6 +44,18 @@ int32_t completedSize(double value) {
     return std::max(kLeastFittedSize, int32_t(value));
 }
 
+// The nearest pixel on either side of the origin (halves away from zero, as the walk rounds
+// its points): a point just left of the picture (a sheet's edge at -0.6) stays outside it
+// instead of being truncated onto its first column. Points beyond the 32-bit range (a far
+// corner of a damaged layout) stay at its ends instead of wrapping.
+int32_t devicePixel(double value) {
+    const double v = std::round(value);
+    if (std::isnan(v)) return 0;
+    if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (v <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
 } // namespace
 
 void CDrawingObject::DeviceToWorld(int32_t x, int32_t y, Point3* world) const {
@@ -55,12 +66,8 @@ void CDrawingObject::WorldToDevice(const Point3* world, int32_t* x, int32_t* y) 
     if (!world) return;
     Point2 device;
     dbWorldToDevice(drawing_, *world, device);
-    // The nearest pixel on either side of the origin, as the walk rounds its points: a point
-    // just left of the picture (a sheet's edge at -0.6) stays outside it instead of being
-    // truncated onto its first column; points beyond the 32-bit range (a far corner of a
-    // damaged layout) stay at its ends instead of wrapping.
-    if (x) *x = dbDeviceCoordinate(device.x);
-    if (y) *y = dbDeviceCoordinate(device.y);
+    if (x) *x = devicePixel(device.x);
+    if (y) *y = devicePixel(device.y);
 }
 
 void CDrawingObject::ResetViewCache() {
