@@ -44,10 +44,12 @@ int32_t completedSize(double value) {
     return std::max(kLeastFittedSize, int32_t(value));
 }
 
-// A device coordinate + 0.5, truncated; points beyond the 32-bit range (a far corner of a
-// damaged layout) stay at its ends instead of wrapping.
+// The nearest pixel on either side of the origin (halves away from zero, as the walk rounds
+// its points): a point just left of the picture (a sheet's edge at -0.6) stays outside it
+// instead of being truncated onto its first column. Points beyond the 32-bit range (a far
+// corner of a damaged layout) stay at its ends instead of wrapping.
 int32_t devicePixel(double value) {
-    const double v = value + 0.5;
+    const double v = std::round(value);
     if (std::isnan(v)) return 0;
     if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     if (v <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();

@@ -14,7 +14,7 @@ bool CPdfDeviceAdapter::Begin(const char*, const char*, const char*, double, dou
 
 bool CPdfDeviceAdapter::End() {
     if (!content_) return false; // Begin has failed
-    if (stroke_.PathOpen()) Check(content_->Stroke(false));
+    if (stroke_.PathWritten()) Check(content_->Stroke(false));
     stroke_.Reset();
     return !failed_;
 }
@@ -25,13 +25,20 @@ void CPdfDeviceAdapter::LineTo(double x, double y) {
     if (!content_) return; // Begin has failed
     DevicePoint from;
     const StrokeState::Step step = stroke_.LineTo(x, y, &from);
+    if (step == StrokeState::Step::Nothing) return;
+    const uint64_t before = content_->Length();
     if (step == StrokeState::Step::StartSubpath) Check(content_->MoveTo(from.x + originX_, from.y + originY_));
-    if (step != StrokeState::Step::Nothing) Check(content_->LineTo(x + originX_, y + originY_));
+    Check(content_->LineTo(x + originX_, y + originY_));
+    if (stroke_.Wrote(size_t(content_->Length() - before))) {
+        // The pen's strokes go on in a new path, from the last point.
+        Check(content_->Stroke());
+        stroke_.PenChanged();
+    }
 }
 
 void CPdfDeviceAdapter::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     if (!content_) return; // Begin has failed
-    if (stroke_.PathOpen()) Check(content_->Stroke());
+    if (stroke_.PathWritten()) Check(content_->Stroke());
     for (int32_t i = first; i <= last; ++i) {
         points[i].x += originX_;
         points[i].y += originY_;
@@ -42,7 +49,7 @@ void CPdfDeviceAdapter::FillPolygon(int32_t first, int32_t last, DevicePoint* po
 
 void CPdfDeviceAdapter::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, uint32_t polygonCount) {
     if (!content_) return; // Begin has failed
-    if (stroke_.PathOpen()) Check(content_->Stroke());
+    if (stroke_.PathWritten()) Check(content_->Stroke());
     uint64_t total = 0;
     for (uint32_t k = 0; k < polygonCount; ++k) total += counts[k];
     for (uint64_t i = 0; i < total; ++i) {
@@ -55,7 +62,7 @@ void CPdfDeviceAdapter::FillPolyPolygon(DevicePoint* points, const uint32_t* cou
 
 void CPdfDeviceAdapter::SetPen(ColorRef colour, double width) {
     if (!content_) return; // Begin has failed
-    if (stroke_.PathOpen()) Check(content_->Stroke());
+    if (stroke_.PathWritten()) Check(content_->Stroke());
     stroke_.PenChanged();
     const uint8_t red = gdi::redOf(colour), green = gdi::greenOf(colour), blue = gdi::blueOf(colour);
     if (red == green && green == blue) {

@@ -1,6 +1,8 @@
 // CPdfDeviceAdapter: the output device that draws into the content stream of a PDF page
 // instead of a file. One device unit is one PDF unit (1/72 inch); widths in inches are
-// multiplied by 72; the origin offset is added to every coordinate written. The stream, the
+// multiplied by 72; the origin offset is added to every coordinate written. The strokes of one
+// pen form paths of about 64 KiB of operators at most, each stroked ("S") before the next goes
+// on from its last point, which readers take however many strokes there are. The stream, the
 // page and the document belong to the caller, who saves the document.
 #pragma once
 
@@ -43,7 +45,7 @@ private:
 
     double originX_ = 0;
     double originY_ = 0;
-    StrokeState stroke_; // its open path: stroke operators that no "S" has ended yet
+    StrokeState stroke_; // its open path: path operators that no "S" has ended yet
     bool failed_ = false;
     CPdfContent* content_ = nullptr;
 };

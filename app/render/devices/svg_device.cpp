@@ -13,13 +13,6 @@ namespace {
 constexpr const char* kHairlineWidth = "1";
 // Pen widths arrive in inches; a device unit is a point.
 constexpr double kPointsPerInch = 72.0;
-// The path data of one stroke element stays near this many bytes. XML readers built on libxml2
-// (rsvg-convert, xmllint) refuse an attribute value of more than 10,000,000 bytes, and stop
-// with "Huge input lookup" once the elements read since their buffer last dropped what it had
-// read pass that size; the buffer drops it only between elements, and only now and then, so
-// that a file of elements of a megabyte each was refused past 10 MB. Elements of 64 KiB were
-// read in every file tried.
-constexpr size_t kStrokeDataLimit = size_t(1) << 16;
 
 } // namespace
 
@@ -50,7 +43,6 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     text += "  <desc>Tracemill convert result</desc>\n";
     stroke_.Reset();
     pageHeight_ = height;
-    subpathCount_ = 0;
     currentWidth_ = 0;
     widthText_ = kHairlineWidth;
     colourText_ = "black";
@@ -77,15 +69,13 @@ void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {
 }
 
 void CSvgDevice::CloseStrokePath() {
-    if (subpathCount_ <= 0) return;
+    if (!stroke_.PathWritten()) return;
     std::string& text = file_.Text();
     text += "\"\nfill=\"none\" stroke=\"";
     text += colourText_;
     text += "\" stroke-width=\"";
     text += widthText_;
     text += "\"/>\n";
-    subpathCount_ = 0;
-    strokeDataBytes_ = 0;
     file_.Flush();
 }
 
@@ -97,12 +87,11 @@ void CSvgDevice::LineTo(double x, double y) {
     DevicePoint from;
     switch (stroke_.LineTo(x, y, &from)) {
     case StrokeState::Step::StartSubpath:
-        if (subpathCount_ == 0) text += "<path d=\"";
+        if (!stroke_.PathWritten()) text += "<path d=\"";
         text += 'M';
         AppendPoint(from);
         text += 'L';
         AppendPoint(x, y);
-        ++subpathCount_;
         break;
     case StrokeState::Step::Extend:
         text += ' ';
@@ -111,8 +100,7 @@ void CSvgDevice::LineTo(double x, double y) {
     case StrokeState::Step::Nothing:
         return;
     }
-    strokeDataBytes_ += text.size() - before;
-    if (strokeDataBytes_ >= kStrokeDataLimit) {
+    if (stroke_.Wrote(text.size() - before)) {
         // The pen's strokes go on in a new element, from the last point.
         CloseStrokePath();
         stroke_.PenChanged();
@@ -121,7 +109,9 @@ void CSvgDevice::LineTo(double x, double y) {
 }
 
 void CSvgDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
+    // A fill ends the strokes before it, whether it draws anything or not.
     CloseStrokePath();
+    stroke_.Reset();
     if (last < first) return;
     std::string& text = file_.Text();
     text += "<path d=\"M";
@@ -129,12 +119,12 @@ void CSvgDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     text += "Z\"\nfill-rule=\"nonzero\" fill=\"";
     text += colourText_;
     text += "\"/>\n";
-    stroke_.Reset();
     file_.Flush();
 }
 
 void CSvgDevice::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, uint32_t polygonCount) {
     CloseStrokePath();
+    stroke_.Reset();
     const uint32_t lastDrawn = LastPolygonWithPoints(counts, polygonCount);
     if (lastDrawn == polygonCount) return;
     std::string& text = file_.Text();
@@ -151,7 +141,6 @@ void CSvgDevice::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, ui
     text += "fill-rule=\"evenodd\" fill=\"";
     text += colourText_;
     text += "\"/>\n";
-    stroke_.Reset();
     file_.Flush();
 }
 

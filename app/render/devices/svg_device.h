@@ -43,8 +43,6 @@ private:
 
     DeviceOutputFile file_;
     bool compress_;
-    int32_t subpathCount_ = 0; // subpaths of the open stroke element; 0: none open
-    size_t strokeDataBytes_ = 0; // the path data of the open stroke element, in bytes
     StrokeState stroke_;
     double pageHeight_ = 0;
     std::string colourText_ = "black";

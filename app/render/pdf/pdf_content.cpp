@@ -63,6 +63,7 @@ bool CPdfContent::Append(const void* data, size_t length) {
 
 bool CPdfContent::Appended(size_t length) {
     used_ += length;
+    length_ += length;
     return used_ < holdLimit_ || TakeHeldText();
 }
 

@@ -60,6 +60,8 @@ public:
     // compressed one.
     const uint8_t* Data() const { return buffer_.get(); }
     size_t Size() const { return used_; }
+    // Every byte of text appended so far, held or compressed.
+    uint64_t Length() const { return length_; }
     CPdfDictionary& StreamDictionary() { return dictionary_; }
     CPdfIndirectObject& LengthObject() { return *lengthObject_; }
 
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     size_t capacity_ = 0;
     size_t used_ = 0;
+    uint64_t length_ = 0;
     size_t holdLimit_ = SIZE_MAX;
     std::unique_ptr<CPdfIndirectObject> lengthObject_;
     CPdfDictionary dictionary_;

@@ -1,6 +1,7 @@
 // The samples of the shared folder that load, by their folder and name, for the tests that
 // export every one of them (the newer DWG files of "AC1018" to "AC1032", which open through the
-// conversion library, among them); a test of their own checks that the list names each one.
+// conversion library, among them); a test of their own checks that this list and the samples
+// checked in part (below) name each one.
 #pragma once
 
 #include <cctype>
@@ -38,13 +39,11 @@ inline const char* const kLoadableSamples[] = {
     "newer/thesis__big_thesis_part.dwg",
 };
 
-// Newer samples that open but whose exports do not yet pass the export suites: the
-// DropletGenerator drawing's paper layouts as they stand show its sheet's left edge, which lies
-// just left of the picture, on the bitmap's first column but in no file (the bitmap's rounding
-// of points left of the picture takes them in up to a pixel and a half out), and pdftoppm stops
-// on its PDF with pen widths ("Bogus memory allocation size"). They are named here so that the
-// list test still finds every sample that opens in one of the two lists.
-inline const char* const kSamplesAwaitingExportWork[] = {
+// Samples whose every view costs minutes of export in the sanitizer build, which the suites
+// check in part (docs/testing.md, "Samples checked in part"): each written in every format and
+// read back, and the views the format-agreement suites name for it. The DropletGenerator
+// drawing draws five million segments of sub-pixel arcs at 800 x 600.
+inline const char* const kSamplesCheckedInPart[] = {
     "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
 };
 

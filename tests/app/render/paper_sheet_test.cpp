@@ -5,6 +5,7 @@
 
 #include "drawing_object_test_support.h"
 #include "platform/gdi/image_device_context.h"
+#include "toolkit/display/display_access.h"
 
 namespace tracemill::test {
 namespace {
@@ -127,6 +128,28 @@ TEST_F(PaperAndIcon, AnEdgeOutsideTheTargetIsNotDrawn) {
     EXPECT_EQ(rgbAt(image, 0, sheet.top), kBlackPixel);
     // The bottom shadow runs from the target's edge.
     EXPECT_EQ(rgbAt(image, 0, sheet.bottom + 2), kBlackPixel);
+}
+
+// An edge less than a pixel and a half left of the target lies outside it: its device point
+// rounds to -1, not to the first column, on which the sheet's edge was drawn in images of a
+// layout (the vector files of the same view left it out).
+TEST_F(PaperAndIcon, AnEdgeJustLeftOfTheTargetIsNotDrawnOnItsFirstColumn) {
+    for (const double outside : {0.6, 1.2}) {
+        SCOPED_TRACE(outside);
+        showSheet(200, 105);
+        Point2 left;
+        ASSERT_TRUE(dbWorldToDevice(object().GetDrawing(), Point3{0, 0, 0}, left));
+        // One unit a pixel: the view moved right by as much puts the sheet's left edge there.
+        showSheet(200 + left.x + outside, 105);
+        ASSERT_TRUE(dbWorldToDevice(object().GetDrawing(), Point3{0, 0, 0}, left));
+        ASSERT_NEAR(left.x, -outside, 1e-6);
+        const TargetBox sheet = box(0, 0, 297, 210);
+        EXPECT_EQ(sheet.left, -1);
+        const QImage image = drawBackground(true);
+        const int midY = (sheet.top + sheet.bottom) / 2;
+        EXPECT_EQ(rgbAt(image, 0, midY), kWhitePixel);
+        EXPECT_EQ(rgbAt(image, 0, sheet.top), kBlackPixel);
+    }
 }
 
 TEST_F(PaperAndIcon, TheBackgroundFollowsTheColourModeAndTheBackgroundColour) {

@@ -61,6 +61,36 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
              d.End();
          },
          "15 15 m 16 15 l S 15 15 m 25 15 l 15 25 l b "},
+        // A move after a subpath left the path open: never stroked at the end, and stroked
+        // in the next pen's colour after a pen change (whose operators fell inside the path).
+        {"a move after a subpath leaves it to be stroked at the end", false,
+         [](CPdfDeviceAdapter& d) {
+             d.MoveTo(0, 0);
+             d.LineTo(10, 0);
+             d.MoveTo(20, 20);
+             d.End();
+         },
+         "15 15 m 25 15 l S"},
+        {"a pen change after a move strokes the path before it first", false,
+         [](CPdfDeviceAdapter& d) {
+             d.MoveTo(0, 0);
+             d.LineTo(10, 0);
+             d.MoveTo(20, 20);
+             d.SetPen(gdi::rgb(0, 0, 255), 0);
+             d.MoveTo(30, 30);
+             d.LineTo(40, 30);
+             d.End();
+         },
+         "15 15 m 25 15 l S 0 0 1 RG 0 0 1 rg 45 45 m 55 45 l S"},
+        {"a fill after a move strokes the path before it and fills alone", false,
+         [](CPdfDeviceAdapter& d) {
+             d.MoveTo(0, 0);
+             d.LineTo(1, 0);
+             d.MoveTo(5, 5);
+             DevicePoint points[] = {{0, 0}, {10, 0}, {0, 10}};
+             d.FillPolygon(0, 2, points);
+         },
+         "15 15 m 16 15 l S 15 15 m 25 15 l 15 25 l b "},
         {"poly-polygon", false,
          [](CPdfDeviceAdapter& d) {
              DevicePoint points[] = {{0, 0}, {10, 0}, {0, 10}, {1, 1}, {2, 1}, {1, 2}};
@@ -80,6 +110,41 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
         c.calls(adapter);
         EXPECT_EQ(StreamText(content), std::string("1 J 1 j ") + c.appended) << c.name;
     }
+}
+
+// One pen's strokes are stroked in paths of about 64 KiB of operators, each going on from the
+// last point of the one before: a reader turns a wide line's path into an outline of several
+// points a segment, and pdftoppm stopped ("Bogus memory allocation size") on a path of five
+// million segments, all the strokes of a drawing's one pen.
+TEST(PdfDeviceAdapter, OnePensStrokesAreStrokedInPathsReadersTake) {
+    int32_t counter = 1;
+    CPdfContent content(&counter);
+    CPdfDeviceAdapter adapter;
+    adapter.SetContent(&content);
+    ASSERT_TRUE(adapter.Begin("", "", "", 800, 600));
+    constexpr int kSegments = 300000;
+    adapter.MoveTo(0.25, 0.25);
+    for (int i = 0; i < kSegments; ++i) adapter.LineTo(i % 797 + 0.25, i % 599 + 0.75);
+    ASSERT_TRUE(adapter.End());
+    const std::string text = StreamText(content).substr(std::string("1 J 1 j ").size());
+    ASSERT_TRUE(text.ends_with(" S"));
+    size_t paths = 0, lines = 0;
+    std::string lastPoint = "0.25 0.25";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(" S", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string path = text.substr(start, end - start);
+        EXPECT_LE(path.size(), size_t(70000));
+        // Each path starts where the one before it ended.
+        EXPECT_TRUE(path.starts_with(lastPoint + " m ")) << paths;
+        for (size_t at = path.find(" l"); at != std::string::npos; at = path.find(" l", at + 2)) ++lines;
+        const size_t pointEnd = path.rfind(" l"), y = path.rfind(' ', pointEnd - 1);
+        lastPoint = path.substr(path.rfind(' ', y - 1) + 1, pointEnd - path.rfind(' ', y - 1) - 1);
+        ++paths;
+        start = end + 3;
+    }
+    EXPECT_EQ(lines, size_t(kSegments)) << "every segment is drawn once";
+    EXPECT_GT(paths, size_t(60));
 }
 
 TEST(PdfDeviceAdapter, PolygonComesBackWithTheOriginAdded) {

@@ -40,7 +40,11 @@ protected:
         for (size_t i = 0; i < kPenWidthTableSize; ++i) GetPenWidthTable()[i].mappedColorIndex = int16_t(i);
         WhitePaperDrawingObjectTest::TearDown();
     }
+    void ExpectEveryFormatWrittenAndReadBack();
 };
+
+// The samples checked in part (loadable_samples.h): every format written and read back.
+class SampleExportInPart : public SampleExport {};
 
 // The part of an image inside a margin.
 RgbImage cropped(const RgbImage& image, int margin) {
@@ -71,7 +75,10 @@ void expectSamePicture(const RgbImage& a, const RgbImage& b, const char* what) {
     }
 }
 
-TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) {
+TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) { ExpectEveryFormatWrittenAndReadBack(); }
+TEST_P(SampleExportInPart, EveryFormatIsWrittenAndReadBack) { ExpectEveryFormatWrittenAndReadBack(); }
+
+void SampleExport::ExpectEveryFormatWrittenAndReadBack() {
     TM_REQUIRE_SAMPLES(samples);
     for (const char* tool : {"xmllint", "rsvg-convert", "qpdf", "pdfinfo", "pdftoppm", "gs", "hp2xx", "identify"}) {
         TM_REQUIRE_TOOL(tool);
@@ -327,12 +334,13 @@ std::string sampleTestName(const testing::TestParamInfo<const char*>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleExport, testing::ValuesIn(kLoadableSamples), sampleTestName);
+INSTANTIATE_TEST_SUITE_P(Samples, SampleExportInPart, testing::ValuesIn(kSamplesCheckedInPart), sampleTestName);
 
 // A sample added to the folder is exported too: every sample that opens is in the list.
 TEST(SampleExportList, NamesEverySampleThatOpens) {
     TM_REQUIRE_SAMPLES(samples);
     std::set<std::string> listed(std::begin(kLoadableSamples), std::end(kLoadableSamples));
-    listed.insert(std::begin(kSamplesAwaitingExportWork), std::end(kSamplesAwaitingExportWork));
+    listed.insert(std::begin(kSamplesCheckedInPart), std::end(kSamplesCheckedInPart));
     std::set<std::string> found;
     for (const std::filesystem::path& path : programSampleDrawings(samples))
         found.insert(path.parent_path().filename().string() + "/" + path.filename().string());

@@ -132,6 +132,21 @@ std::vector<SvgCase> SvgCases() {
          },
          "<path d=\"M0 100L5 100" + StrokeEnd("RGB(1,2,3)", "1") +
              "<path d=\"M10 100L10 90 0 90Z\"\nfill-rule=\"nonzero\" fill=\"RGB(1,2,3)\"/>\n"},
+        // A polyline went on after a fill of no points as bare numbers outside any element.
+        {"AFillOfNoPointsEndsTheStrokesToo", false,
+         [](CSvgDevice& d) {
+             d.MoveTo(0, 0);
+             d.LineTo(5, 0);
+             DevicePoint points[1] = {};
+             d.FillPolygon(1, 0, points);
+             d.LineTo(7, 7);
+             const uint32_t counts[] = {0};
+             d.MoveTo(1, 1);
+             d.LineTo(2, 2);
+             d.FillPolyPolygon(points, counts, 1);
+             d.LineTo(3, 3);
+         },
+         "<path d=\"M0 100L5 100" + StrokeEnd("black", "1") + "<path d=\"M1 99L2 98" + StrokeEnd("black", "1")},
     };
 }
 
