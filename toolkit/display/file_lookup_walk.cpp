@@ -1,0 +1,109 @@
+#include "toolkit/display/file_lookup_walk.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/output_hook_table.h"
+#include "toolkit/core/record_lookup.h"
+#include "toolkit/core/table_records.h"
+
+namespace tracemill {
+namespace {
+
+using Key = std::pair<const Drawing*, uint64_t>;
+
+// What the walk under way has found: the styles whose fonts it looked up, and for each
+// drawing and block whether drawing it can look a file up (display generation serves one walk
+// at a time).
+struct FoundSoFar {
+    std::map<Key, bool> styles;
+    std::map<const Drawing*, bool> linetypesNameFiles;
+    std::map<Key, bool> blocksNameFiles;
+};
+
+FoundSoFar& found() {
+    static FoundSoFar state;
+    return state;
+}
+
+bool linetypesNameFiles(const Drawing& drawing) {
+    auto [place, added] = found().linetypesNameFiles.try_emplace(&drawing, false);
+    if (!added) return place->second;
+    for (const auto& linetype : drawing.linetypes) {
+        if (genLinetypeNamesFiles(&linetype.record)) {
+            place->second = true;
+            break;
+        }
+    }
+    return place->second;
+}
+
+} // namespace
+
+void genFindFilesOnly(bool on) {
+    if (!gOutputHookTable) return;
+    gOutputHookTable->findsFilesOnly = on ? 1 : 0;
+    found() = FoundSoFar{};
+}
+
+bool genLinetypeNamesFiles(const LinetypeRecord* linetype) {
+    if (!linetype) return false;
+    const int count = std::min<int>(linetype->dashCount, kMaxLinetypeDashes);
+    for (int i = 0; i < count; ++i) {
+        if (!linetype->dashes[size_t(i)].style.isNull()) return true;
+    }
+    return false;
+}
+
+void genNoteStyleFontsFound(const Drawing* drawing, const StyleRecord& style) {
+    if (!drawing || !gOutputHookTable || !gOutputHookTable->findsFilesOnly) return;
+    // Only the style as the drawing stores it: a record drawn with another font under the same
+    // handle looked up other fonts.
+    const auto* stored = dbLookupNode(*drawing, drawing->styles, style.handle);
+    if (stored && stored->record == style) found().styles[{drawing, style.handle.value}] = true;
+}
+
+bool genStyleFontsFound(const Drawing* drawing, Handle style) {
+    return found().styles.count({drawing, style.value}) != 0;
+}
+
+bool genKindNamesNoFile(const Drawing* drawing, uint16_t kind) {
+    switch (kind) {
+    case kEntityLine:
+    case kEntityPoint:
+    case kEntityCircle:
+    case kEntityEllipse:
+    case kEntitySpline:
+    case kEntityArc:
+    case kEntityTrace:
+    case kEntitySolid:
+    case kEntityFace3d:
+    case kEntityRay:
+    case kEntityXline:
+        return true;
+    default:
+        return drawing && kind != 0 && kind == dbClassLwpolyline(drawing->classes);
+    }
+}
+
+bool genBlockNamesFiles(Drawing* drawing, Handle block) {
+    if (!drawing) return true;
+    auto [place, added] = found().blocksNameFiles.try_emplace(Key{drawing, block.value}, true);
+    if (!added) return place->second;
+    const BlockNode* node = dbLookupBlock(*drawing, block);
+    if (!node || !node->entityList || (node->record.flags & kBlockExternalReference) || linetypesNameFiles(*drawing))
+        return true;
+    for (const EntityNode& entity : *node->entityList) {
+        const uint16_t kind = entity.record.header.type;
+        if (kind != kEntityBlock && kind != kEntityEndBlock && !genKindNamesNoFile(drawing, kind)) return true;
+    }
+    place->second = false;
+    return false;
+}
+
+} // namespace tracemill
