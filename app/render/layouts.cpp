@@ -18,7 +18,6 @@
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/display/display_interface.h"
-#include "toolkit/display/file_lookup_walk.h"
 #include "toolkit/display/viewports.h"
 
 namespace tracemill {

@@ -98,6 +98,11 @@ int genSetPassExtents(Drawing* drawing, const PassExtents& extents);
 // reach found before is taken.
 void genMeasureExtentsOnly(bool on);
 
+// Starts (true) or ends a walk that only finds the files the drawing names, for the passes
+// that follow (the hook table's findsFilesOnly; toolkit/display/file_lookup_walk.h says what it
+// passes over). Either forgets what an earlier such walk found.
+void genFindFilesOnly(bool on);
+
 // Forgets the extents the passes on the present view collected, as a change of view does: the
 // next pass collects them afresh. For a pass that drew only part of the drawing.
 void genForgetCollectedExtents(Drawing* drawing);

@@ -11,6 +11,7 @@
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/display/display_interface.h"
 
 namespace tracemill {
 namespace {

@@ -24,9 +24,7 @@ struct EntityRecord;
 struct LinetypeRecord;
 struct StyleRecord;
 
-// Starts (true) or ends the walk's mode for the passes that follow (the hook table's
-// findsFilesOnly); a start forgets what an earlier walk found.
-void genFindFilesOnly(bool on);
+// genFindFilesOnly (display_interface.h) starts and ends the walk's mode.
 
 // Whether drawing the linetype can look a file up (a dash with a shape or a text in a style).
 bool genLinetypeNamesFiles(const LinetypeRecord* linetype);
