@@ -22,7 +22,7 @@ using Key = std::pair<const Drawing*, uint64_t>;
 // drawing and block whether drawing it can look a file up (display generation serves one walk
 // at a time).
 struct FoundSoFar {
-    std::map<Key, bool> styles;
+    std::map<Key, uint32_t> styles;  // the drawing's count of missing fonts noted after the look-up
     std::map<const Drawing*, bool> linetypesNameFiles;
     std::map<Key, bool> blocksNameFiles;
 };
@@ -66,11 +66,15 @@ void genNoteStyleFontsFound(const Drawing* drawing, const StyleRecord& style) {
     // Only the style as the drawing stores it: a record drawn with another font under the same
     // handle looked up other fonts.
     const auto* stored = dbLookupNode(*drawing, drawing->styles, style.handle);
-    if (stored && stored->record == style) found().styles[{drawing, style.handle.value}] = true;
+    if (stored && stored->record == style) found().styles[{drawing, style.handle.value}] = drawing->fonts.missingNotes;
 }
 
 bool genStyleFontsFound(const Drawing* drawing, Handle style) {
-    return found().styles.count({drawing, style.value}) != 0;
+    if (!drawing) return false;
+    // After the look-up each of the style's fonts is loaded or in the ring of missing names; a
+    // name noted since may have pushed one out of the ring, which a look-up would search again.
+    const auto noted = found().styles.find({drawing, style.value});
+    return noted != found().styles.end() && noted->second == drawing->fonts.missingNotes;
 }
 
 bool genKindNamesNoFile(const Drawing* drawing, uint16_t kind) {

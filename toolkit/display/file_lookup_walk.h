@@ -5,8 +5,10 @@
 // host), and it passes over what can look nothing up:
 //   - lines, arcs, circles, ellipses, splines, points, solids, traces, 3D faces, rays,
 //     construction lines and light polylines whose linetype draws no shape or text;
-//   - TEXT, ATTRIB and ATTDEF in a style whose fonts this walk has looked up already (a text
-//     looks up nothing but its style's fonts, and a font is looked up once per drawing);
+//   - TEXT, ATTRIB and ATTDEF in a style whose fonts this walk has looked up already, while no
+//     font was noted missing since (a text looks up nothing but its style's fonts; a font found
+//     stays loaded, and one missing is not searched again while its name is in the drawing's
+//     ring of missing names);
 //   - block references without attributes to a block of the drawing (not an external
 //     reference) that holds nothing but the kinds above, in a drawing whose linetypes draw no
 //     shape or text.
