@@ -43,12 +43,6 @@ void genMatrixMultiply(const Matrix4& a, const Matrix4& b, Matrix4& c);
 // singular (a pivot vanishes against its row) or the inverse is not finite.
 [[nodiscard]] int genMatrixInverse(Matrix4& m);
 
-// Whether p m keeps w at 1 for every point (no perspective): a box of points' images then holds
-// the images of every point between them.
-inline bool genAffine(const Matrix4& m) {
-    return m.at(0, 3) == 0.0 && m.at(1, 3) == 0.0 && m.at(2, 3) == 0.0 && m.at(3, 3) == 1.0;
-}
-
 // out = p m, all four components; out may be p.
 void genPointTransform(const Point4& p, const Matrix4& m, Point4& out);
 

@@ -176,9 +176,6 @@ struct OutputHookTable {
     // 1 while a pass only measures its extents (its output goes nowhere): an entity that cannot
     // widen the extents collected so far is not drawn.
     uint8_t measuresExtents = 0;
-    // 1 while a pass only finds the files its drawing names (toolkit/display/file_lookup_walk.h):
-    // an entity that can look nothing up is not drawn.
-    uint8_t findsFilesOnly = 0;
     CellCodeGrid cellCodes{};     // the display-list cache's cells (dbInitToolkit)
     std::string mallocMessage = "Malloc error\n";
     DevicePoint penPosition{kPenPositionUnset, kPenPositionUnset};

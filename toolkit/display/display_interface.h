@@ -99,8 +99,8 @@ int genSetPassExtents(Drawing* drawing, const PassExtents& extents);
 void genMeasureExtentsOnly(bool on);
 
 // Starts (true) or ends a walk that only finds the files the drawing names, for the passes
-// that follow (the hook table's findsFilesOnly; toolkit/display/file_lookup_walk.h says what it
-// passes over). Either forgets what an earlier such walk found.
+// that follow (toolkit/display/file_lookup_walk.h says what it passes over). Either forgets what
+// an earlier such walk found.
 void genFindFilesOnly(bool on);
 
 // Forgets the extents the passes on the present view collected, as a change of view does: the

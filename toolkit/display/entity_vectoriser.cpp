@@ -406,7 +406,7 @@ bool ListVectoriser::drawNext() {
         if (type == kEntityPolyline) skipSequence();
         return type != kEntityEndBlock;
     }
-    if (table.findsFilesOnly && looksNothingUp(e)) return true;
+    if (genFindsFilesOnly() && looksNothingUp(e)) return true;
 
     context_.hiddenMask |= e.layer->frozenInViewports;
     resolveProperties(e);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/matrix4.h"
 #include "toolkit/core/point.h"
 
 namespace tracemill {
@@ -31,6 +32,12 @@ void genClearCollectedExtents(DisplayContext& context);
 // Whether the box [low, high] (device units of viewport 0) lies within the extents collected
 // so far: nothing inside it can widen them.
 bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2& high);
+
+// Whether p m keeps w at 1 for every point (no perspective): a box of points' images then holds
+// the images of every point between them.
+inline bool genAffine(const Matrix4& m) {
+    return m.at(0, 3) == 0.0 && m.at(1, 3) == 0.0 && m.at(2, 3) == 0.0 && m.at(3, 3) == 1.0;
+}
 
 // In a pass of one viewport, whether output within the box [low, high] (device units) changes
 // nothing: the box lies wholly beyond one edge of the viewport's rectangle (clipping tests the

@@ -1,14 +1,16 @@
 #include "toolkit/display/file_lookup_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
-#include "toolkit/core/output_hook_table.h"
+#include "toolkit/core/fonts/drawing_fonts.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/display/display_interface.h"
@@ -18,11 +20,24 @@ namespace {
 
 using Key = std::pair<const Drawing*, uint64_t>;
 
+struct MissingRing {
+    std::array<std::string, kMissingFontSlots> names;
+    int16_t count = 0;
+    int16_t next = 0;
+    explicit MissingRing(const DrawingFonts& fonts)
+        : names(fonts.missing), count(fonts.missingCount), next(fonts.missingNext) {}
+    bool same(const DrawingFonts& fonts) const {
+        return count == fonts.missingCount && next == fonts.missingNext && names == fonts.missing;
+    }
+};
+
 // What the walk under way has found: the styles whose fonts it looked up, and for each
 // drawing and block whether drawing it can look a file up (display generation serves one walk
 // at a time).
 struct FoundSoFar {
-    std::map<Key, uint32_t> styles;  // the drawing's count of missing fonts noted after the look-up
+    bool on = false;
+    // The drawing's ring of missing font names right after the style's look-up.
+    std::map<Key, MissingRing> styles;
     std::map<const Drawing*, bool> linetypesNameFiles;
     std::map<Key, bool> blocksNameFiles;
 };
@@ -47,10 +62,11 @@ bool linetypesNameFiles(const Drawing& drawing) {
 } // namespace
 
 void genFindFilesOnly(bool on) {
-    if (!gOutputHookTable) return;
-    gOutputHookTable->findsFilesOnly = on ? 1 : 0;
     found() = FoundSoFar{};
+    found().on = on;
 }
+
+bool genFindsFilesOnly() { return found().on; }
 
 bool genLinetypeNamesFiles(const LinetypeRecord* linetype) {
     if (!linetype) return false;
@@ -62,11 +78,11 @@ bool genLinetypeNamesFiles(const LinetypeRecord* linetype) {
 }
 
 void genNoteStyleFontsFound(const Drawing* drawing, const StyleRecord& style) {
-    if (!drawing || !gOutputHookTable || !gOutputHookTable->findsFilesOnly) return;
+    if (!drawing || !found().on) return;
     // Only the style as the drawing stores it: a record drawn with another font under the same
     // handle looked up other fonts.
     const auto* stored = dbLookupNode(*drawing, drawing->styles, style.handle);
-    if (stored && stored->record == style) found().styles[{drawing, style.handle.value}] = drawing->fonts.missingNotes;
+    if (stored && stored->record == style) found().styles.insert_or_assign({drawing, style.handle.value}, MissingRing(drawing->fonts));
 }
 
 bool genStyleFontsFound(const Drawing* drawing, Handle style) {
@@ -74,7 +90,7 @@ bool genStyleFontsFound(const Drawing* drawing, Handle style) {
     // After the look-up each of the style's fonts is loaded or in the ring of missing names; a
     // name noted since may have pushed one out of the ring, which a look-up would search again.
     const auto noted = found().styles.find({drawing, style.value});
-    return noted != found().styles.end() && noted->second == drawing->fonts.missingNotes;
+    return noted != found().styles.end() && noted->second.same(drawing->fonts);
 }
 
 bool genKindNamesNoFile(const Drawing* drawing, uint16_t kind) {

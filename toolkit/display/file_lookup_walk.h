@@ -8,7 +8,7 @@
 //   - TEXT, ATTRIB and ATTDEF in a style whose fonts this walk has looked up already, while no
 //     font was noted missing since (a text looks up nothing but its style's fonts; a font found
 //     stays loaded, and one missing is not searched again while its name is in the drawing's
-//     ring of missing names);
+//     ring of missing names, which a name noted since may have pushed it out of);
 //   - block references without attributes to a block of the drawing (not an external
 //     reference) that holds nothing but the kinds above, in a drawing whose linetypes draw no
 //     shape or text.
@@ -26,7 +26,8 @@ struct EntityRecord;
 struct LinetypeRecord;
 struct StyleRecord;
 
-// genFindFilesOnly (display_interface.h) starts and ends the walk's mode.
+// genFindFilesOnly (display_interface.h) starts and ends the walk's mode; whether it is on.
+bool genFindsFilesOnly();
 
 // Whether drawing the linetype can look a file up (a dash with a shape or a text in a style).
 bool genLinetypeNamesFiles(const LinetypeRecord* linetype);

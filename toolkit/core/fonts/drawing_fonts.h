@@ -34,8 +34,6 @@ struct DrawingFonts {
     std::array<std::string, kMissingFontSlots> missing;
     int16_t missingCount = 0;  // 0..5
     int16_t missingNext = 0;   // the slot the next name goes into
-    // How many names were noted missing so far: while it stays the same, no name left the ring.
-    uint32_t missingNotes = 0;
 
     std::array<ShapeNameCacheEntry, kShapeNameCacheSize> shapeNames;
     int16_t shapeNameCount = 0;

@@ -132,7 +132,6 @@ void genNoteMissingFont(Drawing* drawing, std::string_view name) {
     fonts.missing[fonts.missingNext] = name;
     fonts.missingNext = int16_t((fonts.missingNext + 1) % kMissingFontSlots);
     if (fonts.missingCount < kMissingFontSlots) ++fonts.missingCount;
-    ++fonts.missingNotes;
 }
 
 ShapeFont* genFindFontByRequest(Drawing* drawing, std::string_view request) {

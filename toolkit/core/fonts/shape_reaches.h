@@ -1,10 +1,9 @@
 // What a shape reaches, kept with the fonts of the drawing that drew it (DrawingFonts): the
 // box of every position its pen takes (an arc: its whole circle), where it leaves the pen and
-// the state it leaves, relative to where it starts. A pass finds it the first time a shape is
-// drawn with given fonts, scales and layout, and leaves out each later drawing of that shape
-// that changes nothing (it moves the pen on as drawing would): in a pass that only measures its
-// extents, one whose box lies within the extents collected so far; in a pass of one viewport,
-// one whose box lies beyond the viewport's rectangle as well. The keys name fonts by address: the reaches go when the drawing's
+// the state it leaves, relative to where it starts. A pass that only measures its extents finds
+// it the first time a shape is drawn with given fonts, scales and layout, and leaves out each
+// later drawing of that shape whose box lies within the extents collected so far (it moves the
+// pen on as drawing would). The keys name fonts by address: the reaches go when the drawing's
 // fonts go (genFreeDrawingFonts, or the drawing), so that no key outlives its font and a font
 // loaded later at a freed font's address finds none of the old font's reaches.
 #pragma once
