@@ -10,11 +10,6 @@
 
 namespace tracemill {
 
-// Bits of TrueTypeLookup::params.
-inline constexpr int32_t kFaceItalic = 0x01000000;
-inline constexpr int32_t kFaceBold = 0x02000000;
-inline int faceCharacterSet(int32_t params) { return (params >> 8) & 0xFF; }
-
 // An installed font file that holds a face.
 struct InstalledFace {
     std::string file;

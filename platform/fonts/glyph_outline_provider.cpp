@@ -104,7 +104,7 @@ int GlyphOutlineProvider(GlyphRequest& request, void*) {
     HostFontState* state = dbHostFontState();
     if (!state || !request.face) return 0;
     const TrueTypeLookup& face = *request.face;
-    const int characterSet = faceCharacterSet(face.params);
+    const int characterSet = face.characterSet();
     uint32_t character = request.code;
     if (request.unicode) {
         state->decoder.reset();
@@ -116,13 +116,13 @@ int GlyphOutlineProvider(GlyphRequest& request, void*) {
     // has the character.
     const bool anyFace = face.family.empty() && face.name.empty();
     FontCacheEntry* entry =
-        anyFace ? nullptr : dbFontCacheFind(face.family, (face.params & kFaceBold) != 0, (face.params & kFaceItalic) != 0);
+        anyFace ? nullptr : dbFontCacheFind(face.family, face.bold(), face.italic());
     if (!entry && !anyFace) return 0;
     FT_UInt glyph = entry ? glyphIndex(entry->ftFace, characterSet, character) : 0;
     // A character the face lacks is drawn, on its own, by an installed face that has it.
     if (glyph == 0 && characterSet != kCharacterSetSymbol) {
         if (FontCacheEntry* fallback =
-                dbFallbackFace(character, (face.params & kFaceBold) != 0, (face.params & kFaceItalic) != 0)) {
+                dbFallbackFace(character, face.bold(), face.italic())) {
             entry = fallback;
             glyph = FT_Get_Char_Index(entry->ftFace, character);
         }

@@ -15,9 +15,9 @@ constexpr std::string_view kBoldOnlyFace = "Haettenschweiler";
 
 // Looks the request's face up among the installed faces; an accepted face goes into the cache.
 bool enumerateFace(const TrueTypeLookup& request) {
-    const bool bold = (request.params & kFaceBold) != 0;
-    const bool italic = (request.params & kFaceItalic) != 0;
-    const auto installed = dbMatchInstalledFace(request.family, bold, italic, faceCharacterSet(request.params));
+    const bool bold = request.bold();
+    const bool italic = request.italic();
+    const auto installed = dbMatchInstalledFace(request.family, bold, italic, request.characterSet());
     return installed && dbFontCacheAdd(request.family, bold, italic, *installed) != nullptr;
 }
 
@@ -27,7 +27,8 @@ void dbTrueTypeFontLookup(TrueTypeLookup& request, void*) {
     if (request.family.empty()) dbFaceFromFontFile(request);
     bool found = enumerateFace(request);
     if (!found && request.family == kBoldOnlyFace) {
-        request.params |= kFaceBold;
+        if (request.params == TrueTypeLookup::kNoParameters) request.params = 0;
+        request.params |= TrueTypeLookup::kBold;
         found = enumerateFace(request);
     }
     if (!found && !request.family.empty() && request.family[0] == '@') {

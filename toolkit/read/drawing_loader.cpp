@@ -254,7 +254,9 @@ bool DrawingLoader::loadRest() {
     progress(96);
     if (!rdLoadViewports(d)) return false;
     if (!stage(kErrorHeaderReferences) || !rdResolveHeaderRefs(d, *d.header)) return false;
-    if (!rdCloseVertexSequences(d) || !rdRelinkLayouts(d)) return false;
+    // Every POLYLINE of a load arrives through the entity passes: without one, no list holds a
+    // sequence to close and the walk of every entity is spared.
+    if ((session_.polylineStored && !rdCloseVertexSequences(d)) || !rdRelinkLayouts(d)) return false;
     if (d.versionIndex >= kVersionAC1012 && d.objects.first && !dbNamedObjectDictionary(d) &&
         !rdPlaceRootDictionaryFirst(d))
         return false;

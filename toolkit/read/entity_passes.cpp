@@ -93,6 +93,7 @@ int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity)
         }
         block = session.lastInsertBlockNode;
     }
+    if (entity.header.type == kEntityPolyline) session.polylineStored = true;
     if (list) {
         const int appended =
             dbAppendReadEntity(drawing, *list, entity, entity.header.type == kEntityInsert ? block : nullptr);

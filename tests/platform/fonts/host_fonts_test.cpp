@@ -55,8 +55,8 @@ protected:
     // The face FreeType opens from the file the finder chose, with its glyph for a character
     // loaded unscaled.
     FT_Face openGlyph(const TrueTypeLookup& face, uint32_t character) {
-        const FontCacheEntry* entry = dbFontCacheFind(face.family, (face.params & kFaceBold) != 0,
-                                                      (face.params & kFaceItalic) != 0);
+        const FontCacheEntry* entry = dbFontCacheFind(face.family, face.bold(),
+                                                      face.italic());
         EXPECT_NE(entry, nullptr);
         if (!entry) return nullptr;
         FT_Face ftFace = nullptr;
@@ -105,8 +105,8 @@ TEST_F(HostFonts, FaceFoundByFileNameFaceNameAndVerticalName) {
         {"by file name", "DejaVuSans.ttf", "", 0, "DejaVuSans.ttf", "DejaVu Sans"},
         {"by file name in another case", "C:\\Fonts\\dejavusans.TTF", "", 0, "C:\\Fonts\\dejavusans.TTF", "DejaVu Sans"},
         {"by face name", "", "DejaVu Sans", 0, "", "DejaVu Sans"},
-        {"bold", "", "DejaVu Sans", kFaceBold, "", "DejaVu Sans"},
-        {"bold italic", "", "DejaVu Sans", kFaceBold | kFaceItalic, "", "DejaVu Sans"},
+        {"bold", "", "DejaVu Sans", TrueTypeLookup::kBold, "", "DejaVu Sans"},
+        {"bold italic", "", "DejaVu Sans", TrueTypeLookup::kBold | TrueTypeLookup::kItalic, "", "DejaVu Sans"},
         {"vertical name without its '@'", "", "@DejaVu Sans", 0, "", "DejaVu Sans"},
         {"unknown face cleared", "", "No Such Face Anywhere", 0, "", ""},
         {"unknown file cleared", "nosuchfont.ttf", "", 0, "", ""},

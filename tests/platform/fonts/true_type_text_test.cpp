@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -88,9 +89,11 @@ TEST_F(TrueTypeText, GlyphsAreFilledWithinFreeTypesBoxOfTheString) {
     for (const auto& loaded : drawing->fonts.list)
         if (loaded->kind & kFontKindTrueType) font = loaded.get();
     ASSERT_NE(font, nullptr) << "the style's font is a TrueType face";
-    const FontCacheEntry* entry = dbFontCacheFind(font->trueType.family, (font->trueType.params & kFaceBold) != 0,
-                                                  (font->trueType.params & kFaceItalic) != 0);
+    const FontCacheEntry* entry = dbFontCacheFind(font->trueType.family, font->trueType.bold(), font->trueType.italic());
     ASSERT_NE(entry, nullptr) << "the style's face was looked up";
+    // The style has no TrueType parameters (no extended data): its text is in the regular
+    // face, not the bold italic one their -1 once asked for.
+    EXPECT_EQ(std::filesystem::path(entry->file).filename(), "DejaVuSans.ttf") << entry->file;
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face = nullptr;

@@ -17,8 +17,6 @@ namespace tracemill {
 
 namespace {
 
-inline constexpr int32_t kParamBold = 0x02000000;
-inline constexpr int32_t kParamItalic = 0x01000000;
 inline constexpr int16_t kTrueTypeAbove = 1000;
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -57,8 +55,8 @@ bool parametersInName(std::string_view name, int32_t& params) {
         found = true;
         const std::string_view rest = name.substr(at + code.size());
         switch (code[1]) {
-        case 'b': params = rest[0] != '0' ? kParamBold : 0; break;
-        case 'i': params |= rest[0] != '0' ? kParamItalic : 0; break;
+        case 'b': params = rest[0] != '0' ? TrueTypeLookup::kBold : 0; break;
+        case 'i': params |= rest[0] != '0' ? TrueTypeLookup::kItalic : 0; break;
         case 'c': params |= int32_t(uint32_t(leadingNumber(rest)) << 8); break;
         case 'p': params |= leadingNumber(rest); break;
         }

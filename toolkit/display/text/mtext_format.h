@@ -29,6 +29,7 @@ inline constexpr uint16_t kMTextOverlineOff = 0xE202;
 inline constexpr uint16_t kMTextUnderlineOn = 0xE203;
 inline constexpr uint16_t kMTextUnderlineOff = 0xE204;
 inline constexpr uint16_t kMTextStack = 0xE206;
+inline constexpr uint16_t kMTextTab = '\t';  // moves the pen to the next tab stop
 
 struct MTextFormat {
     double widthFactor = 1.0;
@@ -43,6 +44,28 @@ struct MTextFormat {
     ShapeFont* font = nullptr;
     ShapeFont* bigFont = nullptr;
     uint16_t symbolKind = 0;  // genFontKindForSymbols of the font
+};
+
+// Paragraph properties (\p): the indents and tab stops of the lines, in drawing units from the
+// block's left edge. They hold from where they are set until they are set again (braces do not
+// scope them); alignment, spacing and the right indent are not kept.
+struct MTextParagraph {
+    static constexpr int kMaxTabs = 32;
+    double leftIndent = 0.0;   // every line of a paragraph
+    double firstIndent = 0.0;  // added to the left indent on a paragraph's first line
+    std::array<double, kMaxTabs> tabs{};  // ascending
+    int tabCount = 0;
+
+    // The first tab stop beyond `position` (from the block's left edge); false when none is.
+    bool nextTab(double position, double& stop) const {
+        for (int i = 0; i < tabCount; ++i) {
+            if (tabs[size_t(i)] > position + 1e-9) {
+                stop = tabs[size_t(i)];
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // Eight formats; a ninth push is ignored and a pop of the empty stack changes nothing.

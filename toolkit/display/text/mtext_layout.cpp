@@ -90,11 +90,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Where reading stands: the cursor with the format and its stack.
+// Where reading stands: the cursor with the format and its stack, and the paragraph
+// properties.
 struct ReadState {
     MTextCursor cursor;
     MTextFormat format;
     MTextFormatStack stack;
+    MTextParagraph paragraph;
 };
 
 // A character or stacked fraction placed on a line.
@@ -135,14 +137,23 @@ private:
                                  &state.format);
     }
     Placed measureCharacter(uint16_t code, uint8_t inCodePage, const MTextFormat& format);
+    // Where the pen goes from a tab: the next tab stop, beyond the last one the next default
+    // stop; in vertical text a space further on.
+    double afterTab(const ReadState& state, double indent, double pen);
+    // The indent of a line: the left indent, and the first line's on a paragraph's first line.
+    static double indentOf(const ReadState& state, bool firstLine) {
+        return state.paragraph.leftIndent + (firstLine ? state.paragraph.firstIndent : 0.0);
+    }
     Placed stack(ReadState& state, bool draw, double x, double y);
     void skipBreakSpaces(ReadState& state);
     // How a line ended.
     enum class LineEnd { kParagraph, kWrap, kEnd };
     // Measures one line from `state` and leaves `state` after it: its box and height (the
     // largest of the text height and the heights of its characters).
-    LineEnd measureLine(ReadState& state, TextBox& box, double& height);
-    void drawLine(ReadState state, const char* end, double x, double y, double lineHeight);
+    // `lead`: where the pen stands after the tabs before the line's first character (0 when
+    // none), which a left-attached line keeps before its ink.
+    LineEnd measureLine(ReadState& state, bool firstLine, TextBox& box, double& height, double& lead);
+    void drawLine(ReadState state, bool firstLine, const char* end, double x, double y, double lineHeight);
 
     Drawing* drawing_;
     const MTextLayoutInput& input_;
@@ -164,7 +175,7 @@ void Layout::applyFormat(const FormatToken& token, ReadState& state, double line
     switch (token.code) {
     case '{': state.stack.push(f); break;
     case '}': state.stack.pop(f); break;
-    case 'F': changeFont(token.fontName, f); break;
+    case 'F': changeFont(token.argument, f); break;
     case 'H':
         if (token.value == 0.0 || !std::isfinite(token.value)) break;
         if (token.relative) {
@@ -177,6 +188,7 @@ void Layout::applyFormat(const FormatToken& token, ReadState& state, double line
         f.baseShift = genLineAlignOffset(f, lineHeight);
         break;
     case 'Q': f.oblique = token.value * kPi / 180.0; break;
+    case 'p': genReadParagraphProperties(token.argument, state.paragraph); break;
     case 'W': f.widthFactor = token.value; break;
     case 'T': f.tracking = token.value - 1.0; break;
     case 'A':
@@ -187,6 +199,17 @@ void Layout::applyFormat(const FormatToken& token, ReadState& state, double line
         break;
     default: break;
     }
+}
+
+double Layout::afterTab(const ReadState& state, double indent, double pen) {
+    if (!input_.vertical) {
+        const double position = indent + pen;
+        double stop = 0.0;
+        if (state.paragraph.nextTab(position, stop)) return stop - indent;
+        const double every = kMTextDefaultTabStops * input_.textHeight;
+        if (every > 0.0 && std::isfinite(every)) return (std::floor(position / every + 1e-9) + 1.0) * every - indent;
+    }
+    return pen + measureCharacter(' ', 1, state.format).advance;
 }
 
 Placed Layout::measureCharacter(uint16_t code, uint8_t inCodePage, const MTextFormat& format) {
@@ -274,10 +297,13 @@ void Layout::skipBreakSpaces(ReadState& state) {
     }
 }
 
-Layout::LineEnd Layout::measureLine(ReadState& state, TextBox& box, double& height) {
+Layout::LineEnd Layout::measureLine(ReadState& state, bool firstLine, TextBox& box, double& height, double& lead) {
     const bool wrap = input_.skipLineFeeds && input_.referenceWidth < 1e299;
     genBoxReset(box);
-    height = input_.textHeight;
+    // The line is as high as the text where it starts, or its tallest character: a line of
+    // smaller text (\H) is not spaced by the entity's text height.
+    height = state.format.height;
+    lead = 0.0;
     double pen = 0.0;
     bool placedAny = false;
     bool pendingSpaces = false;
@@ -311,13 +337,18 @@ Layout::LineEnd Layout::measureLine(ReadState& state, TextBox& box, double& heig
                 breakHeight = height;
             }
             pendingSpaces = placedAny;
-            pen += measureCharacter(code, inCodePage, state.format).advance;
+            if (code == kMTextTab) {
+                pen = afterTab(state, indentOf(state, firstLine), pen);
+                if (!placedAny) lead = pen;
+            } else {
+                pen += measureCharacter(code, inCodePage, state.format).advance;
+            }
             continue;
         }
         const Placed p = code == kMTextStack ? stack(state, false, 0.0, 0.0)
                                              : measureCharacter(code, inCodePage, state.format);
         const double along = input_.vertical ? genBoxTotalHeight(p.box) : p.advance;
-        if (wrap && haveBreak && pen + along - input_.referenceWidth > -1e-10) {
+        if (wrap && haveBreak && indentOf(state, firstLine) + pen + along - input_.referenceWidth > -1e-10) {
             state = breakState;
             box = breakBox;
             height = breakHeight;
@@ -335,7 +366,7 @@ Layout::LineEnd Layout::measureLine(ReadState& state, TextBox& box, double& heig
     }
 }
 
-void Layout::drawLine(ReadState state, const char* end, double x, double y, double lineHeight) {
+void Layout::drawLine(ReadState state, bool firstLine, const char* end, double x, double y, double lineHeight) {
     double pen = 0.0;
     bool placedAny = false;
     while (state.cursor.at < end) {
@@ -357,6 +388,11 @@ void Layout::drawLine(ReadState state, const char* end, double x, double y, doub
         const double rise = genLineAlignOffset(state.format, lineHeight);
         if (code == kMTextStack) {
             pen += stack(state, true, x + pen, y + rise).advance;
+            placedAny = true;
+            continue;
+        }
+        if (code == kMTextTab) {
+            pen = afterTab(state, indentOf(state, firstLine), pen);
             placedAny = true;
             continue;
         }
@@ -395,9 +431,10 @@ void Layout::run(MTextLayoutResult& result) {
     for (int line = 0;; ++line) {
         if (wrapped) skipBreakSpaces(state);
         const ReadState start = state;
+        const bool firstLine = !wrapped;
         TextBox box;
-        double height = 0.0;
-        const LineEnd end = measureLine(state, box, height);
+        double height = 0.0, lead = 0.0;
+        const LineEnd end = measureLine(state, firstLine, box, height, lead);
         wrapped = end == LineEnd::kWrap;
         double advance;
         if (input_.vertical) advance = line == 0 ? 0.0 : height * 2.0 * factor;
@@ -412,8 +449,11 @@ void Layout::run(MTextLayoutResult& result) {
             y = startY;
         } else {
             x = genAttachmentOffsetX(input_.attachment, box);
+            // Left-attached lines start at their paragraph's indent (tab stops count from
+            // there too); other columns place the line's ink as it stands.
+            if ((std::clamp<int>(input_.attachment, 1, 9) - 1) % 3 == 0) x += indentOf(state, firstLine) + lead;
         }
-        if (pass_ == 1) drawLine(start, state.cursor.at, x, y, height);
+        if (pass_ == 1) drawLine(start, firstLine, state.cursor.at, x, y, height);
         TextBox placedBox = box;
         if (!placedBox.empty()) {
             placedBox.minX += x;

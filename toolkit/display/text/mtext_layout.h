@@ -19,6 +19,10 @@ struct Drawing;
 // The factor of line spacing: 1.666667, not 5/3.
 inline constexpr double kMTextLineSpacing = 1.666667;
 
+// Beyond its last tab stop a paragraph has a stop every 4 text heights (of the entity) from the
+// block's left edge.
+inline constexpr double kMTextDefaultTabStops = 4.0;
+
 // Line-spacing styles.
 inline constexpr int16_t kMTextSpacingAtLeast = 1;
 inline constexpr int16_t kMTextSpacingExactly = 2;

@@ -1,5 +1,7 @@
 #include "toolkit/display/text/mtext_tokens.h"
 
+#include <algorithm>
+
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/text/text_decoding.h"
@@ -88,9 +90,10 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
             token.code = 'P';
             return 1;
         }
-        // A tab is a space: the layout has no tab stops (their \p code is passed over), and
-        // the fonts have no character for it.
-        if (c == '\t') c = ' ';
+        // A tab is read as a space is, and given as kMTextTab: the layout moves it to the next
+        // tab stop (the fonts have no character for it).
+        const bool tab = c == '\t';
+        if (tab) c = ' ';
         if (c == ' ') {
             // Spaces before the end vanish; a space before \P gives way to it.
             size_t ahead = 0;
@@ -104,7 +107,7 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
                 token.code = 'P';
                 return 1;
             }
-            code = ' ';
+            code = tab ? kMTextTab : ' ';
             return 1;
         }
         if (c == '%' && cursor.peek() == '%') {
@@ -139,9 +142,9 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
         switch (n) {
         case 'F': case 'f': {
             ++cursor.at;
-            token.fontName.clear();
+            token.argument.clear();
             while (cursor.peek() != 0 && cursor.peek() != ';') {
-                if (token.fontName.size() + 1 < kFontNameLength) token.fontName += char(cursor.peek());
+                if (token.argument.size() + 1 < kFontNameLength) token.argument += char(cursor.peek());
                 ++cursor.at;
             }
             if (cursor.peek() == ';') ++cursor.at;
@@ -178,13 +181,15 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
         case 'P': ++cursor.at; token.code = 'P'; return 1;
         case 'p': {
             // Paragraph properties up to their ';' (indents, tab stops, alignment, spacing,
-            // as "\pxi-3,l3,t4;"): the layout has no place for them, so they are passed over.
-            // Without a ';' after it the 'p' is a letter, as any other unknown code.
+            // as "\pxi-3,l3,t4;"). Without a ';' after it the 'p' is a letter, as any other
+            // unknown code.
             const char* end = cursor.at + 1;
             while (end < cursor.end && *end != 0 && *end != ';') ++end;
             if (end == cursor.end || *end != ';') break;
+            token.argument.assign(cursor.at + 1, end);
             cursor.at = end + 1;
-            continue;
+            token.code = 'p';
+            return 1;
         }
         case 'U':
             if (cursor.peek(1) == '+' && hexDigit(cursor.peek(2)) >= 0) {
@@ -209,6 +214,81 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
         ++cursor.at;
         code = n;
         return 1;
+    }
+}
+
+namespace {
+
+// A number at the start of the text, as the properties of \p write them ("-3", "0.899488",
+// ".5"); false when none starts there. The text is passed beyond it.
+bool readPropertyNumber(std::string_view& text, double& value) {
+    size_t used = 0;
+    if (used < text.size() && (text[used] == '-' || text[used] == '+')) ++used;
+    const size_t digitsFrom = used;
+    bool digits = false;
+    double whole = 0.0, scale = 1.0;
+    bool fraction = false;
+    for (; used < text.size(); ++used) {
+        const char c = text[used];
+        if (c == '.' && !fraction) {
+            fraction = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        digits = true;
+        if (fraction) scale /= 10.0;
+        whole = whole * 10.0 + (c - '0');
+    }
+    if (!digits || used == digitsFrom) return false;
+    value = (text[0] == '-' ? -whole : whole) * scale;
+    text.remove_prefix(used);
+    return true;
+}
+
+void addTab(MTextParagraph& paragraph, double stop) {
+    if (paragraph.tabCount >= MTextParagraph::kMaxTabs || !(stop >= 0.0)) return;
+    auto* first = paragraph.tabs.data();
+    auto* last = first + paragraph.tabCount;
+    auto* at = std::lower_bound(first, last, stop);
+    if (at != last && *at == stop) return;
+    std::copy_backward(at, last, last + 1);
+    *at = stop;
+    ++paragraph.tabCount;
+}
+
+} // namespace
+
+void genReadParagraphProperties(std::string_view text, MTextParagraph& paragraph) {
+    bool inTabs = false;  // bare numbers after "t" are further tab stops
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        while (!item.empty() && item.front() == 'x') item.remove_prefix(1);
+        if (item.empty()) continue;
+        const char key = item.front();
+        double value = 0.0;
+        if (inTabs && readPropertyNumber(item, value)) {
+            addTab(paragraph, value);
+            continue;
+        }
+        inTabs = false;
+        item.remove_prefix(1);
+        switch (key) {
+        case 'i':
+            if (readPropertyNumber(item, value)) paragraph.firstIndent = value;
+            break;
+        case 'l':
+            if (readPropertyNumber(item, value)) paragraph.leftIndent = value;
+            break;
+        case 't':
+            paragraph.tabCount = 0;
+            if (!item.empty() && item.front() == 'z') break;
+            inTabs = true;
+            if (readPropertyNumber(item, value)) addTab(paragraph, value);
+            break;
+        default: break;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // The MTEXT reader: characters and the format codes of MTEXT (\F \H \Q \W \T \A \C \L \l \O
-// \o \S \~ \P \U+ \M+, braces and the %% codes), the way spaces, line feeds and double-byte
+// \o \S \~ \P \p \U+ \M+, braces and the %% codes), the way spaces, line feeds and double-byte
 // characters are taken, and the parts of a stacked fraction.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/display/text/mtext_format.h"
@@ -27,6 +28,13 @@ struct MTextCursor : TextCursor {
 // character set, the unifont exception of the degree byte); null: none.
 int genNextMTextToken(Drawing* drawing, MTextCursor& cursor, uint16_t symbolKind, uint16_t& code,
                       FormatToken& token, uint8_t& inCodePage, const MTextFormat* format);
+
+// Applies the properties of a \p code (the text between "\p" and ';', as "xi-3,l3,t4" or
+// "l0.9,t7.1875,8.38542" or "l0,tz"): 'i' the first line's indent, 'l' the left indent, 't' the
+// tab stops (a list that replaces the old one; "tz" clears it); an 'x' before a property marks
+// the newer form and is passed over, as are the other properties (alignment 'q', the right
+// indent 'r', spacing 's', 'b', 'a') and anything not read as a number.
+void genReadParagraphProperties(std::string_view text, MTextParagraph& paragraph);
 
 // One character of a stacked fraction's part.
 struct StackCharacter {

@@ -35,7 +35,8 @@ struct FormatToken {
     uint16_t code = 0;
     double value = 0.0;
     uint8_t relative = 0;  // the number ended in 'x'
-    std::string fontName;  // at most kFontNameLength - 1 characters
+    std::string argument;  // the font name of \F, the properties of \p; at most kFontNameLength - 1
+                           // characters
     uint8_t alignment = 0;
 };
 inline constexpr size_t kFontNameLength = 128;

@@ -165,12 +165,18 @@ TEST_F(FontResolverTest, TrueTypeRequests) {
         const char* path;
         const char* askedName;
         const char* askedFamily;
+        bool bold;
+        bool italic;
     } cases[] = {
-        {"Arial|b1|i0|c0|p34", "", -1, "Arial", 0x02000000 + 34, "ARIAL", "", "Arial"},
-        {"Arial|b0|i1|c128|p2", "", 7, "Arial", 0x01000000 | (128 << 8) | 2, "ARIAL", "", "Arial"},
-        {"arial.ttf", "", -1, "arial.ttf", -1, "ARIAL.TTF", "arial.ttf", "Arial"},
-        {"", "DejaVu Sans", 0x22, "", 0x22, "DEJAVU SANS", "", "DejaVu Sans"},
-        {"dejavusans.ttf", "DejaVu Sans", 0, "dejavusans.ttf", 0, "DEJAVUSANS.TTF", "dejavusans.ttf", "DejaVu Sans"},
+        {"Arial|b1|i0|c0|p34", "", -1, "Arial", 0x02000000 + 34, "ARIAL", "", "Arial", true, false},
+        {"Arial|b0|i1|c128|p2", "", 7, "Arial", 0x01000000 | (128 << 8) | 2, "ARIAL", "", "Arial", false, true},
+        // A style without TrueType parameters (-1, every bit set) asks for the regular face.
+        {"arial.ttf", "", -1, "arial.ttf", -1, "ARIAL.TTF", "arial.ttf", "Arial", false, false},
+        {"", "DejaVu Sans", 0x22, "", 0x22, "DEJAVU SANS", "", "DejaVu Sans", false, false},
+        {"dejavusans.ttf", "DejaVu Sans", 0, "dejavusans.ttf", 0, "DEJAVUSANS.TTF", "dejavusans.ttf", "DejaVu Sans",
+         false, false},
+        // The parameters of a bold italic style as a 2013 drawing stores them (0x3000022).
+        {"arialbi.ttf", "Arial", 50331682, "arialbi.ttf", 50331682, "ARIALBI.TTF", "arialbi.ttf", "Arial", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + std::string("/") + c.family);
@@ -183,6 +189,8 @@ TEST_F(FontResolverTest, TrueTypeRequests) {
         EXPECT_EQ(font->path, c.path);
         EXPECT_EQ(font->trueType.name, c.askedName);
         EXPECT_EQ(font->trueType.family, c.askedFamily);
+        EXPECT_EQ(font->trueType.bold(), c.bold);
+        EXPECT_EQ(font->trueType.italic(), c.italic);
         const int calls = gFontFinderCalls;
         EXPECT_EQ(resolve(c.name, kAcceptPrimaryFont, c.family, c.params), font);
         EXPECT_EQ(gFontFinderCalls, calls);

@@ -89,6 +89,11 @@ TEST(MTextLayout, FormatsLinesAndSpacing) {
         {"an unmatched } changes nothing", "}\\H2;A}B", 1e300, "A@0,-2 h2 B@2,-2 h2"},
         {"paragraphs: at least 1 x (h/3 + h/3 + h)", "A\\PB", 1e300, "A@0,-1 h1 B@0,-2.66667 h1"},
         {"a taller line pushes its baseline down", "A\\P\\H3;B", 1e300, "A@0,-1 h1 B@0,-4.66667 h3"},
+        // A line of smaller text is as high as its text, not the entity's: C is 1/3 + 1/3 +
+        // 0.5 below B (B's line starts in the full height). Spaced by the entity's height the
+        // lines of infer__sample.dwg's font list ran into the text below it.
+        {"a line of smaller text is spaced by its own height", "A\\P{\\H0.5x;B\\PC\\P\\PD}", 1e300,
+         "A@0,-1 h1 B@0,-2.66667 h0.5 C@0,-3.83333 h0.5 D@0,-5.83333 h0.5"},
         {"wrapping before the word that does not fit", "AA BB CC", 5.5, "A@0,-1 h1 A@1,-1 h1 B@3,-1 h1 B@4,-1 h1 "
                                                                          "C@0,-2.66667 h1 C@1,-2.66667 h1"},
         {"a word that exactly fills the width goes to the next line", "AA BBB", 6.0,
@@ -99,8 +104,20 @@ TEST(MTextLayout, FormatsLinesAndSpacing) {
          "A@0,-1 h1 A@1,-1 h1 ?@2,-1 h1 B@3,-1 h1 B@4,-1 h1"},
         {"a leading space is not drawn; the line starts where its ink does", " A", 1e300, "A@0,-1 h1"},
         {"width factor and tracking", "\\W2;A\\T2;BC", 1e300, "A@0,-1 h1 B@2,-1 h1 C@6,-1 h1"},
-        {"paragraph properties take no room", "\\pl0.899488,t8.38542;A\\P\\pt7.1875,8.38542;B\\P\\pl0,tz;C", 1e300,
-         "A@0,-1 h1 B@0,-2.66667 h1 C@0,-4.33333 h1"},
+        {"a left indent holds until it is set again", "\\pl0.5,t8.38542;A\\P\\pt7.1875,8.38542;B\\P\\pl0,tz;C",
+         1e300, "A@0.5,-1 h1 B@0.5,-2.66667 h1 C@0,-4.33333 h1"},
+        // Tab stops count from the block's left edge: after "AB" at the indent 2 the pen is at 4,
+        // so the first tab goes to 5, the second (after C, at 6) to 8.
+        {"tabs go to the next tab stop", "\\pl2,t5,8;AB\tC\tD\\PE", 1e300,
+         "A@2,-1 h1 B@3,-1 h1 C@5,-1 h1 D@8,-1 h1 E@2,-2.66667 h1"},
+        {"a tab at the line start is kept", "\\pt3;\tA", 1e300, "A@3,-1 h1"},
+        // Beyond the last stop (and without any) the stops stand every 4 text heights.
+        {"a tab beyond the last stop goes to the next default stop", "\\pt1;AB\tC\tD\\P\\ptz;\\H2;E\tF", 1e300,
+         "A@0,-1 h1 B@1,-1 h1 C@4,-1 h1 D@8,-1 h1 E@0,-3.66667 h2 F@4,-3.66667 h2"},
+        // The first line's indent is added to the left indent; wrapped lines take the left
+        // one, and the indent narrows the room.
+        {"first-line and left indents", "\\pxi-1,l2;AA BB CC", 6.5,
+         "A@1,-1 h1 A@2,-1 h1 B@4,-1 h1 B@5,-1 h1 C@2,-2.66667 h1 C@3,-2.66667 h1"},
     };
     for (const auto& c : cases) {
         MTextLayoutInput input = inputOf(c.text);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/text/mtext_tokens.h"
@@ -47,7 +48,7 @@ std::string mtextReading(const std::string& text, uint16_t kind) {
         }
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "[%c%g%s]", char(token.code), token.value, token.relative ? "x" : "");
-        out += token.code == 'F' ? "[F" + token.fontName + "]" : token.code == 'H' || token.code == 'W' ||
+        out += token.code == 'F' || token.code == 'p' ? "[" + std::string(1, char(token.code)) + token.argument + "]" : token.code == 'H' || token.code == 'W' ||
                                                                          token.code == 'Q' || token.code == 'T'
                                                                      ? std::string(buffer)
                                                                      : "[" + std::string(1, char(token.code)) + "]";
@@ -93,10 +94,10 @@ TEST(TextReaders, EachReaderReadsTheCasesItsOwnWay) {
         {"spaces only", "   ", kSimplex, "   ", ""},
         {"a line feed is a paragraph break in MTEXT", "A\nB", kSimplex, "A<A>B", "A[P]B"},
         {"a colour beyond 500 is passed over", "\\C501;A", kSimplex, "C501;A", "A"},
-        {"paragraph properties are passed over in MTEXT", "\\pxi-3,l3,t4;A\\pt7.1875,8.38542;B", kSimplex,
-         "pxi-3,l3,t4;Apt7.1875,8.38542;B", "AB"},
+        {"paragraph properties up to their ';' in MTEXT", "\\pxi-3,l3,t4;A\\pt7.1875,8.38542;B", kSimplex,
+         "pxi-3,l3,t4;Apt7.1875,8.38542;B", "[pxi-3,l3,t4]A[pt7.1875,8.38542]B"},
         {"\\p without its ';' is a letter", "\\pl3A", kSimplex, "pl3A", "pl3A"},
-        {"a tab is a space in MTEXT", "A\tB\t", kSimplex, "A<9>B<9>", "A B"},
+        {"a tab is read as a space is in MTEXT, and stays a tab", "A\tB\t", kSimplex, "A<9>B<9>", "A<9>B"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plainReading(c.text, c.kind), c.plain) << c.name;
@@ -220,6 +221,38 @@ TEST(MTextReader, StackedFractionParts) {
         EXPECT_EQ(separator, c.separator) << c.text;
         EXPECT_EQ(std::string(cursor.at, cursor.end), c.rest) << c.text;
     }
+}
+
+// The properties of \p as newer programs write them: each code changes what it names, the
+// rest holds.
+TEST(MTextReader, ParagraphPropertiesChangeWhatTheyName) {
+    const struct {
+        const char* properties;
+        double leftIndent, firstIndent;
+        std::vector<double> tabs;
+    } steps[] = {
+        {"xi-3,l3,t4", 3, -3, {4}},
+        {"l0.899488,t7.1875,8.38542", 0.899488, -3, {7.1875, 8.38542}},
+        {"t8.38542", 0.899488, -3, {8.38542}},    // a tab list replaces the old one
+        {"qc,xqr,s1.5,r2,b0.5", 0.899488, -3, {8.38542}},  // alignment, spacing, right indent: not kept
+        {"t5,2,5,.5", 0.899488, -3, {0.5, 2, 5}},  // in order, once each
+        {"lq,i", 0.899488, -3, {0.5, 2, 5}},       // no number: nothing changes
+        {"l0,tz", 0, -3, {}},                      // "tz" clears the stops
+        {"i0", 0, 0, {}},
+    };
+    MTextParagraph paragraph;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.properties);
+        genReadParagraphProperties(step.properties, paragraph);
+        EXPECT_DOUBLE_EQ(paragraph.leftIndent, step.leftIndent);
+        EXPECT_DOUBLE_EQ(paragraph.firstIndent, step.firstIndent);
+        EXPECT_EQ(std::vector<double>(paragraph.tabs.begin(), paragraph.tabs.begin() + paragraph.tabCount), step.tabs);
+    }
+    double stop = 0.0;
+    genReadParagraphProperties("t2,5", paragraph);
+    EXPECT_TRUE(paragraph.nextTab(2.0, stop));
+    EXPECT_EQ(stop, 5.0) << "the next stop lies beyond the position";
+    EXPECT_FALSE(paragraph.nextTab(5.0, stop));
 }
 
 TEST(MTextReader, WithCodesOffOnlyLineBreaksAndTabsMeanAnything) {
