@@ -181,9 +181,17 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
         HookSetScope nullSet(HookSet::Null);
         StoreDrawingFolder();
         SetDrawAbortHook(partOfOpen, OpenWalkStopped);
-        if (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared)) WalkDrawing();
+        if (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared)) {
+            // An open in a window draws its first picture next, with a pass of its own over the
+            // whole drawing: its walk only finds the files the drawing names.
+            genFindFilesOnly(partOfOpen);
+            WalkDrawing();
+            genFindFilesOnly(false);
+            if (partOfOpen) genForgetCollectedExtents(drawing_);
+        }
     } catch (...) {
         // A failed pass leaves the view as the display context made it.
+        genFindFilesOnly(false);
     }
     if (partOfOpen) SetDrawAbortHook(false);
     if (index >= 0 && size_t(index) < layoutViewSaved_.size() && layoutViewSaved_[size_t(index)]) {

@@ -21,6 +21,7 @@
 #include "toolkit/display/display_list_view.h"
 #include "toolkit/display/draw_order.h"
 #include "toolkit/display/entity_walk.h"
+#include "toolkit/display/text/shape_reach.h"
 #include "toolkit/display/viewports.h"
 
 namespace tracemill {
@@ -189,7 +190,8 @@ int genDrawDrawing(Drawing* drawing) {
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !gOutputHookTable || !drawing->header) return dbSetError(kErrorNotDisplayed);
     OutputHookTable& table = *gOutputHookTable;
-    ++context->passDepth;
+    // Each pass finds the reaches of its shapes afresh (shape_reach.h).
+    if (++context->passDepth == 1) genForgetShapeReaches();
     table.walkContinue = 1;
     table.penPosition = {kPenPositionUnset, kPenPositionUnset};
     DisplayList& list = context->displayList;

@@ -98,6 +98,15 @@ int genSetPassExtents(Drawing* drawing, const PassExtents& extents);
 // reach found before is taken.
 void genMeasureExtentsOnly(bool on);
 
+// Starts (true) or ends a walk that only finds the files the drawing names, for the passes
+// that follow (toolkit/display/file_lookup_walk.h says what it passes over). Either forgets what
+// an earlier such walk found.
+void genFindFilesOnly(bool on);
+
+// Forgets the extents the passes on the present view collected, as a change of view does: the
+// next pass collects them afresh. For a pass that drew only part of the drawing.
+void genForgetCollectedExtents(Drawing* drawing);
+
 // For a host whose device cannot fill polygons with holes in one call: fills `loopCount` loops
 // of device points, counts[i] points each, one after the other in `points` (alternate fill:
 // loops inside loops are holes; a negative count counts as 0), as triangle strips through

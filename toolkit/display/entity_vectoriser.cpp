@@ -14,6 +14,7 @@
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
@@ -21,6 +22,7 @@
 #include "toolkit/display/entity_begin_info.h"
 #include "toolkit/display/entity_plot_style.h"
 #include "toolkit/display/extents_collection.h"
+#include "toolkit/display/file_lookup_walk.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
 #include "toolkit/display/wide_polyline.h"
@@ -189,7 +191,7 @@ bool ListVectoriser::plainLinetype(const LinetypeRecord* linetype) const {
     return !linetype || linetype->dashCount == 0 || genIsDefaultLinetype(context_, *linetype);
 }
 
-bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
+bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, Point2& low, Point2& high) const {
     const EntityRecord& entity = *e.entity;
     const uint16_t type = entity.header.type;
     const bool polyline = type == dbClassLwpolyline(drawing_->classes);
@@ -208,7 +210,8 @@ bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
         if (body.vertices.empty()) return false;
         const double tolerance = context_.threeUnitTolerance;
         const bool constant = (body.flags & kLwpolylineConstantWidth) != 0;
-        Point2 low{HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL};
+        low = {HUGE_VAL, HUGE_VAL};
+        high = {-HUGE_VAL, -HUGE_VAL};
         for (const LwpolylineVertex& v : body.vertices) {
             const double startWidth = constant ? body.constantWidth : v.startWidth;
             const double endWidth = constant ? body.constantWidth : v.endWidth;
@@ -220,13 +223,14 @@ bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
             low = {std::min(low.x, d.x), std::min(low.y, d.y)};
             high = {std::max(high.x, d.x), std::max(high.y, d.y)};
         }
-        return genWithinCollectedExtents(drawing_, low, high);
+        return true;
     }
     if (type == kEntityLine) {
         const LineBody& line = entity.bodyAs<LineBody>();
         const Point2 a = device(line.start), b = device(line.end);
-        return genWithinCollectedExtents(drawing_, {std::min(a.x, b.x), std::min(a.y, b.y)},
-                                         {std::max(a.x, b.x), std::max(a.y, b.y)});
+        low = {std::min(a.x, b.x), std::min(a.y, b.y)};
+        high = {std::max(a.x, b.x), std::max(a.y, b.y)};
+        return true;
     }
     // Every point of a circle of radius r lies within r times the length of a column of the
     // transform from the centre's device point, whatever the circle's plane; a little more for
@@ -240,7 +244,42 @@ bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
     const double rx = radius * column[0] * (1.0 + 1e-9) + 1e-9 * std::fabs(c.x) + 1e-9;
     const double ry = radius * column[1] * (1.0 + 1e-9) + 1e-9 * std::fabs(c.y) + 1e-9;
     if (!std::isfinite(rx) || !std::isfinite(ry)) return false;
-    return genWithinCollectedExtents(drawing_, {c.x - rx, c.y - ry}, {c.x + rx, c.y + ry});
+    low = {c.x - rx, c.y - ry};
+    high = {c.x + rx, c.y + ry};
+    return true;
+}
+
+bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
+    Point2 low, high;
+    return plainDeviceBox(e, low, high) && genWithinCollectedExtents(drawing_, low, high);
+}
+
+bool ListVectoriser::changesNothing(const ResolvedEntity& e) const {
+    if (matrices_.size() != 1 || !genAffine(matrices_[0])) return false;
+    Point2 low, high;
+    return plainDeviceBox(e, low, high) && genBoxChangesNothing(drawing_, low, high);
+}
+
+bool ListVectoriser::looksNothingUp(const ResolvedEntity& e) {
+    const LinetypeRecord* linetype =
+        !e.linetype || e.linetype->dashCount == 0 ? context_.defaultLinetypeRecord : e.linetype;
+    if (genLinetypeNamesFiles(linetype)) return false;
+    const EntityRecord& entity = *e.entity;
+    const uint16_t type = entity.header.type;
+    if (genKindNamesNoFile(drawing_, type)) return true;
+    if (type == kEntityText || type == kEntityAttribute || type == kEntityAttributeDefinition) {
+        const TextFields& fields = type == kEntityText        ? static_cast<const TextFields&>(entity.bodyAs<TextBody>())
+                                   : type == kEntityAttribute ? entity.bodyAs<AttributeBody>()
+                                                              : entity.bodyAs<AttributeDefinitionBody>();
+        Handle style = fields.style;
+        if (style.isNull()) dbFindStyleHandle(drawing_, "Standard", style);
+        return genStyleFontsFound(drawing_, style);
+    }
+    if (type == kEntityInsert) {
+        const InsertBody& insert = entity.bodyAs<InsertBody>();
+        return !insert.attributesFollow && !genBlockNamesFiles(drawing_, insert.block);
+    }
+    return false;
 }
 
 // The space the entity belongs to: model-space display draws neither paper space nor what a
@@ -367,6 +406,7 @@ bool ListVectoriser::drawNext() {
         if (type == kEntityPolyline) skipSequence();
         return type != kEntityEndBlock;
     }
+    if (genFindsFilesOnly() && looksNothingUp(e)) return true;
 
     context_.hiddenMask |= e.layer->frozenInViewports;
     resolveProperties(e);
@@ -403,7 +443,7 @@ bool ListVectoriser::drawNext() {
         drawBlockReference(e);
     } else if (type == kEntityBlock) {
         drawBlockBegin(entity);
-    } else if (table.measuresExtents && withinCollectedExtents(e)) {
+    } else if (table.measuresExtents ? withinCollectedExtents(e) : changesNothing(e)) {
         ++context_.segmentCounter; // as drawing it would
     } else {
         dispatch(e);

@@ -63,10 +63,31 @@ void genMeasureExtentsOnly(bool on) {
     if (on) genForgetShapeReaches();
 }
 
+void genClearCollectedExtents(DisplayContext& context) {
+    context.extentsFlag = 0;
+    context.extentsMinX = context.extentsMinY = 1e300;
+    context.extentsMaxX = context.extentsMaxY = -1e300;
+}
+
+void genForgetCollectedExtents(Drawing* drawing) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context) return;
+    genClearCollectedExtents(*context);
+    genComputeExtentsView(drawing);
+}
+
 bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2& high) {
     const DisplayContext* collector = genExtentsCollector(drawing, 0);
     return collector && low.x >= collector->extentsMinX && high.x <= collector->extentsMaxX &&
            low.y >= collector->extentsMinY && high.y <= collector->extentsMaxY;
+}
+
+bool genBoxChangesNothing(Drawing* drawing, const Point2& low, const Point2& high) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context || context->viewportCount != 1) return false;
+    const DeviceRect& rect = context->viewports[0].clampedRect;
+    if (!(high.x < rect.x0 || low.x > rect.x1 || high.y < rect.y0 || low.y > rect.y1)) return false;
+    return !genExtentsCollector(drawing, 0) || genWithinCollectedExtents(drawing, low, high);
 }
 
 } // namespace tracemill

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/matrix4.h"
 #include "toolkit/core/point.h"
 
 namespace tracemill {
@@ -25,8 +26,24 @@ inline constexpr double kFarthestCoordinate = 1e18;
 // counts).
 void genWidenExtents(DisplayContext& context, const Point2& p);
 
+// Clears the extents collected: the next output collects them afresh.
+void genClearCollectedExtents(DisplayContext& context);
+
 // Whether the box [low, high] (device units of viewport 0) lies within the extents collected
 // so far: nothing inside it can widen them.
 bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2& high);
+
+// Whether p m keeps w at 1 for every point (no perspective): a box of points' images then holds
+// the images of every point between them.
+inline bool genAffine(const Matrix4& m) {
+    return m.at(0, 3) == 0.0 && m.at(1, 3) == 0.0 && m.at(2, 3) == 0.0 && m.at(3, 3) == 1.0;
+}
+
+// In a pass of one viewport, whether output within the box [low, high] (device units) changes
+// nothing: the box lies wholly beyond one edge of the viewport's rectangle (clipping tests the
+// ends of every piece against it first and leaves nothing) and cannot widen the extents
+// collected (they are not collected, or the box lies within them). The box must hold every
+// point of the output, after an affine transform.
+bool genBoxChangesNothing(Drawing* drawing, const Point2& low, const Point2& high);
 
 } // namespace tracemill

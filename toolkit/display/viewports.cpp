@@ -12,6 +12,7 @@
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/entity_outline.h"
+#include "toolkit/display/extents_collection.h"
 
 namespace tracemill {
 namespace {
@@ -412,9 +413,7 @@ void genSetupViewports(Drawing* drawing, const HostRect& deviceRect, ViewBlock& 
 void genApplyView(Drawing* drawing, const ViewBlock& view, const HostRect& deviceRect) {
     DisplayContext& context = *drawing->displayContext;
     if (!(view == context.lastView)) {
-        context.extentsFlag = 0;
-        context.extentsMinX = context.extentsMinY = 1e300;
-        context.extentsMaxX = context.extentsMaxY = -1e300;
+        genClearCollectedExtents(context);
         context.lastView = view;
     }
     const DeviceRect host = rectOf(deviceRect);

@@ -139,11 +139,13 @@ private:
     void arcOut(const Point2& centre, double start, double end, double radius);
     void finish(const Point2& start, double unit, bool trueType);
     bool vertical() const { return (state_.layoutFlags & kShapeTextVertical) != 0; }
-    // In a pass that only measures its extents, the matrices from shape units to the device of
-    // the text being drawn (viewport 0 first); null elsewhere.
-    const Matrix4* measuringMatrices() const;
-    // Whether the kept reach of the shape, started at `start`, lies within the extents.
-    bool withinExtents(const ShapeReach& reach, const Point2& start, const Matrix4& device) const;
+    // The matrices from shape units to the device of the text being drawn (viewport 0 first)
+    // in a pass that may leave out a shape whose kept reach shows it changes nothing (one that
+    // only measures its extents, or one of one viewport without perspective); null elsewhere.
+    const Matrix4* skippingMatrices() const;
+    // Whether the shape, its kept reach started at `start`, changes nothing in this pass: it
+    // lies within the extents collected (and, drawn, beyond the viewport's rectangle).
+    bool changesNothing(const ShapeReach& reach, const Point2& start, const Matrix4& device) const;
     void reachTo(const Point2& low, const Point2& high);
 
     Drawing* drawing_;
@@ -157,7 +159,7 @@ private:
     Point2 pos_;
     bool penDown_ = true;
     bool skipping_ = false;  // reading a command that code 14 skips in horizontal text
-    // Found while the shape runs (a measuring pass's first drawing of it): its reach, whether
+    // Found while the shape runs (a pass's first drawing of it): its reach, whether
     // it depends on nothing before it (no subshape, no position pushed before it popped), and
     // the position stack's top at its start.
     ShapeReach* reach_ = nullptr;
@@ -165,16 +167,17 @@ private:
     int reachTop_ = 0;
 };
 
-const Matrix4* ShapeRun::measuringMatrices() const {
-    if (depth_ != 0 || extents_ || !gOutputHookTable || !gOutputHookTable->measuresExtents || !state_.hostWord)
-        return nullptr;
+const Matrix4* ShapeRun::skippingMatrices() const {
+    if (depth_ != 0 || extents_ || !gOutputHookTable || !state_.hostWord) return nullptr;
     if (context_.shapeLineCallback != genTextLineOutput || context_.shapeArcCallback != genTextArcOutput) return nullptr;
     const DisplayContext* display = drawing_ ? drawing_->displayContext.get() : nullptr;
     if (!display || display->entity.thickness != 0.0) return nullptr;
-    return static_cast<const GlyphTarget*>(state_.hostWord)->matrices;
+    const Matrix4* matrices = static_cast<const GlyphTarget*>(state_.hostWord)->matrices;
+    if (gOutputHookTable->measuresExtents) return matrices;
+    return display->viewportCount == 1 && genAffine(matrices[0]) ? matrices : nullptr;
 }
 
-bool ShapeRun::withinExtents(const ShapeReach& reach, const Point2& start, const Matrix4& m) const {
+bool ShapeRun::changesNothing(const ShapeReach& reach, const Point2& start, const Matrix4& m) const {
     Point2 low{1e300, 1e300}, high{-1e300, -1e300};
     for (const double x : {start.x + reach.low.x, start.x + reach.high.x}) {
         for (const double y : {start.y + reach.low.y, start.y + reach.high.y}) {
@@ -186,7 +189,10 @@ bool ShapeRun::withinExtents(const ShapeReach& reach, const Point2& start, const
     // A little more for the rounding of the strokes' ends.
     const double margin = 1e-9 * (std::fabs(low.x) + std::fabs(low.y) + std::fabs(high.x) + std::fabs(high.y)) + 1e-9;
     if (!std::isfinite(margin)) return false;
-    return genWithinCollectedExtents(drawing_, {low.x - margin, low.y - margin}, {high.x + margin, high.y + margin});
+    low = {low.x - margin, low.y - margin};
+    high = {high.x + margin, high.y + margin};
+    return gOutputHookTable->measuresExtents ? genWithinCollectedExtents(drawing_, low, high)
+                                             : genBoxChangesNothing(drawing_, low, high);
 }
 
 void ShapeRun::reachTo(const Point2& low, const Point2& high) {
@@ -216,15 +222,16 @@ void ShapeRun::run(uint16_t code) {
     }
     context_.shapePenState = state_.drawFlag;
     penDown_ = true;
-    // A measuring pass: a shape whose reach is known and lies within the extents is left out;
-    // one drawn for the first time has its reach found.
-    const Matrix4* const measuring = measuringMatrices();
+    // A shape whose reach is known and shows it changes nothing is left out (in a measuring
+    // pass: it lies within the extents; in another pass: beyond the viewport's rectangle as
+    // well); one drawn for the first time in the pass has its reach found.
+    const Matrix4* const measuring = skippingMatrices();
     const ShapeReachKey key{&font_, state_.mainFont, state_.bigFont, code, state_.layoutFlags, state_.drawFlag,
                             state_.xScale, state_.yScale};
     ShapeReach found;
     if (measuring) {
         if (const ShapeReach* kept = genFindShapeReach(drawing_->fonts, key)) {
-            if (withinExtents(*kept, start, *measuring)) {
+            if (changesNothing(*kept, start, *measuring)) {
                 pos_ = {start.x + kept->advance.x, start.y + kept->advance.y};
                 state_.xScale = kept->xScale;
                 state_.yScale = kept->yScale;

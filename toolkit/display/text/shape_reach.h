@@ -1,5 +1,8 @@
-// The reaches of shapes a measuring pass finds (toolkit/core/fonts/shape_reaches.h), kept in
-// the font set of the drawing whose fonts they describe.
+// The reaches of shapes a pass finds (toolkit/core/fonts/shape_reaches.h), kept in the font set
+// of the drawing whose fonts they describe. Besides a pass that only measures its extents, a
+// pass of one viewport without perspective leaves out a shape whose reach lies wholly beyond
+// one edge of the viewport's rectangle and within the extents collected (clipping would leave
+// nothing of it); each pass finds its reaches afresh.
 #pragma once
 
 #include "toolkit/core/fonts/drawing_fonts.h"
@@ -10,7 +13,7 @@ namespace tracemill {
 // The reach the drawing's fonts keep for the key in this measuring pass, or null.
 const ShapeReach* genFindShapeReach(DrawingFonts& fonts, const ShapeReachKey& key);
 void genKeepShapeReach(DrawingFonts& fonts, const ShapeReachKey& key, const ShapeReach& reach);
-// Starts a measuring pass: no reach found before is taken (every drawing's set is emptied when
+// Starts a pass: no reach found before is taken (every drawing's set is emptied when
 // the pass first uses it).
 void genForgetShapeReaches();
 

@@ -7,6 +7,7 @@
 #include "toolkit/core/fonts/builtin_fonts.h"
 #include "toolkit/core/fonts/font_resolver.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/display/file_lookup_walk.h"
 
 namespace tracemill {
 
@@ -33,6 +34,7 @@ StyleFonts genResolveStyleFonts(Drawing* drawing, const StyleRecord& style) {
                                  simplex, fonts.family, fonts.params);
     if (!fonts.primary) fonts.primary = simplex;
     if (withBigFont) fonts.bigFont = FontResolver(drawing, style.bigFontFile, kAcceptBigFont, nullptr, {}, -1);
+    genNoteStyleFontsFound(drawing, style);
     return fonts;
 }
 
