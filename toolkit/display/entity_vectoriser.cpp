@@ -277,8 +277,18 @@ bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, int viewport, Point
 }
 
 bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
-    Point2 low, high;
-    return plainDeviceBox(e, 0, low, high) && genWithinCollectedExtents(drawing_, low, high);
+    // Only output in viewport 0 collects extents: what the viewports of a layout show of model
+    // space widens nothing.
+    const ViewportRange range = genEntityViewports(context_);
+    bool shown = false;
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!genViewportShows(context_, i)) continue;
+        shown = true;
+        Point2 low, high;
+        if (!plainDeviceBox(e, i, low, high) || (i == 0 && !genWithinCollectedExtents(drawing_, low, high)))
+            return false;
+    }
+    return shown;
 }
 
 bool ListVectoriser::changesNothing(const ResolvedEntity& e) const {

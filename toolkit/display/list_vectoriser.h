@@ -87,8 +87,9 @@ private:
     EntityPassValues passValues(const ResolvedEntity& e);
     bool plainLinetype(const LinetypeRecord* linetype) const;
     // While a pass only measures its extents: whether the entity (a line, circle, arc or
-    // light polyline without width, each without pattern or thickness) lies within the extents
-    // collected so far, found from its points and radius without drawing it.
+    // light polyline without width, each without pattern or thickness) can widen nothing: it
+    // lies within the extents collected so far, found from its points and radius without
+    // drawing it, or only viewports of a layout show it (they collect no extents).
     bool withinCollectedExtents(const ResolvedEntity& e) const;
     // The device box in viewport `viewport` of such an entity, found from its points, bulges
     // and radius, with a little room for the rounding of its strokes' ends; false for any

@@ -365,6 +365,18 @@ TEST_F(TwoViewportLayoutTest, EachViewportDrawsWhatItShowsAndLeavesOutWhatLiesBe
     gOutputHookTable->refreshInterval = interval;
     EXPECT_EQ(without.points, all.points);
     EXPECT_EQ(without.ticks, all.ticks);
+
+    // A pass that only measures the extents leaves out all that the viewports show: only the
+    // sheet collects extents.
+    genMeasureExtentsOnly(true);
+    gOutputHookTable->refreshInterval = 1;
+    const int measuring = draw().ticks;
+    for (const char* shown : {"A0", "B0", "C0", "D0"})
+        ASSERT_EQ(dbDeleteEntity(layout, layout->modelSpace, dbHexToHandle(shown)), 1);
+    const int sheetOnly = draw().ticks;
+    gOutputHookTable->refreshInterval = interval;
+    genMeasureExtentsOnly(false);
+    EXPECT_EQ(measuring, sheetOnly);
 }
 
 // Without viewport 1 the display makes the sheet itself: viewports 2 and 3 follow it, each
