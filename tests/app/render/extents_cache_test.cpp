@@ -287,9 +287,11 @@ TEST_F(ExtentsCache, OtherInputsOfTheWalkAreNotTakenForEachOther) {
     };
     const int32_t resolution = dbGetCurveResolution();
     const double tolerance = dbGetChordTolerance();
+    const double shortest = dbGetShortestChord();
     const Case cases[] = {
         {"the curve resolution", [] { dbSetCurveResolution(3); }, [resolution] { dbSetCurveResolution(resolution); }},
         {"the chord tolerance", [] { dbSetChordTolerance(0.0); }, [tolerance] { dbSetChordTolerance(tolerance); }},
+        {"the shortest chord", [] { dbSetShortestChord(2.0); }, [shortest] { dbSetShortestChord(shortest); }},
         {"the view it starts from",
          [this, start] {
              ViewBlock panned = start;
