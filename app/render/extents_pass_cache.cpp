@@ -28,6 +28,7 @@ WalkSettings CurrentWalkSettings() {
     s.curveResolution = table->curveResolution;
     s.curveResolutionAlt = table->curveResolutionAlt;
     s.chordTolerance = table->chordTolerance;
+    s.shortestChord = table->shortestChord;
     s.circleChordLimit = table->circleChordLimit;
     s.alignTextFlag = table->alignTextFlag;
     s.entityWalkSwitch = table->entityWalkSwitch;

@@ -25,6 +25,7 @@ struct WalkSettings {
     int32_t curveResolution = 0;
     int32_t curveResolutionAlt = 0;
     double chordTolerance = 0.0;
+    double shortestChord = 0.0;
     int16_t circleChordLimit = 0;
     int32_t alignTextFlag = 0;
     int16_t entityWalkSwitch = 0;

@@ -28,6 +28,8 @@ constexpr int kVectorGlyphSegments = 3;
 // A chord may lie half the smallest step of the files' coordinates from its curve: SVG and PDF
 // write points to two decimals, and the other formats no finer a step that a reader shows.
 constexpr double kVectorChordTolerance = 0.005;
+// No curve's chords are shorter on average than a quarter of the point the page is measured in.
+constexpr double kVectorShortestChord = 0.25;
 // A PDF page's media box stands this much larger than its picture (twice the margin).
 constexpr int32_t kPdfMediaExtra = 30;
 
@@ -36,19 +38,21 @@ class VectorCurveQuality {
 public:
     VectorCurveQuality()
         : glyphSegments_(dbSetGlyphCurveSegments(kVectorGlyphSegments)), resolution_(dbGetCurveResolution()),
-          chordTolerance_(dbGetChordTolerance()) {
+          chordTolerance_(dbGetChordTolerance()), shortestChord_(dbGetShortestChord()) {
         dbSetCurveResolution(kVectorCurveResolution);
     }
     ~VectorCurveQuality() { Restore(); }
     // Points reach the device `scale` toolkit units to the point.
     void SetDeviceScale(double scale) {
         if (chordTolerance_ > 0.0) dbSetChordTolerance(kVectorChordTolerance * scale);
+        if (shortestChord_ > 0.0) dbSetShortestChord(kVectorShortestChord * scale);
     }
     void Restore() {
         if (restored_) return;
         dbSetCurveResolution(resolution_);
         dbSetGlyphCurveSegments(glyphSegments_);
         dbSetChordTolerance(chordTolerance_);
+        dbSetShortestChord(shortestChord_);
         restored_ = true;
     }
 
@@ -56,6 +60,7 @@ private:
     int glyphSegments_;
     int32_t resolution_;
     double chordTolerance_;
+    double shortestChord_;
     bool restored_ = false;
 };
 

@@ -183,6 +183,11 @@ void dbSetChordTolerance(double tolerance) {
 }
 double dbGetChordTolerance() { return gOutputHookTable ? gOutputHookTable->chordTolerance : 0.0; }
 
+void dbSetShortestChord(double length) {
+    setSlot(&OutputHookTable::shortestChord, length > 0.0 && std::isfinite(length) ? length : 0.0);
+}
+double dbGetShortestChord() { return gOutputHookTable ? gOutputHookTable->shortestChord : 0.0; }
+
 void dbSetUserValue(int32_t value) { setSlot(&OutputHookTable::userValue, value); }
 int32_t dbGetUserValue() { return gOutputHookTable ? gOutputHookTable->userValue : 0; }
 int32_t dbGetDisplayValue() { return gOutputHookTable ? gOutputHookTable->displayValue : 0; }

@@ -118,6 +118,10 @@ using CellCodeGrid = std::array<uint8_t, 4096>;
 // device points does.
 inline constexpr double kDefaultChordTolerance = 0.5;
 
+// A quarter of a device unit: no curve is divided into chords shorter than this on average
+// (what a device cannot show of a curve smaller still is not worth its chords).
+inline constexpr double kDefaultShortestChord = 0.25;
+
 // The pen position no line has left: what a pass and each entity start from, and what the
 // polygon wrappers leave (a fill does not move the device's pen), so that the next line is
 // always sent with a move first.
@@ -201,6 +205,9 @@ struct OutputHookTable {
     // gets no more chords than that needs, its resolution's count being the most. 0 leaves
     // every curve the resolution's count.
     double chordTolerance = kDefaultChordTolerance;
+    // The shortest a curve's chords are on average, in device units: a curve whose length on
+    // the device is below n times this gets fewer than n chords (at least one). 0 sets no floor.
+    double shortestChord = kDefaultShortestChord;
     int32_t userValue = 0;               // kept for the host
     int32_t displayValue = 0;            // returned by dbGetDisplayValue, changed by nothing
 
@@ -301,6 +308,9 @@ int32_t dbGetCurveResolution();
 // Device units; a value that is not a positive number stores 0 (the resolution's counts).
 void dbSetChordTolerance(double tolerance);
 double dbGetChordTolerance();
+// Device units; a value that is not a positive number stores 0 (no floor).
+void dbSetShortestChord(double length);
+double dbGetShortestChord();
 void dbSetUserValue(int32_t value);
 int32_t dbGetUserValue();
 int32_t dbGetDisplayValue();

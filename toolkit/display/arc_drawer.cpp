@@ -94,7 +94,15 @@ int32_t genChordStride(int32_t chords, double sweep, double deviceRadius) {
     const double tolerance = gOutputHookTable ? gOutputHookTable->chordTolerance : 0.0;
     if (!(deviceRadius > 0.0) || !(tolerance > 0.0) || chords <= 1) return 1;
     const int32_t needed = dbToleranceChordCount(sweep, deviceRadius, tolerance);
-    return needed >= chords ? 1 : chords / needed;
+    int32_t stride = needed >= chords ? 1 : chords / needed;
+    // No more drawn chords than the arc's length on the device holds of the shortest chord (at
+    // least one): a curve far below a device unit draws as few chords as show it.
+    const double shortest = gOutputHookTable->shortestChord;
+    if (shortest > 0.0) {
+        const double most = std::max(1.0, std::floor(std::fabs(sweep) * deviceRadius / shortest));
+        if (double((chords + stride - 1) / stride) > most) stride = int32_t(std::ceil(double(chords) / most));
+    }
+    return stride;
 }
 
 void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end, double radius,

@@ -44,7 +44,10 @@ int32_t genArcChords(const DisplayContext& context, double sweep, double radius)
 // the arc has on the device (the outer edge's for a wide arc; 0 when not known), the most that
 // keep every drawn chord within the chord tolerance of the arc there. A drawn chord joins every
 // stride-th point of the arc's chords and the last, so fewer chords join the same points: the
-// picture changes by less than the tolerance, and not where the chords meet.
+// picture changes by less than the tolerance, and not where the chords meet. An arc shorter on
+// the device than its drawn chords times the shortest chord (`shortestChord` of the output hook
+// table) spans more of them a drawn chord, so that its drawn chords number at most its length
+// over the shortest chord, and at least one.
 int32_t genChordStride(int32_t chords, double sweep, double deviceRadius);
 
 // Draws the arc from `start` to `end` (radians, counter-clockwise) about the centre in the

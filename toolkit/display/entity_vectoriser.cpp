@@ -25,6 +25,7 @@
 #include "toolkit/display/file_lookup_walk.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
+#include "toolkit/display/viewport_selection.h"
 #include "toolkit/display/wide_polyline.h"
 
 namespace tracemill {
@@ -191,38 +192,64 @@ bool ListVectoriser::plainLinetype(const LinetypeRecord* linetype) const {
     return !linetype || linetype->dashCount == 0 || genIsDefaultLinetype(context_, *linetype);
 }
 
-bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, Point2& low, Point2& high) const {
+bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, int viewport, Point2& low, Point2& high) const {
     const EntityRecord& entity = *e.entity;
     const uint16_t type = entity.header.type;
     const bool polyline = type == dbClassLwpolyline(drawing_->classes);
     if ((type != kEntityLine && type != kEntityCircle && type != kEntityArc && !polyline) ||
-        entity.header.thickness() != 0.0 || !plainLinetype(e.linetype) || matrices_.empty())
+        entity.header.thickness() != 0.0 || !plainLinetype(e.linetype) || size_t(viewport) >= matrices_.size())
         return false;
-    const Matrix4& m = matrices_[0];
+    const Matrix4& m = matrices_[size_t(viewport)];
     const auto device = [&m](const Point3& p) {
         return Point2{p.x * m.at(0, 0) + p.y * m.at(1, 0) + p.z * m.at(2, 0) + m.at(3, 0),
                       p.x * m.at(0, 1) + p.y * m.at(1, 1) + p.z * m.at(2, 1) + m.at(3, 1)};
     };
     if (polyline) {
-        // A polyline without width or bulge is drawn within the box of its points (widths below
-        // the tolerance are drawn as none).
+        // A polyline without width is drawn within the box of its points and of its arcs (widths
+        // below the tolerance are drawn as none). An arc of bulge b on a chord of length c lies
+        // within the chord's box grown by b c / 2 on every side: its apex stands that far from
+        // the chord, and its ends overshoot the chord's ends by c (|b| - 1)^2 / (4 |b|), which is
+        // less. The grown box is taken to the device by its corners.
         const LwpolylineBody& body = entity.bodyAs<LwpolylineBody>();
         if (body.vertices.empty()) return false;
         const double tolerance = context_.threeUnitTolerance;
         const bool constant = (body.flags & kLwpolylineConstantWidth) != 0;
+        const bool extruded = (entity.header.flags & kEntityHasExtrusion) != 0;
         low = {HUGE_VAL, HUGE_VAL};
         high = {-HUGE_VAL, -HUGE_VAL};
-        for (const LwpolylineVertex& v : body.vertices) {
-            const double startWidth = constant ? body.constantWidth : v.startWidth;
-            const double endWidth = constant ? body.constantWidth : v.endWidth;
-            const bool straight = std::fabs(v.bulge) < kStraightBulgeLimit;
-            if (!(startWidth < tolerance) || !(endWidth < tolerance) || !straight) return false;
-            Point3 p{v.point.x, v.point.y, body.elevation};
-            if (entity.header.flags & kEntityHasExtrusion) genEntityMatrixPoint(context_.entity.objectMatrix, p);
+        const auto add = [&](double x, double y) {
+            Point3 p{x, y, body.elevation};
+            if (extruded) genEntityMatrixPoint(context_.entity.objectMatrix, p);
             const Point2 d = device(p);
             low = {std::min(low.x, d.x), std::min(low.y, d.y)};
             high = {std::max(high.x, d.x), std::max(high.y, d.y)};
+        };
+        bool bulged = false;
+        const size_t count = body.vertices.size();
+        for (size_t i = 0; i < count; ++i) {
+            const LwpolylineVertex& v = body.vertices[i];
+            const double startWidth = constant ? body.constantWidth : v.startWidth;
+            const double endWidth = constant ? body.constantWidth : v.endWidth;
+            if (!(startWidth < tolerance) || !(endWidth < tolerance)) return false;
+            add(v.point.x, v.point.y);
+            if (std::fabs(v.bulge) < kStraightBulgeLimit) continue;
+            const Point2& next = body.vertices[(i + 1) % count].point;
+            const double grow = std::fabs(v.bulge) * std::hypot(next.x - v.point.x, next.y - v.point.y) / 2.0;
+            const double x0 = std::min(v.point.x, next.x) - grow, x1 = std::max(v.point.x, next.x) + grow;
+            const double y0 = std::min(v.point.y, next.y) - grow, y1 = std::max(v.point.y, next.y) + grow;
+            add(x0, y0);
+            add(x0, y1);
+            add(x1, y0);
+            add(x1, y1);
+            bulged = true;
         }
+        if (!bulged) return true;
+        // The arcs' points come from a centre and angles: a little room for their rounding.
+        const double margin = 1e-9 * (std::fabs(low.x) + std::fabs(low.y) + std::fabs(high.x) + std::fabs(high.y)) +
+                              1e-9 * (high.x - low.x + high.y - low.y) + 1e-9;
+        if (!std::isfinite(margin)) return false;
+        low = {low.x - margin, low.y - margin};
+        high = {high.x + margin, high.y + margin};
         return true;
     }
     if (type == kEntityLine) {
@@ -250,14 +277,34 @@ bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, Point2& low, Point2
 }
 
 bool ListVectoriser::withinCollectedExtents(const ResolvedEntity& e) const {
-    Point2 low, high;
-    return plainDeviceBox(e, low, high) && genWithinCollectedExtents(drawing_, low, high);
+    // Only output in viewport 0 collects extents: what the viewports of a layout show of model
+    // space widens nothing.
+    const ViewportRange range = genEntityViewports(context_);
+    bool shown = false;
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!genViewportShows(context_, i)) continue;
+        shown = true;
+        Point2 low, high;
+        if (!plainDeviceBox(e, i, low, high) || (i == 0 && !genWithinCollectedExtents(drawing_, low, high)))
+            return false;
+    }
+    return shown;
 }
 
 bool ListVectoriser::changesNothing(const ResolvedEntity& e) const {
-    if (matrices_.size() != 1 || !genAffine(matrices_[0])) return false;
-    Point2 low, high;
-    return plainDeviceBox(e, low, high) && genBoxChangesNothing(drawing_, low, high);
+    const ViewportRange range = genEntityViewports(context_);
+    bool shown = false;
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!genViewportShows(context_, i)) continue;
+        shown = true;
+        // A wide piece waiting in the viewport would be joined to the entity's first piece.
+        if (size_t(i) >= matrices_.size() || !genAffine(matrices_[size_t(i)]) ||
+            context_.linetypeStates[size_t(i)].widePending)
+            return false;
+        Point2 low, high;
+        if (!plainDeviceBox(e, i, low, high) || !genBoxChangesNothingIn(drawing_, i, low, high)) return false;
+    }
+    return shown;
 }
 
 bool ListVectoriser::looksNothingUp(const ResolvedEntity& e) {

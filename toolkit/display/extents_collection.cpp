@@ -82,12 +82,17 @@ bool genWithinCollectedExtents(Drawing* drawing, const Point2& low, const Point2
            low.y >= collector->extentsMinY && high.y <= collector->extentsMaxY;
 }
 
+bool genBoxChangesNothingIn(Drawing* drawing, int viewport, const Point2& low, const Point2& high) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context || viewport < 0 || viewport >= context->viewportCount) return false;
+    const DeviceRect& rect = context->viewports[size_t(viewport)].clampedRect;
+    if (!(high.x < rect.x0 || low.x > rect.x1 || high.y < rect.y0 || low.y > rect.y1)) return false;
+    return !genExtentsCollector(drawing, int16_t(viewport)) || genWithinCollectedExtents(drawing, low, high);
+}
+
 bool genBoxChangesNothing(Drawing* drawing, const Point2& low, const Point2& high) {
     const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
-    if (!context || context->viewportCount != 1) return false;
-    const DeviceRect& rect = context->viewports[0].clampedRect;
-    if (!(high.x < rect.x0 || low.x > rect.x1 || high.y < rect.y0 || low.y > rect.y1)) return false;
-    return !genExtentsCollector(drawing, 0) || genWithinCollectedExtents(drawing, low, high);
+    return context && context->viewportCount == 1 && genBoxChangesNothingIn(drawing, 0, low, high);
 }
 
 } // namespace tracemill

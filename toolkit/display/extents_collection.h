@@ -39,11 +39,15 @@ inline bool genAffine(const Matrix4& m) {
     return m.at(0, 3) == 0.0 && m.at(1, 3) == 0.0 && m.at(2, 3) == 0.0 && m.at(3, 3) == 1.0;
 }
 
-// In a pass of one viewport, whether output within the box [low, high] (device units) changes
-// nothing: the box lies wholly beyond one edge of the viewport's rectangle (clipping tests the
-// ends of every piece against it first and leaves nothing) and cannot widen the extents
-// collected (they are not collected, or the box lies within them). The box must hold every
-// point of the output, after an affine transform.
+// Whether output in viewport `viewport` within the box [low, high] (device units of that
+// viewport) changes nothing: the box lies wholly beyond one edge of the viewport's rectangle
+// (clipping tests the ends of every piece against it first and leaves nothing, whatever clip
+// region is in force) and cannot widen the extents collected (they are not collected, which
+// is so in every viewport but 0, or the box lies within them). The box must hold every point
+// of the output, after an affine transform.
+bool genBoxChangesNothingIn(Drawing* drawing, int viewport, const Point2& low, const Point2& high);
+
+// The same in a pass of one viewport (viewport 0); false in a pass of several.
 bool genBoxChangesNothing(Drawing* drawing, const Point2& low, const Point2& high);
 
 } // namespace tracemill

@@ -87,15 +87,18 @@ private:
     EntityPassValues passValues(const ResolvedEntity& e);
     bool plainLinetype(const LinetypeRecord* linetype) const;
     // While a pass only measures its extents: whether the entity (a line, circle, arc or
-    // polyline without width or bulge, each without pattern or thickness) lies within the
-    // extents collected so far, found from its points and radius without drawing it.
+    // light polyline without width, each without pattern or thickness) can widen nothing: it
+    // lies within the extents collected so far, found from its points and radius without
+    // drawing it, or only viewports of a layout show it (they collect no extents).
     bool withinCollectedExtents(const ResolvedEntity& e) const;
-    // The device box (viewport 0) of such an entity, found from its points and radius, with a
-    // little room for the rounding of its strokes' ends; false for any other entity.
-    bool plainDeviceBox(const ResolvedEntity& e, Point2& low, Point2& high) const;
-    // In a pass of one viewport: whether such an entity lies wholly beyond one edge of the
-    // viewport's rectangle (clipping leaves nothing of it) and cannot widen the extents
-    // collected: drawing it changes nothing.
+    // The device box in viewport `viewport` of such an entity, found from its points, bulges
+    // and radius, with a little room for the rounding of its strokes' ends; false for any
+    // other entity.
+    bool plainDeviceBox(const ResolvedEntity& e, int viewport, Point2& low, Point2& high) const;
+    // Whether such an entity lies, in every viewport that shows it, wholly beyond one edge of
+    // the viewport's rectangle (clipping leaves nothing of it) and cannot widen the extents
+    // collected: drawing it changes nothing. Each viewport of a paper layout is judged on its
+    // own, so an entity that one of its viewports shows is drawn (in that one alone).
     bool changesNothing(const ResolvedEntity& e) const;
     // In a walk that only finds files (file_lookup_walk.h): whether the entity can look none up.
     bool looksNothingUp(const ResolvedEntity& e);

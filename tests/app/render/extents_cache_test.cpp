@@ -275,11 +275,10 @@ TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
 }
 
 // What the walk depends on besides the drawing: the view it starts from and the settings of
-// display generation each give a zoom of their own, kept beside the others.
+// display generation each give a zoom of their own, kept beside the plain one (each case opens
+// the drawing afresh: the object keeps four zooms).
 TEST_F(ExtentsCache, OtherInputsOfTheWalkAreNotTakenForEachOther) {
-    openFixture("model_lines.dxf", true);
-    object().SaveViewState();
-    const ViewBlock start = object().GetView();
+    ViewBlock start;  // the view each case opens with
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -287,24 +286,29 @@ TEST_F(ExtentsCache, OtherInputsOfTheWalkAreNotTakenForEachOther) {
     };
     const int32_t resolution = dbGetCurveResolution();
     const double tolerance = dbGetChordTolerance();
+    const double shortest = dbGetShortestChord();
     const Case cases[] = {
         {"the curve resolution", [] { dbSetCurveResolution(3); }, [resolution] { dbSetCurveResolution(resolution); }},
         {"the chord tolerance", [] { dbSetChordTolerance(0.0); }, [tolerance] { dbSetChordTolerance(tolerance); }},
+        {"the shortest chord", [] { dbSetShortestChord(2.0); }, [shortest] { dbSetShortestChord(shortest); }},
         {"the view it starts from",
-         [this, start] {
+         [this, &start] {
              ViewBlock panned = start;
              panned.target.x += 10.0;
              object().SetView(panned);
              object().SaveViewState();
          },
-         [this, start] {
+         [this, &start] {
              object().SetView(start);
              object().SaveViewState();
          }},
     };
-    const ViewBlock plain = zoomToExtents();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        openFixture("model_lines.dxf", true);
+        object().SaveViewState();
+        start = object().GetView();
+        const ViewBlock plain = zoomToExtents();
         c.change();
         bool served = true;
         zoomToExtents(&served);

@@ -46,17 +46,6 @@ constexpr double kLeastColourAgreement = 0.9;
 struct Case {
     const char* sample;
     bool zoomExtents;
-    int32_t onlyView = -1; // a sample checked in part: the one view checked; else -1, every view
-};
-
-// The one view checked of each sample checked in part (loadable_samples.h), in each zoom
-// (docs/testing.md, "Samples checked in part").
-constexpr Case kViewsCheckedInPart[] = {
-    // The drawing whole: model space, five million segments, zoomed to its extents.
-    {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", true, 0},
-    // Its first paper layout as it stands, whose sheet's left edge lies 0.6 pixel left of the
-    // page: in no format, the bitmap's first column included.
-    {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", false, 1},
 };
 
 // The views whose colour check meets its limit, named: the colour's ink there lies in specks of
@@ -87,9 +76,6 @@ std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const char* sample : kLoadableSamples)
         cases.push_back({sample, TRACEMILL_ZOOM_EXTENTS != 0});
-    for (const Case& c : kViewsCheckedInPart) {
-        if (c.zoomExtents == (TRACEMILL_ZOOM_EXTENTS != 0)) cases.push_back(c);
-    }
     return cases;
 }
 
@@ -100,7 +86,6 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 // How a case is shown when it fails.
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.sample << (c.zoomExtents ? " zoomed to its extents" : " as it stands");
-    if (c.onlyView >= 0) *out << ", view " << c.onlyView << " only";
 }
 
 class FormatAgreement : public WhitePaperDrawingObjectTest, public testing::WithParamInterface<Case> {
@@ -144,13 +129,10 @@ TEST_P(FormatAgreement, EveryFormatShowsTheBitmapsPicture) {
     const std::filesystem::path source = samples / GetParam().sample;
     ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0);
     ScratchFolder folder("format-agreement");
-    // Model space and each paper layout (one of them for a sample checked in part); paper space
-    // counts as one where the drawing keeps no layouts of its own.
+    // Model space and each paper layout; paper space counts as one where the drawing keeps no
+    // layouts of its own.
     const int32_t views = std::max(object().GetLayoutCount(), 2);
-    const int32_t first = std::max(GetParam().onlyView, 0);
-    const int32_t end = GetParam().onlyView >= 0 ? first + 1 : views;
-    ASSERT_LE(end, views);
-    for (int32_t view = first; view < end; ++view) {
+    for (int32_t view = 0; view < views; ++view) {
         SCOPED_TRACE(view == 0 ? std::string("model space") : "layout " + std::to_string(view));
         object().SetActiveLayout(view);
         object().SaveViewState();

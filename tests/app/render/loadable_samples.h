@@ -1,7 +1,6 @@
 // The samples of the shared folder that load, by their folder and name, for the tests that
 // export every one of them (the newer DWG files of "AC1018" to "AC1032", which open through the
-// conversion library, among them); a test of their own checks that this list and the samples
-// checked in part (below) name each one.
+// conversion library, among them); a test of their own checks that this list names each one.
 #pragma once
 
 #include <cctype>
@@ -32,19 +31,12 @@ inline const char* const kLoadableSamples[] = {
     "newer/AutoDim__test.dwg",
     "newer/CadTools__test.dwg",
     "newer/Designer6_DS__A3tzt.dwg",
+    "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
     "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg",
     "newer/getting-started-with-AutoCAD__Sample.dwg",
     "newer/infer__sample.dwg",
     "newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg",
     "newer/thesis__big_thesis_part.dwg",
-};
-
-// Samples whose every view costs minutes of export in the sanitizer build, which the suites
-// check in part (docs/testing.md, "Samples checked in part"): each written in every format and
-// read back, and the views the format-agreement suites name for it. The DropletGenerator
-// drawing draws five million segments of sub-pixel arcs at 800 x 600.
-inline const char* const kSamplesCheckedInPart[] = {
-    "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
 };
 
 // A sample's name as part of a test's name: every character but letters and digits as '_'.

@@ -43,9 +43,6 @@ protected:
     void ExpectEveryFormatWrittenAndReadBack();
 };
 
-// The samples checked in part (loadable_samples.h): every format written and read back.
-class SampleExportInPart : public SampleExport {};
-
 // The part of an image inside a margin.
 RgbImage cropped(const RgbImage& image, int margin) {
     RgbImage out;
@@ -76,7 +73,6 @@ void expectSamePicture(const RgbImage& a, const RgbImage& b, const char* what) {
 }
 
 TEST_P(SampleExport, EveryFormatIsWrittenAndReadBack) { ExpectEveryFormatWrittenAndReadBack(); }
-TEST_P(SampleExportInPart, EveryFormatIsWrittenAndReadBack) { ExpectEveryFormatWrittenAndReadBack(); }
 
 void SampleExport::ExpectEveryFormatWrittenAndReadBack() {
     TM_REQUIRE_SAMPLES(samples);
@@ -334,13 +330,11 @@ std::string sampleTestName(const testing::TestParamInfo<const char*>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleExport, testing::ValuesIn(kLoadableSamples), sampleTestName);
-INSTANTIATE_TEST_SUITE_P(Samples, SampleExportInPart, testing::ValuesIn(kSamplesCheckedInPart), sampleTestName);
 
 // A sample added to the folder is exported too: every sample that opens is in the list.
 TEST(SampleExportList, NamesEverySampleThatOpens) {
     TM_REQUIRE_SAMPLES(samples);
     std::set<std::string> listed(std::begin(kLoadableSamples), std::end(kLoadableSamples));
-    listed.insert(std::begin(kSamplesCheckedInPart), std::end(kSamplesCheckedInPart));
     std::set<std::string> found;
     for (const std::filesystem::path& path : programSampleDrawings(samples))
         found.insert(path.parent_path().filename().string() + "/" + path.filename().string());

@@ -9,6 +9,12 @@ viewports_from_two_2000.dxf  the same layout without viewport 1: the display mak
 ray_two_viewports_2000.dxf  the same layout with a RAY instead of the LINE: its base (10, 10)
                         lies between the two viewports' views, it runs along (1, 1) through the
                         left one, and the line behind its base would cross the right one.
+culled_two_viewports_2000.dxf  the same layout with model-space entities each of which one
+                        viewport shows and the other does not (A0: a LINE in the left view; B0,
+                        C0: a CIRCLE and a bulged LWPOLYLINE in the right one; D0: an LWPOLYLINE
+                        whose vertices lie beyond both views, its arc reaching into the left one)
+                        and three that neither shows (F1 an ARC, F2 a bulged LWPOLYLINE, F3 a
+                        LINE).
 xref_host.dxf           a model space with an external reference to xref_part.dxf, inserted
                         on layer "WALLS".
 xref_part.dxf           the referenced drawing: a LINE on its layer "DOORS", one on layer "0".
@@ -79,6 +85,13 @@ def insert(block, at, layer):
     return [(0, 'INSERT'), (8, layer), (2, block), (10, at[0]), (20, at[1]), (30, 0.0)]
 
 
+def lwpolyline(handle, vertices):
+    groups = [(0, 'LWPOLYLINE'), (5, handle), (8, '0'), (90, len(vertices)), (70, 0)]
+    for (x, y), bulge in vertices:
+        groups += [(10, x), (20, y), (42, bulge)]
+    return groups
+
+
 def write(name, groups):
     with open(name, 'w') as f:
         f.write(dxf(groups + [(0, 'EOF')]))
@@ -96,6 +109,17 @@ def two_viewports():
            (21, 0.7071067811865476), (31, 0.0)]
     write('ray_two_viewports_2000.dxf', header('AC1015', 0) + section('ENTITIES', entities[:-len(
         line((0.0, 0.0), (100.0, 50.0)))] + ray))
+    culled = [(0, 'LINE'), (5, 'A0'), (8, '0'), (10, 20.0), (20, 20.0), (30, 0.0), (11, 80.0), (21, 90.0), (31, 0.0)]
+    culled += [(0, 'CIRCLE'), (5, 'B0'), (8, '0'), (10, 0.0), (20, 0.0), (30, 0.0), (40, 5.0)]
+    culled += lwpolyline('C0', [((-3.0, -5.0), 0.5), ((3.0, -5.0), 0.0)])
+    culled += lwpolyline('D0', [((10.0, 50.0), -1.0), ((10.0, 30.0), 0.0)])
+    culled += [(0, 'ARC'), (5, 'F1'), (8, '0'), (10, 200.0), (20, 200.0), (30, 0.0), (40, 10.0), (50, 0.0),
+               (51, 90.0)]
+    culled += lwpolyline('F2', [((300.0, -300.0), 1.0), ((320.0, -300.0), 0.0)])
+    culled += [(0, 'LINE'), (5, 'F3'), (8, '0'), (10, -100.0), (20, -100.0), (30, 0.0), (11, -90.0), (21, -80.0),
+               (31, 0.0)]
+    write('culled_two_viewports_2000.dxf', header('AC1015', 0) + section('ENTITIES', entities[:-len(
+        line((0.0, 0.0), (100.0, 50.0)))] + culled))
 
 
 def xrefs():

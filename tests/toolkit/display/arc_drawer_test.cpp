@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -148,6 +149,33 @@ TEST_F(ArcTest, AChordStrideSpansAsManyChordsAsTheToleranceAllows) {
         dbSetChordTolerance(k.tolerance);
         EXPECT_EQ(genChordStride(k.chords, 2 * kPi, k.deviceRadius), k.stride) << k.chords << " " << k.deviceRadius;
     }
+}
+
+// An arc no longer on the device than a few shortest chords draws no more chords than its
+// length holds of them, at least one: a 151-degree arc of 0.16 units' radius (the sub-pixel arcs
+// of a mask sample) one chord instead of two and a leftover; a circle of a tenth of a unit two.
+// Without a floor the tolerance's count stands; where the floor lies below it, it stands too.
+TEST_F(ArcTest, AnArcTakesNoMoreChordsThanItsLengthHoldsOfTheShortest) {
+    const double sweep151 = 151.0 * kPi / 180.0;
+    const struct {
+        int32_t chords;
+        double sweep, deviceRadius, tolerance, shortest;
+        int32_t stride;
+    } cases[] = {{59, sweep151, 0.16, 0.5, 0.25, 59}, {59, sweep151, 0.16, 0.5, 0.0, 29},
+                 {40, 2 * kPi, 0.1, 0.5, 0.25, 20},   {40, 2 * kPi, 0.05, 0.5, 0.25, 40},
+                 {40, 2 * kPi, 20.0, 0.5, 0.25, 2},   {140, 2 * kPi, 100.0, 0.5, 25.0, 6}};
+    for (const auto& k : cases) {
+        dbSetChordTolerance(k.tolerance);
+        dbSetShortestChord(k.shortest);
+        const int32_t stride = genChordStride(k.chords, k.sweep, k.deviceRadius);
+        EXPECT_EQ(stride, k.stride) << k.chords << " " << k.deviceRadius << " " << k.shortest;
+        const int32_t drawn = (k.chords + stride - 1) / stride;
+        if (k.shortest > 0.0) {
+            EXPECT_LE(drawn, std::max(1.0, std::floor(k.sweep * k.deviceRadius / k.shortest))) << k.chords;
+        }
+    }
+    dbSetChordTolerance(kDefaultChordTolerance);
+    dbSetShortestChord(kDefaultShortestChord);
 }
 
 // Plain pieces joined end to end reach the device as the pieces drawn one by one through the

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "display_fixture.h"
 #include "test_paths.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/hex_text.h"
 #include "toolkit/read/drawing_loader.h"
 
 namespace tracemill {
@@ -298,6 +303,80 @@ TEST_F(TwoViewportLayoutTest, ARayFromOutsideEveryViewportIsDrawnOnlyInTheOneItC
                                                    "lineTo 50 700", "lineTo 50 100", "moveTo 550 100",
                                                    "lineTo 950 100", "lineTo 950 700", "lineTo 550 700",
                                                    "lineTo 550 100", "moveTo 450 600", "lineTo 50 200"}));
+}
+
+// Each viewport of a layout leaves out what lies beyond one of its edges, and draws what it
+// shows: an entity one viewport shows and the other does not is drawn in that one only (an
+// LWPOLYLINE whose vertices lie beyond both views but whose arc reaches into one too), and
+// entities that neither shows reach no clipping: the pass without them ticks the host's refresh
+// hook, one tick a clipped piece, as often.
+TEST_F(TwoViewportLayoutTest, EachViewportDrawsWhatItShowsAndLeavesOutWhatLiesBeyondIt) {
+    open("culled_two_viewports_2000.dxf");
+    const int16_t interval = gOutputHookTable->refreshInterval;
+    gOutputHookTable->refreshInterval = 1;
+    struct Pass {
+        std::map<std::string, std::vector<Point2>> points;  // line ends by entity handle
+        int ticks = 0;
+    };
+    auto draw = [&] {
+        genPrepareView(layout, view, kSheetDevice, nullptr);
+        recorder.clear();
+        EXPECT_EQ(genDrawDrawing(layout), 1);
+        Pass pass;
+        std::string handle;
+        for (const std::string& line : recorder.lines()) {
+            std::istringstream words(line);
+            std::string word;
+            words >> word;
+            if (word == "entityBegin") words >> handle;
+            if (word == "refresh") ++pass.ticks;
+            Point2 p;
+            if ((word == "moveTo" || word == "lineTo") && words >> p.x >> p.y) pass.points[handle].push_back(p);
+        }
+        return pass;
+    };
+    const Pass all = draw();
+    gOutputHookTable->refreshInterval = interval;
+    const DisplayContext& c = *layout->displayContext;
+    const DeviceRect left = c.viewports[1].clampedRect, right = c.viewports[2].clampedRect;
+    auto inside = [](const DeviceRect& r, const Point2& p) {
+        return p.x >= r.x0 - 1 && p.x <= r.x1 && p.y >= r.y0 - 1 && p.y <= r.y1;
+    };
+    const struct {
+        const char* handle;
+        const DeviceRect* shownIn;
+    } cases[] = {{"A0", &left}, {"B0", &right}, {"C0", &right}, {"D0", &left}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.handle);
+        const auto found = all.points.find(k.handle);
+        ASSERT_NE(found, all.points.end());
+        EXPECT_GE(found->second.size(), 2u);
+        for (const Point2& p : found->second) EXPECT_TRUE(inside(*k.shownIn, p)) << p.x << " " << p.y;
+    }
+    // The arc of D0 reaches x 20 of the left view: device 6 (20 - 50) + 251 = 71.
+    double rightmost = 0.0;
+    for (const Point2& p : all.points.at("D0")) rightmost = std::max(rightmost, p.x);
+    EXPECT_NEAR(rightmost, 71.0, 1.0);
+    for (const char* far : {"F1", "F2", "F3"}) EXPECT_EQ(all.points.count(far), 0u) << far;
+
+    for (const char* far : {"F1", "F2", "F3"}) ASSERT_EQ(dbDeleteEntity(layout, layout->modelSpace, dbHexToHandle(far)), 1);
+    gOutputHookTable->refreshInterval = 1;
+    const Pass without = draw();
+    gOutputHookTable->refreshInterval = interval;
+    EXPECT_EQ(without.points, all.points);
+    EXPECT_EQ(without.ticks, all.ticks);
+
+    // A pass that only measures the extents leaves out all that the viewports show: only the
+    // sheet collects extents.
+    genMeasureExtentsOnly(true);
+    gOutputHookTable->refreshInterval = 1;
+    const int measuring = draw().ticks;
+    for (const char* shown : {"A0", "B0", "C0", "D0"})
+        ASSERT_EQ(dbDeleteEntity(layout, layout->modelSpace, dbHexToHandle(shown)), 1);
+    const int sheetOnly = draw().ticks;
+    gOutputHookTable->refreshInterval = interval;
+    genMeasureExtentsOnly(false);
+    EXPECT_EQ(measuring, sheetOnly);
 }
 
 // Without viewport 1 the display makes the sheet itself: viewports 2 and 3 follow it, each
