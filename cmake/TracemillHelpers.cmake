@@ -23,7 +23,7 @@ function(tm_test_code_options target)
   if(TRACEMILL_SANITIZE)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_defaults.cpp)
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 16)
   if(TRACEMILL_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
@@ -40,11 +40,12 @@ function(tm_test_helper_options target)
   endif()
 endfunction()
 
-# tm_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT])
+# tm_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT] [SHARDS n])
 # One GoogleTest executable registered with CTest. QT marks a test that needs the
-# Qt application side; it runs headless on the offscreen platform.
+# Qt application side; it runs headless on the offscreen platform. SHARDS: run whole, the
+# executable's cases are split into n processes (tm_discover_tests).
 function(tm_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE tm_test_support ${T_LIBS} GTest::gtest GTest::gtest_main)
   tm_test_code_options(${T_NAME})
@@ -55,10 +56,13 @@ function(tm_add_test)
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
+  if(T_SHARDS)
+    list(PREPEND properties SHARDS ${T_SHARDS})
+  endif()
   tm_discover_tests(${T_NAME} ${properties})
 endfunction()
 
-# tm_discover_tests(target PROPERTY VALUE ...)
+# tm_discover_tests(target [SHARDS n] PROPERTY VALUE ...)
 # Registers a GoogleTest executable with CTest in one of two ways, chosen when CTest runs:
 # - one CTest test per case (GoogleTest's discovery), so that `ctest -R Suite.Case` runs one
 #   case in a process of its own;
@@ -68,7 +72,16 @@ endfunction()
 #   verdict counts them case by case. A sanitizer build starts a test process in about half a
 #   second (the relocations and the address checker's start and leak check), which over some
 #   1,800 cases was half of the test run.
+#   With SHARDS n the executable's cases are split among n such tests (NAME.shardIofN, each
+#   a process with GoogleTest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX, its results in
+#   gtest-results/NAME.shardIofN.xml): a suite of many cases of which one takes minutes then
+#   runs its other cases on the other cores meanwhile.
 function(tm_discover_tests target)
+  set(shards 1)
+  if(ARGV1 STREQUAL "SHARDS")
+    set(shards ${ARGV2})
+    list(REMOVE_AT ARGN 0 1)
+  endif()
   get_property(before DIRECTORY PROPERTY TEST_INCLUDE_FILES)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARGN})
   get_property(after DIRECTORY PROPERTY TEST_INCLUDE_FILES)
@@ -88,13 +101,29 @@ function(tm_discover_tests target)
   foreach(item IN LISTS whole_properties)
     string(APPEND properties_text " [==[${item}]==]")
   endforeach()
+  set(whole_tests "")
+  if(shards GREATER 1)
+    foreach(index RANGE 1 ${shards})
+      math(EXPR gtest_index "${index} - 1")
+      set(name "${target}.shard${index}of${shards}")
+      string(APPEND whole_tests
+"  add_test([==[${name}]==] [==[$<TARGET_FILE:${target}>]==]
+           [==[--gtest_output=xml:${CMAKE_BINARY_DIR}/gtest-results/${name}.xml]==])
+  set_tests_properties([==[${name}]==] PROPERTIES${properties_text}
+    ENVIRONMENT_MODIFICATION [==[GTEST_TOTAL_SHARDS=set:${shards};GTEST_SHARD_INDEX=set:${gtest_index}]==])
+")
+    endforeach()
+  else()
+    set(whole_tests
+"  add_test([==[${target}]==] [==[$<TARGET_FILE:${target}>]==]
+           [==[--gtest_output=xml:${CMAKE_BINARY_DIR}/gtest-results/${target}.xml]==])
+  set_tests_properties([==[${target}]==] PROPERTIES${properties_text})
+")
+  endif()
   set(choice "${CMAKE_CURRENT_BINARY_DIR}/${target}_ctest_choice.cmake")
   file(GENERATE OUTPUT "${choice}" CONTENT
 "if(\"\$ENV{TRACEMILL_TEST_WHOLE}\")
-  add_test([==[${target}]==] [==[$<TARGET_FILE:${target}>]==]
-           [==[--gtest_output=xml:${CMAKE_BINARY_DIR}/gtest-results/${target}.xml]==])
-  set_tests_properties([==[${target}]==] PROPERTIES${properties_text})
-else()
+${whole_tests}else()
   include([==[${discovery}]==])
 endif()
 ")
@@ -125,7 +154,7 @@ function(tm_add_xvfb_test)
 endfunction()
 
 # tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir... [SAMPLES subdir] [MAX_SEED_SIZE bytes]
-#             [DEFINITIONS ...] [RUNS count])
+#             [DEFINITIONS ...] [RUNS count] [SLOW])
 # A fuzz harness (LLVMFuzzerTestOneInput) linked with our deterministic replay driver:
 # CTest replays the committed corpus (the files of each CORPUS folder) and a fixed-seed,
 # fixed-count mutation run. SAMPLES adds the
@@ -136,8 +165,10 @@ endfunction()
 # run does much (a whole drawing loaded and written), so that its replay stays a few seconds.
 # MAX_SEED_SIZE: larger corpus files are replayed but not mutated (large samples that the
 # harness refuses early would only slow the mutation run).
+# SLOW: a replay of minutes, started first (as the slow test executables are) so that it does
+# not run alone at the end of the test command.
 function(tm_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS;CORPUS" ${ARGN})
+  cmake_parse_arguments(F "SLOW" "NAME;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS;CORPUS" ${ARGN})
   if(NOT F_RUNS)
     set(F_RUNS ${TRACEMILL_FUZZ_RUNS})
   endif()
@@ -158,6 +189,9 @@ function(tm_add_fuzz)
   add_test(NAME fuzz.${F_NAME}
            COMMAND ${F_NAME}_replay ${corpora} --seed 20261210 --runs ${F_RUNS})
   set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 900)
+  if(F_SLOW)
+    set_tests_properties(fuzz.${F_NAME} PROPERTIES COST 1000)
+  endif()
   if(TRACEMILL_LIBFUZZER)
     add_executable(${F_NAME}_libfuzzer ${F_SOURCES})
     target_compile_options(${F_NAME}_libfuzzer PRIVATE -fsanitize=fuzzer,address,undefined)

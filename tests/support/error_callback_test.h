@@ -15,9 +15,12 @@ inline std::vector<int>& recordedErrorReasons() {
     return recorded;
 }
 
+// An error callback that records its reason.
+inline void recordErrorReason(int reason) { recordedErrorReasons().push_back(reason); }
+
 inline void recordErrorReasons() {
     recordedErrorReasons().clear();
-    gSystemContext->errorCallback = [](int reason) { recordedErrorReasons().push_back(reason); };
+    gSystemContext->errorCallback = recordErrorReason;
 }
 
 class ErrorCallbackTest : public ToolkitTest {

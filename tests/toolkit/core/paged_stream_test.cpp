@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/read/dwg_bit_reader.h"
+#include "error_callback_test.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill {
@@ -15,15 +16,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<int> gCallbackReasons;
-void recordReason(int reason) { gCallbackReasons.push_back(reason); }
-
 class PagedStreamTest : public test::ToolkitTest {
 protected:
     void SetUp() override {
         test::ToolkitTest::SetUp();
-        gCallbackReasons.clear();
-        gSystemContext->errorCallback = recordReason;
+        test::recordErrorReasons();
     }
     void TearDown() override {
         dbStreamDestroy(stored);
@@ -207,15 +204,15 @@ TEST_F(PagedStreamTest, StringsAtTheLengthLimits) {
     EXPECT_EQ(text, "");
     ASSERT_EQ(dbStreamGetString(s, text, 4), 1) << "length equal to the limit";
     EXPECT_EQ(text, "four");
-    EXPECT_TRUE(gCallbackReasons.empty());
+    EXPECT_TRUE(test::recordedErrorReasons().empty());
 
     text = "kept";
     EXPECT_EQ(dbStreamGetString(s, text, 4), 0) << "length one above the limit";
     EXPECT_EQ(text, "kept");
-    EXPECT_EQ(gCallbackReasons, (std::vector<int>{kErrorReasonBadLength}));
+    EXPECT_EQ(test::recordedErrorReasons(), (std::vector<int>{kErrorReasonBadLength}));
     ASSERT_EQ(dbStreamSeek(s, dbStreamTell(s) + 5), 1);
     EXPECT_EQ(dbStreamGetString(s, text, 100), 0) << "negative length";
-    EXPECT_EQ(gCallbackReasons.size(), 2u);
+    EXPECT_EQ(test::recordedErrorReasons().size(), 2u);
     uint8_t z = 0;
     ASSERT_EQ(dbStreamGetByte(s, z), 1);
     EXPECT_EQ(dbStreamGetString(s, text, 100), 0) << "length running past the end";

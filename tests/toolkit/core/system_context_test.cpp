@@ -10,13 +10,11 @@
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/toolkit_startup.h"
+#include "error_callback_test.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill {
 namespace {
-
-std::vector<int> gCallbackReasons;
-void recordReason(int reason) { gCallbackReasons.push_back(reason); }
 
 // Creation outside the fixture: each test starts and ends without a context.
 class ContextCreation : public ::testing::Test {
@@ -25,7 +23,7 @@ protected:
         ASSERT_EQ(gSystemContext, nullptr);
         dbSetInitDataMemoryBlock({});
         dbUseBuiltinInitData();
-        gCallbackReasons.clear();
+        test::recordedErrorReasons().clear();
     }
     void TearDown() override {
         dbFailAllocationAfter(-1);
@@ -97,10 +95,10 @@ TEST_F(ContextCreation, DestructionClearsTheContextAndTheHeapAndMayRepeat) {
 TEST_F(ContextCreation, EveryFailedAllocationGivesItsErrorNumberAndLeavesNothing) {
     const std::vector<int> expected = {284, 216, 11, 12, 9, 10, 182, 182, 182, 182,
                                        293, 293, 293, 293, 293, 293};
-    dbSetDefaultErrorCallback(recordReason);
+    dbSetDefaultErrorCallback(test::recordErrorReason);
     for (size_t step = 0;; ++step) {
         SCOPED_TRACE("allocation " + std::to_string(step));
-        gCallbackReasons.clear();
+        test::recordedErrorReasons().clear();
         dbFailAllocationAfter(long(step));
         int error = 0;
         const int created = dbCreateSystemContext(nullptr, error);
@@ -115,7 +113,7 @@ TEST_F(ContextCreation, EveryFailedAllocationGivesItsErrorNumberAndLeavesNothing
         EXPECT_EQ(dbHeapBlockCount(), 0u);
         // The context's own allocation has no context to call back through.
         const std::vector<int> reasons = step == 0 ? std::vector<int>{} : std::vector<int>{2};
-        EXPECT_EQ(gCallbackReasons, reasons);
+        EXPECT_EQ(test::recordedErrorReasons(), reasons);
     }
 }
 
@@ -175,14 +173,14 @@ TEST_F(ToolkitStartup, SettersStoreTheHostCallbacks) {
 }
 
 TEST_F(ToolkitStartup, ReportErrorCallsTheCallbackButStillFails) {
-    gCallbackReasons.clear();
+    test::recordedErrorReasons().clear();
     EXPECT_EQ(dbReportError(218, kErrorReasonNoMemory), 0);
     EXPECT_EQ(dbGetError(), 218);
-    EXPECT_TRUE(gCallbackReasons.empty());
-    gSystemContext->errorCallback = recordReason;
+    EXPECT_TRUE(test::recordedErrorReasons().empty());
+    gSystemContext->errorCallback = test::recordErrorReason;
     EXPECT_EQ(dbReportError(77, kErrorReasonBadLength), 0);
     EXPECT_EQ(dbGetError(), 77);
-    EXPECT_EQ(gCallbackReasons, std::vector<int>{5});
+    EXPECT_EQ(test::recordedErrorReasons(), std::vector<int>{5});
 }
 
 } // namespace
