@@ -13,23 +13,13 @@ namespace {
 
 constexpr int kQuickDecimals = 6;
 constexpr double kPowersOfTen[kQuickDecimals + 1] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-// Scaled values below this are rounded through an integer; the product's error is then below
-// 2^31 x 2^-53 = 2^-22, so a fraction farther than kTieMargin from one half rounds as the
-// exact value does.
-constexpr double kQuickLimit = 2147483648.0;
-constexpr double kTieMargin = 1e-6;
 
-// A short text kept whole, copied as one 8-byte word.
-struct ShortText {
-    char text[7];
-    uint8_t length;
-};
+using number_text::ShortText;
 
 // The text of every integer below 1,000 (a page's whole points), and, for two and three
 // decimals, the trimmed fraction of every count of hundredths or thousandths: "" for 0, ".5"
 // for 50, ".05" for 5. A usual number is then two copies.
-constexpr int kTableDecimals = 3;
-constexpr uint32_t kTableSize = 1000;
+constexpr uint32_t kTableSize = number_text::kWholeCount;
 
 constexpr ShortText integerText(uint32_t n) {
     ShortText t{};
@@ -61,25 +51,31 @@ constexpr ShortText fractionText(uint32_t n, int decimals) {
     return t;
 }
 
-template <typename Make>
-constexpr std::array<ShortText, kTableSize> makeTable(uint32_t size, Make make) {
-    std::array<ShortText, kTableSize> table{};
-    for (uint32_t i = 0; i < size; ++i) table[i] = make(i);
+template <size_t Size, typename Make>
+constexpr std::array<ShortText, Size> makeTable(Make make) {
+    std::array<ShortText, Size> table{};
+    for (uint32_t i = 0; i < Size; ++i) table[i] = make(i);
     return table;
 }
 
-constexpr std::array<ShortText, kTableSize> kIntegerTexts = makeTable(kTableSize, integerText);
-constexpr std::array<ShortText, kTableSize> kFractionTexts[kTableDecimals + 1] = {
-    {},
-    {},
-    makeTable(100, [](uint32_t n) { return fractionText(n, 2); }),
-    makeTable(1000, [](uint32_t n) { return fractionText(n, 3); }),
-};
+} // namespace
 
-char* appendShort(char* next, const ShortText& piece) {
-    std::memcpy(next, &piece, sizeof piece); // the length byte too, overwritten next
-    return next + piece.length;
-}
+namespace number_text {
+
+constexpr std::array<ShortText, kWholeCount> kWholeTexts = makeTable<kWholeCount>(integerText);
+constexpr std::array<ShortText, 100> kHundredthTexts =
+    makeTable<100>([](uint32_t n) { return fractionText(n, 2); });
+
+} // namespace number_text
+
+namespace {
+
+constexpr std::array<ShortText, 1000> kThousandthTexts =
+    makeTable<1000>([](uint32_t n) { return fractionText(n, 3); });
+
+using number_text::kHundredthTexts;
+using number_text::kWholeTexts;
+using number_text::AppendShort;
 
 // The digits of `units`, an integer `Decimals` decimal places above the value written, with
 // the point among them; with `trim`, the fraction's trailing zeros and a point left at the end
@@ -95,10 +91,10 @@ size_t WriteScaled(uint32_t units, bool negative, char* out, bool trim) {
     if (negative) *next++ = '-';
     const uint32_t whole = units / kScale;
     uint32_t fraction = units - whole * kScale;
-    next = whole < kTableSize ? appendShort(next, kIntegerTexts[whole]) : std::to_chars(next, next + 10, whole).ptr;
+    next = whole < kTableSize ? AppendShort(next, kWholeTexts[whole]) : std::to_chars(next, next + 10, whole).ptr;
     if constexpr (Decimals == 2 || Decimals == 3) {
         if (trim) {
-            next = appendShort(next, kFractionTexts[Decimals][fraction]);
+            next = AppendShort(next, Decimals == 2 ? kHundredthTexts[fraction] : kThousandthTexts[fraction]);
             *next = '\0';
             return size_t(next - out);
         }
@@ -125,16 +121,11 @@ size_t WriteScaled(uint32_t units, bool negative, char* out, bool trim) {
 
 // The common case of the vector files (a coordinate of a page, a colour component) written
 // from an integer instead of through the general conversion; 0 when the value is not such a
-// case (too large, not finite, or too near a tie), and the caller takes the general way. The
+// case (too large or not finite), and the caller takes the general way. The
 // text is that of std::to_chars in fixed notation, trimmed when asked.
 size_t FormatQuick(double value, char* out, int decimals, bool trim) {
-    if (decimals > kQuickDecimals) return 0;
-    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
-    if (!(scaled < kQuickLimit)) return 0;
-    const uint32_t below = uint32_t(scaled);
-    const double fractionPart = scaled - double(below);
-    if (std::fabs(fractionPart - 0.5) < kTieMargin) return 0;
-    const uint32_t units = below + (fractionPart > 0.5 ? 1 : 0);
+    uint32_t units;
+    if (decimals > kQuickDecimals || !number_text::RoundScaled(value, kPowersOfTen[decimals], &units)) return 0;
     const bool negative = std::signbit(value);
     switch (decimals) {
     case 0: return WriteScaled<0>(units, negative, out, trim);

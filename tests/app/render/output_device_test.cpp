@@ -72,10 +72,18 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
         return text;
     };
     std::vector<double> values = {-0.0, 0.0, 2147483647.0 / 100, 2147483649.0 / 100, 1e15, -1e15, 0.005, -0.005};
-    for (int units = -3000; units <= 3000; ++units) {
-        const double tie = (units + 0.5) / 100;
-        values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / 100.0});
-    }
+    auto addTies = [&values](int from, int to) {
+        for (int units = from; units <= to; ++units) {
+            const double tie = (units + 0.5) / 100;
+            values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / 100.0});
+        }
+    };
+    addTies(-3000, 3000);
+    // Where the whole part of a coordinate leaves the table of the quick texts (1,000).
+    addTies(99980, 100020);
+    addTies(-100020, -99980);
+    // Exact binary halves of the last decimal, which round to the even neighbour.
+    for (int sixteenths = -160; sixteenths <= 160; ++sixteenths) values.push_back(sixteenths / 16.0);
     uint64_t state = 88172645463325252ull; // a fixed xorshift sequence
     for (int i = 0; i < 200000; ++i) {
         state ^= state << 13;
@@ -91,7 +99,23 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
             ASSERT_EQ(std::string(text, FormatFixed(value, text, decimals)), printed) << value << " at " << decimals;
             ASSERT_EQ(std::string(text, FormatDeviceNumber(value, text, decimals)), trimmed(printed))
                 << value << " at " << decimals;
+            if (decimals == 2) {
+                char coordinate[kDeviceNumberBufferSize + 8];
+                ASSERT_EQ(std::string(coordinate, AppendHundredths(value, coordinate)), trimmed(printed)) << value;
+            }
         }
+    }
+}
+
+// A coordinate's inline text is FormatDeviceNumber's at 2 decimals also where it leaves the
+// quick way: values beyond the tables, not finite, the largest.
+TEST(DeviceNumberFormat, CoordinateTextOutsideTheTables) {
+    for (double value : {1e15, -1e15, 123456.789, HUGE_VAL, -HUGE_VAL, std::nan(""), -1.7976931348623157e308}) {
+        char expected[kDeviceNumberBufferSize];
+        char coordinate[kDeviceNumberBufferSize + 8];
+        const size_t length = FormatDeviceNumber(value, expected, 2);
+        EXPECT_EQ(std::string(coordinate, AppendHundredths(value, coordinate)), std::string(expected, length))
+            << value;
     }
 }
 
