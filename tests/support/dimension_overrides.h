@@ -32,7 +32,7 @@ inline XDataItem handleItem(Handle h) { return xdataItem(1005, [&](XDataItem& i)
 inline EntityHeader headerWithXData(const std::vector<XDataItem>& items, uint16_t type = kEntityLeader) {
     EntityHeader header;
     header.type = type;
-    OpenStream* stream = dbStreamOpenWrite(header.xdata.create(4096));
+    OpenStream* stream = dbStreamOpenWrite(header.editXdata().create(4096));
     for (const XDataItem& item : items) EXPECT_EQ(dbWriteXDataItem(stream, item), 1);
     dbStreamCloseWrite(stream);
     return header;

@@ -93,7 +93,7 @@ int dbGetDimArrowSettings(Drawing* drawing, const EntityHeader& entity, DimArrow
     } else {
         out.arrowBlock = drawing->versionIndex >= kVersionIndex2000 ? style.dimldrblk : style.dimblk;
     }
-    for (const DimStyleOverride& o : dbReadDimStyleOverrides(drawing, entity.xdata)) applyOverride(drawing, o, out);
+    for (const DimStyleOverride& o : dbReadDimStyleOverrides(drawing, entity.xdata())) applyOverride(drawing, o, out);
     return 1;
 }
 

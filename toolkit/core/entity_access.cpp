@@ -280,7 +280,7 @@ void dbReleaseEntityHostData(const Drawing& drawing, const EntityList& list) {
 int dbFreeEntityData(Drawing* drawing, EntityRecord& entity) {
     if (!drawing) return 0;
     dbReleaseEntityHostData(*drawing, entity);
-    entity.header.xdata.reset();
+    entity.header.setXdata({});
     entity.header.setXdataSize(0);
     entity.header.setReactors({});
     entity.body.visit([](auto& body) {

@@ -30,8 +30,10 @@ inline constexpr uint8_t kEntityPlotStyleByBlock = 0x20;
 inline constexpr uint8_t kEntityPlotStyleByLayer = 0x40;
 
 // The members most entities leave at their defaults: an entity that sets none of them carries
-// none of them (EntityHeader keeps them out of line).
+// none of them (EntityHeader keeps them out of line). The extended data is here too: an entity
+// that has some has its size set beside it, so it has the block already.
 struct EntityExtras {
+    OwnedStream xdata; // XDataItems
     Handle extensionDictionary;
     Handle plotStyle;
     double thickness = 0.0;
@@ -43,10 +45,10 @@ struct EntityExtras {
 
 // The header of an entity. A large drawing holds a million of them, so it keeps in line only
 // what nearly every entity sets (kind, colour, lineweight, flags, its handle, layer and
-// linetype, and the extended data's stream, null when there is none); the rest is an
-// EntityExtras block made when one of its members is first set to something other than its
-// default. Read those members through their accessors, set them through the setters (a setter
-// given the default makes no block) or, for the reactors, `editReactors()`.
+// linetype); the rest is an EntityExtras block made when one of its members is first set to
+// something other than its default. Read those members through their accessors, set them
+// through the setters (a setter given the default makes no block) or, for the extended data's
+// stream and the reactors, `editXdata()` and `editReactors()`.
 struct EntityHeader {
     uint16_t type = 0;  // an EntityType, or a class number
     int16_t colour = kColourByLayer;
@@ -55,12 +57,11 @@ struct EntityHeader {
     Handle handle;
     Handle layer;
     Handle linetype;
-    OwnedStream xdata; // XDataItems
 
     EntityHeader() = default;
     EntityHeader(const EntityHeader& other)
         : type(other.type), colour(other.colour), lineweight(other.lineweight), flags(other.flags),
-          handle(other.handle), layer(other.layer), linetype(other.linetype), xdata(other.xdata),
+          handle(other.handle), layer(other.layer), linetype(other.linetype),
           extras_(other.extras_ ? new EntityExtras(*other.extras_) : nullptr) {}
     EntityHeader(EntityHeader&&) noexcept = default;
     EntityHeader& operator=(const EntityHeader& other) {
@@ -69,6 +70,8 @@ struct EntityHeader {
     }
     EntityHeader& operator=(EntityHeader&&) noexcept = default;
 
+    // The extended data (XDataItems); an empty stream holder when there is none.
+    const OwnedStream& xdata() const { return extras().xdata; }
     Handle extensionDictionary() const { return extras().extensionDictionary; }
     Handle plotStyle() const { return extras().plotStyle; }
     double thickness() const { return extras().thickness; }
@@ -77,6 +80,11 @@ struct EntityHeader {
     uint32_t xdataSize() const { return extras().xdataSize; }
     const HandleList& reactors() const { return extras().reactors; }
 
+    void setXdata(OwnedStream value) {
+        if (extras_ || value) editExtras().xdata = std::move(value);
+    }
+    // The extended data's holder to change (the block is made when there is none).
+    OwnedStream& editXdata() { return editExtras().xdata; }
     void setExtensionDictionary(Handle value) { set(&EntityExtras::extensionDictionary, value); }
     void setPlotStyle(Handle value) { set(&EntityExtras::plotStyle, value); }
     void setThickness(double value) { set(&EntityExtras::thickness, value); }
@@ -97,7 +105,7 @@ struct EntityHeader {
         const EntityExtras& y = b.extras();
         return a.type == b.type && a.colour == b.colour && a.lineweight == b.lineweight &&
                a.flags == b.flags && a.handle == b.handle && a.layer == b.layer && a.linetype == b.linetype &&
-               a.xdata == b.xdata && x.extensionDictionary == y.extensionDictionary &&
+               x.xdata == y.xdata && x.extensionDictionary == y.extensionDictionary &&
                x.plotStyle == y.plotStyle && x.thickness == y.thickness && x.extrusion == y.extrusion &&
                x.linetypeScale == y.linetypeScale && x.xdataSize == y.xdataSize && x.reactors == y.reactors;
     }
@@ -120,7 +128,7 @@ struct EntityHeader {
     std::unique_ptr<EntityExtras> extras_;
 };
 
-static_assert(sizeof(EntityHeader) == 48,
+static_assert(sizeof(EntityHeader) == 40,
               "the entity header stays small: a large drawing holds a million of them");
 
 } // namespace tracemill

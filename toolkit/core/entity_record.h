@@ -28,4 +28,9 @@ struct EntityRecord : TypedRecord<EntityHeader, EntityBody> {
 using EntityNode = StoredRecord<EntityRecord>;
 using EntityList = RecordList<EntityNode>;
 
+// Every byte of a node is one the kernel clears and the caches carry a million times in a large
+// drawing: the node (list link 24, header 40, body 56) takes a slot of its own size
+// (node_pool.h), as does a boxed TEXT body (120).
+static_assert(sizeof(EntityNode) == 120, "a stored entity stays 120 bytes");
+
 } // namespace tracemill

@@ -39,7 +39,7 @@ void dbInitVertexRecord(const EntityHeader& polyline, EntityRecord& vertex) {
     vertex.header.handle = Handle();
     vertex.header.setExtensionDictionary(Handle());
     vertex.header.setReactors({});
-    vertex.header.xdata.reset();
+    vertex.header.setXdata({});
     vertex.header.setXdataSize(0);
     vertex.body = VertexBody{};
 }

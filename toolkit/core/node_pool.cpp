@@ -11,10 +11,10 @@ namespace tracemill {
 
 namespace {
 
-constexpr std::size_t kSlotAlignment = NodePool::kSlotAlignment;
+constexpr std::size_t kSlotStep = NodePool::kSlotStep;
 
 std::size_t roundToSlot(std::size_t size) {
-    return size == 0 ? kSlotAlignment : (size + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+    return size == 0 ? kSlotStep : (size + kSlotStep - 1) / kSlotStep * kSlotStep;
 }
 
 // kNodePoolSlabBytes of memory aligned to its size; null when memory is exhausted.
@@ -30,6 +30,7 @@ void unmapSlab(void* slab) { dbFreeLargeBlock(slab, kNodePoolSlabBytes); }
 NodePool::NodePool(std::size_t slotSize)
     : slotSize_(roundToSlot(slotSize)), slotsPerSlab_((kNodePoolSlabBytes - kSlabHeadBytes) / slotSize_) {
     static_assert(kSlabHeadBytes % kSlotAlignment == 0, "slots after the slab head stay aligned");
+    static_assert(kSlotAlignment % kSlotStep == 0, "a slot of 16n bytes is aligned to 16");
 }
 
 NodePool::~NodePool() {
@@ -123,7 +124,7 @@ NodePoolSlabsInUse::~NodePoolSlabsInUse() { node_pool_detail::gBypassed = previo
 
 NodePool* node_pool_detail::makePool(std::size_t index) noexcept {
     NodePool*& pool = gPools[index];
-    if (!pool) pool = new (std::nothrow) NodePool(index * kSlotAlignment);
+    if (!pool) pool = new (std::nothrow) NodePool(index * kSlotStep);
     return pool;
 }
 

@@ -57,7 +57,11 @@ private:
     bool previous_;
 };
 
-// A pool of slots of one size (a multiple of 16 bytes, at most kNodePoolLargestSlot).
+// A pool of slots of one size (a multiple of 8 bytes, at most kNodePoolLargestSlot). A slot is
+// aligned to 16 bytes when its size is a multiple of 16, else to 8: a type's size is a multiple
+// of its alignment, so every type of an alignment up to 16 finds its slot aligned. Sizes go in
+// steps of 8 so that a node of 120 bytes does not take 128: a million nodes are 8 MB less for
+// the kernel to clear and the caches to carry.
 class NodePool {
 public:
     explicit NodePool(std::size_t slotSize);
@@ -93,7 +97,8 @@ public:
     std::size_t liveSlots() const { return liveSlots_; }
     std::size_t slabCount() const { return slabCount_; }
 
-    static constexpr std::size_t kSlotAlignment = 16;
+    static constexpr std::size_t kSlotStep = 8;        // slot sizes are multiples of this
+    static constexpr std::size_t kSlotAlignment = 16;  // the largest alignment a slot gives
 
 private:
     // The head of every slab; its slots follow it.
@@ -106,7 +111,7 @@ private:
         bool full = false;
     };
     static constexpr std::size_t kSlabHeadBytes =
-        (sizeof(Slab) + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+        (sizeof(Slab) + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;  // keeps slots of 16n aligned
 
     void* allocateSlow();  // allocate() when the slot is not simply taken
     Slab* newSlab();
@@ -122,19 +127,19 @@ private:
 };
 
 namespace node_pool_detail {
-inline constexpr std::size_t kPoolCount = kNodePoolLargestSlot / NodePool::kSlotAlignment + 1;
-// The process's pools by slot size in steps of 16 bytes, made on first use. They live as long
+inline constexpr std::size_t kPoolCount = kNodePoolLargestSlot / NodePool::kSlotStep + 1;
+// The process's pools by slot size in steps of 8 bytes, made on first use. They live as long
 // as the process: nodes may outlive any object that could own them.
 inline NodePool* gPools[kPoolCount] = {};
 
 constexpr std::size_t poolIndex(std::size_t size) {
-    return size == 0 ? 1 : (size + NodePool::kSlotAlignment - 1) / NodePool::kSlotAlignment;
+    return size == 0 ? 1 : (size + NodePool::kSlotStep - 1) / NodePool::kSlotStep;
 }
 NodePool* makePool(std::size_t index) noexcept;  // null when memory is exhausted
 [[noreturn]] void throwNoMemory();
 } // namespace node_pool_detail
 
-// The process's pool for `size` (rounded up to 16 bytes), created on first use; null for
+// The process's pool for `size` (rounded up to 8 bytes), created on first use; null for
 // sizes above kNodePoolLargestSlot. For tests and measurements.
 inline NodePool* dbNodePoolFor(std::size_t size) {
     if (size > kNodePoolLargestSlot) return nullptr;

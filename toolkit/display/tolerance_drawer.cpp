@@ -49,7 +49,7 @@ ToleranceStyle readStyle(Drawing* drawing, const EntityHeader& header, const Tol
     out.textStyle = found ? style.dimtxsty : h.current.dimtxsty;
     // A frame whose entity stores no height (DXF keeps none) takes the style's text height.
     out.height = tolerance.textHeight > 0.0 ? tolerance.textHeight : found ? style.dimtxt : h.dimtxt;
-    for (const DimStyleOverride& o : dbReadDimStyleOverrides(drawing, header.xdata)) {
+    for (const DimStyleOverride& o : dbReadDimStyleOverrides(drawing, header.xdata())) {
         switch (o.code) {
         case 140: out.height = o.value.real; break;
         case 40: out.scale = o.value.real > kSmallestScale ? o.value.real : 1.0; break;

@@ -196,7 +196,7 @@ void describe(FieldWriter& f, const ObjectReference& r) {
 // An entity's header: its handle, its DXF description's fields, what DXF does not carry, then
 // its braced blocks; the reactors close the header, where the body's fields begin.
 void describe(FieldWriter& f, const EntityHeader& h) {
-    DUMP_MEMBERS(RecordFields(h, dxfEntityPart(), dxfEntityHeaderDescription()), h.xdataSize(), h.xdata)
+    DUMP_MEMBERS(RecordFields(h, dxfEntityPart(), dxfEntityHeaderDescription()), h.xdataSize(), h.xdata())
         .blocksOf(h, dxfEntityPart())
         .write(f);
 }

@@ -85,7 +85,7 @@ int rdR12ReadEntity(const Drawing& drawing, std::span<const uint8_t> record, int
         const uint16_t size = in.le16();
         const std::span<const uint8_t> xdata = in.take(size);
         if (xdata.size() == size && size > 0) {
-            PagedStream* stream = entity.header.xdata.create(4096);
+            PagedStream* stream = entity.header.editXdata().create(4096);
             if (stream) {
                 stream->bytes.assign(xdata.begin(), xdata.end());
                 entity.header.setXdataSize(size);

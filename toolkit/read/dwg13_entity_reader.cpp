@@ -328,7 +328,7 @@ bool EntityRead::read() {
     h.type = type;
 
     if (prologue.hasXData) {
-        if (PagedStream* stream = h.xdata.create(kStreamPageSize)) stream->bytes = prologue.xdata;
+        if (PagedStream* stream = h.editXdata().create(kStreamPageSize)) stream->bytes = prologue.xdata;
         h.setXdataSize(uint32_t(prologue.xdata.size()));
     }
 

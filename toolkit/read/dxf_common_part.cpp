@@ -73,16 +73,24 @@ constexpr DxfField<Record> kOwnerTail[] = {
 template <class Record>
 constexpr std::span<const DxfField<Record>> kOwner = std::span(kOwnerTail<Record>).first(1);
 
+// The extended data of a record that holds it as a member.
+template <class Record>
+const OwnedStream& xdataMember(const Record& r) {
+    return r.xdata;
+}
+const OwnedStream& entityXdata(const EntityHeader& r) { return r.xdata(); }
+const OwnedStream& objectXdata(const ObjectHeader& r) { return r.xdata; }
+
 template <class Record, uint16_t HandleCode = 5>
 constexpr DxfCommonPart<Record> kTableRecordPart{handleAt<Record>(HandleCode), kOwnerBlocks<Record>, kOwnerTail<Record>,
-                                                 &Record::xdata, kVersionAC1012};
+                                                 xdataMember<Record>, kVersionAC1012};
 
 constexpr DxfCommonPart<EntityHeader> kEntityPart{handleAt<EntityHeader>(5), kOwnerBlocks<EntityHeader, kVersionAC1014>,
-                                                  {}, &EntityHeader::xdata, kVersionAC1009};
+                                                  {}, entityXdata, kVersionAC1009};
 constexpr DxfCommonPart<TableRecordCommon> kBlockEntityPart{handleAt<TableRecordCommon>(5), {}, kOwner<TableRecordCommon>,
-                                                            &TableRecordCommon::xdata, kVersionAC1012};
+                                                            xdataMember<TableRecordCommon>, kVersionAC1012};
 constexpr DxfCommonPart<ObjectHeader> kObjectPart{handleAt<ObjectHeader>(5), kOwnerBlocks<ObjectHeader>, kOwner<ObjectHeader>,
-                                                  &ObjectHeader::xdata, kVersionAC1012};
+                                                  objectXdata, kVersionAC1012};
 
 // --- The rest of an entity's header -------------------------------------------------------------
 

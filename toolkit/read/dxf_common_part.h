@@ -36,7 +36,7 @@ struct DxfCommonPart {
     DxfField<Record> handle;
     std::span<const DxfBracedBlock<Record>> blocks;
     std::span<const DxfField<Record>> tail;
-    OwnedStream Record::*xdata;
+    const OwnedStream& (*xdata)(const Record&);
     int16_t xdataFrom;
 };
 

@@ -609,8 +609,8 @@ int EntityReader::read() {
     // From 2000 on an entity without a plot-style handle takes its layer's plot style, as DWG
     // files say with their plot-style flags.
     if (d_.versionIndex >= kVersionAC1015 && e_.header.plotStyle().isNull()) e_.header.flags |= kEntityPlotStyleByLayer;
-    if (hasXData_) rdDxfTakeXData(s_, e_.header.xdata);
-    e_.header.setXdataSize(uint32_t(e_.header.xdata.size()));
+    if (hasXData_) rdDxfTakeXData(s_, e_.header.editXdata());
+    e_.header.setXdataSize(uint32_t(e_.header.xdata().size()));
     if (heldEnd_ >= 0) {
         s_.heldRecordStart = position_;
         s_.heldRecordEnd = heldEnd_;

@@ -297,7 +297,7 @@ int readWholeEntity(Drawing& drawing, LoadSession& session, EntityList* modelLis
     const uint16_t kind = entity.header.type;
     if (session.openMode == 2 && kind < 32 && gSystemContext && (gSystemContext->droppedEntityKinds >> kind) & 1u)
         return kind;
-    if (hasXData && !session.wholeEntityReader->attachExtendedData(drawing, entity.header.xdata)) {
+    if (hasXData && !session.wholeEntityReader->attachExtendedData(drawing, entity.header.editXdata())) {
         session.loadError = kErrorEntityXDataNotCopied;
         return 0;
     }
@@ -343,7 +343,7 @@ int readDriverEntity(Drawing& drawing, LoadSession& session, EntityRecord& entit
     else resolveIndexedReferences(drawing, session, entity);
     resolveStyleFields(drawing, session, entity);
 
-    if (hasXData && !driver.attachExtendedData(drawing, entity.header.xdata)) {
+    if (hasXData && !driver.attachExtendedData(drawing, entity.header.editXdata())) {
         session.loadError = kErrorEntityXDataNotCopied;
         return 0;
     }

@@ -348,10 +348,10 @@ int rdConvertR12Viewports(Drawing& drawing) {
         if (!block.entityList) continue;
         for (EntityNode& node : *block.entityList) {
             EntityRecord& entity = node.record;
-            if (entity.header.type != kEntityViewport || !entity.header.xdata) continue;
+            if (entity.header.type != kEntityViewport || !entity.header.xdata()) continue;
             ViewportBody* viewport = entity.body.getIf<ViewportBody>();
             MviewValues values;
-            if (!viewport || !readMview(entity.header.xdata, acad, values)) continue;
+            if (!viewport || !readMview(entity.header.xdata(), acad, values)) continue;
             applyMview(*viewport, values);
         }
     }

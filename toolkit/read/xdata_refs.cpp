@@ -225,7 +225,7 @@ int rdApplyXDataRefs(Drawing& drawing) {
     for (BlockNode& block : drawing.blocks) {
         resolver.patch(block.record.xdata);
         if (!block.entityList) continue;
-        for (EntityNode& entity : *block.entityList) resolver.patch(entity.record.header.xdata);
+        for (EntityNode& entity : *block.entityList) if (entity.record.header.xdata()) resolver.patch(entity.record.header.editXdata());
     }
     for (ObjectNode& object : drawing.objects) resolver.patch(object.record.header.xdata);
     drawing.load->pendingXDataRefs.clear();

@@ -38,7 +38,7 @@ TEST_F(DrawingTest, AnEntityLineHoldsEveryFieldInItsFixedOrder) {
     entity.header.linetype = Handle(0x14);
     entity.header.colour = 3;
     entity.header.setReactors({Handle(0xA), Handle(0xB)});
-    entity.header.xdata.create(16)->bytes = {0xE8, 0x03};
+    entity.header.editXdata().create(16)->bytes = {0xE8, 0x03};
     entity.bodyAs<LineBody>().end = {-1e300, 2.5e-7, -0.0};
     EXPECT_EQ(dbDumpEntity(*drawing, entity),
               "ENTITY LINE type=1 handle=2F flags=0 layer=10 lineweight=-1 linetype=14 colour=3 linetypeScale=1 "

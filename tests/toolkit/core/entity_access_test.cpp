@@ -64,7 +64,7 @@ TEST_F(EntityAccess, AnEntityReadBackEqualsTheEntityAdded) {
     hatch.header.handle = dbNewHandle(*drawing);
     hatch.header.colour = 3;
     hatch.header.setReactors({Handle(0x42)});
-    hatch.header.xdata.create(4096)->bytes = {1, 2, 3};
+    hatch.header.editXdata().create(4096)->bytes = {1, 2, 3};
     HatchPath path;
     path.flags = kHatchPathPolyline;
     path.vertices = {{{0, 0}, 0.5}, {{1, 0}, 0.0}, {{1, 1}, 0.0}};
@@ -80,7 +80,7 @@ TEST_F(EntityAccess, AnEntityReadBackEqualsTheEntityAdded) {
     EXPECT_EQ(dbReadEntity(drawing->modelSpace, back), 0);
 
     // The caller's copy is its own: changing it leaves the stored entity as it was.
-    back.header.xdata.get()->bytes.push_back(4);
+    back.header.editXdata().get()->bytes.push_back(4);
     back.bodyAs<HatchBody>().paths.clear();
     EntityRecord again;
     ASSERT_EQ(dbReadEntityByHandle(drawing, drawing->modelSpace, hatch.header.handle, again), 1);
@@ -403,12 +403,12 @@ TEST_F(EntityAccess, FreeingEntityDataKeepsTheRestOfTheRecord) {
     polyline.header.type = drawing->classes.numbers[size_t(ClassKind::Lwpolyline)];
     dbInitEntity(drawing, polyline);
     polyline.header.colour = 4;
-    polyline.header.xdata.create(16);
+    polyline.header.editXdata().create(16);
     polyline.header.setReactors({Handle(7)});
     polyline.bodyAs<LwpolylineBody>().vertices = {{}, {}};
     polyline.bodyAs<LwpolylineBody>().elevation = 2;
     ASSERT_EQ(dbFreeEntityData(drawing, polyline), 1);
-    EXPECT_FALSE(polyline.header.xdata);
+    EXPECT_FALSE(polyline.header.xdata());
     EXPECT_TRUE(polyline.header.reactors().empty());
     EXPECT_TRUE(polyline.bodyAs<LwpolylineBody>().vertices.empty());
     EXPECT_EQ(polyline.bodyAs<LwpolylineBody>().elevation, 2);

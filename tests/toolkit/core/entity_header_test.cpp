@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/core/paged_stream.h"
+
 namespace tracemill {
 namespace {
 
@@ -41,6 +43,14 @@ const ExtraMemberCase kExtraMembers[] = {
      [](const EntityHeader& h) { return h.linetypeScale() == 0.5; }},
     {"extended data size", [](EntityHeader& h) { h.setXdataSize(12); },
      [](EntityHeader& h) { h.setXdataSize(0); }, [](const EntityHeader& h) { return h.xdataSize() == 12; }},
+    {"extended data",
+     [](EntityHeader& h) {
+         h.editXdata().create(16)->bytes = {1, 2, 3};
+     },
+     [](EntityHeader& h) { h.setXdata({}); },
+     [](const EntityHeader& h) {
+         return h.xdata() && h.xdata().bytes().size() == 3 && h.xdata().bytes()[2] == 3;
+     }},
     {"reactors", [](EntityHeader& h) { h.editReactors().push_back(Handle(9)); },
      [](EntityHeader& h) { h.setReactors({}); },
      [](const EntityHeader& h) { return h.reactors() == HandleList{Handle(9)}; }},

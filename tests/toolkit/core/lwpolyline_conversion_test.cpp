@@ -23,7 +23,7 @@ protected:
         entity.header.colour = 3;
         entity.header.setReactors({Handle(0x300)});
         entity.header.setExtensionDictionary(Handle(0x301));
-        OpenStream* xdata = dbStreamOpenWrite(entity.header.xdata.create(4096));
+        OpenStream* xdata = dbStreamOpenWrite(entity.header.editXdata().create(4096));
         dbStreamPutByte(xdata, 1);
         dbStreamCloseWrite(xdata);
         LwpolylineBody& body = entity.bodyAs<LwpolylineBody>();
@@ -63,7 +63,7 @@ TEST_F(LwpolylineConversion, BulgesAndWidthsBecomeVertices) {
     EXPECT_EQ(polyline.header.type, kEntityPolyline);
     EXPECT_EQ(polyline.header.handle, source.header.handle);
     EXPECT_EQ(polyline.header.colour, 3);
-    EXPECT_EQ(polyline.header.xdata, source.header.xdata);
+    EXPECT_EQ(polyline.header.xdata(), source.header.xdata());
     EXPECT_EQ(polyline.header.reactors(), source.header.reactors());
     PolylineBody expectedPolyline;
     expectedPolyline.flags = 1;
@@ -84,7 +84,7 @@ TEST_F(LwpolylineConversion, BulgesAndWidthsBecomeVertices) {
         EXPECT_EQ(vertex.header.handle, Handle(seed.value + 1 + i)) << "from the reserved run";
         EXPECT_EQ(vertex.header.layer, source.header.layer);
         EXPECT_EQ(vertex.header.colour, 3);
-        EXPECT_FALSE(vertex.header.xdata) << "extended data stays with the POLYLINE";
+        EXPECT_FALSE(vertex.header.xdata()) << "extended data stays with the POLYLINE";
         EXPECT_TRUE(vertex.header.reactors().empty());
         EXPECT_TRUE(vertex.header.extensionDictionary().isNull());
         const VertexBody& body = vertex.bodyAs<VertexBody>();

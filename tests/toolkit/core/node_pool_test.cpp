@@ -16,44 +16,51 @@ namespace tracemill {
 namespace {
 
 // Slots stay apart, aligned and intact while others come and go, freed slots are reused, and
-// slabs go back once empty (all but the last one).
+// slabs go back once empty (all but the last one). Sizes go in steps of 8: a slot of 16n bytes
+// is aligned to 16, any other to 8 (a type's size is a multiple of its alignment).
 TEST(NodePool, SlotsAreDistinctAlignedAndKeepTheirBytes) {
-    NodePool pool(40);
-    EXPECT_EQ(pool.slotSize(), 48u);
-    const size_t count = 3 * kNodePoolSlabBytes / pool.slotSize();  // spans several slabs
-    std::vector<unsigned char*> slots;
-    for (size_t i = 0; i < count; ++i) {
-        auto* slot = static_cast<unsigned char*>(pool.allocate());
-        ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 16, 0u);
-        std::memset(slot, int(i & 0xFF), pool.slotSize());
-        slots.push_back(slot);
-    }
-    EXPECT_EQ(pool.liveSlots(), count);
-    EXPECT_GE(pool.slabCount(), 3u);
-    std::vector<unsigned char*> sorted = slots;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 1; i < sorted.size(); ++i) EXPECT_GE(size_t(sorted[i] - sorted[i - 1]), pool.slotSize());
-
-    // Free every other slot in a shuffled order: the rest keep their bytes.
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    std::set<unsigned char*> freed;
-    for (size_t i : order) {
-        if (i % 2) {
-            pool.release(slots[i]);
-            freed.insert(slots[i]);
+    const struct {
+        size_t asked, slot, alignment;
+    } cases[] = {{40, 40, 8}, {33, 40, 8}, {48, 48, 16}, {120, 120, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        NodePool pool(c.asked);
+        EXPECT_EQ(pool.slotSize(), c.slot);
+        const size_t count = 3 * kNodePoolSlabBytes / pool.slotSize();  // spans several slabs
+        std::vector<unsigned char*> slots;
+        for (size_t i = 0; i < count; ++i) {
+            auto* slot = static_cast<unsigned char*>(pool.allocate());
+            ASSERT_NE(slot, nullptr);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % c.alignment, 0u);
+            std::memset(slot, int(i & 0xFF), pool.slotSize());
+            slots.push_back(slot);
         }
+        EXPECT_EQ(pool.liveSlots(), count);
+        EXPECT_GE(pool.slabCount(), 3u);
+        std::vector<unsigned char*> sorted = slots;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(size_t(sorted[i] - sorted[i - 1]), pool.slotSize());
+
+        // Free every other slot in a shuffled order: the rest keep their bytes.
+        std::vector<size_t> order(count);
+        for (size_t i = 0; i < count; ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
+        std::set<unsigned char*> freed;
+        for (size_t i : order) {
+            if (i % 2) {
+                pool.release(slots[i]);
+                freed.insert(slots[i]);
+            }
+        }
+        for (size_t i = 0; i < count; i += 2) {
+            for (size_t b = 0; b < pool.slotSize(); ++b) ASSERT_EQ(slots[i][b], (unsigned char)(i & 0xFF)) << i;
+        }
+        // New slots come from the freed ones before any new slab.
+        const size_t slabs = pool.slabCount();
+        for (size_t i = 0; i < freed.size(); ++i) ASSERT_TRUE(freed.count(static_cast<unsigned char*>(pool.allocate())));
+        EXPECT_EQ(pool.slabCount(), slabs);
+        EXPECT_EQ(pool.liveSlots(), count);
     }
-    for (size_t i = 0; i < count; i += 2) {
-        for (size_t b = 0; b < pool.slotSize(); ++b) ASSERT_EQ(slots[i][b], (unsigned char)(i & 0xFF)) << i;
-    }
-    // New slots come from the freed ones before any new slab.
-    const size_t slabs = pool.slabCount();
-    for (size_t i = 0; i < freed.size(); ++i) EXPECT_TRUE(freed.count(static_cast<unsigned char*>(pool.allocate())));
-    EXPECT_EQ(pool.slabCount(), slabs);
-    EXPECT_EQ(pool.liveSlots(), count);
 }
 
 // A slab filled by its last untouched slot or by its last freed one hands out no more: the
@@ -106,10 +113,12 @@ TEST(NodePool, EmptySlabsGoBackButTheLast) {
     pool.release(again);
 }
 
-TEST(NodePool, SizesShareAPoolPerSixteenBytesAndLargeOnesUseTheHeap) {
-    EXPECT_EQ(dbNodePoolFor(1), dbNodePoolFor(16));
-    EXPECT_EQ(dbNodePoolFor(200), dbNodePoolFor(208));
-    EXPECT_NE(dbNodePoolFor(208), dbNodePoolFor(209));
+TEST(NodePool, SizesShareAPoolPerEightBytesAndLargeOnesUseTheHeap) {
+    EXPECT_EQ(dbNodePoolFor(1), dbNodePoolFor(8));
+    EXPECT_NE(dbNodePoolFor(8), dbNodePoolFor(9));
+    EXPECT_EQ(dbNodePoolFor(201), dbNodePoolFor(208));
+    EXPECT_NE(dbNodePoolFor(200), dbNodePoolFor(201));
+    EXPECT_EQ(dbNodePoolFor(120)->slotSize(), 120u);
     EXPECT_EQ(dbNodePoolFor(kNodePoolLargestSlot)->slotSize(), kNodePoolLargestSlot);
     EXPECT_EQ(dbNodePoolFor(kNodePoolLargestSlot + 1), nullptr);
 
@@ -125,6 +134,7 @@ TEST(NodePool, StoredRecordsAndBoxedBodiesLiveInThePools) {
     NodePool* nodes = dbNodePoolFor(sizeof(EntityNode));
     NodePool* inserts = dbNodePoolFor(sizeof(InsertBody));
     ASSERT_NE(nodes, inserts) << "the node and the boxed body are told apart by their pools";
+    EXPECT_EQ(nodes->slotSize(), sizeof(EntityNode)) << "a node takes no slot larger than itself";
     const size_t nodesBefore = nodes->liveSlots();
     const size_t insertsBefore = inserts->liveSlots();
     {

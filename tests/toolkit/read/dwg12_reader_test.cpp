@@ -180,7 +180,7 @@ TEST_F(Dwg12ReaderTest, EveryKindOfAc1009ReadsWithItsOptionalFields) {
     EXPECT_EQ(viewport.centre, (Point3{5, 4, 0}));
     EXPECT_EQ(viewport.width, 10.0);
     EXPECT_EQ(viewport.id, 1);
-    EXPECT_TRUE(e[18].header.xdata);
+    EXPECT_TRUE(e[18].header.xdata());
 
     const DimensionBody& dim = e[20].bodyAs<DimensionBody>();
     EXPECT_EQ(dim.cloneInsertionPoint, (Point3{1, 1, 0}));

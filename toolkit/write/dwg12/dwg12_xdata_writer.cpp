@@ -102,9 +102,9 @@ int wrDwg12EntityXData(const Drawing& drawing, const Dwg12TablePlan& plan, const
     if (viewport) {
         Handle acad;
         if (!dbFindAppIdHandle(const_cast<Drawing*>(&drawing), "ACAD", acad)) return dbSetError(kErrorNoSuchAppId);
-        items = wrViewportXDataItems(*viewport, acad, entity.header.xdata);
+        items = wrViewportXDataItems(*viewport, acad, entity.header.xdata());
     } else {
-        items = dbReadXDataItems(entity.header.xdata);
+        items = dbReadXDataItems(entity.header.xdata());
     }
     // Data whose application the drawing does not register (a damaged file) cannot be named,
     // and is left out.

@@ -216,12 +216,12 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
     }
     // A VIEWPORT of a file before 2000 keeps its view in "ACAD" "MVIEW" extended data, built
     // from its fields for this record (the entity's own extended data stays as it is).
-    const OwnedStream* xdata = &h.xdata;
+    const OwnedStream* xdata = &h.xdata();
     OwnedStream viewportXData;
     Handle acad;
     if (type == kDwgViewport && !r2000 && dbFindAppIdHandle(const_cast<Drawing*>(&drawing), "ACAD", acad)) {
         OpenStream* out = dbStreamOpenWrite(viewportXData.create(kViewportXDataPageSize));
-        for (const XDataItem& item : wrViewportXDataItems(e.bodyAs<ViewportBody>(), acad, h.xdata))
+        for (const XDataItem& item : wrViewportXDataItems(e.bodyAs<ViewportBody>(), acad, h.xdata()))
             dbWriteXDataItem(out, item);
         dbStreamCloseWrite(out);
         xdata = &viewportXData;

@@ -48,7 +48,7 @@ int wrDxfCommonPart(OutputContext& output, const DxfCommonPart<Record>& part, co
 template <class Record>
 int wrDxfCommonXData(const Drawing& drawing, OutputContext& output, const DxfCommonPart<Record>& part,
                      const std::type_identity_t<Record>& record) {
-    const OwnedStream& xdata = record.*part.xdata;
+    const OwnedStream& xdata = part.xdata(record);
     return output.versionIndex < part.xdataFrom || !xdata || DxfXDataWriter(drawing, output, xdata);
 }
 

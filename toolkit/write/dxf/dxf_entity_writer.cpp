@@ -160,7 +160,7 @@ private:
     }
     int put(const LeaderBody& body, const DxfField<LeaderBody>& entry);
     int put(const ViewportBody& body, const DxfField<ViewportBody>&) {
-        return hasMviewXData(d_, h_.xdata) || viewportXData(d_, o_, body);
+        return hasMviewXData(d_, h_.xdata()) || viewportXData(d_, o_, body);
     }
     int put(const ProxyEntityBody& b, const DxfField<ProxyEntityBody>& entry);
     int put(const Ole2FrameBody& body, const DxfField<Ole2FrameBody>&) {

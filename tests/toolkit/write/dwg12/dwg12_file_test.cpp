@@ -256,7 +256,7 @@ TEST_F(Dwg12File, ValuesThatDoNotFitTheirFieldsFailTheSave) {
          [](test::Dwg12WriterTest&, Drawing& d, EntityRecord& e) {
              Handle acad;
              ASSERT_EQ(dbFindAppIdHandle(&d, "ACAD", acad), 1);
-             PagedStream* stream = e.header.xdata.create(4096);
+             PagedStream* stream = e.header.editXdata().create(4096);
              OpenStream* out = dbStreamOpenWrite(stream);
              XDataItem app;
              app.code = 1001;

@@ -375,7 +375,7 @@ TEST_F(Dwg12Entities, ViewportViewsComeBack) {
     const std::vector<XDataItem> items = wrViewportMviewItems(v, Handle(1));
     EXPECT_EQ(items[1].text, "MVIEW");
     size_t mviews = 0;
-    OpenStream* in = dbStreamOpenRead(static_cast<const EntityNode*>(back->paperSpace->first)->record.header.xdata.get());
+    OpenStream* in = dbStreamOpenRead(static_cast<const EntityNode*>(back->paperSpace->first)->record.header.xdata().get());
     XDataItem item;
     while (in && dbReadXDataItem(in, item)) mviews += item.code == 1000 && item.text == "MVIEW";
     dbStreamCloseRead(in);

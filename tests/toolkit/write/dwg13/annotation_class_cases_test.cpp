@@ -219,10 +219,10 @@ TEST_F(AnnotationClassCases, Viewports) {
     ViewportBody stale = paperBody;
     stale.viewHeight = 99;
     stale.frozenLayers.clear();
-    OpenStream* out = dbStreamOpenWrite(paper.header.xdata.create(4096));
+    OpenStream* out = dbStreamOpenWrite(paper.header.editXdata().create(4096));
     for (const XDataItem& item : wrViewportMviewItems(stale, acad)) dbWriteXDataItem(out, item);
     dbStreamCloseWrite(out);
-    const std::vector<XDataItem> ownXData = dbReadXDataItems(paper.header.xdata);
+    const std::vector<XDataItem> ownXData = dbReadXDataItems(paper.header.xdata());
     const Handle paperHandle = add(std::move(paper));
     EntityRecord model = entity(kEntityViewport);
     model.bodyAs<ViewportBody>().centre = {1, 1, 0};
@@ -255,10 +255,10 @@ TEST_F(AnnotationClassCases, Viewports) {
         }
         // One "MVIEW" group in the file: the one built from the fields.
         size_t groups = 0;
-        for (const XDataItem& item : dbReadXDataItems(saved.back->header.xdata))
+        for (const XDataItem& item : dbReadXDataItems(saved.back->header.xdata()))
             groups += item.code == 1000 && item.text == "MVIEW";
         EXPECT_EQ(groups, 1u);
-        EXPECT_EQ(dbReadXDataItems(find(*drawing_, paperHandle)->header.xdata), ownXData)
+        EXPECT_EQ(dbReadXDataItems(find(*drawing_, paperHandle)->header.xdata()), ownXData)
             << "the entity keeps its own extended data";
         const test::SavedEntity inModel = save(version, modelHandle);
         ASSERT_NE(inModel.back, nullptr);

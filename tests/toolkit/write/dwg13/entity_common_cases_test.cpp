@@ -246,7 +246,7 @@ TEST_F(EntityCommonCases, ReactorsAndExtendedDataComeBack) {
         e.header.setReactors(HandleList{dictionary});
         Handle acad;
         ASSERT_TRUE(dbFindAppIdHandle(drawing_, "ACAD", acad));
-        PagedStream* stream = e.header.xdata.create(4096);
+        PagedStream* stream = e.header.editXdata().create(4096);
         OpenStream* out = dbStreamOpenWrite(stream);
         XDataItem application;
         application.code = 1001;
@@ -267,7 +267,7 @@ TEST_F(EntityCommonCases, ReactorsAndExtendedDataComeBack) {
         EXPECT_TRUE(saved.hasXData);
         EXPECT_EQ(saved.common.reactorCount, 1u);
         EXPECT_EQ(saved.back->header.reactors(), HandleList{dictionary});
-        const std::span<const uint8_t> read = saved.back->header.xdata.bytes();
+        const std::span<const uint8_t> read = saved.back->header.xdata().bytes();
         EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.end()), xdata);
     }
 }

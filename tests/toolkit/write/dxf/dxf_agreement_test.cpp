@@ -1566,7 +1566,7 @@ CommonValues commonValues(const Record& record) {
     return {record.reactors, record.extensionDictionary, dbReadXDataItems(record.xdata)};
 }
 CommonValues commonValues(const EntityHeader& header) {
-    return {header.reactors(), header.extensionDictionary(), dbReadXDataItems(header.xdata)};
+    return {header.reactors(), header.extensionDictionary(), dbReadXDataItems(header.xdata())};
 }
 
 // The references of the extended data to table records (its application, 1001; a layer, 1003) by
@@ -1664,10 +1664,10 @@ const CommonCase kCommonCases[] = {
          EntityRecord line = test::newEntity(drawing, kEntityLine);
          HandleList reactors;
          Handle extensionDictionary;
-         set(line.header.handle, reactors, extensionDictionary, line.header.xdata);
+         set(line.header.handle, reactors, extensionDictionary, line.header.editXdata());
          line.header.setReactors(reactors);
          line.header.setExtensionDictionary(extensionDictionary);
-         line.header.setXdataSize(uint32_t(line.header.xdata.size()));
+         line.header.setXdataSize(uint32_t(line.header.xdata().size()));
          EXPECT_EQ(dbAppendEntity(drawing, drawing->modelSpace, line), 1);
          return line.header.handle;
      },
