@@ -82,10 +82,10 @@ char* appendShort(char* next, const ShortText& piece) {
 }
 
 // The digits of `units`, an integer `Decimals` decimal places above the value written, with
-// the point among them; with `trim`, the fraction's trailing zeros and a point left at the end
+// the point among them; with `Trim`, the fraction's trailing zeros and a point left at the end
 // are dropped. A template per number of decimals, so that each division is by a constant.
-template <int Decimals>
-size_t WriteScaled(uint32_t units, bool negative, char* out, bool trim) {
+template <int Decimals, bool Trim>
+size_t WriteScaled(uint32_t units, bool negative, char* out) {
     constexpr uint32_t kScale = [] {
         uint32_t scale = 1;
         for (int i = 0; i < Decimals; ++i) scale *= 10;
@@ -96,15 +96,13 @@ size_t WriteScaled(uint32_t units, bool negative, char* out, bool trim) {
     const uint32_t whole = units / kScale;
     uint32_t fraction = units - whole * kScale;
     next = whole < kTableSize ? appendShort(next, kIntegerTexts[whole]) : std::to_chars(next, next + 10, whole).ptr;
-    if constexpr (Decimals == 2 || Decimals == 3) {
-        if (trim) {
-            next = appendShort(next, kFractionTexts[Decimals][fraction]);
-            *next = '\0';
-            return size_t(next - out);
-        }
+    if constexpr (Trim && (Decimals == 2 || Decimals == 3)) {
+        next = appendShort(next, kFractionTexts[Decimals][fraction]);
+        *next = '\0';
+        return size_t(next - out);
     }
     int digits = Decimals;
-    if (trim) {
+    if constexpr (Trim) {
         if (fraction == 0) digits = 0;
         while (digits > 0 && fraction % 10 == 0) {
             fraction /= 10;
@@ -123,27 +121,47 @@ size_t WriteScaled(uint32_t units, bool negative, char* out, bool trim) {
     return size_t(next - out);
 }
 
+// The units of the last decimal a magnitude near a rounding tie rounds to: `below` or the
+// next. The tie (below + 1/2) / 10^decimals is compared with the magnitude exactly: the fused
+// multiply-add rounds once, so its result has the sign of magnitude x 2 x 10^decimals - (2
+// below + 1) and is zero only on the tie itself, which rounds to the even neighbour as printf
+// and std::to_chars round it. (A page coordinate of a vector device, a thousandth of a point
+// plus a half, lies on or next to such a tie in one number of ten.)
+uint32_t RoundNearTie(double magnitude, uint32_t below, int decimals) {
+    const double offset = std::fma(magnitude, 2.0 * kPowersOfTen[decimals], -(2.0 * below + 1.0));
+    if (offset > 0.0) return below + 1;
+    if (offset < 0.0) return below;
+    return below + (below & 1);
+}
+
 // The common case of the vector files (a coordinate of a page, a colour component) written
 // from an integer instead of through the general conversion; 0 when the value is not such a
-// case (too large, not finite, or too near a tie), and the caller takes the general way. The
-// text is that of std::to_chars in fixed notation, trimmed when asked.
-size_t FormatQuick(double value, char* out, int decimals, bool trim) {
-    if (decimals > kQuickDecimals) return 0;
-    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+// case (too large or not finite), and the caller takes the general way. The text is that of
+// std::to_chars in fixed notation, trimmed with `Trim`.
+template <int Decimals, bool Trim>
+size_t FormatQuick(double value, char* out) {
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * kPowersOfTen[Decimals];
     if (!(scaled < kQuickLimit)) return 0;
     const uint32_t below = uint32_t(scaled);
     const double fractionPart = scaled - double(below);
-    if (std::fabs(fractionPart - 0.5) < kTieMargin) return 0;
-    const uint32_t units = below + (fractionPart > 0.5 ? 1 : 0);
-    const bool negative = std::signbit(value);
+    // Farther than kTieMargin from the tie, the rounded product rounds as the exact value does.
+    const uint32_t units = std::fabs(fractionPart - 0.5) < kTieMargin ? RoundNearTie(magnitude, below, Decimals)
+                                                                       : below + (fractionPart > 0.5 ? 1 : 0);
+    return WriteScaled<Decimals, Trim>(units, std::signbit(value), out);
+}
+
+template <bool Trim>
+size_t FormatQuick(double value, char* out, int decimals) {
     switch (decimals) {
-    case 0: return WriteScaled<0>(units, negative, out, trim);
-    case 1: return WriteScaled<1>(units, negative, out, trim);
-    case 2: return WriteScaled<2>(units, negative, out, trim);
-    case 3: return WriteScaled<3>(units, negative, out, trim);
-    case 4: return WriteScaled<4>(units, negative, out, trim);
-    case 5: return WriteScaled<5>(units, negative, out, trim);
-    default: return WriteScaled<6>(units, negative, out, trim);
+    case 0: return FormatQuick<0, Trim>(value, out);
+    case 1: return FormatQuick<1, Trim>(value, out);
+    case 2: return FormatQuick<2, Trim>(value, out);
+    case 3: return FormatQuick<3, Trim>(value, out);
+    case 4: return FormatQuick<4, Trim>(value, out);
+    case 5: return FormatQuick<5, Trim>(value, out);
+    case kQuickDecimals: return FormatQuick<kQuickDecimals, Trim>(value, out);
+    default: return 0;
     }
 }
 
@@ -151,7 +169,7 @@ size_t FormatQuick(double value, char* out, int decimals, bool trim) {
 
 size_t FormatFixed(double value, char* out, int decimals) {
     decimals = std::clamp(decimals, 0, kMaxDeviceDecimals);
-    if (const size_t length = FormatQuick(value, out, decimals, false)) return length;
+    if (const size_t length = FormatQuick<false>(value, out, decimals)) return length;
     const std::to_chars_result result =
         std::to_chars(out, out + kDeviceNumberBufferSize - 1, value, std::chars_format::fixed, decimals);
     *result.ptr = '\0';
@@ -160,7 +178,7 @@ size_t FormatFixed(double value, char* out, int decimals) {
 
 size_t FormatDeviceNumber(double value, char* out, int decimals) {
     decimals = std::clamp(decimals, 0, kMaxDeviceDecimals);
-    if (const size_t length = FormatQuick(value, out, decimals, true)) return length;
+    if (const size_t length = FormatQuick<true>(value, out, decimals)) return length;
     size_t length = FormatFixed(value, out, decimals);
     if (std::find(out, out + length, '.') != out + length) {
         while (out[length - 1] == '0') --length;
@@ -168,6 +186,19 @@ size_t FormatDeviceNumber(double value, char* out, int decimals) {
         out[length] = '\0';
     }
     return length;
+}
+
+size_t FormatDevicePoint(double x, double y, int decimals, char* out) {
+    // Two decimals, the vector files' points, go the quick way without a choice per number.
+    const auto one = [decimals](double value, char* at) {
+        if (decimals == 2) {
+            if (const size_t length = FormatQuick<2, true>(value, at)) return length;
+        }
+        return FormatDeviceNumber(value, at, decimals);
+    };
+    size_t length = one(x, out);
+    out[length++] = ' ';
+    return length + one(y, out + length);
 }
 
 void AppendFixed(std::string& text, double value, int decimals) {

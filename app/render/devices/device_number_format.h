@@ -21,6 +21,10 @@ size_t FormatFixed(double value, char* out, int decimals);
 // "12.5", 3.0 gives "3", -0.004 gives "-0" (a negative value keeps its sign).
 size_t FormatDeviceNumber(double value, char* out, int decimals);
 
+// The point "x y", each number as FormatDeviceNumber gives it, into `out`, which holds
+// 2 x kDeviceNumberBufferSize characters; returns the length (the text is also terminated).
+size_t FormatDevicePoint(double x, double y, int decimals, char* out);
+
 void AppendFixed(std::string& text, double value, int decimals);
 void AppendDeviceNumber(std::string& text, double value, int decimals);
 std::string FormatDeviceNumber(double value, int decimals);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,17 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
     };
     std::vector<double> values = {-0.0, 0.0, 2147483647.0 / 100, 2147483649.0 / 100, 1e15, -1e15, 0.005, -0.005};
     for (int units = -3000; units <= 3000; ++units) {
-        const double tie = (units + 0.5) / 100;
-        values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / 100.0});
+        for (double scale : {100.0, 1000.0, 1e6}) {
+            const double tie = (units + 0.5) / scale;
+            values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / scale});
+        }
+    }
+    // Ties a binary fraction holds exactly (they round to the even neighbour), and the page
+    // coordinates of the vector devices: thousandths of a point moved half a point in, and the
+    // y of an SVG, flipped on a page 600 points high.
+    for (int n = -4000; n <= 4000; ++n) values.insert(values.end(), {n / 16.0, n / 128.0});
+    for (int32_t units = 0; units <= 800000; units += 7) {
+        values.insert(values.end(), {units / 1000.0 + 0.5, 600.0 - (units / 1000.0 + 0.5)});
     }
     uint64_t state = 88172645463325252ull; // a fixed xorshift sequence
     for (int i = 0; i < 200000; ++i) {
@@ -100,6 +110,26 @@ TEST(DeviceNumberFormat, ExtremeValuesFitTheBuffer) {
     const size_t length = FormatFixed(-1.7976931348623157e308, text, 40);
     EXPECT_EQ(length, 1 + 309 + 1 + size_t(kMaxDeviceDecimals));
     EXPECT_EQ(FormatDeviceNumber(-1.7976931348623157e308, text, 2), 1 + 309u);
+}
+
+// A point is its two numbers as FormatDeviceNumber writes them, whichever way each takes.
+TEST(DeviceNumberFormat, PointIsItsTwoNumbers) {
+    const double values[] = {0.0, -0.0, 0.125, -0.004, 400.505, 599.495, 12.3456, 1e15, -2147483649.0 / 100,
+                             std::numeric_limits<double>::infinity(), std::nan("")};
+    char point[2 * kDeviceNumberBufferSize];
+    char number[kDeviceNumberBufferSize];
+    for (int decimals : {0, 2, 3, 40}) {
+        for (double x : values) {
+            for (double y : values) {
+                std::string expected(number, FormatDeviceNumber(x, number, decimals));
+                expected += ' ';
+                expected.append(number, FormatDeviceNumber(y, number, decimals));
+                const size_t length = FormatDevicePoint(x, y, decimals, point);
+                EXPECT_EQ(std::string(point, length), expected) << x << ", " << y << " at " << decimals;
+                EXPECT_EQ(point[length], '\0');
+            }
+        }
+    }
 }
 
 TEST(PointBuffer, RepeatedLastPointDroppedOtherEqualPointsKept) {
