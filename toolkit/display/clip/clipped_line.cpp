@@ -226,6 +226,12 @@ int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport,
 void genDrawClippedLine(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport) {
     OutputHookTable* table = gOutputHookTable;
     if (!table || !drawing) return;
+    // Within a box tested as a whole (the usual glyph stroke and chord), as clipSegment takes it.
+    if (const DisplayContext* context = drawing->displayContext.get(); context && viewport == context->segmentsInside) {
+        genRefreshTick(drawing);
+        drawPiece(drawing, *table, p1, p2);
+        return;
+    }
     std::vector<Point2>& pieces = table->clipPieces;
     switch (clipSegment(drawing, p1, p2, viewport, pieces)) {
     case Clipped::Nothing:
