@@ -127,7 +127,7 @@ size_t WriteScaled(uint32_t units, bool negative, char* out) {
 // below + 1) and is zero only on the tie itself, which rounds to the even neighbour as printf
 // and std::to_chars round it. (A page coordinate of a vector device, a thousandth of a point
 // plus a half, lies on or next to such a tie in one number of ten.)
-uint32_t RoundNearTie(double magnitude, uint32_t below, int decimals) {
+[[gnu::noinline]] uint32_t RoundNearTie(double magnitude, uint32_t below, int decimals) {
     const double offset = std::fma(magnitude, 2.0 * kPowersOfTen[decimals], -(2.0 * below + 1.0));
     if (offset > 0.0) return below + 1;
     if (offset < 0.0) return below;
@@ -138,8 +138,9 @@ uint32_t RoundNearTie(double magnitude, uint32_t below, int decimals) {
 // from an integer instead of through the general conversion; 0 when the value is not such a
 // case (too large or not finite), and the caller takes the general way. The text is that of
 // std::to_chars in fixed notation, trimmed with `Trim`.
+// Inline wherever it is used: a point of a vector file is two of these.
 template <int Decimals, bool Trim>
-size_t FormatQuick(double value, char* out) {
+[[gnu::always_inline]] inline size_t FormatQuick(double value, char* out) {
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * kPowersOfTen[Decimals];
     if (!(scaled < kQuickLimit)) return 0;
