@@ -3,7 +3,11 @@
 // SVG device and the PDF writer, which drops trailing zeros and a point left at the end.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tracemill::render {
@@ -21,12 +25,79 @@ size_t FormatFixed(double value, char* out, int decimals);
 // "12.5", 3.0 gives "3", -0.004 gives "-0" (a negative value keeps its sign).
 size_t FormatDeviceNumber(double value, char* out, int decimals);
 
-// The point "x y", each number as FormatDeviceNumber gives it, into `out`, which holds
-// 2 x kDeviceNumberBufferSize characters; returns the length (the text is also terminated).
-size_t FormatDevicePoint(double x, double y, int decimals, char* out);
+// FormatDeviceNumber(value, out, 2) written at `out`, the end of the text returned (not
+// terminated). The usual coordinate of a page (below 1,000) is written here from two tables,
+// the others as FormatDeviceNumber writes them. Up to 8 bytes past the end may be overwritten:
+// `out` has room for kDeviceNumberBufferSize + 8 characters.
+inline char* AppendHundredths(double value, char* out);
 
 void AppendFixed(std::string& text, double value, int decimals);
 void AppendDeviceNumber(std::string& text, double value, int decimals);
 std::string FormatDeviceNumber(double value, int decimals);
+
+namespace number_text {
+
+// A short text kept whole, copied as one 8-byte word (its length byte too, then overwritten).
+struct ShortText {
+    char text[7];
+    uint8_t length;
+};
+
+// The texts of the integers below 1,000 and the trimmed fractions of the counts of hundredths
+// ("" for 0, ".5" for 50, ".05" for 5).
+inline constexpr uint32_t kWholeCount = 1000;
+extern const std::array<ShortText, kWholeCount> kWholeTexts;
+extern const std::array<ShortText, 100> kHundredthTexts;
+
+inline char* AppendShort(char* out, const ShortText& piece) {
+    std::memcpy(out, &piece, sizeof piece);
+    return out + piece.length;
+}
+
+// The rounding error of magnitude x scale, `product` being the rounded product, exactly
+// (Dekker's product: the magnitude split into halves of 26 bits, each times a scale of at most
+// 20 bits exact). Inline arithmetic instead of std::fma, which is a library call on processors
+// the build does not assume to have a fused multiply-add.
+inline double ProductError(double magnitude, double scale, double product) {
+    const double split = 134217729.0 * magnitude; // 2^27 + 1
+    const double high = split - (split - magnitude);
+    const double low = magnitude - high;
+    return (high * scale - product) + low * scale;
+}
+
+// |value| x scale (a power of ten up to 10^6) rounded to the nearest integer as the exact
+// product rounds, halves to even (as the C locale's printf and std::to_chars round); false when
+// the product is not below 2^31 or not finite. The rounded product differs from the exact one
+// by at most half its last place, so only a product that came out as an integer and a half
+// needs the exact one's side of the half, which the product's rounding error gives.
+inline bool RoundScaled(double value, double scale, uint32_t* units) {
+    const double magnitude = std::fabs(value);
+    const double product = magnitude * scale;
+    if (!(product < 2147483648.0)) return false;
+    const uint32_t below = uint32_t(product);
+    const double fraction = product - double(below); // exact
+    uint32_t up = fraction > 0.5 ? 1 : 0;
+    if (fraction == 0.5) [[unlikely]] {
+        const double error = ProductError(magnitude, scale, product);
+        up = error > 0.0 || (error == 0.0 && (below & 1) != 0) ? 1 : 0;
+    }
+    *units = below + up;
+    return true;
+}
+
+} // namespace number_text
+
+inline char* AppendHundredths(double value, char* out) {
+    uint32_t units;
+    // A whole part below 1,000 is in the table.
+    if (number_text::RoundScaled(value, 100.0, &units) && units < number_text::kWholeCount * 100) {
+        const uint32_t whole = units / 100;
+        *out = '-';
+        out += std::signbit(value) ? 1 : 0;
+        out = number_text::AppendShort(out, number_text::kWholeTexts[whole]);
+        return number_text::AppendShort(out, number_text::kHundredthTexts[units - whole * 100]);
+    }
+    return out + FormatDeviceNumber(value, out, 2);
+}
 
 } // namespace tracemill::render

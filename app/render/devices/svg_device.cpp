@@ -52,11 +52,15 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
 }
 
 void CSvgDevice::AppendPoint(char lead, double x, double y) {
-    // The lead and both numbers formatted in place, then appended at once.
-    char buffer[1 + 2 * kDeviceNumberBufferSize];
-    buffer[0] = lead;
-    const size_t start = lead ? 1 : 0;
-    file_.Text().append(buffer, start + FormatDevicePoint(x, pageHeight_ - y, 2, buffer + start));
+    // The lead and both numbers formatted in place, then appended at once (each number may
+    // write 8 bytes past its end).
+    char buffer[2 * kDeviceNumberBufferSize + 16];
+    char* end = buffer;
+    if (lead) *end++ = lead;
+    end = AppendHundredths(x, end);
+    *end++ = ' ';
+    end = AppendHundredths(pageHeight_ - y, end);
+    file_.Text().append(buffer, size_t(end - buffer));
 }
 
 void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {

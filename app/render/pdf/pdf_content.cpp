@@ -144,15 +144,24 @@ bool CPdfContent::SetDash(int32_t on, int32_t off, int32_t phase, bool blank) {
     return Append(text.data(), text.size());
 }
 
-bool CPdfContent::MoveTo(double x, double y, bool blank) {
-    const double point[] = {x, y};
-    return Operator(point, 2, kCoordinateDecimals, "m", blank);
+bool CPdfContent::PointOperator(double x, double y, char op, bool blank) {
+    // Most of a page's text: formatted in place, with room for both numbers and what their
+    // tables' copies may write past them.
+    constexpr size_t kRoom = 2 * kDeviceNumberBufferSize + 16;
+    if (capacity_ - used_ < kRoom && !Reserve(kRoom)) return false;
+    char* const start = reinterpret_cast<char*>(buffer_.get() + used_);
+    char* text = AppendHundredths(x, start);
+    *text++ = ' ';
+    text = AppendHundredths(y, text);
+    text[0] = ' ';
+    text[1] = op;
+    text[2] = ' ';
+    return Appended(size_t(text + (blank ? 3 : 2) - start));
 }
 
-bool CPdfContent::LineTo(double x, double y, bool blank) {
-    const double point[] = {x, y};
-    return Operator(point, 2, kCoordinateDecimals, "l", blank);
-}
+bool CPdfContent::MoveTo(double x, double y, bool blank) { return PointOperator(x, y, 'm', blank); }
+
+bool CPdfContent::LineTo(double x, double y, bool blank) { return PointOperator(x, y, 'l', blank); }
 
 bool CPdfContent::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, bool blank) {
     const double points[] = {x1, y1, x2, y2, x3, y3};

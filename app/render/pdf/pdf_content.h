@@ -80,6 +80,8 @@ private:
     bool Appended(size_t length);
     // Numbers (each followed by a blank) and the operator, with or without a trailing blank.
     bool Operator(const double* numbers, int count, int decimals, const char* op, bool blank);
+    // A point (2 decimals) and a one-letter operator.
+    bool PointOperator(double x, double y, char op, bool blank);
 
     std::unique_ptr<uint8_t[]> buffer_;
     size_t capacity_ = 0;

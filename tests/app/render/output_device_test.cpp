@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,16 +72,28 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
         return text;
     };
     std::vector<double> values = {-0.0, 0.0, 2147483647.0 / 100, 2147483649.0 / 100, 1e15, -1e15, 0.005, -0.005};
+    auto addTies = [&values](int from, int to) {
+        for (int units = from; units <= to; ++units) {
+            const double tie = (units + 0.5) / 100;
+            values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / 100.0});
+        }
+    };
+    addTies(-3000, 3000);
+    // Where the whole part of a coordinate leaves the table of the quick texts (1,000).
+    addTies(99980, 100020);
+    addTies(-100020, -99980);
+    // Exact binary halves of the last decimal, which round to the even neighbour.
+    for (int sixteenths = -160; sixteenths <= 160; ++sixteenths) values.push_back(sixteenths / 16.0);
+    // Ties of three and six decimals, the ties of 1/128, and the page coordinates of the vector
+    // devices: thousandths of a point moved half a point in, and the y of an SVG flipped on a
+    // page 600 points high (one in ten lies next to a tie of two decimals).
     for (int units = -3000; units <= 3000; ++units) {
-        for (double scale : {100.0, 1000.0, 1e6}) {
+        for (double scale : {1000.0, 1e6}) {
             const double tie = (units + 0.5) / scale;
-            values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), units / scale});
+            values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9)});
         }
     }
-    // Ties a binary fraction holds exactly (they round to the even neighbour), and the page
-    // coordinates of the vector devices: thousandths of a point moved half a point in, and the
-    // y of an SVG, flipped on a page 600 points high.
-    for (int n = -4000; n <= 4000; ++n) values.insert(values.end(), {n / 16.0, n / 128.0});
+    for (int n = -4000; n <= 4000; ++n) values.push_back(n / 128.0);
     for (int32_t units = 0; units <= 800000; units += 7) {
         values.insert(values.end(), {units / 1000.0 + 0.5, 600.0 - (units / 1000.0 + 0.5)});
     }
@@ -101,7 +112,23 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
             ASSERT_EQ(std::string(text, FormatFixed(value, text, decimals)), printed) << value << " at " << decimals;
             ASSERT_EQ(std::string(text, FormatDeviceNumber(value, text, decimals)), trimmed(printed))
                 << value << " at " << decimals;
+            if (decimals == 2) {
+                char coordinate[kDeviceNumberBufferSize + 8];
+                ASSERT_EQ(std::string(coordinate, AppendHundredths(value, coordinate)), trimmed(printed)) << value;
+            }
         }
+    }
+}
+
+// A coordinate's inline text is FormatDeviceNumber's at 2 decimals also where it leaves the
+// quick way: values beyond the tables, not finite, the largest.
+TEST(DeviceNumberFormat, CoordinateTextOutsideTheTables) {
+    for (double value : {1e15, -1e15, 123456.789, HUGE_VAL, -HUGE_VAL, std::nan(""), -1.7976931348623157e308}) {
+        char expected[kDeviceNumberBufferSize];
+        char coordinate[kDeviceNumberBufferSize + 8];
+        const size_t length = FormatDeviceNumber(value, expected, 2);
+        EXPECT_EQ(std::string(coordinate, AppendHundredths(value, coordinate)), std::string(expected, length))
+            << value;
     }
 }
 
@@ -110,26 +137,6 @@ TEST(DeviceNumberFormat, ExtremeValuesFitTheBuffer) {
     const size_t length = FormatFixed(-1.7976931348623157e308, text, 40);
     EXPECT_EQ(length, 1 + 309 + 1 + size_t(kMaxDeviceDecimals));
     EXPECT_EQ(FormatDeviceNumber(-1.7976931348623157e308, text, 2), 1 + 309u);
-}
-
-// A point is its two numbers as FormatDeviceNumber writes them, whichever way each takes.
-TEST(DeviceNumberFormat, PointIsItsTwoNumbers) {
-    const double values[] = {0.0, -0.0, 0.125, -0.004, 400.505, 599.495, 12.3456, 1e15, -2147483649.0 / 100,
-                             std::numeric_limits<double>::infinity(), std::nan("")};
-    char point[2 * kDeviceNumberBufferSize];
-    char number[kDeviceNumberBufferSize];
-    for (int decimals : {0, 2, 3, 40}) {
-        for (double x : values) {
-            for (double y : values) {
-                std::string expected(number, FormatDeviceNumber(x, number, decimals));
-                expected += ' ';
-                expected.append(number, FormatDeviceNumber(y, number, decimals));
-                const size_t length = FormatDevicePoint(x, y, decimals, point);
-                EXPECT_EQ(std::string(point, length), expected) << x << ", " << y << " at " << decimals;
-                EXPECT_EQ(point[length], '\0');
-            }
-        }
-    }
 }
 
 TEST(PointBuffer, RepeatedLastPointDroppedOtherEqualPointsKept) {
