@@ -108,6 +108,14 @@ const std::array<EntityCode, 1000> kEntityCodes = [] {
     return codes;
 }();
 
+// The common part and the header's description of every entity, and the entries of the handle
+// (5) and the colour (62), which an entity's first groups are read through where they lie in a
+// binary file's window.
+const DxfCommonPart<EntityHeader>& kEntityPart = dxfEntityPart();
+const DxfDescription<EntityHeader>& kHeaderDescription = dxfEntityHeaderDescription();
+const DxfField<EntityHeader>& kHandleEntry = kEntityPart.handle;
+const DxfField<EntityHeader>& kColourEntry = *kHeaderDescription.find(62);
+
 class EntityReader {
 public:
     EntityReader(Drawing& drawing, EntityRecord& entity, uint8_t& hasXData)
@@ -134,7 +142,7 @@ private:
     }
     bool takeCommonGroup();
     bool takeExtrusion() {
-        dxfEntityHeaderDescription().find(g_.code)->store(e_.header, g_);
+        kHeaderDescription.find(g_.code)->store(e_.header, g_);
         return true;
     }
     // The loop over the entity's groups: common groups, then the list part that took the last
@@ -187,7 +195,7 @@ private:
                 g_.code = code;
                 g_.shortValue = int16_t(getLe16(p + 2));
                 in.advance(4);
-                takeCommonGroup();
+                kColourEntry.store(e_.header, g_);
                 continue;
             }
             if (code != 5 && code != 8 && code != 100 && code != 330) return;
@@ -200,7 +208,7 @@ private:
             if (code == 5) {
                 g_.code = code;
                 g_.handle = dbHexToHandle(text);
-                takeCommonGroup();
+                kHandleEntry.store(e_.header, g_);
             } else if (code == 8) {
                 session_.entityRefs.layer.assign(text);
             }
@@ -325,9 +333,8 @@ bool EntityReader::takeCommonGroup() {
         hasXData_ = 1;
         return true;
     }
-    if (g_.code == dxfEntityPart().handle.code || g_.code == 102)
-        return rdDxfTakeCommonGroup(s_, dxfEntityPart(), e_.header);
-    const DxfField<EntityHeader>* entry = dxfEntityHeaderDescription().find(g_.code);
+    if (g_.code == kHandleEntry.code || g_.code == 102) return rdDxfTakeCommonGroup(s_, kEntityPart, e_.header);
+    const DxfField<EntityHeader>* entry = kHeaderDescription.find(g_.code);
     if (!entry) return false;
     if (entry->store) {
         entry->store(e_.header, g_);

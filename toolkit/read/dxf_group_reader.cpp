@@ -282,8 +282,44 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
     return i + (isLineEnd(next) && next != p[i] ? 2 : 1);
 }
 
+// The usual value line of a number, read and converted in one pass from the `n` bytes at `p`:
+// the number's own characters up to the line end, with the byte after the end among them (as
+// plainLine asks). A real starts with a sign or a digit and is converted by the library, whose
+// conversion ends the line; an integer may have blanks first. The value is the one
+// convertAsciiValue gives the line: the conversion stops at the line end, so the line is cut
+// exactly there, and the search for the cut is spared. The bytes the line takes with its end; 0
+// for any other line (the general way reads it).
+[[gnu::always_inline]] inline size_t numberLine(const uint8_t* p, size_t n, DxfValueType type, DxfGroup& group) {
+    if (n < 2) return 0;
+    const uint8_t* const last = p + std::min(n - 1, kMaxDxfLineLength); // the line end lies before it
+    const uint8_t* end = p;
+    if (type == DxfValueType::Real) {
+        if (p[0] != '-' && uint8_t(p[0] - '0') > 9) return 0;
+        double real = 0.0;
+        const auto [stop, error] = std::from_chars(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(last), real);
+        end = reinterpret_cast<const uint8_t*>(stop);
+        if (error != std::errc() || end == last || !isLineEnd(*end) || !std::isfinite(real)) return 0;
+        group.real = real;
+    } else {
+        while (end < last && *end == ' ')
+            ++end;
+        const bool negative = end < last && *end == '-';
+        const uint8_t* const digits = end + (negative ? 1 : 0);
+        end = digits;
+        uint32_t value = 0; // modulo 2^32, as leadingInteger reads it
+        while (end < last && uint8_t(*end - '0') <= 9)
+            value = value * 10 + uint32_t(*end++ - '0');
+        if (end == digits || end == last || !isLineEnd(*end)) return 0;
+        if (negative) value = 0u - value;
+        if (type == DxfValueType::Short) group.shortValue = int16_t(uint16_t(value));
+        else group.longValue = int32_t(value);
+    }
+    const uint8_t next = end[1];
+    return size_t(end - p) + (isLineEnd(next) && next != *end ? 2 : 1);
+}
+
 // `convert` clear: only the code and, for code 0, the text are stored.
-int readAsciiGroup(DxfGroupReader& reader, bool convert, uint8_t unreadText) {
+[[gnu::always_inline]] inline int readAsciiGroup(DxfGroupReader& reader, bool convert, uint8_t unreadText) {
     std::string_view line;
     uint16_t code;
     BufferedInput& in = reader.input;
@@ -300,6 +336,23 @@ int readAsciiGroup(DxfGroupReader& reader, bool convert, uint8_t unreadText) {
         if (!groupCode(line, code)) return failBadLine(kErrorDxfCodeLetter);
     }
     reader.group.code = code;
+    // A number's line, converted as it is read.
+    if (convert) {
+        const DxfValueType type = dxfValueType(code);
+        if (type == DxfValueType::Real || type == DxfValueType::Short || type == DxfValueType::Long) {
+            const uint8_t* p = in.data();
+            if ((used = numberLine(p, in.available(), type, reader.group)) != 0) [[likely]] {
+                in.advance(used);
+                if (!(unreadText & kDxfTextOfNumbers)) {
+                    size_t length = used;
+                    while (length > 0 && isLineEnd(p[length - 1]))
+                        --length;
+                    setText(reader.group.text, reinterpret_cast<const char*>(p), length);
+                }
+                return 1;
+            }
+        }
+    }
     // The value line, as readCutLine reads it, its common case first.
     size_t length = 0;
     if ((used = plainLine(in.data(), in.available(), length)) != 0) [[likely]] {
@@ -467,7 +520,7 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
     }
 }
 
-template <bool Convert> int readGroup(DxfGroupReader& reader, uint8_t unreadText = 0) {
+template <bool Convert> [[gnu::always_inline]] inline int readGroup(DxfGroupReader& reader, uint8_t unreadText = 0) {
     if (reader.halted) [[unlikely]]
         return 0;
     for (;;) {

@@ -314,7 +314,7 @@ int readDriverEntity(Drawing& drawing, LoadSession& session, EntityRecord& entit
     const bool dxf = drawing.sourceFormat != SourceFormat::Dwg;
     uint8_t hasXData = 0;
     for (;;) {
-        session.entityRefs.reset();
+        if (!dxf) session.entityRefs.reset(); // the DXF reader starts each entity's references itself
         session.entitySkipped = false;
         if (!driver.readEntity(drawing, entity, hasXData)) return 0;
         if (!session.entitySkipped) break;

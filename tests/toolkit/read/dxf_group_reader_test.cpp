@@ -151,6 +151,57 @@ TEST_F(DxfGroups, AsciiNumbersThatAreNotNumbers) {
     }
 }
 
+// A number's line is converted as it is read when it holds the number alone: the values, the
+// text and the next group are those of the general line reader, with every line end, and when
+// the caller leaves the texts of numbers unread.
+TEST_F(DxfGroups, NumberLinesReadAsTheGeneralLinesWithEveryLineEnd) {
+    struct Case {
+        const char* value;
+        double real;
+        int16_t shortValue;
+        int32_t longValue;
+    } cases[] = {
+        {"0", 0.0, 0, 0},
+        {"-0", -0.0, 0, 0},
+        {"007", 7.0, 7, 7},
+        {"     8", 8.0, 8, 8},
+        {"  -12", -12.0, -12, -12},
+        {"195.5", 195.5, 195, 195},
+        {"-3661.2335598746727", -3661.2335598746727, -3661, -3661},
+        {"1e5", 1e5, 1, 1},
+        {"-70000", -70000.0, int16_t(-70000 + 2 * 65536), -70000},
+        {"4294967297", 4294967297.0, 1, 1},
+        {"123456789012345678901", 123456789012345678901.0, 27701, 792095797},
+        {"2.5 ", 2.5, 2, 2},
+        {"+4", 4.0, 4, 4},
+        {"1e400", 0.0, 1, 1},
+        {"-", 0.0, 0, 0},
+    };
+    for (const char* end : {"\n", "\r\n", "\n\r", "\r"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(std::string(c.value) + end));
+            const std::string file = " 40\n"s + c.value + end + " 70\n" + c.value + end + " 90\n" + c.value + end + " 62\n5\n";
+            const std::vector<Seen> groups = readAll(ascii(file));
+            ASSERT_EQ(groups.size(), 4u);
+            EXPECT_EQ(groups[0].real, c.real);
+            EXPECT_EQ(std::signbit(groups[0].real), std::signbit(c.real));
+            EXPECT_EQ(groups[1].shortValue, c.shortValue);
+            EXPECT_EQ(groups[2].longValue, c.longValue);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(groups[size_t(i)].text, c.value);
+            EXPECT_EQ(groups[3].code, 62);
+            EXPECT_EQ(groups[3].shortValue, 5);
+
+            DxfGroupReader& unread = ascii(" 1\nkept\n"s + " 40\n" + c.value + end + " 62\n5\n");
+            ASSERT_TRUE(rdDxfReadGroup(unread));
+            ASSERT_TRUE(rdDxfReadGroupWithout(unread, kDxfTextOfNumbers));
+            EXPECT_EQ(unread.group.real, c.real);
+            EXPECT_EQ(unread.group.text, "kept");
+            ASSERT_TRUE(rdDxfReadGroupWithout(unread, kDxfTextOfNumbers));
+            EXPECT_EQ(unread.group.shortValue, 5);
+        }
+    }
+}
+
 TEST_F(DxfGroups, LinesEmptyLinesAndLineEnds) {
     struct Case {
         const char* name;
