@@ -20,6 +20,8 @@
 //
 // Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp,convert: the exports to time] [runs]
 //        [ways: their numbers, e.g. 0 for the current way alone (a profile's run); all by default]
+// With TRACEMILL_BENCH_KEEP=1 the file of each export's last run is left in the folder
+// ("tracemill_export_bench.svg" etc.), to compare the bytes of two builds.
 #include <QGuiApplication>
 #include <malloc.h>
 #include <algorithm>
@@ -248,13 +250,14 @@ int main(int argc, char** argv) {
         std::vector<Run> measured[kWays];
         double bytes[kWays] = {};
         const uint64_t servedBefore = ExtentsPassCache::Served();
+        const bool keepLast = std::getenv("TRACEMILL_BENCH_KEEP") != nullptr;
         for (int i = 0; i < runs; ++i) {
             for (int way = 0; way < ways; ++way) {
                 if (!chosen(way)) continue;
                 useWay(way);
                 measured[way].push_back(timed(e.run));
                 bytes[way] = double(std::filesystem::file_size(e.file));
-                std::filesystem::remove(e.file);
+                if (!keepLast || i + 1 < runs) std::filesystem::remove(e.file);
             }
         }
         useWay(0);

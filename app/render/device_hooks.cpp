@@ -63,18 +63,31 @@ bool thinnerThanALine(const std::vector<render::DevicePoint>& polygon) {
     return perimeter > 0.0 && std::fabs(area) / perimeter < 0.5;
 }
 
+// The device of a host word and the scale of its pass, the set installed being checked once
+// (the pen's moves come once a segment): false without a device.
+bool deviceAndScale(HostWord host, render::COutputDevice*& device, double& scale) {
+    if (!host || !DeviceSetInstalled()) return false;
+    const DeviceHostContext& context = *static_cast<DeviceHostContext*>(host);
+    device = context.device;
+    if (!device) return false;
+    scale = (context.drawingObject ? context.drawingObject->PassState() : CurrentRenderPass()).deviceScale;
+    return true;
+}
+
 void deviceMoveTo(int32_t x, int32_t y, HostWord host) {
-    if (render::COutputDevice* device = deviceOf(host)) {
-        const render::DevicePoint p = scaled({x, y}, PassOfHost(host).deviceScale);
-        device->MoveTo(p.x, p.y);
-    }
+    render::COutputDevice* device = nullptr;
+    double scale = 0.0;
+    if (!deviceAndScale(host, device, scale)) return;
+    const render::DevicePoint p = scaled({x, y}, scale);
+    device->MoveTo(p.x, p.y);
 }
 
 void deviceLineTo(int32_t x, int32_t y, HostWord host) {
-    if (render::COutputDevice* device = deviceOf(host)) {
-        const render::DevicePoint p = scaled({x, y}, PassOfHost(host).deviceScale);
-        device->LineTo(p.x, p.y);
-    }
+    render::COutputDevice* device = nullptr;
+    double scale = 0.0;
+    if (!deviceAndScale(host, device, scale)) return;
+    const render::DevicePoint p = scaled({x, y}, scale);
+    device->LineTo(p.x, p.y);
 }
 
 void devicePolygon(PointRange range, const DevicePoint* points, HostWord host) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "toolkit/core/arc_segments.h"
@@ -12,6 +13,7 @@
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/viewport_selection.h"
@@ -133,6 +135,10 @@ void genDrawArc(Drawing* drawing, const Point3& centre, double start, double end
     // Chords without pattern or width are plain pieces: each point goes to the device once.
     const bool plain = draw && !width && !linetype;
     PlainPieces pieces(drawing, plain ? matrices : nullptr, identity, arcLength);
+    // A circle whose box lies within its viewport (and the extents) draws its chords unclipped.
+    std::optional<SegmentsInsideScope> inside;
+    Point2 low, high;
+    if (plain && pieces.circleDeviceBox(centre, radius, low, high)) inside.emplace(drawing, pieces.viewport(), low, high);
     if (plain) pieces.add(from);
     Point3 at = from;
     int32_t fromIndex = 0;

@@ -187,6 +187,9 @@ struct DisplayContext {
     std::map<std::string, std::set<Handle>> undrawnByClass;
     int16_t lastPercent = 0;
     uint16_t tickCounter = 0;  // outputs since the host's refresh hook was last called
+    // The viewport whose segments are drawn without clipping while a SegmentsInsideScope is in
+    // force (they lie within a box tested once), else -1.
+    int16_t segmentsInside = -1;
     uint32_t solidCounter = 1;
     uint32_t segmentCounter = 0;  // raised once per line or curve handed to the linetype drawer
     // What the counter rises by before each stroke of a polyline or mesh: 0 while a pattern runs

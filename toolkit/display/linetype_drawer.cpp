@@ -13,6 +13,7 @@
 #include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/device_fill.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/extents_collection.h"
 #include "toolkit/display/line_intersection.h"
 #include "toolkit/display/viewport_selection.h"
 
@@ -311,6 +312,28 @@ void PlainPieces::add(const Point3& p) {
     if (!first) genDrawClippedLine(drawing_, {lastX_, lastY_}, d, int16_t(viewport_));
     lastX_ = d.x;
     lastY_ = d.y;
+}
+
+bool PlainPieces::circleDeviceBox(const Point3& centre, double radius, Point2& low, Point2& high) const {
+    if (viewport_ < 0) return false;
+    const Matrix4& object = drawing_->displayContext->entity.objectMatrix;
+    if (ownCoordinates_ && !genAffine(object)) return false;
+    const Matrix4& m = matrices_[viewport_];
+    // The points of the circle reach the device as c + cos(a) u + sin(a) v: an affine image.
+    const auto device = [&](Point3 p) {
+        if (ownCoordinates_) genEntityMatrixPoint(object, p);
+        return toDevice(p, m);
+    };
+    const double r = std::fabs(radius);
+    const Point2 c = device(centre);
+    const Point2 u = device({centre.x + r, centre.y, centre.z});
+    const Point2 v = device({centre.x, centre.y + r, centre.z});
+    const double reachX = std::fabs(u.x - c.x) + std::fabs(v.x - c.x);
+    const double reachY = std::fabs(u.y - c.y) + std::fabs(v.y - c.y);
+    const double margin = 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + reachX + reachY) + 1e-9;
+    low = {c.x - reachX - margin, c.y - reachY - margin};
+    high = {c.x + reachX + margin, c.y + reachY + margin};
+    return std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(high.x) && std::isfinite(high.y);
 }
 
 double genNextPatternStep(Drawing* drawing, LinetypeState& state, const LinetypeRecord& linetype,

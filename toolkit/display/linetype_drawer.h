@@ -50,6 +50,15 @@ class PlainPieces {
 public:
     PlainPieces(Drawing* drawing, const Matrix4* matrices, uint32_t identity, double entityLength);
     void add(const Point3& p);
+    // The next point starts a new piece instead of joining the last one.
+    void lift() { any_ = false; }
+    // The one viewport that shows the entity, whose pieces take each point to the device once;
+    // -1 where the pieces are drawn viewport by viewport.
+    int viewport() const { return viewport_; }
+    // The device box in that viewport of the circle of `radius` about `centre` (in the pieces'
+    // coordinates, in the plane of x and y), a little larger for rounding: it holds every chord
+    // of the circle. False where there is no one viewport or the box cannot be told.
+    bool circleDeviceBox(const Point3& centre, double radius, Point2& low, Point2& high) const;
 
 private:
     Drawing* drawing_;

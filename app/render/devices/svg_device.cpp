@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kHairlineWidth = "1";
 // Pen widths arrive in inches; a device unit is a point.
 constexpr double kPointsPerInch = 72.0;
+// The colour texts kept at most.
+constexpr size_t kColourTextsKept = 4096;
 
 } // namespace
 
@@ -49,23 +51,22 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     return true;
 }
 
-void CSvgDevice::AppendPoint(double x, double y) {
-    // Both numbers formatted in place, then appended at once.
-    char buffer[2 * kDeviceNumberBufferSize];
-    size_t length = FormatDeviceNumber(x, buffer, 2);
-    buffer[length++] = ' ';
-    length += FormatDeviceNumber(pageHeight_ - y, buffer + length, 2);
-    file_.Text().append(buffer, length);
+void CSvgDevice::AppendPoint(char lead, double x, double y) {
+    // The lead and both numbers formatted in place, then appended at once (each number may
+    // write 8 bytes past its end).
+    char buffer[2 * kDeviceNumberBufferSize + 16];
+    char* end = buffer;
+    if (lead) *end++ = lead;
+    end = AppendHundredths(x, end);
+    *end++ = ' ';
+    end = AppendHundredths(pageHeight_ - y, end);
+    file_.Text().append(buffer, size_t(end - buffer));
 }
 
 void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {
-    std::string& text = file_.Text();
-    AppendPoint(points[0]);
-    text += 'L';
-    for (uint32_t i = 1; i < count; ++i) {
-        AppendPoint(points[i]);
-        if (i + 1 < count) text += ' ';
-    }
+    AppendPoint(0, points[0]);
+    if (count == 1) file_.Text() += 'L';
+    for (uint32_t i = 1; i < count; ++i) AppendPoint(i == 1 ? 'L' : ' ', points[i]);
 }
 
 void CSvgDevice::CloseStrokePath() {
@@ -88,14 +89,11 @@ void CSvgDevice::LineTo(double x, double y) {
     switch (stroke_.LineTo(x, y, &from)) {
     case StrokeState::Step::StartSubpath:
         if (!stroke_.PathWritten()) text += "<path d=\"";
-        text += 'M';
-        AppendPoint(from);
-        text += 'L';
-        AppendPoint(x, y);
+        AppendPoint('M', from);
+        AppendPoint('L', x, y);
         break;
     case StrokeState::Step::Extend:
-        text += ' ';
-        AppendPoint(x, y);
+        AppendPoint(' ', x, y);
         break;
     case StrokeState::Step::Nothing:
         return;
@@ -144,11 +142,18 @@ void CSvgDevice::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, ui
     file_.Flush();
 }
 
+const std::string& CSvgDevice::ColourText(ColorRef colour) {
+    if (const auto known = colourTexts_.find(colour); known != colourTexts_.end()) return known->second;
+    // A picture of more true colours than this starts the texts afresh.
+    if (colourTexts_.size() >= kColourTextsKept) colourTexts_.clear();
+    return colourTexts_.emplace(colour, SvgColourText(colour)).first->second;
+}
+
 void CSvgDevice::SetPen(ColorRef colour, double width) {
     if (currentColour_ == colour && std::fabs(width - currentWidth_) <= 0.001) return;
     currentWidth_ = width;
     CloseStrokePath();
-    colourText_ = SvgColourText(colour);
+    colourText_ = ColourText(colour);
     currentColour_ = colour;
     // A pen change inside a polyline goes on from its last point in a new element.
     stroke_.PenChanged();

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "app/render/devices/device_output_file.h"
 #include "app/render/devices/output_device.h"
@@ -35,17 +36,22 @@ public:
     bool Compresses() const { return compress_; }
 
 private:
-    void AppendPoint(double x, double y);
-    void AppendPoint(const DevicePoint& p) { AppendPoint(p.x, p.y); }
+    // Appends the point "x y" (y flipped) after the character `lead` (none for 0).
+    void AppendPoint(char lead, double x, double y);
+    void AppendPoint(char lead, const DevicePoint& p) { AppendPoint(lead, p.x, p.y); }
     // Appends the points of one polygon after its "M": "x yLx y x y ... x y".
     void AppendPolygon(const DevicePoint* points, uint32_t count);
     void CloseStrokePath();
+    // The colour's text, looked up once per colour (a drawing's pens take turns among its
+    // colours, a pen change per entity or so).
+    const std::string& ColourText(ColorRef colour);
 
     DeviceOutputFile file_;
     bool compress_;
     StrokeState stroke_;
     double pageHeight_ = 0;
     std::string colourText_ = "black";
+    std::unordered_map<ColorRef, std::string> colourTexts_;
     std::optional<ColorRef> currentColour_;
     std::string widthText_ = "1";
     double currentWidth_ = 0;

@@ -84,6 +84,19 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
     addTies(-100020, -99980);
     // Exact binary halves of the last decimal, which round to the even neighbour.
     for (int sixteenths = -160; sixteenths <= 160; ++sixteenths) values.push_back(sixteenths / 16.0);
+    // Ties of three and six decimals, the ties of 1/128, and the page coordinates of the vector
+    // devices: thousandths of a point moved half a point in, and the y of an SVG flipped on a
+    // page 600 points high (one in ten lies next to a tie of two decimals).
+    for (int units = -3000; units <= 3000; ++units) {
+        for (double scale : {1000.0, 1e6}) {
+            const double tie = (units + 0.5) / scale;
+            values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9)});
+        }
+    }
+    for (int n = -4000; n <= 4000; ++n) values.push_back(n / 128.0);
+    for (int32_t units = 0; units <= 800000; units += 7) {
+        values.insert(values.end(), {units / 1000.0 + 0.5, 600.0 - (units / 1000.0 + 0.5)});
+    }
     uint64_t state = 88172645463325252ull; // a fixed xorshift sequence
     for (int i = 0; i < 200000; ++i) {
         state ^= state << 13;

@@ -120,6 +120,24 @@ std::vector<SvgCase> SvgCases() {
          },
          "<path d=\"M0 100L10 100 10 90 0 90Z\nM2 98L8 98 8 92 2 92Z\"\nfill-rule=\"evenodd\" "
          "fill=\"black\"/>\n"},
+        {"LoopsOfOneAndTwoPoints", false,
+         [](CSvgDevice& d) {
+             DevicePoint points[8];
+             std::copy(std::begin(kTwoSquares), std::end(kTwoSquares), points);
+             const uint32_t counts[] = {1, 2, 3};
+             d.FillPolyPolygon(points, counts, 3);
+         },
+         "<path d=\"M0 100LZ\nM10 100L10 90Z\nM0 90L2 98 8 98Z\"\nfill-rule=\"evenodd\" fill=\"black\"/>\n"},
+        {"AColourMetAgainKeepsItsText", false,
+         [](CSvgDevice& d) {
+             for (ColorRef colour : {kRed, gdi::rgb(1, 2, 3), kRed}) {
+                 d.SetPen(colour, 0);
+                 d.MoveTo(0, 0);
+                 d.LineTo(1, 0);
+             }
+         },
+         "<path d=\"M0 100L1 100" + StrokeEnd("red", "1") + "<path d=\"M0 100L1 100" + StrokeEnd("RGB(1,2,3)", "1") +
+             "<path d=\"M0 100L1 100" + StrokeEnd("red", "1")},
         {"FillClosesTheStrokeElementAndDropsThePendingMove", false,
          [](CSvgDevice& d) {
              d.SetPen(gdi::rgb(1, 2, 3), 0);

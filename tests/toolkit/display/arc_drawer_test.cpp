@@ -238,6 +238,55 @@ TEST_F(ArcTest, PlainPiecesDrawWhatThePiecesDrawnOneByOneDraw) {
     }
 }
 
+// A curve whose circle's box lies within the viewport and the extents collected draws its
+// chords unclipped: the same strokes as where the box is not known to lie within them (the
+// extents starting afresh), and the box holds every point the curve widens the extents with.
+TEST_F(ArcTest, ACurveWithinItsViewportDrawsTheChordsItDrawsElsewhere) {
+    const struct {
+        const char* what;
+        Point3 centre;
+        double radius, start, end;
+        bool ownCoordinates;
+    } cases[] = {
+        {"a circle", {50.3, 40.7, 0}, 20.25, 0, 2 * kPi, false},
+        {"an arc", {30, 60, 0}, 12.5, 0.3, 2.1, false},
+        {"a negative radius", {50, 50, 0}, -10, 0, 2 * kPi, false},
+        {"a circle seen from below", {-40.2, 50.5, 2}, 15, 0, 2 * kPi, true},
+        {"a circle across the viewport's edge", {95, 50, 0}, 20, 0, 2 * kPi, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<Matrix4> matrices = beginSquareGrid(100, kEntityCircle);
+        DisplayContext& c = context();
+        if (k.ownCoordinates) {
+            c.entity.flags |= kEntityHasExtrusion;
+            c.entity.extrusion = {0.0, 0.0, -1.0};
+            genOcsMatrix(c.entity.extrusion, c.entity.objectMatrix);
+        }
+        const auto drawn = [&](double extentsReach) {
+            recorder.clear();
+            gOutputHookTable->penPosition = {-1000, -1000};
+            c.extentsFlag = 0;
+            c.extentsMinX = c.extentsMinY = -extentsReach;
+            c.extentsMaxX = c.extentsMaxY = extentsReach;
+            genDrawArc(drawing, k.centre, k.start, k.end, k.radius, matrices.data(), true, nullptr, nullptr, nullptr);
+            return strokes();
+        };
+        const std::vector<std::string> afresh = drawn(-1e300);
+        const Point2 low{c.extentsMinX, c.extentsMinY}, high{c.extentsMaxX, c.extentsMaxY};
+        ASSERT_FALSE(afresh.empty());
+        EXPECT_EQ(drawn(1e6), afresh);
+
+        Point2 boxLow, boxHigh;
+        ASSERT_TRUE(PlainPieces(drawing, matrices.data(), 0, 0.0).circleDeviceBox(k.centre, k.radius, boxLow, boxHigh));
+        EXPECT_LE(boxLow.x, low.x);
+        EXPECT_LE(boxLow.y, low.y);
+        EXPECT_GE(boxHigh.x, high.x);
+        EXPECT_GE(boxHigh.y, high.y);
+        EXPECT_LT(boxHigh.x - boxLow.x, 2 * std::fabs(k.radius) + 1e-6) << "the box of the circle, not more";
+    }
+}
+
 // The kept cosines and sines are those the library gives, for an angle asked again, for angles
 // that share a place in the kept table (thousands of them) and for angles that are not numbers
 // or not finite.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,75 @@ TEST_F(ClippedLineTest, SegmentsWidenTheCollectedExtentsBeforeClipping) {
     c.entity.flags = 0;
     draw({-500, 20}, {10, 10});
     EXPECT_EQ(c.extentsMinX, -50) << "extents are collected only until the flag is set";
+}
+
+// A box tested once lets the segments within it through unclipped, where that changes nothing:
+// inside the viewport's rectangle, no clip region, within the extents being collected. The
+// segments draw what they draw without it, and widen the extents as much.
+TEST_F(ClippedLineTest, SegmentsInsideABoxTestedOnce) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        Point2 low, high;
+        bool region;        // a clip region pushed
+        double extentsLow;  // the extents collected so far: a square from here to 100 - it
+        bool inForce;
+    } cases[] = {
+        {"inside the rectangle and the extents", {10, 10}, {90, 90}, false, 0, true},
+        {"on the rectangle's edges", {0, 0}, {100.5, 100.5}, false, -1, true},
+        {"across the right edge", {10, 10}, {101, 50}, false, -1, false},
+        {"below the rectangle", {10, -5}, {90, 90}, false, -10, false},
+        {"not a number", {nan, 10}, {90, 90}, false, 0, false},
+        {"a clip region in force", {10, 10}, {90, 90}, true, 0, false},
+        {"beyond the extents collected", {10, 10}, {90, 90}, false, 20, false},
+    };
+    const Point2 a{12.7, 13.2}, b{87.9, 47.5};
+    DisplayContext& c = context();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.region) pushRegion({{20, 20, 0}, {60, 20, 0}, {60, 60, 0}, {20, 60, 0}});
+        struct Drawn {
+            Lines lines;
+            double extents[4];
+        };
+        const auto drawn = [&](bool boxed) {
+            recorder.clear();
+            gOutputHookTable->penPosition = {kPenPositionUnset, kPenPositionUnset};
+            c.extentsFlag = 0;
+            c.extentsMinX = c.extentsMinY = k.extentsLow;
+            c.extentsMaxX = c.extentsMaxY = 100.0 - k.extentsLow;
+            std::optional<SegmentsInsideScope> inside;
+            if (boxed) {
+                inside.emplace(drawing, 0, k.low, k.high);
+                EXPECT_EQ(inside->InForce(), k.inForce);
+                EXPECT_EQ(c.segmentsInside, k.inForce ? 0 : -1);
+            }
+            Drawn out{draw(a, b), {c.extentsMinX, c.extentsMinY, c.extentsMaxX, c.extentsMaxY}};
+            return out;
+        };
+        const Drawn alone = drawn(false), boxed = drawn(true);
+        EXPECT_EQ(c.segmentsInside, -1) << "the scope has ended";
+        EXPECT_EQ(boxed.lines, alone.lines);
+        EXPECT_FALSE(alone.lines.empty());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(boxed.extents[i], alone.extents[i]) << i;
+        if (k.region) genPopClipBoundary(c);
+    }
+}
+
+TEST_F(ClippedLineTest, ScopesOfBoxesNest) {
+    context().extentsFlag = 1;
+    SegmentsInsideScope outer(drawing, 0, {10, 10}, {90, 90});
+    ASSERT_TRUE(outer.InForce());
+    {
+        const SegmentsInsideScope beyond(drawing, 0, {10, 10}, {190, 90});
+        EXPECT_FALSE(beyond.InForce());
+        EXPECT_EQ(context().segmentsInside, 0) << "the outer box still holds";
+        const SegmentsInsideScope inner(drawing, 0, {20, 20}, {30, 30});
+        EXPECT_TRUE(inner.InForce());
+        const SegmentsInsideScope none(drawing, kMaxViewports, {10, 10}, {20, 20});
+        EXPECT_FALSE(none.InForce()) << "no such viewport";
+    }
+    EXPECT_EQ(context().segmentsInside, 0);
 }
 
 TEST(ClipGeometry, PointNearSegment) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -452,6 +453,47 @@ TEST_F(VectoriserGoldenTest, ATextWithoutStyleIsDrawnInStandard) {
     const Lines standard = drawStrokes();
     ASSERT_GT(standard.size(), 6u) << "the letters are drawn";
     checkGoldens({{"a null style handle", text(false), kStrokes, standard}});
+}
+
+// A glyph drawn again in a pass knows its box: where it lies within the view (and the extents
+// collected, here widened first by a long line) its strokes are drawn unclipped, where it
+// crosses the view's edge they are clipped as before. Either way a text drawn twice at one
+// place draws the same strokes both times.
+TEST_F(VectoriserGoldenTest, AGlyphDrawnAgainInThePassDrawsWhatItDrewFirst) {
+    freshDrawing();
+    add(lineFrom({-100, -100, 0}, {300, 300, 0}));
+    // The glyphs of each pair are new to the pass in its first text.
+    const std::pair<Point3, const char*> kTexts[] = {
+        {{10, 40, 0}, "HOBS8"}, {{10, 40, 0}, "HOBS8"}, {{80, 90, 0}, "WAXY"}, {{80, 90, 0}, "WAXY"}};
+    for (const auto& [at, text] : kTexts) {
+        EntityRecord e = entity(kEntityText);
+        TextBody& body = e.bodyAs<TextBody>();
+        body.insertion = at;
+        body.height = 12;
+        body.widthFactor = 1;
+        body.text = text;
+        ASSERT_EQ(dbFindStyleHandle(drawing, "Standard", body.style), 1);
+        add(e);
+    }
+    begin();
+    drawStrokes();
+    std::vector<Lines> texts;
+    for (const std::string& line : recorder.lines()) {
+        if (line.starts_with("entityBegin ")) texts.emplace_back();
+        if (!texts.empty() && (line.starts_with("moveTo") || line.starts_with("lineTo"))) texts.back().push_back(line);
+    }
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_GT(texts[1].size(), 20u) << "the letters are drawn";
+    EXPECT_EQ(texts[2], texts[1]);
+    EXPECT_FALSE(texts[3].empty());
+    for (const std::string& line : texts[3]) {
+        std::istringstream words(line);
+        std::string slot;
+        int x = 0, y = 0;
+        words >> slot >> x >> y;
+        EXPECT_TRUE(x >= 0 && x <= 100 && y >= 0 && y <= 100) << line << ": the view's edge cuts the third text";
+    }
+    EXPECT_EQ(texts[4], texts[3]);
 }
 
 // What the begin hook announces, entity by entity, and whether the entity drew a stroke: its

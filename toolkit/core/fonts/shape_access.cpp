@@ -85,12 +85,6 @@ ShapeFont* genFindOwnShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigF
     return findShape(drawing, primary, bigFont, code, flags, false);
 }
 
-uint8_t genNextShapeByte(ShapeFont& font) {
-    const std::span<const uint8_t> bytes = font.shapeBytes();
-    if (font.cursor.offset >= bytes.size()) return 0;
-    return bytes[font.cursor.offset++];
-}
-
 ShapeCursor genGetShapeCursor(const ShapeFont& font) { return font.cursor; }
 
 int genSetShapeCursor(ShapeFont& font, ShapeCursor cursor) {

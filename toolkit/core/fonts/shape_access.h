@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "toolkit/core/fonts/shape_font.h"
 
@@ -34,8 +35,12 @@ ShapeFont* genFindOwnShape(Drawing* drawing, ShapeFont* primary, ShapeFont* bigF
                            uint16_t flags);
 
 // The next byte of the current shape, the cursor advanced; 0 (end of shape) past the end of
-// the font's bytes.
-uint8_t genNextShapeByte(ShapeFont& font);
+// the font's bytes. Inline: a glyph's every command byte comes through here.
+inline uint8_t genNextShapeByte(ShapeFont& font) {
+    const std::span<const uint8_t> bytes = font.shapeBytes();
+    if (font.cursor.offset >= bytes.size()) return 0;
+    return bytes[font.cursor.offset++];
+}
 
 ShapeCursor genGetShapeCursor(const ShapeFont& font);
 // Restores a cursor taken from the same font; 1.

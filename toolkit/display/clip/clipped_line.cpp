@@ -122,6 +122,37 @@ bool genClipSegmentToRect(Point2& p1, Point2& p2, const DeviceRect& rect) {
 
 namespace {
 
+// The clip region that cuts what is drawn in the viewport, or null.
+const LoopSet* clipRegionOf(const DisplayContext& context, int16_t viewport) {
+    if (!(context.viewports[size_t(viewport)].hasClipBoundary || context.clipBoundaries.size() > 1) ||
+        context.clipBoundaries.empty())
+        return nullptr;
+    const auto& regions = context.clipBoundaries.back().regions;
+    if (size_t(viewport) >= regions.size() || regions[size_t(viewport)].loops.empty()) return nullptr;
+    return &regions[size_t(viewport)];
+}
+
+} // namespace
+
+SegmentsInsideScope::SegmentsInsideScope(Drawing* drawing, int viewport, const Point2& low, const Point2& high) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context || !gOutputHookTable || viewport < 0 || viewport >= kMaxViewports) return;
+    const DeviceRect& rect = context->viewports[size_t(viewport)].clampedRect;
+    // Written so that a NaN fails every test.
+    const bool inside = low.x >= rect.x0 && high.x <= rect.x1 && low.y >= rect.y0 && high.y <= rect.y1;
+    if (!inside || clipRegionOf(*context, int16_t(viewport))) return;
+    if (genExtentsCollector(drawing, int16_t(viewport)) && !genWithinCollectedExtents(drawing, low, high)) return;
+    context_ = context;
+    previous_ = context->segmentsInside;
+    context->segmentsInside = int16_t(viewport);
+}
+
+SegmentsInsideScope::~SegmentsInsideScope() {
+    if (context_) context_->segmentsInside = previous_;
+}
+
+namespace {
+
 // What clipping leaves of a segment: nothing, one piece (left in the segment's points), or the
 // pieces a clip region leaves (in a vector as {start, end} pairs).
 enum class Clipped { Nothing, OnePiece, Pieces };
@@ -132,6 +163,8 @@ Clipped clipSegment(Drawing* drawing, Point2& p1, Point2& p2, int16_t viewport, 
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !gOutputHookTable || viewport < 0 || viewport >= kMaxViewports) return Clipped::Nothing;
     genRefreshTick(drawing);
+    // Within a box tested as a whole: inside the rectangle, no region, no wider extents.
+    if (viewport == context->segmentsInside) return Clipped::OnePiece;
 
     const bool afterClipping = (context->entity.flags & kEntityExtentsAfterClipping) != 0;
     DisplayContext* collector = genExtentsCollector(drawing, viewport);
@@ -146,11 +179,9 @@ Clipped clipSegment(Drawing* drawing, Point2& p1, Point2& p2, int16_t viewport, 
     const int code2 = regionCode(p2, rect);
     if (code1 & code2) return Clipped::Nothing;
 
-    if ((record.hasClipBoundary || context->clipBoundaries.size() > 1) && !context->clipBoundaries.empty() &&
-        size_t(viewport) < context->clipBoundaries.back().regions.size() &&
-        !context->clipBoundaries.back().regions[size_t(viewport)].loops.empty()) {
+    if (const LoopSet* region = clipRegionOf(*context, viewport)) {
         pieces.clear();
-        clipToRegion(p1, p2, context->clipBoundaries.back().regions[size_t(viewport)], rect, pieces);
+        clipToRegion(p1, p2, *region, rect, pieces);
         if (pieces.empty()) return Clipped::Nothing;
         if (collector && afterClipping) {
             genWidenExtents(*collector, pieces.front());
@@ -195,6 +226,12 @@ int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport,
 void genDrawClippedLine(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport) {
     OutputHookTable* table = gOutputHookTable;
     if (!table || !drawing) return;
+    // Within a box tested as a whole (the usual glyph stroke and chord), as clipSegment takes it.
+    if (const DisplayContext* context = drawing->displayContext.get(); context && viewport == context->segmentsInside) {
+        genRefreshTick(drawing);
+        drawPiece(drawing, *table, p1, p2);
+        return;
+    }
     std::vector<Point2>& pieces = table->clipPieces;
     switch (clipSegment(drawing, p1, p2, viewport, pieces)) {
     case Clipped::Nothing:

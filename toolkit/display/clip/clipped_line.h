@@ -23,6 +23,25 @@ inline constexpr uint8_t kEntityExtentsAfterClipping = 0x08;
 // `refreshInterval` outputs while it is set.
 void genRefreshTick(Drawing* drawing);
 
+// While in force, the segments drawn in one viewport are known to lie within a box that the
+// viewport's rectangle holds, that no clip region of the viewport cuts and that cannot widen the
+// collected extents: they are drawn as they are, without their ends tested one by one (the box
+// of a glyph's strokes tested once instead of at each stroke). In force only where the box
+// passes those tests; the drawing inside must not change the viewport, its clip regions or the
+// extents being collected.
+class SegmentsInsideScope {
+public:
+    SegmentsInsideScope(Drawing* drawing, int viewport, const Point2& low, const Point2& high);
+    ~SegmentsInsideScope();
+    SegmentsInsideScope(const SegmentsInsideScope&) = delete;
+    SegmentsInsideScope& operator=(const SegmentsInsideScope&) = delete;
+    bool InForce() const { return context_ != nullptr; }
+
+private:
+    DisplayContext* context_ = nullptr;
+    int16_t previous_ = -1;
+};
+
 // Clips the segment to viewport `viewport` and draws the visible pieces: a move-to where a
 // piece does not start at the pen position, then a line-to its end (points truncated to
 // integers).

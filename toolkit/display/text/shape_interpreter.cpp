@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "toolkit/core/drawing.h"
@@ -10,8 +11,10 @@
 #include "toolkit/core/fonts/shape_access.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/core/matrix4.h"
+#include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/extents_collection.h"
+#include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/text/glyph_output.h"
 #include "toolkit/display/text/shape_reach.h"
 #include "toolkit/display/text/shape_text_state.h"
@@ -134,6 +137,8 @@ private:
     bool readSubshape(SubshapeReference& reference);
     bool runSubshape(const SubshapeReference& reference);
     void moveBy(double dx, double dy);
+    // Draws the pen's stroke from `from` to the working position.
+    void stroke(const Point2& from);
     void octantArc(uint8_t startOffset, uint8_t endOffset, double radius, uint8_t octants);
     void bulgeArc(int8_t dx, int8_t dy, int8_t bulge);
     void arcOut(const Point2& centre, double start, double end, double radius);
@@ -143,9 +148,13 @@ private:
     // in a pass that may leave out a shape whose kept reach shows it changes nothing (one that
     // only measures its extents, or one of one viewport without perspective); null elsewhere.
     const Matrix4* skippingMatrices() const;
-    // Whether the shape, its kept reach started at `start`, changes nothing in this pass: it
-    // lies within the extents collected (and, drawn, beyond the viewport's rectangle).
-    bool changesNothing(const ShapeReach& reach, const Point2& start, const Matrix4& device) const;
+    // The device box of the shape's strokes, its kept reach started at `start`, a little larger
+    // for the rounding of the strokes' ends; false when it is not finite.
+    static bool deviceBox(const ShapeReach& reach, const Point2& start, const Matrix4& device, Point2& low,
+                          Point2& high);
+    // Whether the shape within that box changes nothing in this pass: it lies within the
+    // extents collected (and, drawn, beyond the viewport's rectangle).
+    bool changesNothing(const Point2& low, const Point2& high) const;
     void reachTo(const Point2& low, const Point2& high);
 
     Drawing* drawing_;
@@ -165,6 +174,11 @@ private:
     ShapeReach* reach_ = nullptr;
     bool reachable_ = true;
     int reachTop_ = 0;
+    // The strokes of a shape drawn by the text's own output as plain pieces, each point taken
+    // to the device once (where a stroke goes on from the last one's end) instead of twice.
+    std::optional<PlainPieces> strokes_;
+    bool strokeOpen_ = false; // the last stroke ended at strokeEnd_, and nothing came between
+    Point2 strokeEnd_;
 };
 
 const Matrix4* ShapeRun::skippingMatrices() const {
@@ -177,8 +191,9 @@ const Matrix4* ShapeRun::skippingMatrices() const {
     return display->viewportCount == 1 && genAffine(matrices[0]) ? matrices : nullptr;
 }
 
-bool ShapeRun::changesNothing(const ShapeReach& reach, const Point2& start, const Matrix4& m) const {
-    Point2 low{1e300, 1e300}, high{-1e300, -1e300};
+bool ShapeRun::deviceBox(const ShapeReach& reach, const Point2& start, const Matrix4& m, Point2& low, Point2& high) {
+    low = {1e300, 1e300};
+    high = {-1e300, -1e300};
     for (const double x : {start.x + reach.low.x, start.x + reach.high.x}) {
         for (const double y : {start.y + reach.low.y, start.y + reach.high.y}) {
             const Point2 d{x * m.at(0, 0) + y * m.at(1, 0) + m.at(3, 0), x * m.at(0, 1) + y * m.at(1, 1) + m.at(3, 1)};
@@ -191,6 +206,10 @@ bool ShapeRun::changesNothing(const ShapeReach& reach, const Point2& start, cons
     if (!std::isfinite(margin)) return false;
     low = {low.x - margin, low.y - margin};
     high = {high.x + margin, high.y + margin};
+    return true;
+}
+
+bool ShapeRun::changesNothing(const Point2& low, const Point2& high) const {
     return gOutputHookTable->measuresExtents ? genWithinCollectedExtents(drawing_, low, high)
                                              : genBoxChangesNothing(drawing_, low, high);
 }
@@ -229,9 +248,13 @@ void ShapeRun::run(uint16_t code) {
     const ShapeReachKey key{&font_, state_.mainFont, state_.bigFont, code, state_.layoutFlags, state_.drawFlag,
                             state_.xScale, state_.yScale};
     ShapeReach found;
+    // A shape whose box lies within viewport 0 (and the extents) draws its strokes there unclipped.
+    std::optional<SegmentsInsideScope> inside;
     if (measuring) {
         if (const ShapeReach* kept = genFindShapeReach(drawing_->fonts, key)) {
-            if (changesNothing(*kept, start, *measuring)) {
+            Point2 low, high;
+            const bool boxed = deviceBox(*kept, start, *measuring, low, high);
+            if (boxed && changesNothing(low, high)) {
                 pos_ = {start.x + kept->advance.x, start.y + kept->advance.y};
                 state_.xScale = kept->xScale;
                 state_.yScale = kept->yScale;
@@ -240,6 +263,7 @@ void ShapeRun::run(uint16_t code) {
                 finish(start, state_.above, false);
                 return;
             }
+            if (boxed) inside.emplace(drawing_, 0, low, high);
         } else {
             found.low = found.high = start;
             reach_ = &found;
@@ -257,6 +281,7 @@ void ShapeRun::run(uint16_t code) {
     if (named) {
         while (take(byte) && byte != kEndOfShape && execute(byte)) {}
     }
+    inside.reset(); // the over- and underlines lie beyond the shape's reach
     if (reach_ && reachable_ && context_.shapePositionStack.top == reachTop_) {
         found.low = {found.low.x - start.x, found.low.y - start.y};
         found.high = {found.high.x - start.x, found.high.y - start.y};
@@ -466,8 +491,32 @@ void ShapeRun::moveBy(double dx, double dy) {
     if (reach_) reachTo(pos_, pos_);
     if (extents_ && penDown_) genExtentsAddSegment(at(previous), at(pos_), *extents_, matrix_);
     if (context_.shapePenState != 0 && context_.shapeLineCallback) {
-        context_.shapeLineCallback(drawing_, at(previous), at(pos_), state_.hostWord);
+        stroke(previous);
+    } else {
+        strokeOpen_ = false;
     }
+}
+
+void ShapeRun::stroke(const Point2& from) {
+    // The text's own output draws a stroke as a plain piece (no pattern, no width): the same
+    // lines, with a point shared by two strokes taken to the device once.
+    const Matrix4* matrices =
+        context_.shapeLineCallback == genTextLineOutput && state_.hostWord && drawing_ && drawing_->displayContext
+            ? static_cast<const GlyphTarget*>(state_.hostWord)->matrices
+            : nullptr;
+    if (!matrices) {
+        strokeOpen_ = false;
+        context_.shapeLineCallback(drawing_, at(from), at(pos_), state_.hostWord);
+        return;
+    }
+    if (!strokes_) strokes_.emplace(drawing_, matrices, 0, 0.0);
+    if (!strokeOpen_ || !(from.x == strokeEnd_.x && from.y == strokeEnd_.y)) {
+        strokes_->lift();
+        strokes_->add(at(from));
+    }
+    strokes_->add(at(pos_));
+    strokeEnd_ = pos_;
+    strokeOpen_ = true;
 }
 
 // Codes 10 and 11: an arc of octants from the pen, the offsets in 256ths of an octant.
