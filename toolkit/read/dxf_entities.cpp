@@ -210,7 +210,8 @@ private:
                 g_.handle = dbHexToHandle(text);
                 kHandleEntry.store(e_.header, g_);
             } else if (code == 8) {
-                session_.entityRefs.layer.assign(text);
+                session_.entityRefs.layer.clear();
+                session_.entityRefs.layer.append(text);  // not assign: its general replace costs more
             }
         }
     }
