@@ -227,13 +227,13 @@ private:
     // file's window, each of a code that is no common group and that an entry of its own takes,
     // read where they lie and stored through their entries, as the loop would one by one. The
     // entries come from the description's table of plain doubles (PlainDoubles), made once for
-    // the first description of the body's type; a type of two descriptions (an IMAGE's and a
-    // WIPEOUT's body) finds the other's entries one by one.
+    // the first description of the body's type met; for the other of a type of two descriptions
+    // (a RAY's and an XLINE's body) the loop reads the doubles.
     template <class Body>
     void storeDoublesInPlace(Body& body, const DxfDescription<Body>& description) {
         if (!readsInPlace()) return;
         static const PlainDoubles<Body> first(description);
-        if (first.of != &description) return storeDoublesByEntries(body, description);
+        if (first.of != &description) return;  // the loop reads them one by one
         BufferedInput& in = s_.reader.input;
         while (in.available() >= 10) {
             const uint8_t* p = in.data();
@@ -245,19 +245,6 @@ private:
             g_.real = SanitizeDouble(p + 2);
             in.advance(10);
             store(body, g_);
-        }
-    }
-    template <class Body>
-    void storeDoublesByEntries(Body& body, const DxfDescription<Body>& description) {
-        BufferedInput& in = s_.reader.input;
-        while (in.available() >= 10) {
-            const uint8_t* p = in.data();
-            const uint16_t code = getLe16(p);
-            if (code >= kPlainDoubleCodes || !plainDouble(description.find(code), code)) return;
-            g_.code = code;
-            g_.real = SanitizeDouble(p + 2);
-            in.advance(10);
-            description.find(code)->store(body, g_);
         }
     }
     // Whether the loop stores a group of the code through the entry as it is: an entry of its
