@@ -210,7 +210,8 @@ private:
                 g_.handle = dbHexToHandle(text);
                 kHandleEntry.store(e_.header, g_);
             } else if (code == 8) {
-                session_.entityRefs.layer.assign(text);
+                session_.entityRefs.layer.clear();
+                session_.entityRefs.layer.append(text);  // not assign: its general replace costs more
             }
         }
     }
@@ -224,24 +225,74 @@ private:
         !requires(Body& body) { body.graphics.create(0); };
     // After a group an entry took (no list part in hand): the doubles that follow in a binary
     // file's window, each of a code that is no common group and that an entry of its own takes,
-    // read where they lie and stored through their entries, as the loop would one by one.
+    // read where they lie and stored through their entries, as the loop would one by one. The
+    // entries come from the description's table of plain doubles (PlainDoubles), made once for
+    // the first description of the body's type met; for the other of a type of two descriptions
+    // (a RAY's and an XLINE's body) the loop reads the doubles.
     template <class Body>
     void storeDoublesInPlace(Body& body, const DxfDescription<Body>& description) {
         if (!readsInPlace()) return;
+        static const PlainDoubles<Body> first(description);
+        if (first.of != &description) return;  // the loop reads them one by one
         BufferedInput& in = s_.reader.input;
         while (in.available() >= 10) {
             const uint8_t* p = in.data();
             const uint16_t code = getLe16(p);
-            if (code >= 1000 || kEntityCodes[code] != EntityCode::Own) return;
-            if (dxfCodeForm(code).binary != DxfBinaryForm::Double) return;
-            const DxfField<Body>* entry = description.find(code);
-            if (!entry || !entry->store || entry->escaped || entry->reference != DxfReference::None) return;
+            if (code >= kPlainDoubleCodes) return;
+            const auto store = first.store[code];
+            if (!store) return;
             g_.code = code;
             g_.real = SanitizeDouble(p + 2);
             in.advance(10);
-            entry->store(body, g_);
+            store(body, g_);
         }
     }
+    // Whether the loop stores a group of the code through the entry as it is: an entry of its
+    // own (no common group) that stores, not escaped, naming no table record, of a code whose
+    // binary value is a double. The codes of such entries lie below kPlainDoubleCodes (the
+    // points and reals of 10 to 59, 110 to 149 and 210 to 239); above it the loop reads them.
+    static constexpr uint16_t kPlainDoubleCodes = 256;
+    template <class Body>
+    static bool plainDouble(const DxfField<Body>* entry, uint16_t code) {
+        return kEntityCodes[code] == EntityCode::Own && dxfCodeForm(code).binary == DxfBinaryForm::Double && entry &&
+               entry->store && !entry->escaped && entry->reference == DxfReference::None;
+    }
+    // A description's stores of plain doubles by code (null for any other code).
+    template <class Body>
+    struct PlainDoubles {
+        explicit PlainDoubles(const DxfDescription<Body>& description) : of(&description) {
+            for (uint16_t code = 0; code < kPlainDoubleCodes; ++code) {
+                const DxfField<Body>* entry = description.find(code);
+                if (plainDouble(entry, code)) store[code] = entry->store;
+            }
+        }
+        const DxfDescription<Body>* of;
+        std::array<void (*)(Body&, const DxfGroup&), kPlainDoubleCodes> store{};
+    };
+    // The values a file leaves out (dxfStoreDefaults), copied from a body that took them once,
+    // made for the first description of the body's type met; a type of two descriptions stores
+    // the other's through its entries. A viewport's body keeps the drawing's defaults
+    // (startBody), which the entries' values go over.
+    template <class Body>
+    static void storeDefaults(const DxfDescription<Body>& description, Body& body) {
+        if (description.defaulted.empty()) return;
+        if constexpr (std::is_copy_assignable_v<Body> && !std::is_same_v<Body, ViewportBody>) {
+            static const Defaulted<Body> first(description);
+            if (first.of == &description) {
+                body = first.body;
+                return;
+            }
+        }
+        dxfStoreDefaults(description, body);
+    }
+    template <class Body>
+    struct Defaulted {
+        explicit Defaulted(const DxfDescription<Body>& description) : of(&description) {
+            dxfStoreDefaults(description, body);
+        }
+        const DxfDescription<Body>* of;
+        Body body{};
+    };
     std::string& reference(DxfReference table);
 
     // What a kind's description cannot say about reading: `begin` before the groups, `take` a
@@ -394,7 +445,7 @@ int EntityReader::described(const DxfDescription<Body>& description) {
     refs.hasBlock = description.names(DxfReference::Block);
     refs.hasMlineStyle = description.names(DxfReference::MlineStyle);
     Body& body = startBody<Body>();
-    dxfStoreDefaults(description, body);
+    storeDefaults(description, body);
     begin(body);
     unreadText_ = unreadTextOf(description);
     takeUsualGroupsInPlace();

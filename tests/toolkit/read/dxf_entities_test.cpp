@@ -139,6 +139,32 @@ TEST_F(DxfEntitiesTest, InsertsWithoutCountsHaveOneColumnAndRow) {
     EXPECT_DOUBLE_EQ(insert.rotation, std::numbers::pi / 2);
 }
 
+// Each entity starts from its kind's values for the groups a file leaves out, whatever the
+// entity of its kind before it gave, in ASCII and binary files alike.
+TEST_F(DxfEntitiesTest, EveryEntityStartsFromItsKindsDefaults) {
+    const DxfGroups blocks = {{0, "BLOCK"}, {5, "20"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"},
+                              {30, "0"}, {0, "ENDBLK"}, {5, "21"}, {8, "0"}};
+    const DxfGroups entitiesSection = {
+        {0, "INSERT"}, {5, "30"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {30, "0"}, {41, "2"}, {42, "3"},
+        {43, "4"},     {0, "INSERT"}, {5, "31"}, {8, "0"}, {2, "B"}, {10, "5"}, {20, "6"}, {30, "0"},
+        {0, "TEXT"},   {5, "32"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "a"}, {41, "0.5"},
+        {0, "TEXT"},   {5, "33"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "b"},
+    };
+    const auto sections = {std::pair<std::string, DxfGroups>{"BLOCKS", blocks}, {"ENTITIES", entitiesSection}};
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "ASCII");
+        DrawingPtr drawing = loadText(binary ? dxfBinaryDrawing("AC1015", sections) : dxfDrawing("AC1015", sections));
+        ASSERT_TRUE(drawing) << dbGetError();
+        const auto list = entities(drawing->modelSpace);
+        ASSERT_EQ(list.size(), 4u);
+        EXPECT_EQ(list[0]->bodyAs<InsertBody>().scale, (Point3{2.0, 3.0, 4.0}));
+        EXPECT_EQ(list[1]->bodyAs<InsertBody>().scale, (Point3{1.0, 1.0, 1.0}));
+        EXPECT_EQ(list[1]->bodyAs<InsertBody>().insertion, (Point3{5.0, 6.0, 0.0}));
+        EXPECT_EQ(list[2]->bodyAs<TextBody>().widthFactor, 0.5);
+        EXPECT_EQ(list[3]->bodyAs<TextBody>().widthFactor, 1.0);
+    }
+}
+
 TEST_F(DxfEntitiesTest, MtextKeepsItsPiecesInOrder) {
     DrawingPtr drawing;
     const auto list = modelEntities("AC1015", {
@@ -285,6 +311,12 @@ TEST_F(DxfEntitiesTest, BinaryEntitiesReadAsTheirAsciiTwins) {
          {{0, "LWPOLYLINE"}, {5, "2D"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyline"},
           {90, "4"}, {70, "1"}, {43, "0.5"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {30, "9"}, {10, "5"},
           {20, "6"}, {42, "0.25"}, {10, "7"}, {20, "8"}, {20, "9"}}},
+        // Two kinds of one body: the doubles of whichever is read second in a process are stored
+        // through its own entries, not through the table of plain doubles made for the other.
+        {"a ray", {{0, "RAY"}, {5, "2F"}, {8, "0"}, {100, "AcDbRay"}, {10, "1"}, {20, "2"}, {30, "3"},
+                   {11, "0.6"}, {21, "0.8"}, {31, "0"}}},
+        {"an xline", {{0, "XLINE"}, {5, "30"}, {8, "0"}, {100, "AcDbXline"}, {10, "-1"}, {20, "-2"}, {30, "-3"},
+                      {11, "0"}, {21, "0"}, {31, "1"}}},
         {"a kind that takes its owner",
          {{0, "ARCALIGNEDTEXT"}, {5, "2E"}, {330, "2D"}, {100, "AcDbEntity"}, {8, "0"}, {62, "1"}, {1, "arc"},
           {10, "1"}, {20, "2"}}},
