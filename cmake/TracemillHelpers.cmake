@@ -6,8 +6,17 @@
 # which keeps that build folder near a tenth of the size and its links short. Every other
 # build links them statically, so the programs stand alone. Shared ones are installed beside
 # the programs, which find them through their run path.
+#
+# Its sources are compiled in batches of 16 (TRACEMILL_UNITY_LIBRARIES): one translation unit
+# per batch parses the shared headers and instantiates their templates once instead of once
+# per source, which roughly halves the processor time of a cold build of the library. So two
+# sources of one library must not give the same name to different things at file scope (an
+# anonymous namespace, a static function, a macro): a helper used by several goes into a
+# shared header, a helper of one gets a name of its own.
 function(tm_add_library name)
   add_library(${name} ${TRACEMILL_LIBRARY_KIND} ${ARGN})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_LIBRARIES}
+                                           UNITY_BUILD_BATCH_SIZE 16)
   if(TRACEMILL_LIBRARY_KIND STREQUAL "SHARED")
     install(TARGETS ${name} LIBRARY DESTINATION lib/tracemill)
   endif()

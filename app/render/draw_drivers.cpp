@@ -15,6 +15,7 @@
 #include "app/render/pending_layout_walk.h"
 #include "app/render/render_pass.h"
 #include "app/render/pen_width_table.h"
+#include "base/math_constants.h"
 #include "platform/fonts/host_fonts.h"
 #include "platform/gdi/device_context.h"
 #include "toolkit/core/drawing.h"
@@ -26,7 +27,6 @@ namespace {
 
 // The background index of paper: white paper, black ink.
 constexpr uint16_t kPaperBackground = 7;
-constexpr double kMillimetresPerInch = 25.4;
 // Printing flattens curves as finely as the toolkit allows and glyph outlines into 8 pieces.
 constexpr int32_t kPrintCurveResolution = 100;
 constexpr int kPrintGlyphSegments = 8;

@@ -15,8 +15,8 @@ namespace tracemill {
 namespace {
 
 constexpr gdi::ColorRef kPaperGround = gdi::rgb(173, 174, 173);
-constexpr gdi::ColorRef kBlack = gdi::rgb(0, 0, 0);
-constexpr gdi::ColorRef kWhite = gdi::rgb(255, 255, 255);
+constexpr gdi::ColorRef kSheetBlack = gdi::rgb(0, 0, 0);
+constexpr gdi::ColorRef kSheetWhite = gdi::rgb(255, 255, 255);
 constexpr int32_t kShadow = 5;
 constexpr uint16_t kWhiteIndex = 7;
 
@@ -70,7 +70,7 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
     // draws colour 7 black, which the ground of a dark background would swallow.
     if (paperShown) ground = kPaperGround;
     else if (IsPaperLayoutCurrent() || colorMode_ == kColorModeBlackWhite || background == kWhiteIndex)
-        ground = kWhite;
+        ground = kSheetWhite;
     else if (colorMode_ == kColorModeGray) {
         const uint8_t g = uint8_t(GrayValue(DefaultAciColors()[background]));
         ground = gdi::rgb(g, g, g);
@@ -97,12 +97,12 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
     const PixelBox sheetBox = pixels(LayoutSheet(layout));
     TargetEdges sheet(dc, sheetBox, width, height);
     if (sheet.Visible()) {
-        dc.selectPen(SolidPen(0, kWhite));
-        dc.selectBrush(SolidBrush(kWhite));
+        dc.selectPen(SolidPen(0, kSheetWhite));
+        dc.selectBrush(SolidBrush(kSheetWhite));
         dc.rectangle({sheet.ClippedLeft(), sheet.ClippedTop(), sheet.ClippedRight(), sheet.ClippedBottom()});
 
-        dc.selectPen(SolidPen(0, kBlack));
-        dc.selectBrush(SolidBrush(kBlack));
+        dc.selectPen(SolidPen(0, kSheetBlack));
+        dc.selectBrush(SolidBrush(kSheetBlack));
         if (sheet.LeftInside()) sheet.DrawLeft();
         if (sheet.RightInside()) {
             sheet.DrawRight();
@@ -118,7 +118,7 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
         }
         if (sheet.TopInside()) sheet.DrawTop();
 
-        dc.selectPen({gdi::PenStyle::Dash, 0, kBlack});
+        dc.selectPen({gdi::PenStyle::Dash, 0, kSheetBlack});
         TargetEdges frame(dc, pixels(LayoutPrintableArea(layout, false)), width, height);
         if (frame.Visible()) {
             if (frame.LeftInside()) frame.DrawLeft();

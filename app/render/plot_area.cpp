@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math_constants.h"
+
 namespace tracemill {
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
 // The print commands' tolerances of the plot area.
 constexpr double kTolerance9995 = 0.9995;
 constexpr double kTolerance10005 = 1.0005;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kJpegPrintQuality = 100;
 
-const Palette& paletteOfMode(int16_t colourMode) {
+const Palette& sheetPaletteOfMode(int16_t colourMode) {
     if (colourMode == kColorModeBlackWhite) return GetMonoDibPalette();
     if (colourMode == kColorModeGray) return GetGrayDibPalette();
     return GetColorDibPalette();
@@ -66,7 +66,7 @@ RasterPrintResult PrintToRasterFile(CDrawingObject* drawing, const PrintSettings
     CDib sheet;
     const int bits = settings.colourMode == kColorModeBlackWhite ? 1 : 8;
     if (!sheet.Create(settings.pageWidth, settings.pageHeight, bits)) return RasterPrintResult::Failed;
-    sheet.SetPaletteEntries(paletteOfMode(settings.colourMode));
+    sheet.SetPaletteEntries(sheetPaletteOfMode(settings.colourMode));
 
     ExportProgress progress;
     progress.Message(LookupText("RegenDrawing", "Regenerating drawing..."));

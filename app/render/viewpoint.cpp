@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/render/drawing_object.h"
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_tables.h"
@@ -14,7 +15,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr const char* kActiveViewportName = "*ACTIVE";
 
 Point3 xyz(const Point4& p) { return {p.x, p.y, p.z}; }

@@ -3,7 +3,7 @@
 namespace tracemill {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedEntry(std::string_view text) {
     const size_t begin = text.find_first_not_of(" \t\r");
     if (begin == std::string_view::npos) return {};
     const size_t end = text.find_last_not_of(" \t\r");
@@ -38,7 +38,7 @@ std::optional<std::string> DesktopEntryValue(std::string_view entryText, std::st
     std::optional<std::string> found;
     while (!entryText.empty()) {
         const size_t end = std::min(entryText.find('\n'), entryText.size());
-        const std::string_view line = trimmed(entryText.substr(0, end));
+        const std::string_view line = trimmedEntry(entryText.substr(0, end));
         entryText.remove_prefix(std::min(end + 1, entryText.size()));
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
@@ -46,8 +46,8 @@ std::optional<std::string> DesktopEntryValue(std::string_view entryText, std::st
             continue;
         }
         const size_t equals = line.find('=');
-        if (!inEntry || equals == std::string_view::npos || trimmed(line.substr(0, equals)) != key) continue;
-        found = unescaped(trimmed(line.substr(equals + 1)));
+        if (!inEntry || equals == std::string_view::npos || trimmedEntry(line.substr(0, equals)) != key) continue;
+        found = unescaped(trimmedEntry(line.substr(equals + 1)));
     }
     return found;
 }

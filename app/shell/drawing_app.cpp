@@ -39,7 +39,7 @@ constexpr const char* kDefaultLanguageFile = "english.lan";
 
 std::string recentFileValueName(int index) { return "Openedfile" + std::to_string(index); }
 
-bool extensionIs(const std::string& path, std::string_view extension) {
+bool hasExtension(const std::string& path, std::string_view extension) {
     const std::string own = GetPathExt(path);
     return own.size() == extension.size() &&
            std::equal(own.begin(), own.end(), extension.begin(),
@@ -222,8 +222,8 @@ std::string CDrawingApp::OpenDocument(const char* path) {
     const bool anyActive = mainFrame_->GetActiveChild() != nullptr;
     CChildFrame* child = mainFrame_->CreateNewChild();
     child->setWindowTitle(QString::fromStdString(LookupText("ChildNoDrawing", "No Drawing file")));
-    child->setWindowIcon(GetShellIcon(extensionIs(canonical, ".dxf")   ? ShellIcon::DrawingDxf
-                                      : extensionIs(canonical, ".dwf") ? ShellIcon::DrawingDwf
+    child->setWindowIcon(GetShellIcon(hasExtension(canonical, ".dxf")   ? ShellIcon::DrawingDxf
+                                      : hasExtension(canonical, ".dwf") ? ShellIcon::DrawingDwf
                                                                        : ShellIcon::DrawingDwg));
     mainFrame_->RegisterChild(child);
     if (child->OpenDrawingFile(canonical) != 0) {
@@ -291,7 +291,7 @@ void CDrawingApp::PostOpenDrawing(int which) {
 
 void CDrawingApp::OpenDroppedFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if ((extensionIs(path, ".dxf") || extensionIs(path, ".dwg")) && FileExists(path))
+        if ((hasExtension(path, ".dxf") || hasExtension(path, ".dwg")) && FileExists(path))
             OpenDocument(path.c_str());
     }
 }

@@ -12,17 +12,17 @@
 namespace tracemill {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+bool isInlineBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isInlineBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isInlineBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
 // The decimal number the field starts with (after blanks and one sign); 0 when it has none.
 double leadingNumber(std::string_view field) {
-    while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
+    while (!field.empty() && isInlineBlank(field.front())) field.remove_prefix(1);
     if (!field.empty() && field.front() == '+') field.remove_prefix(1);
     // A second sign, hexadecimal digits, infinities and NaN are no decimal number.
     if (field.empty() || !(std::isdigit(static_cast<unsigned char>(field.front())) || field.front() == '.' ||
@@ -82,7 +82,7 @@ std::vector<LinetypeFileEntry> ReadLinetypeFile(std::istream& file) {
     std::string line = ReadTextLine(file);
     while (!line.empty()) {
         std::string_view header(line);
-        while (!header.empty() && isBlank(header.front())) header.remove_prefix(1);
+        while (!header.empty() && isInlineBlank(header.front())) header.remove_prefix(1);
         std::string pattern;
         if (!header.empty() && header.front() != ';') pattern = ReadTextLine(file);
         // The alignment letter must open the pattern line: blanks before it make no pattern.

@@ -17,12 +17,13 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/file_association.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/ui_text.h"
 #include "app/shell/widgets/tabset_ctrl.h"
 
 namespace tracemill {
 namespace {
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+using ui::text;
 
 } // namespace
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kDefaultGroup = "Default Applications";
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedLine(std::string_view text) {
     const size_t begin = text.find_first_not_of(" \t\r\n");
     if (begin == std::string_view::npos) return {};
     const size_t end = text.find_last_not_of(" \t\r\n");
@@ -24,7 +24,7 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 // The group a header line opens, none for any other line.
 std::optional<std::string_view> groupOf(std::string_view line) {
-    line = trimmed(line);
+    line = trimmedLine(line);
     if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
     return line.substr(1, line.size() - 2);
 }
@@ -36,20 +36,20 @@ struct KeyValue {
 
 // The key and value of a "key=value" line; none for comments, blank and malformed lines.
 std::optional<KeyValue> keyValueOf(std::string_view line) {
-    const std::string_view content = trimmed(line);
+    const std::string_view content = trimmedLine(line);
     if (content.empty() || content.front() == '#' || content.front() == '[') return std::nullopt;
     const size_t equals = content.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view key = trimmed(content.substr(0, equals));
+    const std::string_view key = trimmedLine(content.substr(0, equals));
     if (key.empty()) return std::nullopt;
-    return KeyValue{key, trimmed(content.substr(equals + 1))};
+    return KeyValue{key, trimmedLine(content.substr(equals + 1))};
 }
 
 std::vector<std::string> idsOf(std::string_view value) {
     std::vector<std::string> ids;
     while (!value.empty()) {
         const size_t end = std::min(value.find(';'), value.size());
-        const std::string_view id = trimmed(value.substr(0, end));
+        const std::string_view id = trimmedLine(value.substr(0, end));
         if (!id.empty()) ids.emplace_back(id);
         value.remove_prefix(std::min(end + 1, value.size()));
     }

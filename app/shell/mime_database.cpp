@@ -8,7 +8,7 @@
 namespace tracemill {
 namespace {
 
-bool equalNoCase(std::string_view a, std::string_view b) {
+bool equalNoCaseUnicode(std::string_view a, std::string_view b) {
     return QString::fromUtf8(a.data(), qsizetype(a.size()))
                .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
@@ -29,7 +29,7 @@ std::string typeInGlobs(const std::string& path, std::string_view glob) {
         const std::string_view pattern = std::string_view(line).substr(second + 1, third - second - 1);
         const std::string_view flags = third == std::string::npos ? "" : std::string_view(line).substr(third + 1);
         const bool caseSensitive = flags.find("cs") != std::string_view::npos;
-        if (caseSensitive ? pattern != glob : !equalNoCase(pattern, glob)) continue;
+        if (caseSensitive ? pattern != glob : !equalNoCaseUnicode(pattern, glob)) continue;
         int weight = 0;
         std::from_chars(line.data(), line.data() + first, weight);
         if (weight > bestWeight) {

@@ -21,7 +21,7 @@ void initResources() {
     (void)registered;
 }
 
-QPixmap render(const char* name, int size) {
+QPixmap renderIcon(const char* name, int size) {
     initResources();
     QSvgRenderer renderer(QString(":/tracemill/icons/%1.svg").arg(QLatin1String(name)));
     QPixmap pixmap(size, size);
@@ -86,11 +86,11 @@ CursorPicture cursorPicture(int number) {
 
 QIcon GetShellIcon(ShellIcon icon) {
     QIcon result;
-    for (int size : {16, 24, 32, 48}) result.addPixmap(render(iconFile(icon), size));
+    for (int size : {16, 24, 32, 48}) result.addPixmap(renderIcon(iconFile(icon), size));
     return result;
 }
 
-QImage GetShellImage(ShellIcon icon, int size) { return render(iconFile(icon), size).toImage(); }
+QImage GetShellImage(ShellIcon icon, int size) { return renderIcon(iconFile(icon), size).toImage(); }
 
 QCursor GetCanvasCursor(int number) {
     // Kept to the end of the process: a cursor must not outlive the application's end in a
@@ -100,7 +100,7 @@ QCursor GetCanvasCursor(int number) {
     if (found != made.constEnd()) return *found;
     const CursorPicture picture = cursorPicture(number);
     const QCursor cursor =
-        picture.file ? QCursor(render(picture.file, 32), picture.hotX, picture.hotY) : QCursor(Qt::ArrowCursor);
+        picture.file ? QCursor(renderIcon(picture.file, 32), picture.hotX, picture.hotY) : QCursor(Qt::ArrowCursor);
     made.insert(number, cursor);
     return cursor;
 }

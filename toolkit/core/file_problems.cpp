@@ -15,7 +15,7 @@
 namespace tracemill {
 namespace {
 
-std::string folderOf(const std::string& path) {
+std::string parentFolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -60,7 +60,7 @@ std::string dbWriteProblem(const std::string& given) {
     if (dbOutFileIsReadOnly(path)) return "is read-only";
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
-    const std::string folder = folderOf(path);
+    const std::string folder = parentFolderOf(path);
     if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
     if (!S_ISDIR(status.st_mode)) return std::strerror(ENOTDIR);
     // Permission bits do not tell (root writes anywhere, a read-only mount refuses everyone):

@@ -46,6 +46,9 @@ struct OpenStream {
 
 // --- Life cycle ----------------------------------------------------------------------------------
 
+// The page size of the streams the toolkit makes for the bytes it keeps.
+inline constexpr int kStreamPageSize = 4096;
+
 // A new empty stream, or null when memory is exhausted (error callback 2).
 PagedStream* dbStreamCreate(int pageSize);
 // Frees the stream: 0 for a null handle, else 1. Its working copies must be closed first.

@@ -16,4 +16,7 @@ struct Point3 {
     friend bool operator==(const Point3&, const Point3&) = default;
 };
 
+// The point f times the vector v away from p.
+inline Point3 plus(const Point3& p, const Point3& v, double f) { return {p.x + v.x * f, p.y + v.y * f, p.z + v.z * f}; }
+
 } // namespace tracemill

@@ -181,6 +181,9 @@ struct SystemContext {
 // The one context of the process; null before creation and after destruction.
 extern SystemContext* gSystemContext;
 
+// Whether the host lets a long load or walk go on (the context's continue flag).
+inline bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag != 0; }
+
 // Stores the error number in the context (when there is one) and returns 0, so that a
 // failing operation can `return dbSetError(n);`.
 int dbSetError(int number);

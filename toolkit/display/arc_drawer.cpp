@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/arc_segments.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
@@ -21,7 +22,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int32_t kDefaultChordLimit = 64;
 // Patterns shorter than this are not fitted to an arc; leftovers smaller than this need no fit.
 constexpr double kFittablePattern = 1e-5;

@@ -24,7 +24,6 @@ namespace {
 // The open-90 arrow's proportions.
 constexpr double kOpen90Factor = 2.777777;
 
-Point3 plus(const Point3& p, const Point3& v, double f) { return {p.x + v.x * f, p.y + v.y * f, p.z + v.z * f}; }
 
 void strokeLine(Drawing* drawing, const Point3& a, const Point3& b, const Matrix4* matrices,
                 const LinetypeRecord* linetype) {

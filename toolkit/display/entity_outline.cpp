@@ -6,6 +6,7 @@
 #include <numbers>
 #include <span>
 
+#include "base/math_constants.h"
 #include "toolkit/core/arc_segments.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
@@ -18,7 +19,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Bulges smaller than this are straight segments.
 constexpr double kStraightBulge = 5e-5;
 // Transform entries this small are taken as 0.

@@ -11,8 +11,7 @@
 namespace tracemill {
 namespace {
 
-constexpr int kStreamPageSize = 4096;
-constexpr size_t kChunk = 512;
+constexpr size_t kReadChunk = 512;
 
 } // namespace
 
@@ -24,7 +23,7 @@ PagedStream* genReadFileToStream(const char* path) {
     PagedStream* stream = dbStreamCreate(kStreamPageSize);
     OpenStream* out = stream ? dbStreamOpenWrite(stream) : nullptr;
     bool ok = out != nullptr;
-    unsigned char chunk[kChunk];
+    unsigned char chunk[kReadChunk];
     while (ok) {
         const size_t read = dbInFileRead(chunk, 1, sizeof chunk, file);
         if (read == 0) break;

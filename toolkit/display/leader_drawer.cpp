@@ -27,7 +27,6 @@ constexpr size_t kFewestSplineVertices = 3;
 // A last segment steeper than this enters the last vertex through an extra fit point.
 constexpr double kSteepLastSegment = 0.75;
 
-Point3 plus(const Point3& p, const Point3& v, double f) { return {p.x + v.x * f, p.y + v.y * f, p.z + v.z * f}; }
 
 class LeaderDrawer {
 public:

@@ -9,7 +9,7 @@ constexpr double kParameterLow = -1e-12;
 constexpr double kParameterHigh = 1.000000000001;
 
 bool same(double u, double v) { return std::fabs(u - v) < (std::fabs(u) + std::fabs(v)) * 1e-9 + 1e-10; }
-bool samePoint(const Point2& p, const Point2& q) { return same(p.x, q.x) && same(p.y, q.y); }
+bool coincide(const Point2& p, const Point2& q) { return same(p.x, q.x) && same(p.y, q.y); }
 
 } // namespace
 
@@ -32,7 +32,7 @@ int genLineIntersection(const Point2& a1, const Point2& a2, const Point2& b1, co
         double ta, tb;
     } ends[] = {{a1, b1, 0, 0}, {a1, b2, 0, 1}, {a2, b1, 1, 0}, {a2, b2, 1, 1}};
     for (const auto& end : ends) {
-        if (samePoint(end.p, end.q)) {
+        if (coincide(end.p, end.q)) {
             point = end.p;
             ta = end.ta;
             tb = end.tb;

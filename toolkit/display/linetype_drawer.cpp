@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/entity_types.h"
@@ -35,7 +36,6 @@ constexpr int kStepLimit = 1000000;
 // Wide pieces meet in a mitre only between these angles at their joint.
 constexpr double kMitreMinimum = 0.5;
 constexpr double kMitreMaximum = 3.014240230182893;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 constexpr uint16_t kElementText = 2;
 

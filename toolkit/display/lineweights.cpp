@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/display_context.h"
@@ -9,7 +10,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
 constexpr int16_t kPaperUnitsInches = 0;
 constexpr int16_t kPaperUnitsMillimetres = 1;
 

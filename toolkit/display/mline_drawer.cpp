@@ -29,7 +29,6 @@ constexpr int16_t kMlineArcCaps =
 // Inner arcs need more elements than this.
 constexpr size_t kInnerArcElements = 3;
 
-Point3 plus(const Point3& p, const Point3& v, double f) { return {p.x + v.x * f, p.y + v.y * f, p.z + v.z * f}; }
 
 // The matrices that take the entity's plane to each viewport's device, and a point of the world
 // into that plane.

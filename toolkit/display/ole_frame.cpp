@@ -10,7 +10,6 @@
 namespace tracemill {
 namespace {
 
-constexpr int kStreamPageSize = 4096;
 constexpr size_t kChunk = 512;
 constexpr int kHeaderLeadBytes = 2;
 constexpr int kHeaderTrailBytes = 30;

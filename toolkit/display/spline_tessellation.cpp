@@ -22,7 +22,7 @@ Point3 operator+(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.
 Point3 operator-(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Point3 operator*(double s, const Point3& a) { return {s * a.x, s * a.y, s * a.z}; }
 
-bool finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool isFinitePoint(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 void emitChord(const Point3& from, const Point3& to, SplineChordOutput& out) {
     if (out.chords) {
@@ -338,7 +338,7 @@ int genInterpolateFitPoints(const std::vector<Point3>& fit, std::vector<double>&
         !dbTryResize(controls, n + 3)) {
         return dbReportError(kErrorFitInterpolationNoMemory, kErrorReasonNoMemory);
     }
-    if (!std::all_of(fit.begin(), fit.end(), finite) || !genCentripetalParameters(fit, parameters)) {
+    if (!std::all_of(fit.begin(), fit.end(), isFinitePoint) || !genCentripetalParameters(fit, parameters)) {
         parameters.clear();
         controls.clear();
         return -1;

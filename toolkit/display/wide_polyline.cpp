@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/memory_services.h"
@@ -21,7 +22,6 @@ namespace tracemill {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Beyond this angle at a joint the two segments run on almost straight: a change of width
 // there is not mitred.
 constexpr double kStraightJointAngle = 3.014240230182893;
@@ -32,7 +32,7 @@ constexpr double kShortSegment = 1e-13;
 // A pattern that spans this few device units is not drawn.
 constexpr double kShortestPattern = 4.0;
 
-Point2 flat(const Point3& p) { return {p.x, p.y}; }
+Point2 toPoint2(const Point3& p) { return {p.x, p.y}; }
 
 bool coincide(double u, double v) { return std::fabs(u - v) < (std::fabs(u) + std::fabs(v)) * 1e-9 + 1e-10; }
 bool cornersCoincide(const Point3& a, const Point3& b) { return coincide(a.x, b.x) && coincide(a.y, b.y); }
@@ -163,7 +163,7 @@ int genWideSegment(Drawing* drawing, const Matrix4* matrices, const LinetypeReco
         if (inLine && a.endWidth == b.startWidth) {
             l = n;
         } else {
-            const double alpha = genAngleAtVertex(flat(a.point), flat(b.point), flat(c->point));
+            const double alpha = genAngleAtVertex(toPoint2(a.point), toPoint2(b.point), toPoint2(c->point));
             const bool ownEnds = alpha < genJoinLimit(a, b, *c) || (a.endWidth != 0.0 && b.startWidth == 0.0) ||
                                  ((a.bulge != 0.0) != (b.bulge != 0.0)) ||
                                  (alpha > kStraightJointAngle && a.endWidth != b.startWidth);
@@ -176,14 +176,14 @@ int genWideSegment(Drawing* drawing, const Matrix4* matrices, const LinetypeReco
                         l[i] = s[i];
                     } else if (cornersCoincide(n[i], m[i])) {
                         l[i] = m[i];
-                    } else if (genLinesMeet(flat(s[i]), flat(e[i]), flat(n[i]), flat(m[i]), corner)) {
+                    } else if (genLinesMeet(toPoint2(s[i]), toPoint2(e[i]), toPoint2(n[i]), toPoint2(m[i]), corner)) {
                         l[i] = {corner.x, corner.y, e[i].z};
                     }  // parallel sides that share no end point keep the segment's own corner
                 }
             }
         }
     }
-    if (genSegmentsCross(flat(l[0]), flat(p[0]), flat(l[1]), flat(p[1]))) std::swap(l[0], l[1]);
+    if (genSegmentsCross(toPoint2(l[0]), toPoint2(p[0]), toPoint2(l[1]), toPoint2(p[1]))) std::swap(l[0], l[1]);
 
     if (w.firstSegment && (w.polylineFlags & kWidePolylineClosed)) {
         if (!w.closing && !(w.closing = dbNewObject<WideVertex>()))
@@ -214,7 +214,7 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
     const WideVertex& s = bulgeVertex;
     const double theta = 4.0 * std::atan(s.bulge);
     if (theta == 0.0) return 1;
-    const ArcFromChord arc = dbArcCenterFromChord(flat(s.point), flat(endVertex.point), theta);
+    const ArcFromChord arc = dbArcCenterFromChord(toPoint2(s.point), toPoint2(endVertex.point), theta);
     const Point2 c = arc.centre;
     const double r = arc.radius;
     double t0 = 0.0;
@@ -316,7 +316,7 @@ void genFinishPolyline(Drawing* drawing, const Matrix4* matrices, const Linetype
                 genWideLinetypeBegin(drawing, first);
                 WideCorners p = w.cornerMemory;
                 WideCorners q = w.firstSegmentEnd;
-                if (genSegmentsCross(flat(q[0]), flat(p[0]), flat(q[1]), flat(p[1]))) std::swap(q[0], q[1]);
+                if (genSegmentsCross(toPoint2(q[0]), toPoint2(p[0]), toPoint2(q[1]), toPoint2(p[1]))) std::swap(q[0], q[1]);
                 setZ(q, w.firstVertex.point.z);
                 setZ(p, first.point.z);
                 const WideSegment width{second.startWidth, w.closing->startWidth, second.startCapAngle,

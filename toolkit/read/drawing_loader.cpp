@@ -57,7 +57,6 @@ inline constexpr int kErrorNoMemoryForDrawing = 218;
 
 bool isDxf(const Drawing& drawing) { return drawing.sourceFormat != SourceFormat::Dwg; }
 
-bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag != 0; }
 
 // One load from the open of the file to the drawing handed back.
 class DrawingLoader {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "toolkit/core/byte_order.h"
+#include "toolkit/core/paged_stream.h"
 #include "toolkit/read/acis_binary_text.h"
 #include "toolkit/core/sat_transform.h"
 #include "toolkit/core/system_context.h"
@@ -12,7 +13,6 @@
 namespace tracemill {
 namespace {
 
-constexpr int kStreamPageSize = 4096;
 
 // The bits from the reader's position to `end`, packed most significant first.
 void appendBits(BitReader& bits, uint64_t end, std::vector<uint8_t>& out) {

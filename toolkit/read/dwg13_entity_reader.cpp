@@ -8,6 +8,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/paged_stream.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/read/dwg13_class_entity_layouts.h"
 #include "toolkit/read/dwg13_dimension_layouts.h"
@@ -15,7 +16,6 @@
 namespace tracemill {
 namespace {
 
-constexpr int kStreamPageSize = 4096;
 
 // Entity kinds of the DWG types 1 to 47 (0: the type names no entity).
 constexpr std::array<uint16_t, 48> kKindOfType = {

@@ -24,7 +24,7 @@ namespace tracemill {
 namespace {
 
 // The stage error of the header when the header section cannot be read.
-constexpr int kErrorHeader = 22;
+constexpr int kErrorDwgHeader = 22;
 
 constexpr std::array<uint16_t, kDwgControlCount> kControlTypes = {
     kDwgTypeBlockControl, kDwgTypeLayerControl, kDwgTypeStyleControl,    kDwgTypeLinetypeControl,
@@ -54,7 +54,7 @@ int Dwg13Reader::openStructure(Drawing& drawing) {
     drawing.versionIndex = int16_t(version);
     if (!rdDwg13ReadFileHeader(file_, version, fileHeader_)) return 0;
     if (!rdDwg13ReadHeaderSection(file_, fileHeader_, *drawing.header, headerHandles_))
-        return dbSetError(kErrorHeader);
+        return dbSetError(kErrorDwgHeader);
     if (!rdDwg13ReadPreview(file_, fileHeader_.imagePosition, drawing.previewBitmap, drawing.previewMetafile))
         return 0;
     objects_.reset(file_, version);
@@ -69,7 +69,7 @@ int Dwg13Reader::openSections(Drawing& drawing) {
     if (!rdDwg2004ReadHeader(*sections_, *drawing.header, headerHandles_)) {
         // The newer layouts' own reasons stay; any other failure is the header's.
         const int error = dbGetError();
-        return dbSetError(error == kErrorNewerHeaderLayout || error == kErrorNewerStrings ? error : kErrorHeader);
+        return dbSetError(error == kErrorNewerHeaderLayout || error == kErrorNewerStrings ? error : kErrorDwgHeader);
     }
     objects_.reset(sections_->objects, sections_->versionIndex);
     objects_.setCodePage(int(sections_->head.codePage));

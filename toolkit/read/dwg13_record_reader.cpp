@@ -2,6 +2,7 @@
 
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/core/paged_stream.h"
 #include "toolkit/read/dwg13_entity_common.h"
 #include "toolkit/read/dwg13_object_layouts.h"
 #include "toolkit/read/dwg13_xrecord_data.h"
@@ -9,7 +10,6 @@
 namespace tracemill {
 namespace {
 
-constexpr int kStreamPageSize = 4096;
 
 // Opens the record of a handle when it holds an object of one of the types.
 Dwg13ReadStatus openOfType(const Dwg13Objects& objects, Handle handle, Dwg13Record& record,

@@ -66,9 +66,9 @@ const LiteralOrder& literalOrder() {
     return order;
 }
 
-class Decompressor : public DwgDecompressorBase {
+class Dwg2007Decompressor : public DwgDecompressorBase {
   public:
-    Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : DwgDecompressorBase(in, out) {}
+    Dwg2007Decompressor(std::span<const uint8_t> in, std::span<uint8_t> out) : DwgDecompressorBase(in, out) {}
 
     DwgDecompressResult run() {
         if (in_.empty()) return DwgDecompressResult::Done;
@@ -185,7 +185,7 @@ size_t rdDwg2007LiteralSource(size_t length, size_t k) {
 }
 
 DwgDecompressResult rdDwg2007Decompress(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced) {
-    return rdDwgRunDecompressor<Decompressor>(in, out, produced);
+    return rdDwgRunDecompressor<Dwg2007Decompressor>(in, out, produced);
 }
 
 } // namespace tracemill

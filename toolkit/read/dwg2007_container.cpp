@@ -14,7 +14,7 @@ namespace tracemill {
 namespace {
 
 // The plain head's security flag of encrypted data.
-constexpr uint32_t kSecurityDataEncrypted = 0x1;
+constexpr uint32_t kSecurity2007DataEncrypted = 0x1;
 
 // The coded header's data: the compressed header's length at 0x18, its bytes from 0x20.
 constexpr size_t kCompressedLengthOffset = 0x18;
@@ -25,10 +25,10 @@ constexpr size_t kSectionFieldCount = 8;
 constexpr size_t kSectionPageFieldCount = 7;
 constexpr uint64_t kEncodingStored = 1;
 constexpr uint64_t kEncodingCoded = 4;
-constexpr uint64_t kSectionEncrypted = 1;
+constexpr uint64_t kSection2007Encrypted = 1;
 constexpr uint64_t kMostNameBytes = 512;
 
-uint64_t le64(ByteCursor& cursor) {
+uint64_t takeLe64(ByteCursor& cursor) {
     const std::span<const uint8_t> bytes = cursor.take(8);
     return bytes.size() == 8 ? getLe64(bytes.data()) : 0;
 }
@@ -98,8 +98,8 @@ int rdDwg2007ReadPageMap(std::span<const uint8_t> map, uint64_t firstPage, uint6
     ByteCursor cursor(map);
     uint64_t address = firstPage;
     while (!cursor.atEnd()) {
-        const uint64_t size = le64(cursor);
-        const int64_t id = int64_t(le64(cursor));
+        const uint64_t size = takeLe64(cursor);
+        const int64_t id = int64_t(takeLe64(cursor));
         // A page starts inside the file and takes room there.
         if (size == 0 || address >= fileSize || size > fileSize - address) return dbSetError(kErrorDwg2007PageMap);
         // A negative id marks free room, which takes its place in the file like a page.
@@ -126,14 +126,14 @@ int rdDwg2007ReadSectionMap(std::span<const uint8_t> map, const std::vector<Dwg2
     while (!cursor.atEnd()) {
         if (cursor.remaining() < kSectionFieldCount * 8) return dbSetError(kErrorDwg2007SectionMap);
         Dwg2007Section section;
-        section.size = le64(cursor);
-        section.pageMaximum = le64(cursor);
-        section.encrypted = le64(cursor);
-        section.hash = le64(cursor);
-        const uint64_t nameBytes = le64(cursor);
-        le64(cursor);
-        const uint64_t encoding = le64(cursor);
-        const uint64_t pageCount = le64(cursor);
+        section.size = takeLe64(cursor);
+        section.pageMaximum = takeLe64(cursor);
+        section.encrypted = takeLe64(cursor);
+        section.hash = takeLe64(cursor);
+        const uint64_t nameBytes = takeLe64(cursor);
+        takeLe64(cursor);
+        const uint64_t encoding = takeLe64(cursor);
+        const uint64_t pageCount = takeLe64(cursor);
         if (nameBytes % 2 != 0 || nameBytes > kMostNameBytes || nameBytes > cursor.remaining() ||
             section.pageMaximum > Dwg2007Container::kMostPageData)
             return dbSetError(kErrorDwg2007SectionMap);
@@ -152,13 +152,13 @@ int rdDwg2007ReadSectionMap(std::span<const uint8_t> map, const std::vector<Dwg2
         section.pages.resize(size_t(pageCount));
         uint64_t pagesData = 0;
         for (Dwg2007SectionPage& page : section.pages) {
-            page.offset = le64(cursor);
-            le64(cursor);  // a size (the section's largest page in the files seen)
-            page.id = le64(cursor);
-            page.dataSize = le64(cursor);
-            page.storedSize = le64(cursor);
-            le64(cursor);  // checksum
-            le64(cursor);  // CRC
+            page.offset = takeLe64(cursor);
+            takeLe64(cursor);  // a size (the section's largest page in the files seen)
+            page.id = takeLe64(cursor);
+            page.dataSize = takeLe64(cursor);
+            page.storedSize = takeLe64(cursor);
+            takeLe64(cursor);  // checksum
+            takeLe64(cursor);  // CRC
             const Dwg2007MappedPage* where = mapped(page.id);
             // Each page is in the page map and places its data within the section. (A page may
             // hold more than the section's "largest page": 0xFC00 bytes under 0xF800 were seen.)
@@ -217,7 +217,7 @@ int Dwg2007Container::readHead() {
     if (file_.size() < kFirstPage) return dbSetError(kErrorDwg2007FileHeader);
     if (!rdDwgReadPlainHead(file_, head_)) return dbSetError(kErrorDwg2007FileHeader);
     // Encrypted drawings are not read: nothing we have describes how their data is hidden.
-    if (head_.securityFlags & kSecurityDataEncrypted) return dbSetError(kErrorPagedEncrypted);
+    if (head_.securityFlags & kSecurity2007DataEncrypted) return dbSetError(kErrorPagedEncrypted);
     // The coded header, or its copy at the end of the file when the first cannot be mended.
     if (!readCodedHeader(kPlainHeadSize)) {
         const int first = dbGetError();
@@ -282,7 +282,7 @@ int Dwg2007Container::readSection(std::string_view name, std::vector<uint8_t>& o
 
 int Dwg2007Container::readSection(const Dwg2007Section& section, std::vector<uint8_t>& out) const {
     out.clear();
-    if (section.encrypted == kSectionEncrypted) return dbSetError(kErrorPagedEncrypted);
+    if (section.encrypted == kSection2007Encrypted) return dbSetError(kErrorPagedEncrypted);
     if (section.pages.empty()) return 1;
     out.assign(size_t(section.size), 0);
     for (const Dwg2007SectionPage& page : section.pages) {

@@ -111,9 +111,9 @@ const std::array<EntityCode, 1000> kEntityCodes = [] {
 // The common part and the header's description of every entity, and the entries of the handle
 // (5) and the colour (62), which an entity's first groups are read through where they lie in a
 // binary file's window.
-const DxfCommonPart<EntityHeader>& kEntityPart = dxfEntityPart();
+const DxfCommonPart<EntityHeader>& kEntityCommonPart = dxfEntityPart();
 const DxfDescription<EntityHeader>& kHeaderDescription = dxfEntityHeaderDescription();
-const DxfField<EntityHeader>& kHandleEntry = kEntityPart.handle;
+const DxfField<EntityHeader>& kHandleEntry = kEntityCommonPart.handle;
 const DxfField<EntityHeader>& kColourEntry = *kHeaderDescription.find(62);
 
 class EntityReader {
@@ -384,7 +384,7 @@ bool EntityReader::takeCommonGroup() {
         hasXData_ = 1;
         return true;
     }
-    if (g_.code == kHandleEntry.code || g_.code == 102) return rdDxfTakeCommonGroup(s_, kEntityPart, e_.header);
+    if (g_.code == kHandleEntry.code || g_.code == 102) return rdDxfTakeCommonGroup(s_, kEntityCommonPart, e_.header);
     const DxfField<EntityHeader>* entry = kHeaderDescription.find(g_.code);
     if (!entry) return false;
     if (entry->store) {

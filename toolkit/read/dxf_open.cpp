@@ -23,7 +23,6 @@
 namespace tracemill {
 namespace {
 
-bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag != 0; }
 
 // The progress of the walk in steps of 5 per cent of the file.
 void reportProgress(DxfLoadState& state) {

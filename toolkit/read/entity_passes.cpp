@@ -20,7 +20,6 @@ namespace {
 inline constexpr int kErrorNotAppended = 289;
 inline constexpr int kErrorBlockRecordUnreadable = 130;
 
-bool continueFlagSet() { return gSystemContext && gSystemContext->continueFlag != 0; }
 
 // Raises the progress step of the space pass in steps of 5 towards the share of the section
 // read, and reports 46 + step / 4 when it moved.

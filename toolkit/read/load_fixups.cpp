@@ -27,7 +27,7 @@
 namespace tracemill {
 namespace {
 
-bool isDxf(const Drawing& drawing) { return drawing.sourceFormat != SourceFormat::Dwg; }
+bool loadedFromDxf(const Drawing& drawing) { return drawing.sourceFormat != SourceFormat::Dwg; }
 
 template <class List>
 Handle byName(const List& list, std::string_view name) {
@@ -164,18 +164,18 @@ void applyMview(ViewportBody& viewport, const MviewValues& v) {
 } // namespace
 
 int rdLoadViewports(Drawing& drawing) {
-    if (isDxf(drawing) || dbListCount(&drawing.vports) == 0 || !drawing.driver) return 1;
+    if (loadedFromDxf(drawing) || dbListCount(&drawing.vports) == 0 || !drawing.driver) return 1;
     return drawing.driver->loadViewports(drawing);
 }
 
 int rdResolveHeaderRefs(Drawing& drawing, HeaderBlock& header) {
-    if (isDxf(drawing)) {
+    if (loadedFromDxf(drawing)) {
         if (drawing.load) resolveDxfCurrentNames(drawing, header, drawing.load->currentNames);
     } else if (drawing.versionIndex < kVersionAC1012 && drawing.driver &&
                !drawing.driver->resolveIndexedHeaderRefs(drawing)) {
         return 0;
     }
-    if (isDxf(drawing) || drawing.versionIndex < kVersionAC1015) {
+    if (loadedFromDxf(drawing) || drawing.versionIndex < kVersionAC1015) {
         DimensionArrowHandles& arrows = header.arrowBlocks;
         arrows.dimldrblk = arrowBlock(drawing, header.dimldrblk);
         arrows.dimblk = arrowBlock(drawing, header.dimblk);

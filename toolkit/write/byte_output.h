@@ -31,6 +31,13 @@ int wrPutRawQword(OutputContext& output, uint64_t value);
 
 // Writes what the context holds in `pending` and empties it; 1, or 0 as wrPutBytes.
 int wrFlushPending(OutputContext& output);
+// The writers flush `pending` once it holds this many bytes.
+inline constexpr size_t kPendingFlushSize = 256 * 1024;
+
+// Flushes `pending` once it holds kPendingFlushSize bytes: 1, or 0 as wrFlushPending.
+inline int wrFlushIfFull(OutputContext& output) {
+    return output.pending.size() < kPendingFlushSize ? 1 : wrFlushPending(output);
+}
 
 // Ends the save's file: writes what is pending, closes the file and puts it in place of the
 // target. 1, or 0 with error 27 when a write or the close failed (the target then stays as it

@@ -14,7 +14,7 @@ namespace tracemill {
 
 namespace {
 
-int32_t toInt(double value) {
+int32_t clampToInt32(double value) {
     return int32_t(std::clamp(value, double(std::numeric_limits<int32_t>::min()),
                               double(std::numeric_limits<int32_t>::max())));
 }
@@ -91,20 +91,20 @@ void CxImageTIF::DecodeBody(ImageStream& stream) {
     TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
 
     if (GetEscape() == -1) {
-        SetDimensions(toInt(width), toInt(height));
+        SetDimensions(clampToInt32(width), clampToInt32(height));
         failDecode(kOutputDimensionsReturned);
     }
 
     TIFFGetFieldDefaulted(tif_, TIFFTAG_RESOLUTIONUNIT, &unit);
     float resolution = 0;
     if (TIFFGetField(tif_, TIFFTAG_XRESOLUTION, &resolution))
-        SetXResolution(toInt(unit == RESUNIT_CENTIMETER ? resolution * 2.54 + 0.5 : resolution));
+        SetXResolution(clampToInt32(unit == RESUNIT_CENTIMETER ? resolution * 2.54 + 0.5 : resolution));
     if (TIFFGetField(tif_, TIFFTAG_YRESOLUTION, &resolution))
-        SetYResolution(toInt(unit == RESUNIT_CENTIMETER ? resolution * 2.54 + 0.5 : resolution));
+        SetYResolution(clampToInt32(unit == RESUNIT_CENTIMETER ? resolution * 2.54 + 0.5 : resolution));
     float xPosition = 0, yPosition = 0;
     const bool hasX = TIFFGetField(tif_, TIFFTAG_XPOSITION, &xPosition);
     const bool hasY = TIFFGetField(tif_, TIFFTAG_YPOSITION, &yPosition);
-    if (hasX || hasY) SetOffsets(toInt(xPosition), toInt(yPosition));
+    if (hasX || hasY) SetOffsets(clampToInt32(xPosition), clampToInt32(yPosition));
     SetTransparentIndex(-1);
     if (rowsPerStrip > height) {
         rowsPerStrip = height;

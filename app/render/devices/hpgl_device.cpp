@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/render/devices/device_number_format.h"
+#include "base/math_constants.h"
 
 namespace tracemill::render {
 
 namespace {
 
 // A device unit is a point; pen widths arrive in inches.
-constexpr double kPointsPerInch = 72.0;
 // Plotter units (0.025 mm) per point.
 constexpr double kPlotterUnitsPerPoint = 40.0 * 25.4 / kPointsPerInch;
 // Pens 1 to 255 carry colours (the file asks for 256 pens; pen 0 is the paper's).

@@ -4,6 +4,7 @@
 
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/svg_colour_text.h"
+#include "base/math_constants.h"
 
 namespace tracemill::render {
 
@@ -12,7 +13,6 @@ namespace {
 // A line of no width is one device unit wide, as in the other formats.
 constexpr const char* kHairlineWidth = "1";
 // Pen widths arrive in inches; a device unit is a point.
-constexpr double kPointsPerInch = 72.0;
 // The colour texts kept at most.
 constexpr size_t kColourTextsKept = 4096;
 

@@ -24,12 +24,13 @@
 #include "app/shell/number_text.h"
 #include "app/shell/page_size_table.h"
 #include "app/shell/ui_services.h"
+#include "app/shell/ui_text.h"
 
 namespace tracemill {
 namespace {
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
-QString qs(const std::string& value) { return QString::fromStdString(value); }
+using ui::text;
+using ui::qs;
 
 // The line width's text as a signed integer; 0 when it is none.
 int32_t parseLineWidth(const QString& shown) {

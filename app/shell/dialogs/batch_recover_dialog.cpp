@@ -18,14 +18,15 @@
 #include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/dialogs/drawing_list_rows.h"
 #include "app/shell/ui_services.h"
+#include "app/shell/ui_text.h"
 
 namespace tracemill {
 namespace {
 
-QString qs(const std::string& value) { return QString::fromStdString(value); }
+using ui::qs;
 
 // The types Add Files offers.
-std::string addFilesFilter() {
+std::string recoverFilesFilter() {
     return LookupText("OnlyDrawingType", "All drawing type(*.dwg,*.dxf,*.dwt)") +
            "|*.dwg;*.dxf;*.dwt|" + LookupText("DrawingType", "Drawing type(*.dwg)") + "|*.dwg|" +
            LookupText("DxfType", "DXF type(*.dxf)") + "|*.dxf|" +
@@ -85,7 +86,7 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
     layout->addLayout(runButtons);
     resize(760, 560);
 
-    drawings_.ConnectButtons(*this, addFilesFilter(), *add_, *addFolder_, *remove_, *clear_);
+    drawings_.ConnectButtons(*this, recoverFilesFilter(), *add_, *addFolder_, *remove_, *clear_);
     connect(recoverButton_, &QPushButton::clicked, this, [this] { Recover(); });
     connect(report_, &QPushButton::clicked, this, [this] { SaveAndShowReport(); });
     connect(close, &QDialogButtonBox::rejected, this, [this] { reject(); });
@@ -94,7 +95,7 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
 
 CBatchRecoverDialog::~CBatchRecoverDialog() = default;
 
-void CBatchRecoverDialog::AddFiles() { drawings_.AskAndAdd(addFilesFilter(), this); }
+void CBatchRecoverDialog::AddFiles() { drawings_.AskAndAdd(recoverFilesFilter(), this); }
 
 void CBatchRecoverDialog::UpdateButtons() {
     drawings_.EnableButtons(*remove_, *clear_, *recoverButton_);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/services/language_texts.h"
+#include "app/shell/ui_text.h"
 
 namespace tracemill {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // The dialog that is scanning; the library's progress reaches it through this.
 DependencyScanDialog* gScanningDialog = nullptr;
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+using ui::text;
 
 } // namespace
 

@@ -24,12 +24,13 @@
 #include "app/shell/page_size_table.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
+#include "app/shell/ui_text.h"
 #include "app/shell/widgets/owner_draw_button.h"
 
 namespace tracemill {
 namespace {
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+using ui::text;
 
 // A size as the form shows it: up to four decimals, without trailing zeros.
 QString sizeText(double value) {

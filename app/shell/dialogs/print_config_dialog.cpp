@@ -23,12 +23,13 @@
 #include "app/shell/dialogs/print_preview_dialog.h"
 #include "app/shell/dialogs/save_dwg_dialog.h"
 #include "app/shell/print_driver.h"
+#include "app/shell/ui_text.h"
 #include "app/shell/widgets/color_edit.h"
 
 namespace tracemill {
 namespace {
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+using ui::text;
 std::string edited(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 } // namespace

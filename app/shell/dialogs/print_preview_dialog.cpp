@@ -11,11 +11,12 @@
 
 #include "app/services/language_texts.h"
 #include "app/shell/shell_icons.h"
+#include "app/shell/ui_text.h"
 
 namespace tracemill {
 namespace {
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
+using ui::text;
 
 } // namespace
 

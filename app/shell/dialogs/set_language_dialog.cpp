@@ -35,7 +35,7 @@ std::string lowerAscii(std::string s) {
     return s;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool isInlineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // The file name of the language the settings name (compared without regard to case).
 std::string currentLanguageFileName() {
@@ -60,7 +60,7 @@ std::string ReadLanguageName(const std::string& path) {
     // Blank lines (a byte-order mark alone included) before the name line are passed over.
     for (std::string raw = ReadTextLine(head); !raw.empty(); raw = ReadTextLine(head)) {
         std::string line = DecodeTextFile(raw);
-        while (!line.empty() && isBlank(line.back())) line.pop_back();
+        while (!line.empty() && isInlineBlank(line.back())) line.pop_back();
         const size_t first = line.find_first_not_of(" \t\v\f");
         if (first != std::string::npos) return line.substr(first);
     }

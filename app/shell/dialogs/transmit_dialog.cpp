@@ -28,6 +28,8 @@
 #include "app/shell/dialogs/password_dialogs.h"
 #include "app/shell/dialogs/yes_to_all_dialog.h"
 #include "app/shell/ui_services.h"
+#include "app/shell/ui_text.h"
+#include "app/shell/wait_cursor.h"
 #include "toolkit/core/name_compare.h"
 
 namespace tracemill {
@@ -36,17 +38,8 @@ namespace {
 constexpr const char* kTransmitKey = "Option/Transmit";
 constexpr int kRowRole = Qt::UserRole + 1;
 
-QString text(const char* key, const char* english) { return QString::fromStdString(LookupText(key, english)); }
-QString qs(const std::string& value) { return QString::fromStdString(value); }
-
-// Waits with the wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using ui::text;
+using ui::qs;
 
 std::string joinedLines(const std::vector<std::string>& lines) {
     std::string joined;

@@ -4,15 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/geometry_tolerances.h"
 #include "toolkit/acis/geometry/matrix4x4.h"
 
 namespace tracemill {
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-} // namespace
 
 double normalizeAngle(double angle) {
     if (!std::isfinite(angle)) return angle;

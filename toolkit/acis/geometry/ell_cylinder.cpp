@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/intersection_result.h"
 #include "toolkit/acis/geometry/plane.h"
 #include "toolkit/acis/geometry/trace_switches.h"
@@ -17,11 +18,10 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kScanStart = 0.142296;
 constexpr int kScanSteps = 99;
 
-bool trace() { return traceSwitches().surface; }
+bool traceSurface() { return traceSwitches().surface; }
 
 } // namespace
 
@@ -53,7 +53,7 @@ int c_EllCylinder::intersect(const c_Curve& curve, IntersectionList& items) cons
 int c_EllCylinder::intersectLine(const c_Line& line, IntersectionList& items) const {
     const aVector& d = line.direction();
     if (aVector::parallelTo(d, mW)) {
-        if (trace()) kernelDiagnostics() << "c_EllCylinder::intersect(line): line parallel to axis.\n";
+        if (traceSurface()) kernelDiagnostics() << "c_EllCylinder::intersect(line): line parallel to axis.\n";
         return 1;
     }
     const double du = d.dot(mU), dv = d.dot(mV);
@@ -73,7 +73,7 @@ int c_EllCylinder::intersectPlane(const c_Plane& plane, IntersectionList& items)
     const aVector& n = plane.normal();
     const double dn = mW.dot(n);
     if (std::fabs(dn) < 1e-6) {
-        if (trace()) kernelDiagnostics() << "*** Warning: c_EllCylinder::handleDegenerateSlice.\n";
+        if (traceSurface()) kernelDiagnostics() << "*** Warning: c_EllCylinder::handleDegenerateSlice.\n";
         return 1;
     }
     const c_IntersectionResult axis(c_Line(mC, mW), plane);
@@ -123,7 +123,7 @@ int c_EllCylinder::intersectPlane(const c_Plane& plane, IntersectionList& items)
         kernelDiagnostics() << "c_EllCylinder::intersect(plane): no maxima.\n";
         return 1;
     }
-    if (roots.size() != 4 && trace()) {
+    if (roots.size() != 4 && traceSurface()) {
         kernelDiagnostics() << "c_EllCylinder::intersect(plane): " << roots.size() << " intersections.\n";
     }
     aVector axes[2];
@@ -162,7 +162,7 @@ int c_EllCylinder::intersectCircle(const c_Curve& circle, IntersectionList& item
         } else if (const auto* ellipse = std::get_if<EllipseRecord>(&item.geometry)) {
             result = intersectCircleEllipse(record, *ellipse, found);
         } else {
-            if (trace()) kernelDiagnostics() << "*** Error: c_EllCylinder::intersect: Bad item.\n";
+            if (traceSurface()) kernelDiagnostics() << "*** Error: c_EllCylinder::intersect: Bad item.\n";
             continue;
         }
         if (result != kIntersectDone) continue;
@@ -173,7 +173,7 @@ int c_EllCylinder::intersectCircle(const c_Curve& circle, IntersectionList& item
 }
 
 OldStyleRecord c_EllCylinder::makeOldStyleEntity() const {
-    if (trace()) {
+    if (traceSurface()) {
         kernelDiagnostics() << "*** Warning: c_EllCylinder::makeOldStyleEntity is generating "
                             << "a right circular cylinder to pass to old zeziv.\n";
     }
@@ -184,7 +184,7 @@ aVector c_EllCylinder::normalAt(const aPoint& p) const {
     aVector q = p - mC;
     q = q - q.dot(mW) * mW;
     if (q.length() < 1e-6) {
-        if (trace()) kernelDiagnostics() << "*** Warning: c_EllCylinder::normalAt: point on axis\n.";
+        if (traceSurface()) kernelDiagnostics() << "*** Warning: c_EllCylinder::normalAt: point on axis\n.";
         return kZeroVector;
     }
     // The gradient of (x/a)^2 + (y/b)^2, scaled by (a b)^2.

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/ellipse.h"
 #include "toolkit/acis/geometry/ell_cylinder.h"
@@ -19,7 +20,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // The NURBS pair routine fills an array of 15; 15 points count as no result.
 constexpr int kNURBSPairCapacity = 15;
 constexpr int kNURBSPairMaximum = 14;

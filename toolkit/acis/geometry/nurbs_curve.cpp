@@ -5,6 +5,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/ellipse.h"
 #include "toolkit/acis/geometry/geometry_tolerances.h"
@@ -18,8 +19,7 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr int kMaxNewtonSteps = 500;
+constexpr int kCurveNewtonSteps = 500;
 // Sub-intervals per span in which the root searches look for sign changes.
 constexpr int kRootSamplesPerSpan = 16;
 constexpr int kLineCapacity = 20;
@@ -291,7 +291,7 @@ int c_NURBSCurve::try_getParameterOf(const aPoint& p, int m, double& t) const {
     t = closestSample(p, m);
     const bool closed = isClosed();
     const double low = minParam(), high = maxParam(), range = high - low;
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    for (int step = 0; step < kCurveNewtonSteps; ++step) {
         std::array<aVector, 5> c;
         if (!derivativesAt(t, 2, c)) return -4;
         const aPoint at(c[0]);

@@ -9,8 +9,8 @@
 namespace tracemill {
 namespace {
 
-constexpr int kMaxNewtonSteps = 500;
-const double kBinomial[3][3] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 1}};
+constexpr int kSurfaceNewtonSteps = 500;
+const double kSurfaceBinomial[3][3] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 1}};
 
 double rangeNumber(double end) { return end < 1.0 ? 1.0 : std::floor(end + 1.0); }
 
@@ -81,12 +81,12 @@ bool c_NURBSSurface::derivatives(double u, double v, int d, std::array<aVector, 
     for (int k = 0; k <= d; ++k) {
         for (int l = 0; k + l <= d; ++l) {
             aVector value = a[k][l];
-            for (int j = 1; j <= l; ++j) value = value - (kBinomial[l][j] * w[0][j]) * s[size_t(3 * k + l - j)];
+            for (int j = 1; j <= l; ++j) value = value - (kSurfaceBinomial[l][j] * w[0][j]) * s[size_t(3 * k + l - j)];
             for (int i = 1; i <= k; ++i) {
-                value = value - (kBinomial[k][i] * w[i][0]) * s[size_t(3 * (k - i) + l)];
+                value = value - (kSurfaceBinomial[k][i] * w[i][0]) * s[size_t(3 * (k - i) + l)];
                 aVector mixed;
-                for (int j = 1; j <= l; ++j) mixed += (kBinomial[l][j] * w[i][j]) * s[size_t(3 * (k - i) + l - j)];
-                value = value - kBinomial[k][i] * mixed;
+                for (int j = 1; j <= l; ++j) mixed += (kSurfaceBinomial[l][j] * w[i][j]) * s[size_t(3 * (k - i) + l - j)];
+                value = value - kSurfaceBinomial[k][i] * mixed;
             }
             s[size_t(3 * k + l)] = value / w[0][0];
         }
@@ -165,7 +165,7 @@ int c_NURBSSurface::trySearch(const aPoint& p, int s, double& u, double& v) cons
         }
     }
     const bool closedU = closedInU(), closedV = closedInV();
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    for (int step = 0; step < kSurfaceNewtonSteps; ++step) {
         std::array<aVector, 9> d;
         if (!derivatives(u, v, 2, d)) return -4;
         const aPoint at(d[0]);

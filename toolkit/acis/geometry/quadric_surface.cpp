@@ -4,15 +4,11 @@
 #include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/geometry_tolerances.h"
 #include "toolkit/acis/intersect/polynomial_solver.h"
 
 namespace tracemill {
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-} // namespace
 
 c_AxialQuadric::c_AxialQuadric(const aPoint& c, const aVector& u, const aVector& w) : mC(c), mU(u), mW(w) {
     aVector::completeFrame(mU, mV, mW);

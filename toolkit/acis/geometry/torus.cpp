@@ -4,6 +4,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/trace_switches.h"
 #include "toolkit/acis/kernel_diagnostics.h"
@@ -11,9 +12,7 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-bool trace() { return traceSwitches().torus; }
+bool traceTorus() { return traceSwitches().torus; }
 
 } // namespace
 
@@ -44,10 +43,10 @@ c_Circle c_Torus::majorCircle(double theta) const {
     const double limit = maxMinorAngle();
     if (limit < kPi - 0.001) {
         if (theta >= limit) {
-            if (trace()) kernelDiagnostics() << "c_Torus::majorCircle: theta too large.\n";
+            if (traceTorus()) kernelDiagnostics() << "c_Torus::majorCircle: theta too large.\n";
             theta = limit - 0.02;
         } else if (theta <= -limit) {
-            if (trace()) kernelDiagnostics() << "c_Torus::majorCircle: theta too small.\n";
+            if (traceTorus()) kernelDiagnostics() << "c_Torus::majorCircle: theta too small.\n";
             theta = 0.02 - limit;
         }
     }
@@ -61,7 +60,7 @@ c_Circle c_Torus::minorCircle(double phi) const {
 
 int c_Torus::generateCircles(int n, CurveArray& curves) const {
     if (n < 1) return 0;
-    if (mType == Lemon && trace()) kernelDiagnostics() << "WARNING: 'lemon' in c_Torus::generateCircles\n";
+    if (mType == Lemon && traceTorus()) kernelDiagnostics() << "WARNING: 'lemon' in c_Torus::generateCircles\n";
     const double limit = maxMinorAngle();
     double start = 0.21784, step = 2.0 * kPi / n;
     if (std::fabs(kPi - limit) >= 0.001) {
@@ -84,7 +83,7 @@ void c_Torus::print(std::ostream& out) const {
 }
 
 int c_Torus::intersect(const c_Curve& curve, IntersectionList&) const {
-    if (trace()) {
+    if (traceTorus()) {
         kernelDiagnostics() << "----> c_Torus::intersect(";
         curve.print(kernelDiagnostics());
         kernelDiagnostics() << ") called\n";

@@ -11,7 +11,7 @@
 namespace tracemill {
 namespace {
 
-aVector unit(aVector v) {
+aVector unitVector(aVector v) {
     normalize3(v);
     return v;
 }
@@ -233,7 +233,7 @@ int coplanarCircleCircle(const CircleRecord& a, const CircleRecord& b, Intersect
             const double k = lawOfCosines(r1, delta, r2);
             const aPoint foot = a.centre + (r1 * k) * e;
             const double h = r1 * std::sqrt(std::max(1.0 - k * k, 0.0));
-            const aVector w = unit(a.normal.cross(e));
+            const aVector w = unitVector(a.normal.cross(e));
             addIntersectionPoint(foot + h * w, false, list);
             addIntersectionPoint(foot - h * w, false, list);
         } else {

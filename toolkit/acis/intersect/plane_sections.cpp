@@ -3,14 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/intersect/conic_kernels.h"
 #include "toolkit/acis/intersect/kernel_guard.h"
 #include "toolkit/acis/intersect/record_geometry.h"
 
 namespace tracemill {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 aVector unit(aVector v) {
     normalize3(v);

@@ -6,13 +6,13 @@
 #include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/intersect/record_geometry.h"
 #include "toolkit/acis/kernel_diagnostics.h"
 
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kMaxNewtonSteps = 200;
 // Newton starts that rootInInterval tries (grids of 1, 2, 4 ... 32 points) before it bisects.
 constexpr int kMaxGridLevels = 6;

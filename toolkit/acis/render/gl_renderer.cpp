@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/geometry_tolerances.h"
 #include "toolkit/acis/geometry/nurbs_curve.h"
 #include "toolkit/acis/geometry/plane.h"
@@ -20,7 +21,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // The points of a strip.
 constexpr int kStripPoints = 100;
 

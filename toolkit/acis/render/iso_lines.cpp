@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/geometry_tolerances.h"
 #include "toolkit/acis/geometry/line.h"
 #include "toolkit/acis/geometry/nurbs_curve.h"
@@ -19,10 +20,8 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-bool isClass(const c_Curve& curve, const char* name) { return std::strcmp(curve.className(), name) == 0; }
-bool isConic(const c_Curve& curve) { return isClass(curve, "c_Circle") || isClass(curve, "c_Ellipse"); }
+bool isCurveClass(const c_Curve& curve, const char* name) { return std::strcmp(curve.className(), name) == 0; }
+bool isConic(const c_Curve& curve) { return isCurveClass(curve, "c_Circle") || isCurveClass(curve, "c_Ellipse"); }
 
 // A cut of a curve, and whether the stretch after it runs along the boundary.
 struct Cut {
@@ -59,23 +58,23 @@ void GL_Renderer::drawIsoLines() {
         }
         const c_Curve& curve = *record.curve;
         const bool odd = record.partitions.size() % 2 == 1;
-        if (cone && mConeHalfAngle > 0.02 && degenerateLoop && isClass(curve, "c_Line") && odd) {
+        if (cone && mConeHalfAngle > 0.02 && degenerateLoop && isCurveClass(curve, "c_Line") && odd) {
             // The ruling ends at the apex, which no edge crosses.
             const aPoint apex = static_cast<const c_AxialQuadric*>(mSurface)->basePoint();
             addPartitionPoint(record, apex, curve.getParameterOf(apex), nullptr);
         }
-        if (isClass(curve, "c_NURBSCurve") && odd) addNURBSEndPartition(record);
+        if (isCurveClass(curve, "c_NURBSCurve") && odd) addNURBSEndPartition(record);
         if (!record.partitions.empty()) {
             cutAtPartitions(record, segmentsBegun);
             continue;
         }
-        if (segmentsBegun && !isClass(curve, "c_Line")) {
+        if (segmentsBegun && !isCurveClass(curve, "c_Line")) {
             mOutput.end();
             segmentsBegun = false;
         }
         if (isConic(curve)) {
             drawWholeConic(record);
-        } else if (isClass(curve, "c_NURBSCurve")) {
+        } else if (isCurveClass(curve, "c_NURBSCurve")) {
             drawWholeFreeForm(record);
         }
     }
@@ -125,7 +124,7 @@ void GL_Renderer::cutAtPartitions(SurfaceCurve& record, bool& segmentsBegun) {
     double period = 0.0;
     if (isConic(curve) && !record.periodic) {
         period = 2.0 * kPi;
-    } else if (isClass(curve, "c_NURBSCurve") && curve.isClosed()) {
+    } else if (isCurveClass(curve, "c_NURBSCurve") && curve.isClosed()) {
         const auto& nurbs = static_cast<const c_NURBSCurve&>(curve);
         period = nurbs.maxParam() - nurbs.minParam();
     }
@@ -143,7 +142,7 @@ void GL_Renderer::cutAtPartitions(SurfaceCurve& record, bool& segmentsBegun) {
     for (const auto& [t0, t1] : pieces) {
         if (!(t1 - t0 >= geometryTolerances().BasicAngleTol)) continue;
         double middle = 0.5 * (t0 + t1);
-        if (period > 0.0 && isClass(curve, "c_NURBSCurve") && middle > static_cast<const c_NURBSCurve&>(curve).maxParam()) {
+        if (period > 0.0 && isCurveClass(curve, "c_NURBSCurve") && middle > static_cast<const c_NURBSCurve&>(curve).maxParam()) {
             middle -= period;
         }
         aPoint p;
@@ -154,7 +153,7 @@ void GL_Renderer::cutAtPartitions(SurfaceCurve& record, bool& segmentsBegun) {
 
 void GL_Renderer::drawPiece(const SurfaceCurve& record, double t0, double t1, bool& segmentsBegun) {
     const c_Curve& curve = *record.curve;
-    if (isClass(curve, "c_Line")) {
+    if (isCurveClass(curve, "c_Line")) {
         aPoint a, b;
         curve.getPointAt(t0, a);
         curve.getPointAt(t1, b);
@@ -175,7 +174,7 @@ void GL_Renderer::drawPiece(const SurfaceCurve& record, double t0, double t1, bo
         mOutput.drawCurve(curve, t0, t1, this);
         return;
     }
-    if (!isClass(curve, "c_NURBSCurve")) return;
+    if (!isCurveClass(curve, "c_NURBSCurve")) return;
     const auto& nurbs = static_cast<const c_NURBSCurve&>(curve);
     const auto pointAt = [&nurbs](double t, aPoint& p) { return nurbs.getPointAt(t, p); };
     const double low = nurbs.minParam(), high = nurbs.maxParam();

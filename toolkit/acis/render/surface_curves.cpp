@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/cone.h"
 #include "toolkit/acis/geometry/ellipse.h"
@@ -27,9 +28,8 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Points of a NURBS pair intersection: a full array counts as no result.
-constexpr int kNURBSPairCapacity = 20;
+constexpr int kSurfaceCurvePairCapacity = 20;
 
 enum class CurveKind { Line, Circle, Ellipse, NURBS, Other };
 
@@ -241,9 +241,9 @@ void GL_Renderer::updateSurfaceCurvePartitions(const c_Surface* neighbour, const
             const c_NURBSCurve* a = nurbsForm(curve, arcA);
             const c_NURBSCurve* b = nurbsForm(*edgeCurve, arcB);
             if (a && b) {
-                std::array<aPoint, kNURBSPairCapacity> found;
+                std::array<aPoint, kSurfaceCurvePairCapacity> found;
                 const int count = a->intersect(*b, found);
-                if (count > 0 && count < kNURBSPairCapacity) points.assign(found.begin(), found.begin() + count);
+                if (count > 0 && count < kSurfaceCurvePairCapacity) points.assign(found.begin(), found.begin() + count);
             }
         }
         for (const aPoint& p : points) {

@@ -17,7 +17,7 @@
 namespace tracemill {
 namespace {
 
-constexpr std::string_view kNames[] = {"exactsur", "netsur",  "offsur",   "pipesur",  "rbblnsur",
+constexpr std::string_view kSurfaceNames[] = {"exactsur", "netsur",  "offsur",   "pipesur",  "rbblnsur",
                                        "rotsur",   "skinsur", "sumsur",   "sweepsur", "vertexblendsur"};
 
 void skipDoubles(satParser& parser, int count) {
@@ -84,7 +84,7 @@ void readBlendSupport(satParser& parser) {
 } // namespace
 
 bool acis_spl_sur::isName(std::string_view word) {
-    return std::find(std::begin(kNames), std::end(kNames), word) != std::end(kNames);
+    return std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), word) != std::end(kSurfaceNames);
 }
 
 acis_spl_sur::acis_spl_sur(std::string_view name) : mName(name) {}

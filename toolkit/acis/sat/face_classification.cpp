@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/cylinder.h"
 #include "toolkit/acis/geometry/ell_cylinder.h"
@@ -27,13 +28,12 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Classifications of the retry points of a circular ray run one level deep.
 constexpr int kDeepestRetry = 1;
 // The rays a surface is asked for, and the one ray of a spline approximation.
 constexpr int kRaysAsked = 7;
 
-bool trace() { return traceSwitches().faceClassification; }
+bool traceFaceClassification() { return traceSwitches().faceClassification; }
 
 bool isClass(const c_Curve& curve, const char* name) { return std::strcmp(curve.className(), name) == 0; }
 bool isClass(const c_Surface& surface, const char* name) { return std::strcmp(surface.className(), name) == 0; }
@@ -136,11 +136,11 @@ int acis_Face::loopCurveCount() const {
 
 aVector acis_Face::faceNormal(const aPoint& p) const {
     if (!mSurface) {
-        if (trace()) kernelDiagnostics() << "acis_Face::faceNormal: NULL host surface." << '\n';
+        if (traceFaceClassification()) kernelDiagnostics() << "acis_Face::faceNormal: NULL host surface." << '\n';
         return aVector();
     }
     aVector n = mSurface->normalAt(p);
-    if (n.length() < 0.1 && trace()) {
+    if (n.length() < 0.1 && traceFaceClassification()) {
         kernelDiagnostics() << "acis_Face::faceNormal: got zero vector back" << " from " << mSurface->typeName() << '\n';
     }
     // The surfaces of holes and cavities are written turned inside out: a cone (or cylinder)
@@ -170,7 +170,7 @@ int acis_Face::classifyAtDepth(const aPoint& p, Classification& work) {
     const c_Surface* surface = mSurface ? mSurface->kernelSurface() : nullptr;
     const bool spline = mSurface && mSurface->kind() == AcisKind::SplineSurface;
     if (!surface) {
-        if (trace()) kernelDiagnostics() << "acis_Face::classify: NULL zeziv surface." << '\n';
+        if (traceFaceClassification()) kernelDiagnostics() << "acis_Face::classify: NULL zeziv surface." << '\n';
         return kFaceUndetermined;
     }
     const TolerancesInForce loosened(geometryTolerances(), work.loose);
@@ -204,13 +204,13 @@ int acis_Face::traceRay(const aPoint& p, const c_Curve& ray, Classification& wor
             const acis_CoEdge& coedge = *coedges[c];
             const acis_Edge* edge = coedge.edge();
             if (!edge) {
-                if (trace()) kernelDiagnostics() << "NULL edge in acis_Face::traceRay (loop -" << l << ", coedge -" << c << ")\n";
+                if (traceFaceClassification()) kernelDiagnostics() << "NULL edge in acis_Face::traceRay (loop -" << l << ", coedge -" << c << ")\n";
                 continue;
             }
             if (edge->curve()) {
                 const c_Curve* edgeCurve = edge->curve()->kernelCurve();
                 if (!edgeCurve) {
-                    if (trace()) {
+                    if (traceFaceClassification()) {
                         kernelDiagnostics() << "NULL zezivCurve in acis_Face::traceRay (loop -" << l << ", edge -"
                                             << edge->index() << ", coedge -" << c << ")\n";
                     }
@@ -281,7 +281,7 @@ void acis_Face::updateRayHitInfo(const c_Curve& ray, const aPoint& hit, AcisEdge
     if (meeting || coedge.edge() == hits.nearest->edge()) {
         hits.second = &coedge;
         hits.secondClass = edgeClass;
-    } else if (edgeClass != ecOnStartAndEndV && hits.nearestClass != ecOnStartAndEndV && trace()) {
+    } else if (edgeClass != ecOnStartAndEndV && hits.nearestClass != ecOnStartAndEndV && traceFaceClassification()) {
         kernelDiagnostics() << "Problems in acis_Face::updateRayHitInfo: coedges -" << hits.nearest->index() << " and -"
                             << coedge.index() << " at " << hit << '\n';
     }
@@ -303,7 +303,7 @@ int acis_Face::sideOfCoedge(const c_Curve& ray, const acis_CoEdge& coedge, const
 int acis_Face::analyzeRayHitInfo(const c_Curve& ray, const Classification& work) const {
     const RayHitInfo& hits = work.hits;
     if (!hits.nearest) {
-        if (hits.any && trace()) kernelDiagnostics() << "Problems in acis_Face::analyzeRayHitInfo" << '\n';
+        if (hits.any && traceFaceClassification()) kernelDiagnostics() << "Problems in acis_Face::analyzeRayHitInfo" << '\n';
         return kFaceUndetermined;
     }
     if (hits.second && hits.second->edge() == hits.nearest->edge()) return kFaceInside;
@@ -314,14 +314,14 @@ int acis_Face::analyzeRayHitInfo(const c_Curve& ray, const Classification& work)
         const acis_CoEdge* neighbour = coedgeStart ? hits.nearest->previous() : hits.nearest->next();
         if (!neighbour) neighbour = hits.second;
         if (!neighbour) {
-            if (trace()) kernelDiagnostics() << "Problems in acis_Face::analyzeRayHitInfo" << '\n';
+            if (traceFaceClassification()) kernelDiagnostics() << "Problems in acis_Face::analyzeRayHitInfo" << '\n';
             return kFaceUndetermined;
         }
         const int first = sideOfCoedge(ray, *hits.nearest, work);
         const int other = sideOfCoedge(ray, *neighbour, work);
         if (first == 2 || other == 2) return kFaceUndetermined;
         if (first == other) return first == 1 ? kFaceInside : kFaceOutside;
-        if (trace()) kernelDiagnostics() << "acis_Face::analyzeRayHitInfo: " << "Grazed vertex neighborhood." << '\n';
+        if (traceFaceClassification()) kernelDiagnostics() << "acis_Face::analyzeRayHitInfo: " << "Grazed vertex neighborhood." << '\n';
         return kFaceUndetermined;
     }
     const int side = sideOfCoedge(ray, *hits.nearest, work);
@@ -329,7 +329,7 @@ int acis_Face::analyzeRayHitInfo(const c_Curve& ray, const Classification& work)
 }
 
 int acis_Face::classify2(const aPoint& p) {
-    if (trace()) kernelDiagnostics() << "Using acis_Face::classify2." << '\n';
+    if (traceFaceClassification()) kernelDiagnostics() << "Using acis_Face::classify2." << '\n';
     const acis_CoEdge* nearest = nullptr;
     double distance = 0.0;
     for (const acis_Loop* loop : acisChain(mLoop, [](const acis_Loop* l) { return l->next(); })) {

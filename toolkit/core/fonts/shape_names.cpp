@@ -18,20 +18,20 @@ inline constexpr size_t kIndexOffset = 30;
 inline constexpr size_t kNameReadLimit = 512;
 inline constexpr uint8_t kStyleShapeFile = 0x01;
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool containsText(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The path of a shape-file style's file; false for any other style.
 bool shapeFilePath(const Drawing& drawing, const StyleRecord& style, std::string& path) {
     if (!(style.flags & kStyleShapeFile)) return false;
     std::string name = style.fontFile;
     const bool hasExtension = name.size() >= 4 && name[name.size() - 4] == '.';
-    if (!contains(name, ".shx") && !contains(name, ".SHX") && !hasExtension) name += ".shx";
+    if (!containsText(name, ".shx") && !containsText(name, ".SHX") && !hasExtension) name += ".shx";
     if (gSystemContext && gSystemContext->fileFinder) {
         gSystemContext->fileFinder(name.c_str(), path, drawing.hostContext);
     } else {
         path = name;
     }
-    return !contains(path, ".TTF") && !contains(path, ".ttf");
+    return !containsText(path, ".TTF") && !containsText(path, ".ttf");
 }
 
 // Calls visit(number, name) for the shapes of a shape file in index order until it returns

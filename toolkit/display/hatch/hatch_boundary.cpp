@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/arc_segments.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
@@ -19,12 +20,10 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * kPi;
 // An axis direction whose x is smaller than this is vertical.
 constexpr double kVerticalAxis = 1e-8;
 // Spline flags of the tessellation.
-constexpr int16_t kSplineRational = 4;
+constexpr int16_t kHatchSplineRational = 4;
 constexpr int16_t kSplinePeriodic = 2;
 
 // A sweep limited to one turn either way: more would draw the curve over itself (and a
@@ -85,7 +84,7 @@ void splineSegments(Drawing* drawing, const HatchSplineEdge& edge, int32_t resol
                     HatchSegments& out) {
     SplineBody spline;
     spline.degree = int16_t(std::clamp<int32_t>(edge.degree, INT16_MIN, INT16_MAX));
-    spline.flags = int16_t((edge.rational ? kSplineRational : 0) | (edge.periodic ? kSplinePeriodic : 0));
+    spline.flags = int16_t((edge.rational ? kHatchSplineRational : 0) | (edge.periodic ? kSplinePeriodic : 0));
     spline.data.knots = edge.knots;
     for (const HatchSplineControlPoint& control : edge.controlPoints) {
         spline.data.controlPoints.push_back({control.point.x, control.point.y, 0.0});

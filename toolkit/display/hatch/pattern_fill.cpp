@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/hatch/crossing_sort.h"
@@ -13,7 +14,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // A segment whose x values differ by less than this is vertical.
 constexpr double kVerticalSegment = 1e-7;
 // Angles and line crossings.

@@ -13,37 +13,37 @@ namespace {
 
 HookCounter* gCounter = nullptr;
 
-void count(int slot) {
+void countHook(int slot) {
     if (gCounter) gCounter->add(slot);
 }
 
 // The hooks, each under the name of its slot (dbInstallRecordingSetOf).
 struct CountingHooks {
-    static void moveTo(int32_t, int32_t, HostWord) { count(kMoveTo); }
-    static void lineTo(int32_t, int32_t, HostWord) { count(kLineTo); }
-    static void polygon(PointRange, const DevicePoint*, HostWord) { count(kPolygon); }
-    static void polyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) { count(kPolyPolygon); }
-    static void triangleStrip(const DevicePoint*, int32_t, HostWord) { count(kTriangleStrip); }
+    static void moveTo(int32_t, int32_t, HostWord) { countHook(kMoveTo); }
+    static void lineTo(int32_t, int32_t, HostWord) { countHook(kLineTo); }
+    static void polygon(PointRange, const DevicePoint*, HostWord) { countHook(kPolygon); }
+    static void polyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) { countHook(kPolyPolygon); }
+    static void triangleStrip(const DevicePoint*, int32_t, HostWord) { countHook(kTriangleStrip); }
     static int16_t color(int16_t colour, HostWord) {
-        count(kColor);
+        countHook(kColor);
         return colour;
     }
-    static void progress(int32_t, HostWord) { count(kProgress); }
-    static void refresh(HostWord) { count(kRefresh); }
-    static void xrefMissing(const char*, HostWord) { count(kXrefMissing); }
-    static void xrefOpen(std::string&, const XrefReference&, HostWord) { count(kXrefOpen); }
-    static void xrefOpened(Drawing*, HostWord) { count(kXrefOpened); }
-    static void xrefDone(Drawing*, HostWord) { count(kXrefDone); }
+    static void progress(int32_t, HostWord) { countHook(kProgress); }
+    static void refresh(HostWord) { countHook(kRefresh); }
+    static void xrefMissing(const char*, HostWord) { countHook(kXrefMissing); }
+    static void xrefOpen(std::string&, const XrefReference&, HostWord) { countHook(kXrefOpen); }
+    static void xrefOpened(Drawing*, HostWord) { countHook(kXrefOpened); }
+    static void xrefDone(Drawing*, HostWord) { countHook(kXrefDone); }
     static void entityBegin(const EntityBeginInfo& info, HostWord) {
-        count(kEntityBegin);
+        countHook(kEntityBegin);
         if (gCounter) gCounter->beginKind(*info.entity);
     }
-    static void rasterImage(const char*, PagedStream*&, HostWord) { count(kRasterImage); }
-    static void rasterData(const uint8_t*, uint32_t, HostWord) { count(kRasterData); }
-    static void picture(const PictureRecord&, HostWord) { count(kPicture); }
-    static void fillRecord(const ClippedRasterRecord&, HostWord) { count(kFillRecord); }
-    static void oleData(PagedStream*, OleObjectInfo&, HostWord) { count(kOleData); }
-    static void lineWidth(int32_t, HostWord) { count(kLineWidth); }
+    static void rasterImage(const char*, PagedStream*&, HostWord) { countHook(kRasterImage); }
+    static void rasterData(const uint8_t*, uint32_t, HostWord) { countHook(kRasterData); }
+    static void picture(const PictureRecord&, HostWord) { countHook(kPicture); }
+    static void fillRecord(const ClippedRasterRecord&, HostWord) { countHook(kFillRecord); }
+    static void oleData(PagedStream*, OleObjectInfo&, HostWord) { countHook(kOleData); }
+    static void lineWidth(int32_t, HostWord) { countHook(kLineWidth); }
 };
 
 } // namespace

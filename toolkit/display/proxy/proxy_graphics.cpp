@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
@@ -31,7 +32,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // A text normal this close to (0, 0, 1) in each component is taken as it.
 constexpr double kPlainNormal = 1e-7;
 constexpr int32_t kLayerUnchanged = -1;

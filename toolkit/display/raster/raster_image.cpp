@@ -36,7 +36,7 @@ bool finitePoint(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p
 
 Point3 scaled(const Point3& p, double f) { return {p.x * f, p.y * f, p.z * f}; }
 
-Point2 toDevice(const Point3& world, const Matrix4& matrix) {
+Point2 worldToDevice(const Point3& world, const Matrix4& matrix) {
     Point4 device;
     genPointTransform({world.x, world.y, world.z, 1.0}, matrix, device);
     return {device.x, device.y};
@@ -108,9 +108,9 @@ const RasterPicture& scaledToDevice(const DisplayContext& context, const RasterI
     const ViewportRange range = genEntityViewports(context);
     for (int i = range.first; i <= range.last; ++i) {
         if (!genViewportShows(context, i)) continue;
-        const Point2 origin = toDevice(body.insertion, matrices[i]);
-        rowLength = std::max(rowLength, std::sqrt(distance2(origin, toDevice(across, matrices[i]))));
-        columnLength = std::max(columnLength, std::sqrt(distance2(origin, toDevice(up, matrices[i]))));
+        const Point2 origin = worldToDevice(body.insertion, matrices[i]);
+        rowLength = std::max(rowLength, std::sqrt(distance2(origin, worldToDevice(across, matrices[i]))));
+        columnLength = std::max(columnLength, std::sqrt(distance2(origin, worldToDevice(up, matrices[i]))));
     }
     auto most = [](double length, int32_t pixels) {
         return std::isfinite(length) && 2.0 * length + 1.0 < double(pixels) ? int32_t(std::ceil(2.0 * length)) + 1
@@ -189,7 +189,7 @@ void genRasterImageRow(Drawing* drawing, double rowLine, int64_t storedRow, cons
     const Point3 start{placement.origin.x + rowLine * placement.v.x, placement.origin.y + rowLine * placement.v.y,
                        placement.origin.z};
     const Point3 end{start.x + width * placement.u.x, start.y + width * placement.u.y, start.z};
-    const Point2 d0 = toDevice(start, matrix), d1 = toDevice(end, matrix);
+    const Point2 d0 = worldToDevice(start, matrix), d1 = worldToDevice(end, matrix);
     const double deviceLength2 = distance2(d0, d1);
     if (!(deviceLength2 > 0.0) || !std::isfinite(deviceLength2)) return;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "base/math_constants.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header_block.h"
@@ -19,8 +20,6 @@
 
 namespace tracemill {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 const Matrix4* targetMatrices(void* hostWord) {
     return hostWord ? static_cast<const GlyphTarget*>(hostWord)->matrices : nullptr;

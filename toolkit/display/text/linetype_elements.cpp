@@ -24,7 +24,7 @@ namespace tracemill {
 namespace {
 
 constexpr int16_t kElementAbsoluteRotation = 1;
-constexpr int16_t kElementText = 2;
+constexpr int16_t kElementIsText = 2;
 
 std::string elementText(const LinetypeRecord& linetype, uint16_t position) {
     if (position >= linetype.textArea.size()) return {};
@@ -43,7 +43,7 @@ int genDrawLinetypeElement(Drawing* drawing, const LinetypeRecord& linetype, int
     StyleRecord style;
     Drawing* owner = linetype.drawing ? linetype.drawing : drawing;
     if (dash.style.isNull() || !dbGetStyleByHandle(owner, dash.style, style)) return 0;
-    const bool text = (dash.complexFlags & kElementText) != 0;
+    const bool text = (dash.complexFlags & kElementIsText) != 0;
     ShapeFont* simplex = gSystemContext ? gSystemContext->builtinFonts[kBuiltinSimplexFont].get() : nullptr;
     ShapeFont* font = FontResolver(drawing, style.fontFile, kAcceptPrimaryFont, text ? simplex : nullptr, {}, -1);
     if (!font || (!text && font == simplex)) return 0;

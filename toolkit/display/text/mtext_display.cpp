@@ -27,7 +27,6 @@
 namespace tracemill {
 namespace {
 
-constexpr uint8_t kStyleVertical = 4;
 constexpr uint8_t kDirectionVertical = 3;
 constexpr int16_t kVersionIndexR13 = 5;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/fonts/builtin_fonts.h"
 #include "toolkit/core/fonts/font_resolver.h"
@@ -87,8 +88,6 @@ std::string genPrepareMTextText(std::string_view text) {
 }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Where reading stands: the cursor with the format and its stack, and the paragraph
 // properties.

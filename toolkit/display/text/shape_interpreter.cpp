@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
@@ -23,8 +24,6 @@ namespace tracemill {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kOctant = kPi / 4.0;
 
 // Command codes of shape definitions; 16 to 255 are vector bytes (length in the high nibble,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/header_block.h"
@@ -20,8 +21,6 @@
 namespace tracemill {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // a / b, or 0 where a font's height is 0 (a font without its information shape): such text
 // measures as a point instead of growing without bound.

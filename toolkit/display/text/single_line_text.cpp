@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
@@ -24,9 +25,7 @@
 namespace tracemill {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kVerticalTurn = 4.71238898038469;
-constexpr uint8_t kStyleVertical = 4;
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 

@@ -26,6 +26,9 @@ struct StyleFonts {
 // The style's TrueType family and parameters from its extended data.
 void genStyleTrueTypeData(const StyleRecord& style, std::string& family, int32_t& params);
 
+// The text style's flag of vertical text.
+inline constexpr uint8_t kStyleVertical = 4;
+
 // Resolves the style's fonts: the primary one with the built-in "SIMPLEX.SHX" as fallback,
 // accepting the kinds that go beside a big font when the style names one; the big font.
 StyleFonts genResolveStyleFonts(Drawing* drawing, const StyleRecord& style);

@@ -24,7 +24,7 @@ namespace tracemill {
 namespace {
 
 constexpr uint16_t kPaperSpaceWord = 1;
-constexpr size_t kCrcSize = 2;
+constexpr size_t kEntityCrcSize = 2;
 
 // Option bits the layouts test with `has`, set before the body is written.
 constexpr uint32_t kBlockXrefPath = 0x02;
@@ -258,13 +258,13 @@ int writeEntity(Dwg12WriteState& state, const EntityRecord& entity, const Entity
     }
     if (paperSpace) wrDwg12PutShort(record, kPaperSpaceWord);
     record.insert(record.end(), bodyBytes.begin(), bodyBytes.end());
-    if (version >= 4) record.insert(record.end(), kCrcSize, 0);
+    if (version >= 4) record.insert(record.end(), kEntityCrcSize, 0);
     if (record.size() > kDwg12MaxRecordSize) return dbSetError(kErrorDwg12FieldOverflow);
     record[1] = flags;
     putLe16(record.data() + 2, uint16_t(record.size()));
     if (version >= 4) {
-        const uint16_t crc = wrCrc16(kDwg12EntityCrcSeed, record.data(), record.size() - kCrcSize);
-        putLe16(record.data() + record.size() - kCrcSize, crc);
+        const uint16_t crc = wrCrc16(kDwg12EntityCrcSeed, record.data(), record.size() - kEntityCrcSize);
+        putLe16(record.data() + record.size() - kEntityCrcSize, crc);
     }
 
     // Where the record goes: SEQENDs and the viewport entity headers name it by offset.

@@ -27,7 +27,6 @@ namespace tracemill {
 namespace {
 
 // Collected output is written in pieces of this size.
-constexpr size_t kFlushSize = 256 * 1024;
 // "AC1009": the trailer block's first two words, and the number of tables it lists.
 constexpr uint16_t kTrailerMark = 16;
 constexpr uint16_t kTrailerTables = 10;
@@ -453,7 +452,7 @@ int Dwg12FileWriter::write() {
 int Dwg12WriteState::put(const void* bytes, size_t count) {
     output.pending.append(static_cast<const char*>(bytes), count);
     position += count;
-    return output.pending.size() < kFlushSize ? 1 : wrFlushPending(output);
+    return output.pending.size() < kPendingFlushSize ? 1 : wrFlushPending(output);
 }
 
 int Dwg12WriteState::flush() {

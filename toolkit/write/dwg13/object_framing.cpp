@@ -16,11 +16,9 @@ namespace tracemill {
 namespace {
 
 // Pending output is written in pieces of this size.
-constexpr size_t kFlushSize = 256 * 1024;
 
 Dwg13WriteState& state(OutputContext& output) { return *output.dwg13; }
 
-int flushIfFull(OutputContext& output) { return output.pending.size() < kFlushSize ? 1 : wrFlushPending(output); }
 
 // The data of one application: its handle and the items collected for it.
 struct ApplicationData {
@@ -124,7 +122,7 @@ int wrEndObject(OutputContext& output) {
     out.append(reinterpret_cast<const char*>(data.data()), data.size());
     out.append(reinterpret_cast<const char*>(tail), 2);
     s.filePosition += headSize + size + 2;
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 int wrPutEed(OutputContext& output, const OwnedStream* xdata) {
@@ -186,7 +184,7 @@ Handle wrLookupXdictLink(const OutputContext& output, Handle ownHandle) {
 int wrDwgPutFileBytes(OutputContext& output, const void* bytes, size_t count) {
     output.pending.append(static_cast<const char*>(bytes), count);
     state(output).filePosition += count;
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 } // namespace tracemill

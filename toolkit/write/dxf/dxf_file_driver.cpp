@@ -50,7 +50,7 @@ int progress(OutputContext& output, int percent) {
     return 1;
 }
 
-bool isLayoutBlock(const Drawing& drawing, Handle handle) {
+bool isLayoutBlockRecord(const Drawing& drawing, Handle handle) {
     return handle == drawing.handles.modelSpaceBlock || handle == drawing.handles.paperSpaceBlock;
 }
 
@@ -157,7 +157,7 @@ std::pair<Handle, Handle> DxfFileWriter::frameHandles(const BlockRecord& record)
 void DxfFileWriter::noteBlockFrameHandles() {
     const bool r13 = v_ >= kVersionAC1012;
     for (const BlockNode& node : d_.blocks) {
-        const bool layout = isLayoutBlock(d_, node.record.handle);
+        const bool layout = isLayoutBlockRecord(d_, node.record.handle);
         if (layout && !r13) continue;  // the layouts' entities are the ENTITIES section
         const EntityList* list = layout ? nullptr : node.entityList.get();
         const auto* first = list && list->first ? static_cast<const EntityNode*>(list->first) : nullptr;
@@ -182,7 +182,7 @@ void DxfFileWriter::noteBlockFrameHandles() {
     // Stored entities have handles (a load gives one to every entity without), but for the BLOCK
     // and ENDBLK that frame a block read from a file before R13.
     for (const BlockNode& node : d_.blocks) {
-        if (!node.entityList || isLayoutBlock(d_, node.record.handle)) continue;
+        if (!node.entityList || isLayoutBlockRecord(d_, node.record.handle)) continue;
         for (const ListLink* link : {node.entityList->first, node.entityList->last}) {
             const auto* entity = static_cast<const EntityNode*>(link);
             if (entity && entity->record.header.handle.isNull() && !o_.entityHandles.count(&entity->record))
@@ -273,7 +273,7 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
         }
     }
     for (const BlockNode* block : written) {
-        const bool layout = isLayoutBlock(d_, block->record.handle);
+        const bool layout = isLayoutBlockRecord(d_, block->record.handle);
         if (!r13 && layout) continue;  // its entities are those of the ENTITIES section
         if (r13) note(block->record.handle);
         if (wrDxfWritesEntityHandle(o_, true)) {
@@ -435,7 +435,7 @@ int DxfFileWriter::classes() {
 int DxfFileWriter::block(const BlockNode& node, int32_t position, bool paperSpace) {
     const BlockRecord& record = node.record;
     DxfCurrentBlock& current = o_.currentBlock;
-    current.name = isLayoutBlock(d_, record.handle) ? record.name : wrRenumberedBlockName(record.name, position);
+    current.name = isLayoutBlockRecord(d_, record.handle) ? record.name : wrRenumberedBlockName(record.name, position);
     current.flags = record.flags;
     if (v_ >= kVersionAC1014 && record.overlay) current.flags |= kBlockOverlay;
     current.number = position;
@@ -446,7 +446,7 @@ int DxfFileWriter::block(const BlockNode& node, int32_t position, bool paperSpac
     // The block's own BLOCK and ENDBLK frame its entities; one the list lacks is made from the
     // record, and a BLOCK or ENDBLK inside the list (damaged input) is passed over, so that every
     // BLOCK of the file has its ENDBLK.
-    const EntityList* list = isLayoutBlock(d_, record.handle) ? nullptr : node.entityList.get();
+    const EntityList* list = isLayoutBlockRecord(d_, record.handle) ? nullptr : node.entityList.get();
     const EntityNode* begin = list && list->first ? static_cast<const EntityNode*>(list->first) : nullptr;
     const EntityNode* end = list && list->last ? static_cast<const EntityNode*>(list->last) : nullptr;
     if (begin && begin->record.header.type != kEntityBlock) begin = nullptr;

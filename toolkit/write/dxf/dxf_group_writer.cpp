@@ -24,7 +24,6 @@ namespace tracemill {
 namespace {
 
 // Bytes collected before they go to the file.
-constexpr size_t kFlushSize = 1 << 18;
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -59,10 +58,6 @@ constexpr std::array<CodeLine, kCodeLines> kCodeLineTable = makeCodeLines();
 const std::array<CodeLine, kCodeLines>& codeLines() { return kCodeLineTable; }
 
 bool isBinary(const OutputContext& output) { return output.format == kSaveFormatBinaryDxf; }
-
-int flushIfFull(OutputContext& output) {
-    return output.pending.size() < kFlushSize ? 1 : wrFlushPending(output);
-}
 
 void appendLineEnd(std::string& out) { out.append("\r\n", 2); }
 
@@ -313,7 +308,7 @@ int putInteger(OutputContext& output, int code, int32_t value, int asciiWidth) {
         appendInteger(out, value, asciiWidth);
         appendLineEnd(out);
     }
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 bool isSymbolNameReplaced(uint8_t byte) {
@@ -426,7 +421,7 @@ int wrDxfChar(OutputContext& output, int code, char value) {
         out.push_back(value);
         appendLineEnd(out);
     }
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 int wrDxfInt8(OutputContext& output, int code, int8_t value) {
@@ -465,7 +460,7 @@ int putRoundTripGroup(OutputContext& output, int code, double value) {
         wrDxfGroupCode(output, code);
         appendRoundTripDouble(output.pending, value);
         appendLineEnd(output.pending);
-        return flushIfFull(output);
+        return wrFlushIfFull(output);
     }
     char line[sizeof(CodeLine::text) + kRoundTripLine];
     const CodeLine& codeLine = codeLines()[size_t(code)];
@@ -474,7 +469,7 @@ int putRoundTripGroup(OutputContext& output, int code, double value) {
     *p++ = '\r';
     *p++ = '\n';
     output.pending.append(line, size_t(p - line));
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 } // namespace
@@ -503,7 +498,7 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
         if constexpr (std::endian::native == std::endian::little) std::memcpy(bytes + 2, &bits, 8);
         else putLe64(bytes + 2, bits);
         out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        return flushIfFull(output);
+        return wrFlushIfFull(output);
     }
     if (!isBinary(output) && output.numbers.roundTrip)
         return putRoundTripGroup(output, code, writableDouble(value, output.numbers.keepNegativeZero != 0, true));
@@ -514,7 +509,7 @@ int wrDxfDouble(OutputContext& output, int code, double value) {
         appendDxfDouble(out, output.numbers, value);
         appendLineEnd(out);
     }
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 int wrDxfDoubleFull(OutputContext& output, int code, double value) {
@@ -522,7 +517,7 @@ int wrDxfDoubleFull(OutputContext& output, int code, double value) {
     if (!isBinary(output)) return putRoundTripGroup(output, code, value);
     if (!wrDxfGroupCode(output, code)) return 0;
     appendDoubleBytes(output.pending, value);
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 int wrDxfAngle(OutputContext& output, int code, double radians) {
@@ -566,13 +561,13 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
             piece[length++] = '\n';
         }
         out.append(piece, length);
-        return flushIfFull(output);
+        return wrFlushIfFull(output);
     }
     wrDxfGroupCode(output, code);
     out.append(text);
     if (binary) out.push_back('\0');
     else appendLineEnd(out);
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage) {
@@ -671,7 +666,7 @@ int wrDxfBinaryChunk(OutputContext& output, int code, std::span<const uint8_t> b
         }
         appendLineEnd(out);
     }
-    return flushIfFull(output);
+    return wrFlushIfFull(output);
 }
 
 int wrDxfBinaryChunks(OutputContext& output, int code, std::span<const uint8_t> bytes, size_t largest) {
