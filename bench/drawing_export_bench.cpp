@@ -5,7 +5,8 @@
 //
 // Each export runs RUNS times (5 by default) with curves flattened as the device needs and,
 // in turn with those, with the curve resolution's fixed chord counts, as before curves were
-// fitted to the device. The median of each is printed beside the other with their ratio. (The
+// fitted to the device, or (way 2) as a one-shot export whose zoom to the extents walks the
+// drawing (the first export of a way 0 run does so too; the later ones take the kept zoom). The median of each is printed beside the other with their ratio. (The
 // older ways of drawing the bitmap's thin lines and of the zoom to the extents, which earlier
 // versions of this benchmark timed beside these, are gone from the program.)
 // A one-export conversion (with "convert" among the exports) opens the drawing's file and
@@ -19,7 +20,8 @@
 // second; the raster figure is the export's time against 2 s.
 //
 // Run: build/bench/drawing_export_bench [entity count] [folder] [svg,pdf,bmp,convert: the exports to time] [runs]
-//        [ways: their numbers, e.g. 0 for the current way alone (a profile's run); all by default]
+//        [ways: their numbers, e.g. 0 for the current way alone (a profile's run), 02 for the kept
+//         zoom beside the one-shot export; 01 by default]
 // With TRACEMILL_BENCH_KEEP=1 the file of each export's last run is left in the folder
 // ("tracemill_export_bench.svg" etc.), to compare the bytes of two builds.
 #include <QGuiApplication>
@@ -45,6 +47,7 @@
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
 #include "bench/generated_drawing.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace {
@@ -131,9 +134,12 @@ Run timed(const std::function<bool()>& run) {
     return r;
 }
 
-// The ways of exporting: curves fitted to the device, or the resolution's fixed counts.
-constexpr int kWays = 2;
-constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords"};
+// The ways of exporting: curves fitted to the device, or the resolution's fixed counts; and
+// curves fitted, the drawing noted as edited before each export (not timed), so that the zoom
+// to the extents walks the drawing as a one-export conversion's does instead of taking the
+// zoom kept from the export before.
+constexpr int kWays = 3;
+constexpr const char* kWayNames[kWays] = {"fitted chords", "fixed chords", "one-shot"};
 void useWay(int way) { dbSetChordTolerance(way == 1 ? 0.0 : kDefaultChordTolerance); }
 
 // The one-export conversion, the open's layout walk left for the export and walked at once.
@@ -255,6 +261,7 @@ int main(int argc, char** argv) {
             for (int way = 0; way < ways; ++way) {
                 if (!chosen(way)) continue;
                 useWay(way);
+                if (way == 2) dbNoteDrawingChanged(drawing.GetDrawing());
                 measured[way].push_back(timed(e.run));
                 bytes[way] = double(std::filesystem::file_size(e.file));
                 if (!keepLast || i + 1 < runs) std::filesystem::remove(e.file);
@@ -282,6 +289,7 @@ int main(int argc, char** argv) {
                             m[0].wall / m[other].wall, m[0].cpu / m[other].cpu, what);
         };
         ratio(1, "fixed chords");
+        ratio(2, "a one-shot export (the zoom walking)");
     }
     return 0;
 }

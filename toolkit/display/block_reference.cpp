@@ -17,6 +17,7 @@
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/display/block_box.h"
 #include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/clip_stack.h"
@@ -131,6 +132,12 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
     const bool clipped = drawn && drawable && genReadSpatialFilter(drawing_, entity.header, filter);
     const double tolerance = context_.threeUnitTolerance;
     const double viewScale = context_.viewScale;
+    // While the pass only measures: the box of a block of plain geometry, so that a cell whose
+    // box lies within the extents collected is left out.
+    const BlockBox* box = type == kEntityInsert && drawn && drawable && !external
+                              ? genMeasuringBlockBox(drawing_, context_, *blockList)
+                              : nullptr;
+    if (box && box->inherits && !genReferenceKeepsToGeometry(*drawing_, e.linetype, *e.layer)) box = nullptr;
     const CosSin turned = genCosSin(place->rotation);
     const double cs = turned.cosine, sn = turned.sine;
     bool pushed = false;
@@ -163,6 +170,10 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
             if (external) {
                 // The referenced drawing is drawn after the list, in place of the block's entities.
                 queueExternalReference(block->record, cellTransform, e, hiddenMask);
+                continue;
+            }
+            if (box && genBlockChangesNothing(drawing_, context_, *box, cellTransform)) {
+                context_.segmentCounter += uint32_t(box->strokes); // as leaving each entity out would
                 continue;
             }
             dbRewindEntityList(blockList);

@@ -25,6 +25,7 @@
 #include "toolkit/display/file_lookup_walk.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
+#include "toolkit/display/plain_polyline_box.h"
 #include "toolkit/display/viewport_selection.h"
 #include "toolkit/display/wide_polyline.h"
 
@@ -205,15 +206,9 @@ bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, int viewport, Point
                       p.x * m.at(0, 1) + p.y * m.at(1, 1) + p.z * m.at(2, 1) + m.at(3, 1)};
     };
     if (polyline) {
-        // A polyline without width is drawn within the box of its points and of its arcs (widths
-        // below the tolerance are drawn as none). An arc of bulge b on a chord of length c lies
-        // within the chord's box grown by b c / 2 on every side: its apex stands that far from
-        // the chord, and its ends overshoot the chord's ends by c (|b| - 1)^2 / (4 |b|), which is
-        // less. The grown box is taken to the device by its corners.
+        // A polyline without width is drawn within the box of its points and of its arcs, the
+        // grown boxes of the arcs taken to the device by their corners.
         const LwpolylineBody& body = entity.bodyAs<LwpolylineBody>();
-        if (body.vertices.empty()) return false;
-        const double tolerance = context_.threeUnitTolerance;
-        const bool constant = (body.flags & kLwpolylineConstantWidth) != 0;
         const bool extruded = (entity.header.flags & kEntityHasExtrusion) != 0;
         low = {HUGE_VAL, HUGE_VAL};
         high = {-HUGE_VAL, -HUGE_VAL};
@@ -225,24 +220,7 @@ bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, int viewport, Point
             high = {std::max(high.x, d.x), std::max(high.y, d.y)};
         };
         bool bulged = false;
-        const size_t count = body.vertices.size();
-        for (size_t i = 0; i < count; ++i) {
-            const LwpolylineVertex& v = body.vertices[i];
-            const double startWidth = constant ? body.constantWidth : v.startWidth;
-            const double endWidth = constant ? body.constantWidth : v.endWidth;
-            if (!(startWidth < tolerance) || !(endWidth < tolerance)) return false;
-            add(v.point.x, v.point.y);
-            if (std::fabs(v.bulge) < kStraightBulgeLimit) continue;
-            const Point2& next = body.vertices[(i + 1) % count].point;
-            const double grow = std::fabs(v.bulge) * std::hypot(next.x - v.point.x, next.y - v.point.y) / 2.0;
-            const double x0 = std::min(v.point.x, next.x) - grow, x1 = std::max(v.point.x, next.x) + grow;
-            const double y0 = std::min(v.point.y, next.y) - grow, y1 = std::max(v.point.y, next.y) + grow;
-            add(x0, y0);
-            add(x0, y1);
-            add(x1, y0);
-            add(x1, y1);
-            bulged = true;
-        }
+        if (!genPlainPolylineBoxPoints(body, context_.threeUnitTolerance, bulged, add)) return false;
         if (!bulged) return true;
         // The arcs' points come from a centre and angles: a little room for their rounding.
         const double margin = 1e-9 * (std::fabs(low.x) + std::fabs(low.y) + std::fabs(high.x) + std::fabs(high.y)) +

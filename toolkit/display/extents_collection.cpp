@@ -5,6 +5,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/block_box.h"
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
@@ -60,7 +61,9 @@ void genWidenExtents(DisplayContext& context, const Point2& p) {
 void genMeasureExtentsOnly(bool on) {
     if (!gOutputHookTable) return;
     gOutputHookTable->measuresExtents = on ? 1 : 0;
-    if (on) genForgetShapeReaches();
+    if (!on) return;
+    genForgetShapeReaches();
+    genForgetBlockBoxes();
 }
 
 void genClearCollectedExtents(DisplayContext& context) {

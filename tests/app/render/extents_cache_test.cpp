@@ -65,6 +65,16 @@ public:
         DrawingObjectInside::forgetKeptZooms(object());
         return zoomToExtents();
     }
+    // The zoom of the walk that leaves out what cannot widen the extents is the one of the walk
+    // that draws every entity.
+    void expectTheZoomOfDrawingEverything() {
+        object().SaveViewState();
+        const ViewBlock leavingOut = zoomAfresh();
+        DrawingObjectInside::drawEveryEntityForTheExtents(object(), true);
+        const ViewBlock drawingAll = zoomAfresh();
+        DrawingObjectInside::drawEveryEntityForTheExtents(object(), false);
+        EXPECT_EQ(leavingOut, drawingAll);
+    }
 };
 
 TEST_F(ExtentsCache, AnEditBetweenTwoZoomsGivesTheViewComputedAfresh) {
@@ -142,14 +152,7 @@ TEST_F(ExtentsCache, AnEditBetweenTwoZoomsGivesTheViewComputedAfresh) {
 // everything, for the sample drawings and for circles, arcs, texts and polylines, the last ones
 // reaching out.
 TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
-    const auto zoomBothWays = [&] {
-        object().SaveViewState();
-        const ViewBlock leavingOut = zoomAfresh();
-        DrawingObjectInside::drawEveryEntityForTheExtents(object(), true);
-        const ViewBlock drawingAll = zoomAfresh();
-        DrawingObjectInside::drawEveryEntityForTheExtents(object(), false);
-        EXPECT_EQ(leavingOut, drawingAll);
-    };
+    const auto zoomBothWays = [&] { expectTheZoomOfDrawingEverything(); };
     openFixture("model_lines.dxf", true);
     // A circle or an arc about a centre given in world coordinates, in the plane of `extrusion`.
     const auto appendCurve = [&](uint16_t type, Point3 centre, double radius, const Point3& extrusion) {
@@ -271,6 +274,77 @@ TEST_F(ExtentsCache, LeavingOutWhatCannotWidenTheExtentsGivesTheSameZoom) {
         object().CloseDrawing();
         ASSERT_EQ(object().Open((samples / name).c_str(), nullptr, true, ""), 0);
         zoomBothWays();
+    }
+}
+
+// The walk for the extents leaves out a block reference whose block holds only lines, circles,
+// arcs, polylines without width and references to such blocks, when the block's box (found once
+// per block) taken through the reference lies within the extents collected: the zoom is the one
+// of the walk that draws every entity. Each reference of a case lies within a line's box (0, 0)
+// to (100, 50) but for what the case names, which reaches out of it only through that part of its
+// transform or its block: a box that missed it would leave the reference out.
+TEST_F(ExtentsCache, LeavingOutBlockReferencesByTheirBlocksBoxGivesTheSameZoom) {
+    TempFolder folder;
+    const auto block = [](const std::string& name, const std::string& base, const std::string& entities) {
+        return "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n" + base + "  3\n" + name + "\n" + entities +
+               "  0\nENDBLK\n  8\n0\n";
+    };
+    const auto at = [](double x, double y) {
+        return " 10\n" + std::to_string(x) + "\n 20\n" + std::to_string(y) + "\n 30\n0\n";
+    };
+    const auto line = [](double x0, double y0, double x1, double y1) {
+        return "  0\nLINE\n  8\n0\n 10\n" + std::to_string(x0) + "\n 20\n" + std::to_string(y0) + "\n 30\n0\n 11\n" +
+               std::to_string(x1) + "\n 21\n" + std::to_string(y1) + "\n 31\n0\n";
+    };
+    const auto insert = [&](const std::string& name, double x, double y, const std::string& more = "") {
+        return "  0\nINSERT\n  8\n0\n  2\n" + name + "\n" + at(x, y) + more;
+    };
+    // Bar: a line 10 long along x. Based: the same line, its base point at its start (-10, 0).
+    // Ring: a circle of radius 5 about the origin. Arch: a polyline with a half-circle bulge
+    // below (0, 0) to (10, 0). Outer: Bar turned a quarter, twice as large. Empty: nothing.
+    // Word: a text (not boxed: its references are walked).
+    const std::string blocks =
+        block("Bar", at(0, 0), line(0, 0, 10, 0)) + block("Based", at(-10, 0), line(-10, 0, 0, 0)) +
+        block("Ring", at(0, 0), "  0\nCIRCLE\n  8\n0\n" + at(0, 0) + " 40\n5\n") +
+        block("Arch", at(0, 0),
+              "  0\nLWPOLYLINE\n  8\n0\n 90\n2\n 70\n0\n 10\n0\n 20\n0\n 42\n1\n 10\n10\n 20\n0\n") +
+        block("Outer", at(0, 0), insert("Bar", 0, 0, " 41\n2\n 42\n2\n 43\n2\n 50\n90\n")) + block("Empty", at(0, 0), "") +
+        block("Word", at(0, 0), "  0\nTEXT\n  8\n0\n" + at(0, 0) + " 40\n4\n  1\nWORD\n");
+    // References within, in every transform below, before the one reaching out.
+    std::string within;
+    for (int i = 0; i < 6; ++i) {
+        const double x = 20.0 + i * 8, y = 12.0 + i * 3;
+        within += insert("Bar", x, y, " 50\n" + std::to_string(i * 60) + "\n") + insert("Based", x, y) +
+                  insert("Ring", x, y, " 41\n1.5\n 42\n0.5\n") + insert("Arch", x, y, " 41\n-1\n") +
+                  insert("Outer", x, y) + insert("Empty", x, y) + insert("Word", x, y);
+    }
+    const struct {
+        const char* name;
+        std::string entity;
+    } cases[] = {
+        {"turned a quarter, over the top", insert("Bar", 50, 45, " 50\n90\n")},
+        {"scaled, past the right side", insert("Bar", 85, 20, " 41\n2\n 42\n2\n")},
+        {"mirrored, past the left side", insert("Bar", 5, 20, " 41\n-1\n")},
+        {"its base point, past the right side", insert("Based", 95, 20)},
+        {"a circle's radius, past the right side", insert("Ring", 97, 20)},
+        {"a bulge, below the bottom", insert("Arch", 40, 2)},
+        {"a block inside the block, turned and scaled, over the top", insert("Outer", 50, 35)},
+        {"the last of three columns, past the right side", insert("Bar", 65, 20, " 70\n3\n 44\n20\n")},
+        {"the last of three rows, over the top", insert("Bar", 45, 20, " 71\n3\n 45\n20\n")},
+        {"its own plane, seen from below, past the left side", insert("Bar", 5, 20, "210\n0\n220\n0\n230\n-1\n")},
+        {"a text, past the right side", insert("Word", 95, 20)},
+        {"an empty block far off", insert("Empty", 500, 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(
+            "blocks.dxf", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                          "  0\nSECTION\n  2\nBLOCKS\n" + blocks + "  0\nENDSEC\n"
+                          "  0\nSECTION\n  2\nENTITIES\n" + line(0, 0, 100, 50) + within + c.entity +
+                          "  0\nENDSEC\n  0\nEOF\n");
+        object().CloseDrawing();
+        ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), 0);
+        expectTheZoomOfDrawingEverything();
     }
 }
 
