@@ -1,8 +1,13 @@
 #include "platform/gdi/banded_lines.h"
 
 #include <sched.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <system_error>
 
 namespace tracemill::gdi {
@@ -24,6 +29,8 @@ constexpr unsigned kMostThreads = 8;
 // The most lines gathered before a flush (24 bytes each): a drawing of millions of lines that
 // cover the surface many times over is drawn from its last line on at once.
 constexpr size_t kMostGatheredLines = size_t(1) << 23;
+// The most gathered lines whose pages a flush keeps for the next lines (6 MB).
+constexpr size_t kKeptGatheredLines = size_t(1) << 18;
 // The columns of a tile, the stretch of a band that stops taking lines once covered: a smaller
 // tile closes after fewer coverings (the export of the benchmark's 1,000,000 entities took
 // about 0.93 of the time of 64 columns with 32, about the same with 16).
@@ -117,13 +124,34 @@ BandedLines::~BandedLines() {
 
 void BandedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) {
     if (bounds_.empty() || !(bounds_.back() == bounds)) bounds_.push_back(bounds);
-    if (gathered_.empty() || gathered_.back().size() >= kBatchLines) {
-        gathered_.emplace_back();
-        gathered_.back().reserve(kBatchLines);
-    }
-    gathered_.back().push_back({from, to, value, uint32_t(bounds_.size() - 1)});
+    if (gathered_.capacity() == 0) reserveGathered();
+    gathered_.push_back({from, to, value, uint32_t(bounds_.size() - 1)});
     gatheredPixels_ += std::min<int64_t>(thinLineLength(from, to), std::max(width_, height_));
-    if (++gatheredCount_ >= kMostGatheredLines) flush();
+    if (gathered_.size() >= kMostGatheredLines) flush();
+}
+
+void BandedLines::reserveGathered() {
+    // Room for the most lines a flush takes, mapped at once and faulted in as lines fill it
+    // (the pages stay from one flush to the next). Advised for huge pages: a drawing of
+    // millions of lines faults its 200 MB in 2 MiB at a time instead of 4 KiB, which took about
+    // a tenth of the export of the benchmark's 1,000,000 entities.
+    gathered_.reserve(kMostGatheredLines);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kPage = 4096;
+    const auto first = (reinterpret_cast<uintptr_t>(gathered_.data()) + kPage - 1) & ~(kPage - 1);
+    const auto end = reinterpret_cast<uintptr_t>(gathered_.data() + gathered_.capacity()) & ~(kPage - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE); // only advice
+#endif
+}
+
+template <typename Batch>
+void BandedLines::forBatches(bool lastFirst, Batch&& batch) {
+    const size_t count = gathered_.size();
+    const size_t batches = (count + kBatchLines - 1) / kBatchLines;
+    for (size_t i = 0; i < batches; ++i) {
+        const size_t at = (lastFirst ? batches - 1 - i : i) * kBatchLines;
+        if (!batch(std::span<const Gathered>(gathered_.data() + at, std::min(kBatchLines, count - at)))) return;
+    }
 }
 
 void BandedLines::list(Point from, Point to, const Rect& bounds, uint32_t value) {
@@ -305,10 +333,11 @@ void BandedLines::clear() {
 void BandedLines::drawGathered() {
     drawingLastFirst_ = gatheredPixels_ >= kLeastCoverings * int64_t(width_) * height_;
     if (!drawingLastFirst_) {
-        for (const std::vector<Gathered>& batch : gathered_) {
+        forBatches(false, [&](std::span<const Gathered> batch) {
             for (const Gathered& g : batch) list(g.from, g.to, bounds_[g.bounds], g.value);
             drawListed();
-        }
+            return true;
+        });
         return;
     }
     tiles_ = (width_ + kTileColumns - 1) / kTileColumns;
@@ -320,12 +349,12 @@ void BandedLines::drawGathered() {
         for (int32_t tile = 0; tile < tiles_; ++tile) openTiles_[band * tileWords_ + size_t(tile >> 6)] |= uint64_t(1) << (tile & 63);
     groupOpenTiles_.assign(tileWords_ * ((bands_.size() + kGroupBands - 1) / kGroupBands), 0);
     openTileSums_.assign((bands_.size() + 1) * (size_t(tiles_) + 1), 0);
-    for (auto batch = gathered_.rbegin(); batch != gathered_.rend(); ++batch) {
+    forBatches(true, [&](std::span<const Gathered> batch) {
         gatherOpenTiles();
-        for (const Gathered& g : *batch) list(g.from, g.to, bounds_[g.bounds], g.value);
+        for (const Gathered& g : batch) list(g.from, g.to, bounds_[g.bounds], g.value);
         drawListed();
-        if (std::none_of(openTiles_.begin(), openTiles_.end(), [](uint64_t w) { return w != 0; })) break;
-    }
+        return std::any_of(openTiles_.begin(), openTiles_.end(), [](uint64_t w) { return w != 0; });
+    });
     drawingLastFirst_ = false;
     covered_ = {};
     openTiles_ = {};
@@ -352,16 +381,17 @@ void BandedLines::work(unsigned first) {
 }
 
 void BandedLines::flush() {
-    if (gatheredCount_ == 0) return;
-    if (gatheredCount_ < kLeastBandedLines) {
-        for (const std::vector<Gathered>& batch : gathered_)
-            for (const Gathered& g : batch) fillThinLine32(g.from, g.to, bounds_[g.bounds], bits_, stride_, g.value);
+    if (gathered_.empty()) return;
+    if (gathered_.size() < kLeastBandedLines) {
+        for (const Gathered& g : gathered_) fillThinLine32(g.from, g.to, bounds_[g.bounds], bits_, stride_, g.value);
     } else {
         drawGathered();
     }
-    gathered_.clear();
+    // A large flush gives its pages back, for what comes after the lines (the bitmap's packing,
+    // the next export); the pages of small ones are kept for the next lines.
+    if (gathered_.size() > kKeptGatheredLines) gathered_ = {};
+    else gathered_.clear();
     bounds_.clear();
-    gatheredCount_ = 0;
     gatheredPixels_ = 0;
 }
 

@@ -83,6 +83,12 @@ private:
     // Draws the listed lines on every thread, then forgets them.
     void drawListed();
     void drawGathered();
+    // Reserves the gathered lines' room (kMostGatheredLines) at the first line.
+    void reserveGathered();
+    // Calls batch(lines) for the gathered lines in batches of kBatchLines, the first batch
+    // first or the last first, until it returns false.
+    template <typename Batch>
+    void forBatches(bool lastFirst, Batch&& batch);
     void clear();
     void work(unsigned first);
 
@@ -95,8 +101,7 @@ private:
     std::ptrdiff_t rowPixels_;
     std::vector<Line> lines_;
     std::vector<std::vector<uint32_t>> bands_; // the lines crossing each band, in drawing order
-    std::vector<std::vector<Gathered>> gathered_; // in batches of kBatchLines
-    size_t gatheredCount_ = 0;
+    std::vector<Gathered> gathered_; // drawn in batches of kBatchLines
     int64_t gatheredPixels_ = 0; // at most the surface's longer side a line
     std::vector<Rect> bounds_;
     // Drawing from the last line on: a bit per pixel of each band (from its first row's first

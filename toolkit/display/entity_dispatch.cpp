@@ -48,6 +48,7 @@
 #include "toolkit/display/text/shape_interpreter.h"
 #include "toolkit/display/text/shape_text.h"
 #include "toolkit/display/text/shape_text_state.h"
+#include "toolkit/display/text/measured_text.h"
 #include "toolkit/display/text/single_line_text.h"
 #include "toolkit/display/text/text_alignment.h"
 #include "toolkit/display/viewport_border.h"
@@ -447,6 +448,9 @@ void ListVectoriser::drawFace(const EntityRecord& entity, const LinetypeRecord* 
 void ListVectoriser::drawText(const TextFields& fields, const std::string& text) {
     Handle styleHandle = fields.style;
     if (styleHandle.isNull()) dbFindStyleHandle(drawing_, "Standard", styleHandle);
+    if (gOutputHookTable->measuresExtents &&
+        genMeasuredTextChangesNothing(drawing_, fields, text, styleHandle, transform_, context_.threeUnitTolerance))
+        return;
     StyleRecord& style = *style_;
     if (!dbGetStyleByHandle(drawing_, styleHandle, style)) return;
     TextFields placed = fields;

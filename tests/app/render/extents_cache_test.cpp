@@ -348,6 +348,85 @@ TEST_F(ExtentsCache, LeavingOutBlockReferencesByTheirBlocksBoxGivesTheSameZoom) 
     }
 }
 
+// The walk for the extents leaves out a TEXT, ATTRIB or ATTDEF whose characters' reaches, kept
+// from their first drawing in the walk, lie within the extents collected when taken through the
+// text's matrix: the zoom is the one of the walk that draws every entity. The texts of each
+// style lie within a line's box (0, 0) to (100, 50), every character of a case drawn before
+// it; a case's text reaches out of the box only through what it names, so that a box that
+// missed it would leave the text out.
+TEST_F(ExtentsCache, LeavingOutTextsByTheirCharactersReachesGivesTheSameZoom) {
+    TempFolder folder;
+    std::ifstream arcsFont(testDataDir() / "fonts" / "arcs.shx", std::ios::binary);
+    const std::string arcsPath = folder.write("arcs.shx", std::string(std::istreambuf_iterator<char>(arcsFont), {}));
+    // Standard: a font that is not found (drawn in the built-in one). Upright: vertical. Arcs:
+    // circles of radius 6 of its 6 units of height, from their rightmost point. Type1: a font
+    // file drawn at half the height. Missing: another font that is not found.
+    const auto style = [](const std::string& name, int flags, const std::string& font) {
+        return "  0\nSTYLE\n  2\n" + name + "\n 70\n" + std::to_string(flags) +
+               "\n 40\n0.0\n 41\n1.0\n 50\n0.0\n 71\n0\n 42\n2.5\n  3\n" + font + "\n  4\n\n";
+    };
+    const std::string styles = style("Standard", 0, "txt") + style("Upright", 4, "txt") +
+                               style("Arcs", 0, arcsPath) + style("Type1", 0, "type1.pfb") +
+                               style("Missing", 0, "nosuchfont.shx");
+    const auto at = [](double x, double y) {
+        return " 10\n" + std::to_string(x) + "\n 20\n" + std::to_string(y) + "\n 30\n0\n";
+    };
+    const auto text = [&](const std::string& styleName, double x, double y, double height, const std::string& string,
+                          const std::string& more = "") {
+        return "  0\nTEXT\n  8\n0\n" + at(x, y) + " 40\n" + std::to_string(height) + "\n  1\n" + string + "\n  7\n" +
+               styleName + "\n" + more;
+    };
+    // An INSERT of the block "Tag" (an ATTDEF) with its ATTRIB.
+    const auto attribute = [&](double x, double y, double height, const std::string& string) {
+        return "  0\nINSERT\n  8\n0\n 66\n1\n  2\nTag\n" + at(0, 0) + "  0\nATTRIB\n  8\n0\n" + at(x, y) + " 40\n" +
+               std::to_string(height) + "\n  1\n" + string + "\n  2\nTAG\n 70\n0\n  0\nSEQEND\n  8\n0\n";
+    };
+    const std::string blocks = "  0\nBLOCK\n  8\n0\n  2\nTag\n 70\n2\n" + at(0, 0) + "  3\nTag\n  0\nATTDEF\n  8\n0\n" +
+                               at(0, 0) + " 40\n2\n  1\n08\n  3\nTag?\n  2\nTAG\n 70\n0\n  0\nENDBLK\n  8\n0\n";
+    // Texts within, in every style, before the one reaching out.
+    std::string within;
+    for (int i = 0; i < 4; ++i) {
+        const double x = 20.0 + i * 10, y = 12.0 + i * 4;
+        within += text("Standard", x, y, 2.0, "08agj Wide") + text("Missing", x, y, 2.0, "0808") +
+                  text("Type1", x, y, 4.0, "0808") + text("Upright", x, 40.0, 2.0, "0808") +
+                  text("Arcs", x, y, 2.0, "CCCC") + attribute(x, y, 2.0, "0808");
+    }
+    const struct {
+        const char* name;
+        std::string entity;
+    } cases[] = {
+        {"turned a quarter, over the top", text("Standard", 50, 42, 5, "08", " 50\n90\n")},
+        {"backwards, past the left side", text("Standard", 5, 20, 5, "08", " 71\n2\n")},
+        {"upside down, below the bottom", text("Standard", 30, 3, 5, "08", " 71\n4\n")},
+        {"obliqued, past the right side", text("Standard", 88, 10, 5, "08", " 51\n80\n")},
+        {"a width factor, past the right side", text("Standard", 80, 10, 5, "08", " 41\n3\n")},
+        {"centred on a point past the right side", text("Standard", 10, 10, 5, "08", " 72\n1\n 11\n99\n 21\n10\n 31\n0\n")},
+        {"fitted to a point past the right side",
+         text("Standard", 60, 10, 5, "08", " 72\n5\n 11\n120\n 21\n10\n 31\n0\n")},
+        {"vertical, below the bottom", text("Upright", 50, 10, 3, "080808")},
+        {"an attribute, past the right side", attribute(88, 10, 5, "0808")},
+        {"a font that is not found, past the right side", text("Missing", 88, 10, 5, "0808")},
+        {"a font file drawn at half the height, past the right side", text("Type1", 85, 20, 10, "0808")},
+        {"arcs over the top", text("Arcs", 30, 49, 2, "CCCC")},
+        {"underlined, below the bottom", text("Standard", 40, 0.5, 5, "%%u08")},
+        {"an empty text far off", text("Standard", 500, 500, 5, "")},
+        {"a text far off", text("Standard", 500, 500, 5, "08")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(
+            "texts.dxf", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                         "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nSTYLE\n 70\n5\n" + styles +
+                         "  0\nENDTAB\n  0\nENDSEC\n"
+                         "  0\nSECTION\n  2\nBLOCKS\n" + blocks + "  0\nENDSEC\n"
+                         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n100\n"
+                         " 21\n50\n 31\n0\n" + within + c.entity + "  0\nENDSEC\n  0\nEOF\n");
+        object().CloseDrawing();
+        ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), 0);
+        expectTheZoomOfDrawingEverything();
+    }
+}
+
 // What the walk depends on besides the drawing: the view it starts from and the settings of
 // display generation each give a zoom of their own, kept beside the plain one (each case opens
 // the drawing afresh: the object keeps four zooms).

@@ -152,7 +152,7 @@ void genFreeDrawingFonts(Drawing* drawing) {
     if (!drawing) return;
     DrawingFonts& fonts = drawing->fonts;
     fonts.list.clear();
-    fonts.shapeReaches.kept.clear();
+    fonts.shapeReaches.clear();
     for (std::string& name : fonts.missing) name.clear();
     fonts.missingCount = 0;
     fonts.missingNext = 0;

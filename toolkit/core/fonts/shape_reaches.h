@@ -8,9 +8,13 @@
 // loaded later at a freed font's address finds none of the old font's reaches.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "toolkit/core/point.h"
 
@@ -51,11 +55,40 @@ struct ShapeReach {
     uint32_t arcs = 0;                 // arcs drawn (each counts a segment of the display context)
 };
 
+// The reaches of the characters below 256 of one font run at scale 1 without a big font (the
+// usual key: a text's own characters), kept by character instead of by a hashed key.
+struct CharacterReaches {
+    const ShapeFont* font = nullptr;
+    uint8_t layoutFlags = 0;
+    uint8_t drawFlag = 0;
+    std::bitset<256> known;
+    std::array<ShapeReach, 256> reach;
+};
+
+// A text style's fonts as a measuring pass resolved them for the first text it measured in the
+// style: the texts after it that the pass leaves out whole take them from here.
+struct MeasuredStyle {
+    bool found = false;          // the style's record was read
+    const ShapeFont* primary = nullptr; // null: the style's texts are drawn (a big font, TrueType, a unifont)
+    double heightFactor = 1.0;   // of a font file drawn at part of the height
+    double unitsPerHeight = 1.0; // shape units per unit of the text's height
+    uint16_t above = 0;          // the font's height above the baseline
+    uint8_t layoutFlags = 0;     // vertical text
+};
+
 // The reaches found by one measuring pass (`pass`: the number of the pass that found them; a
-// later pass starts with none).
+// later pass starts with none), and the styles it measured texts in.
 struct ShapeReaches {
     std::unordered_map<ShapeReachKey, ShapeReach, ShapeReachKeyHash> kept;
+    std::vector<std::unique_ptr<CharacterReaches>> byCharacter;
+    std::unordered_map<uint64_t, MeasuredStyle> styles; // by the style's handle
     uint64_t pass = 0;
+
+    void clear() {
+        kept.clear();
+        byCharacter.clear();
+        styles.clear();
+    }
 };
 
 } // namespace tracemill

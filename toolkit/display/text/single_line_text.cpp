@@ -35,9 +35,6 @@ bool hexRun(const char* p, int n) {
     return true;
 }
 
-bool pfbName(const std::string& name) {
-    return name.find(".PFB") != std::string::npos || name.find(".pfb") != std::string::npos;
-}
 
 // The entity's own coordinate system, then the list's transform.
 Matrix4 planeTransform(Drawing* drawing, const Matrix4& transform) {
@@ -76,6 +73,31 @@ void drawSimplified(Drawing* drawing, const TextFields& text, const StyleRecord&
 
 } // namespace
 
+bool genPfbFontName(const std::string& name) {
+    return name.find(".PFB") != std::string::npos || name.find(".pfb") != std::string::npos;
+}
+
+Matrix4 genTextShapeMatrix(Drawing* drawing, const TextFields& text, const Matrix4& transform, double height,
+                           double oblique, double unitsPerHeight, double& shapeScale) {
+    // The text's own generation flags decide: a style's backward and upside-down flags are the
+    // defaults that new text takes from it, and text that cleared them draws unmirrored.
+    const bool mirrorX = (text.generation & kTextBackwards) != 0;
+    const bool mirrorY = (text.generation & kTextUpsideDown) != 0;
+    if (mirrorY) height = -height;
+    double widthFactor = text.widthFactor;
+    if (mirrorX != mirrorY) widthFactor = -widthFactor;
+    shapeScale = height / unitsPerHeight;
+
+    Matrix4 base = planeTransform(drawing, transform);
+    genMatrixTranslate(text.insertion, base);
+    if (text.rotation != 0.0) genMatrixRotateZ(text.rotation, base);
+    Matrix4 shear = kIdentityMatrix4;
+    shear.at(1, 0) = std::tan(oblique);
+    genMatrixMultiply(shear, base, base);
+    genMatrixScale(shapeScale * widthFactor, shapeScale, 1.0, base);
+    return base;
+}
+
 int genTextCharacterCount(const char* text, int codePage) {
     int count = 0;
     const char* p = text;
@@ -105,15 +127,14 @@ int genDrawText(Drawing* drawing, const TextFields& text, const StyleRecord& sty
     const StyleFonts fonts = genResolveStyleFonts(drawing, style);
     if (!fonts.primary) return 1;
     double height = text.height;
-    if (pfbName(style.fontFile)) height *= kPfbHeightFactor;
+    if (genPfbFontName(style.fontFile)) height *= kPfbHeightFactor;
     const double above = fonts.primary->above > 0 ? fonts.primary->above : kDefaultFontAbove;
     const double bigScale = fonts.bigFont ? fonts.bigFont->bigHeight / above : 1.0;
 
-    const Matrix4 plane = planeTransform(drawing, transform);
     const bool quick = drawing->header && drawing->header->qtextmode != 0;
     if (quick || std::fabs(height) < minimumHeight) {
         std::vector<Matrix4> matrices;
-        if (!genGlyphMatricesPerViewport(drawing, plane, matrices)) {
+        if (!genGlyphMatricesPerViewport(drawing, planeTransform(drawing, transform), matrices)) {
             dbReportError(kErrorTextMatrices, kErrorReasonNoMemory);
             return 0;
         }
@@ -124,22 +145,9 @@ int genDrawText(Drawing* drawing, const TextFields& text, const StyleRecord& sty
         return 1;
     }
 
-    // The text's own generation flags decide: a style's backward and upside-down flags are the
-    // defaults that new text takes from it, and text that cleared them draws unmirrored.
-    const bool mirrorX = (text.generation & kTextBackwards) != 0;
-    const bool mirrorY = (text.generation & kTextUpsideDown) != 0;
-    if (mirrorY) height = -height;
-    double widthFactor = text.widthFactor;
-    if (mirrorX != mirrorY) widthFactor = -widthFactor;
-    const double s = height / genShapeUnitsPerHeight(fonts.primary, fonts.bigFont);
-
-    Matrix4 base = plane;
-    genMatrixTranslate(text.insertion, base);
-    if (text.rotation != 0.0) genMatrixRotateZ(text.rotation, base);
-    Matrix4 shear = kIdentityMatrix4;
-    shear.at(1, 0) = std::tan(oblique);
-    genMatrixMultiply(shear, base, base);
-    genMatrixScale(s * widthFactor, s, 1.0, base);
+    double s = 0.0;
+    const Matrix4 base = genTextShapeMatrix(drawing, text, transform, height, oblique,
+                                            genShapeUnitsPerHeight(fonts.primary, fonts.bigFont), s);
 
     std::vector<Matrix4> matrices;
     if (!genGlyphMatricesPerViewport(drawing, base, matrices)) {

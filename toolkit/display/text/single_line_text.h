@@ -4,6 +4,8 @@
 // the minimum height.
 #pragma once
 
+#include <string>
+
 #include "toolkit/core/matrix4.h"
 
 namespace tracemill {
@@ -24,6 +26,16 @@ inline constexpr double kPfbHeightFactor = 0.5;
 // glyph matrices cannot be made (error 258, error callback 2).
 int genDrawText(Drawing* drawing, const TextFields& text, const StyleRecord& style, const Matrix4& transform,
                 double minimumHeight);
+
+// Whether a style's font file draws at kPfbHeightFactor of the height.
+bool genPfbFontName(const std::string& name);
+
+// The matrix from the shape units of the text's font (`unitsPerHeight` of them to its height)
+// to the world: its mirrors, width factor, oblique angle (already within +-pi/2), rotation,
+// insertion point and plane, then `transform`. `shapeScale` gets the text's units per shape
+// unit.
+Matrix4 genTextShapeMatrix(Drawing* drawing, const TextFields& text, const Matrix4& transform, double height,
+                           double oblique, double unitsPerHeight, double& shapeScale);
 
 // The number of characters of a text as the simplified drawing counts them: "\U+XXXX",
 // "\M+nXXXX" and the double-byte characters of the code page count once.
