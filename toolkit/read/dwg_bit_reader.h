@@ -133,6 +133,30 @@ class BitReader {
         word = (word << shift) | uint64_t(unsigned(data_[first + 8]) >> (8 - shift));
         return true;
     }
+    // A two-bit code and the 64 bits after it (a bit-double's or a DD's raw form), without
+    // moving on, when the ten bytes from the current one lie in the range (two loads, one test);
+    // false (nothing read) otherwise.
+    bool peekCodeAndWord(unsigned& code, uint64_t& word) const {
+        if (pos_ + 8 >= nineBytesEnd_) return false;
+        const size_t first = size_t(pos_ >> 3);
+        uint64_t high;
+        uint16_t low;
+        std::memcpy(&high, data_ + first, 8);
+        std::memcpy(&low, data_ + first + 8, 2);
+        if constexpr (std::endian::native == std::endian::little) {
+            high = __builtin_bswap64(high);
+            low = __builtin_bswap16(low);
+        }
+        const unsigned skip = unsigned(pos_ & 7);
+        code = unsigned((high << skip) >> 62);
+        // The word starts 2 to 9 bits into `high`; its last bits come from `low`.
+        const unsigned shift = skip + 2;
+        word = (high << shift) | ((uint64_t(low) << 48) >> (64 - shift));
+        return true;
+    }
+    // Moves on by `count` bits that a peek showed to lie in the range.
+    void advancePeeked(unsigned count) { pos_ += count; }
+
     // The next 64 bits without moving on, first bit highest; bits past the range's end are 0.
     uint64_t peekWindow() const {
         if (uint64_t word; peekWord(word)) [[likely]]
@@ -257,8 +281,26 @@ inline int32_t rdBitLong(BitReader& reader) {
         return 0;
     }
 }
+// A two-bit code and, when it is `rawCode`, the raw double after it (sanitised into `value`),
+// read together when the ten bytes from the current one lie in the range; false (nothing read)
+// otherwise.
+inline bool rdCodeAndRawDouble(BitReader& reader, unsigned rawCode, unsigned& code, double& value) {
+    uint64_t word = 0;
+    if (!reader.peekCodeAndWord(code, word)) return false;
+    if (code == rawCode) {
+        reader.advancePeeked(66);
+        value = SanitizeDouble(__builtin_bswap64(word));
+    } else {
+        reader.advancePeeked(2);
+    }
+    return true;
+}
 // BD: bit-double (a raw one sanitised).
 inline double rdBitDouble(BitReader& reader) {
+    unsigned code = 0;
+    double value = 0.0;
+    if (rdCodeAndRawDouble(reader, bitcode::kDoubleRaw, code, value)) [[likely]]
+        return code == bitcode::kDoubleRaw ? value : code == bitcode::kDoubleOne ? 1.0 : 0.0;
     switch (reader.readBits(2)) {
     case bitcode::kDoubleRaw:
         return rdRawDouble(reader);
@@ -287,9 +329,15 @@ inline Point2 rdRaw2Double(BitReader& reader) {
 double rdPatchedDefaultDouble(BitReader& reader, unsigned code, double defaultValue);
 // DD: a double against a default (the previous value of the field).
 inline double rdBitDefaultDouble(BitReader& reader, double defaultValue) {
-    const unsigned code = reader.readBits(2);
+    unsigned code = 0;
+    double value = 0.0;
+    if (rdCodeAndRawDouble(reader, bitcode::kDefaultRaw, code, value)) [[likely]] {
+        if (code == bitcode::kDefaultRaw) return value;
+    } else {
+        code = reader.readBits(2);
+        if (code == bitcode::kDefaultRaw) return rdRawDouble(reader);
+    }
     if (code == bitcode::kDefaultSame) return defaultValue;
-    if (code == bitcode::kDefaultRaw) return rdRawDouble(reader);
     return reader.onCopy([=](BitReader& copy) { return rdPatchedDefaultDouble(copy, code, defaultValue); });
 }
 // 3DD: three DD against the coordinates of a default point.

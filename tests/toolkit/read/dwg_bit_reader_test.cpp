@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "bit_string.h"
+#include "toolkit/codec/bit_codes.h"
 #include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg_handle_refs.h"
@@ -261,6 +262,61 @@ TEST(BitReaderRuns, RawValuesAtEveryOffsetAndRangeEndMatchTheirBytes) {
                     EXPECT_EQ(reader.bitPosition(), expected.bitPosition());
                 }
             }
+}
+
+// Bit-doubles and DDs of every code at every bit offset, in a range that ends with the value's
+// last bit, one to nine bytes after it (where the code and a raw value are read in one step from
+// ten bytes on) or a byte short of it: the value and the position are those of the code and
+// the value's bytes read one by one; a value cut off overruns the reader. Each range is a block
+// of its own size, so that a sanitizer build reports a read past it.
+TEST(BitReaderRuns, BitDoublesAndDefaultDoublesAtEveryOffsetAndRangeEnd) {
+    const double def = -3.75;
+    const uint8_t payload[8] = {0x11, 0x5A, 0xC3, 0x7E, 0x09, 0xB4, 0x2F, 0x40};
+    for (const bool dd : {false, true})
+        for (unsigned code = 0; code < 4; ++code)
+            for (unsigned offset = 0; offset < 8; ++offset)
+                for (int extra : {-1, 0, 1, 2, 3, 9}) {
+                    SCOPED_TRACE(testing::Message() << (dd ? "DD" : "BD") << " code " << code << ", offset "
+                                                    << offset << ", " << extra);
+                    // The bytes that follow the code, and the value they give.
+                    size_t count = 0;
+                    uint8_t value[8];
+                    putLe64(value, doubleBits(def));
+                    double want = 0.0;
+                    if (!dd) {
+                        count = code == bitcode::kDoubleRaw ? 8 : 0;
+                        want = code == bitcode::kDoubleRaw ? SanitizeDouble(payload)
+                                                           : code == bitcode::kDoubleOne ? 1.0 : 0.0;
+                    } else if (code == bitcode::kDefaultSame) {
+                        want = def;
+                    } else if (code == bitcode::kDefaultRaw) {
+                        count = 8;
+                        want = SanitizeDouble(payload);
+                    } else {
+                        count = code == bitcode::kDefaultPatch6 ? 6 : 4;
+                        if (count == 6) std::memcpy(value + 4, payload, 2);
+                        std::memcpy(value, payload + count - 4, 4);
+                        want = SanitizeDouble(value);
+                    }
+                    std::string bits(offset, '1');
+                    bits += code & 2 ? "1" : "0";
+                    bits += code & 1 ? "1" : "0";
+                    bits += bytesBits(std::vector<uint8_t>(payload, payload + count));
+                    std::vector<uint8_t> bytes = bitsToBytes(bits);
+                    const uint64_t end = offset + 2 + 8 * count;
+                    bytes.resize(size_t(int(bytes.size()) + extra), 0xFF);
+                    // The value's last bit shares the last byte with the range's end: cut short
+                    // by a byte, a value of no bytes after its code is still whole.
+                    const bool whole = end <= bytes.size() * 8;
+                    BitReader reader(bytes);
+                    reader.skipBits(offset);
+                    const double got = dd ? rdBitDefaultDouble(reader, def) : rdBitDouble(reader);
+                    EXPECT_EQ(reader.overrun(), !whole);
+                    if (whole) {
+                        EXPECT_EQ(doubleBits(got), doubleBits(want));
+                        EXPECT_EQ(reader.bitPosition(), end);
+                    }
+                }
 }
 
 // Handles of 0 to 8 bytes at every bit offset: the value is the bytes after the code byte,
