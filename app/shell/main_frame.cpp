@@ -92,7 +92,10 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     statusPrompt_->hide();
     statusNotice_->setObjectName("statusNotice");
     statusNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    statusBar()->addWidget(statusNotice_);
+    // A notice can be longer than the bar: it shares the room with the layout tabs instead of
+    // pushing them out of sight (its whole text stays in its tooltip).
+    statusNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(statusNotice_, 1);
     statusNotice_->hide();
     tabs_->onSelChange = [this](int tab) {
         if (CChildFrame* child = GetActiveChild()) child->SetActiveLayout(tab);

@@ -14,6 +14,7 @@
 #include "app/shell/child_frame.h"
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/widgets/tabset_ctrl.h"
 #include "window_test_support.h"
 
 namespace tracemill::test {
@@ -101,12 +102,16 @@ TEST_F(SheetWindows, TheStatusLineTellsOfEntitiesThatCannotBeDrawn) {
     const std::string told = "2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics for "
                              "them); 6 entities of class TMGISPOINT could not be drawn (the drawing stores no "
                              "graphics for them)";
+    frame()->resize(1000, 700);
     CChildFrame* custom = open(picture("custom_class_2000.dxf"));
     ASSERT_NE(custom, nullptr);
     ASSERT_TRUE(custom->RegenerateView());
     QLabel* notice = frame()->GetStatusNotice();
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text().toStdString(), told);
+    settle();
+    const CTabsetCtrl* tabs = frame()->GetTabs();
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << "the notice leaves the layout tabs room to show";
     ASSERT_TRUE(custom->RegenerateView());
     EXPECT_EQ(notice->text().toStdString(), told) << "told once";
     keepScreenshot(frame()->grab().toImage(), screenshotName("custom_class_2000.dxf") + "_window");
