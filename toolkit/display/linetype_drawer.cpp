@@ -307,9 +307,17 @@ void PlainPieces::add(const Point3& p) {
         return;
     }
     Point3 a = p;
-    if (ownCoordinates_) genEntityMatrixPoint(drawing_->displayContext->entity.objectMatrix, a);
+    const DisplayContext& context = *drawing_->displayContext;
+    if (ownCoordinates_) genEntityMatrixPoint(context.entity.objectMatrix, a);
     const Point2 d = toDevice(a, matrices_[viewport_]);
-    if (!first) genDrawClippedLine(drawing_, {lastX_, lastY_}, d, int16_t(viewport_));
+    if (!first) {
+        // Inside a box tested whole (a glyph's, a curve's): straight to the pen.
+        if (context.segmentsInside == viewport_) {
+            genDrawSegmentInside(drawing_, {lastX_, lastY_}, d);
+        } else {
+            genDrawClippedLine(drawing_, {lastX_, lastY_}, d, int16_t(viewport_));
+        }
+    }
     lastX_ = d.x;
     lastY_ = d.y;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -35,16 +36,44 @@ struct ShapeReachKey {
 };
 
 struct ShapeReachKeyHash {
+    // A scale's bits (both zeros, which compare equal, as one): std::hash of a double hashes
+    // its bytes through a library call, once a glyph.
+    static size_t scaleBits(double scale) { return scale == 0.0 ? 0 : std::bit_cast<uint64_t>(scale); }
     size_t operator()(const ShapeReachKey& k) const {
         size_t h = std::hash<const void*>()(k.font);
         const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
         mix(std::hash<const void*>()(k.mainFont));
         mix(std::hash<const void*>()(k.bigFont));
         mix(size_t(k.code) | size_t(k.layoutFlags) << 16 | size_t(k.drawFlag) << 24);
-        mix(std::hash<double>()(k.xScale));
-        mix(std::hash<double>()(k.yScale));
+        mix(scaleBits(k.xScale));
+        mix(scaleBits(k.yScale));
         return h;
     }
+};
+
+// One command of a shape as its run took effect, its operands read and scaled: what a later
+// drawing of the shape in the same pass does again without reading the font's bytes. A move
+// holds the displacement its run added to the pen (the scales of that moment applied), so that
+// the pen takes the very positions it took when the bytes were read.
+struct ShapeStep {
+    enum Kind : uint8_t {
+        kMove,        // the pen moved by (dx, dy)
+        kPenDown,
+        kPenUp,
+        kMultiplyScale, // by factor
+        kDivideScale,   // by factor (not 0)
+        kPushPosition,
+        kPopPosition,
+        kOctantArc,   // startOffset, endOffset, octants; the radius in dx
+        kBulgeArc,    // (bulgeX, bulgeY) and bulge
+    };
+    Kind kind = kMove;
+    uint8_t factor = 0;      // of a scale
+    uint8_t startOffset = 0; // of an octant arc
+    uint8_t endOffset = 0;
+    uint8_t octants = 0;
+    int8_t bulgeX = 0, bulgeY = 0, bulge = 0;
+    double dx = 0.0, dy = 0.0;
 };
 
 struct ShapeReach {
@@ -53,6 +82,12 @@ struct ShapeReach {
     double xScale = 1.0, yScale = 1.0; // at the end
     uint16_t penState = 0;             // the system context's shape pen state at the end
     uint32_t arcs = 0;                 // arcs drawn (each counts a segment of the display context)
+    // The shape's commands as its first run took them, for a shape that ran no subshape: a
+    // later drawing in the pass that starts at the same bytes of the same font runs these.
+    std::vector<ShapeStep> steps;
+    uint32_t firstByte = 0;            // where the font's cursor stood at the start
+    uint32_t endByte = 0;              // and at the end
+    bool stepsKept = false;
 };
 
 // The reaches of the characters below 256 of one font run at scale 1 without a big font (the

@@ -208,6 +208,13 @@ void drawPiece(Drawing* drawing, OutputHookTable& table, const Point2& start, co
 
 } // namespace
 
+void genDrawSegmentInside(Drawing* drawing, const Point2& p1, const Point2& p2) {
+    OutputHookTable* table = gOutputHookTable;
+    if (!table) return;
+    genRefreshTick(drawing);
+    drawPiece(drawing, *table, p1, p2);
+}
+
 int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport, std::vector<Point2>& pieces) {
     switch (clipSegment(drawing, p1, p2, viewport, pieces)) {
     case Clipped::Nothing:

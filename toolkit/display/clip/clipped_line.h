@@ -42,6 +42,10 @@ private:
     int16_t previous_ = -1;
 };
 
+// Draws the segment as genDrawClippedLine draws it in the viewport of a SegmentsInsideScope in
+// force (the caller has checked that it is): unclipped.
+void genDrawSegmentInside(Drawing* drawing, const Point2& p1, const Point2& p2);
+
 // Clips the segment to viewport `viewport` and draws the visible pieces: a move-to where a
 // piece does not start at the pen position, then a line-to its end (points truncated to
 // integers).

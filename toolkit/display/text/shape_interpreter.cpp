@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
@@ -59,6 +61,9 @@ constexpr double kTrueTypeDecorationUnit = 1000.0;
 
 // Measuring arcs: chords per radian (64 to the full turn).
 constexpr double kMeasuringChordsPerRadian = 10.185916357881302;
+
+// A shape of more commands than this is not kept as steps (read from its bytes each time).
+constexpr size_t kMaxKeptSteps = 4096;
 
 // A chord whose y extent is below this has a vertical perpendicular bisector.
 constexpr double kFlatChord = 1e-13;
@@ -125,7 +130,11 @@ public:
     ShapeRun(Drawing* drawing, ShapeFont& font, ShapeTextState& state, uint8_t decorationFlags, TextExtents* extents,
              const Matrix4* matrix, int depth)
         : drawing_(drawing), font_(font), state_(state), context_(*gSystemContext), decorationFlags_(decorationFlags),
-          extents_(extents), matrix_(matrix), depth_(depth) {}
+          extents_(extents), matrix_(matrix), depth_(depth),
+          strokeMatrices_(context_.shapeLineCallback == genTextLineOutput && state.hostWord && drawing &&
+                                  drawing->displayContext
+                              ? static_cast<const GlyphTarget*>(state.hostWord)->matrices
+                              : nullptr) {}
 
     void run(uint16_t code);
 
@@ -133,6 +142,15 @@ private:
     bool take(uint8_t& byte);
     bool takeSigned(int8_t& value);
     bool execute(uint8_t command);
+    // Runs the steps a first drawing of the shape in this pass kept, instead of its bytes.
+    void runSteps(const std::vector<ShapeStep>& steps);
+    // Keeps a step while the shape's first drawing in the pass runs.
+    void keep(const ShapeStep& step);
+    // What the commands do, whether read from the bytes or from kept steps.
+    void setPen(bool down);
+    void scaleBy(bool multiply, uint8_t factor);
+    void pushPosition();
+    void popPosition();
     bool readSubshape(SubshapeReference& reference);
     bool runSubshape(const SubshapeReference& reference);
     void moveBy(double dx, double dy);
@@ -173,8 +191,12 @@ private:
     ShapeReach* reach_ = nullptr;
     bool reachable_ = true;
     int reachTop_ = 0;
+    // The steps being kept (the reach's, while it is found), null once too many or memory ran out.
+    std::vector<ShapeStep>* steps_ = nullptr;
     // The strokes of a shape drawn by the text's own output as plain pieces, each point taken
     // to the device once (where a stroke goes on from the last one's end) instead of twice.
+    // The text's per-viewport matrices where its own output draws the strokes, else null.
+    const Matrix4* strokeMatrices_;
     std::optional<PlainPieces> strokes_;
     bool strokeOpen_ = false; // the last stroke ended at strokeEnd_, and nothing came between
     Point2 strokeEnd_;
@@ -249,6 +271,8 @@ void ShapeRun::run(uint16_t code) {
     ShapeReach found;
     // A shape whose box lies within viewport 0 (and the extents) draws its strokes there unclipped.
     std::optional<SegmentsInsideScope> inside;
+    // The steps a drawing before in the pass kept, when it started at these bytes.
+    const ShapeReach* again = nullptr;
     if (measuring) {
         if (const ShapeReach* kept = genFindShapeReach(drawing_->fonts, key)) {
             Point2 low, high;
@@ -263,22 +287,30 @@ void ShapeRun::run(uint16_t code) {
                 return;
             }
             if (boxed) inside.emplace(drawing_, 0, low, high);
+            if (kept->stepsKept && kept->firstByte == font_.cursor.offset) again = kept;
         } else {
             found.low = found.high = start;
             reach_ = &found;
             reachTop_ = context_.shapePositionStack.top;
+            found.firstByte = font_.cursor.offset;
+            steps_ = &found.steps;
         }
     }
-    uint8_t byte = 0;
-    bool named = false;
-    while (take(byte)) {
-        if (byte == 0) {
-            named = true;
-            break;
+    if (again) {
+        runSteps(again->steps);
+        font_.cursor.offset = again->endByte;
+    } else {
+        uint8_t byte = 0;
+        bool named = false;
+        while (take(byte)) {
+            if (byte == 0) {
+                named = true;
+                break;
+            }
         }
-    }
-    if (named) {
-        while (take(byte) && byte != kEndOfShape && execute(byte)) {}
+        if (named) {
+            while (take(byte) && byte != kEndOfShape && execute(byte)) {}
+        }
     }
     inside.reset(); // the over- and underlines lie beyond the shape's reach
     if (reach_ && reachable_ && context_.shapePositionStack.top == reachTop_) {
@@ -288,9 +320,13 @@ void ShapeRun::run(uint16_t code) {
         found.xScale = state_.xScale;
         found.yScale = state_.yScale;
         found.penState = context_.shapePenState;
+        found.stepsKept = steps_ != nullptr;
+        found.endByte = font_.cursor.offset;
+        if (!found.stepsKept) found.steps = {};
         genKeepShapeReach(drawing_->fonts, key, found);
     }
     reach_ = nullptr;
+    steps_ = nullptr;
     finish(start, state_.above, false);
 }
 
@@ -319,8 +355,8 @@ bool ShapeRun::execute(uint8_t command) {
     case kPenDown:
     case kPenUp:
         if (!skipping_) {
-            penDown_ = command == kPenDown;
-            context_.shapePenState = penDown_ ? state_.drawFlag : 0;
+            setPen(command == kPenDown);
+            keep({command == kPenDown ? ShapeStep::kPenDown : ShapeStep::kPenUp});
         }
         return true;
     case kDivideScale:
@@ -328,33 +364,26 @@ bool ShapeRun::execute(uint8_t command) {
         uint8_t factor = 0;
         if (!take(factor)) return false;
         if (skipping_) return true;
-        if (command == kMultiplyScale) {
-            xScale *= factor;
-            yScale *= factor;
-        } else if (factor != 0) {  // a divisor of 0 is passed over
-            xScale /= factor;
-            yScale /= factor;
-        }
+        const bool multiply = command == kMultiplyScale;
+        if (!multiply && factor == 0) return true; // a divisor of 0 is passed over
+        scaleBy(multiply, factor);
+        ShapeStep step{multiply ? ShapeStep::kMultiplyScale : ShapeStep::kDivideScale};
+        step.factor = factor;
+        keep(step);
         return true;
     }
-    case kPushPosition: {
-        ShapePositionStack& stack = context_.shapePositionStack;
-        if (!skipping_ && stack.top < kShapePositionStackSize - 1) {  // a full stack takes no more
-            ++stack.top;
-            stack.x[size_t(stack.top)] = pos_.x;
-            stack.y[size_t(stack.top)] = pos_.y;
+    case kPushPosition:
+        if (!skipping_) {
+            pushPosition();
+            keep({ShapeStep::kPushPosition});
         }
         return true;
-    }
-    case kPopPosition: {
-        ShapePositionStack& stack = context_.shapePositionStack;
-        if (!skipping_ && stack.top >= 0 && stack.top < kShapePositionStackSize) {
-            if (stack.top <= reachTop_) reachable_ = false; // pushed before the shape
-            pos_ = {stack.x[size_t(stack.top)], stack.y[size_t(stack.top)]};
-            --stack.top;
+    case kPopPosition:
+        if (!skipping_) {
+            popPosition();
+            keep({ShapeStep::kPopPosition});
         }
         return true;
-    }
     case kSubshape: {
         reachable_ = false; // another shape's strokes: not seen here
         SubshapeReference reference;
@@ -368,14 +397,26 @@ bool ShapeRun::execute(uint8_t command) {
             int8_t dy = 0;
             if (!takeSigned(dx) || !takeSigned(dy)) return false;
             if (command == kDisplacements && dx == 0 && dy == 0) return true;
-            if (!skipping_) moveBy(dx * xScale, dy * yScale);
+            if (!skipping_) {
+                ShapeStep step{ShapeStep::kMove};
+                step.dx = dx * xScale;
+                step.dy = dy * yScale;
+                moveBy(step.dx, step.dy);
+                keep(step);
+            }
             if (command == kDisplacement) return true;
         }
     case kOctantArc: {
         uint8_t radius = 0;
         uint8_t octants = 0;
         if (!take(radius) || !take(octants)) return false;
-        if (!skipping_) octantArc(0, 0, radius, octants);
+        if (!skipping_) {
+            ShapeStep step{ShapeStep::kOctantArc};
+            step.octants = octants;
+            step.dx = radius;
+            keep(step);
+            octantArc(0, 0, step.dx, octants);
+        }
         return true;
     }
     case kFractionalArc: {
@@ -383,7 +424,15 @@ bool ShapeRun::execute(uint8_t command) {
         for (uint8_t& byte : bytes) {
             if (!take(byte)) return false;
         }
-        if (!skipping_) octantArc(bytes[0], bytes[1], bytes[2] * 256.0 + bytes[3], bytes[4]);
+        if (!skipping_) {
+            ShapeStep step{ShapeStep::kOctantArc};
+            step.startOffset = bytes[0];
+            step.endOffset = bytes[1];
+            step.dx = bytes[2] * 256.0 + bytes[3];
+            step.octants = bytes[4];
+            keep(step);
+            octantArc(step.startOffset, step.endOffset, step.dx, step.octants);
+        }
         return true;
     }
     case kBulgeArc:
@@ -395,7 +444,14 @@ bool ShapeRun::execute(uint8_t command) {
             if (!takeSigned(dx) || !takeSigned(dy)) return false;
             if (dx == 0 && dy == 0) return true;
             if (!takeSigned(bulge)) return false;
-            if (!skipping_) bulgeArc(dx, dy, bulge);
+            if (!skipping_) {
+                ShapeStep step{ShapeStep::kBulgeArc};
+                step.bulgeX = dx;
+                step.bulgeY = dy;
+                step.bulge = bulge;
+                keep(step);
+                bulgeArc(dx, dy, bulge);
+            }
             if (command == kBulgeArc) return true;
         }
     case kVerticalOnly:
@@ -413,9 +469,75 @@ bool ShapeRun::execute(uint8_t command) {
         if (!skipping_) {
             const double length = command >> 4;
             const int direction = command & 0x0F;
-            moveBy(length * kDirectionX[direction] * xScale, length * kDirectionY[direction] * yScale);
+            ShapeStep step{ShapeStep::kMove};
+            step.dx = length * kDirectionX[direction] * xScale;
+            step.dy = length * kDirectionY[direction] * yScale;
+            moveBy(step.dx, step.dy);
+            keep(step);
         }
         return true;
+    }
+}
+
+void ShapeRun::runSteps(const std::vector<ShapeStep>& steps) {
+    for (const ShapeStep& step : steps) {
+        switch (step.kind) {
+        case ShapeStep::kMove: moveBy(step.dx, step.dy); break;
+        case ShapeStep::kPenDown:
+        case ShapeStep::kPenUp: setPen(step.kind == ShapeStep::kPenDown); break;
+        case ShapeStep::kMultiplyScale:
+        case ShapeStep::kDivideScale: scaleBy(step.kind == ShapeStep::kMultiplyScale, step.factor); break;
+        case ShapeStep::kPushPosition: pushPosition(); break;
+        case ShapeStep::kPopPosition: popPosition(); break;
+        case ShapeStep::kOctantArc: octantArc(step.startOffset, step.endOffset, step.dx, step.octants); break;
+        case ShapeStep::kBulgeArc: bulgeArc(step.bulgeX, step.bulgeY, step.bulge); break;
+        }
+    }
+}
+
+void ShapeRun::keep(const ShapeStep& step) {
+    if (!steps_) return;
+    if (steps_->size() >= kMaxKeptSteps) {
+        steps_ = nullptr;
+        return;
+    }
+    try {
+        steps_->push_back(step);
+    } catch (const std::bad_alloc&) {
+        steps_ = nullptr;
+    }
+}
+
+void ShapeRun::setPen(bool down) {
+    penDown_ = down;
+    context_.shapePenState = down ? state_.drawFlag : 0;
+}
+
+void ShapeRun::scaleBy(bool multiply, uint8_t factor) {
+    if (multiply) {
+        state_.xScale *= factor;
+        state_.yScale *= factor;
+    } else {
+        state_.xScale /= factor;
+        state_.yScale /= factor;
+    }
+}
+
+void ShapeRun::pushPosition() {
+    ShapePositionStack& stack = context_.shapePositionStack;
+    if (stack.top < kShapePositionStackSize - 1) { // a full stack takes no more
+        ++stack.top;
+        stack.x[size_t(stack.top)] = pos_.x;
+        stack.y[size_t(stack.top)] = pos_.y;
+    }
+}
+
+void ShapeRun::popPosition() {
+    ShapePositionStack& stack = context_.shapePositionStack;
+    if (stack.top >= 0 && stack.top < kShapePositionStackSize) {
+        if (stack.top <= reachTop_) reachable_ = false; // pushed before the shape
+        pos_ = {stack.x[size_t(stack.top)], stack.y[size_t(stack.top)]};
+        --stack.top;
     }
 }
 
@@ -499,10 +621,7 @@ void ShapeRun::moveBy(double dx, double dy) {
 void ShapeRun::stroke(const Point2& from) {
     // The text's own output draws a stroke as a plain piece (no pattern, no width): the same
     // lines, with a point shared by two strokes taken to the device once.
-    const Matrix4* matrices =
-        context_.shapeLineCallback == genTextLineOutput && state_.hostWord && drawing_ && drawing_->displayContext
-            ? static_cast<const GlyphTarget*>(state_.hostWord)->matrices
-            : nullptr;
+    const Matrix4* matrices = strokeMatrices_;
     if (!matrices) {
         strokeOpen_ = false;
         context_.shapeLineCallback(drawing_, at(from), at(pos_), state_.hostWord);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,10 @@
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/core/fonts/font_resolver.h"
+#include "toolkit/core/fonts/shape_file_reader.h"
+#include "toolkit/display/text/shape_reach.h"
+#include "shape_font_images.h"
 #include "toolkit/display/text/mtext_display.h"
 #include "toolkit/display/text/text_fonts.h"
 #include "toolkit/core/symbol_tables.h"
@@ -70,10 +75,14 @@ class TextDisplay : public test::DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
+        beginTextOn(kDevice);
+    }
+    // Drawing (0, 0)-(10, 10) shown on the device, TEXT being drawn.
+    void beginTextOn(const HostRect& device) {
         ViewBlock view = squareView();
         view.target = {5.0, 5.0, 0.0, 1.0};
         view.width = view.height = 10.0;
-        begin(nullptr, kDevice, view);
+        begin(nullptr, device, view);
         context().planMask = 1;
         context().entity = DrawnEntity{};
         context().entity.kind = kEntityText;
@@ -164,6 +173,149 @@ TEST_F(TextDisplay, SymbolsOfTheBuiltInFont) {
     EXPECT_EQ(draw(textOf("A%%", 2.1)), draw(textOf("A", 2.1)));
     EXPECT_FALSE(draw(textOf("\\U+", 2.1)).empty());
     EXPECT_FALSE(draw(textOf("\\M+", 2.1)).empty());
+}
+
+// A shape drawn again in a pass runs the steps its first drawing kept instead of its bytes: the
+// strokes must be those its bytes draw, whatever the instance's transform. Each instance is drawn
+// once as the first drawing of its glyphs in a pass (from the bytes) and once after a text of the
+// same glyphs elsewhere (from the kept steps), on a device fine enough (10,000 units a drawing
+// unit) that a point off by more than a unit shows.
+class KeptShapeSteps : public TextDisplay {
+protected:
+    void SetUp() override {
+        TextDisplay::SetUp();
+        beginTextOn({0, 0, 100000, 100000});
+    }
+
+    // A font (above 10, below 3) of its shapes and the information shape, found by `name`.
+    ShapeFont* addFont(const std::string& name, const std::vector<test::ShapeImage>& shapes) {
+        std::vector<test::ShapeImage> all{test::fontInformation(10, 3)};
+        all.insert(all.end(), shapes.begin(), shapes.end());
+        auto font = std::make_unique<ShapeFont>();
+        font->storage = test::shapeFontImage(all);
+        EXPECT_EQ(genLoadShapeFile(*font, 0xFF), 1) << name;
+        font->request = genNormaliseShxName(name);
+        font->path = font->request;
+        drawing->fonts.list.push_back(std::move(font));
+        return drawing->fonts.list.back().get();
+    }
+
+    std::vector<std::string> drawn(const TextFields& text, const StyleRecord& style) {
+        recorder.clear();
+        gOutputHookTable->penPosition = {kPenPositionUnset, kPenPositionUnset};
+        EXPECT_EQ(genDrawText(drawing, text, style, kIdentityMatrix4, 0.0), 1);
+        std::vector<std::string> found;
+        for (const std::string& line : recorder.lines())
+            if (line.starts_with("moveTo") || line.starts_with("lineTo")) found.push_back(line);
+        return found;
+    }
+
+    // The instance drawn from the bytes (a pass of its own) and after `first` (the kept steps).
+    void expectSameStrokes(const TextFields& first, const StyleRecord& firstStyle, const TextFields& instance,
+                           const StyleRecord& style, const std::string& name) {
+        genForgetShapeReaches();
+        const std::vector<std::string> fromBytes = drawn(instance, style);
+        genForgetShapeReaches();
+        drawn(first, firstStyle);
+        const std::vector<std::string> fromSteps = drawn(instance, style);
+        EXPECT_GT(fromBytes.size(), 4u) << name << ": the glyphs are drawn";
+        EXPECT_EQ(fromSteps, fromBytes) << name;
+    }
+
+    static TextFields at(Point3 insertion, double height) {
+        TextFields t = textOf("AB", height);
+        t.insertion = insertion;
+        return t;
+    }
+
+    static StyleRecord styleOf(const std::string& font) {
+        StyleRecord style;
+        style.fontFile = font;
+        return style;
+    }
+};
+
+// A shape named after its number with the codes and the end code.
+test::ShapeImage numbered(uint16_t number, std::initializer_list<int> codes) {
+    test::ShapeImage shape{number, test::shapeBytes("S" + std::to_string(number), codes)};
+    shape.bytes.push_back(0);
+    return shape;
+}
+
+// Shape 65 runs every command a kept step stands for: vectors, pen up and down, both
+// displacements, scales divided by 3 (not a power of two) and multiplied again, a position pushed
+// and popped, octant and fractional arcs, bulge arcs of both signs, and a command skipped in
+// horizontal text. Shape 66 draws a few vectors.
+std::vector<test::ShapeImage> shapesWithArcs() {
+    return {numbered(65, {1, 0x40, 0x24, 2, 8, 2, 253, 1, 5, 3, 3, 0x4A, 0x31, 4, 3, 6, 10, 3, 0x12,
+                                     11, 0x40, 0x80, 0, 2, 0x23, 12, 4, 2, 60, 13, 3, 0, 127, 253, 0, 206, 0, 0,
+                                     14, 0x44, 9, 1, 1, 2, 255, 0, 0, 0x1C, 10, 2, 0xB3}),
+            numbered(66, {1, 0x30, 0x2C, 0x46, 2, 0x28, 1, 0x1E})};
+}
+
+TEST_F(KeptShapeSteps, DrawTheStrokesOfTheShapesBytes) {
+    addFont("arcs.shx", shapesWithArcs());
+    const StyleRecord arcs = styleOf("arcs.shx");
+    const TextFields seed = at({1, 1, 0}, 1.0);
+    TextFields turned = at({4, 3, 0}, 1.3);
+    turned.rotation = 0.7;
+    TextFields backwards = at({6, 2, 0}, 0.9);
+    backwards.generation = 2;
+    TextFields upsideDown = at({3, 7, 0}, 0.9);
+    upsideDown.generation = 4;
+    TextFields oblique = at({2, 5, 0}, 1.1);
+    oblique.obliqueAngle = 0.3;
+    TextFields narrow = at({5, 6, 0}, 1.7);
+    narrow.widthFactor = 0.37;
+    const TextFields big = at({0.5, 0.5, 0}, 3.3);
+    const TextFields tiny = at({7.123456789, 8.987654321, 0}, 0.0137);
+    TextFields acrossTheEdge = at({9.3, 4.1, 0}, 1.9);
+    acrossTheEdge.rotation = -0.2;
+    const struct {
+        const char* name;
+        TextFields text;
+    } cases[] = {
+        {"turned", turned},       {"backwards", backwards},   {"upside down", upsideDown}, {"oblique", oblique},
+        {"width factor", narrow}, {"big", big},               {"tiny", tiny},              {"across the view's edge", acrossTheEdge},
+    };
+    for (const auto& c : cases) expectSameStrokes(seed, arcs, c.text, arcs, c.name);
+    // The steps kept from an instance turned, mirrored and obliqued serve one drawn plain.
+    TextFields skewed = turned;
+    skewed.generation = 6;
+    skewed.obliqueAngle = -0.4;
+    expectSameStrokes(skewed, arcs, at({2, 2, 0}, 0.8), arcs, "steps kept from a skewed instance");
+    // The built-in font, as most drawings' texts are drawn.
+    TextFields room = textOf("Room 0123456789", 0.25);
+    room.insertion = {0.3, 4.2, 0};
+    TextFields roomTurned = room;
+    roomTurned.insertion = {1.7, 2.9, 0};
+    roomTurned.rotation = 2.1;
+    roomTurned.widthFactor = 1.3;
+    expectSameStrokes(room, {}, roomTurned, {}, "the built-in font");
+}
+
+// Steps are kept per font and per pass: the same character of another font (another style) in
+// the same pass draws that font's shape, and a font whose shapes changed between two passes is
+// drawn with its new shapes.
+TEST_F(KeptShapeSteps, StayWithTheirFontAndPass) {
+    ShapeFont* arcs = addFont("arcs.shx", shapesWithArcs());
+    addFont("lines.shx", {numbered(65, {1, 0x44, 0x40, 0x4C}), numbered(66, {1, 0x22})});
+    const TextFields here = at({1, 1, 0}, 1.0);
+    const TextFields there = at({3, 4, 0}, 1.2);
+    expectSameStrokes(here, styleOf("arcs.shx"), there, styleOf("lines.shx"), "another font in the pass");
+    expectSameStrokes(here, styleOf("lines.shx"), there, styleOf("arcs.shx"), "and the other way round");
+
+    genForgetShapeReaches();
+    const std::vector<std::string> before = drawn(there, styleOf("arcs.shx"));
+    // The next pass: the font read again in place, its shapes now those of "lines.shx".
+    std::vector<test::ShapeImage> lines{test::fontInformation(10, 3), numbered(65, {1, 0x44, 0x40, 0x4C}),
+                                        numbered(66, {1, 0x22})};
+    arcs->storage = test::shapeFontImage(lines);
+    ASSERT_EQ(genLoadShapeFile(*arcs, 0xFF), 1);
+    genForgetShapeReaches();
+    const std::vector<std::string> after = drawn(there, styleOf("arcs.shx"));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, drawn(there, styleOf("lines.shx")));
 }
 
 TEST(TextFonts, AFontWithoutHeightTakesTheBuiltInFontsHeight) {
