@@ -235,8 +235,7 @@ void genDrawClippedLine(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport
     if (!table || !drawing) return;
     // Within a box tested as a whole (the usual glyph stroke and chord), as clipSegment takes it.
     if (const DisplayContext* context = drawing->displayContext.get(); context && viewport == context->segmentsInside) {
-        genRefreshTick(drawing);
-        drawPiece(drawing, *table, p1, p2);
+        genDrawSegmentInside(drawing, p1, p2);
         return;
     }
     std::vector<Point2>& pieces = table->clipPieces;
