@@ -79,15 +79,16 @@ template <class Io> void dwg13LwpolylineEntity(Io& io, EntityHeader& h, Lwpolyli
     if (io.is2010() && (flags & 0x400)) io.bl(vertexIds);
     if (flags & kLwpolylineHasWidths) io.bl(widths);
     if constexpr (Io::kReading) b.vertices.assign(dwg13::boundedCount(io, count, 16), LwpolylineVertex{});
+    Point2 previous;  // the point before, kept at hand
     for (size_t i = 0; i < b.vertices.size(); ++i) {
         Point2& p = b.vertices.point(i);
         if (i == 0 || !io.isR2000()) {
             io.rd2(p);
         } else {
-            const Point2 previous = b.vertices.point(i - 1);
             io.dd(p.x, previous.x);
             io.dd(p.y, previous.y);
         }
+        previous = p;
     }
     // Bulges and widths beyond the points are read and passed over.
     for (uint32_t i = 0; i < bulges && !io.overrun(); ++i) {

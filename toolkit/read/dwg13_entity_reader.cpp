@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -336,14 +337,16 @@ bool EntityRead::read() {
     common_.byBlockLinetype = state_.drawing->handles.byBlockLinetype;
     common_.continuousLinetype = state_.continuousLinetype;
     bool known = false;
-    const BitReader fresh = record_.bits;
+    // A 2004 record may be read again from here (keepAsData); no other is.
+    std::optional<BitReader> fresh;
+    if (io_.is2004()) fresh = record_.bits;
     if (!readCommonKind(type, known)) {
         dwg13EntityCommonData(io_, h, common_);
         known = type < kKindOfType.size() && kKindOfType[type] != 0 ? readFixed(io_, type) : false;
         if (!known && type >= kFirstClassNumber) known = readClass(type);
     }
     if (!known) readProxy(type);
-    if (io_.is2004() && !io_.fieldsEndAtHandles()) keepAsData(fresh, prologue.type);
+    if (fresh && !io_.fieldsEndAtHandles()) keepAsData(*fresh, prologue.type);
     if (record_.bits.overrun()) return false;
 
     if (h.type < kKindOfType.size()) h.type = kKindOfType[h.type];

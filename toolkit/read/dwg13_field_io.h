@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/geometry_lists.h"
@@ -49,9 +50,10 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     explicit Dwg13FieldReaderOn(const Dwg13FieldReaderOn<Other, kOther>& other)
         : bits_(other.bits_), version_(other.version_), own_(other.own_), handleStart_(other.handleStart_),
           hasHandleStart_(other.hasHandleStart_), fieldsEnd_(other.fieldsEnd_), mismatches_(other.mismatches_),
-          noExtensionDictionary_(other.noExtensionDictionary_), strings_(other.strings_),
-          codePage_(other.codePage_), handles_(other.handles_), dataEnd_(other.dataEnd_),
-          hasDataEnd_(other.hasDataEnd_), refused_(other.refused_), acisRefusals_(other.acisRefusals_) {}
+          noExtensionDictionary_(other.noExtensionDictionary_), refused_(other.refused_),
+          acisRefusals_(other.acisRefusals_) {
+        if constexpr (!k2000Only) later_ = other.later_;
+    }
     // Takes the position and state of a reader made as a copy of this one, after its reads.
     template <class Other, bool kOther> void takeBack(const Dwg13FieldReaderOn<Other, kOther>& copy) {
         bits_.takePosition(copy.bits_);
@@ -81,16 +83,16 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // 2007 on: the texts of the record are read from `strings` (a reader on the same data, placed
     // at the string stream; absent texts read as empty), converted to `codePage`. The fields
     // before them end at `dataEnd`, which handleStream checks instead of the handles' start.
-    void setStrings(const BitReader& strings, int codePage) {
-        strings_ = strings;
-        codePage_ = codePage;
+    void setStrings(const BitReader& strings, int codePage) requires(!k2000Only) {
+        later_.strings = strings;
+        later_.codePage = codePage;
     }
-    void setDataEnd(uint64_t bit) {
-        dataEnd_ = bit;
-        hasDataEnd_ = true;
+    void setDataEnd(uint64_t bit) requires(!k2000Only) {
+        later_.dataEnd = bit;
+        later_.hasDataEnd = true;
     }
     // 2007 on, header variables: handles are read from their own stream beside the fields.
-    void setHandleReader(BitReader* handles) { handles_ = handles; }
+    void setHandleReader(BitReader* handles) requires(!k2000Only) { later_.handles = handles; }
     bool overrun() const { return bits_.overrun(); }
     // 2004 objects say in their prologue that they have no extension dictionary: its handle is
     // then absent from their handle references.
@@ -129,9 +131,11 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // T: a text of at most `maxLength` bytes; a longer one is passed over and leaves `v`. Texts
     // end at their first NUL: some writers count a terminating NUL in the length.
     void t(std::string& v, size_t maxLength) {
-        if (is2007()) {
-            rdUnicodeText(strings_, v, maxLength, codePage_);
-            return;
+        if constexpr (!k2000Only) {
+            if (is2007()) {
+                rdUnicodeText(later_.strings, v, maxLength, later_.codePage);
+                return;
+            }
         }
         if (bits_.onCopy([&](BitReader& copy) { return rdBitText(copy, v, maxLength); })) {
             const size_t nul = v.find('\0');
@@ -198,7 +202,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     void handleStream() {
         fieldsEnd_ = bits_.bitPosition();
         if (!hasHandleStart_) return;
-        if ((refused_ || fieldsEnd_ != (hasDataEnd_ ? dataEnd_ : handleStart_)) && mismatches_) ++*mismatches_;
+        if ((refused_ || fieldsEnd_ != fieldsLimit()) && mismatches_) ++*mismatches_;
         if (handleStart_ <= bits_.bytes().size() * uint64_t(8)) bits_.seekBit(handleStart_);
     }
     // Counts the records whose fields do not end where their handles start (a layout that the
@@ -207,7 +211,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // Where the fields ended, and whether that is the handle stream's start.
     uint64_t fieldsEnd() const { return fieldsEnd_; }
     bool fieldsEndAtHandles() const {
-        return !refused_ && (!hasHandleStart_ || fieldsEnd_ == (hasDataEnd_ ? dataEnd_ : handleStart_));
+        return !refused_ && (!hasHandleStart_ || fieldsEnd_ == fieldsLimit());
     }
     // The layout met a form of the record it does not know (a value no file has shown): the
     // record counts as one whose fields do not end where they should.
@@ -235,9 +239,11 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // H: a handle reference (the code is the writer's; the reader takes any code, resolving the
     // relative ones against the own handle).
     void h(Handle& v, unsigned /*code*/) {
-        if (!k2000Only && handles_) {
-            v = rdReadRelativeHandle(*handles_, own_);
-            return;
+        if constexpr (!k2000Only) {
+            if (later_.handles) {
+                v = rdReadRelativeHandle(*later_.handles, own_);
+                return;
+            }
         }
         v = rdReadRelativeHandle(bits_, own_);
     }
@@ -263,7 +269,11 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     template <class, bool> friend class Dwg13FieldReaderOn;
 
     // Where the fields end: the string stream's start (2007 on) or the handles' start.
-    uint64_t fieldsLimit() const { return hasDataEnd_ ? dataEnd_ : handleStart_; }
+    uint64_t fieldsLimit() const {
+        if constexpr (!k2000Only)
+            if (later_.hasDataEnd) return later_.dataEnd;
+        return handleStart_;
+    }
 
     uint8_t peekCode() {
         const uint64_t at = bits_.bitPosition();
@@ -282,11 +292,17 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     uint64_t fieldsEnd_ = 0;
     uint32_t* mismatches_ = nullptr;
     bool noExtensionDictionary_ = false;
-    BitReader strings_;
-    int codePage_ = 0;
-    BitReader* handles_ = nullptr;
-    uint64_t dataEnd_ = 0;
-    bool hasDataEnd_ = false;
+    // What only files from 2007 on set; a 2000 reader carries none of it, so that making one
+    // from another (each entity of a 2000 file) copies only what it reads.
+    struct From2007 {
+        BitReader strings;
+        int codePage = 0;
+        BitReader* handles = nullptr;
+        uint64_t dataEnd = 0;
+        bool hasDataEnd = false;
+    };
+    struct None {};
+    [[no_unique_address]] std::conditional_t<k2000Only, None, From2007> later_;
     bool refused_ = false;
     std::map<std::string, uint32_t>* acisRefusals_ = nullptr;
 };
