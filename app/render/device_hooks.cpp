@@ -63,10 +63,28 @@ bool thinnerThanALine(const std::vector<render::DevicePoint>& polygon) {
     return perimeter > 0.0 && std::fabs(area) / perimeter < 0.5;
 }
 
+void deviceMoveTo(int32_t x, int32_t y, HostWord host);
+void deviceLineTo(int32_t x, int32_t y, HostWord host);
+void devicePolygon(PointRange range, const DevicePoint* points, HostWord host);
+void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host);
+int16_t deviceSetColor(int16_t index, HostWord host);
+
+constexpr HookSetFunctions kDeviceSet = [] {
+    HookSetFunctions set = ColourlessHookSet(deviceMoveTo, deviceLineTo, devicePolygon, devicePolyPolygon);
+    set.color = deviceSetColor;
+    return set;
+}();
+
+// DeviceSetInstalled inline, for the pen's moves (once a segment).
+bool deviceSetInstalledHere() {
+    const OutputHookTable* table = gOutputHookTable;
+    return table && table->hookSet == &kDeviceSet;
+}
+
 // The device of a host word and the scale of its pass, the set installed being checked once
 // (the pen's moves come once a segment): false without a device.
 bool deviceAndScale(HostWord host, render::COutputDevice*& device, double& scale) {
-    if (!host || !DeviceSetInstalled()) return false;
+    if (!host || !deviceSetInstalledHere()) return false;
     const DeviceHostContext& context = *static_cast<DeviceHostContext*>(host);
     device = context.device;
     if (!device) return false;
@@ -170,13 +188,6 @@ bool FitDeviceScale(double width, double height) {
     return true;
 }
 
-const HookSetFunctions& DeviceHookSet() {
-    static constexpr HookSetFunctions kSet = [] {
-        HookSetFunctions set = ColourlessHookSet(deviceMoveTo, deviceLineTo, devicePolygon, devicePolyPolygon);
-        set.color = deviceSetColor;
-        return set;
-    }();
-    return kSet;
-}
+const HookSetFunctions& DeviceHookSet() { return kDeviceSet; }
 
 } // namespace tracemill

@@ -12,6 +12,7 @@
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/display/clip/clipped_line.h"
+#include "toolkit/display/clip/segment_inside.h"
 #include "toolkit/display/device_fill.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/extents_collection.h"
@@ -313,7 +314,7 @@ void PlainPieces::add(const Point3& p) {
     if (!first) {
         // Inside a box tested whole (a glyph's, a curve's): straight to the pen.
         if (context.segmentsInside == viewport_) {
-            genDrawSegmentInside(drawing_, {lastX_, lastY_}, d);
+            genDrawSegmentInsideInline(drawing_, {lastX_, lastY_}, d);
         } else {
             genDrawClippedLine(drawing_, {lastX_, lastY_}, d, int16_t(viewport_));
         }

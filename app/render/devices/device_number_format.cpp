@@ -171,6 +171,10 @@ void AppendDeviceNumber(std::string& text, double value, int decimals) {
     text.append(buffer, FormatDeviceNumber(value, buffer, decimals));
 }
 
+char* number_text::AppendHundredthsGeneral(double value, char* out) {
+    return out + FormatDeviceNumber(value, out, 2);
+}
+
 std::string FormatDeviceNumber(double value, int decimals) {
     std::string text;
     AppendDeviceNumber(text, value, decimals);

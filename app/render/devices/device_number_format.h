@@ -29,7 +29,7 @@ size_t FormatDeviceNumber(double value, char* out, int decimals);
 // terminated). The usual coordinate of a page (below 1,000) is written here from two tables,
 // the others as FormatDeviceNumber writes them. Up to 8 bytes past the end may be overwritten:
 // `out` has room for kDeviceNumberBufferSize + 8 characters.
-inline char* AppendHundredths(double value, char* out);
+[[gnu::always_inline]] inline char* AppendHundredths(double value, char* out);
 
 void AppendFixed(std::string& text, double value, int decimals);
 void AppendDeviceNumber(std::string& text, double value, int decimals);
@@ -87,17 +87,25 @@ inline bool RoundScaled(double value, double scale, uint32_t* units) {
 
 } // namespace number_text
 
-inline char* AppendHundredths(double value, char* out) {
+namespace number_text {
+
+// The numbers AppendHundredths leaves to the general conversion, out of the callers' loops.
+[[gnu::cold, gnu::noinline]] char* AppendHundredthsGeneral(double value, char* out);
+
+} // namespace number_text
+
+// Inline in every caller: a point's two numbers are most of a vector file's text.
+[[gnu::always_inline]] inline char* AppendHundredths(double value, char* out) {
     uint32_t units;
     // A whole part below 1,000 is in the table.
-    if (number_text::RoundScaled(value, 100.0, &units) && units < number_text::kWholeCount * 100) {
+    if (number_text::RoundScaled(value, 100.0, &units) && units < number_text::kWholeCount * 100) [[likely]] {
         const uint32_t whole = units / 100;
         *out = '-';
         out += std::signbit(value) ? 1 : 0;
         out = number_text::AppendShort(out, number_text::kWholeTexts[whole]);
         return number_text::AppendShort(out, number_text::kHundredthTexts[units - whole * 100]);
     }
-    return out + FormatDeviceNumber(value, out, 2);
+    return number_text::AppendHundredthsGeneral(value, out);
 }
 
 } // namespace tracemill::render

@@ -30,6 +30,8 @@ public:
     bool IsOpen() const;
     // The text goes to the file as it is: lines end in "\r\n" where the caller writes them.
     std::string& Text() { return pending_; }
+    // Whether Flush would write once `more` bytes are added to the text.
+    bool FlushDue(size_t more) const { return pending_.size() + more >= kBlockSize; }
     // Writes the collected text when enough has gathered.
     void Flush() {
         if (pending_.size() >= kBlockSize) WritePending();

@@ -64,15 +64,32 @@ void CPdfDeviceAdapter::SetPen(ColorRef colour, double width) {
     if (!content_) return; // Begin has failed
     if (stroke_.PathWritten()) Check(content_->Stroke());
     stroke_.PenChanged();
+    // Each operator appended on its own, as the content writes them.
+    const PenText& pen = PenTextOf(colour);
+    Check(content_->Append(pen.stroke.data(), pen.stroke.size()));
+    Check(content_->Append(pen.fill.data(), pen.fill.size()));
+    if (UsePenWidths()) Check(content_->SetLineWidth(width * 72));
+}
+
+const CPdfDeviceAdapter::PenText& CPdfDeviceAdapter::PenTextOf(ColorRef colour) {
+    if (const auto known = penTexts_.find(colour); known != penTexts_.end()) return known->second;
+    // A picture of more true colours than this starts the texts afresh.
+    if (penTexts_.size() >= kPenTextsKept) penTexts_.clear();
+    // Written by the content's own operators into streams of their own.
+    int32_t counter = 0;
+    CPdfContent stroke(&counter), fill(&counter);
     const uint8_t red = gdi::redOf(colour), green = gdi::greenOf(colour), blue = gdi::blueOf(colour);
     if (red == green && green == blue) {
-        Check(content_->SetStrokeGray(red / 255.0));
-        Check(content_->SetFillGray(red / 255.0));
+        stroke.SetStrokeGray(red / 255.0);
+        fill.SetFillGray(red / 255.0);
     } else {
-        Check(content_->SetStrokeRgb(red / 255.0, green / 255.0, blue / 255.0));
-        Check(content_->SetFillRgb(red / 255.0, green / 255.0, blue / 255.0));
+        stroke.SetStrokeRgb(red / 255.0, green / 255.0, blue / 255.0);
+        fill.SetFillRgb(red / 255.0, green / 255.0, blue / 255.0);
     }
-    if (UsePenWidths()) Check(content_->SetLineWidth(width * 72));
+    const auto text = [](const CPdfContent& content) {
+        return std::string(reinterpret_cast<const char*>(content.Data()), content.Size());
+    };
+    return penTexts_.emplace(colour, PenText{text(stroke), text(fill)}).first->second;
 }
 
 } // namespace tracemill::render

@@ -6,6 +6,9 @@
 // page and the document belong to the caller, who saves the document.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "app/render/devices/output_device.h"
 #include "app/render/devices/stroke_state.h"
 
@@ -41,13 +44,23 @@ public:
     void SetPen(ColorRef colour, double width) override;
 
 private:
+    // The operators that set a colour for strokes and for fills, made once per colour (a
+    // drawing's pens take turns among its colours, a pen change per entity or so).
+    struct PenText {
+        std::string stroke;
+        std::string fill;
+    };
+    static constexpr size_t kPenTextsKept = 4096;
+
     void Check(bool appended) { failed_ = failed_ || !appended; }
+    const PenText& PenTextOf(ColorRef colour);
 
     double originX_ = 0;
     double originY_ = 0;
     StrokeState stroke_; // its open path: path operators that no "S" has ended yet
     bool failed_ = false;
     CPdfContent* content_ = nullptr;
+    std::unordered_map<ColorRef, PenText> penTexts_;
 };
 
 } // namespace tracemill::render

@@ -1,6 +1,7 @@
 #include "app/render/devices/svg_device.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/svg_colour_text.h"
@@ -15,6 +16,8 @@ constexpr const char* kHairlineWidth = "1";
 // Pen widths arrive in inches; a device unit is a point.
 // The colour texts kept at most.
 constexpr size_t kColourTextsKept = 4096;
+// What opens a path element of strokes.
+constexpr char kPathStart[] = "<path d=\"";
 
 } // namespace
 
@@ -44,6 +47,7 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     text += "  <title>Tracemill convert result</title>\n";
     text += "  <desc>Tracemill convert result</desc>\n";
     stroke_.Reset();
+    staged_ = 0;
     pageHeight_ = height;
     currentWidth_ = 0;
     widthText_ = kHairlineWidth;
@@ -51,16 +55,26 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     return true;
 }
 
+char* CSvgDevice::WritePoint(char* out, char lead, double x, double y) const {
+    *out = lead;
+    out = AppendHundredths(x, out + 1);
+    *out++ = ' ';
+    return AppendHundredths(pageHeight_ - y, out);
+}
+
 void CSvgDevice::AppendPoint(char lead, double x, double y) {
     // The lead and both numbers formatted in place, then appended at once (each number may
     // write 8 bytes past its end).
-    char buffer[2 * kDeviceNumberBufferSize + 16];
-    char* end = buffer;
-    if (lead) *end++ = lead;
-    end = AppendHundredths(x, end);
-    *end++ = ' ';
-    end = AppendHundredths(pageHeight_ - y, end);
-    file_.Text().append(buffer, size_t(end - buffer));
+    char buffer[kPointRoom];
+    char* const end = lead ? WritePoint(buffer, lead, x, y) : WritePoint(buffer, ' ', x, y);
+    const size_t skip = lead ? 0 : 1;
+    file_.Text().append(buffer + skip, size_t(end - buffer) - skip);
+}
+
+void CSvgDevice::Unstage() {
+    if (staged_ == 0) return;
+    file_.Text().append(stage_, staged_);
+    staged_ = 0;
 }
 
 void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {
@@ -70,6 +84,7 @@ void CSvgDevice::AppendPolygon(const DevicePoint* points, uint32_t count) {
 }
 
 void CSvgDevice::CloseStrokePath() {
+    Unstage();
     if (!stroke_.PathWritten()) return;
     std::string& text = file_.Text();
     text += "\"\nfill=\"none\" stroke=\"";
@@ -83,27 +98,34 @@ void CSvgDevice::CloseStrokePath() {
 void CSvgDevice::MoveTo(double x, double y) { stroke_.MoveTo(x, y); }
 
 void CSvgDevice::LineTo(double x, double y) {
-    std::string& text = file_.Text();
-    const size_t before = text.size();
     DevicePoint from;
-    switch (stroke_.LineTo(x, y, &from)) {
-    case StrokeState::Step::StartSubpath:
-        if (!stroke_.PathWritten()) text += "<path d=\"";
-        AppendPoint('M', from);
-        AppendPoint('L', x, y);
-        break;
-    case StrokeState::Step::Extend:
-        AppendPoint(' ', x, y);
-        break;
-    case StrokeState::Step::Nothing:
-        return;
+    const StrokeState::Step step = stroke_.LineTo(x, y, &from);
+    if (step == StrokeState::Step::Nothing) return;
+    // Written in place at the end of the stage.
+    char* const start = stage_ + staged_;
+    char* end = start;
+    if (step == StrokeState::Step::StartSubpath) {
+        if (!stroke_.PathWritten()) {
+            std::memcpy(end, kPathStart, sizeof kPathStart - 1);
+            end += sizeof kPathStart - 1;
+        }
+        end = WritePoint(end, 'M', from.x, from.y);
+        end = WritePoint(end, 'L', x, y);
+    } else {
+        end = WritePoint(end, ' ', x, y);
     }
-    if (stroke_.Wrote(text.size() - before)) {
+    const size_t written = size_t(end - start);
+    staged_ += written;
+    if (stroke_.Wrote(written)) {
         // The pen's strokes go on in a new element, from the last point.
         CloseStrokePath();
         stroke_.PenChanged();
     }
-    file_.Flush();
+    // The file's text is written at the same lengths as without the stage.
+    if (staged_ >= kStageSize || file_.FlushDue(staged_)) {
+        Unstage();
+        file_.Flush();
+    }
 }
 
 void CSvgDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/render/devices/device_number_format.h"
 #include "app/render/devices/device_output_file.h"
 #include "app/render/devices/output_device.h"
 #include "app/render/devices/stroke_state.h"
@@ -36,8 +37,20 @@ public:
     bool Compresses() const { return compress_; }
 
 private:
+    // Room for one point: a lead, two numbers (each with the 8 bytes its tables may write past
+    // it) and a blank.
+    static constexpr size_t kPointRoom = 2 * (kDeviceNumberBufferSize + 8) + 8;
+    // The stroke paths' text is gathered in the stage, each point written in place, and joins
+    // the file's text once the stage holds this much, or before any other text.
+    static constexpr size_t kStageSize = 4096;
+
+    // Writes `lead` and the point "x y" (y flipped) at `out`; returns the end. Up to 8 bytes
+    // past the end may be overwritten.
+    char* WritePoint(char* out, char lead, double x, double y) const;
     // Appends the point "x y" (y flipped) after the character `lead` (none for 0).
     void AppendPoint(char lead, double x, double y);
+    // Moves the staged text to the end of the file's text.
+    void Unstage();
     void AppendPoint(char lead, const DevicePoint& p) { AppendPoint(lead, p.x, p.y); }
     // Appends the points of one polygon after its "M": "x yLx y x y ... x y".
     void AppendPolygon(const DevicePoint* points, uint32_t count);
@@ -47,6 +60,9 @@ private:
     const std::string& ColourText(ColorRef colour);
 
     DeviceOutputFile file_;
+    // One LineTo's text at most beyond kStageSize (a path's start and two points).
+    char stage_[kStageSize + 2 * kPointRoom + 16];
+    size_t staged_ = 0;
     bool compress_;
     StrokeState stroke_;
     double pageHeight_ = 0;

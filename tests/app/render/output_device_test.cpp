@@ -121,9 +121,12 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
 }
 
 // A coordinate's inline text is FormatDeviceNumber's at 2 decimals also where it leaves the
-// quick way: values beyond the tables, not finite, the largest.
+// quick way and at its edges: values beyond the tables and at their last entries, at the
+// quick way's integer limit, not finite, the largest and the smallest, zero of either sign.
 TEST(DeviceNumberFormat, CoordinateTextOutsideTheTables) {
-    for (double value : {1e15, -1e15, 123456.789, HUGE_VAL, -HUGE_VAL, std::nan(""), -1.7976931348623157e308}) {
+    for (double value : {1e15, -1e15, 123456.789, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan(""),
+                         -1.7976931348623157e308, 1000.0, -1000.0, 999.995, -999.995, std::nextafter(999.995, 0.0),
+                         21474836.47, 21474836.48, -21474836.475, 4.9e-324, -4.9e-324, 0.0, -0.0, 0.005, -0.005}) {
         char expected[kDeviceNumberBufferSize];
         char coordinate[kDeviceNumberBufferSize + 8];
         const size_t length = FormatDeviceNumber(value, expected, 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/render/devices/pdf_device_adapter.h"
 #include "app/render/pdf/pdf_content.h"
@@ -42,6 +43,13 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
          "0.502 G 0.502 g "},
         {"red pen with its width", true, [](CPdfDeviceAdapter& d) { d.SetPen(gdi::rgb(255, 0, 0), 0.01); },
          "1 0 0 RG 1 0 0 rg 0.72 w "},
+        {"a colour met again writes its operators again", false,
+         [](CPdfDeviceAdapter& d) {
+             d.SetPen(gdi::rgb(255, 0, 0), 0);
+             d.SetPen(gdi::rgb(128, 128, 128), 0);
+             d.SetPen(gdi::rgb(255, 0, 0), 0);
+         },
+         "1 0 0 RG 1 0 0 rg 0.502 G 0.502 g 1 0 0 RG 1 0 0 rg "},
         {"pen change inside a path goes on from its last point", false,
          [](CPdfDeviceAdapter& d) {
              d.MoveTo(0, 0);
@@ -110,6 +118,37 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
         c.calls(adapter);
         EXPECT_EQ(StreamText(content), std::string("1 J 1 j ") + c.appended) << c.name;
     }
+}
+
+// A pen's colour operators, kept per colour, are those the content writes: every grey, every
+// level of each primary, and a run of more colours than are kept, met twice.
+TEST(PdfDeviceAdapter, PenColoursAreTheContentsOperators) {
+    std::vector<ColorRef> colours;
+    for (int level = 0; level < 256; ++level) {
+        const uint8_t v = uint8_t(level);
+        colours.insert(colours.end(), {gdi::rgb(v, v, v), gdi::rgb(v, 0, 0), gdi::rgb(0, v, 0), gdi::rgb(0, 0, v)});
+    }
+    for (int i = 0; i < 5000; ++i) colours.push_back(gdi::rgb(uint8_t(i * 7), uint8_t(i / 3), uint8_t(i * 13 + 1)));
+    const std::vector<ColorRef> once = colours;
+    colours.insert(colours.end(), once.begin(), once.end());
+    int32_t counter = 1;
+    CPdfContent drawn(&counter), expected(&counter);
+    CPdfDeviceAdapter adapter;
+    adapter.SetContent(&drawn);
+    ASSERT_TRUE(adapter.Begin("", "", "", 100, 100));
+    ASSERT_TRUE(expected.SetLineCap(1) && expected.SetLineJoin(1));
+    for (ColorRef colour : colours) {
+        adapter.SetPen(colour, 0);
+        const uint8_t r = gdi::redOf(colour), g = gdi::greenOf(colour), b = gdi::blueOf(colour);
+        if (r == g && g == b) {
+            ASSERT_TRUE(expected.SetStrokeGray(r / 255.0) && expected.SetFillGray(r / 255.0));
+        } else {
+            ASSERT_TRUE(expected.SetStrokeRgb(r / 255.0, g / 255.0, b / 255.0) &&
+                        expected.SetFillRgb(r / 255.0, g / 255.0, b / 255.0));
+        }
+    }
+    EXPECT_TRUE(adapter.End());
+    EXPECT_TRUE(StreamText(drawn) == StreamText(expected)) << "the pens' operators differ";
 }
 
 // One pen's strokes are stroked in paths of about 64 KiB of operators, each going on from the

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
+#include "app/render/devices/device_number_format.h"
 #include "app/render/devices/svg_colour_text.h"
 #include "app/render/devices/svg_device.h"
 #include "render_test_support.h"
@@ -240,6 +242,73 @@ TEST(SvgDevice, ALargePictureIsStreamedToItsFile) {
     const std::string svg = ReadWholeFile(plain);
     EXPECT_GT(svg.size(), size_t(3) << 20);
     EXPECT_TRUE(svg.ends_with("\"/>\n</svg>\n"));
+    const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(packed));
+    ASSERT_TRUE(unpacked) << "gunzip refused the file";
+    EXPECT_TRUE(*unpacked == svg) << "the SVGZ does not unpack to the SVG";
+}
+
+// The strokes' text is gathered apart from the file's text and joins it before anything else
+// is written: polylines of several pens with fills among them, far more text than the gathering
+// holds and than one write of the file, come out in the order of the calls, point by point, in
+// the SVG and in the unpacked SVGZ alike.
+TEST(SvgDevice, StrokeTextKeepsItsPlaceAmongPensAndFills) {
+    ScratchFolder folder("svg-staged");
+    const auto number = [](double value) { return FormatDeviceNumber(value, 2); };
+    const auto point = [&](double x, double y) { return number(x) + " " + number(600 - y); };
+    std::string body;
+    const char* openColour = nullptr; // the colour of the open stroke element
+    std::string colourText = "black";
+    auto closeStrokes = [&] {
+        if (openColour) body += StrokeEnd(openColour, "1");
+        openColour = nullptr;
+    };
+    std::vector<std::function<void(CSvgDevice&)>> calls;
+    std::vector<std::string> colourTexts;
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 50 == 0) {
+            const ColorRef colour = gdi::rgb(uint8_t(i / 50 * 7), uint8_t(i / 50), 0);
+            calls.push_back([colour](CSvgDevice& d) { d.SetPen(colour, 0); });
+            closeStrokes();
+            colourTexts.push_back(SvgColourText(colour));
+            colourText = colourTexts.back();
+        }
+        if (i % 37 == 0) {
+            const double x = i % 700 + 0.25, y = i % 500 + 0.75;
+            calls.push_back([x, y](CSvgDevice& d) {
+                DevicePoint triangle[] = {{x, y}, {x + 10, y}, {x + 5, y + 8.5}};
+                d.FillPolygon(0, 2, triangle);
+            });
+            closeStrokes();
+            body += "<path d=\"M" + point(x, y) + "L" + point(x + 10, y) + " " + point(x + 5, y + 8.5) +
+                    "Z\"\nfill-rule=\"nonzero\" fill=\"" + colourText + "\"/>\n";
+        }
+        const int points = 2 + i % 5;
+        for (int k = 0; k < points; ++k) {
+            const double x = (i * 37 + k * 11) % 790 + 0.125 * k + 0.5, y = (i * 17 + k * 29) % 590 + 0.375;
+            if (k == 0) {
+                calls.push_back([x, y](CSvgDevice& d) { d.MoveTo(x, y); });
+                if (!openColour) body += "<path d=\"";
+                openColour = colourTexts.back().c_str();
+                body += "M" + point(x, y);
+            } else {
+                calls.push_back([x, y](CSvgDevice& d) { d.LineTo(x, y); });
+                body += (k == 1 ? "L" : " ") + point(x, y);
+            }
+        }
+    }
+    closeStrokes();
+    ASSERT_GT(body.size(), size_t(200000));
+    const std::string plain = (folder / "staged.svg").string(), packed = (folder / "staged.svgz").string();
+    for (const std::string& file : {plain, packed}) {
+        CSvgDevice device(file == packed);
+        ASSERT_TRUE(device.Begin("", file.c_str(), "", 800, 600));
+        for (const auto& call : calls) call(device);
+        ASSERT_TRUE(device.End());
+    }
+    const std::string svg = ReadWholeFile(plain);
+    ASSERT_TRUE(svg.starts_with(std::string(kXmlDeclaration)));
+    const size_t bodyStart = svg.find(kTitleAndDesc) + std::strlen(kTitleAndDesc);
+    EXPECT_TRUE(svg.substr(bodyStart) == body + "</svg>\n") << "the strokes' text is not that of the calls";
     const std::optional<std::string> unpacked = test::runCommand("gunzip -c " + test::shellQuote(packed));
     ASSERT_TRUE(unpacked) << "gunzip refused the file";
     EXPECT_TRUE(*unpacked == svg) << "the SVGZ does not unpack to the SVG";

@@ -6,6 +6,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/clip/segment_inside.h"
 #include "toolkit/display/extents_collection.h"
 #include "toolkit/display/hatch/crossing_sort.h"
 
@@ -87,13 +88,7 @@ void clipToRegion(const Point2& p1, const Point2& p2, const LoopSet& region, con
 } // namespace
 
 void genRefreshTick(Drawing* drawing) {
-    OutputHookTable* table = gOutputHookTable;
-    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
-    if (!table || !context || !table->refresh) return;
-    if (++context->tickCounter >= uint16_t(table->refreshInterval)) {
-        context->tickCounter = 0;
-        table->refresh(drawing->hostContext);
-    }
+    if (OutputHookTable* table = gOutputHookTable) genRefreshTickOf(*table, drawing);
 }
 
 bool genClipSegmentToRect(Point2& p1, Point2& p2, const DeviceRect& rect) {
@@ -198,21 +193,10 @@ Clipped clipSegment(Drawing* drawing, Point2& p1, Point2& p2, int16_t viewport, 
     return Clipped::OnePiece;
 }
 
-// Draws a piece: a move-to where it does not start at the pen position, then a line-to its end.
-void drawPiece(Drawing* drawing, OutputHookTable& table, const Point2& start, const Point2& end) {
-    const DevicePoint from{dbDeviceCoordinateTruncated(start.x), dbDeviceCoordinateTruncated(start.y)};
-    if (from != table.penPosition && table.moveTo) table.moveTo(from.x, from.y, drawing->hostContext);
-    table.penPosition = {dbDeviceCoordinateTruncated(end.x), dbDeviceCoordinateTruncated(end.y)};
-    if (table.lineTo) table.lineTo(table.penPosition.x, table.penPosition.y, drawing->hostContext);
-}
-
 } // namespace
 
 void genDrawSegmentInside(Drawing* drawing, const Point2& p1, const Point2& p2) {
-    OutputHookTable* table = gOutputHookTable;
-    if (!table) return;
-    genRefreshTick(drawing);
-    drawPiece(drawing, *table, p1, p2);
+    genDrawSegmentInsideInline(drawing, p1, p2);
 }
 
 int32_t genClipSegment(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport, std::vector<Point2>& pieces) {
@@ -243,10 +227,10 @@ void genDrawClippedLine(Drawing* drawing, Point2 p1, Point2 p2, int16_t viewport
     case Clipped::Nothing:
         return;
     case Clipped::OnePiece:
-        drawPiece(drawing, *table, p1, p2);
+        genDrawPiece(drawing, *table, p1, p2);
         return;
     case Clipped::Pieces:
-        for (size_t i = 0; i + 1 < pieces.size(); i += 2) drawPiece(drawing, *table, pieces[i], pieces[i + 1]);
+        for (size_t i = 0; i + 1 < pieces.size(); i += 2) genDrawPiece(drawing, *table, pieces[i], pieces[i + 1]);
         return;
     }
 }

@@ -1,0 +1,39 @@
+// The pen's way for a segment inside a box tested whole (SegmentsInsideScope): inline for the
+// walks that draw most of a pass's segments this way (glyph strokes, curves' chords), so that
+// a segment reaches the host's hooks without a call of its own.
+#pragma once
+
+#include "toolkit/core/device_point.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/display_context.h"
+
+namespace tracemill {
+
+// genRefreshTick with the table already in hand.
+inline void genRefreshTickOf(OutputHookTable& table, Drawing* drawing) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context || !table.refresh) return;
+    if (++context->tickCounter >= uint16_t(table.refreshInterval)) {
+        context->tickCounter = 0;
+        table.refresh(drawing->hostContext);
+    }
+}
+
+// Draws a piece: a move-to where it does not start at the pen position, then a line-to its end.
+inline void genDrawPiece(Drawing* drawing, OutputHookTable& table, const Point2& start, const Point2& end) {
+    const DevicePoint from{dbDeviceCoordinateTruncated(start.x), dbDeviceCoordinateTruncated(start.y)};
+    if (from != table.penPosition && table.moveTo) table.moveTo(from.x, from.y, drawing->hostContext);
+    table.penPosition = {dbDeviceCoordinateTruncated(end.x), dbDeviceCoordinateTruncated(end.y)};
+    if (table.lineTo) table.lineTo(table.penPosition.x, table.penPosition.y, drawing->hostContext);
+}
+
+// genDrawSegmentInside (clipped_line.h), inline.
+inline void genDrawSegmentInsideInline(Drawing* drawing, const Point2& p1, const Point2& p2) {
+    OutputHookTable* table = gOutputHookTable;
+    if (!table) return;
+    genRefreshTickOf(*table, drawing);
+    genDrawPiece(drawing, *table, p1, p2);
+}
+
+} // namespace tracemill
