@@ -55,9 +55,19 @@ std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::
     return found;
 }
 
+// Read in blocks: a byte at a time through stream iterators was a tenth of the time of the
+// tests that compare many written files, in the sanitizer build.
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path) {
+    constexpr size_t kBlock = size_t(1) << 16;
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    while (in) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kBlock);
+        in.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(kBlock));
+        bytes.resize(at + size_t(in.gcount()));
+    }
+    return bytes;
 }
 
 bool runningInCi() {

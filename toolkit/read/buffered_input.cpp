@@ -18,7 +18,9 @@ bool BufferedInput::openFile(const std::string& path) {
     }
     file_ = file;
     length_ = uint64_t(length);
-    buffer_.resize(blockSize_);
+    // A file shorter than a block takes a buffer of its length (a block of zeros made and given
+    // back for each small file opened was a fifth of the time of the tests that open hundreds).
+    buffer_.resize(size_t(std::min<uint64_t>(blockSize_, std::max<uint64_t>(length_, 1))));
     begin_ = cur_ = end_ = buffer_.data();
     windowOffset_ = 0;
     return true;

@@ -1,20 +1,21 @@
 // The program's conversions of every sample drawing, copied into a new folder, to DXF and DWG
-// of every version, each read back by tmdump.
+// of every version, each read back as `tmdump --summary` reads it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sample_run.h"
+#include "tmdump_summary.h"
+#include "toolkit_session.h"
 
 namespace tracemill::test {
 namespace {
 
-// "/x" and "/g" with each version text: every supported drawing converted, then read back by
-// tmdump at the version asked for.
+// "/x" and "/g" with each version text: every supported drawing converted, then read back as
+// tmdump reads it (in this process: tmdump_summary.h), at the version asked for.
 struct ConversionCase {
     const char* option;
     int versionIndex;
@@ -42,12 +43,13 @@ TEST_P(SampleConversions, EveryDrawingIsConvertedAndReadBack) {
     std::string expected;
     for (size_t i = 0; i < targets.size(); ++i) expected += "0\n";
     EXPECT_EQ(codes(), expected);
+    const tmdump::ToolkitSession session;
+    ASSERT_TRUE(session.started()) << session.error();
     for (const std::string& target : targets) {
-        const std::optional<std::string> summary =
-            runCommand(shellQuote(TRACEMILL_TMDUMP) + " --summary " + shellQuote((folder_.path() / target).string()));
-        ASSERT_TRUE(summary) << target;
-        EXPECT_TRUE(summary->starts_with("DRAWING version=" + std::to_string(conversion.versionIndex) + " "))
-            << target << ": " << summary->substr(0, summary->find('\n'));
+        const std::string head = TmdumpSummaryHead((folder_.path() / target).string());
+        ASSERT_FALSE(head.empty()) << target;
+        EXPECT_TRUE(head.starts_with("DRAWING version=" + std::to_string(conversion.versionIndex) + " "))
+            << target << ": " << head;
     }
 }
 

@@ -29,6 +29,7 @@
 #include "app/shell/number_text.h"
 #include "dialog_test_support.h"
 #include "external_tools.h"
+#include "tmdump_summary.h"
 #include "window_test_support.h"
 
 namespace tracemill::test {
@@ -110,13 +111,13 @@ TEST_F(SaveExportCommands, SaveAsWritesEveryTypeOfEverySampleAtItsVersion) {
                     acceptName(dialog, target);
                 });
                 const std::string written = target + (saveType.dxf ? ".dxf" : ".dwg");
-                const std::optional<std::string> summary =
-                    runCommand(shellQuote(TRACEMILL_TMDUMP) + " --summary " + shellQuote(written));
-                ASSERT_TRUE(summary) << written
-                                     << (services.messages.empty() ? "" : services.messages.back());
-                EXPECT_TRUE(
-                    summary->starts_with("DRAWING version=" + std::to_string(saveType.versionIndex) + " "))
-                    << written << ": " << summary->substr(0, summary->find('\n'));
+                // Read back as tmdump reads it, by the program's running toolkit beside the
+                // drawing of the window.
+                const std::string summary = TmdumpSummaryHead(written);
+                ASSERT_FALSE(summary.empty()) << written
+                                              << (services.messages.empty() ? "" : services.messages.back());
+                EXPECT_TRUE(summary.starts_with("DRAWING version=" + std::to_string(saveType.versionIndex) + " "))
+                    << written << ": " << summary;
                 EXPECT_EQ(LoadSaveAsFilterIndex(), index) << "the type is kept for the next Save as";
             }
             EXPECT_TRUE(services.messages.empty()) << services.messages.front();
