@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <system_error>
+#include <vector>
 
 namespace tracemill::gdi {
 namespace {
@@ -38,6 +39,12 @@ constexpr int32_t kTileColumns = 32;
 // Bands whose open tiles a line is tested against together first.
 constexpr int32_t kGroupBands = 8;
 
+
+// Gives a vector's memory back (`v = {}` would keep it: that assigns an empty list).
+template <typename T>
+void release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
 
 // Whether the `count` bits from bit `from` are all set.
 bool allSet(const uint64_t* words, std::ptrdiff_t from, int32_t count) {
@@ -356,10 +363,10 @@ void BandedLines::drawGathered() {
         return std::any_of(openTiles_.begin(), openTiles_.end(), [](uint64_t w) { return w != 0; });
     });
     drawingLastFirst_ = false;
-    covered_ = {};
-    openTiles_ = {};
-    groupOpenTiles_ = {};
-    openTileSums_ = {};
+    release(covered_);
+    release(openTiles_);
+    release(groupOpenTiles_);
+    release(openTileSums_);
 }
 
 void BandedLines::work(unsigned first) {
@@ -389,7 +396,7 @@ void BandedLines::flush() {
     }
     // A large flush gives its pages back, for what comes after the lines (the bitmap's packing,
     // the next export); the pages of small ones are kept for the next lines.
-    if (gathered_.size() > kKeptGatheredLines) gathered_ = {};
+    if (gathered_.size() > kKeptGatheredLines) release(gathered_);
     else gathered_.clear();
     bounds_.clear();
     gatheredPixels_ = 0;

@@ -89,6 +89,8 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"flushes of a few lines, drawn one by one", 4, 16, 3000, 100},
         {"flushes of a thousand lines", 4, 16, 40000, 1000},
         {"two flushes, each from its last line", 2, 0, 40000, 20000},
+        // A flush of this many lines gives its room back; the lines after it gather anew.
+        {"lines gathered again after a large flush", 2, 0, 280000, 270000},
         {"a line over every row: the lines before it left out", 1, 0, 40000, 0, true},
         {"the same in bands of one row on threads", 4, 1, 40000, 0, true},
         {"the middle covered first, the edges last", 1, 0, 60000, 0, false, true},
