@@ -16,6 +16,7 @@
 #include "external_tools.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "tmdump_summary.h"
 
 namespace tracemill::test {
 namespace {
@@ -159,9 +160,9 @@ TEST(BatchWorkers, DrawingTargetsRereadAtTheirVersion) {
         for (const std::string& file : files) {
             const fs::path target = fs::path(settings.targetFolder) /
                                     fs::path(file).filename().replace_extension(code % 2 ? ".dxf" : ".dwg");
-            const auto dump = runCommand(std::string(TRACEMILL_TMDUMP) + " --summary " + shellQuote(target.string()));
-            ASSERT_TRUE(dump.has_value()) << target;
-            EXPECT_NE(dump->find(versions[code]), std::string::npos) << target << "\n" << *dump;
+            const std::string head = TmdumpSummaryHead(target.string());
+            ASSERT_FALSE(head.empty()) << target;
+            EXPECT_NE(head.find(versions[code]), std::string::npos) << target << "\n" << head;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "app/convert/conversion_library.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "tmdump_summary.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill::test {
@@ -31,9 +32,9 @@ protected:
 };
 
 // tmdump's counts of a drawing: every line of its summary but the first, which names the
-// source format.
+// source format (read in this process as tmdump reads it: tmdump_summary.h).
 std::string summaryCounts(const std::string& path) {
-    const std::optional<std::string> summary = runCommand(shellQuote(TMDUMP_PATH) + " --summary " + shellQuote(path));
+    const std::optional<std::string> summary = TmdumpSummary(path);
     if (!summary) return "tmdump failed on " + path;
     return summary->substr(summary->find('\n') + 1);
 }

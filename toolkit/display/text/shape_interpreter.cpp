@@ -1,7 +1,9 @@
 #include "toolkit/display/text/shape_interpreter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <utility>
@@ -70,6 +72,12 @@ constexpr double kFlatChord = 1e-13;
 
 Point3 at(const Point2& p) { return {p.x, p.y, 0.0}; }
 
+// The same point to the bit (a zero's sign included), which the matrix takes to the same place.
+bool sameBits(const Point2& a, const Point2& b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
+
 // The polar angle of p about c, from pi/2 up to 5 pi/2.
 double angleAbout(const Point2& p, const Point2& c) {
     double angle = std::atan2(p.y - c.y, p.x - c.x);
@@ -124,13 +132,20 @@ bool inLeadByteRange(const ShapeFont& font, uint8_t byte) {
                        [byte](const BigFontRange& range) { return range.first <= byte && byte <= range.last; });
 }
 
+// The end of the last pen-down move a shape and its subshapes added to their extents.
+struct ExtentsEnd {
+    Point2 at;
+    bool added = false;
+};
+
 // One shape being run: its font, the working pen position and the pen.
 class ShapeRun {
 public:
     ShapeRun(Drawing* drawing, ShapeFont& font, ShapeTextState& state, uint8_t decorationFlags, TextExtents* extents,
-             const Matrix4* matrix, int depth)
+             const Matrix4* matrix, int depth, ExtentsEnd* callerExtentsEnd = nullptr)
         : drawing_(drawing), font_(font), state_(state), context_(*gSystemContext), decorationFlags_(decorationFlags),
           extents_(extents), matrix_(matrix), depth_(depth),
+          extentsEnd_(callerExtentsEnd ? *callerExtentsEnd : ownExtentsEnd_),
           strokeMatrices_(context_.shapeLineCallback == genTextLineOutput && state.hostWord && drawing &&
                                   drawing->displayContext
                               ? static_cast<const GlyphTarget*>(state.hostWord)->matrices
@@ -184,6 +199,12 @@ private:
     int depth_;
     Point2 pos_;
     bool penDown_ = true;
+    // The end of the last pen-down move added to the extents by this run or the subshapes it
+    // called, which measure into the same box through the same matrix: a move that goes on
+    // from it adds only its own end (the box already holds the start, and a point added again
+    // moves no bound).
+    ExtentsEnd ownExtentsEnd_;
+    ExtentsEnd& extentsEnd_;
     bool skipping_ = false;  // reading a command that code 14 skips in horizontal text
     // Found while the shape runs (a pass's first drawing of it): its reach, whether
     // it depends on nothing before it (no subshape, no position pushed before it popped), and
@@ -594,7 +615,8 @@ bool ShapeRun::runSubshape(const SubshapeReference& reference) {
     const ShapeCursor cursor = genGetShapeCursor(font_);
     if (ShapeFont* found =
             genFindShape(drawing_, state_.mainFont, state_.bigFont, reference.number, kFindShapeAlwaysBigFont)) {
-        ShapeRun(drawing_, *found, state_, decorationFlags_, extents_, matrix_, depth_ + 1).run(reference.number);
+        ShapeRun(drawing_, *found, state_, decorationFlags_, extents_, matrix_, depth_ + 1, &extentsEnd_)
+            .run(reference.number);
     }
     genSetShapeCursor(font_, cursor);
     if (scaled) {
@@ -610,7 +632,12 @@ void ShapeRun::moveBy(double dx, double dy) {
     pos_.x += dx;
     pos_.y += dy;
     if (reach_) reachTo(pos_, pos_);
-    if (extents_ && penDown_) genExtentsAddSegment(at(previous), at(pos_), *extents_, matrix_);
+    if (extents_ && penDown_) {
+        if (!extentsEnd_.added || !sameBits(previous, extentsEnd_.at))
+            genExtentsAddPoint(at(previous), *extents_, matrix_);
+        genExtentsAddPoint(at(pos_), *extents_, matrix_);
+        extentsEnd_ = {pos_, true};
+    }
     if (context_.shapePenState != 0 && context_.shapeLineCallback) {
         stroke(previous);
     } else {
@@ -752,11 +779,13 @@ void genExtentsArc(Drawing*, const Point3& centre, double start, double end, dou
     const double c = std::cos(step);
     const double s = std::sin(step);
     Point3 p{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z};
+    // Each chord's start is the last one's end, already in the box: every point is added once.
+    genExtentsAddPoint(p, *extents, matrix);
     for (int i = 0; i < count; ++i) {
         const double ox = p.x - centre.x;
         const double oy = p.y - centre.y;
         const Point3 q{centre.x + ox * c - oy * s, centre.y + ox * s + oy * c, centre.z};
-        genExtentsAddSegment(p, q, *extents, matrix);
+        genExtentsAddPoint(q, *extents, matrix);
         p = q;
     }
 }

@@ -14,8 +14,11 @@ struct TextExtents {
     Point4 max{-1e300, -1e300, 0.0, 1.0};
 };
 
-// Widens the x and y bounds of the extents by both points taken through the matrix (w 1; null:
-// identity).
+// Widens the x and y bounds of the extents by the point taken through the matrix (w 1; null:
+// identity). A point already added leaves the box as it is, to the bit.
+void genExtentsAddPoint(const Point3& p, TextExtents& extents, const Matrix4* matrix);
+
+// Widens the x and y bounds of the extents by both points taken through the matrix.
 void genExtentsAddSegment(const Point3& p, const Point3& q, TextExtents& extents, const Matrix4* matrix);
 
 } // namespace tracemill

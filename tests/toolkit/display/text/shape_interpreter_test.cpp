@@ -171,6 +171,13 @@ TEST_F(ShapeInterpreterTest, PenStateDrawFlagAndExtents) {
     state.pen = {0.0, 0.0};
     state.drawFlag = 0;
     EXPECT_EQ(run(65, state), "arc 1,0 r1 0..360 pen 0/0; pen 2,1") << "draw flag 0: no lines, arcs with pen 0";
+
+    // Pen down 0,0 to 1,0; pen up to 1,-2; pen down back to 1,0: the lowest point is where the
+    // second stroke starts, away from the first one's end.
+    state = stateFor(fontWith({0x10, 2, 0x2C, 1, 0x24}));
+    TextExtents strokes;
+    EXPECT_EQ(run(65, state, 0, &strokes), "line 0,0 1,0; line 1,-2 1,0; pen 1,0");
+    EXPECT_EQ(textBox(strokes), "0,-2 1,0") << "a stroke that starts apart is measured from its start";
 }
 
 TEST_F(ShapeInterpreterTest, MeasuringArcs) {
