@@ -66,8 +66,8 @@ void CSvgDevice::AppendPoint(char lead, double x, double y) {
     // The lead and both numbers formatted in place, then appended at once (each number may
     // write 8 bytes past its end).
     char buffer[kPointRoom];
-    char* const end = lead ? WritePoint(buffer, lead, x, y) : WritePoint(buffer, ' ', x, y);
-    const size_t skip = lead ? 0 : 1;
+    char* const end = WritePoint(buffer, lead ? lead : ' ', x, y);
+    const size_t skip = lead ? 0 : 1;  // no lead: the blank written in its place is left out
     file_.Text().append(buffer + skip, size_t(end - buffer) - skip);
 }
 
