@@ -17,9 +17,36 @@ std::size_t roundToSlot(std::size_t size) {
     return size == 0 ? kSlotStep : (size + kSlotStep - 1) / kSlotStep * kSlotStep;
 }
 
+#if defined(__linux__)
+// Slabs advised for huge pages are cut, in address order, from runs of address space mapped
+// and advised kSlabsPerRun slabs at a time: one mapping, its trimming to the alignment and one
+// advice serve 16 slabs instead of one (a large load takes about a hundred slabs, four system
+// calls each before). A slab of a run takes no memory until it is written; each is unmapped
+// alone when its pool gives it back, and a run is never handed out twice. Shared by all the
+// pools, as the pools are by the process.
+constexpr std::size_t kSlabsPerRun = 16;
+char* gRunNext = nullptr;
+char* gRunEnd = nullptr;
+
+void* takeAdvisedSlab() {
+    if (gRunNext == gRunEnd) {
+        auto* run = static_cast<char*>(dbAllocateLargeBlock(kSlabsPerRun * kNodePoolSlabBytes, true));
+        if (!run) return dbAllocateLargeBlock(kNodePoolSlabBytes, true);
+        gRunNext = run;
+        gRunEnd = run + kSlabsPerRun * kNodePoolSlabBytes;
+    }
+    void* slab = gRunNext;
+    gRunNext += kNodePoolSlabBytes;
+    return slab;
+}
+#endif
+
 // kNodePoolSlabBytes of memory aligned to its size; null when memory is exhausted.
 void* mapSlab(bool adviseHugePages) {
     static_assert(kNodePoolSlabBytes == kLargeBlockAlignment, "a slab is one aligned large block");
+#if defined(__linux__)
+    if (adviseHugePages) return takeAdvisedSlab();
+#endif
     return dbAllocateLargeBlock(kNodePoolSlabBytes, adviseHugePages);
 }
 

@@ -113,6 +113,72 @@ TEST(NodePool, EmptySlabsGoBackButTheLast) {
     pool.release(again);
 }
 
+// The slabs after a pool's first are cut from runs of address space shared by the pools: slabs
+// of two pools taken in turn, past the end of one run, never overlap; a slab given back takes
+// no other slab's bytes with it, and slabs taken after it overlap no live one.
+TEST(NodePool, SlabsOfPoolsTakenInTurnStayApart) {
+    NodePool first(2048);
+    NodePool second(2040);
+    const auto slabOf = [](void* slot) {
+        return reinterpret_cast<std::uintptr_t>(slot) & ~(std::uintptr_t(kNodePoolSlabBytes) - 1);
+    };
+    struct Taken {
+        std::vector<void*> slots;
+        std::vector<std::uintptr_t> slabs;  // in the order taken, each marked in its first slot
+    };
+    const auto grow = [&](NodePool& pool, Taken& taken, size_t slabs) {
+        while (taken.slabs.size() < slabs) {
+            void* slot = pool.allocate();
+            ASSERT_NE(slot, nullptr);
+            taken.slots.push_back(slot);
+            if (taken.slabs.empty() || slabOf(slot) != taken.slabs.back()) {
+                taken.slabs.push_back(slabOf(slot));
+                std::memcpy(slot, &taken.slabs.back(), sizeof(std::uintptr_t));
+            }
+        }
+    };
+    const auto marksKept = [](const Taken& taken, const std::vector<void*>& marked) {
+        for (size_t i = 0; i < marked.size(); ++i) {
+            std::uintptr_t mark = 0;
+            std::memcpy(&mark, marked[i], sizeof mark);
+            if (mark != taken.slabs[i]) return false;
+        }
+        return true;
+    };
+    Taken a, b;
+    for (size_t slabs = 1; slabs <= 12; ++slabs) {  // 24 slabs: more than one run
+        grow(first, a, slabs);
+        grow(second, b, slabs);
+    }
+    std::set<std::uintptr_t> all(a.slabs.begin(), a.slabs.end());
+    all.insert(b.slabs.begin(), b.slabs.end());
+    EXPECT_EQ(all.size(), a.slabs.size() + b.slabs.size());
+    const auto firstSlots = [&](const Taken& taken) {
+        std::vector<void*> marked;
+        for (void* slot : taken.slots)
+            if (marked.size() < taken.slabs.size() && slabOf(slot) == taken.slabs[marked.size()] &&
+                (marked.empty() || slabOf(marked.back()) != slabOf(slot)))
+                marked.push_back(slot);
+        return marked;
+    };
+    const std::vector<void*> markedB = firstSlots(b);
+    ASSERT_EQ(markedB.size(), b.slabs.size());
+    EXPECT_TRUE(marksKept(b, markedB));
+
+    // The first pool's slabs go back (but its last); the second's keep their bytes.
+    for (void* slot : a.slots) first.release(slot);
+    EXPECT_EQ(first.slabCount(), 1u);
+    EXPECT_TRUE(marksKept(b, markedB));
+
+    // New slabs of the first pool overlap none of the second's.
+    Taken again;
+    grow(first, again, 6);
+    for (std::uintptr_t slab : again.slabs) EXPECT_EQ(std::count(b.slabs.begin(), b.slabs.end(), slab), 0);
+    EXPECT_TRUE(marksKept(b, markedB));
+    for (void* slot : again.slots) first.release(slot);
+    for (void* slot : b.slots) second.release(slot);
+}
+
 TEST(NodePool, SizesShareAPoolPerEightBytesAndLargeOnesUseTheHeap) {
     EXPECT_EQ(dbNodePoolFor(1), dbNodePoolFor(8));
     EXPECT_NE(dbNodePoolFor(8), dbNodePoolFor(9));
