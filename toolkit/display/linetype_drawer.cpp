@@ -311,16 +311,19 @@ void PlainPieces::add(const Point3& p) {
     const DisplayContext& context = *drawing_->displayContext;
     if (ownCoordinates_) genEntityMatrixPoint(context.entity.objectMatrix, a);
     const Point2 d = toDevice(a, matrices_[viewport_]);
+    // Its device point, which ends this piece and starts the next.
+    const DevicePoint truncated{dbDeviceCoordinateTruncated(d.x), dbDeviceCoordinateTruncated(d.y)};
     if (!first) {
         // Inside a box tested whole (a glyph's, a curve's): straight to the pen.
         if (context.segmentsInside == viewport_) {
-            genDrawSegmentInsideInline(drawing_, {lastX_, lastY_}, d);
+            genDrawDevicePieceInside(drawing_, *drawing_->displayContext, lastDevice_, truncated);
         } else {
             genDrawClippedLine(drawing_, {lastX_, lastY_}, d, int16_t(viewport_));
         }
     }
     lastX_ = d.x;
     lastY_ = d.y;
+    lastDevice_ = truncated;
 }
 
 bool PlainPieces::circleDeviceBox(const Point3& centre, double radius, Point2& low, Point2& high) const {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/device_point.h"
 #include "toolkit/core/point.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/display/linetype_state.h"
@@ -71,6 +72,7 @@ private:
     Point3 last_{};       // the point before, when not one viewport
     double lastX_ = 0.0;  // its device point, when one
     double lastY_ = 0.0;
+    DevicePoint lastDevice_{}; // (lastX_, lastY_) truncated to the device's integers
 };
 
 // What one viewport's pattern walk along a piece shares with its steps: the direction of one

@@ -175,6 +175,12 @@ char* number_text::AppendHundredthsGeneral(double value, char* out) {
     return out + FormatDeviceNumber(value, out, 2);
 }
 
+char* number_text::AppendHundredthsPairApart(double x, double y, char between, char* out) {
+    out = AppendHundredths(x, out);
+    *out++ = between;
+    return AppendHundredths(y, out);
+}
+
 std::string FormatDeviceNumber(double value, int decimals) {
     std::string text;
     AppendDeviceNumber(text, value, decimals);

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tracemill::render {
 
@@ -91,6 +94,9 @@ namespace number_text {
 
 // The numbers AppendHundredths leaves to the general conversion, out of the callers' loops.
 [[gnu::cold, gnu::noinline]] char* AppendHundredthsGeneral(double value, char* out);
+// The points AppendHundredthsPair leaves to AppendHundredths number by number (out of line, so
+// that the callers' loops keep their registers).
+[[gnu::noinline]] char* AppendHundredthsPairApart(double x, double y, char between, char* out);
 
 } // namespace number_text
 
@@ -106,6 +112,58 @@ namespace number_text {
         return number_text::AppendShort(out, number_text::kHundredthTexts[units - whole * 100]);
     }
     return number_text::AppendHundredthsGeneral(value, out);
+}
+
+// A point's two numbers: AppendHundredths(x), the character `between`, AppendHundredths(y),
+// the same text. Where both lie well within the tables and neither product is a rounding tie,
+// both are rounded side by side in one vector register; otherwise each goes AppendHundredths'
+// way. Up to 8 bytes past the end may be overwritten.
+[[gnu::always_inline]] inline char* AppendHundredthsPair(double x, double y, char between, char* out) {
+#if defined(__SSE2__)
+    const __m128d values = _mm_set_pd(y, x);
+    const __m128d hundred = _mm_set1_pd(100.0);
+    const __m128d magnitudes = _mm_andnot_pd(_mm_set1_pd(-0.0), values);
+    const __m128d products = _mm_mul_pd(magnitudes, hundred);
+    // Below 99,999 (a NaN is not): truncated exactly, the rounded count stays below 100,000.
+    if (_mm_movemask_pd(_mm_cmplt_pd(products, _mm_set1_pd(99999.0))) == 3) [[likely]] {
+        const __m128i below = _mm_cvttpd_epi32(products);
+        const __m128d fractions = _mm_sub_pd(products, _mm_cvtepi32_pd(below)); // exact
+        const __m128d half = _mm_set1_pd(0.5);
+        int up = _mm_movemask_pd(_mm_cmpgt_pd(fractions, half));
+        // A product of an integer and a half takes the exact product's side of it, from the
+        // product's rounding error (number_text::RoundScaled, lane by lane).
+        if (const int ties = _mm_movemask_pd(_mm_cmpeq_pd(fractions, half))) [[unlikely]] {
+            const __m128d split = _mm_mul_pd(_mm_set1_pd(134217729.0), magnitudes);
+            const __m128d high = _mm_sub_pd(split, _mm_sub_pd(split, magnitudes));
+            const __m128d low = _mm_sub_pd(magnitudes, high);
+            const __m128d error =
+                _mm_add_pd(_mm_sub_pd(_mm_mul_pd(high, hundred), products), _mm_mul_pd(low, hundred));
+            const int above = _mm_movemask_pd(_mm_cmpgt_pd(error, _mm_setzero_pd()));
+            const int on = _mm_movemask_pd(_mm_cmpeq_pd(error, _mm_setzero_pd()));
+            const int odd =
+                (_mm_cvtsi128_si32(below) & 1) | (_mm_cvtsi128_si32(_mm_srli_si128(below, 4)) & 1) << 1;
+            up |= ties & (above | (on & odd));
+        }
+        const int negative = _mm_movemask_pd(values);
+        const uint32_t unitsX = uint32_t(_mm_cvtsi128_si32(below)) + uint32_t(up & 1);
+        const uint32_t unitsY = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(below, 4))) + uint32_t(up >> 1);
+        const uint32_t wholeX = unitsX / 100, wholeY = unitsY / 100;
+        *out = '-';
+        out += negative & 1;
+        out = number_text::AppendShort(out, number_text::kWholeTexts[wholeX]);
+        out = number_text::AppendShort(out, number_text::kHundredthTexts[unitsX - wholeX * 100]);
+        *out++ = between;
+        *out = '-';
+        out += negative >> 1;
+        out = number_text::AppendShort(out, number_text::kWholeTexts[wholeY]);
+        return number_text::AppendShort(out, number_text::kHundredthTexts[unitsY - wholeY * 100]);
+    }
+    return number_text::AppendHundredthsPairApart(x, y, between, out);
+#else
+    out = AppendHundredths(x, out);
+    *out++ = between;
+    return AppendHundredths(y, out);
+#endif
 }
 
 } // namespace tracemill::render

@@ -55,11 +55,9 @@ bool CSvgDevice::Begin(const char*, const char* fileName, const char*, double wi
     return true;
 }
 
-char* CSvgDevice::WritePoint(char* out, char lead, double x, double y) const {
+inline char* CSvgDevice::WritePoint(char* out, char lead, double x, double y) const {
     *out = lead;
-    out = AppendHundredths(x, out + 1);
-    *out++ = ' ';
-    return AppendHundredths(pageHeight_ - y, out);
+    return AppendHundredthsPair(x, pageHeight_ - y, ' ', out + 1);
 }
 
 void CSvgDevice::AppendPoint(char lead, double x, double y) {

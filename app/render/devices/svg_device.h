@@ -46,7 +46,7 @@ private:
 
     // Writes `lead` and the point "x y" (y flipped) at `out`; returns the end. Up to 8 bytes
     // past the end may be overwritten.
-    char* WritePoint(char* out, char lead, double x, double y) const;
+    [[gnu::always_inline]] char* WritePoint(char* out, char lead, double x, double y) const;
     // Appends the point "x y" (y flipped) after the character `lead` (none for 0).
     void AppendPoint(char lead, double x, double y);
     // Moves the staged text to the end of the file's text.

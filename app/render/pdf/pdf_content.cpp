@@ -150,9 +150,7 @@ bool CPdfContent::PointOperator(double x, double y, char op, bool blank) {
     constexpr size_t kRoom = 2 * kDeviceNumberBufferSize + 16;
     if (capacity_ - used_ < kRoom && !Reserve(kRoom)) return false;
     char* const start = reinterpret_cast<char*>(buffer_.get() + used_);
-    char* text = AppendHundredths(x, start);
-    *text++ = ' ';
-    text = AppendHundredths(y, text);
+    char* text = AppendHundredthsPair(x, y, ' ', start);
     text[0] = ' ';
     text[1] = op;
     text[2] = ' ';

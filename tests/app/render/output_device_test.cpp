@@ -61,16 +61,9 @@ TEST(DeviceNumberFormat, SameTextUnderAGermanLocale) {
     }
 }
 
-// The quick integer path of the usual numbers against the C locale's printf, trimmed as the
-// devices trim: values near every rounding tie (the binary value just below, on and above a
-// half of the last decimal), negative zero, and a sweep of page coordinates and colour levels.
-TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
-    auto trimmed = [](std::string text) {
-        if (text.find('.') == std::string::npos) return text;
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-        return text;
-    };
+// Values near every rounding tie (the binary value just below, on and above a half of the last
+// decimal), negative zero, and a sweep of page coordinates and colour levels.
+std::vector<double> numbersNearTies() {
     std::vector<double> values = {-0.0, 0.0, 2147483647.0 / 100, 2147483649.0 / 100, 1e15, -1e15, 0.005, -0.005};
     auto addTies = [&values](int from, int to) {
         for (int units = from; units <= to; ++units) {
@@ -104,6 +97,19 @@ TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
         state ^= state << 17;
         values.push_back((double(state >> 11) / double(1ull << 53) - 0.25) * 2000.0);
     }
+    return values;
+}
+
+// The quick integer path of the usual numbers against the C locale's printf, trimmed as the
+// devices trim.
+TEST(DeviceNumberFormat, QuickPathAgreesWithPrintfNearTies) {
+    auto trimmed = [](std::string text) {
+        if (text.find('.') == std::string::npos) return text;
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    const std::vector<double> values = numbersNearTies();
     char text[kDeviceNumberBufferSize];
     char printed[400];
     for (int decimals : {0, 2, 3, 6}) {
@@ -132,6 +138,37 @@ TEST(DeviceNumberFormat, CoordinateTextOutsideTheTables) {
         const size_t length = FormatDeviceNumber(value, expected, 2);
         EXPECT_EQ(std::string(coordinate, AppendHundredths(value, coordinate)), std::string(expected, length))
             << value;
+    }
+}
+
+// A point's two numbers written side by side are the two coordinates' texts with the character
+// between them: for neighbours among the values near ties (either may be the tie, the other
+// not), for a value paired with itself, and for every pair of the values beyond the quick way's
+// reach (one of the two, or both), where the pair goes number by number.
+TEST(DeviceNumberFormat, PointPairIsTheTwoCoordinateTexts) {
+    const auto apart = [](double x, double y, char between) {
+        char text[2 * kDeviceNumberBufferSize + 16];
+        char* end = AppendHundredths(x, text);
+        *end++ = between;
+        return std::string(text, AppendHundredths(y, end));
+    };
+    const auto paired = [](double x, double y, char between) {
+        char text[2 * kDeviceNumberBufferSize + 16];
+        return std::string(text, AppendHundredthsPair(x, y, between, text));
+    };
+    const std::vector<double> values = numbersNearTies();
+    for (size_t i = 0; i + 1 < values.size(); ++i) {
+        ASSERT_EQ(paired(values[i], values[i + 1], ' '), apart(values[i], values[i + 1], ' '))
+            << values[i] << ", " << values[i + 1];
+        ASSERT_EQ(paired(values[i + 1], values[i], ' '), apart(values[i + 1], values[i], ' '))
+            << values[i + 1] << ", " << values[i];
+        ASSERT_EQ(paired(values[i], values[i], ','), apart(values[i], values[i], ',')) << values[i];
+    }
+    const double edges[] = {999.985, 999.99, std::nextafter(999.99, 1e9), 999.995, 1000.0, -999.99, -1000.0,
+                            1e15, HUGE_VAL, -HUGE_VAL, std::nan(""), 4.9e-324, -4.9e-324, 0.0, -0.0,
+                            0.005, -0.005, 0.125, 12.345, -600.5};
+    for (double x : edges) {
+        for (double y : edges) ASSERT_EQ(paired(x, y, ' '), apart(x, y, ' ')) << x << ", " << y;
     }
 }
 

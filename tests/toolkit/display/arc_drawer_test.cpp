@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display_fixture.h"
 #include "toolkit/core/arc_segments.h"
 #include "toolkit/display/hatch/pattern_lines.h"
+#include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/display/linetype_drawer.h"
 
@@ -235,6 +237,52 @@ TEST_F(ArcTest, PlainPiecesDrawWhatThePiecesDrawnOneByOneDraw) {
             }
         }));
         EXPECT_EQ(joined.empty(), k.visible == 0);
+    }
+}
+
+// Plain pieces inside a box tested whole keep each point's device point for the piece that
+// starts there, also where the box's scope begins or ends between two points and across a
+// lift: the strokes drawn without the scope.
+TEST_F(ArcTest, PlainPiecesInsideABoxDrawWhatTheyDrawWithoutIt) {
+    const std::vector<Point3> points = {{10.2, 10.7, 0}, {40.5, 12.25, 0}, {60.9, 80.1, 0}, {60.9, 80.1, 0},
+                                        {30.5, 50.5, 0}, {11.99, 88.01, 0}, {75.5, 20.25, 0}};
+    const struct {
+        const char* what;
+        size_t scopeFrom, scopeTo; // the scope is in force for the points of these indices
+        size_t liftBefore;         // 0: no lift
+    } cases[] = {
+        {"every point inside", 0, 7, 0},
+        {"the scope begun after two points", 2, 7, 0},
+        {"the scope ended after four points", 0, 4, 0},
+        {"a lift inside the scope", 0, 7, 3},
+        {"a lift where the scope begins", 3, 7, 3},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<Matrix4> matrices = beginSquareGrid(100, kEntityCircle);
+        DisplayContext& c = context();
+        const auto drawn = [&](bool scoped) {
+            recorder.clear();
+            gOutputHookTable->penPosition = {-1000, -1000};
+            c.extentsFlag = 0;
+            c.extentsMinX = c.extentsMinY = -1e6;
+            c.extentsMaxX = c.extentsMaxY = 1e6;
+            PlainPieces pieces(drawing, matrices.data(), 0, 0.0);
+            std::optional<SegmentsInsideScope> inside;
+            for (size_t i = 0; i < points.size(); ++i) {
+                if (scoped && i == k.scopeFrom) {
+                    inside.emplace(drawing, 0, Point2{1, 1}, Point2{99, 99});
+                    EXPECT_TRUE(inside->InForce());
+                }
+                if (i == k.scopeTo) inside.reset();
+                if (k.liftBefore != 0 && i == k.liftBefore) pieces.lift();
+                pieces.add(points[i]);
+            }
+            return strokes();
+        };
+        const std::vector<std::string> alone = drawn(false);
+        EXPECT_FALSE(alone.empty());
+        EXPECT_EQ(drawn(true), alone);
     }
 }
 

@@ -36,4 +36,20 @@ inline void genDrawSegmentInsideInline(Drawing* drawing, const Point2& p1, const
     genDrawPiece(drawing, *table, p1, p2);
 }
 
+// genDrawSegmentInsideInline for a piece whose ends are already truncated to device points
+// (dbDeviceCoordinateTruncated of each coordinate), for a walk that truncates each point once
+// although it ends one piece and starts the next; `context` is the drawing's display context.
+inline void genDrawDevicePieceInside(Drawing* drawing, DisplayContext& context, DevicePoint from,
+                                     DevicePoint to) {
+    OutputHookTable* table = gOutputHookTable;
+    if (!table) return;
+    if (table->refresh && ++context.tickCounter >= uint16_t(table->refreshInterval)) {
+        context.tickCounter = 0;
+        table->refresh(drawing->hostContext);
+    }
+    if (from != table->penPosition && table->moveTo) table->moveTo(from.x, from.y, drawing->hostContext);
+    table->penPosition = to;
+    if (table->lineTo) table->lineTo(to.x, to.y, drawing->hostContext);
+}
+
 } // namespace tracemill
