@@ -14,9 +14,10 @@ namespace {
 
 // A pixel clearly off the white paper in some channel: also the light edge of a yellow line
 // that a reader smooths.
-bool IsInk(const RgbImage& image, int x, int y) {
-    const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
-    return std::min({p[0], p[1], p[2]}) < 192;
+// Inline, one channel at a time: every comparison of pictures reads each pixel through here.
+[[gnu::always_inline]] inline bool IsInk(const RgbImage& image, int x, int y) {
+    const uint8_t* p = image.rgb.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 3;
+    return p[0] < 192 || p[1] < 192 || p[2] < 192;
 }
 
 } // namespace
@@ -76,7 +77,7 @@ struct InkMask {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> ink;
-    bool At(int x, int y) const {
+    [[gnu::always_inline]] bool At(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height && ink[size_t(y) * size_t(width) + size_t(x)];
     }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -144,7 +145,7 @@ public:
     ShapeRun(Drawing* drawing, ShapeFont& font, ShapeTextState& state, uint8_t decorationFlags, TextExtents* extents,
              const Matrix4* matrix, int depth, ExtentsEnd* callerExtentsEnd = nullptr)
         : drawing_(drawing), font_(font), state_(state), context_(*gSystemContext), decorationFlags_(decorationFlags),
-          extents_(extents), matrix_(matrix), depth_(depth),
+          extents_(extents), matrix_(matrix), depth_(depth), bytes_(font.shapeBytes()),
           extentsEnd_(callerExtentsEnd ? *callerExtentsEnd : ownExtentsEnd_),
           strokeMatrices_(context_.shapeLineCallback == genTextLineOutput && state.hostWord && drawing &&
                                   drawing->displayContext
@@ -154,13 +155,32 @@ public:
     void run(uint16_t code);
 
 private:
-    bool take(uint8_t& byte);
-    bool takeSigned(int8_t& value);
+    // The next byte of the shape; false at the end of the font's bytes, where the shape ends.
+    [[gnu::always_inline]] bool take(uint8_t& byte) {
+        auto& offset = font_.cursor.offset;
+        if (offset >= bytes_.size()) return false;
+        byte = bytes_[offset++];
+        return true;
+    }
+    [[gnu::always_inline]] bool takeSigned(int8_t& value) {
+        uint8_t byte = 0;
+        if (!take(byte)) return false;
+        value = int8_t(byte);
+        return true;
+    }
+    // Runs one command. The commands whose operands are read into records (a subshape's
+    // reference, an arc's five bytes) run out of line: the sanitizer build guards the records
+    // of a function on every call, and most commands need none.
     bool execute(uint8_t command);
+    [[gnu::noinline]] bool executeSubshape();
+    [[gnu::noinline]] bool executeFractionalArc();
     // Runs the steps a first drawing of the shape in this pass kept, instead of its bytes.
     void runSteps(const std::vector<ShapeStep>& steps);
     // Keeps a step while the shape's first drawing in the pass runs.
-    void keep(const ShapeStep& step);
+    [[gnu::always_inline]] void keep(const ShapeStep& step) {
+        if (steps_) keepStep(step);
+    }
+    [[gnu::noinline]] void keepStep(ShapeStep step);
     // What the commands do, whether read from the bytes or from kept steps.
     void setPen(bool down);
     void scaleBy(bool multiply, uint8_t factor);
@@ -197,6 +217,8 @@ private:
     TextExtents* extents_;
     const Matrix4* matrix_;
     int depth_;
+    // The font's shape bytes, which do not change while a shape runs.
+    const std::span<const uint8_t> bytes_;
     Point2 pos_;
     bool penDown_ = true;
     // The end of the last pen-down move added to the extents by this run or the subshapes it
@@ -351,20 +373,6 @@ void ShapeRun::run(uint16_t code) {
     finish(start, state_.above, false);
 }
 
-// The next byte of the shape; false at the end of the font's bytes, where the shape ends.
-bool ShapeRun::take(uint8_t& byte) {
-    if (font_.cursor.offset >= font_.shapeBytes().size()) return false;
-    byte = genNextShapeByte(font_);
-    return true;
-}
-
-bool ShapeRun::takeSigned(int8_t& value) {
-    uint8_t byte = 0;
-    if (!take(byte)) return false;
-    value = int8_t(byte);
-    return true;
-}
-
 // Runs one command with its operands; false when the shape ends. While skipping, the
 // operands are read and nothing else happens.
 bool ShapeRun::execute(uint8_t command) {
@@ -405,12 +413,7 @@ bool ShapeRun::execute(uint8_t command) {
             keep({ShapeStep::kPopPosition});
         }
         return true;
-    case kSubshape: {
-        reachable_ = false; // another shape's strokes: not seen here
-        SubshapeReference reference;
-        if (!readSubshape(reference)) return false;
-        return skipping_ || runSubshape(reference);
-    }
+    case kSubshape: return executeSubshape();
     case kDisplacement:
     case kDisplacements:
         for (;;) {
@@ -440,22 +443,7 @@ bool ShapeRun::execute(uint8_t command) {
         }
         return true;
     }
-    case kFractionalArc: {
-        uint8_t bytes[5] = {};
-        for (uint8_t& byte : bytes) {
-            if (!take(byte)) return false;
-        }
-        if (!skipping_) {
-            ShapeStep step{ShapeStep::kOctantArc};
-            step.startOffset = bytes[0];
-            step.endOffset = bytes[1];
-            step.dx = bytes[2] * 256.0 + bytes[3];
-            step.octants = bytes[4];
-            keep(step);
-            octantArc(step.startOffset, step.endOffset, step.dx, step.octants);
-        }
-        return true;
-    }
+    case kFractionalArc: return executeFractionalArc();
     case kBulgeArc:
     case kBulgeArcs:
         for (;;) {
@@ -500,6 +488,30 @@ bool ShapeRun::execute(uint8_t command) {
     }
 }
 
+bool ShapeRun::executeSubshape() {
+    reachable_ = false; // another shape's strokes: not seen here
+    SubshapeReference reference;
+    if (!readSubshape(reference)) return false;
+    return skipping_ || runSubshape(reference);
+}
+
+bool ShapeRun::executeFractionalArc() {
+    uint8_t bytes[5] = {};
+    for (uint8_t& byte : bytes) {
+        if (!take(byte)) return false;
+    }
+    if (!skipping_) {
+        ShapeStep step{ShapeStep::kOctantArc};
+        step.startOffset = bytes[0];
+        step.endOffset = bytes[1];
+        step.dx = bytes[2] * 256.0 + bytes[3];
+        step.octants = bytes[4];
+        keep(step);
+        octantArc(step.startOffset, step.endOffset, step.dx, step.octants);
+    }
+    return true;
+}
+
 void ShapeRun::runSteps(const std::vector<ShapeStep>& steps) {
     for (const ShapeStep& step : steps) {
         switch (step.kind) {
@@ -516,8 +528,7 @@ void ShapeRun::runSteps(const std::vector<ShapeStep>& steps) {
     }
 }
 
-void ShapeRun::keep(const ShapeStep& step) {
-    if (!steps_) return;
+void ShapeRun::keepStep(ShapeStep step) {
     if (steps_->size() >= kMaxKeptSteps) {
         steps_ = nullptr;
         return;
@@ -634,8 +645,8 @@ void ShapeRun::moveBy(double dx, double dy) {
     if (reach_) reachTo(pos_, pos_);
     if (extents_ && penDown_) {
         if (!extentsEnd_.added || !sameBits(previous, extentsEnd_.at))
-            genExtentsAddPoint(at(previous), *extents_, matrix_);
-        genExtentsAddPoint(at(pos_), *extents_, matrix_);
+            genExtentsAddPointInline(previous.x, previous.y, 0.0, *extents_, matrix_);
+        genExtentsAddPointInline(pos_.x, pos_.y, 0.0, *extents_, matrix_);
         extentsEnd_ = {pos_, true};
     }
     if (context_.shapePenState != 0 && context_.shapeLineCallback) {
@@ -780,12 +791,12 @@ void genExtentsArc(Drawing*, const Point3& centre, double start, double end, dou
     const double s = std::sin(step);
     Point3 p{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z};
     // Each chord's start is the last one's end, already in the box: every point is added once.
-    genExtentsAddPoint(p, *extents, matrix);
+    genExtentsAddPointInline(p.x, p.y, p.z, *extents, matrix);
     for (int i = 0; i < count; ++i) {
         const double ox = p.x - centre.x;
         const double oy = p.y - centre.y;
         const Point3 q{centre.x + ox * c - oy * s, centre.y + ox * s + oy * c, centre.z};
-        genExtentsAddPoint(q, *extents, matrix);
+        genExtentsAddPointInline(q.x, q.y, q.z, *extents, matrix);
         p = q;
     }
 }

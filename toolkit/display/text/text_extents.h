@@ -2,6 +2,8 @@
 // measurement takes through its matrix.
 #pragma once
 
+#include <algorithm>
+
 #include "toolkit/core/point.h"
 #include "toolkit/core/matrix4.h"
 
@@ -17,6 +19,24 @@ struct TextExtents {
 // Widens the x and y bounds of the extents by the point taken through the matrix (w 1; null:
 // identity). A point already added leaves the box as it is, to the bit.
 void genExtentsAddPoint(const Point3& p, TextExtents& extents, const Matrix4* matrix);
+
+// The same, inline for the shape interpreter's every pen-down move: x and y of the point taken
+// through the matrix as genPointTransform computes them (the same products summed in the same
+// order; w 1 multiplies the last row by one, which changes no bit).
+[[gnu::always_inline]] inline void genExtentsAddPointInline(double x, double y, double z, TextExtents& extents,
+                                                            const Matrix4* matrix) {
+    if (matrix) {
+        const Matrix4& m = *matrix;
+        const double tx = x * m.at(0, 0) + y * m.at(1, 0) + z * m.at(2, 0) + m.at(3, 0);
+        const double ty = x * m.at(0, 1) + y * m.at(1, 1) + z * m.at(2, 1) + m.at(3, 1);
+        x = tx;
+        y = ty;
+    }
+    extents.min.x = std::min(extents.min.x, x);
+    extents.min.y = std::min(extents.min.y, y);
+    extents.max.x = std::max(extents.max.x, x);
+    extents.max.y = std::max(extents.max.y, y);
+}
 
 // Widens the x and y bounds of the extents by both points taken through the matrix.
 void genExtentsAddSegment(const Point3& p, const Point3& q, TextExtents& extents, const Matrix4* matrix);
