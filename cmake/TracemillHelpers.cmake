@@ -26,13 +26,17 @@ endfunction()
 # How the code of tests is compiled. The code under test is compiled by the tree's own flags;
 # the tests' own sources, which the sanitizers gain little from checking, are compiled for
 # build speed in the sanitizer tree: without optimisation and without the undefined-behaviour
-# checks (which multiply the compile time of GoogleTest's assertion macros), several sources
-# in one translation unit. Address checks stay on, so a test's own memory errors still show.
+# checks (which multiply the compile time of GoogleTest's assertion macros), all the sources of
+# one test program in one translation unit (TRACEMILL_UNITY_TESTS): GoogleTest's templates and
+# the toolkit's inline code are then instantiated and compiled once per program, which took
+# 36 % off the processor time of the largest program against batches of 16. So two test
+# sources of one program must not give the same name to different things at file scope.
+# Address checks stay on, so a test's own memory errors still show.
 function(tm_test_code_options target)
   if(TRACEMILL_SANITIZE)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_defaults.cpp)
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
   if(TRACEMILL_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
@@ -148,17 +152,24 @@ endfunction()
 # strict string checks are off for it: the X keyboard library reads a name with strndup past
 # its end (the length bounds the copy), which they take for an overflow. The leak checker
 # takes tests/lsan.supp (D-Bus, which the X platform connects to, keeps its buffers).
+# tm_add_xvfb_test(NAME name PROGRAM target) runs a test program built already (a headless
+# window suite's, compiled and linked once) under the virtual X server instead of building one.
 function(tm_add_xvfb_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE tm_test_support ${T_LIBS} GTest::gtest GTest::gtest_main)
-  tm_test_code_options(${T_NAME})
+  cmake_parse_arguments(T "" "NAME;PROGRAM" "SOURCES;LIBS" ${ARGN})
+  if(T_PROGRAM)
+    set(program ${T_PROGRAM})
+  else()
+    set(program ${T_NAME})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE tm_test_support ${T_LIBS} GTest::gtest GTest::gtest_main)
+    tm_test_code_options(${T_NAME})
+  endif()
   add_test(NAME ${T_NAME}
            COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
                    env QT_QPA_PLATFORM=xcb TRACEMILL_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots
                    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
                    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0
-                   $<TARGET_FILE:${T_NAME}>)
+                   $<TARGET_FILE:${program}>)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb;window" TIMEOUT 600)
 endfunction()
 

@@ -1,6 +1,7 @@
 // Fuzz harness of what the program makes of a drawing, one source for four harnesses (the
-// output as the definition TM_FUZZ_OUTPUT): a DXF input (ASCII or binary) opened into a drawing
-// object as the program opens it, then
+// output as the constant drawingOutput, which each harness defines in a one-line source of its
+// own, so that this one is compiled once for the four): a DXF input (ASCII or binary) opened
+// into a drawing object as the program opens it, then
 //   1 drawn whole: every layout (the first few) into a small image, as the window draws it;
 //   2 exported to every vector format (SVG, SVGZ, HP-GL/2 in both forms, PDF, CGM, EPS);
 //   3 exported to every raster format (BMP, JPEG, GIF, PCX, with a mask beside the BMP);
@@ -30,6 +31,11 @@
 #include "platform/gdi/image_device_context.h"
 
 using namespace tracemill;
+
+namespace tracemill::fuzz {
+// The output of this harness: 1 drawn, 2 vector exports, 3 raster exports, 4 printed.
+extern const int drawingOutput;
+} // namespace tracemill::fuzz
 
 namespace {
 
@@ -107,12 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     CDrawingObject drawing;
-    drawing.SetLayoutWalkDeferred(TM_FUZZ_OUTPUT != 1);
-    const bool opened = drawing.Open(input.c_str(), nullptr, TM_FUZZ_OUTPUT == 1, "") == kOpenDone;
+    drawing.SetLayoutWalkDeferred(fuzz::drawingOutput != 1);
+    const bool opened = drawing.Open(input.c_str(), nullptr, fuzz::drawingOutput == 1, "") == kOpenDone;
     std::filesystem::remove(input);
     if (!opened) return 0;
     drawing.SaveViewState();
-    switch (TM_FUZZ_OUTPUT) {
+    switch (fuzz::drawingOutput) {
     case 1: draw(drawing); break;
     case 2: exportVector(drawing); break;
     case 3: exportRaster(drawing); break;

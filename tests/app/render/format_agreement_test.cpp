@@ -29,6 +29,12 @@
 #include "render_test_support.h"
 
 namespace tracemill::test {
+
+// Whether this program's views are zoomed to their extents (true) or shown as they stand: a
+// constant each of the two programs defines in a one-line source of its own, so that this
+// source is compiled once for both.
+extern const bool formatAgreementZoomsToExtents;
+
 namespace {
 
 // Ink agrees when it lies within this many pixels of ink of the other picture.
@@ -71,11 +77,11 @@ bool ColourCheckMeetsItsLimit(const Case& c, int32_t view) {
 }
 
 // The views zoomed to their extents and the views as they stand are two test programs
-// (TRACEMILL_ZOOM_EXTENTS 1 or 0), which the test command runs side by side.
+// (formatAgreementZoomsToExtents), which the test command runs side by side.
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const char* sample : kLoadableSamples)
-        cases.push_back({sample, TRACEMILL_ZOOM_EXTENTS != 0});
+        cases.push_back({sample, formatAgreementZoomsToExtents});
     return cases;
 }
 

@@ -21,10 +21,10 @@ namespace {
 
 class Dwg2004LoadTest : public test::ToolkitTest {};
 
-struct DrawingFree {
+struct Dwg2004DrawingFree {
     void operator()(Drawing* d) const { dbFreeDrawing(d); }
 };
-using DrawingPtr = std::unique_ptr<Drawing, DrawingFree>;
+using Dwg2004DrawingPtr = std::unique_ptr<Drawing, Dwg2004DrawingFree>;
 
 // The ENTITY lines of a dump by handle, without the fields named.
 std::map<std::string, std::string> entityLines(const Drawing& drawing, const std::string& leftOut) {
@@ -55,7 +55,7 @@ TEST_F(Dwg2004LoadTest, SamplesLoadAsDrawingsOf2000AndTheReaderTableRefusesThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (samples / c.name).string();
-        DrawingPtr drawing(rdReadDrawingFileWith(dbPagedDwgDriver(), path.c_str(), kOpenOrdinary, 1));
+        Dwg2004DrawingPtr drawing(rdReadDrawingFileWith(dbPagedDwgDriver(), path.c_str(), kOpenOrdinary, 1));
         ASSERT_NE(drawing, nullptr) << dbGetError();
         EXPECT_EQ(drawing->versionIndex, kVersionAC1015);
         EXPECT_EQ(drawing->header->acadver, "AC1015");
@@ -77,8 +77,8 @@ TEST_F(Dwg2004LoadTest, SamplesLoadAsDrawingsOf2000AndTheReaderTableRefusesThem)
 // the plot style of two SEQENDs) and the viewport numbers, which 2004 files do not give.
 TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
     TM_REQUIRE_SAMPLES(samples);
-    DrawingPtr older(rdOpenDrawing((samples / "dwg/example_2000.dwg").string().c_str(), kOpenOrdinary, 1));
-    DrawingPtr newer(rdReadDrawingFileWith(dbPagedDwgDriver(), (samples / "dwg/example_2004.dwg").string().c_str(),
+    Dwg2004DrawingPtr older(rdOpenDrawing((samples / "dwg/example_2000.dwg").string().c_str(), kOpenOrdinary, 1));
+    Dwg2004DrawingPtr newer(rdReadDrawingFileWith(dbPagedDwgDriver(), (samples / "dwg/example_2004.dwg").string().c_str(),
                                            kOpenOrdinary, 1));
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
