@@ -253,7 +253,13 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
         work->startCapAngle = t;
         work->endCapAngle = t + span * step;
         work->startWidth = std::min(running, diameter);
-        for (int32_t k = 0; k < span; ++k) running = std::min(running + widthStep, diameter);
+        if (widthStep != 0.0) {
+            for (int32_t k = 0; k < span; ++k) running = std::min(running + widthStep, diameter);
+        } else {
+            // A constant width: the first step gives what every further step keeps (a piece of a
+            // fine arc may span a million chords).
+            running = std::min(running + widthStep, diameter);
+        }
         work->endWidth = running;
         work->point.x = c.x + r * std::cos(t);
         work->point.y = c.y + r * std::sin(t);
