@@ -103,9 +103,8 @@ int genMatrixInverse(Matrix4& m) {
 }
 
 void genPointTransform(const Point4& p, const Matrix4& m, Point4& out) {
-    const double in[4] = {p.x, p.y, p.z, p.w};
     double result[4];
-    for (int c = 0; c < 4; ++c) result[c] = in[0] * m.at(0, c) + in[1] * m.at(1, c) + in[2] * m.at(2, c) + in[3] * m.at(3, c);
+    for (int c = 0; c < 4; ++c) result[c] = genPointTransformColumn(p.x, p.y, p.z, p.w, m, c);
     out = {result[0], result[1], result[2], result[3]};
 }
 

@@ -45,6 +45,11 @@ void genMatrixMultiply(const Matrix4& a, const Matrix4& b, Matrix4& c);
 
 // out = p m, all four components; out may be p.
 void genPointTransform(const Point4& p, const Matrix4& m, Point4& out);
+// Column c of genPointTransform's result: the point's coordinates times column c, summed in
+// this order (inline for callers that need only some of the columns).
+inline double genPointTransformColumn(double x, double y, double z, double w, const Matrix4& m, int c) {
+    return x * m.at(0, c) + y * m.at(1, c) + z * m.at(2, c) + w * m.at(3, c);
+}
 
 // m = T(d) m: points are moved by d before m applies.
 void genMatrixTranslate(const Point3& d, Matrix4& m);

@@ -10,22 +10,33 @@
 
 namespace tracemill {
 
-// genRefreshTick with the table already in hand.
-inline void genRefreshTickOf(OutputHookTable& table, Drawing* drawing) {
-    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
-    if (!context || !table.refresh) return;
-    if (++context->tickCounter >= uint16_t(table.refreshInterval)) {
-        context->tickCounter = 0;
+// genRefreshTick with the table and the drawing's display context in hand.
+inline void genRefreshTickIn(OutputHookTable& table, DisplayContext& context, Drawing* drawing) {
+    if (!table.refresh) return;
+    if (++context.tickCounter >= uint16_t(table.refreshInterval)) {
+        context.tickCounter = 0;
         table.refresh(drawing->hostContext);
     }
 }
 
-// Draws a piece: a move-to where it does not start at the pen position, then a line-to its end.
-inline void genDrawPiece(Drawing* drawing, OutputHookTable& table, const Point2& start, const Point2& end) {
-    const DevicePoint from{dbDeviceCoordinateTruncated(start.x), dbDeviceCoordinateTruncated(start.y)};
+// genRefreshTick with the table already in hand.
+inline void genRefreshTickOf(OutputHookTable& table, Drawing* drawing) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (context) genRefreshTickIn(table, *context, drawing);
+}
+
+// Draws a piece between device points: a move-to where it does not start at the pen position,
+// then a line-to its end.
+inline void genDrawDevicePiece(Drawing* drawing, OutputHookTable& table, DevicePoint from, DevicePoint to) {
     if (from != table.penPosition && table.moveTo) table.moveTo(from.x, from.y, drawing->hostContext);
-    table.penPosition = {dbDeviceCoordinateTruncated(end.x), dbDeviceCoordinateTruncated(end.y)};
-    if (table.lineTo) table.lineTo(table.penPosition.x, table.penPosition.y, drawing->hostContext);
+    table.penPosition = to;
+    if (table.lineTo) table.lineTo(to.x, to.y, drawing->hostContext);
+}
+
+// The same for a piece whose ends are not yet device points.
+inline void genDrawPiece(Drawing* drawing, OutputHookTable& table, const Point2& start, const Point2& end) {
+    genDrawDevicePiece(drawing, table, {dbDeviceCoordinateTruncated(start.x), dbDeviceCoordinateTruncated(start.y)},
+                       {dbDeviceCoordinateTruncated(end.x), dbDeviceCoordinateTruncated(end.y)});
 }
 
 // genDrawSegmentInside (clipped_line.h), inline.
@@ -43,13 +54,8 @@ inline void genDrawDevicePieceInside(Drawing* drawing, DisplayContext& context, 
                                      DevicePoint to) {
     OutputHookTable* table = gOutputHookTable;
     if (!table) return;
-    if (table->refresh && ++context.tickCounter >= uint16_t(table->refreshInterval)) {
-        context.tickCounter = 0;
-        table->refresh(drawing->hostContext);
-    }
-    if (from != table->penPosition && table->moveTo) table->moveTo(from.x, from.y, drawing->hostContext);
-    table->penPosition = to;
-    if (table->lineTo) table->lineTo(to.x, to.y, drawing->hostContext);
+    genRefreshTickIn(*table, context, drawing);
+    genDrawDevicePiece(drawing, *table, from, to);
 }
 
 } // namespace tracemill

@@ -20,15 +20,14 @@ struct TextExtents {
 // identity). A point already added leaves the box as it is, to the bit.
 void genExtentsAddPoint(const Point3& p, TextExtents& extents, const Matrix4* matrix);
 
-// The same, inline for the shape interpreter's every pen-down move: x and y of the point taken
-// through the matrix as genPointTransform computes them (the same products summed in the same
-// order; w 1 multiplies the last row by one, which changes no bit).
+// The same, inline for the shape interpreter's every pen-down move: only x and y of the point
+// taken through the matrix, by genPointTransform's own columns.
 [[gnu::always_inline]] inline void genExtentsAddPointInline(double x, double y, double z, TextExtents& extents,
                                                             const Matrix4* matrix) {
     if (matrix) {
         const Matrix4& m = *matrix;
-        const double tx = x * m.at(0, 0) + y * m.at(1, 0) + z * m.at(2, 0) + m.at(3, 0);
-        const double ty = x * m.at(0, 1) + y * m.at(1, 1) + z * m.at(2, 1) + m.at(3, 1);
+        const double tx = genPointTransformColumn(x, y, z, 1.0, m, 0);
+        const double ty = genPointTransformColumn(x, y, z, 1.0, m, 1);
         x = tx;
         y = ty;
     }
