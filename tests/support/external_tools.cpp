@@ -1,8 +1,9 @@
 #include "external_tools.h"
 
 #include <array>
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
-#include <sstream>
 #include <sys/wait.h>
 
 namespace tracemill::test {
@@ -51,15 +52,42 @@ bool toolInstalled(const std::string& program) {
     return runCommand("command -v " + shellQuote(program) + " >/dev/null 2>&1").has_value();
 }
 
+namespace {
+
+// The next number of a PPM header at `at`, past blanks and comment lines; -1 when there is none.
+long ppmHeaderNumber(const std::string& ppm, size_t& at) {
+    while (at < ppm.size() && (std::isspace(static_cast<unsigned char>(ppm[at])) || ppm[at] == '#')) {
+        if (ppm[at] == '#') at = ppm.find('\n', at);
+        if (at == std::string::npos) return -1;
+        ++at;
+    }
+    long value = 0;
+    const size_t start = at;
+    while (at < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[at])) && value < 1000000)
+        value = value * 10 + (ppm[at++] - '0');
+    return at > start ? value : -1;
+}
+
+} // namespace
+
 std::optional<RgbImage> readWithImageMagick(const std::filesystem::path& path) {
-    const std::string file = shellQuote(path.string());
-    const std::optional<std::string> size = runCommand("identify -format '%w %h' " + file + " 2>/dev/null");
-    if (!size) return std::nullopt;
+    // One ImageMagick process: its binary PPM states the size, then holds the same bytes as
+    // its raw RGB output.
+    const std::optional<std::string> ppm =
+        runCommand("convert " + shellQuote(path.string()) + " -depth 8 ppm:- 2>/dev/null");
+    if (!ppm || ppm->compare(0, 2, "P6") != 0) return std::nullopt;
+    size_t at = 2;
     RgbImage image;
-    std::istringstream(*size) >> image.width >> image.height;
-    const std::optional<std::string> pixels = runCommand("convert " + file + " -depth 8 rgb:- 2>/dev/null");
-    if (!pixels || pixels->size() != size_t(image.width) * size_t(image.height) * 3) return std::nullopt;
-    image.rgb.assign(pixels->begin(), pixels->end());
+    const long width = ppmHeaderNumber(*ppm, at), height = ppmHeaderNumber(*ppm, at),
+               maximum = ppmHeaderNumber(*ppm, at);
+    // One blank ends the header; the file holds one image.
+    if (width < 0 || height < 0 || maximum != 255 || at >= ppm->size() ||
+        !std::isspace(static_cast<unsigned char>((*ppm)[at])) ||
+        ppm->size() - at - 1 != size_t(width) * size_t(height) * 3)
+        return std::nullopt;
+    image.width = int(width);
+    image.height = int(height);
+    image.rgb.assign(ppm->begin() + std::ptrdiff_t(at + 1), ppm->end());
     return image;
 }
 

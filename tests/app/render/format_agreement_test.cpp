@@ -102,8 +102,8 @@ class FormatAgreement : public WhitePaperDrawingObjectTest, public testing::With
 };
 
 // The ink lies where the bitmap has it in the frame: the same view, framed the same.
-void ExpectSameFrame(const RgbImage& bitmap, const Drawn& drawn) {
-    const InkBox expected = InkBoxOf(bitmap), box = InkBoxOf(*drawn.picture);
+void ExpectSameFrame(const InkReference& bitmap, const InkBox& box, const Drawn& drawn) {
+    const InkBox& expected = bitmap.Box();
     if (box.Empty() || expected.Empty()) return; // CompareInk tells a blank picture
     EXPECT_NEAR(box.left - drawn.frameLeft, expected.left, kFrameTolerance);
     EXPECT_NEAR(box.right - drawn.frameLeft, expected.right, kFrameTolerance);
@@ -111,16 +111,17 @@ void ExpectSameFrame(const RgbImage& bitmap, const Drawn& drawn) {
     EXPECT_NEAR(box.bottom - drawn.frameTop, expected.bottom, kFrameTolerance);
 }
 
-void ExpectSamePicture(const RgbImage& bitmap, const RgbImage& picture) {
-    const InkAgreement agreement = CompareInk(bitmap, picture, kReach);
+void ExpectSamePicture(const InkReference& bitmap, const RgbImage& picture, const InkBox& box) {
+    const InkAgreement agreement = CompareInk(bitmap, picture, box, kReach);
     EXPECT_GE(agreement.recall, kLeastAgreement) << agreement.referenceInk << " ink pixels of the bitmap";
     EXPECT_GE(agreement.precision, kLeastAgreement) << agreement.otherInk << " ink pixels of the format";
 }
 
-void ExpectSameColours(const RgbImage& bitmap, const RgbImage& picture) {
-    for (gdi::ColorRef colour : InkColours(bitmap, kLeastColourPixels)) {
+void ExpectSameColours(const InkReference& bitmap, const RgbImage& picture, const InkBox& box) {
+    for (size_t i = 0; i < bitmap.Colours().size(); ++i) {
+        const gdi::ColorRef colour = bitmap.Colours()[i];
         int sampled = 0;
-        const double found = ColourAgreement(bitmap, picture, colour, kReach, kColourSamples, &sampled);
+        const double found = ColourAgreement(bitmap, picture, box, i, kReach, kColourSamples, &sampled);
         EXPECT_GE(found, kLeastColourAgreement)
             << "colour " << int(gdi::redOf(colour)) << "," << int(gdi::greenOf(colour)) << ","
             << int(gdi::blueOf(colour)) << " at " << sampled << " places";
@@ -146,12 +147,15 @@ TEST_P(FormatAgreement, EveryFormatShowsTheBitmapsPicture) {
         std::vector<Drawn> drawn;
         ExportAndDraw((folder / ("view" + std::to_string(view))).string(), bitmap, drawn);
         if (HasFatalFailure()) return;
+        // The bitmap's ink, box and colours found once for the formats.
+        const InkReference reference(bitmap, kLeastColourPixels);
         for (const Drawn& format : drawn) {
             SCOPED_TRACE(format.format);
             ASSERT_TRUE(format.picture);
-            ExpectSameFrame(bitmap, format);
-            ExpectSamePicture(bitmap, *format.picture);
-            if (!ColourCheckMeetsItsLimit(GetParam(), view)) ExpectSameColours(bitmap, *format.picture);
+            const InkBox box = InkBoxOf(*format.picture);
+            ExpectSameFrame(reference, box, format);
+            ExpectSamePicture(reference, *format.picture, box);
+            if (!ColourCheckMeetsItsLimit(GetParam(), view)) ExpectSameColours(reference, *format.picture, box);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/render/raster_export.h"
 #include "app/render/vector_export.h"
@@ -67,19 +68,19 @@ void ExportAndDraw(CDrawingObject& object, bool extents, const std::string& base
                                  " -y 0 -Y " + std::to_string(std::lround(kHeight * kPlotterUnitsPerPoint));
         run("hp2xx -q -m png -d 100 -w 203.2 -h 152.4" + page + " -f " + q("-hgl.png") + " " + q(".hgl"));
 
-        const std::optional<RgbImage> bmp = ReadPicture(base + ".bmp");
+        std::optional<RgbImage> bmp = ReadPicture(base + ".bmp");
         ASSERT_TRUE(bmp);
         ASSERT_EQ(bmp->width, kWidth);
         ASSERT_EQ(bmp->height, kHeight);
-        bitmap = *bmp;
+        bitmap = std::move(*bmp);
         drawn.push_back({"SVG", ReadPicture(base + "-svg.png")});
         drawn.push_back({"SVGZ", ReadPicture(base + "-svgz.png")});
-        const std::optional<RgbImage> pdf = ReadPicture(base + "-pdf.png");
+        std::optional<RgbImage> pdf = ReadPicture(base + "-pdf.png");
         if (pdf) {
             EXPECT_EQ(pdf->width, kWidth + 2 * kPdfMargin);
             EXPECT_EQ(pdf->height, kHeight + 2 * kPdfMargin);
         }
-        drawn.push_back({"PDF", pdf, kPdfMargin, kPdfMargin});
+        drawn.push_back({"PDF", std::move(pdf), kPdfMargin, kPdfMargin});
         drawn.push_back({"EPS", ReadPicture(base + "-eps.png")});
         drawn.push_back({"HP-GL/2", ReadPicture(base + "-hgl.png"), kHp2xxBorder, kHp2xxBorder});
         const CgmFile cgm = ReadCgm(readFileBytes(base + ".cgm"));

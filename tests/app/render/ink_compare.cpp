@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "app/render/devices/svg_device.h"
 #include "scripted_page.h"
@@ -70,8 +72,6 @@ InkBox InkBoxOf(const RgbImage& image) {
     return box;
 }
 
-namespace {
-
 // Ink as a mask over a rectangle.
 struct InkMask {
     int width = 0;
@@ -81,6 +81,8 @@ struct InkMask {
         return x >= 0 && y >= 0 && x < width && y < height && ink[size_t(y) * size_t(width) + size_t(x)];
     }
 };
+
+namespace {
 
 // The reference's ink inside its box.
 InkMask CroppedInk(const RgbImage& image, const InkBox& box) {
@@ -143,34 +145,28 @@ double Cosine(const std::array<double, 3>& a, const std::array<double, 3>& b) {
 
 } // namespace
 
-InkAgreement CompareInk(const RgbImage& reference, const RgbImage& other, int reach) {
+namespace {
+
+// CompareInk of a reference whose box and cropped ink (none when the box is empty) are given.
+InkAgreement CompareBoxedInk(const InkBox& referenceBox, const InkMask* a, const RgbImage& other,
+                             const InkBox& otherBox, int reach) {
     InkAgreement result;
-    const InkBox referenceBox = InkBoxOf(reference), otherBox = InkBoxOf(other);
     if (referenceBox.Empty() || otherBox.Empty()) {
         // A blank picture (stray dots at most) agrees with a blank one only.
         result.recall = referenceBox.Empty() ? 1.0 : 0.0;
         result.precision = otherBox.Empty() ? 1.0 : 0.0;
         return result;
     }
-    const InkMask a = CroppedInk(reference, referenceBox);
-    const InkMask b = ScaledInk(other, otherBox, a.width, a.height);
-    result.recall = MaskMatch(a, b, reach, &result.referenceInk);
-    result.precision = MaskMatch(b, a, reach, &result.otherInk);
+    const InkMask b = ScaledInk(other, otherBox, a->width, a->height);
+    result.recall = MaskMatch(*a, b, reach, &result.referenceInk);
+    result.precision = MaskMatch(b, *a, reach, &result.otherInk);
     return result;
 }
 
-double ColourAgreement(const RgbImage& reference, const RgbImage& other, gdi::ColorRef colour, int reach,
-                       int samples, int* sampled) {
-    *sampled = 0;
-    const InkBox referenceBox = InkBoxOf(reference), otherBox = InkBoxOf(other);
-    if (referenceBox.Empty() || otherBox.Empty()) return 0;
-    std::vector<std::pair<int, int>> positions;
-    for (int y = 0; y < reference.height; ++y) {
-        for (int x = 0; x < reference.width; ++x) {
-            const uint8_t* p = &reference.rgb[(size_t(y) * size_t(reference.width) + size_t(x)) * 3];
-            if (gdi::rgb(p[0], p[1], p[2]) == colour) positions.emplace_back(x, y);
-        }
-    }
+// ColourAgreement of the reference's pixels of `colour` at `positions` (row by row).
+double ColourAgreementAt(const std::vector<std::pair<int, int>>& positions, gdi::ColorRef colour,
+                         const InkBox& referenceBox, const RgbImage& other, const InkBox& otherBox, int reach,
+                         int samples, int* sampled) {
     if (positions.empty()) return 0;
     const std::array<double, 3> wanted =
         InkDirection(gdi::redOf(colour), gdi::greenOf(colour), gdi::blueOf(colour));
@@ -196,6 +192,30 @@ double ColourAgreement(const RgbImage& reference, const RgbImage& other, gdi::Co
     return double(matched) / *sampled;
 }
 
+} // namespace
+
+InkAgreement CompareInk(const RgbImage& reference, const RgbImage& other, int reach) {
+    const InkBox referenceBox = InkBoxOf(reference), otherBox = InkBoxOf(other);
+    if (referenceBox.Empty() || otherBox.Empty()) return CompareBoxedInk(referenceBox, nullptr, other, otherBox, reach);
+    const InkMask a = CroppedInk(reference, referenceBox);
+    return CompareBoxedInk(referenceBox, &a, other, otherBox, reach);
+}
+
+double ColourAgreement(const RgbImage& reference, const RgbImage& other, gdi::ColorRef colour, int reach,
+                       int samples, int* sampled) {
+    *sampled = 0;
+    const InkBox referenceBox = InkBoxOf(reference), otherBox = InkBoxOf(other);
+    if (referenceBox.Empty() || otherBox.Empty()) return 0;
+    std::vector<std::pair<int, int>> positions;
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            const uint8_t* p = &reference.rgb[(size_t(y) * size_t(reference.width) + size_t(x)) * 3];
+            if (gdi::rgb(p[0], p[1], p[2]) == colour) positions.emplace_back(x, y);
+        }
+    }
+    return ColourAgreementAt(positions, colour, referenceBox, other, otherBox, reach, samples, sampled);
+}
+
 std::vector<gdi::ColorRef> InkColours(const RgbImage& image, int least) {
     std::map<gdi::ColorRef, int> counts;
     for (int y = 0; y < image.height; ++y) {
@@ -214,6 +234,38 @@ std::vector<gdi::ColorRef> InkColours(const RgbImage& image, int least) {
     for (const auto& entry : frequent)
         colours.push_back(entry.second);
     return colours;
+}
+
+InkReference::InkReference(const RgbImage& image, int leastColourPixels)
+    : image_(image), box_(InkBoxOf(image)), colours_(InkColours(image, leastColourPixels)),
+      positions_(colours_.size()) {
+    if (!box_.Empty()) cropped_ = std::make_unique<InkMask>(CroppedInk(image, box_));
+    // Each colour is an ink colour, so only ink pixels can have it.
+    std::map<gdi::ColorRef, size_t> index;
+    for (size_t i = 0; i < colours_.size(); ++i) index[colours_[i]] = i;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!IsInk(image, x, y)) continue;
+            const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+            const auto found = index.find(gdi::rgb(p[0], p[1], p[2]));
+            if (found != index.end()) positions_[found->second].emplace_back(x, y);
+        }
+    }
+}
+
+InkReference::~InkReference() = default;
+
+InkAgreement CompareInk(const InkReference& reference, const RgbImage& other, const InkBox& otherBox, int reach) {
+    return CompareBoxedInk(reference.box_, reference.cropped_.get(), other, otherBox,
+                           reach);
+}
+
+double ColourAgreement(const InkReference& reference, const RgbImage& other, const InkBox& otherBox, size_t colour,
+                       int reach, int samples, int* sampled) {
+    *sampled = 0;
+    if (reference.box_.Empty() || otherBox.Empty()) return 0;
+    return ColourAgreementAt(reference.positions_[colour], reference.colours_[colour], reference.box_, other,
+                             otherBox, reach, samples, sampled);
 }
 
 std::optional<RgbImage> RenderSvg(const std::string& file, const std::string& png) {

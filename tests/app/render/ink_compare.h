@@ -2,9 +2,12 @@
 // SVG device writes it, rendered by rsvg-convert (the reference the other formats meet).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "external_tools.h"
@@ -54,6 +57,37 @@ double ColourAgreement(const RgbImage& reference, const RgbImage& other, gdi::Co
 
 // The ink colours of a picture with at least `least` pixels each, most frequent first.
 std::vector<gdi::ColorRef> InkColours(const RgbImage& image, int least);
+
+struct InkMask;
+
+// A reference picture compared with several others: its ink box, its ink cropped to it, and
+// its ink colours of at least `leastColourPixels` pixels with where each lies, found once. The
+// comparisons below give what CompareInk and ColourAgreement give for the same pictures.
+class InkReference {
+  public:
+    InkReference(const RgbImage& image, int leastColourPixels);
+    ~InkReference();
+    const RgbImage& Image() const { return image_; }
+    const InkBox& Box() const { return box_; }
+    // InkColours(image, leastColourPixels).
+    const std::vector<gdi::ColorRef>& Colours() const { return colours_; }
+
+  private:
+    friend InkAgreement CompareInk(const InkReference&, const RgbImage&, const InkBox&, int);
+    friend double ColourAgreement(const InkReference&, const RgbImage&, const InkBox&, size_t, int, int, int*);
+    const RgbImage& image_;
+    InkBox box_;
+    std::vector<gdi::ColorRef> colours_;
+    std::vector<std::vector<std::pair<int, int>>> positions_;  // of each colour, row by row
+    std::unique_ptr<InkMask> cropped_;  // none for a blank picture
+};
+
+// CompareInk(reference.Image(), other, reach), where `otherBox` is InkBoxOf(other).
+InkAgreement CompareInk(const InkReference& reference, const RgbImage& other, const InkBox& otherBox, int reach);
+// ColourAgreement of the reference's colour number `colour` (of Colours()), where `otherBox`
+// is InkBoxOf(other).
+double ColourAgreement(const InkReference& reference, const RgbImage& other, const InkBox& otherBox, size_t colour,
+                       int reach, int samples, int* sampled);
 
 // Renders an SVG file at 800 x 600 pixels on white.
 std::optional<RgbImage> RenderSvg(const std::string& file, const std::string& png);
