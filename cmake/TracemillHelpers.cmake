@@ -22,6 +22,19 @@ function(tm_add_library name)
   endif()
 endfunction()
 
+# How the tests' own code is compiled in the sanitizer tree (tm_test_code_options, and the
+# object libraries of test code compiled once for several programs): without optimisation and
+# without the undefined-behaviour checks, its address checks made as calls into the checker's
+# runtime (the same checks; inline ones are most of the compiler's work on unoptimised
+# GoogleTest code, and a test's own code is not where its time goes).
+set(TRACEMILL_TEST_CODE_OPTIONS)
+if(TRACEMILL_SANITIZE)
+  set(TRACEMILL_TEST_CODE_OPTIONS -O0 -fno-sanitize=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND TRACEMILL_TEST_CODE_OPTIONS --param=asan-instrumentation-with-call-threshold=0)
+  endif()
+endif()
+
 # tm_test_code_options(target)
 # How the code of tests is compiled. The code under test is compiled by the tree's own flags;
 # the tests' own sources, which the sanitizers gain little from checking, are compiled for
@@ -37,9 +50,7 @@ function(tm_test_code_options target)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_defaults.cpp)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
-  if(TRACEMILL_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
-  endif()
+  target_compile_options(${target} PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS})
 endfunction()
 
 # tm_test_helper_options(target)
