@@ -28,10 +28,10 @@ bool sameFile(const std::string& a, const std::string& b) {
 // copy is complete; a failed copy leaves the target as it was.
 bool copyFile(const std::string& source, const std::string& target) {
     std::string temporary = GetPathFolder(target) + ".tracemill-copy-XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
+    ListedTemporaryOutput listed;
+    const int descriptor = dbMakeListedTemporaryOutput(temporary, listed);
     if (descriptor < 0) return false;
     ::close(descriptor);
-    const ListedTemporaryOutput listed(temporary);
     std::error_code error;
     const bool ok = std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing,
                                                error);

@@ -38,13 +38,12 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 FILE* AtomicFileWriter::Open() {
     Discard();
     std::string pattern = target_.string() + ".tmp-XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    const int fd = dbMakeListedTemporaryOutput(pattern, listed_);
     if (fd < 0) {
         dbNoteWriteFailure(target_.string(), errno);
         return nullptr;
     }
     temporary_ = pattern;
-    listed_ = ListedTemporaryOutput(pattern);
     // mkstemp makes the file private; give it the permissions a newly created file gets.
     const mode_t mask = umask(0);
     umask(mask);

@@ -95,19 +95,9 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
             return nullptr;
         }
         std::string pattern = f->target + ".XXXXXX";
-        // A stopping signal waits while the temporary file is made and listed: one that came
-        // between the two would end the process with the file left beside its target.
-        sigset_t stops;
-        sigset_t before;
-        sigemptyset(&stops);
-        for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&stops, stop);
-        ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-        const int fd = ::mkstemp(pattern.data());
-        const int made = errno;
-        if (fd >= 0) f->listed = ListedTemporaryOutput(pattern);
-        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        const int fd = dbMakeListedTemporaryOutput(pattern, f->listed);
         if (fd < 0) {
-            dbNoteWriteFailure(f->target, made);
+            dbNoteWriteFailure(f->target, errno);
             return nullptr;
         }
         ::fchmod(fd, targetPermissions(f->target));

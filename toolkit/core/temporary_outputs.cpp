@@ -1,6 +1,7 @@
 #include "toolkit/core/temporary_outputs.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,21 @@ int dbListTemporaryOutput(const std::string& path) {
 void dbUnlistTemporaryOutput(int key) {
     if (key < 0 || key >= kTemporaryOutputSlots) return;
     gSlots[key].state.store(kFree, std::memory_order_release);
+}
+
+int dbMakeListedTemporaryOutput(std::string& pattern, ListedTemporaryOutput& listed) {
+    sigset_t stops;
+    sigset_t before;
+    sigemptyset(&stops);
+    for (const int stop : kStopSignals) sigaddset(&stops, stop);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+    const int descriptor = ::mkstemp(pattern.data());
+    const int made = errno;
+    if (descriptor >= 0) listed = ListedTemporaryOutput(pattern);
+    // A stop that came meanwhile is taken now, with the file on the list.
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = made;
+    return descriptor;
 }
 
 } // namespace tracemill

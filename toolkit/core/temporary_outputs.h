@@ -48,4 +48,10 @@ private:
     int key_ = -1;
 };
 
+// Makes a file from a pattern ending in "XXXXXX" (replaced by the name made, as mkstemp does)
+// and lists it in `listed`, the stopping signals held back in between: a stop that came between
+// the two would end the process with the file left beside its target. The file's descriptor,
+// or -1 with errno set when the file cannot be made (nothing is listed then).
+int dbMakeListedTemporaryOutput(std::string& pattern, ListedTemporaryOutput& listed);
+
 } // namespace tracemill

@@ -111,6 +111,34 @@ TEST_F(TemporaryOutputs, AFileTakenOffTheListIsLeftToItsOwner) {
     EXPECT_EQ(dbListTemporaryOutput(std::string(5000, 'x')), -1) << "a path too long is not listed";
 }
 
+TEST_F(TemporaryOutputs, AFileMadeListedIsRemovedByAStopAndTheSignalMaskIsKept) {
+    // Made and listed in one step (the stops held back in between), then stopped.
+    EXPECT_EXIT(
+        {
+            std::string pattern = target_.string() + ".XXXXXX";
+            ListedTemporaryOutput listed;
+            if (dbMakeListedTemporaryOutput(pattern, listed) < 0) ::_exit(90);
+            ::raise(SIGTERM);
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(names(), "drawing.dxf ");
+
+    // The caller's mask is as it was, a blocked stop included; a folder that is not there
+    // makes nothing and lists nothing.
+    sigset_t blocked, before, after;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGHUP);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    std::string pattern = (dir_ / "missing" / "drawing.dxf.XXXXXX").string();
+    ListedTemporaryOutput listed;
+    EXPECT_EQ(dbMakeListedTemporaryOutput(pattern, listed), -1);
+    EXPECT_EQ(errno, ENOENT);
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, &after), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+        EXPECT_EQ(sigismember(&after, signal), signal == SIGHUP || sigismember(&before, signal)) << strsignal(signal);
+}
+
 TEST_F(TemporaryOutputs, AFailedWriteNamesTheSystemsReasonForItsTarget) {
     dbSetOutFileWriteLimit(4);
     OutFile* f = dbOutFileOpen(target_.c_str(), "wb");
