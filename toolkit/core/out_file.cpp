@@ -1,6 +1,5 @@
 #include "toolkit/core/out_file.h"
 
-#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

@@ -256,8 +256,7 @@ InkReference::InkReference(const RgbImage& image, int leastColourPixels)
 InkReference::~InkReference() = default;
 
 InkAgreement CompareInk(const InkReference& reference, const RgbImage& other, const InkBox& otherBox, int reach) {
-    return CompareBoxedInk(reference.box_, reference.cropped_.get(), other, otherBox,
-                           reach);
+    return CompareBoxedInk(reference.box_, reference.cropped_.get(), other, otherBox, reach);
 }
 
 double ColourAgreement(const InkReference& reference, const RgbImage& other, const InkBox& otherBox, size_t colour,
