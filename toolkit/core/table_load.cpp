@@ -314,7 +314,11 @@ int dbLoadDimStyles(Drawing& drawing) {
         },
         [&](DimStyleRecord& record) {
             ++read;
-            if (record.dimtxsty.isNull()) record.dimtxsty = firstStyle;
+            // A text style that names no style of the drawing (a file read as an older version
+            // gives its styles handles of the load's own) is the first one, as a null one is: a
+            // save writes it as the null handle, which reads back as the first style.
+            if (record.dimtxsty.isNull() || !dbLookupNode(drawing, drawing.styles, record.dimtxsty))
+                record.dimtxsty = firstStyle;
             for (size_t i = deferredBefore; i < drawing.deferredArrowheads.size(); ++i) {
                 drawing.deferredArrowheads[i].dimStyle = record.handle;
             }

@@ -7,6 +7,7 @@
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/code_page_text.h"
+#include "toolkit/core/code_pages.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/handle_tree.h"
@@ -170,7 +171,7 @@ int32_t countCharsAfterBar(std::string_view name, size_t bar, int codePage) {
 
 template <class List>
 void offerNames(const Drawing& drawing, const List& list, OutputContext& output) {
-    const int codePage = drawing.header ? drawing.header->dwgcodepage : 0;
+    const int codePage = output.header.dwgcodepage;
     for (const auto& node : list) {
         const std::string& name = node.record.name;
         const size_t bar = dbFindChar(name, '|', codePage);
@@ -196,6 +197,10 @@ void offerNames(const Drawing& drawing, const List& list, OutputContext& output)
 }
 
 } // namespace
+
+bool wrFileHoldsCodePage(uint8_t format, int16_t versionIndex) {
+    return versionIndex >= (format == kSaveFormatDwg ? kVersionAC1009 : kVersionAC1006);
+}
 
 const VersionTableRow& wrVersionTableRow(int versionIndex) {
     return kVersionTable[std::clamp(versionIndex, 0, 4)];
@@ -279,6 +284,12 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         if (!output) return;
         output->header = *drawing->header;
         SetOutputVersion(*output, versionIndex, output->header);
+        // A file without a place for its code page is read with the default one: its texts are
+        // escaped, padded and upper-cased as that reader takes them, so that the file read back
+        // saves to the same bytes (a caret after a lead byte of the drawing's code page was
+        // written bare and read back as an escape; a DWG text of double-byte characters lost
+        // its two padding bytes in the next save).
+        if (!wrFileHoldsCodePage(format, versionIndex)) output->header.dwgcodepage = int16_t(dbGetHeaderCodePage());
         output->header.handseed = output->header.handling == 0 ? Handle(1) : drawing->handleSeed;
         if (versionIndex < kVersionAC1015) wrBuildXrefNameBudgets(*drawing, *output);
         output->defaultStyleName = drawing->styles.first

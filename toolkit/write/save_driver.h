@@ -53,6 +53,10 @@ OutputContextPtr wrOpenOutput(const char* path, int16_t versionIndex, uint8_t fo
 // any other index changes nothing but the stored index.
 void SetOutputVersion(OutputContext& output, int16_t versionIndex, HeaderBlock& header);
 
+// Whether a file of the format and version holds the drawing's code page: DXF from "AC1006"
+// ($DWGCODEPAGE), DWG from "AC1009" (the header block's field).
+bool wrFileHoldsCodePage(uint8_t format, int16_t versionIndex);
+
 // The name budgets of the external-reference blocks, from the dependent APPID, LAYER and
 // LTYPE names of the drawing (records of externally dependent blocks that are not marked
 // excluded): 30 less the characters after the bar, at least 4, the smallest per block.

@@ -2,7 +2,9 @@
 // description its reader takes it through.
 #pragma once
 
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_common_part.h"
@@ -18,8 +20,20 @@ int DxfXDataWriter(const Drawing& drawing, OutputContext& output, const OwnedStr
 // One item of extended data as its groups (the application named by its record).
 int wrDxfXDataItem(const Drawing& drawing, OutputContext& output, const XDataItem& item);
 
+// Whether the elements of a braced block name only records the file does not hold (an
+// extension dictionary that a file read as an older version did not keep): such a block would
+// be written as null handles, which read back as no block, and the file saved again would
+// differ.
+template <class Record>
+bool wrDxfNamesOnlyRecordsLeftOut(const OutputContext& output, const DxfList<Record>& list, const Record& record) {
+    std::vector<DxfGroup> groups;
+    for (size_t i = 0; i < list.size(record); ++i) list.load(record, i, groups);
+    return std::ranges::all_of(groups, [&](const DxfGroup& g) { return !wrDxfNamesRecord(output, g.handle); });
+}
+
 // The handle (`handle` when given: one the save gave a record that has none), each braced
-// block the version holds that has elements, then the tail's handles that are set.
+// block the version holds that has elements naming records of the file, then the tail's
+// handles that name records of the file.
 template <class Record>
 int wrDxfCommonPart(OutputContext& output, const DxfCommonPart<Record>& part, const std::type_identity_t<Record>& record,
                     int16_t version, const Handle* handle = nullptr) {
@@ -29,7 +43,10 @@ int wrDxfCommonPart(OutputContext& output, const DxfCommonPart<Record>& part, co
     if (handle) group.handle = *handle;
     if (!wrDxfGroupValue(output, group)) return 0;
     for (const DxfBracedBlock<Record>& block : part.blocks) {
-        if (version < block.firstVersion || block.list->size(record) == 0) continue;
+        if (version < block.firstVersion || block.list->size(record) == 0 ||
+            wrDxfNamesOnlyRecordsLeftOut(output, *block.list, record)) {
+            continue;
+        }
         if (!wrDxfString(output, 102, block.name) || !wrDxfListElements(output, *block.list, record) ||
             !wrDxfString(output, 102, kDxfBlockEnd)) {
             return 0;
@@ -39,7 +56,10 @@ int wrDxfCommonPart(OutputContext& output, const DxfCommonPart<Record>& part, co
         if (!field.load) continue;
         group.code = field.code;
         field.load(record, group);
-        if (!group.handle.isNull() && !wrDxfGroupValue(output, group)) return 0;
+        // An owner the file does not hold is left out, as a null one is (written as the null
+        // handle, it read back as none, and the file saved again differed).
+        if (!group.handle.isNull() && wrDxfNamesRecord(output, group.handle) && !wrDxfGroupValue(output, group))
+            return 0;
     }
     return 1;
 }

@@ -83,6 +83,8 @@ public:
     // also counts records that DXF does not carry, so that a file read back and saved again
     // carries the same seed).
     Handle nextHandleOfTheFile() const;
+    template <class Note>
+    void noteConvertedLwpolylines(Note&& note) const;
     // The records of the drawing the file leaves out whole (output_context.h): before 2000 the
     // further layouts, everywhere the entities of kinds the version cannot hold.
     void noteRecordsLeftOut();
@@ -234,6 +236,37 @@ void DxfFileWriter::noteRecordsLeftOut() {
     }
 }
 
+// The LWPOLYLINEs written as a POLYLINE, its VERTEX entities and a SEQEND take their handles
+// from the run reserved for them, in the order they are written; those of a list whose entities
+// carry handles are noted. (The run counts every LWPOLYLINE of the drawing, those of a further
+// layout the file leaves out too, and an "AC1006" file writes no handle in a block: the end of
+// the run, noted whole, gave a seed above every handle of the file, which the file read back and
+// saved again did not give.)
+template <class Note>
+void DxfFileWriter::noteConvertedLwpolylines(Note&& note) const {
+    const LwpolyConversion& run = o_.lwpolyConversion;
+    if (run.end.value <= run.counter.value) return;
+    uint64_t next = run.counter.value;
+    auto convert = [&](const EntityList* list, bool inBlock) {
+        if (!list) return;
+        const bool carried = wrDxfWritesEntityHandle(o_, inBlock);
+        for (const EntityNode& node : *list) {
+            const auto* body = node.record.body.getIf<LwpolylineBody>();
+            if (!body || node.record.header.type != dbClassLwpolyline(d_.classes) || entityLeftOut(d_, v_, node.record))
+                continue;
+            next += body->vertices.size() + 1;
+            if (carried) note(Handle(next - 1));
+        }
+    };
+    for (const void* ordered : o_.blockOrder) {
+        const BlockNode& block = *static_cast<const BlockNode*>(ordered);
+        if (v_ < kVersionAC1015 && startsWithPaperSpace(block.record.name)) continue;
+        if (!isLayoutBlockRecord(d_, block.record.handle)) convert(block.entityList.get(), true);
+    }
+    convert(d_.paperSpace, false);
+    convert(d_.modelSpace, false);
+}
+
 Handle DxfFileWriter::nextHandleOfTheFile() const {
     const bool r13 = v_ >= kVersionAC1012;
     if (!r13 && o_.header.handling == 0) return o_.header.handseed;  // the fixed handle of a file without handles
@@ -288,8 +321,7 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
         entities(d_.paperSpace, false);
     }
     for (const auto& [record, handle] : o_.entityHandles) note(handle);
-    const LwpolyConversion& run = o_.lwpolyConversion;
-    if (run.end.value > run.counter.value) note(Handle(run.end.value - 1));
+    noteConvertedLwpolylines(note);
     if (r13) {
         auto table = [&](const auto& list) {
             for (const auto& node : list) {

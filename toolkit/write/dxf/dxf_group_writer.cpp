@@ -690,7 +690,8 @@ int wrSymbolNameLimit() { return kSymbolNameLimit; }
 
 std::string wrConvertSymbolName(const Drawing& drawing, const OutputContext* output, std::string_view name,
                                 int32_t number, int limit) {
-    const int codePage = drawing.header ? drawing.header->dwgcodepage : 0;
+    // The output's code page: the one its reader takes the names with.
+    const int codePage = output ? output->header.dwgcodepage : drawing.header ? drawing.header->dwgcodepage : 0;
     const size_t bar = dbFindChar(name, '|', codePage);
     if (bar == std::string_view::npos) return convertPlainName(name, number, limit, codePage);
     const std::string_view prefix = name.substr(0, bar);

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes the fixtures of the settle test (run in this folder): small DXF drawings, each holding
+what once made a save of the writers' own output at its own version give other bytes.
+
+- double_byte_texts_r12.dxf: an "AC1009" file of code page ANSI_936 whose layer name, TEXT and
+  ATTDEF prompt hold double-byte characters, one with a caret (0x5E) and one with an "a" (0x61)
+  as its second byte. Files without a code page ("AC1002"-"AC1004" DXF, "AC1002"-"AC1006" DWG)
+  are read back with the default one.
+- read_as_r12_2010.dxf: an "AC1024" file, which the reader takes as "AC1009" (its objects not
+  kept, its table records given handles of the load's own), whose layer has an extension
+  dictionary and whose dimension style names its text style by the file's handle.
+- orphan_records_2000.dxf: an "AC1015" file whose XRECORD names an owner and a reactor the file
+  lacks, and whose layer names an extension dictionary the file lacks.
+- lwpolylines_in_blocks_2000.dxf: an "AC1015" file with an LWPOLYLINE in a block and one in a
+  further layout, and a LINE in model space: files before 2000 write them as POLYLINEs, whose
+  handles come from a run reserved for every LWPOLYLINE.
+"""
+
+
+def encode(value):
+    return value if isinstance(value, bytes) else str(value).encode()
+
+
+def write(name, groups):
+    with open(name, 'wb') as f:
+        f.write(b''.join(b'%3d\r\n' % code + encode(value) + b'\r\n' for code, value in groups + [(0, 'EOF')]))
+
+
+def section(name, groups):
+    return [(0, 'SECTION'), (2, name)] + groups + [(0, 'ENDSEC')]
+
+
+def table(name, handle, records):
+    head = [(0, 'TABLE'), (2, name)]
+    if handle:
+        head += [(5, handle), (100, 'AcDbSymbolTable')]
+    groups = head + [(70, len(records))]
+    for record in records:
+        groups += record
+    return groups + [(0, 'ENDTAB')]
+
+
+def record(kind, handle, subclass, groups, owner=None, extension_dictionary=None):
+    head = [(0, kind), (105 if kind == 'DIMSTYLE' else 5, handle)]
+    if extension_dictionary:
+        head += [(102, '{ACAD_XDICTIONARY'), (360, extension_dictionary), (102, '}')]
+    if owner:
+        head += [(330, owner)]
+    return head + [(100, 'AcDbSymbolTableRecord'), (100, subclass)] + groups
+
+
+def dictionary(handle, owner, entries, reactors=()):
+    groups = [(0, 'DICTIONARY'), (5, handle)]
+    if reactors:
+        groups += [(102, '{ACAD_REACTORS')] + [(330, r) for r in reactors] + [(102, '}')]
+    groups += [(330, owner), (100, 'AcDbDictionary')]
+    for name, target in entries:
+        groups += [(3, name), (350, target)]
+    return groups
+
+
+def line(handle, start, end, layer='0'):
+    groups = [(0, 'LINE'), (5, handle), (100, 'AcDbEntity'), (8, layer), (100, 'AcDbLine')]
+    for code, point in ((10, start), (11, end)):
+        groups += [(code, point[0]), (code + 10, point[1]), (code + 20, point[2])]
+    return groups
+
+
+def lwpolyline(handle, points, paper=False):
+    groups = [(0, 'LWPOLYLINE'), (5, handle), (100, 'AcDbEntity')]
+    if paper:
+        groups += [(67, 1)]
+    groups += [(8, '0'), (100, 'AcDbPolyline'), (90, len(points)), (70, 0)]
+    for x, y in points:
+        groups += [(10, x), (20, y)]
+    return groups
+
+
+def double_byte_texts():
+    layer = b'\xb0\x61\xcc\x5e'
+    text = b'\xad\x5e\xa4\xa1 \xb2\xe2'
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1009'), (9, '$DWGCODEPAGE'), (3, 'ANSI_936'),
+                              (9, '$HANDSEED'), (5, '40')])
+    tables = section('TABLES', table('LAYER', None, [
+        [(0, 'LAYER'), (2, '0'), (70, 0), (62, 7), (6, 'CONTINUOUS')],
+        [(0, 'LAYER'), (2, layer), (70, 0), (62, 1), (6, 'CONTINUOUS')]]))
+    blocks = section('BLOCKS', [(0, 'BLOCK'), (8, '0'), (2, 'TAG'), (70, 2), (10, 0.0), (20, 0.0), (30, 0.0),
+                                (3, 'TAG'),
+                                (0, 'ATTDEF'), (8, '0'), (10, 0.0), (20, 0.0), (30, 0.0), (40, 2.5), (1, ''),
+                                (3, text), (2, 'PARTNO'), (70, 0),
+                                (0, 'ENDBLK'), (8, '0')])
+    entities = section('ENTITIES', [(0, 'TEXT'), (8, layer), (10, 1.0), (20, 2.0), (30, 0.0), (40, 2.5), (1, text),
+                                    (0, 'INSERT'), (8, '0'), (2, 'TAG'), (10, 5.0), (20, 5.0), (30, 0.0)])
+    write('double_byte_texts_r12.dxf', head + tables + blocks + entities)
+
+
+def read_as_r12():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1024'), (9, '$HANDSEED'), (5, '40')])
+    tables = section('TABLES',
+                     table('LTYPE', '5', [record('LTYPE', '14', 'AcDbLinetypeTableRecord',
+                                                 [(2, 'Continuous'), (70, 0), (3, 'Solid line'), (72, 65),
+                                                  (73, 0), (40, 0.0)], owner='5')]) +
+                     table('LAYER', '2', [record('LAYER', '10', 'AcDbLayerTableRecord',
+                                                 [(2, '0'), (70, 0), (62, 7), (6, 'Continuous')], owner='2',
+                                                 extension_dictionary='20')]) +
+                     table('STYLE', '3', [record('STYLE', '11', 'AcDbTextStyleTableRecord',
+                                                 [(2, 'Standard'), (70, 0), (40, 0.0), (41, 1.0), (50, 0.0),
+                                                  (71, 0), (42, 2.5), (3, 'txt'), (4, '')], owner='3')]) +
+                     table('DIMSTYLE', 'A', [record('DIMSTYLE', '27', 'AcDbDimStyleTableRecord',
+                                                    [(2, 'ISO-25'), (70, 0), (41, 2.5), (340, '11')],
+                                                    owner='A')]))
+    entities = section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0)))
+    objects = section('OBJECTS', dictionary('C', '0', [('ACAD_GROUP', 'D')]) + dictionary('D', 'C', []) +
+                      dictionary('20', '10', [], reactors=['10']))
+    write('read_as_r12_2010.dxf', head + tables + entities + objects)
+
+
+def orphan_records():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1015'), (9, '$HANDSEED'), (5, '40')])
+    tables = section('TABLES', table('LAYER', '2', [
+        record('LAYER', '10', 'AcDbLayerTableRecord', [(2, '0'), (70, 0), (62, 7), (6, 'Continuous')], owner='2'),
+        record('LAYER', '11', 'AcDbLayerTableRecord', [(2, 'NOTES'), (70, 0), (62, 3), (6, 'Continuous')],
+               owner='2', extension_dictionary='3A')]))
+    entities = section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer='NOTES'))
+    xrecord = [(0, 'XRECORD'), (5, '31'), (102, '{ACAD_REACTORS'), (330, '3B'), (102, '}'), (330, '3B'),
+               (100, 'AcDbXrecord'), (280, 1), (1, 'kept without its owner')]
+    objects = section('OBJECTS', dictionary('C', '0', [('ACAD_GROUP', 'D')]) + dictionary('D', 'C', []) + xrecord)
+    write('orphan_records_2000.dxf', head + tables + entities + objects)
+
+
+def lwpolylines_in_blocks():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1015'), (9, '$HANDSEED'), (5, '60')])
+    blocks = section('BLOCKS', [(0, 'BLOCK'), (5, '20'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockBegin'),
+                                (2, 'FRAME'), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, 'FRAME')] +
+                     lwpolyline('21', [(0.0, 0.0), (4.0, 0.0), (4.0, 3.0)]) +
+                     [(0, 'ENDBLK'), (5, '22'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockEnd'),
+                      (0, 'BLOCK'), (5, '23'), (100, 'AcDbEntity'), (67, 1), (8, '0'), (100, 'AcDbBlockBegin'),
+                      (2, '*Paper_Space0'), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, '*Paper_Space0')] +
+                     lwpolyline('24', [(0.0, 0.0), (1.0, 1.0)], paper=True) +
+                     [(0, 'ENDBLK'), (5, '25'), (100, 'AcDbEntity'), (67, 1), (8, '0'), (100, 'AcDbBlockEnd')])
+    entities = section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0)) +
+                       [(0, 'INSERT'), (5, '31'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockReference'),
+                        (2, 'FRAME'), (10, 5.0), (20, 5.0), (30, 0.0)])
+    write('lwpolylines_in_blocks_2000.dxf', head + blocks + entities)
+
+
+if __name__ == '__main__':
+    double_byte_texts()
+    read_as_r12()
+    orphan_records()
+    lwpolylines_in_blocks()
