@@ -695,7 +695,12 @@ template <class Io> void dwg13MlineEntity(Io& io, EntityHeader& h, MlineBody& b,
         io.bd3(v.direction);
         io.bd3(v.miter);
         if constexpr (Io::kReading) v.elements.assign(b.lineCount, MlineElementParameters{});
-        for (MlineElementParameters& element : v.elements) {
+        // As many lines as the record counts, each with its parameters (none for a line the
+        // vertex lacks; a vertex's lines beyond the count are not the record's): more or fewer
+        // were written, read back as the count says and written again otherwise.
+        for (uint8_t line = 0; line < b.lineCount; ++line) {
+            MlineElementParameters none;
+            MlineElementParameters& element = line < v.elements.size() ? v.elements[line] : none;
             for (std::vector<double>* values : {&element.segment, &element.areaFill}) {
                 uint16_t n = uint16_t(values->size());
                 io.bs(n);

@@ -14,6 +14,9 @@ what once made a save of the writers' own output at its own version give other b
 - lwpolylines_in_blocks_2000.dxf: an "AC1015" file with an LWPOLYLINE in a block and one in a
   further layout, and a LINE in model space: files before 2000 write them as POLYLINEs, whose
   handles come from a run reserved for every LWPOLYLINE.
+- mline_lines_2000.dxf: an "AC1015" file with an MLINE of two lines whose first vertex gives
+  the parameters of three lines and whose second gives those of one: a DWG record holds the
+  parameters of as many lines as it counts.
 """
 
 
@@ -144,8 +147,21 @@ def lwpolylines_in_blocks():
     write('lwpolylines_in_blocks_2000.dxf', head + blocks + entities)
 
 
+def mline_lines():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1015'), (9, '$HANDSEED'), (5, '60')])
+    mline = [(0, 'MLINE'), (5, '30'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbMline'), (2, 'STANDARD'),
+             (40, 1.0), (70, 0), (71, 1), (72, 2), (73, 2), (10, 0.0), (20, 0.0), (30, 0.0),
+             (210, 0.0), (220, 0.0), (230, 1.0)]
+    for x, lines in ((0.0, 3), (10.0, 1)):
+        mline += [(11, x), (21, 0.0), (31, 0.0), (12, 1.0), (22, 0.0), (32, 0.0), (13, 0.0), (23, 1.0), (33, 0.0)]
+        for line in range(lines):
+            mline += [(74, 2), (41, 0.0), (41, 10.0), (75, 0)]
+    write('mline_lines_2000.dxf', head + section('ENTITIES', mline))
+
+
 if __name__ == '__main__':
     double_byte_texts()
     read_as_r12()
     orphan_records()
     lwpolylines_in_blocks()
+    mline_lines()

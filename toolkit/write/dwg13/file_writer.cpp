@@ -122,6 +122,7 @@ class Dwg13FileWriter {
     int classesSection();
     int measurementBlock();
     int records();
+    int madeRootDictionary();
     int controls();
     int tables();
     int viewportHeaders();
@@ -643,6 +644,11 @@ int Dwg13FileWriter::objects() {
         const bool on = body && body->status != 0;
         if (!wrDwgVpEntHdr(o_, pairs[i].header, control, pairs[i].viewport, named, on)) return 0;
     }
+    // An R13 file's named object dictionary made for the save stands where the drawing's own
+    // would, first of the objects: so the file read back, which holds it, is saved with its
+    // records in the same places (written after the controls, it moved on the next save and the
+    // object map took another size).
+    if (r13() && madeRootDictionary_ && !madeRootDictionary()) return 0;
     // The objects in handle order, the named object dictionary first: the order in which a
     // load lists them, so that a file read back and saved again has its records in place.
     std::vector<const ObjectRecord*> ordered;
@@ -666,24 +672,23 @@ int Dwg13FileWriter::objects() {
     return 1;
 }
 
+// The named object dictionary of a drawing that has none: empty.
+int Dwg13FileWriter::madeRootDictionary() {
+    ObjectRecord root;
+    root.header.handle = rootDictionary_;
+    root.header.type = kObjectDictionary;
+    root.body = DictionaryBody{};
+    return wrDwgDictionaryR13(d_, o_, root);
+}
+
 int Dwg13FileWriter::records() {
     if (!controls()) return 0;
     if (!r13()) {
         if (madeRootDictionary_) {
-            ObjectRecord root;
-            root.header.handle = rootDictionary_;
-            root.header.type = kObjectDictionary;
-            root.body = DictionaryBody{};
-            if (!wrDwgDictionaryR13(d_, o_, root)) return 0;
+            if (!madeRootDictionary()) return 0;
         } else if (const ObjectNode* node = dbLookupNode(d_, d_.objects, rootDictionary_)) {
             if (!wrDwgObjectR13(d_, o_, node->record)) return 0;
         }
-    } else if (madeRootDictionary_) {
-        ObjectRecord root;
-        root.header.handle = rootDictionary_;
-        root.header.type = kObjectDictionary;
-        root.body = DictionaryBody{};
-        if (!wrDwgDictionaryR13(d_, o_, root)) return 0;
     }
     size_t index = 0;
     for (const BlockNode& node : d_.blocks) {

@@ -1,8 +1,8 @@
 // Every sample drawing and every drawing of the fixtures under tests/data that the readers take
 // saves as ASCII and binary DXF and as DWG of every version: the file passes the structure check
-// of its format, reads back, holds every entity of the drawing by kind less those the save
-// reported as left out (a kind the version cannot hold), and the drawing read back saves to
-// the same bytes. Saved as its own version in its own form, a drawing reads back with the same
+// of its format, reads back with every record placed, holds every entity of the drawing by kind
+// less those the save reported as left out (a kind the version cannot hold), and the drawing
+// read back saves to the same bytes (settle_test.cpp does the same for the other samples). Saved as its own version in its own form, a drawing reads back with the same
 // dump but for the rules by which the writers change a value (`kSameVersionRules`). (The
 // round-trip suites of each writer compare the samples field by field in every version.)
 #include <algorithm>
@@ -201,6 +201,7 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             }
             Drawing* back = keep(rdOpenDrawing(first.c_str(), kOpenOrdinary, 0));
             ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
+            EXPECT_EQ(back->unplacedRecords, 0u) << "records of the file the reader could not place";
             for (const std::string& line : test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()),
                                                                  test::countEntityKinds(*back)))
                 ADD_FAILURE() << line;
