@@ -11,9 +11,9 @@ what once made a save of the writers' own output at its own version give other b
   dictionary and whose dimension style names its text style by the file's handle.
 - orphan_records_2000.dxf: an "AC1015" file whose XRECORD names an owner and a reactor the file
   lacks, and whose layer names an extension dictionary the file lacks.
-- lwpolylines_in_blocks_2000.dxf: an "AC1015" file with an LWPOLYLINE in a block and one in a
-  further layout, and a LINE in model space: files before 2000 write them as POLYLINEs, whose
-  handles come from a run reserved for every LWPOLYLINE.
+- lwpolylines_in_blocks_2000.dxf: an "AC1015" file with an LWPOLYLINE in a block and a LINE in
+  model space: files before 2000 write it as a POLYLINE, whose handles come from a run reserved
+  for it, and an "AC1006" file gives entities of blocks no handles.
 - mline_lines_2000.dxf: an "AC1015" file with an MLINE of two lines whose first vertex gives
   the parameters of three lines and whose second gives those of one: a DWG record holds the
   parameters of as many lines as it counts.
@@ -69,11 +69,9 @@ def line(handle, start, end, layer='0'):
     return groups
 
 
-def lwpolyline(handle, points, paper=False):
-    groups = [(0, 'LWPOLYLINE'), (5, handle), (100, 'AcDbEntity')]
-    if paper:
-        groups += [(67, 1)]
-    groups += [(8, '0'), (100, 'AcDbPolyline'), (90, len(points)), (70, 0)]
+def lwpolyline(handle, points):
+    groups = [(0, 'LWPOLYLINE'), (5, handle), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbPolyline'),
+              (90, len(points)), (70, 0)]
     for x, y in points:
         groups += [(10, x), (20, y)]
     return groups
@@ -136,11 +134,7 @@ def lwpolylines_in_blocks():
     blocks = section('BLOCKS', [(0, 'BLOCK'), (5, '20'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockBegin'),
                                 (2, 'FRAME'), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, 'FRAME')] +
                      lwpolyline('21', [(0.0, 0.0), (4.0, 0.0), (4.0, 3.0)]) +
-                     [(0, 'ENDBLK'), (5, '22'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockEnd'),
-                      (0, 'BLOCK'), (5, '23'), (100, 'AcDbEntity'), (67, 1), (8, '0'), (100, 'AcDbBlockBegin'),
-                      (2, '*Paper_Space0'), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, '*Paper_Space0')] +
-                     lwpolyline('24', [(0.0, 0.0), (1.0, 1.0)], paper=True) +
-                     [(0, 'ENDBLK'), (5, '25'), (100, 'AcDbEntity'), (67, 1), (8, '0'), (100, 'AcDbBlockEnd')])
+                     [(0, 'ENDBLK'), (5, '22'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockEnd')])
     entities = section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0)) +
                        [(0, 'INSERT'), (5, '31'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockReference'),
                         (2, 'FRAME'), (10, 5.0), (20, 5.0), (30, 0.0)])

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,36 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
                               "as a block of the file, with the external-reference state a DXF block reads with",
      [](const test::RoundTripCase& c) { return c.format != kSaveFormatDwg; },
      [](test::DumpLines& lines, const test::RoundTripCase&) { test::removeFields(lines, "BLOCK_RECORD ", {"xrefState"}); }},
+    {"references-to-records-the-drawing-lacks",
+     "an owner, reactor or extension dictionary naming a record the drawing lacks (a damaged file) is left out: the "
+     "file cannot name a record it does not hold",
+     [](const test::RoundTripCase&) { return true; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) {
+         std::set<std::string> held = {"0"};
+         static const std::regex handle(R"((?:^| )handle=([0-9A-F]+))");
+         static const std::regex control(R"(Control=([0-9A-F]+))");
+         for (const std::string& line : lines) {
+             for (const std::regex& pattern : {handle, control}) {
+                 for (std::sregex_iterator m(line.begin(), line.end(), pattern), end; m != end; ++m) held.insert((*m)[1]);
+             }
+         }
+         for (std::string_view field : {"owner", "extensionDictionary"}) {
+             test::rewriteField(lines, "", field, [&](std::string_view value) {
+                 return held.count(std::string(value)) ? std::string(value) : std::string("0");
+             });
+         }
+         test::rewriteField(lines, "", "reactors", [&](std::string_view value) {
+             std::string kept;
+             std::string list(value.substr(1, value.size() - 2));
+             for (size_t at = 0; at <= list.size();) {
+                 const size_t comma = std::min(list.find(',', at), list.size());
+                 const std::string one = list.substr(at, comma - at);
+                 if (!one.empty() && held.count(one)) kept += (kept.empty() ? "" : ",") + one;
+                 at = comma + 1;
+             }
+             return "[" + kept + "]";
+         });
+     }},
     {"dimassoc-intersections", "a DIMASSOC point reference carries an intersection (332, 74, 92, 302) only when it "
                                "snaps to one (6, 11): those of another snap are not written",
      [](const test::RoundTripCase& c) { return c.version == kVersionAC1015; },
