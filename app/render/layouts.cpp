@@ -1,7 +1,6 @@
 // The layouts of a drawing object: model space and the paper layouts that hold a viewport,
 // the switch between them with a view remembered per layout, and the plot area of a layout.
 #include <new>
-#include <optional>
 
 #include "app/render/draw_abort_hook.h"
 #include "app/render/drawing_object.h"
@@ -81,8 +80,6 @@ bool CDrawingObject::BuildLayoutList() {
     int32_t currentIndex = 0;
     const uint16_t layoutClass = dbClassLayout(drawing_->classes);
     ObjectRecord& object = work_->object;
-    bool haveModel = false;
-    std::optional<LayoutBody> paperSpaceLayout;  // the layout of the paper space block
     try {
         dbObjectRewind(drawing_);
         while (dbObjectRead(drawing_, object)) {
@@ -92,10 +89,8 @@ bool CDrawingObject::BuildLayoutList() {
             const bool isCurrent = haveCurrent && layout->block == current.block;
             size_t index = 0;
             if (dbEqualsNoCase(layout->name, "Model")) {
-                haveModel = true;
                 if (isCurrent) currentIndex = 0;
             } else {
-                if (layout->block == drawing_->handles.paperSpaceBlock) paperSpaceLayout = *layout;
                 if (!blockHasViewport(drawing_, layout->block, work_->block)) continue;
                 index = size_t(layoutCount_) + 1;
                 ++layoutCount_;
@@ -112,18 +107,6 @@ bool CDrawingObject::BuildLayoutList() {
             }
             layouts_[index] = *layout;
             layoutViewSaved_[index] = 0;
-        }
-        // No paper layout holds a viewport (a drawing another program wrote, whose layout was
-        // never set up there): the two layouts of a drawing without layout records, model and
-        // paper space, still go by the names their records give them ("Model", "Layout1").
-        if (layoutCount_ == 0 && haveModel && paperSpaceLayout) {
-            layouts_.resize(2);
-            layoutViews_.resize(2);
-            layoutViewSaved_.resize(2, 0);
-            layouts_[1] = *paperSpaceLayout;
-            layoutViewSaved_[1] = 0;
-            layoutCount_ = 1;
-            currentIndex = paperSpace ? 1 : 0;
         }
     } catch (const std::bad_alloc&) {
         layoutCount_ = 0;

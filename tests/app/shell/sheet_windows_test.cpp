@@ -97,9 +97,9 @@ TEST_F(SheetWindows, ALayoutOfOnlyItsSheetViewportShowsItsPaper) {
     EXPECT_GT(countPixels(canvas, isWhite), 600 * 400 / 10) << "the sheet";
 }
 
-// A drawing another program wrote, whose layouts "Model" and "Layout1" are linked to their block
-// records but whose paper space holds no viewport, shows its tabs by those names; so do the
-// damaged binary forms whose links are lost, wrong or duplicated.
+// A drawing another program wrote, whose LAYOUTs "Model" and "Layout1" name the BLOCK entities
+// of their spaces instead of the block records, shows its tabs by those names (not "Modal |
+// Paper"); so do the damaged binary forms whose links are wrong or duplicated.
 TEST_F(SheetWindows, LayoutTabsGoByTheDrawingsOwnNames) {
     for (const std::filesystem::path& path :
          {testDataDir() / "dxf" / "layouts_other_program_2000.dxf",
@@ -118,7 +118,7 @@ TEST_F(SheetWindows, LayoutTabsGoByTheDrawingsOwnNames) {
         EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), "Model");
         if (path.filename() == "layouts_other_program_2000.dxf") {
             keepScreenshot(frame()->grab().toImage(), screenshotName(path.string()) + "_window");
-            // Layout1 shows its paper, empty.
+            // Layout1 shows its paper with model space in its viewport.
             child->SetActiveLayout(1);
             ASSERT_TRUE(child->RegenerateView());
             EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), "Layout1");

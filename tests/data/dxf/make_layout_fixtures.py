@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the layout fixtures (run in this folder; the files are committed).
 
-layouts_other_program_2000.dxf  an R2000 drawing of ten entities as another program writes
-    one: a CLASSES section without LAYOUT, block records *Model_Space (17) and *Paper_Space (1B)
-    linked to the LAYOUTs "Model" (22) and "Layout1" (1E) and back, and a paper space without
-    any VIEWPORT (the layout was never opened there).
+layouts_other_program_2000.dxf  an R2000 drawing of ten entities and the overall VIEWPORT of its
+    paper space, with LAYOUT objects as another program writes them: "Model" (22) and "Layout1"
+    (1E) name the BLOCK entities of their spaces (18, 1C) where the handles of the block records
+    belong (17, 1B), and the block records name no LAYOUT (no 340).
 
 The damaged binary forms of this drawing (../damaged/layout_links_*_2000.dxf) are written by
 ../damaged/make_fixtures.py from `groups` below.
@@ -17,6 +17,7 @@ def dxf(groups):
 
 
 MODEL, PAPER = '17', '1B'           # the block records
+MODEL_BLOCK, PAPER_BLOCK = '18', '1C'  # their BLOCK entities
 MODEL_LAYOUT, PAPER_LAYOUT = '22', '1E'
 
 
@@ -112,6 +113,12 @@ def groups(model_link=MODEL, paper_link=PAPER, record_links=True, space_records=
                                                      (10, '0.0'), (20, '60.0')])
     g += entity('TEXT', '49', 'AcDbText', [(10, '5.0'), (20, '55.0'), (30, '0.0'), (40, '2.5'), (1, 'PLAN'),
                                            (100, 'AcDbText')])
+    # The paper's overall viewport, showing model space.
+    g += [(0, 'VIEWPORT'), (5, '4A'), (330, PAPER), (100, 'AcDbEntity'), (67, '1'), (8, '0'), (100, 'AcDbViewport'),
+          (10, '148.5'), (20, '105.0'), (30, '0.0'), (40, '297.0'), (41, '210.0'), (68, '1'), (69, '1'),
+          (12, '50.0'), (22, '30.0'), (13, '0.0'), (23, '0.0'), (14, '10.0'), (24, '10.0'), (15, '10.0'),
+          (25, '10.0'), (16, '0.0'), (26, '0.0'), (36, '1.0'), (17, '0.0'), (27, '0.0'), (37, '0.0'), (42, '50.0'), (43, '0.0'), (44, '0.0'), (45, '70.0'), (50, '0.0'), (51, '0.0'),
+          (72, '100'), (90, '32864'), (1, ''), (281, '0'), (71, '1'), (74, '0')]
     g += [(0, 'ENDSEC')]
     g += [(0, 'SECTION'), (2, 'OBJECTS')]
     g += [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, '1'), (3, 'ACAD_GROUP'),
@@ -129,7 +136,7 @@ def groups(model_link=MODEL, paper_link=PAPER, record_links=True, space_records=
 
 def main():
     with open('layouts_other_program_2000.dxf', 'w') as f:
-        f.write(dxf(groups()))
+        f.write(dxf(groups(model_link=MODEL_BLOCK, paper_link=PAPER_BLOCK, record_links=False)))
 
 
 if __name__ == '__main__':
