@@ -6,6 +6,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/error_meanings.h"
+#include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
@@ -21,6 +22,8 @@ constexpr int kLastVersionCode = 8;
 constexpr int kNextReleaseCode = 9;
 // The toolkit's error for a DWG version its reader table does not read.
 constexpr int kErrorVersionNotRead = 8;
+// ... for a file that cannot be opened.
+constexpr int kErrorSourceNotOpened = 3;
 
 struct LibraryCallbacks {
     DwgPasswordCallback password = nullptr;
@@ -147,6 +150,13 @@ std::string dwgVersionText(const char* path) {
 }
 
 Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal) {
+    // A file that cannot be read as a drawing at all is refused with the system's reason before
+    // any reader opens it (a named pipe would hold the open up for ever).
+    if (std::string problem = dbReadProblem(source); !problem.empty()) {
+        refusal.error = kErrorSourceNotOpened;
+        refusal.message = std::string(source) + ": " + problem;
+        return nullptr;
+    }
     // The paged reader takes the newer files besides every version the toolkit reads.
     Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
     if (drawing) return drawing;

@@ -1,6 +1,7 @@
-// Whole-file reading and safe writing for the raster file classes: a file is written to a
-// temporary name in its folder and renamed over the target only when complete, so a failed
-// save never destroys an existing file.
+// Whole-file reading and safe writing for the raster file classes and every other file the
+// program writes: a file is written as the toolkit writes a drawing (dbOutFileOpen), to a
+// temporary name in its folder, synced and renamed over the target only when complete, so a
+// failed save never destroys an existing file, and a read-only target is refused.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "toolkit/core/recording_stream.h"
-#include "toolkit/core/temporary_outputs.h"
+#include "toolkit/core/out_file.h"
 
 namespace tracemill {
 
@@ -26,22 +26,18 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // The temporary file opened for binary writing; null when it cannot be created.
+    // The temporary file opened for binary writing; null when it cannot be created or the
+    // target is read-only (dbWriteProblem says which).
     FILE* Open();
-    FILE* File() const { return file_; }
-    // Flushes, closes and renames over the target; false (and no file left) on any error, whose
-    // system reason (of the failed write, flush, close or rename) is noted for the target
-    // (dbWriteProblem gives it).
+    FILE* File() const { return file_ ? file_->stream : nullptr; }
+    // Flushes, syncs, closes and renames over the target; false (and no file left) on any
+    // error, whose system reason (of the failed write, flush, close or rename) is noted for the
+    // target (dbWriteProblem gives it).
     bool Commit();
 
 private:
-    void Discard();
-
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    FILE* file_ = nullptr;
-    RecordingFile descriptor_;
-    ListedTemporaryOutput listed_;  // the temporary file, removed by a stopping signal
+    OutFilePtr file_;
 };
 
 // Writes `bytes` to `path` through an AtomicFileWriter.

@@ -155,6 +155,12 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         return result;
     };
 
+    // A file that cannot be read as a drawing at all is refused with the system's reason before
+    // any reader opens it: as every entry point does, and before an open that a named pipe
+    // would hold up for ever.
+    if (std::string problem = dbReadProblem(sourcePath_); !problem.empty())
+        return fail(int16_t(kConvertSourceRefused), std::move(problem));
+
     // A DXF file is walked whole before the load proper: that walk is the first part of the
     // file's load progress, so that the open moves (and can be stopped) from its start. Only
     // the file's own: the drawings it references are read later, each with a load of its own.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/batch/drawing_export.h"
 #include "app/render/drawing_object.h"
@@ -56,11 +57,15 @@ void printTo(CChildFrame& frame, const CPrintConfigDialog& dialog) {
         }
         return;
     }
-    const PrinterResult result = PrintToPrinter(drawing, settings, ApplicationPrinter(), dialog.Config().form.copies);
+    std::string fileFailure;
+    const PrinterResult result =
+        PrintToPrinter(drawing, settings, ApplicationPrinter(), dialog.Config().form.copies, &fileFailure);
     SetExportProgress(false);
     busy.reset();
     if (result == PrinterResult::Stopped) ShowMessageBox(LookupText("TransformUserBreak", "User break!"));
-    if (result == PrinterResult::Failed)
+    if (result == PrinterResult::Failed && !fileFailure.empty())
+        ShowMessageBox(LookupText("PrintFileFailed", "The drawing cannot be printed:") + " " + fileFailure);
+    else if (result == PrinterResult::Failed)
         ShowMessageBox(LookupText("PrintFailed", "The drawing cannot be printed: the printer refused the page."));
 }
 

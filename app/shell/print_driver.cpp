@@ -17,6 +17,7 @@
 #include "app/render/gdi_output_state.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
+#include "app/shell/print_file_output.h"
 #include "platform/gdi/painter_device_context.h"
 
 namespace tracemill {
@@ -25,39 +26,6 @@ namespace {
 QPrinter* installedPrinter = nullptr;
 // The file the application's printer writes when it is the PDF device for want of another.
 QString proposedPdfFile;
-
-// The printer's output file `target`, written under a temporary name beside it for the length
-// of one print; the file itself is replaced only by Commit. The printer keeps the name it had.
-class PrinterOutputFile {
-public:
-    PrinterOutputFile(QPrinter& printer, QString target)
-        : printer_(printer), kept_(printer.outputFileName()), target_(std::move(target)) {
-        if (target_.isEmpty()) return;
-        temporary_ = target_ + ".part";
-        printer_.setOutputFileName(temporary_);
-    }
-    ~PrinterOutputFile() {
-        if (target_.isEmpty()) return;
-        printer_.setOutputFileName(kept_);
-        if (!committed_) std::remove(temporary_.toLocal8Bit().constData());
-    }
-    PrinterOutputFile(const PrinterOutputFile&) = delete;
-    PrinterOutputFile& operator=(const PrinterOutputFile&) = delete;
-    bool Commit() {
-        if (target_.isEmpty()) return true;
-        std::error_code error;
-        std::filesystem::rename(temporary_.toStdString(), target_.toStdString(), error);
-        committed_ = !error;
-        return committed_;
-    }
-
-private:
-    QPrinter& printer_;
-    QString kept_;
-    QString target_;
-    QString temporary_;
-    bool committed_ = false;
-};
 
 } // namespace
 
@@ -113,7 +81,8 @@ bool RunPrinterSetup(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& settings, QPrinter& printer, int copies) {
+PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& settings, QPrinter& printer, int copies,
+                             std::string* failure) {
     const PrinterMetrics metrics = MeasurePrinter(printer);
     if (!drawing || !drawing->IsOpen() || !metrics.IsValid() || copies < 1) return PrinterResult::Failed;
     printer.setDocName(QString::fromStdString("Kirv Tracemill - " + GetPathFileName(drawing->GetSourcePath())));
@@ -132,7 +101,15 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
             std::filesystem::create_directories(std::filesystem::path(target.toStdString()).parent_path(), ignored);
         }
     }
-    PrinterOutputFile file(printer, target);
+    PrintFileOutput file(printer, target.toStdString());
+    const auto fileFailed = [&] {
+        if (failure) *failure = target.toStdString() + " cannot be written: " + file.Problem();
+        return PrinterResult::Failed;
+    };
+    if (!file.Ready()) {
+        printer.setCopyCount(keptCopies);
+        return fileFailed();
+    }
 
     ExportProgress progress;
     progress.Message(LookupText("RegenDrawing", "Regenerating drawing..."));
@@ -169,7 +146,8 @@ PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& setti
     // The setup keeps the copies the user chose.
     printer.setCopyCount(keptCopies);
     if (stopped) return PrinterResult::Stopped;
-    if (!drawn || printer.printerState() == QPrinter::Error || !file.Commit()) return PrinterResult::Failed;
+    if (!drawn || printer.printerState() == QPrinter::Error) return PrinterResult::Failed;
+    if (!file.Commit()) return fileFailed();
     return PrinterResult::Printed;
 }
 

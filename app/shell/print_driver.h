@@ -37,9 +37,11 @@ bool RunPrinterSetup(QWidget* parent);
 enum class PrinterResult { Printed, Stopped, Failed };
 
 // Prints the settings' area onto `printer` as "Kirv Tracemill - NAME" (the drawing's file
-// name), `copies` times. A printer that writes a file writes it under a temporary name that
-// replaces the file only when the print is complete: a stopped or failed print leaves no file
-// and an older one as it was.
-PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& settings, QPrinter& printer, int copies);
+// name), `copies` times. A printer that writes a file writes it as every export is written
+// (PrintFileOutput): the file is replaced only when the print is complete, a stopped or failed
+// print leaves no file and an older one as it was, and a read-only file is refused. When the
+// file is what failed, `failure` (when given) says "FILE cannot be written: REASON".
+PrinterResult PrintToPrinter(CDrawingObject* drawing, const PrintSettings& settings, QPrinter& printer, int copies,
+                             std::string* failure = nullptr);
 
 } // namespace tracemill

@@ -7,12 +7,14 @@
 //
 // Usage: <harness>_replay --corpus DIR [--corpus DIR ...] [--seed N] [--runs N]
 //                         [--max-seed-size BYTES] [--max-time SECONDS] [--input-timeout SECONDS]
-//                         [--current FILE] [FILE...]
+//                         [--current FILE] [--slow-input SECONDS] [FILE...]
 // Corpus files larger than --max-seed-size are replayed but not mutated. The options of a
 // campaign (scripts/fuzz): --max-time ends the mutations after so long (the count run is
 // printed as ever), --input-timeout stops the process (abort, with the sanitizer's stack) when
-// one input runs longer, and --current writes each input to FILE before it runs, so that
-// whatever stops the process (a sanitizer, a timeout, a signal) leaves the input behind.
+// one input runs longer, --current writes each input to FILE before it runs, so that whatever
+// stops the process (a sanitizer, a timeout, a signal) leaves the input behind, and
+// --slow-input keeps each input that ran longer than so many seconds but ended (slow-N.bin in
+// the working folder, told on standard error) and goes on.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -127,9 +129,12 @@ void saveCurrentInput() {
     }
 }
 
-// The campaign's per-input limit and the file each input is written to before it runs.
+// The campaign's per-input limit, the file each input is written to before it runs, and the
+// time past which an input that ended is kept as slow (0: none is).
 unsigned gInputTimeout = 0;
 const char* gCurrentPath = nullptr;
+double gSlowInput = 0;
+int gSlowInputs = 0;
 
 void onInputTimeout(int) {
     constexpr char kMessage[] = "fuzz driver: an input ran longer than the input timeout\n";
@@ -152,8 +157,16 @@ void runInput(const Bytes& data) {
         }
     }
     if (gInputTimeout) ::alarm(gInputTimeout);
+    const auto started = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(data.data(), data.size());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (gInputTimeout) ::alarm(0);
+    if (gSlowInput > 0 && seconds > gSlowInput) {
+        const std::string name = "slow-" + std::to_string(++gSlowInputs) + ".bin";
+        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                    std::streamsize(data.size()));
+        std::fprintf(stderr, "fuzz driver: slow input (%.1f s) written to %s\n", seconds, name.c_str());
+    }
 }
 
 // Each sanitizer runtime loaded (g++ links AddressSanitizer and UndefinedBehaviorSanitizer as
@@ -205,6 +218,7 @@ int main(int argc, char** argv) {
         else if (arg == "--max-time" && i + 1 < argc) maxTime = std::strtod(argv[++i], nullptr);
         else if (arg == "--input-timeout" && i + 1 < argc) gInputTimeout = unsigned(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--current" && i + 1 < argc) gCurrentPath = argv[++i];
+        else if (arg == "--slow-input" && i + 1 < argc) gSlowInput = std::strtod(argv[++i], nullptr);
         else files.push_back(arg);
     }
 

@@ -1,8 +1,8 @@
-// Saves and exports stopped from outside, and outputs that do not fit: tmsave and tmexport on a
-// large generated drawing, stopped by SIGTERM or SIGINT at several moments of the write (before
-// it, as the temporary file appears, once it has grown), or by SIGXFSZ when the output outgrows
-// the file size limit, end by that signal and leave the old target as it was with no temporary
-// file beside it. The moments are conditions seen through inotify, never lengths of time.
+// Saves, exports and prints to a file stopped from outside, and outputs that do not fit: tmsave
+// and tmexport (an export, and --print) on a large generated drawing, stopped by SIGTERM or
+// SIGINT at several moments of the write (before it, as the temporary file appears, once it has
+// grown), or by SIGXFSZ when the output outgrows the file size limit, end by that signal and
+// leave the old target as it was with no temporary file beside it. The moments are conditions seen through inotify, never lengths of time.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -110,38 +110,56 @@ protected:
 
 TempFolder* Interruption::drawingFolder_ = nullptr;
 
+// What is stopped: tmsave to DXF, tmexport to SVG, or tmexport printing to a PDF file.
+enum class Output { Save, Export, Print };
+
 struct Stop {
     const char* name;
-    bool save;             // tmsave to DXF, else tmexport to SVG
+    Output output;
     int signal;
     std::intmax_t moment;  // the temporary file's size to wait for; -1 at once, before any output
 };
 
 const Stop kStops[] = {
-    {"save, SIGTERM at once", true, SIGTERM, -1},
-    {"save, SIGTERM as the temporary file appears", true, SIGTERM, 0},
-    {"save, SIGINT once 64 kB are written", true, SIGINT, 64 << 10},
-    {"save, SIGTERM once 2 MB are written", true, SIGTERM, 2 << 20},
-    {"export, SIGINT at once", false, SIGINT, -1},
-    {"export, SIGINT as the temporary file appears", false, SIGINT, 0},
-    {"export, SIGTERM once 64 kB are written", false, SIGTERM, 64 << 10},
-    {"export, SIGINT once 1 MB is written", false, SIGINT, 1 << 20},
+    {"save, SIGTERM at once", Output::Save, SIGTERM, -1},
+    {"save, SIGTERM as the temporary file appears", Output::Save, SIGTERM, 0},
+    {"save, SIGINT once 64 kB are written", Output::Save, SIGINT, 64 << 10},
+    {"save, SIGTERM once 2 MB are written", Output::Save, SIGTERM, 2 << 20},
+    {"export, SIGINT at once", Output::Export, SIGINT, -1},
+    {"export, SIGINT as the temporary file appears", Output::Export, SIGINT, 0},
+    {"export, SIGTERM once 64 kB are written", Output::Export, SIGTERM, 64 << 10},
+    {"export, SIGINT once 1 MB is written", Output::Export, SIGINT, 1 << 20},
+    {"print, SIGTERM as the temporary file appears", Output::Print, SIGTERM, 0},
+    {"print, SIGINT at once", Output::Print, SIGINT, -1},
 };
+
+const char* targetOf(Output output) {
+    return output == Output::Save ? "plan.dxf" : output == Output::Export ? "plan.svg" : "plan.pdf";
+}
+
+std::vector<std::string> commandOf(Output output, const std::string& drawing) {
+    const std::string target = targetOf(output);
+    if (output == Output::Save) return {TMSAVE_PATH, "dxf", "AC1015", drawing, target};
+    if (output == Output::Export) return {TMEXPORT_PATH, drawing, target};
+    return {TMEXPORT_PATH, "--print", drawing, target};
+}
+
+// How a complete output begins.
+const char* headOf(Output output) {
+    return output == Output::Save ? "  0\r\nSECTION" : output == Output::Export ? "<?xml" : "%PDF";
+}
 
 // Runs the case's tool and stops it at the moment: false when the tool ended first, or the
 // signal came after its output was complete (a machine so busy that the test saw the moment too
 // late), which leaves nothing to check.
 bool stopAtTheMoment(const Stop& stop, const std::string& drawing) {
     TempFolder folder;
-    const std::string target = stop.save ? "plan.dxf" : "plan.svg";
+    const std::string target = targetOf(stop.output);
     folder.write(target, "the old target");
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     EXPECT_GE(watch, 0);
     EXPECT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MODIFY), 0);
-    const std::vector<std::string> command =
-        stop.save ? std::vector<std::string>{TMSAVE_PATH, "dxf", "AC1015", drawing, target}
-                  : std::vector<std::string>{TMEXPORT_PATH, drawing, target};
-    const pid_t child = start(folder.path(), command);
+    const pid_t child = start(folder.path(), commandOf(stop.output, drawing));
     EXPECT_GT(child, 0);
     // Waits for the moment, woken by each change in the folder and by the tool's end.
     const int ending = int(::syscall(SYS_pidfd_open, child, 0));
@@ -165,7 +183,7 @@ bool stopAtTheMoment(const Stop& stop, const std::string& drawing) {
     ::kill(child, stop.signal);
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     // The signal landed after the output was renamed over the target: the write was over.
-    const bool replaced = text(folder.path() / target).rfind(stop.save ? "  0\r\nSECTION" : "<?xml", 0) == 0;
+    const bool replaced = text(folder.path() / target).rfind(headOf(stop.output), 0) == 0;
     if (replaced && names(folder.path()) == target + " ") return false;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << "status " << status;
     EXPECT_EQ(names(folder.path()), target + " ");
@@ -184,15 +202,12 @@ TEST_F(Interruption, AStoppedSaveOrExportLeavesTheOldTargetAndNoTemporaryFile) {
 }
 
 TEST_F(Interruption, AnOutputPastTheFileSizeLimitEndsBySigxfszAndLeavesNothing) {
-    for (const bool save : {true, false}) {
-        SCOPED_TRACE(save ? "save" : "export");
+    for (const Output output : {Output::Save, Output::Export, Output::Print}) {
+        SCOPED_TRACE(targetOf(output));
         TempFolder folder;
-        const std::string target = save ? "plan.dxf" : "plan.svg";
+        const std::string target = targetOf(output);
         folder.write(target, "the old target");
-        const std::vector<std::string> command =
-            save ? std::vector<std::string>{TMSAVE_PATH, "dxf", "AC1015", drawing(), target}
-                 : std::vector<std::string>{TMEXPORT_PATH, drawing(), target};
-        const pid_t child = start(folder.path(), command, 1 << 20);
+        const pid_t child = start(folder.path(), commandOf(output, drawing()), 1 << 20);
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ protected:
     }
     void TearDown() override { ::chmod((folder_.path() / "ro").c_str(), 0755); }
     const std::filesystem::path& dir() const { return folder_.path(); }
+    TempFolder& folder() { return folder_; }
 
 private:
     TempFolder folder_;
@@ -305,11 +307,9 @@ TEST_F(ToolFailures, ProgressOnATerminal) {
 }
 
 // A full disk: every tool names the system's reason for each output it cannot write, and the
-// old file stays. The outputs go to a small tmpfs filled up (mounted in a namespace of our own
-// where the system lets the test make one); elsewhere a file size limit with SIGXFSZ ignored
-// makes the writes fail instead ("File too large").
-TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
-    const bool tmpfs = runIn(dir(), "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs config'").status == 0;
+// old file stays. The outputs go to a small tmpfs filled up (mounted in a namespace of our own),
+// or the tool runs under a file-size limit of 0 with SIGXFSZ ignored ("File too large").
+void expectFullDiskNamed(const std::filesystem::path& dir, bool tmpfs) {
     const std::string reason = std::strerror(tmpfs ? ENOSPC : EFBIG);
     struct Case {
         std::string tool;
@@ -323,10 +323,15 @@ TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
          {"tmsave: out.dxf: error 27: the output file cannot be written (" + reason + ")"}},
         {tmsave, "dwg AC1015 plan.dxf out.dwg", "out.dwg",
          {"tmsave: out.dwg: error 27: the output file cannot be written (" + reason + ")"}},
-        {kTmexport, "plan.dxf out.svg out.eps out.cgm out.pdf out.bmp out.gif", "out.svg",
-         {"tmexport: out.svg cannot be written: " + reason + "\n", "tmexport: out.eps cannot be written: " + reason,
-          "tmexport: out.cgm cannot be written: " + reason, "tmexport: out.pdf cannot be written: " + reason,
-          "tmexport: out.bmp cannot be written: " + reason, "tmexport: out.gif cannot be written: " + reason}},
+        {kTmexport, "plan.dxf out.svg out.svgz out.plt out.hgl out.eps out.cgm out.pdf out.bmp out.jpg out.gif out.pcx",
+         "out.svg",
+         {"tmexport: out.svg cannot be written: " + reason + "\n", "tmexport: out.svgz cannot be written: " + reason,
+          "tmexport: out.plt cannot be written: " + reason, "tmexport: out.hgl cannot be written: " + reason,
+          "tmexport: out.eps cannot be written: " + reason, "tmexport: out.cgm cannot be written: " + reason,
+          "tmexport: out.pdf cannot be written: " + reason, "tmexport: out.bmp cannot be written: " + reason,
+          "tmexport: out.jpg cannot be written: " + reason, "tmexport: out.gif cannot be written: " + reason,
+          "tmexport: out.pcx cannot be written: " + reason}},
+        {kTmexport, "--print plan.dxf out.pdf", "out.pdf", {"tmexport: out.pdf cannot be written: " + reason + "\n"}},
         {kTracemill, "/x plan.dxf out.dxf /g12 plan.dxf out.dwg", "out.dxf",
          {"tracemill: plan.dxf: out.dxf cannot be written: " + reason + " (code 3",
           "tracemill: plan.dxf: out.dwg cannot be written: " + reason + " (code 3"}},
@@ -339,26 +344,160 @@ TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const std::filesystem::path disk = dir() / "disk";
+        const std::filesystem::path disk = dir / "disk";
         std::filesystem::remove_all(disk);
         std::filesystem::create_directories(disk);
-        if (!tmpfs) std::filesystem::copy_file(dir() / "plan.dxf", disk / "plan.dxf");
+        if (!tmpfs) std::filesystem::copy_file(dir / "plan.dxf", disk / "plan.dxf");
         // The old file, and what the tool says, are kept outside the disk (a tmpfs goes with
         // its namespace).
         const std::string setUp = "cd disk && echo old > " + c.old + " && ";
-        const std::string keepOld = "; cat " + c.old + " >../old.txt";
+        const std::string keepOld = "; echo $? >../status.txt; cat " + c.old + " >../old.txt";
         // Under the size limit the tool alone is limited: what it says goes through a pipe.
         const std::string line =
             tmpfs ? "unshare -rm sh -c " +
                         shellQuote("mount -t tmpfs -o size=1m tmpfs disk && cp plan.dxf disk/ && " + setUp +
                                    "{ dd if=/dev/zero of=filler bs=4096 2>/dev/null; true; } && " + c.tool + " " +
                                    c.arguments + " 2>../told.txt" + keepOld)
-                  : "sh -c " + shellQuote(setUp + "(trap '' XFSZ; ulimit -f 0; exec " + c.tool + " " + c.arguments +
-                                          ") 2>&1 >/dev/null | cat >../told.txt" + keepOld);
-        runIn(dir(), line);
-        const std::string told = fileText(dir() / "told.txt");
+                  : "sh -c " + shellQuote(setUp + "{ (trap '' XFSZ; ulimit -f 0; exec " + c.tool + " " + c.arguments +
+                                          ") 2>&1 >/dev/null" + keepOld + "; } | cat >../told.txt");
+        runIn(dir, line);
+        const std::string told = fileText(dir / "told.txt");
         for (const std::string& text : c.told) EXPECT_NE(told.find(text), std::string::npos) << told;
-        EXPECT_EQ(fileText(dir() / "old.txt"), "old\n");
+        EXPECT_EQ(fileText(dir / "status.txt"), "1\n") << told;
+        EXPECT_EQ(fileText(dir / "old.txt"), "old\n");
+        if (tmpfs) continue;  // the tmpfs went with its namespace
+        for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "plan.dxf" || name == c.old) << name << " is left behind";
+        }
+    }
+}
+
+TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
+    // Both ways where the machine allows them: a file-size limit on the tool alone (always), and
+    // a disk that is really full, a small tmpfs in a namespace of its own (where the system lets
+    // one be mounted, as it does for root). They fail at different moments of a save.
+    const bool tmpfsAllowed = runIn(dir(), "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs config'").status == 0;
+    std::printf("[ full disk ] the file-size limit: runs; a full tmpfs: %s\n",
+                tmpfsAllowed ? "runs" : "skipped, no tmpfs can be mounted here");
+    for (const bool tmpfs : {false, true}) {
+        if (tmpfs && !tmpfsAllowed) continue;
+        SCOPED_TRACE(tmpfs ? "a full tmpfs" : "the file-size limit");
+        expectFullDiskNamed(dir(), tmpfs);
+    }
+}
+
+// One rule for every entry point and every output, a table of both:
+//   a source that is a named pipe, an empty file or a file this user may not read is
+//   refused before it is opened, with the same reason by every tool (a pipe held them up for
+//   ever); the 0-permission source runs as "nobody" where the test runs as root and may drop
+//   its rights, else it is left out and the output says so;
+//   a target that exists and is read-only is refused by every output, also by root: "cannot be
+//   written: is read-only", the file as it was, nothing beside it.
+struct EntryPoint {
+    const char* tool;       // "tracemill", "tmexport", "tmsave" or "tmdump"
+    std::string arguments;  // with SOURCE for the drawing
+    std::vector<std::string> targets;
+    std::string sourceTold;  // what names the source's reason, with SOURCE and REASON
+    std::string targetTold;  // what names a target's refusal, with SOURCE, TARGET and REASON
+};
+
+const EntryPoint kEntryPoints[] = {
+    {"tmexport", "SOURCE t.svg t.svgz t.plt t.hgl t.pdf t.cgm t.eps t.bmp t.jpg t.gif t.pcx",
+     {"t.svg", "t.svgz", "t.plt", "t.hgl", "t.pdf", "t.cgm", "t.eps", "t.bmp", "t.jpg", "t.gif", "t.pcx"},
+     "tmexport: SOURCE: REASON\n", "tmexport: TARGET cannot be written: REASON\n"},
+    {"tmexport", "--print SOURCE p.pdf", {"p.pdf"}, "tmexport: SOURCE: REASON\n",
+     "tmexport: TARGET cannot be written: REASON\n"},
+    {"tracemill", "/r /f 101 SOURCE /f 1 SOURCE /f 4 SOURCE /f 108 SOURCE", {"s.svg", "s.bmp", "s.pcx", "s.eps"},
+     "tracemill: SOURCE: REASON (code ", "tracemill: SOURCE: TARGET cannot be written: REASON (code "},
+    {"tracemill", "/x SOURCE x.dxf /g12 SOURCE g.dwg", {"x.dxf", "g.dwg"}, "tracemill: SOURCE: REASON (code ",
+     "tracemill: SOURCE: TARGET cannot be written: REASON (code 3"},
+    {"tmsave", "dxf AC1015 SOURCE v.dxf", {"v.dxf"}, "tmsave: SOURCE: REASON\n", "tmsave: TARGET: "},
+    {"tmsave", "dwg AC1015 SOURCE w.dwg", {"w.dwg"}, "tmsave: SOURCE: REASON\n", "tmsave: TARGET: "},
+    {"tmdump", "--summary SOURCE", {}, "tmdump: SOURCE: REASON\n", ""},
+};
+
+std::string filledIn(std::string text, const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values)
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    return text;
+}
+
+std::string toolCommand(const char* tool) {
+    const std::map<std::string, std::string> tools = {{"tracemill", kTracemill},
+                                                      {"tmexport", kTmexport},
+                                                      {"tmsave", shellQuote(TMSAVE_PATH)},
+                                                      {"tmdump", shellQuote(TMDUMP_PATH)}};
+    return tools.at(tool);
+}
+
+TEST_F(ToolFailures, EveryEntryPointGivesASourceTheSameReason) {
+    ASSERT_EQ(::mkfifo((dir() / "pipe.dxf").c_str(), 0666), 0);
+    std::filesystem::copy_file(dir() / "plan.dxf", dir() / "locked.dxf");
+    ::chmod((dir() / "locked.dxf").c_str(), 0);
+    const std::string nobody = asUserWhomReadOnlyStops(dir());
+    std::printf("[ sources ] a 0-permission source: %s\n",
+                nobody.empty()                ? "left out, the test runs as root and cannot run a tool as nobody"
+                : ::geteuid() == 0 ? "run as nobody"
+                                   : "run as this user");
+    struct Source {
+        const char* name;
+        const char* reason;
+        bool unprivileged;
+    };
+    for (const Source& source : {Source{"pipe.dxf", "is not a regular file", false},
+                                 Source{"empty.dxf", "is empty, not a drawing", false},
+                                 Source{"locked.dxf", "Permission denied", true}}) {
+        if (source.unprivileged && nobody.empty()) continue;
+        for (const EntryPoint& entry : kEntryPoints) {
+            const std::map<std::string, std::string> values = {{"SOURCE", source.name}, {"REASON", source.reason}};
+            const std::string arguments = filledIn(entry.arguments, values);
+            SCOPED_TRACE(std::string(entry.tool) + " " + arguments);
+            // A tool that waits on the pipe is stopped after a minute (and fails the test).
+            const ToolRun run = runIn(dir(), (source.unprivileged ? nobody : std::string(" ")) + "timeout -s KILL 60 " +
+                                                 toolCommand(entry.tool) + " " + arguments);
+            EXPECT_EQ(run.status, 1) << run.errors;
+            EXPECT_NE(run.errors.find(filledIn(entry.sourceTold, values)), std::string::npos) << run.errors;
+            for (const std::string& target : entry.targets)
+                EXPECT_FALSE(std::filesystem::exists(dir() / target)) << target;
+        }
+    }
+    ::chmod((dir() / "locked.dxf").c_str(), 0644);
+}
+
+TEST_F(ToolFailures, EveryOutputRefusesAReadOnlyTarget) {
+    std::filesystem::copy_file(dir() / "plan.dxf", dir() / "s.dxf");
+    for (const EntryPoint& entry : kEntryPoints) {
+        if (entry.targets.empty()) continue;
+        const std::string arguments = filledIn(entry.arguments, {{"SOURCE", "s.dxf"}});
+        SCOPED_TRACE(std::string(entry.tool) + " " + arguments);
+        for (const std::string& target : entry.targets) {
+            folder().write(target, "old");
+            ::chmod((dir() / target).c_str(), 0444);
+        }
+        const ToolRun run = runIn(dir(), toolCommand(entry.tool) + " " + arguments);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        for (const std::string& target : entry.targets) {
+            const std::string told =
+                filledIn(entry.targetTold, {{"SOURCE", "s.dxf"}, {"TARGET", target}, {"REASON", "is read-only"}});
+            EXPECT_NE(run.errors.find(told), std::string::npos) << told << "\n" << run.errors;
+            bool named = false;  // on one line with its reason
+            std::istringstream lines(run.errors);
+            for (std::string line; std::getline(lines, line);)
+                named = named || (line.find(target) != std::string::npos && line.find("is read-only") != std::string::npos);
+            EXPECT_TRUE(named) << target << "\n" << run.errors;
+            EXPECT_EQ(fileText(dir() / target), "old") << target;
+            struct stat status {};
+            EXPECT_EQ(::stat((dir() / target).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0444u) << target;
+            ::chmod((dir() / target).c_str(), 0644);
+        }
+        for (const auto& item : std::filesystem::directory_iterator(dir())) {
+            const std::string name = item.path().filename().string();
+            for (const std::string& target : entry.targets)
+                EXPECT_FALSE(name.starts_with(target + ".")) << name << " is left beside " << target;
+        }
     }
 }
 

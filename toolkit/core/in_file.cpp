@@ -1,6 +1,9 @@
 #include "toolkit/core/in_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "toolkit/core/memory_services.h"
 
@@ -8,6 +11,13 @@ namespace tracemill {
 
 std::FILE* dbInFileOpen(const char* name) {
     if (!name) return nullptr;
+    // Only a regular file is read: the open of a named pipe or a device waits (for a writer, for
+    // the device) before any read could fail, and a folder reads as nothing.
+    struct stat status {};
+    if (::stat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
     std::FILE* f = std::fopen(name, "rb");
     if (f) std::setvbuf(f, nullptr, _IOFBF, kFileBufferSize);
     return f;

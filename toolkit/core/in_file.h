@@ -13,7 +13,8 @@ namespace tracemill {
 inline constexpr size_t kFileBufferSize = 8192;
 
 // Opens a file for binary reading with a full 8,192-byte buffer; null when it cannot be
-// opened (or no memory).
+// opened (or no memory), and, without opening it, when it is not a regular file (a folder, a
+// named pipe, a device, a socket).
 std::FILE* dbInFileOpen(const char* name);
 void dbInFileClose(std::FILE* f);
 

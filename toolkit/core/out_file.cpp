@@ -90,6 +90,8 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
         // The file a link names is replaced, not the link; a read-only file is not replaced.
         f->target = dbOutFileTarget(f->target);
         if (dbOutFileIsReadOnly(f->target)) {
+            // The reason is the file's mode ("is read-only"), not a failure noted earlier.
+            dbNoteWriteFailure(f->target, 0);
             errno = EACCES;
             return nullptr;
         }
@@ -143,8 +145,9 @@ void dbOutFileDiscard(OutFile* f) {
     std::unique_ptr<OutFile> owned(f);
     std::fclose(f->stream);
     if (!f->temporary.empty()) ::unlink(f->temporary.c_str());
-    // A failed write discards its file: the reason stays noted for the target.
-    if (f->failed) dbNoteWriteFailure(f->target, f->file.error);
+    // A failed write discards its file: the reason stays noted for the target (also of a write
+    // to the stream itself, which the stream recorded).
+    if (f->failed || f->file.error != 0) dbNoteWriteFailure(f->target, f->file.error != 0 ? f->file.error : EIO);
 }
 
 void dbSetOutFileWriteLimit(long long bytes) { gWriteLimit = bytes; }

@@ -25,8 +25,10 @@ ssize_t writeStream(void* cookie, const char* buffer, size_t size) {
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
             note(file);
-            // What was written is taken; the stream sees the failure on the rest.
-            return done > 0 ? ssize_t(done) : -1;
+            // What was written is taken; the stream sees the failure on the rest. Never -1:
+            // the C library counts a cookie's result as unsigned on its unbuffered path, where
+            // -1 would have it copy on from past the end of the caller's buffer.
+            return ssize_t(done);
         }
         done += size_t(n);
     }

@@ -222,47 +222,78 @@ int rdFindDictionaries(Drawing& drawing) {
 }
 
 int rdRelinkLayouts(Drawing& drawing) {
-    auto isLayout = [&](Handle handle) {
-        const ObjectRecord* object = handle.isNull() ? nullptr : dbFindStoredObject(&drawing, handle);
-        return object && object->body.getIf<LayoutBody>();
+    struct Layout {
+        ObjectNode* node;
+        LayoutBody* body;
+        BlockNode* block = nullptr;
     };
-    for (ObjectNode& node : drawing.objects) {
-        LayoutBody* layout = node.record.body.getIf<LayoutBody>();
-        if (!layout) continue;
-        const Handle handle = node.record.header.handle;
-        if (BlockNode* block = layout->block.isNull() ? nullptr : dbLookupBlock(drawing, layout->block)) {
-            if (!isLayout(block->record.layout)) block->record.layout = handle;
-            continue;
-        }
-        for (const BlockNode& block : drawing.blocks) {
-            if (block.record.layout == handle) {
-                layout->block = block.record.handle;
-                break;
-            }
-        }
+    std::vector<Layout> layouts;
+    for (ObjectNode& node : drawing.objects)
+        if (LayoutBody* body = node.record.body.getIf<LayoutBody>()) layouts.push_back({&node, body});
+    // The blocks a layout can show: model space, paper space and the paper spaces of the other
+    // layouts ("*Paper_Space0" ...), the two spaces first.
+    BlockNode* model = dbLookupBlock(drawing, drawing.handles.modelSpaceBlock);
+    BlockNode* paper = dbLookupBlock(drawing, drawing.handles.paperSpaceBlock);
+    std::vector<BlockNode*> spaces;
+    for (BlockNode* space : {model, paper})
+        if (space) spaces.push_back(space);
+    for (BlockNode& block : drawing.blocks) {
+        const std::string& name = block.record.name;
+        if (&block != model && &block != paper && name.size() >= 12 && dbEqualsNoCase(name.substr(0, 12), "*Paper_Space"))
+            spaces.push_back(&block);
     }
-    // Where both sides are lost, the layout of model space is the one named "Model", and that of
-    // paper space the one other layout without a block record when there is only one.
-    std::vector<ObjectNode*> unlinked;
-    for (ObjectNode& node : drawing.objects) {
-        const LayoutBody* layout = node.record.body.getIf<LayoutBody>();
-        if (layout && layout->block.isNull()) unlinked.push_back(&node);
-    }
-    auto link = [&](Handle space, ObjectNode* node) {
-        BlockNode* block = dbLookupBlock(drawing, space);
-        if (!block || isLayout(block->record.layout)) return;
-        block->record.layout = node->record.header.handle;
-        node->record.bodyAs<LayoutBody>().block = space;
-        unlinked.erase(std::find(unlinked.begin(), unlinked.end(), node));
+    std::vector<BlockNode*> taken;
+    const auto isFree = [&](BlockNode* block) {
+        return block && std::find(spaces.begin(), spaces.end(), block) != spaces.end() &&
+               std::find(taken.begin(), taken.end(), block) == taken.end();
     };
-    for (ObjectNode* node : unlinked) {
-        if (dbEqualsNoCase(node->record.bodyAs<LayoutBody>().name, "Model")) {
-            link(drawing.handles.modelSpaceBlock, node);
-            break;
+    const auto handleOf = [](const Layout& layout) { return layout.node->record.header.handle; };
+    // Model space's layout is the one named "Model", whatever a damaged link says.
+    const auto fits = [&](const Layout& layout, BlockNode* block) {
+        return (block == model) == dbEqualsNoCase(layout.body->name, "Model");
+    };
+    const auto link = [&](Layout& layout, BlockNode* block) {
+        layout.block = block;
+        taken.push_back(block);
+    };
+    // The links the file gives: first a block record and a LAYOUT that name each other, then a
+    // LAYOUT's own link, then a block record's link to a LAYOUT whose own is missing or wrong.
+    for (Layout& layout : layouts) {
+        BlockNode* block = layout.body->block.isNull() ? nullptr : dbLookupBlock(drawing, layout.body->block);
+        if (isFree(block) && fits(layout, block) && block->record.layout == handleOf(layout)) link(layout, block);
+    }
+    for (Layout& layout : layouts) {
+        BlockNode* block = layout.body->block.isNull() ? nullptr : dbLookupBlock(drawing, layout.body->block);
+        if (!layout.block && isFree(block) && fits(layout, block)) link(layout, block);
+    }
+    for (Layout& layout : layouts) {
+        for (BlockNode* block : spaces) {
+            if (layout.block || !isFree(block) || !fits(layout, block) || block->record.layout != handleOf(layout)) continue;
+            link(layout, block);
         }
     }
-    if (unlinked.size() == 1 && !dbEqualsNoCase(unlinked.front()->record.bodyAs<LayoutBody>().name, "Model"))
-        link(drawing.handles.paperSpaceBlock, unlinked.front());
+    // Where both sides are lost, the names tell: "Model" takes model space, and the other
+    // layouts, in the order of their tabs, the paper spaces left.
+    std::vector<Layout*> unlinked;
+    for (Layout& layout : layouts)
+        if (!layout.block) unlinked.push_back(&layout);
+    std::stable_sort(unlinked.begin(), unlinked.end(),
+                     [](const Layout* a, const Layout* b) { return a->body->tabOrder < b->body->tabOrder; });
+    for (Layout* layout : unlinked) {
+        for (BlockNode* block : spaces) {
+            if (layout->block || !isFree(block) || !fits(*layout, block)) continue;
+            link(*layout, block);
+        }
+    }
+    // Both sides written as linked; a block record's link to anything else is dropped, so that
+    // a save never names a LAYOUT that does not name it back.
+    for (BlockNode* block : spaces)
+        if (std::find(taken.begin(), taken.end(), block) == taken.end()) block->record.layout = Handle();
+    for (Layout& layout : layouts) {
+        if (!layout.block) continue;
+        layout.body->block = layout.block->record.handle;
+        layout.block->record.layout = handleOf(layout);
+    }
     return 1;
 }
 

@@ -33,11 +33,13 @@ int rdFindPlotStyleDictionary(Drawing& drawing);
 // file has them (DWG takes them from its header).
 int rdFindDictionaries(Drawing& drawing);
 
-// A block record and its LAYOUT name each other; damage may lose one side of the link (a block
-// record whose layout is 0, a LAYOUT whose block record is 0). The lost side is taken from the
-// other where that names the record, so that a save writes the pair linked. Where both are
-// lost, model space takes the LAYOUT named "Model", and paper space the one other LAYOUT
-// without a block record when there is only one.
+// A block record of a space (model space, paper space, "*Paper_SpaceN") and its LAYOUT name
+// each other; damage may lose or break either side of the link (0, a record that is not there,
+// a record another LAYOUT names too). Each LAYOUT is linked by the handles the file gives where
+// they hold (both sides first, then the LAYOUT's, then the block record's), else by name: the
+// LAYOUT "Model" with model space, the others in the order of their tabs with the paper spaces
+// left. Both sides are then set, so that a save writes every pair linked, and a space's link
+// to anything else is dropped.
 int rdRelinkLayouts(Drawing& drawing);
 
 // A POLYLINE's VERTEX entities end with a SEQEND, which a file (or a caller building a drawing)

@@ -5,20 +5,32 @@
 
 namespace tracemill {
 
+namespace {
+
+// A write that failed for good ends the output: the file is abandoned (its temporary file
+// removed, the system's reason noted for the target) and nothing more is written to it.
+int endFailedOutput(OutputContext& output) {
+    output.file.reset();
+    output.pending.clear();
+    return 0;
+}
+
+} // namespace
+
 int wrPutBytes(OutputContext& output, const void* buffer, size_t count) {
     if (count == 0) return 1;
     for (;;) {
         if (output.file && dbOutFileWrite(buffer, 1, count, output.file.get()) == count) return 1;
         dbSetError(kErrorWriteFailed);
-        if (!output.file || !gSystemContext) return 0;
+        if (!output.file || !gSystemContext) return endFailedOutput(output);
         if (!gSystemContext->errorReplyCallback) {
             if (gSystemContext->errorCallback) gSystemContext->errorCallback(kErrorReasonWriteFailed);
-            return 0;
+            return endFailedOutput(output);
         }
         const int reply = gSystemContext->errorReplyCallback(kErrorReasonWriteFailed);
-        if (reply == kWriteReplyGiveUp) return 0;
+        if (reply == kWriteReplyGiveUp) return endFailedOutput(output);
         if (reply == kWriteReplyClose) {
-            output.file.reset();
+            endFailedOutput(output);
             gSystemContext->errorReplyCallback(kErrorReasonOutputClosed);
             return 0;
         }

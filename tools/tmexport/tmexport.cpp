@@ -44,6 +44,7 @@
 #include "app/render/vector_export.h"
 #include "app/services/file_paths.h"
 #include "app/shell/headless_start.h"
+#include "app/shell/print_file_output.h"
 #include "app/shell/terminal_progress.h"
 #include "platform/gdi/painter_device_context.h"
 #include "toolkit/core/error_meanings.h"
@@ -201,11 +202,13 @@ std::vector<std::string> maskNames(const std::vector<std::string>& outputs) {
 }
 
 // The extents printed through the print driver onto an A4 page of a PDF printer, as large as
-// the page's printable area allows.
+// the page's printable area allows. The file is written as every export is (PrintFileOutput):
+// it replaces the target only when the print is complete.
 bool printExtents(CDrawingObject& drawing, const Options& options, const std::string& output) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(output));
+    PrintFileOutput file(printer, output);
+    if (!file.Ready()) return false;
     printer.setPageOrientation(options.width >= options.height ? QPageLayout::Landscape : QPageLayout::Portrait);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     drawing.SetClientSize(options.width > 0 ? options.width : options.height,
@@ -218,7 +221,7 @@ bool printExtents(CDrawingObject& drawing, const Options& options, const std::st
                   placed.offsetY, options.colourMode, uint16_t(printer.resolution() / 25.4));
     dc.end();
     drawing.RestoreViewState();
-    return true;
+    return printer.printerState() != QPrinter::Error && file.Commit();
 }
 
 int run(int argc, char** argv) {

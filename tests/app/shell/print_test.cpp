@@ -35,6 +35,7 @@
 #include "settings_test_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "toolkit/core/out_file.h"
 
 namespace tracemill::test {
 namespace {
@@ -292,6 +293,41 @@ TEST_F(PrintTest, AStoppedOrFailedPrintLeavesNoFileAndKeepsAnOlderOne) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder_.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+// A print to a file goes the way of every export: a disk that fills up during the print, or a
+// read-only file, fails the print with the file's name and the reason, and the older file stays
+// as it was with nothing beside it.
+TEST_F(PrintTest, AFullDiskOrAReadOnlyFileFailsThePrintWithItsReason) {
+    CDrawingObject& drawing = open(testDataDir() / "render" / "model_lines.dxf");
+    struct Case {
+        const char* name;
+        long long writeLimit;  // bytes the disk takes; negative: no limit
+        unsigned mode;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"a full disk", 1000, 0644, "No space left on device"},
+                          Case{"a read-only file", -1, 0444, "is read-only"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = folder_.write("kept.pdf", "older");
+        fs::permissions(kept, fs::perms(c.mode));
+        QPrinter printer(QPrinter::HighResolution);
+        makePdfPrinter(printer, kept, QPageSize::A4);
+        dbSetOutFileWriteLimit(c.writeLimit);
+        std::string failure;
+        EXPECT_EQ(PrintToPrinter(&drawing, fittedSettings(drawing, MeasurePrinter(printer)), printer, 1, &failure),
+                  PrinterResult::Failed);
+        dbSetOutFileWriteLimit(-1);
+        EXPECT_EQ(failure, kept + " cannot be written: " + c.reason);
+        EXPECT_EQ(printer.outputFileName().toStdString(), kept);
+        std::ifstream older(kept);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) files += entry.is_regular_file();
+        EXPECT_EQ(files, 1);
+        fs::permissions(kept, fs::perms(0644));
+        fs::remove(kept);
+    }
 }
 
 // A made-up printer: a sheet of 850 x 1100 pixels at 100 dpi with the given border.

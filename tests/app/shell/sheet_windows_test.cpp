@@ -3,7 +3,8 @@
 // canvas what raster export writes of them (a view direction of any length, the leader sheet,
 // missing shape fonts, CJK text of a style without its big font); an R12 drawing opens on its
 // "Paper" layout with model space in its viewports; a layout holding only its sheet viewport
-// shows its paper; entities that cannot be drawn are told in the status line, once.
+// shows its paper; entities that cannot be drawn are told in the status line, once; layout tabs
+// go by the names of the drawing's layouts.
 #include <QGuiApplication>
 #include <QLabel>
 
@@ -94,6 +95,38 @@ TEST_F(SheetWindows, ALayoutOfOnlyItsSheetViewportShowsItsPaper) {
     const QImage canvas = shown(child);
     keepScreenshot(canvas, screenshotName("overall_viewport_only_2000.dxf"));
     EXPECT_GT(countPixels(canvas, isWhite), 600 * 400 / 10) << "the sheet";
+}
+
+// A drawing another program wrote, whose LAYOUTs "Model" and "Layout1" name the BLOCK entities
+// of their spaces instead of the block records, shows its tabs by those names (not "Modal |
+// Paper"); so do the damaged binary forms whose links are wrong or duplicated.
+TEST_F(SheetWindows, LayoutTabsGoByTheDrawingsOwnNames) {
+    for (const std::filesystem::path& path :
+         {testDataDir() / "dxf" / "layouts_other_program_2000.dxf",
+          testDataDir() / "damaged" / "layout_links_wrong_2000.dxf",
+          testDataDir() / "damaged" / "layout_links_duplicated_2000.dxf"}) {
+        SCOPED_TRACE(path.filename().string());
+        CChildFrame* child = open(path);
+        ASSERT_NE(child, nullptr);
+        sizeCanvas(child, 600, 400);
+        ASSERT_TRUE(child->RegenerateView());
+        settle();
+        const CTabsetCtrl* tabs = frame()->GetTabs();
+        std::string labels;
+        for (int i = 0; i < tabs->GetTabCount(); ++i) labels += (i ? " | " : "") + tabs->GetTabLabel(i);
+        EXPECT_EQ(labels, "Model | Layout1");
+        EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), "Model");
+        if (path.filename() == "layouts_other_program_2000.dxf") {
+            keepScreenshot(frame()->grab().toImage(), screenshotName(path.string()) + "_window");
+            // Layout1 shows its paper with model space in its viewport.
+            child->SetActiveLayout(1);
+            ASSERT_TRUE(child->RegenerateView());
+            EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), "Layout1");
+            keepScreenshot(shown(child), screenshotName(path.string()) + "_layout1");
+        }
+        child->close();
+        settle();
+    }
 }
 
 // Entities of a class without graphics are told in the status line: the class and the count,

@@ -23,6 +23,12 @@ open_polyline_end_2000.dxf  the POLYLINE 4E and its VERTEX entities moved to the
 unrooted_objects_ac1014.dxf an AC1014 drawing, handle seed 9800033199, whose OBJECTS section
                           starts with an XRECORD and holds no named object dictionary.
 misplaced_root_ac1014.dxf the same with its named object dictionary (C) after the XRECORD.
+layout_links_missing_2000.dxf    binary DXF: ../dxf/layouts_other_program_2000.dxf with no link
+                          between its LAYOUTs and its block records, either way.
+layout_links_wrong_2000.dxf      binary DXF: the same whose block table lost the records of
+                          model and paper space (17, 1B), which its LAYOUTs still name.
+layout_links_duplicated_2000.dxf binary DXF: the same whose LAYOUTs both name the block record
+                          of model space (17), and whose block records name no LAYOUT.
 """
 
 import pathlib
@@ -30,7 +36,10 @@ import struct
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "support"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "dxf"))
 from dxf_groups import record, section, table, write  # noqa: E402
+import make_fixtures as dxf_fixtures  # noqa: E402
+import make_layout_fixtures as layouts  # noqa: E402
 
 PROXY_MESH, PROXY_POLYLINE, PROXY_CIRCLE = 8, 6, 2
 
@@ -190,8 +199,20 @@ def unrooted_objects():
     write('misplaced_root_ac1014.dxf', ac1014_objects(True))
 
 
+def damaged_layout_links():
+    variants = {
+        'missing': layouts.groups(model_link=None, paper_link=None, record_links=False),
+        'wrong': layouts.groups(record_links=False, space_records=False),
+        'duplicated': layouts.groups(paper_link=layouts.MODEL, record_links=False),
+    }
+    for name, groups in variants.items():
+        with open('layout_links_%s_2000.dxf' % name, 'wb') as f:
+            f.write(dxf_fixtures.binary_dxf(groups))
+
+
 if __name__ == '__main__':
     proxy_graphics()
     unlinked_layouts()
     open_polylines()
     unrooted_objects()
+    damaged_layout_links()

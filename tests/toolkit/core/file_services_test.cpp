@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "toolkit/core/in_file.h"
 #include "toolkit/core/out_file.h"
+#include "toolkit/core/recording_stream.h"
 
 namespace tracemill {
 namespace {
@@ -186,6 +191,38 @@ TEST_F(FileServices, AReadOnlyTargetIsRefused) {
     EXPECT_FALSE(dbOutFileIsReadOnly((dir_ / "absent.dwg").string()));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
     ::chmod(file.c_str(), 0644);
+}
+
+// A device that is always full: every write of the stream fails with the system's reason kept,
+// also a piece larger than the stream's buffer, which goes to the device unbuffered. There the C
+// library took a failed write's -1 for a huge count and copied on from past the end of the piece
+// (inside the C library, where the sanitizers do not look): the piece ends at a page that may
+// not be read, so that such a read stops the test.
+TEST_F(FileServices, AWriteToAFullDeviceFailsWithItsReason) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    for (const size_t size : {size_t(100), kFileBufferSize * 3 + 5}) {
+        SCOPED_TRACE(size);
+        const size_t pages = (size + page - 1) / page;
+        void* mapped = ::mmap(nullptr, (pages + 1) * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        char* guard = static_cast<char*>(mapped) + pages * page;
+        ASSERT_EQ(::mprotect(guard, page, PROT_NONE), 0);
+        char* piece = guard - size;
+        std::memset(piece, 'x', size);
+        RecordingFile file{::open("/dev/full", O_WRONLY), 0};
+        ASSERT_GE(file.descriptor, 0);
+        std::FILE* stream = dbOpenRecordingStream(file, "wb");
+        ASSERT_NE(stream, nullptr);
+        std::setvbuf(stream, nullptr, _IOFBF, kFileBufferSize);
+        const size_t written = std::fwrite(piece, 1, size, stream);
+        const bool flushed = std::fflush(stream) == 0;
+        EXPECT_FALSE(written == size && flushed) << "the full device takes nothing";
+        EXPECT_TRUE(std::ferror(stream));
+        std::fclose(stream);
+        EXPECT_EQ(file.error, ENOSPC);
+        ::munmap(mapped, (pages + 1) * page);
+    }
 }
 
 TEST_F(FileServices, AWriterCanReadBackAndPatchWhatItWrote) {

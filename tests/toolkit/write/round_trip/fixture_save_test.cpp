@@ -392,33 +392,51 @@ TEST_F(DamagedFixtureSave, EveryVertexListIsClosedBySeqend) {
     EXPECT_EQ(built->handleSeed, seed);
 }
 
-// Model and paper space block records that lost their layout links (340 = 0) are linked again
-// on load from the LAYOUTs that name them, or, where the LAYOUTs lost theirs too, "Model" with
-// model space and the one other layout with paper space: a 2000 save in every form writes
-// each pair linked both ways and reads back so.
+// Layout links lost or broken by damage: block records of model and paper space that lost their
+// links (340 = 0), LAYOUTs that lost theirs too (330 = 0) or name block records that are not
+// there or that another LAYOUT names. The load links "Model" with model space and the other
+// layout with paper space, both ways; a save in every form and version writes the pair linked,
+// reads back so, and every handle the file names is in it.
 TEST_F(DamagedFixtureSave, LayoutLinksLostByDamageAreRelinked) {
-    for (const char* name : {"unlinked_layouts_2000.dxf", "lost_layout_links_2000.dxf"}) {
+    for (const char* name : {"unlinked_layouts_2000.dxf", "lost_layout_links_2000.dxf", "layout_links_missing_2000.dxf",
+                             "layout_links_wrong_2000.dxf", "layout_links_duplicated_2000.dxf"}) {
         SCOPED_TRACE(name);
         Drawing* drawing = load(name);
         ASSERT_NE(drawing, nullptr);
         auto checkLinks = [](Drawing& d) {
-            for (Handle space : {d.handles.modelSpaceBlock, d.handles.paperSpaceBlock}) {
-                const BlockNode* block = dbLookupBlock(d, space);
-                ASSERT_NE(block, nullptr);
-                const ObjectRecord* layout = dbFindStoredObject(&d, block->record.layout);
-                ASSERT_NE(layout, nullptr) << block->record.name << " names no layout";
-                ASSERT_TRUE(layout->body.holds<LayoutBody>()) << block->record.name;
-                EXPECT_EQ(layout->bodyAs<LayoutBody>().block, space) << block->record.name;
+            std::map<std::string, Handle> blockOf;
+            for (const ObjectNode& node : d.objects) {
+                const LayoutBody* layout = node.record.body.getIf<LayoutBody>();
+                if (!layout) continue;
+                const BlockNode* block = dbLookupBlock(d, layout->block);
+                ASSERT_NE(block, nullptr) << layout->name << " names no block record";
+                EXPECT_EQ(block->record.layout, node.record.header.handle) << layout->name << ": not named back";
+                blockOf[layout->name] = layout->block;
+            }
+            if (d.versionIndex < kVersionAC1015) return;
+            EXPECT_EQ(blockOf.size(), 2u);
+            EXPECT_EQ(blockOf["Model"], d.handles.modelSpaceBlock);
+            if (blockOf.contains("Layout1")) {
+                EXPECT_EQ(blockOf["Layout1"], d.handles.paperSpaceBlock);
             }
         };
         checkLinks(*drawing);
         for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
-            SCOPED_TRACE(int(format));
-            const auto path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
-            ASSERT_EQ(test::saveAs(drawing, path, format, kVersionAC1015), 1) << "error " << dbGetError();
-            Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
-            ASSERT_NE(back, nullptr) << "error " << dbGetError();
-            checkLinks(*back);
+            for (int16_t version = 0; version <= kVersionAC1015; ++version) {
+                SCOPED_TRACE(std::to_string(format) + " " + std::string(kVersionSignatures[version]));
+                const auto path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+                ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+                Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+                ASSERT_NE(back, nullptr) << "error " << dbGetError();
+                checkLinks(*back);
+                // Every handle the file names is in it: a DWG file as its DXF form says.
+                const auto dxf = folder_ / "check.dxf";
+                if (format == kSaveFormatDwg) {
+                    ASSERT_EQ(test::saveAs(back, dxf, kSaveFormatAsciiDxf, version), 1);
+                }
+                const test::DxfCheckResult check = test::checkDxfFile(format == kSaveFormatDwg ? dxf : path);
+                EXPECT_TRUE(check.ok()) << check.report();
+            }
         }
     }
 }
