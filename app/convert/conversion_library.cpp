@@ -61,22 +61,23 @@ std::string keptAsDataWarning(const Drawing& drawing) {
            " of the file kept as data, their form not known: " + kinds;
 }
 
-// The solids whose binary ACIS data the load refused, kept and not drawn, with the reasons
-// ("1 solid kept, not drawn: its ACIS data was refused (the tag 0x0F at byte 812 is not
-// known)"); empty when none.
+// The solids whose ACIS data the load could not take (its binary form refused, or not to be had
+// from the file's data-storage section), kept and not drawn, by kind with the reasons ("1 solid
+// kept, not drawn, its ACIS data not read: 1 3DSOLID (the tag 0x12 at byte 812 is not known)");
+// empty when none.
 std::string solidsRefusedWarning(const Drawing& drawing) {
     uint32_t total = 0;
-    std::string reasons;
-    for (const auto& [reason, count] : drawing.solidDataRefused) {
+    std::string kinds;
+    for (const auto& [kindAndReason, count] : drawing.solidDataRefused) {
         total += count;
-        reasons += (reasons.empty() ? "" : "; ") + (count == 1 ? reason : std::to_string(count) + " x " + reason);
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + kindAndReason.first + " (" +
+                 kindAndReason.second + ")";
     }
     if (total == 0) return {};
-    return std::to_string(total) + (total == 1 ? " solid kept, not drawn: its ACIS data was refused ("
-                                               : " solids kept, not drawn: their ACIS data was refused (") +
-           reasons + ")";
+    return std::to_string(total) +
+           (total == 1 ? " solid kept, not drawn, its ACIS data not read: " : " solids kept, not drawn, their ACIS data not read: ") +
+           kinds;
 }
-
 
 // The load and save progress of the toolkit, reported as one run from 0 to 100.
 void reportLoadProgress(int percent) {

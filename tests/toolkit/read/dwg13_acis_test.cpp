@@ -145,20 +145,25 @@ TEST_F(Dwg13Acis, ARefusedBinaryStreamIsKeptAsItsBits) {
     EXPECT_EQ(trailing[6] >> 6, 0b10);
 }
 
-// The field stream counts the refused streams by reason, in the drawing's map that the
+// The field stream counts the refused streams by kind and reason, in the drawing's map that the
 // conversion's message reads; a stream read is not counted.
-TEST_F(Dwg13Acis, TheFieldStreamCountsRefusedStreamsByReason) {
-    std::map<std::string, uint32_t> refused;
-    for (const char* endWord : {"date", "data", "date"}) {
+TEST_F(Dwg13Acis, TheFieldStreamCountsRefusedStreamsByKindAndReason) {
+    SolidDataRefusals refused;
+    struct Case {
+        const char* endWord;
+        uint16_t type;
+    };
+    for (const Case& c : {Case{"date", 37}, Case{"data", 38}, Case{"date", 37}, Case{"date", 38}}) {
         uint64_t end = 0;
-        const std::vector<uint8_t> bytes = binaryRegion(endWord, end);
+        const std::vector<uint8_t> bytes = binaryRegion(c.endWord, end);
         BitReader reader(bytes);
         Dwg13FieldReader io(reader, kVersionAC1018);
         io.countAcisRefusalsIn(&refused);
         AcisBody body;
-        io.acisData(body);
+        io.acisData(body, c.type, 0);
     }
-    EXPECT_EQ(refused, (std::map<std::string, uint32_t>{{"the stream ends before its end record", 2}}));
+    EXPECT_EQ(refused, (SolidDataRefusals{{{"REGION", "the stream ends before its end record"}, 2},
+                                          {{"3DSOLID", "the stream ends before its end record"}, 1}}));
 }
 
 TEST_F(Dwg13Acis, ABlockLongerThanTheDataEndsTheText) {
