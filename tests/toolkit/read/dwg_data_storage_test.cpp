@@ -2,7 +2,7 @@
 // makes: records inline and in blob pages found through the data index (stale copies and null
 // entries passed over), and every structure cut short or given a count too large, each refused
 // with its reason: the whole section where its header or indexes are damaged, the one record
-// where only that record is.
+// where only that record is. Then the sections of the samples.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "data_storage_writer.h"
+#include "test_paths.h"
 #include "toolkit/core/byte_order.h"
+#include "toolkit/read/acis_binary_text.h"
+#include "toolkit/read/dwg2004_sections.h"
 #include "toolkit/read/dwg_data_storage.h"
 
 namespace tracemill::data_storage_test {
@@ -284,6 +287,57 @@ TEST(DwgDataStorage, AHandleNamedTwiceIsRefused) {
     std::string reason;
     EXPECT_FALSE(storage.find(kSolidA, found, reason));
     EXPECT_EQ(reason, "the data index of the data-storage section names its handle more than once");
+}
+
+// The samples of 2013 and 2018: the section, where there is one, names the thumbnails of
+// layouts (handle 22 and the like) and, in the 2013 drawing of three solids, their ACIS data; a
+// segment of that file keeps an older copy of a solid's record, which the index does not name.
+TEST(DwgDataStorageSamples, TheSectionsOfTheSamplesNameTheirRecords) {
+    TM_REQUIRE_SAMPLES(samples);
+    struct Sample {
+        const char* name;
+        bool hasSection;
+        std::vector<uint64_t> handles;
+    };
+    const Sample cases[] = {
+        {"extra/Thermostat-OLED-SHT1X__plan.dwg", true, {0x22, 0x34F, 0x354, 0x370}},
+        {"newer/AutoCAD__sample.dwg", true, {0x22, 0xCD3}},
+        {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", false, {}},
+        {"newer/AutoDim__test.dwg", true, {0x22}},
+        {"newer/CadTools__test.dwg", true, {0x22}},
+    };
+    for (const Sample& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = test::readFileBytes(samples / c.name);
+        Dwg2004Sections sections;
+        ASSERT_EQ(rdDwg2004ReadSections(file, sections), 1);
+        EXPECT_EQ(sections.hasDataStorage, c.hasSection);
+        EXPECT_EQ(sections.dataStorageError, 0);
+        if (!c.hasSection) continue;
+        DwgDataStorage storage;
+        ASSERT_TRUE(storage.open(sections.dataStorage)) << storage.unusable();
+        EXPECT_EQ(storage.handles(), c.handles);
+        for (const uint64_t handle : c.handles) {
+            Bytes record;
+            std::string reason;
+            ASSERT_TRUE(storage.find(handle, record, reason)) << handle << ": " << reason;
+            const std::string head(record.begin(), record.begin() + 15);
+            // A thumbnail is a PNG picture, a solid's data a binary ACIS stream.
+            if (handle == 0x22 || handle == 0xCD3) {
+                EXPECT_EQ(head.substr(1, 3), "PNG") << handle;
+                continue;
+            }
+            EXPECT_EQ(head, "ACIS BinaryFile") << handle;
+            AcisBinaryText text;
+            ASSERT_TRUE(rdAcisBinaryToText(record, text)) << handle << ": " << text.refusal;
+            EXPECT_EQ(text.consumed, record.size()) << handle;
+            EXPECT_EQ(text.text.rfind("21800 ", 0), 0u) << handle;
+            // 0x354 has an older copy of 6,060 bytes in its segment; the index names this one.
+            if (handle == 0x354) {
+                EXPECT_EQ(record.size(), 16128u);
+            }
+        }
+    }
 }
 
 } // namespace
