@@ -146,7 +146,7 @@ size_t recordPlace(const std::vector<uint8_t>& section, uint64_t handle) {
 
 // A data-storage section that is missing, damaged as a whole or in one record costs the solids
 // whose data it held, never the drawing: it converts with every entity, and the message counts
-// the solids without data by kind with the reason.
+// the solids without data by kind with the reason (and those whose data the kernel cannot read).
 TEST_F(ConversionLibrary, ADamagedDataStorageSectionCostsItsSolidsNotTheDrawing) {
     TM_REQUIRE_SAMPLES(samples);
     const std::string expectedCounts = summaryCounts(samples / "extra/Thermostat-OLED-SHT1X__plan.dwg");
@@ -177,6 +177,15 @@ TEST_F(ConversionLibrary, ADamagedDataStorageSectionCostsItsSolidsNotTheDrawing)
          },
          "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (the stream does not start with \"ACIS "
          "BinaryFile\" or \"ASM BinaryFile4\")"},
+        // The version of the 2018 files' data, whose records the kernel does not know: read, kept
+        // and counted, not drawn.
+        {"one stream of version 22300",
+         [](std::vector<uint8_t>& section) {
+             const size_t at = recordPlace(section, 0x34F);
+             if (at > 0) putLe32(&section[at + 15], 22300);
+         },
+         "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (its ACIS data is of version 22300, which the "
+         "solids kernel does not read)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
