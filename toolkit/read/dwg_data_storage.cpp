@@ -21,8 +21,9 @@ constexpr size_t kSegmentNumberAt = 8;
 // The first two words of a record header.
 constexpr uint32_t kRecordHeaderWord = 0x14;
 constexpr uint32_t kRecordHeaderVersion = 1;
-// The record base follows the header array padded to this.
+// The record base follows the header array padded to this with this byte.
 constexpr size_t kHeaderArrayAlignment = 16;
+constexpr uint8_t kHeaderArrayPadding = 0x62;
 
 std::string hex(uint64_t value) {
     char text[24];
@@ -93,18 +94,18 @@ bool DwgDataStorage::open(std::span<const uint8_t> section) {
     const size_t first = kSegmentHeaderSize + kDataIndexHead;
     if (uint64_t(count) > (dataIndex.size() - first) / kIndexEntrySize)
         return refuse("its data index counts " + std::to_string(count) + " entries, more than its segment holds");
+    std::unordered_map<uint32_t, size_t> bases;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = &dataIndex[first + size_t(i) * kIndexEntrySize];
         const uint32_t number = getLe32(e), headerOffset = getLe32(e + 4), schema = getLe32(e + 8);
         if (number == 0 && headerOffset == 0 && schema == 0) continue;
-        std::span<const uint8_t> data;
         uint64_t handle = 0;
         size_t at = 0;
-        if (!recordHeader(number, headerOffset, data, handle, at, reason)) {
+        if (!recordHeader(number, headerOffset, bases, handle, at, reason)) {
             if (damagedEntries_++ == 0) firstDamage_ = "entry " + std::to_string(i) + ": " + reason;
             continue;
         }
-        const auto [place, added] = entries_.try_emplace(handle, Entry{number, headerOffset, false});
+        const auto [place, added] = entries_.try_emplace(handle, Entry{number, at, false});
         if (added) {
             handles_.push_back(handle);
         } else {
@@ -150,8 +151,9 @@ bool DwgDataStorage::segment(uint32_t number, std::string_view name, std::span<c
     return true;
 }
 
-bool DwgDataStorage::recordHeader(uint32_t number, uint32_t headerOffset, std::span<const uint8_t>& data,
+bool DwgDataStorage::recordHeader(uint32_t number, uint32_t headerOffset, std::unordered_map<uint32_t, size_t>& bases,
                                   uint64_t& handle, size_t& at, std::string& reason) const {
+    std::span<const uint8_t> data;
     if (!segment(number, "_data_", data, reason)) return false;
     const std::string where = "the record header at " + hex(headerOffset) + " of segment " + std::to_string(number);
     if (headerOffset % kRecordHeaderSize != 0) {
@@ -168,12 +170,29 @@ bool DwgDataStorage::recordHeader(uint32_t number, uint32_t headerOffset, std::s
         return false;
     }
     handle = getLe64(&data[header + 8]);
-    // The array has no count: it ends at the first entry that is not a record header.
-    size_t headers = size_t(headerOffset) / kRecordHeaderSize + 1;
-    while (isRecordHeader(data, kSegmentHeaderSize + headers * kRecordHeaderSize)) ++headers;
-    const size_t arrayEnd = headers * kRecordHeaderSize;
-    const size_t base =
-        kSegmentHeaderSize + (arrayEnd + kHeaderArrayAlignment - 1) / kHeaderArrayAlignment * kHeaderArrayAlignment;
+    // The array has no count: it ends at the first entry that is not a record header, and is
+    // padded to 16 bytes; a header damaged in it shows as padding that is not, which would move
+    // the base of every record of the segment (0: the array is damaged).
+    auto [known, added] = bases.try_emplace(number, 0);
+    if (added) {
+        size_t headers = 0;
+        while (isRecordHeader(data, kSegmentHeaderSize + headers * kRecordHeaderSize)) ++headers;
+        const size_t arrayEnd = kSegmentHeaderSize + headers * kRecordHeaderSize;
+        const size_t base = kSegmentHeaderSize + (arrayEnd - kSegmentHeaderSize + kHeaderArrayAlignment - 1) /
+                                                     kHeaderArrayAlignment * kHeaderArrayAlignment;
+        bool padded = base <= data.size();
+        for (size_t i = arrayEnd; padded && i < base; ++i) padded = data[i] == kHeaderArrayPadding;
+        known->second = padded ? base : 0;
+    }
+    const size_t base = known->second;
+    if (base == 0) {
+        reason = "the header array of segment " + std::to_string(number) + " is not followed by its padding";
+        return false;
+    }
+    if (header >= base) {
+        reason = where + " lies after the end of the segment's header array";
+        return false;
+    }
     const uint32_t offset = getLe32(&data[header + 16]);
     if (!fits(base, uint64_t(offset) + 4, data.size())) {
         reason = "the record of " + where + " lies at " + hex(offset) + " from its base " + hex(base) +
@@ -186,9 +205,8 @@ bool DwgDataStorage::recordHeader(uint32_t number, uint32_t headerOffset, std::s
 
 bool DwgDataStorage::readRecord(const Entry& entry, std::vector<uint8_t>& out, std::string& reason) const {
     std::span<const uint8_t> data;
-    uint64_t handle = 0;
-    size_t at = 0;
-    if (!recordHeader(entry.segment, entry.headerOffset, data, handle, at, reason)) return false;
+    if (!segment(entry.segment, "_data_", data, reason)) return false;
+    const size_t at = entry.record;
     const std::string where = "the record at " + hex(at) + " of segment " + std::to_string(entry.segment);
     const uint32_t size = getLe32(&data[at]);
     if (size == kBlobMark) return joinBlob(data.subspan(at + 4), where, out, reason);

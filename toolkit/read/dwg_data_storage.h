@@ -74,8 +74,8 @@ class DwgDataStorage {
   private:
     struct Entry {
         uint32_t segment = 0;
-        uint32_t headerOffset = 0; // in the segment's header array
-        bool twice = false;        // the data index names the handle more than once
+        size_t record = 0;  // where the record's size word (or blob mark) lies in the segment
+        bool twice = false; // the data index names the handle more than once
     };
 
     bool refuse(std::string reason);
@@ -83,9 +83,10 @@ class DwgDataStorage {
     // its header: its mark, its own number and, when `name` is given, its name.
     bool segment(uint32_t number, std::string_view name, std::span<const uint8_t>& out, std::string& reason) const;
     // The record whose header lies at `headerOffset` of the array of `_data_` segment `number`:
-    // its handle, and where its size word or blob mark lies.
-    bool recordHeader(uint32_t number, uint32_t headerOffset, std::span<const uint8_t>& data, uint64_t& handle,
-                      size_t& at, std::string& reason) const;
+    // its handle, and where its size word or blob mark lies. The base of the records of each
+    // segment (after its header array, which has no count) is found once, in `bases`.
+    bool recordHeader(uint32_t number, uint32_t headerOffset, std::unordered_map<uint32_t, size_t>& bases,
+                      uint64_t& handle, size_t& at, std::string& reason) const;
     bool readRecord(const Entry& entry, std::vector<uint8_t>& out, std::string& reason) const;
     bool joinBlob(std::span<const uint8_t> reference, std::string_view where, std::vector<uint8_t>& out,
                   std::string& reason) const;

@@ -194,9 +194,6 @@ TEST(DwgDataStorage, ADamagedRecordRefusesThatRecordOnly) {
           [](Bytes& b, const TwoRecords& t) { put32(b, t.layout.entries[0] + 4, 0x14 * 1000); },
           "the record header at 0x4E20 of segment 3 lies beyond its segment"}},
         {kSolidA,
-         {"a header that is not one", [](Bytes& b, const TwoRecords& t) { put32(b, t.layout.headers[0], 0x15); },
-          "the record header at 0x0 of segment 3 is not a record header"}},
-        {kSolidA,
          {"a record offset beyond its segment",
           [](Bytes& b, const TwoRecords& t) { put32(b, t.layout.headers[0] + 16, 0x100000); },
           "lies at 0x100000 from its base 0x60, beyond its segment"}},
@@ -271,6 +268,36 @@ TEST(DwgDataStorage, ADamagedRecordRefusesThatRecordOnly) {
         const size_t other = c.refused == kSolidA ? 1 : 0;
         EXPECT_TRUE(storage.find(two.records[other].handle, found, reason)) << reason;
         EXPECT_EQ(found, two.records[other].bytes);
+    }
+}
+
+// A header of a segment's header array damaged: where the array ends, and so where the records
+// of the segment start, is not known; every record of the segment is refused.
+TEST(DwgDataStorage, ADamagedHeaderArrayRefusesTheRecordsOfItsSegment) {
+    struct Case {
+        size_t header;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0, "the data-storage section holds no record under its handle (2 entries of its data index cannot be "
+            "read; the first, entry 0: the record header at 0x0 of segment 3 is not a record header)"},
+        {1, "the data-storage section holds no record under its handle (2 entries of its data index cannot be "
+            "read; the first, entry 0: the header array of segment 3 is not followed by its padding)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        TwoRecords two;
+        Bytes section = two.section;
+        put32(section, two.layout.headers[c.header] + 4, 2);
+        DwgDataStorage storage;
+        ASSERT_TRUE(storage.open(section));
+        EXPECT_TRUE(storage.handles().empty());
+        for (const uint64_t handle : {kSolidA, kSolidB}) {
+            Bytes found;
+            std::string reason;
+            EXPECT_FALSE(storage.find(handle, found, reason));
+            EXPECT_EQ(reason, c.reason);
+        }
     }
 }
 
