@@ -1,10 +1,14 @@
 #include "app/convert/conversion_library.h"
 
+#include <charconv>
 #include <fstream>
 #include <string>
 
+#include "toolkit/acis/sat/sat_parser.h"
+#include "toolkit/acis/sat/solid_texts.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/drawing_audit.h"
+#include "toolkit/core/entity_types.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
@@ -64,22 +68,35 @@ std::string keptAsDataWarning(const Drawing& drawing) {
            " of the file kept as data, their form not known: " + kinds;
 }
 
-// The solids whose binary ACIS data the load refused, kept and not drawn, with the reasons
-// ("1 solid kept, not drawn: its ACIS data was refused (the tag 0x0F at byte 812 is not
-// known)"); empty when none.
+// The solids whose ACIS data the load could not take (its binary form refused, or not to be had
+// from the file's data-storage section) and those whose data is of a version the solids kernel
+// does not read (the data of 2018 files), kept and not drawn, by kind with the reasons ("1 solid
+// kept, not drawn, its ACIS data not read: 1 3DSOLID (the tag 0x12 at byte 812 is not known)");
+// empty when none.
 std::string solidsRefusedWarning(const Drawing& drawing) {
+    SolidDataRefusals counts = drawing.solidDataRefused;
+    for (const SolidText& solid : acisSolidTexts(drawing)) {
+        int version = 0;
+        const char* const end = solid.text.data() + solid.text.size();
+        if (solid.text.empty() || std::from_chars(solid.text.data(), end, version).ec != std::errc() ||
+            satParser::readsVersion(version))
+            continue;
+        ++counts[{std::string(dbEntityTypeName(solid.type)),
+                  "its ACIS data is of version " + std::to_string(version) + ", which the solids kernel does not read"}];
+    }
     uint32_t total = 0;
-    std::string reasons;
-    for (const auto& [reason, count] : drawing.solidDataRefused) {
+    std::string kinds;
+    for (const auto& [kindAndReason, count] : counts) {
         total += count;
-        reasons += (reasons.empty() ? "" : "; ") + (count == 1 ? reason : std::to_string(count) + " x " + reason);
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + kindAndReason.first + " (" +
+                 kindAndReason.second + ")";
     }
     if (total == 0) return {};
-    return std::to_string(total) + (total == 1 ? " solid kept, not drawn: its ACIS data was refused ("
-                                               : " solids kept, not drawn: their ACIS data was refused (") +
-           reasons + ")";
+    return std::to_string(total) +
+           (total == 1 ? " solid kept, not drawn, its ACIS data not read: "
+                       : " solids kept, not drawn, their ACIS data not read: ") +
+           kinds;
 }
-
 
 // The load and save progress of the toolkit, reported as one run from 0 to 100.
 void reportLoadProgress(int percent) {

@@ -1,8 +1,9 @@
 // Fuzz harness for the paged DWG container ("AC1018" and the versions that share its layout):
 // the heads, the page and section maps, and every section read whole (data pages checked and
 // decompressed); then the drawing's sections: the header variables, the classes and every
-// record of the object map, read in the form of the file's version. Seeds: small containers of
-// our test writer (make_paged_corpus) and the newer sample drawings, read in place.
+// record of the object map, read in the form of the file's version (solids of 2013 files on with
+// their data from the data-storage section). Seeds: small containers of our test writer
+// (make_paged_corpus) and the newer sample drawings, read in place.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@
 #include "toolkit/read/dwg13_entity_reader.h"
 #include "toolkit/read/dwg13_record_reader.h"
 #include "toolkit/read/dwg2004_sections.h"
+#include "toolkit/read/dwg_data_storage.h"
 #include "toolkit/read/dwg_paged_container.h"
 
 using namespace tracemill;
@@ -38,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Dwg13Objects objects;
     objects.reset(sections.objects, sections.versionIndex);
     objects.setCodePage(sections.head.codePage);
+    // 2013 on: solids take their data from the data-storage section.
+    DwgDataStorage storage;
+    if (sections.hasDataStorage && sections.dataStorageError == 0) storage.open(sections.dataStorage);
+    objects.setDataStorage(&storage);
     rdDwg2004ReadObjectMap(sections, objects.map());
     objects.setClasses(classes);
     Dwg13EntityReaderState state;

@@ -550,6 +550,36 @@ TEST(TmdumpSolids, OneLinePerSolidWithItsParse) {
     }
 }
 
+// The 2013 sample of three 3DSOLIDs keeps their ACIS data in its data-storage section: each is
+// parsed (result 4, without a message; the one record skipped is the modeller's header) and
+// drawn, its vertices within its points.
+TEST(TmdumpSolids, TheSolidsOfA2013DataStorageSectionAreParsed) {
+    TM_REQUIRE_SAMPLES(samples);
+    const ToolRun run =
+        tmdump("--solids " + (samples / "extra" / "Thermostat-OLED-SHT1X__plan.dwg").string() + " 2>/dev/null", false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    struct Solid {
+        const char* parse;
+        const char* points;
+    };
+    const Solid solids[] = {
+        {"handle=34F kind=3DSOLID result=4 records=91 skipped=1 errors=0 bodies=1 primitives=12 vertices=24 nonfinite=0",
+         "9.176587977185875,16.66999957007755,0,28.444587977185876,43.36999957007755,1.47"},
+        {"handle=354 kind=3DSOLID result=4 records=247 skipped=1 errors=0 bodies=1 primitives=36 vertices=296 nonfinite=0",
+         "5.176587977185875,16.369999570077553,-1.2,32.97658797718587,43.66999957007755,0"},
+        {"handle=370 kind=3DSOLID result=4 records=91 skipped=1 errors=0 bodies=1 primitives=12 vertices=24 nonfinite=0",
+         "11.276587977185873,19.147999570077552,1.5,22.140587977185874,40.89199957007755,1.8"},
+    };
+    std::istringstream lines(run.output);
+    std::string line;
+    for (const Solid& solid : solids) {
+        ASSERT_TRUE(std::getline(lines, line)) << run.output;
+        EXPECT_EQ(line.substr(0, line.find(" box=")), solid.parse);
+        EXPECT_EQ(line.substr(line.find(" pointbox=") + 10), solid.points);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
 // An external reference that is a 2004 drawing is read as tmdump reads its drawing (converted):
 // it is opened and drawn, its 3DSOLID and REGIONs among its kinds, where the toolkit alone
 // refused it and the reference was missing.

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/geometry_lists.h"
@@ -151,6 +153,10 @@ struct AcisBody {
     uint8_t noTrailingBits = 0;  // 1: an entity without trailing bits writes none
     friend bool operator==(const AcisBody&, const AcisBody&) = default;
 };
+
+// REGION, 3DSOLID and BODY entities whose ACIS data a reader could not take (kept without it,
+// not drawn), counted by kind (the DXF name) and the reason.
+using SolidDataRefusals = std::map<std::pair<std::string, std::string>, uint32_t>;
 
 // BLOCK (12): the entity that opens a block definition.
 struct BlockBeginBody {

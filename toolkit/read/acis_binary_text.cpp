@@ -10,8 +10,9 @@
 namespace tracemill {
 namespace {
 
-constexpr std::string_view kEndWord = "End-of-ACIS-data";
+constexpr std::string_view kEndWords[] = {"End-of-ACIS-data", "End-of-ASM-data"};
 constexpr size_t kMarkLength = sizeof kAcisBinaryMark - 1;
+static_assert(sizeof kAsmBinaryMark - 1 == kMarkLength);
 
 std::string hexByte(uint8_t value) {
     char text[8];
@@ -26,9 +27,11 @@ public:
     BinaryStream(std::span<const uint8_t> bytes, AcisBinaryText& out) : bytes_(bytes), out_(out) {}
 
     bool read() {
-        if (bytes_.size() < kMarkLength ||
-            std::string_view(reinterpret_cast<const char*>(bytes_.data()), kMarkLength) != kAcisBinaryMark)
-            return refuse("the stream does not start with \"ACIS BinaryFile\"");
+        const std::string_view mark =
+            bytes_.size() < kMarkLength ? std::string_view()
+                                        : std::string_view(reinterpret_cast<const char*>(bytes_.data()), kMarkLength);
+        if (mark != kAcisBinaryMark && mark != kAsmBinaryMark)
+            return refuse("the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\"");
         at_ = kMarkLength;
         if (!header()) return false;
         while (at_ < bytes_.size()) {
@@ -178,7 +181,7 @@ private:
             wordParts_.clear();
             separate();
             out_.text += whole;
-            if (whole == kEndWord) {
+            if (whole == kEndWords[0] || whole == kEndWords[1]) {
                 out_.text += '\n';
                 ended_ = true;
             }
@@ -187,6 +190,11 @@ private:
         case kAcisTagRecordEnd:
             separate();
             out_.text += "#\n";
+            return true;
+        case kAcisTagSubtypeStart:
+        case kAcisTagSubtypeEnd:
+            separate();
+            out_.text += tag == kAcisTagSubtypeStart ? '{' : '}';
             return true;
         default: return refuse("the tag " + hexByte(tag) + " at byte " + std::to_string(tagAt) + " is not known");
         }

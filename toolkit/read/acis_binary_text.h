@@ -9,13 +9,15 @@
 //   0x06 double (8 bytes)         0x0D record word (1 length byte and the word)
 //   0x07 string (1 length byte)   0x0E word part (1 length byte): joined to the next by '-'
 //   0x0A true, 0x0B false         0x11 end of a record ('#')
+//   0x0F start of a subtype ('{')  0x10 end of a subtype ('}')
 //   0x13 position, 0x14 vector (3 doubles each)
 //   0x15 enumeration (4 bytes)
 //
 // The numbers of the 4-byte and 8-byte values are little-endian. The stream starts with the
-// 15 characters "ACIS BinaryFile", four untagged 4-byte integers (version, record count, body
-// count, flags), three strings (product, modeller, date) and three doubles (unit, the distance
-// and the angle resolution); it ends with the record word "End-of-ACIS-data".
+// 15 characters "ACIS BinaryFile" (or "ASM BinaryFile4", the streams of 2018 files), four
+// untagged 4-byte integers (version, record count, body count, flags), three strings (product,
+// modeller, date) and three doubles (unit, the distance and the angle resolution); it ends with
+// the record word "End-of-ACIS-data" (or "End-of-ASM-data", the streams of 2013 files on).
 //
 // The text is written as the oldest writers wrote what a word holds there: a logical as the
 // integer 1 (true) or 0 (false), an enumeration as its integer; strings as counted strings.
@@ -28,8 +30,9 @@
 
 namespace tracemill {
 
-// The first bytes of a binary stream.
+// The first bytes of a binary stream: the older mark and that of the newer modeller.
 inline constexpr char kAcisBinaryMark[] = "ACIS BinaryFile";
+inline constexpr char kAsmBinaryMark[] = "ASM BinaryFile4";
 
 // The tags of the binary form.
 enum AcisBinaryTag : uint8_t {
@@ -41,6 +44,8 @@ enum AcisBinaryTag : uint8_t {
     kAcisTagReference = 0x0C,
     kAcisTagWord = 0x0D,
     kAcisTagWordPart = 0x0E,
+    kAcisTagSubtypeStart = 0x0F,
+    kAcisTagSubtypeEnd = 0x10,
     kAcisTagRecordEnd = 0x11,
     kAcisTagPosition = 0x13,
     kAcisTagVector = 0x14,

@@ -119,6 +119,43 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::
     return 1;
 }
 
+int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataStorage* storage, uint64_t handle,
+                              AcisBody& body, std::string* refusal) {
+    const uint64_t start = bits.bitPosition();
+    const bool empty = bits.bitsLeft() > 0 && bits.readBit() == 1;
+    bits.seekBit(start);
+    if (!rdDwg13ReadAcisData(bits, dataEnd, body, refusal)) return 0;
+    if (!empty || !body.satText.bytes().empty()) return 1;
+    std::vector<uint8_t> stream;
+    std::string reason;
+    AcisBinaryText read;
+    if (!storage) {
+        reason = "the file has no data-storage section";
+    } else if (storage->find(handle, stream, reason)) {
+        if (rdAcisBinaryToText(stream, read)) {
+            PagedStream* sat = body.satText.create(kStreamPageSize);
+            if (!sat) return dbReportError(218, kErrorReasonNoMemory);
+            sat->bytes.assign(read.text.begin(), read.text.end());
+            // The trailing bits are now those of an entity with SAT text.
+            if (PagedStream* trailing = body.trailingBits.get(); trailing && !trailing->bytes.empty())
+                trailing->bytes[0] = 1;
+            return 1;
+        }
+        reason = read.refusal;
+    }
+    if (refusal) *refusal = reason;
+    return 1;
+}
+
+std::string rdDwgAcisTypeName(uint16_t recordType) {
+    switch (recordType) {
+    case 37: return "REGION";
+    case 38: return "3DSOLID";
+    case 39: return "BODY";
+    default: return "type " + std::to_string(recordType);
+    }
+}
+
 namespace {
 
 // The byte source of the proxy copy: bytes of the source at a bit offset that moves between

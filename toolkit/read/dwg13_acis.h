@@ -10,6 +10,7 @@
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/owned_stream.h"
 #include "toolkit/read/dwg_bit_reader.h"
+#include "toolkit/read/dwg_data_storage.h"
 
 namespace tracemill {
 
@@ -24,6 +25,21 @@ namespace tracemill {
 // as trailing bits, as data without SAT text, and `refusal` (when given) receives why. 1, or 0
 // when memory is exhausted.
 int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal = nullptr);
+
+// The ACIS data of an entity of a 2013 file on whose record says its data lies in the file's
+// data-storage section under its handle. The record's own data is read as rdDwg13ReadAcisData
+// reads it; when it holds none (its empty bit set), the binary stream kept under `handle` in
+// `storage` becomes the body's SAT text (as an inline stream does), the trailing bits staying
+// those after the record's first two bits. When the section has no record of it, or the
+// record or its stream is refused, the body stays without SAT text and `refusal` (when given)
+// receives why; a null `storage` is a file without the section. 1, or 0 when memory is
+// exhausted.
+int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataStorage* storage, uint64_t handle,
+                              AcisBody& body, std::string* refusal = nullptr);
+
+// The DXF name of a DWG record type of ACIS data (37 "REGION", 38 "3DSOLID", 39 "BODY"); "type"
+// and the number for another.
+std::string rdDwgAcisTypeName(uint16_t recordType);
 
 // Results of rdCopyAcisProxyData.
 inline constexpr int kAcisCopyDone = 0;

@@ -32,6 +32,7 @@ struct Dwg13EntityCommon {
     uint8_t linetypeByLayer = 0; // R13/R14
     uint8_t noLinks = 0;         // previous and next are own - 1 and own + 1
     uint8_t noExtensionDictionary = 0; // 2004: its handle is absent
+    uint8_t dataInStorage = 0;         // 2013: its data lies in the data-storage section, under its handle
     uint8_t linetypeFlags = kDwgByLayer;
     uint8_t plotStyleFlags = kDwgByLayer;
     uint8_t materialFlags = kDwgByLayer; // 2007: a material handle follows when 3
@@ -109,9 +110,7 @@ template <class Io> void dwg13EntityCommonData(Io& io, EntityHeader& h, Dwg13Ent
     if (!io.isR2000()) io.b(c.linetypeByLayer);
     if (io.is2004()) {
         io.b(c.noExtensionDictionary);
-        // 2013 on: one bit more (binary data follows), not kept.
-        uint8_t unkept = 0;
-        if (io.is2013()) io.b(unkept);
+        if (io.is2013()) io.b(c.dataInStorage);
         dwg13::entityColour(io, h);
     } else {
         io.b(c.noLinks);

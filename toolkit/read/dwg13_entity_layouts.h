@@ -558,9 +558,11 @@ template <class Io> void dwg13EllipseEntity(Io& io, EntityHeader& h, EllipseBody
     dwg13::commonHandlesOnly(io, h, c);
 }
 
-// REGION (37), 3DSOLID (38) and BODY (39): the ACIS data (dwg13_acis.h).
+// REGION (37), 3DSOLID (38) and BODY (39): the ACIS data (dwg13_acis.h), from 2013 on
+// possibly kept in the file's data-storage section. While the record is read its type is the
+// file's.
 template <class Io> void dwg13AcisEntity(Io& io, EntityHeader& h, AcisBody& b, Dwg13EntityCommon& c) {
-    io.acisData(b);
+    io.acisData(b, h.type, c.dataInStorage);
     dwg13::commonHandlesOnly(io, h, c);
 }
 

@@ -181,16 +181,29 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
         if (const unsigned tail = count % 8) stream->bytes[whole] = uint8_t(bits_.readBits(tail) << (8 - tail));
     }
 
-    // The ACIS data of a REGION, 3DSOLID or BODY, up to the handle references.
-    void acisData(AcisBody& v) {
+    // The ACIS data of a REGION, 3DSOLID or BODY (`recordType`: its type as the file gives it),
+    // up to the handle references. `inStorage` (2013 on): the record says its data lies in the
+    // file's data-storage section (setDataStorage), under its handle.
+    void acisData(AcisBody& v, uint16_t recordType, uint8_t inStorage) {
         const uint64_t size = bits_.bytes().size() * uint64_t(8);
         const uint64_t end = hasHandleStart_ && fieldsLimit() <= size ? fieldsLimit() : size;
         std::string refusal;
-        bits_.onCopy([&](BitReader& copy) { rdDwg13ReadAcisData(copy, end, v, &refusal); });
-        if (!refusal.empty() && acisRefusals_) ++(*acisRefusals_)[refusal];
+        const DwgDataStorage* storage = nullptr;
+        if constexpr (!k2000Only) storage = later_.dataStorage;
+        bits_.onCopy([&](BitReader& copy) {
+            if (inStorage) {
+                rdDwg13ReadStoredAcisData(copy, end, storage, own_.value, v, &refusal);
+            } else {
+                rdDwg13ReadAcisData(copy, end, v, &refusal);
+            }
+        });
+        if (!refusal.empty() && acisRefusals_) ++(*acisRefusals_)[{rdDwgAcisTypeName(recordType), refusal}];
     }
-    // Counts the binary ACIS streams refused, by reason, in the map given (the drawing's).
-    void countAcisRefusalsIn(std::map<std::string, uint32_t>* counts) { acisRefusals_ = counts; }
+    // Counts the ACIS data not taken, by kind and reason, in the map given (the drawing's).
+    void countAcisRefusalsIn(SolidDataRefusals* counts) { acisRefusals_ = counts; }
+    // 2013 on: the file's data-storage section, which must outlive the reader (none: records that
+    // look for their data there are told the file has none).
+    void setDataStorage(const DwgDataStorage* storage) requires(!k2000Only) { later_.dataStorage = storage; }
 
     // The handle references of a record start where its prologue says (the record's size in
     // bits); the fields before may end short of it in files whose writer knows fields this
@@ -300,11 +313,12 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
         BitReader* handles = nullptr;
         uint64_t dataEnd = 0;
         bool hasDataEnd = false;
+        const DwgDataStorage* dataStorage = nullptr;
     };
     struct None {};
     [[no_unique_address]] std::conditional_t<k2000Only, None, From2007> later_;
     bool refused_ = false;
-    std::map<std::string, uint32_t>* acisRefusals_ = nullptr;
+    SolidDataRefusals* acisRefusals_ = nullptr;
 };
 
 using Dwg13FieldReader = Dwg13FieldReaderOn<BitReader&>;

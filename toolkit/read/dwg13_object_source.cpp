@@ -17,6 +17,7 @@ void Dwg13Objects::reset(std::span<const uint8_t> file, int versionIndex) {
     map_.clear();
     classIsEntity_.clear();
     mismatches_ = 0;
+    dataStorage_ = nullptr;
 }
 
 void Dwg13Objects::setClasses(const std::vector<ClassEntry>& classes) {
@@ -180,6 +181,7 @@ Dwg13FieldReader Dwg13Objects::fields(Dwg13Record& record) const {
         }
         io.setStrings(strings, codePage_);
         io.setDataEnd(place.status == StringStreamStatus::Damaged ? record.prologue.bitSize : place.start);
+        io.setDataStorage(dataStorage_);
     }
     return io;
 }

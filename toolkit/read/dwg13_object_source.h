@@ -87,8 +87,12 @@ class Dwg13Objects {
     // does: counted by kind (rdDwg13TypeName) in the map given, the drawing's.
     void countKeptAsDataIn(std::map<std::string, uint32_t>* counts) { keptAsData_ = counts; }
     void noteKeptAsData(uint16_t type, const ClassList& classes) const;
-    // Binary ACIS streams that the field streams refused: counted by reason in the map given.
-    void countAcisRefusalsIn(std::map<std::string, uint32_t>* counts) { acisRefusals_ = counts; }
+    // ACIS data that the field streams could not take: counted by kind and reason in the map
+    // given.
+    void countAcisRefusalsIn(SolidDataRefusals* counts) { acisRefusals_ = counts; }
+    // 2013 on: the file's data-storage section, where solids keep their ACIS data (it must
+    // outlive this).
+    void setDataStorage(const DwgDataStorage* storage) { dataStorage_ = storage; }
 
   private:
     // Makes the record at `position` readable, and when `passOverEmpty`, the records of type 0
@@ -103,7 +107,8 @@ class Dwg13Objects {
     std::vector<uint8_t> classIsEntity_; // by class number - 500
     mutable uint32_t mismatches_ = 0;
     std::map<std::string, uint32_t>* keptAsData_ = nullptr;
-    std::map<std::string, uint32_t>* acisRefusals_ = nullptr;
+    SolidDataRefusals* acisRefusals_ = nullptr;
+    const DwgDataStorage* dataStorage_ = nullptr;
     int codePage_ = 0;
 };
 

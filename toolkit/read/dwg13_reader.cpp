@@ -7,6 +7,7 @@
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/error_meanings.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -75,11 +76,26 @@ int Dwg13Reader::openSections(Drawing& drawing) {
     objects_.setCodePage(int(sections_->head.codePage));
     objects_.countKeptAsDataIn(&drawing.recordsKeptAsData);
     objects_.countAcisRefusalsIn(&drawing.solidDataRefused);
+    if (sections_->versionIndex >= kVersionAC1027) {
+        openDataStorage();
+        objects_.setDataStorage(&dataStorage_);
+    }
     rdDwg2004ReadObjectMap(*sections_, objects_.map());
     if (!rdDwg2004ReadClasses(sections_->classes, classes_, sections_->versionIndex, int(sections_->head.codePage)))
         classes_.clear();
     successors_.clear();
     return 1;
+}
+
+void Dwg13Reader::openDataStorage() {
+    if (!sections_->hasDataStorage) {
+        dataStorage_.setUnusable("the file has no data-storage section");
+    } else if (const int error = sections_->dataStorageError) {
+        dataStorage_.setUnusable("the data-storage section cannot be read: " + dbErrorText(error) + " (error " +
+                                 std::to_string(error) + ")");
+    } else {
+        dataStorage_.open(sections_->dataStorage);
+    }
 }
 
 void Dwg13Reader::listSuccessors(const HandleList& owned) {

@@ -19,6 +19,7 @@
 #include "toolkit/read/dwg13_object_source.h"
 #include "toolkit/read/dwg13_table_layouts.h"
 #include "toolkit/read/dwg2004_sections.h"
+#include "toolkit/read/dwg_data_storage.h"
 
 namespace tracemill {
 
@@ -74,6 +75,8 @@ class Dwg13Reader : public FormatDriver {
     // The file structure: the header variables, the preview, the object map and the classes.
     int openStructure(Drawing& drawing);
     int openSections(Drawing& drawing);
+    // 2013 on: the data-storage section of the file (or why it cannot be used).
+    void openDataStorage();
     // 2004: the entity after each entity of an owner's list.
     void listSuccessors(const HandleList& owned);
     int readControls(Drawing& drawing);
@@ -92,6 +95,7 @@ class Dwg13Reader : public FormatDriver {
     Dwg13FileHeader fileHeader_;
     Dwg13HeaderHandles headerHandles_;
     Dwg13Objects objects_;
+    DwgDataStorage dataStorage_; // 2013 on: where solids keep their ACIS data
     std::vector<ClassEntry> classes_;
     size_t nextClass_ = 0;
     std::array<TableWalk, kDwgControlCount> tables_;

@@ -5,6 +5,7 @@
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_header_section.h"
 #include "toolkit/read/dwg2007_container.h"
+#include "toolkit/read/dwg_data_storage.h"
 #include "toolkit/read/dwg_bit_reader.h"
 #include "toolkit/read/dwg_string_stream.h"
 
@@ -39,6 +40,19 @@ int readDrawingSections(const DwgSectionSource& container, Dwg2004Sections& out)
     return 1;
 }
 
+// The data-storage section, when the file has one. The error the container gives for it is
+// kept with the sections and not left as the context's: the drawing does not need the section.
+void readDataStorage(const DwgPagedContainer& container, Dwg2004Sections& out) {
+    if (!container.find(kDataStorageSectionName)) return;
+    out.hasDataStorage = true;
+    const int before = dbGetError();
+    if (!container.readSection(kDataStorageSectionName, out.dataStorage)) {
+        out.dataStorageError = dbGetError();
+        out.dataStorage.clear();
+        dbSetError(before);
+    }
+}
+
 } // namespace
 
 int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
@@ -53,7 +67,9 @@ int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out) {
         return container.open(file) && readDrawingSections(container, out);
     }
     DwgPagedContainer container;
-    return container.open(file) && readDrawingSections(container, out);
+    if (!container.open(file) || !readDrawingSections(container, out)) return 0;
+    if (version >= kVersionAC1027) readDataStorage(container, out);
+    return 1;
 }
 
 int rdDwg2004ReadHeader(const Dwg2004Sections& sections, HeaderBlock& header, Dwg13HeaderHandles& handles) {

@@ -33,12 +33,19 @@ struct Dwg2004Sections {
     std::vector<uint8_t> classes;  // AcDb:Classes, framed likewise
     std::vector<uint8_t> handles;  // AcDb:Handles, the object map
     std::vector<uint8_t> objects;  // AcDb:AcDbObjects: the records at the positions the map gives
+    // AcDb:AcDsPrototype_1b of 2013 files on (dwg_data_storage.h), where solids keep their ACIS
+    // data. A file without it, or whose container cannot give it, is still read: the records
+    // that look for their data there are told why it is not to be had.
+    bool hasDataStorage = false;
+    int dataStorageError = 0;  // the container's error when it could not give the section
+    std::vector<uint8_t> dataStorage;
 };
 
 // Reads the container of an "AC1018", "AC1021", "AC1024", "AC1027" or "AC1032" file (the 2007
 // container for "AC1021", the paged one for the others) and the four sections: 1, or 0 with the
 // reason as the context's error (8 for a file of another version, the container's errors, 340
-// when a section is missing or the objects section lacks its mark).
+// when a section is missing or the objects section lacks its mark). The data-storage section of
+// 2013 files on is taken too when there is one; its failure does not fail the file.
 int rdDwg2004ReadSections(std::span<const uint8_t> file, Dwg2004Sections& out);
 
 // The header variables into `header` (reset by the caller) and `handles`: 1, or 0 when the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <span>
 #include <string>
@@ -9,9 +11,13 @@
 #include "app/image/dib.h"
 #include "external_tools.h"
 #include "app/convert/conversion_library.h"
+#include "dwg_paged_writer.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 #include "tmdump_summary.h"
+#include "toolkit/core/byte_order.h"
+#include "toolkit/read/dwg_data_storage.h"
+#include "toolkit/read/dwg_paged_container.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill::test {
@@ -87,6 +93,8 @@ TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
         {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", ""},
         {"newer/AutoDim__test.dwg", ""},
         {"newer/CadTools__test.dwg", ""},
+        // Three 3DSOLIDs whose ACIS data lies in the file's data-storage section.
+        {"extra/Thermostat-OLED-SHT1X__plan.dwg", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +107,95 @@ TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
         const std::string counts = summaryCounts(target);
         EXPECT_EQ(counts, summaryCounts(source));
         EXPECT_NE(counts.find("modelSpaceEntities="), std::string::npos) << counts;
+    }
+}
+
+// The 2013 sample of three solids rebuilt by our test writer from its own sections, the
+// data-storage section changed by `change` (which may empty the list's entry to leave it out).
+std::string rebuiltThermostat(const std::filesystem::path& samples, const TempFolder& folder,
+                              const std::function<void(std::vector<uint8_t>&)>& change) {
+    const std::vector<uint8_t> file = readFileBytes(samples / "extra/Thermostat-OLED-SHT1X__plan.dwg");
+    DwgPagedContainer container;
+    if (!container.open(file)) return {};
+    std::vector<PagedTestSection> sections;
+    for (const DwgPagedSection& section : container.sections()) {
+        PagedTestSection copy{section.name, {}, section.compressed, section.pageMaximum};
+        if (!container.readSection(section, copy.data)) return {};
+        if (section.name == kDataStorageSectionName) {
+            change(copy.data);
+            if (copy.data.empty()) continue;
+        }
+        sections.push_back(std::move(copy));
+    }
+    PagedTestOptions options;
+    options.version = "AC1027";
+    const std::vector<uint8_t> rebuilt = writePagedContainer(sections, options);
+    return folder.write("thermostat.dwg", std::string_view(reinterpret_cast<const char*>(rebuilt.data()), rebuilt.size()));
+}
+
+// Where the data-storage section holds the record of a handle, as the section gives it (the
+// record's size word lies before it); 0 when it has none.
+size_t recordPlace(const std::vector<uint8_t>& section, uint64_t handle) {
+    DwgDataStorage storage;
+    std::vector<uint8_t> record;
+    std::string reason;
+    if (!storage.open(section) || !storage.find(handle, record, reason)) return 0;
+    const auto found = std::search(section.begin(), section.end(), record.begin(), record.end());
+    return found == section.end() ? 0 : size_t(found - section.begin());
+}
+
+// A data-storage section that is missing, damaged as a whole or in one record costs the solids
+// whose data it held, never the drawing: it converts with every entity, and the message counts
+// the solids without data by kind with the reason (and those whose data the kernel cannot read).
+TEST_F(ConversionLibrary, ADamagedDataStorageSectionCostsItsSolidsNotTheDrawing) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::string expectedCounts = summaryCounts(samples / "extra/Thermostat-OLED-SHT1X__plan.dwg");
+    ASSERT_NE(expectedCounts.find("3DSOLID=3"), std::string::npos) << expectedCounts;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"unchanged", [](std::vector<uint8_t>&) {}, ""},
+        {"left out", [](std::vector<uint8_t>& section) { section.clear(); },
+         "3 solids kept, not drawn, their ACIS data not read: 3 3DSOLID (the file has no data-storage section)"},
+        {"without its mark", [](std::vector<uint8_t>& section) { section[0] = 'x'; },
+         "3 solids kept, not drawn, their ACIS data not read: 3 3DSOLID (the data-storage section is damaged: it "
+         "does not start with \"jard\")"},
+        {"one record longer than its segment",
+         [](std::vector<uint8_t>& section) {
+             const size_t at = recordPlace(section, 0x370);
+             if (at >= 4) putLe32(&section[at - 4], 0x7FFFFFFF);
+         },
+         "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (its record in the data-storage section is "
+         "damaged: the record at 0x1810 of segment 44 (2147483647 bytes) runs past its segment)"},
+        {"one stream without its mark",
+         [](std::vector<uint8_t>& section) {
+             const size_t at = recordPlace(section, 0x354);
+             if (at > 0) section[at] = 'X';
+         },
+         "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (the stream does not start with \"ACIS "
+         "BinaryFile\" or \"ASM BinaryFile4\")"},
+        // The version of the 2018 files' data, whose records the kernel does not know: read, kept
+        // and counted, not drawn.
+        {"one stream of version 22300",
+         [](std::vector<uint8_t>& section) {
+             const size_t at = recordPlace(section, 0x34F);
+             if (at > 0) putLe32(&section[at + 15], 22300);
+         },
+         "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (its ACIS data is of version 22300, which the "
+         "solids kernel does not read)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = rebuiltThermostat(samples, folder, c.change);
+        ASSERT_FALSE(source.empty());
+        const std::string target = folder / "converted.dwg";
+        ASSERT_EQ(llpp(source.c_str(), nullptr, target.c_str(), kConvertVersion2000, kConvertFormatDwg, 0), kConvertDone)
+            << DWG_GetLastMessage();
+        EXPECT_STREQ(DWG_GetLastLoadWarning(), c.warning);
+        EXPECT_EQ(summaryCounts(target), expectedCounts);
     }
 }
 

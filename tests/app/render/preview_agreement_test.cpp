@@ -1,8 +1,12 @@
-// The 2004 samples opened as the program opens them (through the conversion library) draw the
-// picture their files store as a preview: the drawing exported at the preview's size puts its
-// ink where the preview has it, and the preview's ink is found in the export. The check is
-// coarse (both pictures are reduced to ink on white and laid onto each other where their ink
-// lines up best), as a preview is a small picture drawn by another program.
+// The 2004 samples (and a 2013 one) opened as the program opens them (through the conversion
+// library) draw the picture their files store as a preview: the drawing exported at the
+// preview's size puts its ink where the preview has it, and the preview's ink is found in the
+// export. The check is coarse (both pictures are reduced to ink on white and laid onto each
+// other where their ink lines up best), as a preview is a small picture drawn by another
+// program. The 2013 preview is a shaded picture (PNG) of a scene against a background of
+// several colours: its ink is what stands apart from that background.
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <cmath>
@@ -17,6 +21,8 @@
 #include "ink_compare.h"
 #include "loadable_samples.h"
 #include "render_test_support.h"
+#include "toolkit/read/byte_cursor.h"
+#include "toolkit/read/dwg_paged_container.h"
 
 namespace tracemill::test {
 namespace {
@@ -104,7 +110,34 @@ RgbImage alignedOnto(const RgbImage& drawn, const RgbImage& reference) {
     return out;
 }
 
-class PreviewAgreement : public WhitePaperDrawingObjectTest, public testing::WithParamInterface<const char*> {};
+class PreviewAgreement : public WhitePaperDrawingObjectTest, public testing::WithParamInterface<const char*> {
+protected:
+    // Opens the drawing in a window of the preview's shape (a saved view wider than its window
+    // keeps its whole width there, which in a window of another shape frames the drawing
+    // otherwise), exports it at the preview's size and checks its ink against the reference's
+    // (ink on white); both pictures are kept in the build folder under `name`.
+    void expectInkAgrees(const std::filesystem::path& source, const std::string& previewFile, const RgbImage& reference,
+                         const std::string& name, ScratchFolder& folder) {
+        object().SetDeviceRect({0, 0, reference.width, reference.height});
+        ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0) << object().GetOpenFailure();
+        object().SaveViewState();
+        const std::string drawnFile = (folder / "drawn.bmp").string();
+        ASSERT_TRUE(ExportRasterImage(&object(), reference.width, reference.height, 0, false, 1, 8, false, drawnFile));
+        const std::optional<RgbImage> drawn = readWithImageMagick(drawnFile);
+        ASSERT_TRUE(drawn);
+        keepPicture(previewFile, "preview-" + name + std::filesystem::path(previewFile).extension().string());
+        keepPicture(drawnFile, "drawn-" + name + ".bmp");
+
+        const RgbImage laid = alignedOnto(inkOnWhite(*drawn), reference);
+        int previewInk = 0, drawnInk = 0;
+        const double recall = InkMatch(reference, laid, 0, 0, 2, &previewInk);
+        const double precision = InkMatch(laid, reference, 0, 0, 2, &drawnInk);
+        EXPECT_GT(previewInk, 0);
+        EXPECT_GT(drawnInk, 0);
+        EXPECT_GE(recall, 0.8) << previewInk << " ink pixels of the preview";
+        EXPECT_GE(precision, 0.8) << drawnInk << " ink pixels drawn";
+    }
+};
 
 TEST_P(PreviewAgreement, TheDrawingPutsItsInkWhereItsPreviewHasIt) {
     TM_REQUIRE_SAMPLES(samples);
@@ -122,28 +155,7 @@ TEST_P(PreviewAgreement, TheDrawingPutsItsInkWhereItsPreviewHasIt) {
     ppll(&data);
     const std::optional<RgbImage> preview = readWithImageMagick(previewFile);
     ASSERT_TRUE(preview);
-
-    // Opened in a window of the preview's shape: a saved view wider than its window keeps its
-    // whole width there, which in a window of another shape frames the drawing otherwise.
-    object().SetDeviceRect({0, 0, preview->width, preview->height});
-    ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0) << object().GetOpenFailure();
-    object().SaveViewState();
-    const std::string drawnFile = (folder / "drawn.bmp").string();
-    ASSERT_TRUE(ExportRasterImage(&object(), preview->width, preview->height, 0, false, 1, 8, false, drawnFile));
-    const std::optional<RgbImage> drawn = readWithImageMagick(drawnFile);
-    ASSERT_TRUE(drawn);
-    keepPicture(previewFile, std::string("preview-") + SampleTestName(GetParam()) + ".bmp");
-    keepPicture(drawnFile, std::string("drawn-") + SampleTestName(GetParam()) + ".bmp");
-
-    const RgbImage reference = inkOnWhite(*preview);
-    const RgbImage laid = alignedOnto(inkOnWhite(*drawn), reference);
-    int previewInk = 0, drawnInk = 0;
-    const double recall = InkMatch(reference, laid, 0, 0, 2, &previewInk);
-    const double precision = InkMatch(laid, reference, 0, 0, 2, &drawnInk);
-    EXPECT_GT(previewInk, 0);
-    EXPECT_GT(drawnInk, 0);
-    EXPECT_GE(recall, 0.8) << previewInk << " ink pixels of the preview";
-    EXPECT_GE(precision, 0.8) << drawnInk << " ink pixels drawn";
+    expectInkAgrees(source, previewFile, inkOnWhite(*preview), SampleTestName(GetParam()), folder);
 }
 
 // newer/Designer6_DS__A3tzt.dwg holds 26 attribute definitions, drawn by their tags (ASCII;
@@ -154,6 +166,76 @@ INSTANTIATE_TEST_SUITE_P(Samples2004, PreviewAgreement,
                          testing::Values("dwg/example_2004.dwg", "newer/Designer6_DS__A3tzt.dwg",
                                          "newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg"),
                          [](const testing::TestParamInfo<const char*>& info) { return SampleTestName(info.param); });
+
+// The picture a newer file stores in the PNG entry (6) of its preview; empty when it has none.
+std::vector<uint8_t> storedPngPreview(const std::filesystem::path& path) {
+    const std::vector<uint8_t> file = readFileBytes(path);
+    DwgPagedContainer container;
+    std::vector<uint8_t> section;
+    if (!container.open(file) || !container.readSection("AcDb:Preview", section)) return {};
+    // The entries: a sentinel of 16 bytes, the size, the count, then a code, a file position and
+    // a size each.
+    ByteCursor cursor(file, size_t(container.head().previewAddress));
+    cursor.skip(16);
+    cursor.le32();
+    const uint8_t count = cursor.u8();
+    for (uint8_t i = 0; i < count && !cursor.overrun(); ++i) {
+        const uint8_t code = cursor.u8();
+        const uint32_t start = cursor.le32(), size = cursor.le32();
+        if (code == 6 && !cursor.overrun() && uint64_t(start) + size <= file.size())
+            return std::vector<uint8_t>(file.begin() + start, file.begin() + start + size);
+    }
+    return {};
+}
+
+// What a shaded picture shows against its background as black ink on white. The background
+// runs across the whole picture (a sky of a gradient, a horizon, the ground), so its colours
+// are those of the left column, which the scene does not reach: every pixel of a colour clearly
+// apart from all of them is ink (the edges drawn light on the dark faces, a coloured face).
+RgbImage sceneOnWhite(const RgbImage& image) {
+    auto colourAt = [&](int x, int y) {
+        const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
+        return std::array<int, 3>{image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
+    };
+    std::vector<std::array<int, 3>> background;
+    for (int y = 0; y < image.height; ++y) background.push_back(colourAt(0, y));
+    auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) <= 8 && std::abs(a[1] - b[1]) <= 8 && std::abs(a[2] - b[2]) <= 8;
+    };
+    RgbImage out = image;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::array<int, 3> colour = colourAt(x, y);
+            const bool ink = std::none_of(background.begin(), background.end(),
+                                          [&](const std::array<int, 3>& b) { return near(colour, b); });
+            const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
+            out.rgb[at] = out.rgb[at + 1] = out.rgb[at + 2] = ink ? 0 : 255;
+        }
+    return out;
+}
+
+// extra/Thermostat-OLED-SHT1X__plan.dwg (2013) is three 3DSOLIDs and nothing else, whose ACIS
+// data lies in the file's data-storage section; its preview shows them shaded, seen from the
+// front as its saved view is (a slab, a box on it and a thin blue plate), against a sky and a
+// ground that meet at the slab's top. The drawing draws their edges where the preview has them.
+using ShadedPreviewAgreement = PreviewAgreement;
+
+TEST_F(ShadedPreviewAgreement, The2013SolidsOfTheDataStorageSectionDrawTheOutlinesOfTheirPreview) {
+    TM_REQUIRE_SAMPLES(samples);
+    TM_REQUIRE_TOOL("identify");
+    const std::filesystem::path source = samples / "extra/Thermostat-OLED-SHT1X__plan.dwg";
+    ScratchFolder folder("preview-agreement");
+    const std::vector<uint8_t> png = storedPngPreview(source);
+    ASSERT_FALSE(png.empty());
+    const std::string previewFile = (folder / "preview.png").string();
+    {
+        std::ofstream out(previewFile, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    const std::optional<RgbImage> preview = readWithImageMagick(previewFile);
+    ASSERT_TRUE(preview);
+    expectInkAgrees(source, previewFile, sceneOnWhite(*preview), "extra_Thermostat_OLED_SHT1X__plan_dwg", folder);
+}
 
 } // namespace
 } // namespace tracemill::test

@@ -37,8 +37,13 @@ TEST_F(SatParserTest, TheHeaderDecidesTheResult) {
         {"version 700", "700 0 1 0 @7 unknown\n", satParser::kUnsupportedVersion},
         {"version 20800", satHeader(20800) + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n", satParser::kParsed},
         {"version 21500", satHeader(21500) + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n", satParser::kParsed},
+        {"version 21800", satHeader(21800) + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ASM-data\n", satParser::kParsed},
         {"version 20799", satHeader(20799) + kOneBody, satParser::kUnsupportedVersion},
         {"version 21501", satHeader(21501) + kOneBody, satParser::kUnsupportedVersion},
+        {"version 21700", satHeader(21700) + kOneBody, satParser::kUnsupportedVersion},
+        {"version 21801", satHeader(21801) + kOneBody, satParser::kUnsupportedVersion},
+        {"version 22300", satHeader(22300) + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ASM-data\n",
+         satParser::kUnsupportedVersion},
         {"no text at all", "", satParser::kHeaderUnreadable},
         {"three numbers", "400 0 1", satParser::kHeaderUnreadable},
         {"a word for the record count", "400 many 1 0\n", satParser::kHeaderUnreadable},
@@ -224,7 +229,7 @@ TEST_F(SatParserTest, TheEndOfTheTextInsideARecordEndsTheParse) {
 }
 
 TEST_F(SatParserTest, EndMarkersEndTheRecords) {
-    for (const char* marker : {"End-of-ACIS-data", "Begin-of-ACIS-History-Data"}) {
+    for (const char* marker : {"End-of-ACIS-data", "End-of-ASM-data", "Begin-of-ACIS-History-Data"}) {
         SCOPED_TRACE(marker);
         ASSERT_EQ(parseRecords(400, std::string("body $-1 $-1 $-1 $-1 #\n") + marker + "\nbody $-1 $-1 $-1 $-1 #\n"),
                   satParser::kParsed);

@@ -57,10 +57,11 @@ TEST_F(SolidDrawingBridgeTest, TextsWithoutAModelDrawNothing) {
     }
 }
 
-// A square region written in version 400 and in the layouts of 20800 and 21500 as the binary
-// form of newer files is read (a history number and a further reference in each record, the
-// edges' parameters and convexity, logicals as integers; 21500 adds an integer to the vertex):
-// the three draw the same four edges.
+// A square region written in version 400 and in the layouts of 20800, 21500 and 21800 as the
+// binary form of newer files is read (a history number and a further reference in each record,
+// the edges' parameters and convexity, logicals as integers; 21500 adds an integer to the
+// vertex, 21800 one to the coedge and ends with the newer end word): all draw the same four
+// edges.
 TEST_F(SolidDrawingBridgeTest, TheLaterLayoutsDrawAsVersion400) {
     const std::string v400 = test::satHeader(400) +
         "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
@@ -76,25 +77,28 @@ TEST_F(SolidDrawingBridgeTest, TheLaterLayoutsDrawAsVersion400) {
         "point $-1 0 0 0 #\npoint $-1 10 0 0 #\nEnd-of-ACIS-data\n";
     auto later = [](int version) {
         const std::string vertex = version >= 21500 ? " 1" : "";
+        const std::string coedge = version >= 21800 ? " 0" : "";
+        const std::string end = version >= 21800 ? "End-of-ASM-data\n" : "End-of-ACIS-data\n";
         return test::satHeader(version) +
             "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
             "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 0 1 0 #\nloop $-1 -1 $-1 $-1 $6 $3 #\n"
             "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 0 0 0 0 0 #\n"
-            "coedge $-1 -1 $-1 $7 $8 $-1 $9 1 $4 $-1 #\ncoedge $-1 -1 $-1 $10 $6 $-1 $11 1 $4 $-1 #\n"
-            "coedge $-1 -1 $-1 $6 $10 $-1 $12 1 $4 $-1 #\nedge $-1 -1 $-1 $13 0 $14 10 $6 $15 0 7 unknown #\n"
-            "coedge $-1 -1 $-1 $8 $7 $-1 $16 1 $4 $-1 #\nedge $-1 -1 $-1 $17 0 $13 10 $7 $18 0 7 unknown #\n"
+            "coedge $-1 -1 $-1 $7 $8 $-1 $9 1 $4" + coedge + " $-1 #\ncoedge $-1 -1 $-1 $10 $6 $-1 $11 1 $4" + coedge +
+            " $-1 #\ncoedge $-1 -1 $-1 $6 $10 $-1 $12 1 $4" + coedge +
+            " $-1 #\nedge $-1 -1 $-1 $13 0 $14 10 $6 $15 0 7 unknown #\ncoedge $-1 -1 $-1 $8 $7 $-1 $16 1 $4" + coedge +
+            " $-1 #\nedge $-1 -1 $-1 $17 0 $13 10 $7 $18 0 7 unknown #\n"
             "edge $-1 -1 $-1 $14 0 $19 10 $8 $20 0 7 unknown #\nvertex $-1 -1 $-1 $9" + vertex + " $21 #\n"
             "vertex $-1 -1 $-1 $9" + vertex + " $22 #\nstraight-curve $-1 -1 $-1 0 10 0 1 0 0 0 0 #\n"
             "edge $-1 -1 $-1 $19 0 $17 10 $10 $23 0 7 unknown #\nvertex $-1 -1 $-1 $16" + vertex + " $24 #\n"
             "straight-curve $-1 -1 $-1 0 0 0 0 1 0 0 0 #\nvertex $-1 -1 $-1 $12" + vertex + " $25 #\n"
             "straight-curve $-1 -1 $-1 10 10 0 0 -1 0 0 0 #\npoint $-1 -1 $-1 0 10 0 #\npoint $-1 -1 $-1 10 10 0 #\n"
-            "straight-curve $-1 -1 $-1 10 0 0 -1 0 0 0 0 #\npoint $-1 -1 $-1 0 0 0 #\npoint $-1 -1 $-1 10 0 0 #\n"
-            "End-of-ACIS-data\n";
+            "straight-curve $-1 -1 $-1 10 0 0 -1 0 0 0 0 #\npoint $-1 -1 $-1 0 0 0 #\npoint $-1 -1 $-1 10 0 0 #\n" +
+            end;
     };
     SolidDrawingHost reference(v400);
     reference.draw();
     ASSERT_EQ(reference.segments(), 4);
-    for (const int version : {20800, 21500}) {
+    for (const int version : {20800, 21500, 21800}) {
         SCOPED_TRACE(version);
         SolidDrawingHost host(later(version));
         host.draw();

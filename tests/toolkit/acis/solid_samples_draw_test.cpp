@@ -126,6 +126,34 @@ TEST_F(SolidSamplesDrawTest, TheBinarySolidsOfThe2010SampleAreTheirEdges) {
     EXPECT_EQ(messages.text(), "");
 }
 
+// The 2013 sample's three solids keep their data in the file's data-storage section (version
+// 21800, whose coedges carry one integer more): every record reads to its end without a
+// message, and each solid draws its edges, which span its points (the circles of its rounded
+// corners, drawn from single-precision control points, to within that precision).
+TEST_F(SolidSamplesDrawTest, TheSolidsOfThe2013DataStorageSectionAreTheirEdges) {
+    TM_REQUIRE_SAMPLES(samples);
+    KernelDiagnosticsCapture messages;
+    const std::vector<std::string> texts = solidTexts(samples / "extra/Thermostat-OLED-SHT1X__plan.dwg", true);
+    ASSERT_EQ(texts.size(), 3u);
+    const int segments[] = {12, 36, 12};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i].rfind("21800 ", 0), 0u) << texts[i].substr(0, 40);
+        satParser parser(texts[i]);
+        ASSERT_EQ(parser.parse(), satParser::kParsed);
+        EXPECT_EQ(parser.messageCount(), 0);
+        SolidDrawingHost host(texts[i]);
+        EXPECT_EQ(host.draw(), 0);
+        EXPECT_EQ(int(host.primitives.size()), segments[i]);
+        EXPECT_EQ(host.nonFinite, 0);
+        const BoundingBox points = satPointBox(parser), drawn = host.box();
+        const double tolerance = 1e-7 * diagonalOf(points);
+        test::expectPointNear(drawn.low, points.low, tolerance);
+        test::expectPointNear(drawn.high, points.high, tolerance);
+    }
+    EXPECT_EQ(messages.text(), "");
+}
+
 // The oscilloscope case: 544 edges on intersection curves, each one strip; the vertices hold
 // the points (up to the single precision of the curves' control points) and stay within the
 // points and the control points.

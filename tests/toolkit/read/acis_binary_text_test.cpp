@@ -10,54 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "acis_binary_writer.h"
 #include "toolkit/read/acis_binary_text.h"
 
 namespace tracemill {
 namespace {
 
-// Writes a binary stream value by value.
-class BinaryWriter {
-public:
-    BinaryWriter& raw(std::initializer_list<uint8_t> values) {
-        bytes.insert(bytes.end(), values);
-        return *this;
-    }
-    BinaryWriter& le32(int32_t value) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
-        return *this;
-    }
-    BinaryWriter& le64(double value) {
-        const uint64_t bits = std::bit_cast<uint64_t>(value);
-        for (int i = 0; i < 8; ++i) bytes.push_back(uint8_t(bits >> (8 * i)));
-        return *this;
-    }
-    BinaryWriter& text(const std::string& value) {
-        bytes.push_back(uint8_t(value.size()));
-        bytes.insert(bytes.end(), value.begin(), value.end());
-        return *this;
-    }
-    BinaryWriter& integer(int32_t value) { return raw({kAcisTagInteger}).le32(value); }
-    BinaryWriter& enumeration(int32_t value) { return raw({kAcisTagEnumeration}).le32(value); }
-    BinaryWriter& reference(int32_t value) { return raw({kAcisTagReference}).le32(value); }
-    BinaryWriter& number(double value) { return raw({kAcisTagDouble}).le64(value); }
-    BinaryWriter& position(double x, double y, double z) { return raw({kAcisTagPosition}).le64(x).le64(y).le64(z); }
-    BinaryWriter& vector(double x, double y, double z) { return raw({kAcisTagVector}).le64(x).le64(y).le64(z); }
-    BinaryWriter& string(const std::string& value) { return raw({kAcisTagString}).text(value); }
-    BinaryWriter& logical(bool value) { return raw({value ? kAcisTagTrue : kAcisTagFalse}); }
-    BinaryWriter& word(const std::string& value) { return raw({kAcisTagWord}).text(value); }
-    BinaryWriter& wordPart(const std::string& value) { return raw({kAcisTagWordPart}).text(value); }
-    BinaryWriter& recordEnd() { return raw({kAcisTagRecordEnd}); }
-    // The mark, the counts, the three strings and the three numbers of a version 20800 stream.
-    BinaryWriter& header() {
-        bytes.insert(bytes.end(), kAcisBinaryMark, kAcisBinaryMark + std::strlen(kAcisBinaryMark));
-        le32(20800).le32(0).le32(2).le32(0);
-        string("Tracemill tests").string("Modeller 1").string("Sun Dec 13 2026");
-        return number(1.0).number(1e-6).number(1e-10);
-    }
-    BinaryWriter& endRecord() { return wordPart("End").wordPart("of").wordPart("ACIS").word("data"); }
-
-    std::vector<uint8_t> bytes;
-};
+using BinaryWriter = test::AcisBinaryWriter;
 
 const std::string kHeaderText = "20800 0 2 0\n15 Tracemill tests 10 Modeller 1 15 Sun Dec 13 2026\n1 1e-06 1e-10\n";
 
@@ -86,6 +45,12 @@ TEST(AcisBinaryText, EachTagBecomesTheTextOfItsValue) {
         {"string", [](BinaryWriter& w) { w.string("unknown").string(""); }, "7 unknown 0 "},
         {"logicals", [](BinaryWriter& w) { w.logical(true).logical(false); }, "1 0"},
         {"word", [](BinaryWriter& w) { w.wordPart("plane").word("surface"); }, "plane-surface"},
+        {"subtype", [](BinaryWriter& w) { w.subtypeStart().word("ref").integer(2).subtypeEnd(); }, "{ ref 2 }"},
+        {"nested subtypes",
+         [](BinaryWriter& w) {
+             w.subtypeStart().word("exactcur").subtypeStart().word("ref").integer(0).subtypeEnd().subtypeEnd();
+         },
+         "{ exactcur { ref 0 } }"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +60,29 @@ TEST(AcisBinaryText, EachTagBecomesTheTextOfItsValue) {
         EXPECT_EQ(out.text, kHeaderText + "body " + c.text + " #\nEnd-of-ACIS-data\n");
         EXPECT_EQ(out.consumed, bytes.size());
         EXPECT_TRUE(out.refusal.empty());
+    }
+}
+
+// The streams of the newer modeller: "ASM BinaryFile4" (2018 files) and the end word
+// "End-of-ASM-data" (2013 files on, also after the older mark), each read to its end.
+TEST(AcisBinaryText, TheNewerModellersStreamsAreRead) {
+    struct Case {
+        const char* mark;
+        int32_t version;
+        const char* modeller;
+    };
+    for (const Case& c : {Case{kAsmBinaryMark, 22300, "ASM"}, Case{kAcisBinaryMark, 21800, "ASM"},
+                          Case{kAsmBinaryMark, 22300, "ACIS"}}) {
+        SCOPED_TRACE(c.mark + std::string(" ") + c.modeller);
+        BinaryWriter w;
+        w.header(c.version, c.mark).word("body").reference(-1).recordEnd().endRecord(c.modeller);
+        const size_t end = w.bytes.size();
+        w.raw({0x12, 0x00});
+        AcisBinaryText out;
+        ASSERT_TRUE(rdAcisBinaryToText(w.bytes, out)) << out.refusal;
+        EXPECT_EQ(out.consumed, end);
+        EXPECT_EQ(out.text, std::to_string(c.version) + kHeaderText.substr(5) + "body $-1 #\nEnd-of-" + c.modeller +
+                                "-data\n");
     }
 }
 
@@ -146,7 +134,11 @@ TEST(AcisBinaryText, DamagedStreamsAreRefusedWithTheirReason) {
         {"header cut short", shortHeader.bytes, "cut short in its header"},
         {"header without strings", noStrings.bytes, "lacks its three strings"},
         {"no end record", noEnd.bytes, "ends before its end record"},
-        {"subtype block (not known)", record([](BinaryWriter& w) { w.raw({0x0F}); }), "the tag 0x0F at byte "},
+        {"another modeller's mark", BinaryWriter().header(22300, "ASM BinaryFile5").bytes,
+         "does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""},
+        {"tag 0x12", record([](BinaryWriter& w) { w.raw({0x12}); }), "the tag 0x12 at byte "},
+        {"another end word", BinaryWriter().header().word("body").recordEnd().endRecord("SAT").bytes,
+         "ends before its end record"},
         {"tag 0", record([](BinaryWriter& w) { w.raw({0x00}); }), "the tag 0x00 at byte "},
         {"not a number", record([](BinaryWriter& w) { w.number(std::nan("")); }), "not finite"},
         {"infinite position",
@@ -175,7 +167,8 @@ TEST(AcisBinaryText, EveryCutOfAStreamIsRefused) {
     BinaryWriter w;
     w.header().word("vertex").reference(-1).integer(-1).reference(-1).reference(3).recordEnd();
     w.wordPart("straight").word("curve").reference(-1).position(1, 2, 3).vector(0, 0, 1).logical(false).logical(true);
-    w.number(2).enumeration(1).string("seven").recordEnd().endRecord();
+    w.number(2).enumeration(1).string("seven").subtypeStart().word("ref").integer(1).subtypeEnd().recordEnd();
+    w.endRecord("ASM");
     AcisBinaryText whole;
     ASSERT_TRUE(rdAcisBinaryToText(w.bytes, whole)) << whole.refusal;
     for (size_t length = 0; length < w.bytes.size(); ++length) {

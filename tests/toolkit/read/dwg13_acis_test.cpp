@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "acis_binary_writer.h"
+#include "data_storage_writer.h"
 #include "toolkit/core/sat_transform.h"
 #include "toolkit/read/acis_binary_text.h"
 #include "toolkit/read/dwg13_acis.h"
@@ -145,20 +147,125 @@ TEST_F(Dwg13Acis, ARefusedBinaryStreamIsKeptAsItsBits) {
     EXPECT_EQ(trailing[6] >> 6, 0b10);
 }
 
-// The field stream counts the refused streams by reason, in the drawing's map that the
+// The field stream counts the refused streams by kind and reason, in the drawing's map that the
 // conversion's message reads; a stream read is not counted.
-TEST_F(Dwg13Acis, TheFieldStreamCountsRefusedStreamsByReason) {
-    std::map<std::string, uint32_t> refused;
-    for (const char* endWord : {"date", "data", "date"}) {
+TEST_F(Dwg13Acis, TheFieldStreamCountsRefusedStreamsByKindAndReason) {
+    SolidDataRefusals refused;
+    struct Case {
+        const char* endWord;
+        uint16_t type;
+    };
+    for (const Case& c : {Case{"date", 37}, Case{"data", 38}, Case{"date", 37}, Case{"date", 38}}) {
         uint64_t end = 0;
-        const std::vector<uint8_t> bytes = binaryRegion(endWord, end);
+        const std::vector<uint8_t> bytes = binaryRegion(c.endWord, end);
         BitReader reader(bytes);
         Dwg13FieldReader io(reader, kVersionAC1018);
         io.countAcisRefusalsIn(&refused);
         AcisBody body;
-        io.acisData(body);
+        io.acisData(body, c.type, 0);
     }
-    EXPECT_EQ(refused, (std::map<std::string, uint32_t>{{"the stream ends before its end record", 2}}));
+    EXPECT_EQ(refused, (SolidDataRefusals{{{"REGION", "the stream ends before its end record"}, 2},
+                                          {{"3DSOLID", "the stream ends before its end record"}, 1}}));
+}
+
+// The record of a 2013 entity whose data lies in the data-storage section: the empty bit, the
+// bit after it, then eight bits the format keeps after the data.
+std::vector<uint8_t> emptyRecord(uint64_t& end) {
+    BitWriter w;
+    w.putBits(0b11, 2);
+    w.putBits(0xAB, 8);
+    end = w.bitLength();
+    return w.takeBytes();
+}
+
+std::vector<uint8_t> storedBody() {
+    test::AcisBinaryWriter w;
+    w.header(21800).word("body").reference(-1).recordEnd().endRecord("ASM");
+    return w.bytes;
+}
+
+// The stream kept under the entity's handle becomes its SAT text, as an inline stream does; the
+// bits after the record's first two stay, now those after SAT text.
+TEST_F(Dwg13Acis, DataOfTheDataStorageSectionBecomesTheText) {
+    const std::vector<uint8_t> section = test::writeDataStorageSection({{0x34F, storedBody(), 0}, {0x370, {1, 2}, 0}});
+    DwgDataStorage storage;
+    ASSERT_TRUE(storage.open(section));
+    uint64_t end = 0;
+    const std::vector<uint8_t> bytes = emptyRecord(end);
+    BitReader reader(bytes);
+    AcisBody body;
+    std::string refusal;
+    ASSERT_EQ(rdDwg13ReadStoredAcisData(reader, end, &storage, 0x34F, body, &refusal), 1);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(text(body.satText), "21800 0 2 0\n15 Tracemill tests 10 Modeller 1 15 Sun Dec 13 2026\n1 1e-06 1e-10\n"
+                                  "body $-1 #\nEnd-of-ASM-data\n");
+    EXPECT_EQ(std::vector<uint8_t>(body.trailingBits.bytes().begin(), body.trailingBits.bytes().end()),
+              (std::vector<uint8_t>{1, 8, 0, 0, 0, 0xAB}));
+    EXPECT_EQ(reader.bitPosition(), end);
+}
+
+// Data that cannot be had from the section leaves the entity as it was (no text, its bits kept
+// as those of an entity without data), and the field stream counts it by kind with the reason.
+TEST_F(Dwg13Acis, DataNotToBeHadFromTheDataStorageSectionIsCountedWithItsReason) {
+    const std::vector<uint8_t> section =
+        test::writeDataStorageSection({{0x34F, storedBody(), 0}, {0x370, {'A', 'C', 'I', 'S'}, 0}});
+    DwgDataStorage storage;
+    ASSERT_TRUE(storage.open(section));
+    DwgDataStorage none;
+    none.setUnusable("the file has no data-storage section");
+    struct Case {
+        const DwgDataStorage* storage;
+        uint64_t handle;
+        uint16_t type;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {&storage, 0x354, 38, "the data-storage section holds no record under its handle"},
+        {&storage, 0x370, 37,
+         "the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""},
+        {&none, 0x34F, 38, "the file has no data-storage section"},
+        {nullptr, 0x34F, 39, "the file has no data-storage section"},
+    };
+    SolidDataRefusals refused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        uint64_t end = 0;
+        const std::vector<uint8_t> bytes = emptyRecord(end);
+        BitReader reader(bytes);
+        Dwg13FieldReader io(reader, kVersionAC1027, Handle(c.handle));
+        io.setHandleStreamStart(end);
+        io.countAcisRefusalsIn(&refused);
+        io.setDataStorage(c.storage);
+        AcisBody body;
+        io.acisData(body, c.type, 1);
+        EXPECT_FALSE(body.satText);
+        EXPECT_EQ(std::vector<uint8_t>(body.trailingBits.bytes().begin(), body.trailingBits.bytes().end()),
+                  (std::vector<uint8_t>{0, 8, 0, 0, 0, 0xAB}));
+    }
+    EXPECT_EQ(refused, (SolidDataRefusals{
+                           {{"3DSOLID", "the data-storage section holds no record under its handle"}, 1},
+                           {{"REGION", "the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""}, 1},
+                           {{"3DSOLID", "the file has no data-storage section"}, 1},
+                           {{"BODY", "the file has no data-storage section"}, 1},
+                       }));
+}
+
+// An entity that says its data lies in the section but carries it itself is read from itself;
+// the section is not asked.
+TEST_F(Dwg13Acis, DataCarriedByTheEntityItselfIsReadFromIt) {
+    const std::vector<uint8_t> section = test::writeDataStorageSection({{0x34F, storedBody(), 0}});
+    DwgDataStorage storage;
+    ASSERT_TRUE(storage.open(section));
+    BitWriter w;
+    putSat(w, {"400 0 1 0\n", "body $-1 $1;\n"});
+    const uint64_t end = w.bitLength();
+    const std::vector<uint8_t> bytes = w.takeBytes();
+    BitReader reader(bytes);
+    AcisBody body;
+    std::string refusal;
+    ASSERT_EQ(rdDwg13ReadStoredAcisData(reader, end, &storage, 0x34F, body, &refusal), 1);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(text(body.satText), "400 0 1 0\nbody $-1 $1;\n");
 }
 
 TEST_F(Dwg13Acis, ABlockLongerThanTheDataEndsTheText) {

@@ -233,7 +233,14 @@ void acis_CoEdge::readFields(satParser& parser) {
     } else {
         kernelDiagnostics() << "*** ERROR: " << "Bad edge direction enum: " << sense << '\n';
     }
-    parser.readPointers(*this, 804, 2);
+    parser.readPointers(*this, 804, 1);
+    // Version 21800 writes an integer between the loop and the parameter curve (0 in every
+    // coedge met); 21500 does not.
+    if (parser.version() >= 21800) {
+        int32_t value = 0;
+        parser.readInteger(value);
+    }
+    parser.readPointers(*this, 805, 1);
 }
 
 bool acis_CoEdge::alongCurve() const { return mEdge && mSense == mEdge->sense(); }

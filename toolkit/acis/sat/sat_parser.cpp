@@ -25,9 +25,11 @@ constexpr int kOldestVersion = 103;
 constexpr int kNewestVersion = 600;
 // The later versions whose records are known (those met in drawings): each record carries a
 // history number after its attribute reference, and every record but an attribute a further
-// reference after that.
+// reference after that. 21800 (the data of 2013 files) is known too; what lies between it and
+// 21500, and after it, is not.
 constexpr int kLaterLayoutOldest = 20800;
 constexpr int kLaterLayoutNewest = 21500;
+constexpr int kNewerModellerVersion = 21800;
 // The coincidence tolerance of points while a text is read.
 constexpr double kReadingCoincidence = 0.007;
 
@@ -71,9 +73,7 @@ int satParser::readHeader() {
     int32_t version = 0, records = 0, entities = 0, history = 0;
     if (!mText.readInteger(version)) return kHeaderUnreadable;
     mVersion = version;
-    const bool known = (version >= kOldestVersion && version <= kNewestVersion) ||
-                       (version >= kLaterLayoutOldest && version <= kLaterLayoutNewest);
-    if (!known) {
+    if (!readsVersion(version)) {
         if (!mForce) return kUnsupportedVersion;
         kernelDiagnostics() << "+++ Warning: " << "Forcing a parse of unsupported version: " << version << '\n';
     }
@@ -112,7 +112,8 @@ bool satParser::readRecord() {
         }
         if (token.kind != SatToken::Word) syntaxError("Bad tag");
         const std::string_view word = token.word;
-        if (word == "End-of-ACIS-data" || word == "Begin-of-ACIS-History-Data") return false;
+        if (word == "End-of-ACIS-data" || word == "End-of-ASM-data" || word == "Begin-of-ACIS-History-Data")
+            return false;
         std::unique_ptr<acis_Entity> entity = mSkipRecords ? nullptr : acisMakeEntity(word);
         if (!entity) {
             ++mSkipped;
@@ -375,6 +376,11 @@ c_Interval satParser::readInterval() {
 }
 
 bool satParser::laterLayout() const { return mVersion >= kLaterLayoutOldest; }
+
+bool satParser::readsVersion(int version) {
+    return (version >= kOldestVersion && version <= kNewestVersion) ||
+           (version >= kLaterLayoutOldest && version <= kLaterLayoutNewest) || version == kNewerModellerVersion;
+}
 
 int satParser::readSense() {
     if (mVersion >= 200) {

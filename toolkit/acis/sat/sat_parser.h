@@ -44,7 +44,7 @@ class satParser {
 public:
     enum Result {
         kNoText = 0,              // no text to read (none given, or it was parsed already)
-        kUnsupportedVersion = 1,  // a version outside 103..600 and 20800..21500 while force is off
+        kUnsupportedVersion = 1,  // a version outside 103..600, 20800..21500 and 21800 while force is off
         kHeaderUnreadable = 2,
         kNoBody = 3,  // read, but no body record in it
         kParsed = 4,  // read with at least one body: a model to draw
@@ -73,6 +73,9 @@ public:
     acis_Body* nextBody();
 
     int version() const { return mVersion; }
+    // Whether texts of a version are read without force: 103 to 600, 20800 to 21500 and 21800,
+    // the versions whose records are known.
+    static bool readsVersion(int version);
     // The records of the later versions (20800 on): a history number after the attribute
     // reference, and but in attributes a further reference after it.
     bool laterLayout() const;

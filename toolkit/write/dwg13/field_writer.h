@@ -88,7 +88,8 @@ class Dwg13FieldWriter {
     void href(const ObjectReference& v) { wrPutTypedRef(bits_, v.handle, v.kind); }
 
     // The ACIS data of a REGION, 3DSOLID or BODY (acis_writer.h).
-    void acisData(const AcisBody& v) { wrDwgAcisDataR13(bits_, v); }
+    // The type and the data-storage bit are the reader's (the writer writes no 2013 file).
+    void acisData(const AcisBody& v, uint16_t, uint8_t) { wrDwgAcisDataR13(bits_, v); }
 
     // Where the handle references start: the writer notes it for the record's size in bits.
     void handleStream() { handleStart_ = bits_.bitLength(); }
