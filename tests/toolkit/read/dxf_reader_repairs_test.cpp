@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/record_handles.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/toolkit_fixture.h"
@@ -32,39 +33,6 @@ std::string fixturePath(const std::string& name) { return (testDataDir() / "dxf"
 int saveAs(Drawing& drawing, const std::filesystem::path& path, uint8_t format, int16_t version) {
     return wrSaveDrawing(&drawing, path.c_str(), format, version, kSaveRealSwitch, kSaveDecimalPlaces,
                          kSaveEntitySwitch, kSaveOldDxfFlag);
-}
-
-int countRepairs(const Drawing& drawing, AuditFault fault) {
-    int count = 0;
-    for (const AuditFinding& finding : drawing.loadRepairs) count += finding.fault == fault;
-    return count;
-}
-
-// Every record handle of the drawing that a file names a record by: table records, blocks with
-// their BLOCK and ENDBLK entities, entities and objects. `clashes` gets each handle met twice.
-std::set<uint64_t> recordHandles(const Drawing& drawing, std::vector<uint64_t>& clashes) {
-    std::set<uint64_t> seen;
-    auto note = [&](Handle handle) {
-        if (!handle.isNull() && !seen.insert(handle.value).second) clashes.push_back(handle.value);
-    };
-    for (const auto& node : drawing.layers) note(node.record.handle);
-    for (const auto& node : drawing.linetypes) note(node.record.handle);
-    for (const auto& node : drawing.styles) note(node.record.handle);
-    for (const auto& node : drawing.dimStyles) note(node.record.handle);
-    for (const auto& node : drawing.appIds) note(node.record.handle);
-    for (const auto& node : drawing.vports) note(node.record.handle);
-    for (const BlockNode& block : drawing.blocks) {
-        note(block.record.handle);
-        // The BLOCK and ENDBLK of a block are entities of its list, but those of the layouts.
-        if (block.entityList.get() == drawing.modelSpace || block.entityList.get() == drawing.paperSpace) {
-            note(block.record.blockEntity);
-            note(block.record.endBlockEntity);
-        }
-        if (!block.entityList) continue;
-        for (const EntityNode& node : *block.entityList) note(node.record.header.handle);
-    }
-    for (const ObjectNode& node : drawing.objects) note(node.record.header.handle);
-    return seen;
 }
 
 int countKind(const Drawing& drawing, uint16_t type) {
