@@ -133,7 +133,8 @@ DXF_DESCRIBE(entityHeaderDescription, EntityHeader, std::array{
     DXF_ENTITY_FLAG(67, kEntityInPaperSpace).in(kVersionAC1006, kVersionAC1009).when(inPaperSpace),
     DXF_ENTITY_FLAG(60, kEntityInvisible).from(kVersionAC1012).when(invisible),
     DxfField<R>{210, setExtrusionAxis, nullptr, 3, "extrusion", DXF_VIEW(r.extrusion())},
-    DXF_MEMBER(380, dbPlotStyleType(r), dbSetPlotStyleType(r, g.shortValue), g.shortValue = dbPlotStyleType(r))
+    // The plot-style type is the flags' and the handle's, which the dump views.
+    DXF_ENTRY(380, r.flags, dbSetPlotStyleType(r, g.shortValue), DXF_LOAD(g.shortValue = dbPlotStyleType(r)), nullptr)
         .from(kVersionAC1015)
         .hook(),
     DXF_MEMBER(390, r.plotStyle(), setPlotStyleHandle(r, g.handle), g.handle = r.plotStyle())

@@ -91,6 +91,39 @@ TEST_F(DxfReaderRepairs, HandlesAFileGivesTwoRecordsAreReplacedByHandlesNoRecord
     }
 }
 
+// Two table records of one handle (two layers of a damaged file): the later one gets a handle
+// no record holds, the load says so, and the drawing saves with each handle once (the load
+// failed with 172).
+TEST_F(DxfReaderRepairs, TableRecordsOfOneHandleAreRepaired) {
+    DrawingPtr drawing = loadFile(fixturePath("duplicate_handle.dxf"));
+    ASSERT_TRUE(drawing) << "error " << dbGetError();
+    std::vector<std::string> names;
+    for (const auto& layer : drawing->layers) {
+        names.push_back(layer.record.name);
+        EXPECT_EQ(layer.record.handle == Handle(0x10), layer.record.name == "A") << layer.record.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "A", "B"}));
+    EXPECT_EQ(countRepairs(*drawing, AuditFault::DuplicateHandle), 1);
+    EXPECT_EQ(dbHandleRepairWarning(*drawing).rfind("1 handle held by two records of the file: the later records "
+                                                    "given new ones (the first: handle 10 of a table record",
+                                                    0),
+              0u)
+        << dbHandleRepairWarning(*drawing);
+    TempFolder folder;
+    for (const auto& [format, version] : {std::pair{uint8_t(1), kVersionAC1009}, std::pair{uint8_t(1), kVersionAC1015},
+                                          std::pair{uint8_t(0), kVersionAC1015}}) {
+        SCOPED_TRACE(std::to_string(format) + " " + std::to_string(version));
+        const std::filesystem::path path = folder.path() / (format == 0 ? "saved.dwg" : "saved.dxf");
+        ASSERT_EQ(saveAs(*drawing, path, format, version), 1) << "error " << dbGetError();
+        DrawingPtr again = loadFile(path.string());
+        ASSERT_TRUE(again) << "error " << dbGetError();
+        EXPECT_EQ(countRepairs(*again, AuditFault::DuplicateHandle), 0);
+        std::vector<uint64_t> clashes;
+        recordHandles(*again, clashes);
+        EXPECT_TRUE(clashes.empty());
+    }
+}
+
 // A file's own handles win over the records a load makes for itself (the tables, block records
 // and dictionaries a file before R13 lacks), whether the load makes them before it reads the
 // file's records or after: an R12 file of one LINE without a handle seed.
