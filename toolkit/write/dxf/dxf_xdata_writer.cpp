@@ -12,9 +12,8 @@ int wrDxfXDataItem(const Drawing& drawing, OutputContext& output, const XDataIte
     case 1000: return wrDxfEscapedString(output, 1000, item.text, codePage);
     case 1001: {
         std::string name;
-        return wrAppIdNameByHandle(drawing, item.handle, name) &&
-               wrDxfSymbolName(drawing, output, 1001, name, wrRecordPosition(output, item.handle),
-                               wrSymbolNameLimit());
+        // As the APPID table gives it: an application's name is never converted.
+        return wrAppIdNameByHandle(drawing, item.handle, name) && wrDxfString(output, 1001, name);
     }
     case 1002: return wrDxfChar(output, 1002, item.brace ? '}' : '{');
     case 1003: {
