@@ -213,7 +213,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
     SourceRefusal refusal;
     Drawing* drawing = LoadSourceDrawing(source, refusal);
     if (!drawing) return fail(kConvertSourceRefused, std::move(refusal.message));
-    lastLoadWarning = dbHandleRepairWarning(*drawing);
+    lastLoadWarning = dbLoadWarning(*drawing);
     if (const std::string kept = keptAsDataWarning(*drawing); !kept.empty())
         lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + kept;
     if (const std::string refused = solidsRefusedWarning(*drawing); !refused.empty())

@@ -114,8 +114,8 @@ const char* DWG_GetLastMessage();
 // What the last llpp that wrote its file left out of it, by kind ("2 SPLINE, 1 MTEXT (the
 // version cannot hold them)"); empty when it left out nothing or failed.
 const char* DWG_GetLastLeftOut();
-// What the reader repaired of the source's handles in the last llpp that read its source
-// (dbHandleRepairWarning); empty when it repaired nothing.
+// What the last llpp that read its source tells of the load (dbLoadWarning: a version read as
+// another, the reader's repairs of handles); empty when there is nothing to tell.
 const char* DWG_GetLastLoadWarning();
 
 } // namespace tracemill

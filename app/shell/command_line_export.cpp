@@ -55,7 +55,7 @@ bool CCommandLine::OpenForExport(const std::string& path) {
         Report(kCommandLineOpenFailed, path, reason);
         return false;
     }
-    if (const Drawing* drawing = drawing_->GetDrawing()) WarnAboutDrawing(path, dbHandleRepairWarning(*drawing));
+    if (const Drawing* drawing = drawing_->GetDrawing()) WarnAboutDrawing(path, dbLoadWarning(*drawing));
     // A layout the drawing does not have would be a blank picture: the output fails instead.
     // A drawing without layout records has its two built-in layouts, model and paper space.
     const int32_t layouts = drawing_->GetLayoutCount() > 0 ? drawing_->GetLayoutCount() : 2;

@@ -15,6 +15,27 @@ namespace {
 
 enum class Kind { Text, Real, Int16, Int32, Byte, Chunk };
 
+// Tells the groups that give a record's own handle, fed every group in file order: a DIMSTYLE's
+// 105, any other record's first 5 (a DIMSTYLE's 5 to 7 name arrow blocks before 2000, and the
+// further 5s of a SORTENTSTABLE are sort handles, which name entities).
+class OwnHandles {
+public:
+    bool take(const DxfCheckGroup& g) {
+        if (g.code == 0) {
+            type_ = g.value;
+            seen_ = false;
+            return false;
+        }
+        if (type_ == "DIMSTYLE" ? g.code != 105 : g.code != 5 || seen_) return false;
+        seen_ = true;
+        return true;
+    }
+
+private:
+    std::string type_;
+    bool seen_ = false;
+};
+
 // The value kinds of the published group-code ranges, written down here apart from the toolkit.
 Kind kindOf(int code, bool binary) {
     if (code >= 10 && code <= 59) return Kind::Real;
@@ -230,7 +251,7 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
     bool ended = false;
     bool fromR13 = false;
     std::set<std::string> handles;
-    std::string recordType;  // the name of the record whose groups these are
+    OwnHandles ownHandles;
     uint64_t seed = 0;
     uint64_t largest = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -247,7 +268,6 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
             if (!hexValue(groups[i + 1].value, seed)) result.problems.push_back("$HANDSEED not a handle");
         }
         if (g.code == 0) {
-            recordType = g.value;
             if (g.value == "SECTION") {
                 if (!section.empty()) result.problems.push_back("SECTION inside " + section);
                 if (i + 1 >= groups.size() || groups[i + 1].code != 2) {
@@ -282,9 +302,7 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
                 result.problems.push_back("0 " + g.value + " outside a section");
             }
         }
-        // A DIMSTYLE names its handle by 105 (its 5 to 7 name arrow blocks before 2000).
-        const bool ownHandle = g.code == 105 || (g.code == 5 && recordType != "DIMSTYLE");
-        if (ownHandle && section != "HEADER" && fromR13) {
+        if (ownHandles.take(g) && section != "HEADER" && fromR13) {
             if (!handles.insert(g.value).second) result.problems.push_back("handle " + g.value + " repeated");
             if (g.value == "0") result.problems.push_back("a null handle");
             uint64_t value = 0;
@@ -314,11 +332,9 @@ void checkRecords(DxfCheckResult& result) {
     const auto& groups = result.groups;
     const bool fromR13 = result.version >= "AC1012";
     std::set<std::string> defined;
-    std::string recordType;
+    OwnHandles ownHandles;
     for (const DxfCheckGroup& g : groups) {
-        if (g.code == 0) recordType = g.value;
-        const bool ownHandle = g.code == 105 || (g.code == 5 && recordType != "DIMSTYLE");
-        if (ownHandle) defined.insert(g.value);
+        if (ownHandles.take(g)) defined.insert(g.value);
     }
     size_t start = 0;
     std::string section;

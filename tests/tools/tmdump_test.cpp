@@ -309,7 +309,6 @@ TEST(TmdumpDrawing, AFailedLoadPrintsTheErrorAndItsMeaning) {
         {"no_eof.dxf", "error 30: the DXF file has no EOF"},
         {"code_letter.dxf", "error 299: a DXF group code line holds a letter"},
         {"release_2_10.dwg", "error 8: the DWG file is of a version this program does not read"},
-        {"duplicate_handle.dxf", "error 172: a record's handle is already in use"},
     };
     for (const auto& c : cases) {
         const ToolRun run = tmdump(dxfFixture(c.file));

@@ -242,6 +242,16 @@ TEST_F(ToolFailures, TmsaveTakesAVersionInEveryForm) {
     EXPECT_EQ(fileText(dir() / "14.dxf"), saved);
 }
 
+// A DXF file of a version the reader does not know is read as "AC1009": tmsave says so, and
+// saves.
+TEST_F(ToolFailures, TmsaveTellsOfAFileReadAsAnotherVersion) {
+    std::filesystem::copy_file(testDataDir() / "dxf" / "newer_version.dxf", dir() / "newer.dxf");
+    const ToolRun run = runIn(dir(), shellQuote(TMSAVE_PATH) + " dxf AC1009 newer.dxf out.dxf");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "tmsave: newer.dxf: warning: the file names version \"AC1018\", which this program does not "
+                          "read; read as AC1009, 2 classes and 3 objects were not kept\n");
+}
+
 // An output tmexport cannot write, for its extension or its folder, is told and the others are
 // still written; with --mask each raster output has a mask of its own, named after it.
 TEST_F(ToolFailures, TmexportWritesEveryGoodOutputAndAMaskEach) {

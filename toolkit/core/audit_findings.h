@@ -44,4 +44,12 @@ inline std::string dbAuditHandleText(Handle handle) {
     return text;
 }
 
+// The repair of a record whose handle (`given`) a record read before holds: `stored` given
+// instead. `record` names the kind ("an entity", "an object", "a table record").
+inline AuditFinding dbHandleGivenBefore(Handle given, Handle stored, const std::string& record) {
+    return {AuditFault::DuplicateHandle, stored,
+            "handle " + dbAuditHandleText(given) + " of " + record + " was given before: " + dbAuditHandleText(stored) +
+                " given"};
+}
+
 } // namespace tracemill

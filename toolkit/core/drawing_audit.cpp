@@ -10,6 +10,7 @@
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_table_list.h"
+#include "toolkit/core/version_index.h"
 
 namespace tracemill {
 namespace {
@@ -193,6 +194,25 @@ std::string dbHandleRepairWarning(const Drawing& drawing) {
         text += std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many) + ": " + kind.repair +
                 " (the first: " + first + ")";
     }
+    return text;
+}
+
+std::string dbVersionFallbackWarning(const Drawing& drawing) {
+    const VersionFallbackNote& note = drawing.versionFallback;
+    if (!note.any()) return std::string();
+    auto counted = [](int64_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    const int16_t version = std::clamp<int16_t>(drawing.versionIndex, kVersionAC1002, kVersionAC1015);
+    return "the file names version \"" + note.fileVersion + "\", which this program does not read; read as " +
+           std::string(kVersionSignatures[size_t(version)]) + ", " + counted(note.classesNotKept, "class", "classes") +
+           " and " + counted(note.objectsNotKept, "object", "objects") + " were not kept";
+}
+
+std::string dbLoadWarning(const Drawing& drawing) {
+    std::string text = dbVersionFallbackWarning(drawing);
+    if (const std::string handles = dbHandleRepairWarning(drawing); !handles.empty())
+        text += (text.empty() ? "" : "; ") + handles;
     return text;
 }
 

@@ -33,4 +33,13 @@ int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding
 // repaired no handle; the drawing's repairs stay for its audit.
 std::string dbHandleRepairWarning(const Drawing& drawing);
 
+// A load of a file whose version the reader does not know (a DXF file of "AC1018" and later)
+// read as another, as a warning for a host to tell: "the file names version "AC1024", which
+// this program does not read; read as AC1009, 13 classes and 192 objects were not kept". Empty
+// for a file read as it is.
+std::string dbVersionFallbackWarning(const Drawing& drawing);
+// What a host tells of a load once per drawing: dbVersionFallbackWarning, then
+// dbHandleRepairWarning, joined by "; "; empty when there is neither.
+std::string dbLoadWarning(const Drawing& drawing);
+
 } // namespace tracemill

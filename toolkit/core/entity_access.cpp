@@ -8,6 +8,7 @@
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/viewport_index.h"
 
@@ -129,6 +130,26 @@ Handle dbNewHandle(Drawing& drawing) {
     return handle;
 }
 
+Handle dbLargestHeldHandle(const Drawing& drawing) {
+    Handle largest = drawing.handleIndex.largest();
+    const DrawingHandles& h = drawing.handles;
+    for (const SymbolTableRow& table : kSymbolTables) largest = std::max(largest, h.*table.control);
+    for (Handle kept : {h.viewportEntityHeaderControl, h.viewportEntityHeader, h.modelSpaceBlockEntity,
+                        h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity, h.paperSpaceEndBlockEntity})
+        largest = std::max(largest, kept);
+    for (const BlockNode& block : drawing.blocks)
+        largest = std::max({largest, block.record.blockEntity, block.record.endBlockEntity});
+    for (const auto& entry : drawing.viewportIndex) largest = std::max(largest, entry.record.viewportEntityHeader);
+    return largest;
+}
+
+void dbSeedAboveHeldHandles(Drawing& drawing) {
+    Handle largest = dbLargestHeldHandle(drawing);
+    if (largest.isNull() || drawing.handleSeed > largest) return;
+    dbHandleIncrement(largest);
+    drawing.handleSeed = largest;
+}
+
 void dbSeedAboveFileHandles(Drawing& drawing) {
     if (!drawing.load || !drawing.driver) return;
     Handle highest = drawing.driver->highestFileHandle(drawing);
@@ -140,6 +161,12 @@ void dbSeedAboveFileHandles(Drawing& drawing) {
 Handle dbNewHandleAboveFile(Drawing& drawing) {
     dbSeedAboveFileHandles(drawing);
     return dbNewHandle(drawing);
+}
+
+Handle dbHandleInPlaceOf(Drawing& drawing, Handle given) {
+    const Handle listed = drawing.load && drawing.driver ? drawing.driver->listedHandle(drawing) : Handle();
+    if (!listed.isNull() && listed != given && !dbHandleTreeFind(drawing.handleIndex, listed)) return listed;
+    return dbNewHandleAboveFile(drawing);
 }
 
 void dbSetHandleSeed(Drawing* drawing, Handle handle) {

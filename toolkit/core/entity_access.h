@@ -33,10 +33,22 @@ Handle dbNewHandle(Drawing& drawing);
 // them (a walk of the file, once a load); nothing outside a load or with a reader that cannot
 // tell.
 void dbSeedAboveFileHandles(Drawing& drawing);
+// The largest handle a record of the drawing holds: the handle index's, and those kept outside
+// it (the tables' controls, the BLOCK and ENDBLK of blocks that keep no entity list of them, the
+// viewport entity headers); null for a drawing without handles.
+Handle dbLargestHeldHandle(const Drawing& drawing);
+// Raises the seed above dbLargestHeldHandle when it is not (the seed of a drawing a host built,
+// or set, below its handles), so that every new handle names no record. Notes no change: a save
+// raises it for the handles it gives and puts it back.
+void dbSeedAboveHeldHandles(Drawing& drawing);
 // A new handle for a record of a file being loaded whose own handle the file gives another
 // record too (or gives none): dbSeedAboveFileHandles, then dbNewHandle, so no record of the
 // file, read before or after, holds it.
 Handle dbNewHandleAboveFile(Drawing& drawing);
+// The handle for a record of a file being loaded whose own handle (`given`) a record read
+// before holds: the handle the file lists it under (FormatDriver::listedHandle, the one the
+// file's references name it by) when no record holds that, else dbNewHandleAboveFile.
+Handle dbHandleInPlaceOf(Drawing& drawing, Handle given);
 // Seed and the header's HANDSEED := the handle.
 void dbSetHandleSeed(Drawing* drawing, Handle handle);
 // Seed and HANDSEED := the context's initial seed (handle 1); HANDLING := 1.

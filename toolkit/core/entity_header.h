@@ -131,4 +131,20 @@ struct EntityHeader {
 static_assert(sizeof(EntityHeader) == 40,
               "the entity header stays small: a large drawing holds a million of them");
 
+// The plot-style type of an entity as files of 2000 give it (DWG: two bits of the entity's
+// common data; DXF: group 380): 0 by layer, 1 by block, 2 the default plot style, 3 the plot
+// style its handle names. The flags keep 0 (kEntityPlotStyleByLayer) and 2
+// (kEntityPlotStyleByBlock), the handle 3; 1 sets neither.
+inline int16_t dbPlotStyleType(const EntityHeader& header) {
+    if (!header.plotStyle().isNull()) return 3;
+    if (header.flags & kEntityPlotStyleByBlock) return 2;
+    if (header.flags & kEntityPlotStyleByLayer) return 0;
+    return 1;
+}
+inline void dbSetPlotStyleType(EntityHeader& header, int16_t type) {
+    header.flags &= uint8_t(~(kEntityPlotStyleByBlock | kEntityPlotStyleByLayer));
+    if (type == 0) header.flags |= kEntityPlotStyleByLayer;
+    if (type == 2) header.flags |= kEntityPlotStyleByBlock;
+}
+
 } // namespace tracemill

@@ -140,6 +140,10 @@ public:
     // file does not use without a handle seed it can trust; the null handle when the reader
     // cannot tell.
     virtual Handle highestFileHandle(Drawing&) { return Handle(); }
+    // The handle under which the file lists the record read last, which every reference of the
+    // file names it by (the object map's of an R13-2000 DWG file); the null handle for files that
+    // list records by no other handle than their own.
+    virtual Handle listedHandle(Drawing&) { return Handle(); }
     virtual int resolveIndexedHeaderRefs(Drawing&) { return 1; }
 
     // Called at the end of every table pass and of the objects pass: a reader releases what

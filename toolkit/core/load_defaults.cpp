@@ -15,7 +15,6 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/core/entity_types.h"
-#include "toolkit/core/symbol_table_list.h"
 
 namespace tracemill {
 namespace {
@@ -251,16 +250,9 @@ int rdPlaceRootDictionaryFirst(Drawing& drawing) {
 }
 
 void rdRaiseHandleSeed(Drawing& drawing) {
+    // The largest handle indexed during the load, and those of the file that no index holds.
     Handle largest = gSystemContext ? gSystemContext->largestHandle : Handle();
-    // The handles a file gives its tables and the BLOCK and ENDBLK of a block that keeps no
-    // entity list of them (an external reference, a layout) are in no handle index.
-    const DrawingHandles& h = drawing.handles;
-    for (const SymbolTableRow& table : kSymbolTables) largest = std::max(largest, h.*table.control);
-    for (Handle kept : {h.modelSpaceBlockEntity, h.modelSpaceEndBlockEntity, h.paperSpaceBlockEntity,
-                        h.paperSpaceEndBlockEntity})
-        largest = std::max(largest, kept);
-    for (const BlockNode& block : drawing.blocks)
-        largest = std::max({largest, block.record.blockEntity, block.record.endBlockEntity});
+    largest = std::max(largest, dbLargestHeldHandle(drawing));
     if (drawing.handleSeed <= largest) {
         dbHandleIncrement(largest);
         drawing.handleSeed = largest;

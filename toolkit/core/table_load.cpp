@@ -73,10 +73,18 @@ int readTable(Drawing& drawing, List& list, int32_t announced, int (FormatDriver
         uint8_t hasXData = 0;
         if (!read(record, hasXData)) return fail();
         if (record.endOfTable) break;
-        // A record of a file with handles that lacks one gets a new handle as well.
-        if ((!hasHandles(drawing) || record.handle.isNull()) && !dbNewHandle(&drawing, record.handle)) return fail();
+        // A record without a handle (those of DWG files before R13 have none) gets a new one; a
+        // DXF file before R13 keeps the handles it gives. One whose handle a record read before
+        // holds gets one no record of the file holds.
+        if (record.handle.isNull() && !dbNewHandle(&drawing, record.handle)) return fail();
+        const Handle given = record.handle;
+        const bool taken = dbHandleTreeFind(drawing.handleIndex, given) != nullptr;
+        if (taken) record.handle = dbHandleInPlaceOf(drawing, given);
+        const Handle stored = record.handle;
         if (hasXData && !driver.attachExtendedData(drawing, record.xdata)) return fail();
         if (!add(record)) return fail();
+        if (taken && dbHandleTreeFind(drawing.handleIndex, stored))
+            drawing.loadRepairs.push_back(dbHandleGivenBefore(given, stored, "a table record"));
     }
     return 1;
 }
@@ -107,13 +115,14 @@ int addAppended(Drawing& drawing, ObjectRecord& object, uint8_t hasXData) {
     if (hasXData && !drawing.driver->attachExtendedData(drawing, object.header.xdata)) return 0;
     const Handle given = object.header.handle;
     if (given.isNull() || dbHandleTreeFind(drawing.handleIndex, given)) {
-        object.header.handle = dbNewHandleAboveFile(drawing);
-        const std::string handle = dbAuditHandleText(object.header.handle);
-        drawing.loadRepairs.push_back(
-            given.isNull() ? AuditFinding{AuditFault::ZeroHandle, object.header.handle, "an object without a handle: " + handle + " given"}
-                           : AuditFinding{AuditFault::DuplicateHandle, object.header.handle,
-                                          "handle " + dbAuditHandleText(given) + " of an object was given before: " +
-                                              handle + " given"});
+        object.header.handle = given.isNull() ? dbNewHandleAboveFile(drawing) : dbHandleInPlaceOf(drawing, given);
+        if (given.isNull()) {
+            drawing.loadRepairs.push_back({AuditFault::ZeroHandle, object.header.handle,
+                                           "an object without a handle: " + dbAuditHandleText(object.header.handle) +
+                                               " given"});
+        } else {
+            drawing.loadRepairs.push_back(dbHandleGivenBefore(given, object.header.handle, "an object"));
+        }
     }
     return dbAddObject(&drawing, object);
 }
@@ -163,6 +172,11 @@ int dbLoadLinetypes(Drawing& drawing) {
             for (auto [name, handle] : {std::pair{"ByBlock", &drawing.handles.byBlockLinetype},
                                         std::pair{"ByLayer", &drawing.handles.byLayerLinetype}}) {
                 if (handle->isNull() && !dbNewHandle(&drawing, *handle)) return 0;
+                if (dbHandleTreeFind(drawing.handleIndex, *handle)) {
+                    const Handle given = *handle;
+                    *handle = dbNewHandleAboveFile(drawing);
+                    drawing.loadRepairs.push_back(dbHandleGivenBefore(given, *handle, "a table record"));
+                }
                 if (!dbAddNamedLinetype(drawing, name, *handle)) return 0;
             }
         }

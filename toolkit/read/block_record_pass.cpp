@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/audit_findings.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/fixed_records.h"
@@ -76,10 +77,14 @@ int rdLoadBlockRecords(Drawing& d) {
             paper = {true, std::move(record)};
             continue;
         }
-        // Before R13 blocks have no handles; a block without one, or with one already in use,
-        // gets a new handle too.
-        if (d.versionIndex < kVersionAC1012 || record.handle.isNull() || dbHandleTreeFind(d.handleIndex, record.handle)) {
+        // Before R13 blocks have no handles; a block without one gets a new handle too, and so
+        // does one whose handle a record read before holds (one no record of the file holds).
+        if (d.versionIndex < kVersionAC1012 || record.handle.isNull()) {
             record.handle = dbNewHandle(d);
+        } else if (dbHandleTreeFind(d.handleIndex, record.handle)) {
+            const Handle given = record.handle;
+            record.handle = dbHandleInPlaceOf(d, given);
+            d.loadRepairs.push_back(dbHandleGivenBefore(given, record.handle, "a block record"));
         }
         if (!dbBlockAdd(&d, record)) return 0;
         inFileOrder.push_back(record.handle);
@@ -92,6 +97,18 @@ int rdLoadBlockRecords(Drawing& d) {
 
     if (!model.found) model.record.name = "*Model_Space";
     if (!paper.found) paper.record.name = "*Paper_Space";
+    // A layout block record whose handle a record read before holds (the other layout's too)
+    // gets one no record of the file holds.
+    for (LayoutBlock* layout : {&model, &paper}) {
+        Handle& handle = layout->record.handle;
+        if (handle.isNull() ||
+            (!dbHandleTreeFind(d.handleIndex, handle) && (layout == &model || handle != model.record.handle))) {
+            continue;
+        }
+        const Handle given = handle;
+        handle = dbNewHandleAboveFile(d);
+        d.loadRepairs.push_back(dbHandleGivenBefore(given, handle, "a block record"));
+    }
     Handle modelHandle = model.record.handle;
     Handle paperHandle = paper.record.handle;
     if (!dbCreateSpaceBlocks(&d, modelHandle, paperHandle, model.record.blockEntity, paper.record.blockEntity,

@@ -229,6 +229,7 @@ bool Dwg13Reader::nextHandle(TableWalk& walk, Handle& out) {
 template <class Record, class Read> int Dwg13Reader::readNextRecord(TableWalk& walk, Record& record, Read read) {
     Handle handle;
     while (nextHandle(walk, handle)) {
+        listed_ = handle;
         if (read(handle) == Dwg13ReadStatus::Read) return 1;
         // A record that cannot be read or holds another kind of object is passed over.
         ++skipped_;
@@ -330,7 +331,9 @@ int Dwg13Reader::readBlockRecord(Drawing&, BlockRecord& record, uint8_t& hasXDat
         const Dwg13ReadStatus status = rdDwg13ReadBlockHeader(objects_, h, record, links, hasXData);
         if (status == Dwg13ReadStatus::Read) {
             listSuccessors(links.owned);
-            blocks_[record.handle.value] = {links, record.basePoint, record.xrefPath};
+            // By the handle the map lists it under, which the load keeps should another record
+            // hold the record's own.
+            blocks_[h.value] = {links, record.basePoint, record.xrefPath};
         }
         return status;
     });
@@ -501,6 +504,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         }
         walk_.advance(handle, entity.header.type, links);
         walk_.markReadAsEntity(place);
+        listed_ = handle;
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
         return 1;
@@ -554,6 +558,7 @@ uint16_t Dwg13Reader::nextObjectCode(Drawing& drawing) {
             ++skipped_;
             continue;
         }
+        listed_ = handle;
         return pendingObject_.header.type;
     }
     return kNoMoreObjects;

@@ -48,6 +48,8 @@ class Dwg13Reader : public FormatDriver {
     int attachExtendedData(Drawing& drawing, OwnedStream& xdata) override;
     // The highest handle of the file's object map.
     Handle highestFileHandle(Drawing&) override { return objects_.map().highest(); }
+    // The handle the object map lists the record read last under.
+    Handle listedHandle(Drawing&) override { return listed_; }
 
     // The file's bytes held by the load, which gives them back as they are read once releasing
     // starts (ResidentFileBytes::startReleasing).
@@ -135,6 +137,7 @@ class Dwg13Reader : public FormatDriver {
     bool firstViewportHeader_ = true;
 
     uint32_t skipped_ = 0;
+    Handle listed_;
 };
 
 } // namespace tracemill

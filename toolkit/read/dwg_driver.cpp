@@ -136,6 +136,7 @@ public:
     }
     int loadViewports(Drawing& d) override { return family(d).loadViewports(d); }
     Handle highestFileHandle(Drawing& d) override { return family(d).highestFileHandle(d); }
+    Handle listedHandle(Drawing& d) override { return family(d).listedHandle(d); }
     int resolveIndexedHeaderRefs(Drawing& d) override { return family(d).resolveIndexedHeaderRefs(d); }
     void endTableLoad(Drawing& d) override { family(d).endTableLoad(d); }
     void endObjectLoad(Drawing& d) override { family(d).endObjectLoad(d); }

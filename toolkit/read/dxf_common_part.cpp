@@ -106,6 +106,12 @@ uint8_t withFlag(uint8_t flags, uint8_t bit, int16_t value) { return value ? uin
 // A layer keeps the sign of its colour (off); an entity's colour is its magnitude.
 int16_t entityColour(int16_t value) { return value == kColourByLayer ? kColourByLayer : int16_t(std::abs(int(value))); }
 
+// A plot style by handle: the flags of the other plot-style types are cleared.
+void setPlotStyleHandle(EntityHeader& r, Handle handle) {
+    r.setPlotStyle(handle);
+    if (!handle.isNull()) dbSetPlotStyleType(r, 3);
+}
+
 void setExtrusionAxis(EntityHeader& r, const DxfGroup& g) {
     Point3 extrusion = r.extrusion();
     dxfAxis(extrusion, g.code - 210) = g.real;
@@ -127,7 +133,13 @@ DXF_DESCRIBE(entityHeaderDescription, EntityHeader, std::array{
     DXF_ENTITY_FLAG(67, kEntityInPaperSpace).in(kVersionAC1006, kVersionAC1009).when(inPaperSpace),
     DXF_ENTITY_FLAG(60, kEntityInvisible).from(kVersionAC1012).when(invisible),
     DxfField<R>{210, setExtrusionAxis, nullptr, 3, "extrusion", DXF_VIEW(r.extrusion())},
-    DXF_MEMBER(390, r.plotStyle(), r.setPlotStyle(g.handle), g.handle = r.plotStyle()).readOnly(),
+    // The plot-style type is the flags' and the handle's, which the dump views.
+    DXF_ENTRY(380, r.flags, dbSetPlotStyleType(r, g.shortValue), DXF_LOAD(g.shortValue = dbPlotStyleType(r)), nullptr)
+        .from(kVersionAC1015)
+        .hook(),
+    DXF_MEMBER(390, r.plotStyle(), setPlotStyleHandle(r, g.handle), g.handle = r.plotStyle())
+        .from(kVersionAC1015)
+        .omitZero(),
 })
 
 } // namespace

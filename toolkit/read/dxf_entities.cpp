@@ -645,6 +645,9 @@ int EntityReader::read() {
     const bool classData = kind_.reader == DxfEntityKind::ClassData || kind_.reader == DxfEntityKind::Proxy;
     e_.header = EntityHeader{};
     e_.header.type = classData ? kEntityOfClassData : kind_.type;
+    // From 2000 on an entity that gives no plot-style type (380) nor handle (390) takes its
+    // layer's plot style, as DWG files say with their plot-style flags.
+    if (d_.versionIndex >= kVersionAC1015) dbSetPlotStyleType(e_.header, 0);
     session_.entityRefs.reset();
     session_.entityRefs.entityLinetype = true;
     session_.currentLinetypeIndex = kLinetypeIndexByLayer;
@@ -657,9 +660,6 @@ int EntityReader::read() {
     if ((e_.header.flags & kEntityHasExtrusion) && e_.header.extrusion() == Point3{0.0, 0.0, 1.0}) {
         e_.header.flags &= uint8_t(~kEntityHasExtrusion);
     }
-    // From 2000 on an entity without a plot-style handle takes its layer's plot style, as DWG
-    // files say with their plot-style flags.
-    if (d_.versionIndex >= kVersionAC1015 && e_.header.plotStyle().isNull()) e_.header.flags |= kEntityPlotStyleByLayer;
     if (hasXData_) rdDxfTakeXData(s_, e_.header.editXdata());
     e_.header.setXdataSize(uint32_t(e_.header.xdata().size()));
     if (heldEnd_ >= 0) {

@@ -116,8 +116,10 @@ constexpr DxfField<R> kFields[] = {DXF_TEXT(3, r.name), DXF_HANDLE(350, r.handle
 static_assert(dxfFieldsDistinct<R>(kFields));
 } // namespace entry
 using R = DictionaryBody;
-// The flags are written from 2000 on (a file of R14 that gives them has them read).
-constexpr DxfField<R> kFields[] = {DXF_BYTE(280, r.hardOwner).from(kVersionAC1015),
+// R14 files give the hard-owner flag when it is set, 2000 files both flags (a file of another
+// version that gives them has them read).
+constexpr DxfField<R> kFields[] = {DXF_BYTE(280, r.hardOwner).in(kVersionAC1014, kVersionAC1014).omitZero(),
+                                   DXF_BYTE(280, r.hardOwner).from(kVersionAC1015),
                                    DXF_SHORT(281, r.cloning).from(kVersionAC1015)};
 using Entries = DxfListOf<R, DictionaryEntry, DXF_LIST_MEMBER(r.entries), entry::kFields>;
 constexpr DxfObjectPart<R> kParts[] = {{"AcDbDictionary", kFields, &Entries::kList}};

@@ -65,11 +65,9 @@ void readFrameEntities(Drawing& drawing, LoadSession& session, const BlockRecord
 void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
     if (!entity.header.handle.isNull() && !dbHandleTreeFind(drawing.handleIndex, entity.header.handle)) return;
     const Handle given = entity.header.handle;
-    entity.header.handle = given.isNull() ? dbNewHandle(drawing) : dbNewHandleAboveFile(drawing);
+    entity.header.handle = given.isNull() ? dbNewHandle(drawing) : dbHandleInPlaceOf(drawing, given);
     if (!given.isNull())
-        drawing.loadRepairs.push_back({AuditFault::DuplicateHandle, entity.header.handle,
-                                       "handle " + dbAuditHandleText(given) + " of an entity was given before: " +
-                                           dbAuditHandleText(entity.header.handle) + " given"});
+        drawing.loadRepairs.push_back(dbHandleGivenBefore(given, entity.header.handle, "an entity"));
 }
 
 } // namespace

@@ -97,7 +97,9 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningEntityLeftOut && !subject.empty()) ++tally->notHeld_[subject];
     if (number == kWarningShapeWithoutName) ++tally->shapesUnnamed_[subject.empty() ? "SHAPE" : subject];
     if (number == kWarningLineHeightsLost) ++tally->heightsLost_[subject.empty() ? "LINE" : subject];
+    if (number == kWarningFitToleranceLost) ++tally->fitTolerancesLost_[subject.empty() ? "SPLINE" : subject];
     if (number == kWarningObjectLeftOut && !subject.empty()) ++tally->objectsNotHeld_[subject];
+    if (number == kWarningHeaderValueLeftOut && !subject.empty()) ++tally->headerValuesNotHeld_[subject];
     if (tally->before_) tally->before_(number);
 }
 
@@ -126,6 +128,16 @@ std::string LeftOutTally::text() const {
         if (!text.empty()) text += "; ";
         text += "the heights of " + listed(heightsLost_) + " (the file holds one height a line)";
     }
+    if (!fitTolerancesLost_.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "the fit tolerances of " + listed(fitTolerancesLost_) + " (the file holds one only with fit points)";
+    }
+    if (!headerValuesNotHeld_.empty()) {
+        if (!text.empty()) text += "; ";
+        std::string names;
+        for (const auto& [name, count] : headerValuesNotHeld_) names += (names.empty() ? "" : ", ") + name;
+        text += "the values of " + names + " (the file's header cannot hold them)";
+    }
     return text;
 }
 
@@ -133,7 +145,9 @@ void LeftOutTally::clear() {
     notHeld_.clear();
     shapesUnnamed_.clear();
     heightsLost_.clear();
+    fitTolerancesLost_.clear();
     objectsNotHeld_.clear();
+    headerValuesNotHeld_.clear();
 }
 
 } // namespace tracemill

@@ -23,6 +23,13 @@ inline constexpr int kWarningLineHeightsLost = 98;
 // dictionary, the wipeout variables, the header round-trip record and what they own), with the
 // object kind's DXF name as the subject.
 inline constexpr int kWarningObjectLeftOut = 99;
+// A header variable the target version's files do not hold, whose value is not the one a reader
+// of the file takes without it ($INSUNITS of an R14 file, $COORDS in a 2000 file), with the
+// variable's name ("$INSUNITS") as the subject.
+inline constexpr int kWarningHeaderValueLeftOut = 100;
+// A SPLINE without fit points that keeps a fit tolerance, written into a DWG file (whose control
+// form holds no fit tolerance): the spline is kept without it.
+inline constexpr int kWarningFitToleranceLost = 101;
 
 // The name a report gives the kind of a proxy entity.
 inline constexpr std::string_view kProxyEntityKindName = "ACAD_PROXY_ENTITY";
@@ -67,12 +74,17 @@ public:
     // The kinds whose entities were kept without the heights of their ends (not counted in
     // `kinds`: the entities are in the file).
     const std::map<std::string, int>& heightsLost() const { return heightsLost_; }
+    // The kinds whose entities were kept without their fit tolerance.
+    const std::map<std::string, int>& fitTolerancesLost() const { return fitTolerancesLost_; }
     const std::map<std::string, int>& objectsNotHeld() const { return objectsNotHeld_; }
+    // The header variables whose values the file could not hold ("$INSUNITS").
+    const std::map<std::string, int>& headerValuesNotHeld() const { return headerValuesNotHeld_; }
     std::map<std::string, int> kinds() const;
     int total() const;
     // "2 SPLINE, 1 DICTIONARYVAR, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file
-    // found names their shapes); the heights of 1 LINE (the file holds one height a line)",
-    // empty when nothing was left out.
+    // found names their shapes); the heights of 1 LINE (the file holds one height a line); the fit
+    // tolerances of 1 SPLINE (the file holds one only with fit points); the values of $COORDS,
+    // $OSMODE (the file's header cannot hold them)", empty when nothing was left out.
     std::string text() const;
     void clear();
 
@@ -83,7 +95,9 @@ private:
     std::map<std::string, int> notHeld_;
     std::map<std::string, int> shapesUnnamed_;
     std::map<std::string, int> heightsLost_;
+    std::map<std::string, int> fitTolerancesLost_;
     std::map<std::string, int> objectsNotHeld_;
+    std::map<std::string, int> headerValuesNotHeld_;
 };
 
 } // namespace tracemill

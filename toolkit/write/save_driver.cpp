@@ -259,13 +259,15 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
 
     SaveChanges changes(*drawing);
     changes.keepDrawingState();
+    // The handles the save gives (made records, converted polylines, frames of blocks) are above
+    // every handle of the drawing, whatever its seed says; the seed is put back afterwards.
+    dbSeedAboveHeldHandles(*drawing);
     const int16_t ownVersion = drawing->versionIndex;
     int result = 0;
     [&] {
-        if ((versionIndex < kVersionAC1015 || versionIndex != ownVersion) &&
-            !hideRoundTripRecord(*drawing, changes, versionIndex)) {
-            return;
-        }
+        // A 2000 file holds the header round-trip record that an older file of a program of
+        // 2000 carries: a save as 2000 keeps it with the values it holds.
+        if (versionIndex < kVersionAC1015 && !hideRoundTripRecord(*drawing, changes, versionIndex)) return;
         dbReportSaveProgress(0);
         if (versionIndex != ownVersion && !adjustXrefBlockRecords(*drawing, versionIndex, changes)) return;
         // A drawing without a named object dictionary (a file without OBJECTS) is saved as it is:

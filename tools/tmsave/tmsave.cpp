@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
@@ -108,6 +109,9 @@ int run(int argc, char** argv) {
         if (newDrawing) std::fprintf(stderr, "tmsave: --new: %s\n", failure(dbGetError(), {}).c_str());
         return 1;
     }
+    // What the load could not read as it is (the user hears it as the program tells it).
+    if (const std::string warning = newDrawing ? std::string() : dbLoadWarning(*drawing); !warning.empty())
+        std::fprintf(stderr, "tmsave: %s: warning: %s\n", input, warning.c_str());
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, output, format, int16_t(version), kSaveRealSwitch, kSaveDecimalPlaces,
                                     kSaveEntitySwitch, kSaveOldDxfFlag);

@@ -12,6 +12,22 @@ what a save once changed or dropped.
   $DIMBLK "ARCHTICK" (the reader makes the block "_ARCHTICK", a polyline of width 0.15), an ARC
   whose angles (1.5 and 2.3 degrees) an angle converted there and back moves by an ulp, and a
   LINE on a layer the layer table lacks.
+- draw_order.dxf: an "AC1015" file whose model space has a draw order (SORTENTSTABLE) whose sort
+  handles are the entities' own handles, as files of other programs give them (saves as 2000 and
+  R14 DXF took those for records' own handles and failed with 396).
+- names_before_2000.dxf: an "AC1015" file of names that files before 2000 cannot hold: blocks
+  named with spaces, brackets and lower case ("my logo", nested in "Title Block", an arrow block
+  "my arrow" of a dimension style and a dimension's block "dim block 1"), linetypes of more than
+  31 characters that share their first 31, a linetype "dash dot (ISO)", and a layer, a text style,
+  a dimension style, a view, a UCS and an application of more than 31 characters; entities use
+  each of them.
+- r14_values.dxf: an "AC1014" file of values a save once changed without a word: $INSUNITS 1
+  (which R14 headers do not hold), $COORDS 1 and $OSMODE 37 (which 2000 headers do not hold),
+  and a dictionary that owns its entries (hard-owner flag 1).
+- r12_tables.dxf: an "AC1009" file with handles whose table records carry none, as such files
+  give them, and a LINE on a layer of the table with a linetype of the table.
+- plot_style_types.dxf: an "AC1015" file of four LINEs of each plot-style type (group 380): by
+  layer (no group), by block (1), the default (2), and by a plot style (3, with its handle, 390).
 """
 
 
@@ -135,9 +151,188 @@ def kept_values():
           section('ENTITIES', spline + arc + made) + section('OBJECTS', objects))
 
 
+class Handles:
+    """Hands out the handles of a fixture in order, from 0x30."""
+
+    def __init__(self):
+        self.next = 0x30
+
+    def __call__(self):
+        handle = '%X' % self.next
+        self.next += 1
+        return handle
+
+
+def table(name, handle, records):
+    groups = [(0, 'TABLE'), (2, name), (5, handle), (330, '0'), (100, 'AcDbSymbolTable'), (70, len(records))]
+    if name == 'DIMSTYLE':
+        groups += [(100, 'AcDbDimStyleTable'), (71, 0)]
+    for record in records:
+        groups += record
+    return groups + [(0, 'ENDTAB')]
+
+
+def record(kind, subclass, handle, owner, name, groups=(), handle_code=5):
+    return [(0, kind), (handle_code, handle), (330, owner), (100, 'AcDbSymbolTableRecord'), (100, subclass),
+            (2, name), (70, 0)] + list(groups)
+
+
+def block_record(handle, name, xdictionary=None):
+    groups = [(0, 'BLOCK_RECORD'), (5, handle)]
+    if xdictionary:
+        groups += [(102, '{ACAD_XDICTIONARY'), (360, xdictionary), (102, '}')]
+    return groups + [(330, '1'), (100, 'AcDbSymbolTableRecord'), (100, 'AcDbBlockTableRecord'), (2, name)]
+
+
+def block(handle, end, owner, name, entities=()):
+    groups = [(0, 'BLOCK'), (5, handle), (330, owner), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockBegin'),
+              (2, name), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, name), (1, '')]
+    for entity in entities:
+        groups += entity
+    return groups + [(0, 'ENDBLK'), (5, end), (330, owner), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockEnd')]
+
+
+def entity(kind, handle, owner, subclass, groups, layer='0', linetype=None):
+    head = [(0, kind), (5, handle), (330, owner), (100, 'AcDbEntity'), (8, layer)]
+    if linetype:
+        head += [(6, linetype)]
+    return head + [(100, subclass)] + list(groups)
+
+
+def point(code, x, y, z=0.0):
+    return [(code, float(x)), (code + 10, float(y)), (code + 20, float(z))]
+
+
+def draw_order():
+    sortents = ('SORTENTSTABLE', 'AcDbSortentsTable', 'ObjectDBX Classes', 0, False)
+    tables = section('TABLES', table('BLOCK_RECORD', '1', [block_record('1F', '*Model_Space', '50'),
+                                                           block_record('1E', '*Paper_Space')]))
+    blocks = section('BLOCKS', block('20', '21', '1F', '*Model_Space') + block('22', '23', '1E', '*Paper_Space'))
+    lines = []
+    for i, handle in enumerate(('30', '31', '32')):
+        lines += entity('LINE', handle, '1F', 'AcDbLine', point(10, i, 0) + point(11, i, 1))
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D')]) + dictionary('D', 'C', [])
+    objects += [(0, 'DICTIONARY'), (5, '50'), (330, '1F'), (100, 'AcDbDictionary'), (280, 1), (281, 1),
+                (3, 'ACAD_SORTENTS'), (360, '51')]
+    objects += [(0, 'SORTENTSTABLE'), (5, '51'), (102, '{ACAD_REACTORS'), (330, '50'), (102, '}'), (330, '50'),
+                (100, 'AcDbSortentsTable'), (330, '1F')]
+    # The first line keeps its place, the two others change theirs: each sort handle is a line's.
+    for entity_handle, sort_handle in (('30', '30'), ('31', '32'), ('32', '31')):
+        objects += [(331, entity_handle), (5, sort_handle)]
+    write('draw_order.dxf', header('AC1015', '60') + classes([sortents]) + tables + blocks +
+          section('ENTITIES', lines) + section('OBJECTS', objects))
+
+
+LONG_LINETYPES = [('DASHED_LINETYPE_OF_A_LONG_NAME_HIDDEN', (1.0, -0.5)),
+                  ('DASHED_LINETYPE_OF_A_LONG_NAME_CENTER', (2.0, -0.25, 0.25, -0.25)),
+                  ('DASHED_LINETYPE_OF_A_LONG_NAME_HIDDEN2', (0.5, -0.25)),
+                  ('dash dot (ISO)', (1.0, -0.25, 0.0, -0.25))]
+LONG_LAYER = 'Layer with a long name over 31 characters'
+LONG_STYLE = 'Text style with a long name over 31'
+LONG_DIMSTYLE = 'Dimension style with a long name over 31'
+LONG_APPID = 'APPLICATION_WITH_A_NAME_OVER_31_CHARACTERS'
+
+
+def names_before_2000():
+    h = Handles()
+    linetypes = [record('LTYPE', 'AcDbLinetypeTableRecord', h(), '5', name, [(3, ''), (72, 65), (73, 0), (40, 0.0)])
+                 for name in ('ByBlock', 'ByLayer', 'Continuous')]
+    for name, dashes in LONG_LINETYPES:
+        groups = [(3, name.lower()), (72, 65), (73, len(dashes)), (40, sum(abs(d) for d in dashes))]
+        for dash in dashes:
+            groups += [(49, dash), (74, 0)]
+        linetypes.append(record('LTYPE', 'AcDbLinetypeTableRecord', h(), '5', name, groups))
+    layers = [record('LAYER', 'AcDbLayerTableRecord', h(), '2', '0', [(62, 7), (6, 'Continuous')]),
+              record('LAYER', 'AcDbLayerTableRecord', h(), '2', LONG_LAYER, [(62, 3), (6, LONG_LINETYPES[1][0])])]
+    styles = [record('STYLE', 'AcDbTextStyleTableRecord', h(), '3', name,
+                     [(40, 0.0), (41, 1.0), (50, 0.0), (71, 0), (42, 2.5), (3, 'txt'), (4, '')])
+              for name in ('Standard', LONG_STYLE)]
+    view = record('VIEW', 'AcDbViewTableRecord', h(), '6', 'A view with a long name over 31 chars',
+                  [(40, 10.0), (10, 3.0), (20, 4.0), (41, 20.0)] + point(11, 0, 0, 1) + point(12, 0, 0))
+    ucs = record('UCS', 'AcDbUCSTableRecord', h(), '7', 'A coordinate system named over 31',
+                 point(10, 1, 2, 3) + point(11, 1, 0, 0) + point(12, 0, 1, 0))
+    appids = [record('APPID', 'AcDbRegAppTableRecord', h(), '9', name) for name in ('ACAD', LONG_APPID)]
+    model, paper, logo, title, arrow, dim_block = (h() for _ in range(6))
+    dimstyles = [record('DIMSTYLE', 'AcDbDimStyleTableRecord', h(), 'A', name,
+                        [(40, 1.0), (41, 0.18), (340, styles[0][1][1]), (342, arrow)], handle_code=105)
+                 for name in ('Standard', LONG_DIMSTYLE)]
+    tables = section('TABLES',
+                     table('LTYPE', '5', linetypes) + table('LAYER', '2', layers) + table('STYLE', '3', styles) +
+                     table('VIEW', '6', [view]) + table('UCS', '7', [ucs]) + table('APPID', '9', appids) +
+                     table('DIMSTYLE', 'A', dimstyles) +
+                     table('BLOCK_RECORD', '1', [block_record(model, '*Model_Space'),
+                                                 block_record(paper, '*Paper_Space'),
+                                                 block_record(logo, 'my logo'), block_record(title, 'Title Block'),
+                                                 block_record(arrow, 'my arrow'),
+                                                 block_record(dim_block, 'dim block 1')]))
+
+    def insert(owner, name, x):
+        return entity('INSERT', h(), owner, 'AcDbBlockReference', [(2, name)] + point(10, x, 0))
+
+    def line(owner, x, **kwargs):
+        return entity('LINE', h(), owner, 'AcDbLine', point(10, x, 0) + point(11, x, 1), **kwargs)
+
+    blocks = section('BLOCKS', block(h(), h(), model, '*Model_Space') + block(h(), h(), paper, '*Paper_Space') +
+                     block(h(), h(), logo, 'my logo', [line(logo, 0)]) +
+                     block(h(), h(), title, 'Title Block', [line(title, 1), insert(title, 'my logo', 2)]) +
+                     block(h(), h(), arrow, 'my arrow',
+                           [entity('SOLID', h(), arrow, 'AcDbTrace',
+                                   point(10, 0, 0) + point(11, -1, 0.2) + point(12, -1, -0.2) + point(13, -1, -0.2))]) +
+                     block(h(), h(), dim_block, 'dim block 1', [line(dim_block, 0)]))
+    entities = insert(model, 'my logo', 0) + insert(model, 'my logo', 10) + insert(model, 'Title Block', 20)
+    entities += insert(model, 'Title Block', 30)
+    for i, (name, _) in enumerate(LONG_LINETYPES):
+        entities += line(model, 40 + i, linetype=name)
+    entities += line(model, 50, layer=LONG_LAYER)
+    entities += line(model, 51) + [(1001, LONG_APPID), (1003, LONG_LAYER), (1000, 'names a layer')]
+    entities += entity('TEXT', h(), model, 'AcDbText', point(10, 60, 0) + [(40, 2.5), (1, 'styled'), (7, LONG_STYLE)])
+    entities += entity('DIMENSION', h(), model, 'AcDbDimension',
+                       [(2, 'dim block 1')] + point(10, 70, 5) + point(11, 75, 6) + [(70, 1), (3, LONG_DIMSTYLE),
+                        (100, 'AcDbAlignedDimension')] + point(13, 70, 0) + point(14, 80, 0))
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D')]) + dictionary('D', 'C', [])
+    write('names_before_2000.dxf', header('AC1015', '%X' % h.next) + tables + blocks + section('ENTITIES', entities) +
+          section('OBJECTS', objects))
+
+
+def r14_values():
+    values = [(9, '$INSUNITS'), (70, 1), (9, '$COORDS'), (70, 1), (9, '$OSMODE'), (70, 37)]
+    entities = section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0)))
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D'), ('OWNED', '20')]) + dictionary('D', 'C', [])
+    objects += [(0, 'DICTIONARY'), (5, '20'), (330, 'C'), (100, 'AcDbDictionary'), (280, 1), (3, 'ENTRY'), (350, '21'),
+                (0, 'XRECORD'), (5, '21'), (330, '20'), (100, 'AcDbXrecord'), (1, 'kept')]
+    write('r14_values.dxf', header('AC1014', '40', values) + entities + section('OBJECTS', objects))
+
+
+def r12_tables():
+    tables = [(0, 'TABLE'), (2, 'LTYPE'), (70, 1), (0, 'LTYPE'), (2, 'DASHED'), (70, 0), (3, '__ __'), (72, 65),
+              (73, 2), (40, 0.75), (49, 0.5), (49, -0.25), (0, 'ENDTAB'),
+              (0, 'TABLE'), (2, 'LAYER'), (70, 2), (0, 'LAYER'), (2, '0'), (70, 0), (62, 7), (6, 'CONTINUOUS'),
+              (0, 'LAYER'), (2, 'WALLS'), (70, 0), (62, 1), (6, 'DASHED'), (0, 'ENDTAB'),
+              (0, 'TABLE'), (2, 'STYLE'), (70, 1), (0, 'STYLE'), (2, 'STANDARD'), (70, 0), (40, 0.0), (41, 1.0),
+              (50, 0.0), (71, 0), (42, 0.2), (3, 'txt'), (4, ''), (0, 'ENDTAB')]
+    entities = section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer='WALLS', extra=[(6, 'DASHED')]))
+    write('r12_tables.dxf', header('AC1009', '40', [(9, '$HANDLING'), (70, 1)]) + section('TABLES', tables) +
+          entities)
+
+
+def plot_style_types():
+    lines = []
+    for i, groups in enumerate(([], [(380, 1)], [(380, 2)], [(380, 3), (390, 'F')])):
+        lines += line('%X' % (0x30 + i), (float(i), 0.0, 0.0), (float(i), 1.0, 0.0), extra=groups)
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D'), ('ACAD_PLOTSTYLENAME', 'E')])
+    objects += dictionary('D', 'C', []) + plot_styles('C')
+    write('plot_style_types.dxf', header('AC1015', '40') + classes(PLOT_STYLE_CLASSES) + section('ENTITIES', lines) +
+          section('OBJECTS', objects))
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
     objects_of_2000()
     line_and_appid()
     kept_values()
+    draw_order()
+    names_before_2000()
+    r14_values()
+    r12_tables()
+    plot_style_types()

@@ -77,8 +77,8 @@ TEST_F(LoaderTest, EachFailingStageLeavesItsErrorNumber) {
 }
 
 // A refusal names what was found: DWG files of versions this program does not read (older ones
-// too) are refused as such (8), never as files that are no DXF (5); a damaged file that reuses
-// a handle gives the number that says so. Every number has its meaning.
+// too) are refused as such (8), never as files that are no DXF (5). Every number has its
+// meaning.
 TEST_F(LoaderTest, RefusalsNameWhatWasFound) {
     const std::string zeros(64, '\0');
     struct Case {
@@ -92,7 +92,6 @@ TEST_F(LoaderTest, RefusalsNameWhatWasFound) {
         {"DWG of release 2.10", "AC2.10" + zeros, ".dwg", 8, "a version this program does not read"},
         {"DWG of release 2.21 named .dxf", "AC2.21" + zeros, ".dxf", 8, "a version this program does not read"},
         {"DWG 2004", "AC1018" + zeros, ".dwg", 8, "a version this program does not read"},
-        {"duplicate_handle.dxf", "", ".dxf", 172, "already in use"},
         {"a text file", "This is a text file\nand not a drawing.\n", ".dwg", 5, "neither a DWG drawing nor a DXF file"},
     };
     for (const Case& c : cases) {

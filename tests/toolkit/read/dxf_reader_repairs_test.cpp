@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/record_handles.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/toolkit_fixture.h"
@@ -32,39 +33,6 @@ std::string fixturePath(const std::string& name) { return (testDataDir() / "dxf"
 int saveAs(Drawing& drawing, const std::filesystem::path& path, uint8_t format, int16_t version) {
     return wrSaveDrawing(&drawing, path.c_str(), format, version, kSaveRealSwitch, kSaveDecimalPlaces,
                          kSaveEntitySwitch, kSaveOldDxfFlag);
-}
-
-int countRepairs(const Drawing& drawing, AuditFault fault) {
-    int count = 0;
-    for (const AuditFinding& finding : drawing.loadRepairs) count += finding.fault == fault;
-    return count;
-}
-
-// Every record handle of the drawing that a file names a record by: table records, blocks with
-// their BLOCK and ENDBLK entities, entities and objects. `clashes` gets each handle met twice.
-std::set<uint64_t> recordHandles(const Drawing& drawing, std::vector<uint64_t>& clashes) {
-    std::set<uint64_t> seen;
-    auto note = [&](Handle handle) {
-        if (!handle.isNull() && !seen.insert(handle.value).second) clashes.push_back(handle.value);
-    };
-    for (const auto& node : drawing.layers) note(node.record.handle);
-    for (const auto& node : drawing.linetypes) note(node.record.handle);
-    for (const auto& node : drawing.styles) note(node.record.handle);
-    for (const auto& node : drawing.dimStyles) note(node.record.handle);
-    for (const auto& node : drawing.appIds) note(node.record.handle);
-    for (const auto& node : drawing.vports) note(node.record.handle);
-    for (const BlockNode& block : drawing.blocks) {
-        note(block.record.handle);
-        // The BLOCK and ENDBLK of a block are entities of its list, but those of the layouts.
-        if (block.entityList.get() == drawing.modelSpace || block.entityList.get() == drawing.paperSpace) {
-            note(block.record.blockEntity);
-            note(block.record.endBlockEntity);
-        }
-        if (!block.entityList) continue;
-        for (const EntityNode& node : *block.entityList) note(node.record.header.handle);
-    }
-    for (const ObjectNode& node : drawing.objects) note(node.record.header.handle);
-    return seen;
 }
 
 int countKind(const Drawing& drawing, uint16_t type) {
@@ -120,6 +88,39 @@ TEST_F(DxfReaderRepairs, HandlesAFileGivesTwoRecordsAreReplacedByHandlesNoRecord
             recordHandles(*again, clashesAgain);
             EXPECT_TRUE(clashesAgain.empty()) << save.name;
         }
+    }
+}
+
+// Two table records of one handle (two layers of a damaged file): the later one gets a handle
+// no record holds, the load says so, and the drawing saves with each handle once (the load
+// failed with 172).
+TEST_F(DxfReaderRepairs, TableRecordsOfOneHandleAreRepaired) {
+    DrawingPtr drawing = loadFile(fixturePath("duplicate_handle.dxf"));
+    ASSERT_TRUE(drawing) << "error " << dbGetError();
+    std::vector<std::string> names;
+    for (const auto& layer : drawing->layers) {
+        names.push_back(layer.record.name);
+        EXPECT_EQ(layer.record.handle == Handle(0x10), layer.record.name == "A") << layer.record.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "A", "B"}));
+    EXPECT_EQ(countRepairs(*drawing, AuditFault::DuplicateHandle), 1);
+    EXPECT_EQ(dbHandleRepairWarning(*drawing).rfind("1 handle held by two records of the file: the later records "
+                                                    "given new ones (the first: handle 10 of a table record",
+                                                    0),
+              0u)
+        << dbHandleRepairWarning(*drawing);
+    TempFolder folder;
+    for (const auto& [format, version] : {std::pair{uint8_t(1), kVersionAC1009}, std::pair{uint8_t(1), kVersionAC1015},
+                                          std::pair{uint8_t(0), kVersionAC1015}}) {
+        SCOPED_TRACE(std::to_string(format) + " " + std::to_string(version));
+        const std::filesystem::path path = folder.path() / (format == 0 ? "saved.dwg" : "saved.dxf");
+        ASSERT_EQ(saveAs(*drawing, path, format, version), 1) << "error " << dbGetError();
+        DrawingPtr again = loadFile(path.string());
+        ASSERT_TRUE(again) << "error " << dbGetError();
+        EXPECT_EQ(countRepairs(*again, AuditFault::DuplicateHandle), 0);
+        std::vector<uint64_t> clashes;
+        recordHandles(*again, clashes);
+        EXPECT_TRUE(clashes.empty());
     }
 }
 

@@ -4,6 +4,7 @@
 // (spline tolerances, arrow names, angles, the widths of a made arrow block), layers made by a
 // load that plot, and what a save leaves out named by its own kind: the objects of 2000 in the
 // files of R13 and R14, a proxy entity, the heights of a line in "AC1002".
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "test_paths.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/object_record.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_tables.h"
@@ -134,8 +137,8 @@ TEST_F(KeptOnSave, LineOfTwoHeightsByVersion) {
 }
 
 // The objects that only 2000 files hold are left out of the files of R13 and R14, also by a
-// save as the drawing's own version, and each is told by its kind; a save as 2000 keeps all but
-// the header round-trip record.
+// save as the drawing's own version, and each is told by its kind; a save as 2000 keeps them
+// all, the header round-trip record of the R14 drawing too.
 // An application name of 30 characters stays whole (the writer cut names to 26 characters and
 // numbered them).
 TEST_F(KeptOnSave, ObjectsOf2000LeftOutByKindAndLongNamesKept) {
@@ -143,8 +146,6 @@ TEST_F(KeptOnSave, ObjectsOf2000LeftOutByKindAndLongNamesKept) {
     ASSERT_NE(drawing, nullptr) << dbGetError();
     const Kinds of2000{{"ACDBDICTIONARYWDFLT", 1}, {"ACDBPLACEHOLDER", 1}, {"DICTIONARY", 2},
                        {"WIPEOUTVARIABLES", 1}, {"XRECORD", 2}};
-    // A save as another version leaves out the header round-trip record whatever the version.
-    const Kinds roundTripRecord{{"DICTIONARY", 1}, {"XRECORD", 2}};
     for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
         for (int16_t version = kVersionAC1009; version <= kVersionAC1015; ++version) {
             SCOPED_TRACE(caseName(format, version));
@@ -156,7 +157,7 @@ TEST_F(KeptOnSave, ObjectsOf2000LeftOutByKindAndLongNamesKept) {
             for (const auto& app : back->appIds) named |= app.record.name == "ACAD_EXEMPT_FROM_CAD_STANDARDS";
             EXPECT_TRUE(named) << "the application name was changed";
             if (version < kVersionAC1012) continue;  // files without objects
-            EXPECT_EQ(tally.objectsNotHeld(), version == kVersionAC1015 ? roundTripRecord : of2000);
+            EXPECT_EQ(tally.objectsNotHeld(), version == kVersionAC1015 ? Kinds{} : of2000);
             // Every object of the drawing the file does not hold is one told.
             int missing = 0;
             for (const ObjectNode& object : drawing->objects) {
@@ -284,6 +285,104 @@ TEST_F(KeptOnSave, LayersOfOlderFilesPlotWithTheDefaultLineweight) {
         EXPECT_EQ(zero->lineweight, kLineweightDefault);
         EXPECT_FALSE(zero->plotStyle.isNull());
     }
+}
+
+// One value of a drawing as the table below compares it, as text.
+using ValueOf = std::string (*)(Drawing&);
+
+const DictionaryBody* dictionaryNamed(Drawing& drawing, const std::string& name) {
+    const ObjectRecord* root = dbNamedObjectDictionary(drawing);
+    const auto* entries = root ? root->body.getIf<DictionaryBody>() : nullptr;
+    for (const DictionaryEntry& entry : entries ? entries->entries : std::vector<DictionaryEntry>()) {
+        if (entry.name != name) continue;
+        const ObjectRecord* object = dbFindStoredObject(&drawing, entry.handle);
+        return object ? object->body.getIf<DictionaryBody>() : nullptr;
+    }
+    return nullptr;
+}
+
+template <class List>
+std::string handleOfName(const List& list, const std::string& name) {
+    for (const auto& node : list) {
+        if (node.record.name == name) return dbHandleToHex(node.record.handle);
+    }
+    return "(none)";
+}
+
+std::string hardOwner(Drawing& d) {
+    const DictionaryBody* owned = dictionaryNamed(d, "OWNED");
+    return owned ? std::to_string(owned->hardOwner) : "(no dictionary)";
+}
+std::string insunits(Drawing& d) { return std::to_string(d.header->insunits); }
+std::string coordsAndOsmode(Drawing& d) { return std::to_string(d.header->coords) + " " + std::to_string(d.header->osmode); }
+std::string tableRecordHandles(Drawing& d) {
+    return handleOfName(d.linetypes, "DASHED") + " " + handleOfName(d.layers, "WALLS") + " " +
+           handleOfName(d.styles, "STANDARD");
+}
+std::string roundTripRecord(Drawing& d) {
+    const DictionaryBody* record = dictionaryNamed(d, "ACDBHEADERROUNDTRIPXREC");
+    return record ? std::to_string(record->entries.size()) + " entries" : "(none)";
+}
+std::string fitTolerance(Drawing& d) {
+    const EntityRecord* spline = firstOfKind(&d, kEntitySpline);
+    if (!spline) return "(no spline)";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", spline->bodyAs<SplineBody>().fitTolerance);
+    return text;
+}
+
+// The values same-version saves (and a save as a later version) changed without a word: each
+// is kept, or the save says in its report of what it left out that the file cannot hold it.
+TEST_F(KeptOnSave, ValuesASaveKeepsOrTellsOf) {
+    const struct {
+        const char* value;
+        const char* fixture;
+        uint8_t format;
+        int16_t version;
+        ValueOf of;
+        const char* before;
+        const char* after;
+        const char* told;  // what the save says it left out
+    } rows[] = {
+        {"a DICTIONARY's hard-owner flag", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1014, hardOwner, "1", "1",
+         "the values of $INSUNITS (the file's header cannot hold them)"},
+        {"$INSUNITS of an R14 file", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1014, insunits, "1", "0",
+         "the values of $INSUNITS (the file's header cannot hold them)"},
+        {"$COORDS and $OSMODE of an R14 file in 2000", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1015,
+         coordsAndOsmode, "1 37", "0 0", "the values of $COORDS, $OSMODE (the file's header cannot hold them)"},
+        {"the handles of an R12 file's table records", "r12_tables.dxf", kSaveFormatAsciiDxf, kVersionAC1009,
+         tableRecordHandles, "4E 51 54", "4E 51 54", ""},
+        {"the header round-trip record of an R14 drawing in 2000", "objects_of_2000.dxf", kSaveFormatDwg,
+         kVersionAC1015, roundTripRecord, "2 entries", "2 entries", ""},
+        {"the fit tolerance of a SPLINE without fit points in R14 DWG", "kept_values.dxf", kSaveFormatDwg,
+         kVersionAC1014, fitTolerance, "1e-10", "0",
+         "1 ACDBDICTIONARYWDFLT, 1 ACDBPLACEHOLDER (the file cannot hold them); the fit tolerances of 1 SPLINE (the file "
+         "holds one only with fit points)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        Drawing* drawing = keep(rdOpenDrawing(saveFixture(row.fixture).c_str(), kOpenOrdinary, 0));
+        ASSERT_NE(drawing, nullptr) << dbGetError();
+        EXPECT_EQ(row.of(*drawing), row.before);
+        LeftOutTally tally;
+        Drawing* back = saveAndReadBack(drawing, row.format, row.version);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(row.of(*back), row.after);
+        EXPECT_EQ(tally.text(), row.told);
+    }
+}
+
+// A DXF file of a version the reader does not know ("AC1018" on) is read as "AC1009", and the
+// load says so once: what the file named, what it was read as, what was not kept.
+TEST_F(KeptOnSave, ALoadReadAsAnotherVersionSaysSo) {
+    Drawing* drawing =
+        keep(rdOpenDrawing((test::testDataDir() / "dxf" / "newer_version.dxf").c_str(), kOpenOrdinary, 0));
+    ASSERT_NE(drawing, nullptr) << dbGetError();
+    EXPECT_EQ(dbLoadWarning(*drawing), "the file names version \"AC1018\", which this program does not read; read as "
+                                       "AC1009, 2 classes and 3 objects were not kept");
+    Drawing* back = saveAndReadBack(drawing, kSaveFormatAsciiDxf, kVersionAC1009);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(dbLoadWarning(*back), "");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "toolkit/write/dwg13/text_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/viewport_mview.h"
 
 namespace tracemill {
@@ -60,14 +61,6 @@ uint16_t fixedType(uint16_t kind) {
 
 bool isClassKind(uint16_t type) { return type >= kFirstClassNumber || type == kEntityOfClassData; }
 
-// The plot-style flags that give back what the entity holds: a plot style by handle (3), the
-// default plot style (2), BYBLOCK (1) or BYLAYER (0).
-uint8_t plotStyleFlags(const EntityHeader& h) {
-    if (!h.plotStyle().isNull()) return kDwgByHandle;
-    if (h.flags & kEntityPlotStyleByBlock) return kDwgContinuous;
-    if (h.flags & kEntityPlotStyleByLayer) return kDwgByLayer;
-    return kDwgByBlock;
-}
 
 // The layout of a stored entity: its kind's class when it has one the toolkit knows.
 struct EntityForm {
@@ -179,6 +172,11 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
     const uint16_t type = form.type;
     const ClassKind kind = form.kind;
     uint16_t fileType = type;
+    // The control form of a SPLINE holds knot and control tolerances, no fit tolerance.
+    if (const auto* spline = e.body.getIf<SplineBody>();
+        spline && type == kDwgSpline && spline->data.fitPoints.empty() && spline->fitTolerance != 0.0) {
+        wrReportEntityLeftOut(drawing, entity, kWarningFitToleranceLost);
+    }
     if (form.knownClass && r2000) {
         if (kind == ClassKind::Lwpolyline) fileType = kDwgTypeLwpolyline;
         if (kind == ClassKind::Hatch) fileType = kDwgTypeHatch;
@@ -242,7 +240,7 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
     c.linetypeFlags = h.linetype == c.byLayerLinetype   ? kDwgByLayer
                       : h.linetype == c.byBlockLinetype ? kDwgByBlock
                                                         : kDwgByHandle;
-    c.plotStyleFlags = plotStyleFlags(h);
+    c.plotStyleFlags = uint8_t(dbPlotStyleType(h));
     dwg13EntityCommonData(io, h, c);
 
     Dwg13EntityExtras x;

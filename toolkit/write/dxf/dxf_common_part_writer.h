@@ -41,7 +41,7 @@ int wrDxfCommonPart(OutputContext& output, const DxfCommonPart<Record>& part, co
     group.code = part.handle.code;
     part.handle.load(record, group);
     if (handle) group.handle = *handle;
-    if (!wrDxfGroupValue(output, group)) return 0;
+    if (!wrDxfRecordHandle(output, group.code, group.handle)) return 0;
     for (const DxfBracedBlock<Record>& block : part.blocks) {
         if (version < block.firstVersion || block.list->size(record) == 0 ||
             wrDxfNamesOnlyRecordsLeftOut(output, *block.list, record)) {

@@ -233,6 +233,12 @@ int EntityWriter::commonHook(const DxfField<EntityHeader>& entry) {
     }
     default: break;
     }
+    if (entry.code == 380) {
+        // By layer is what a file that gives no type says; the entities of a drawing older
+        // than 2000 have no plot style of their own, and take their layer's.
+        const int16_t type = dbPlotStyleType(h_);
+        return type == 0 || d_.versionIndex < kVersionAC1015 || wrDxfInt16(o_, 380, type);
+    }
     if (entry.code == 38) {
         // Files before "AC1006" give an entity's plane by its elevation, the z of its first point.
         const bool elevationHere = v_ <= kVersionAC1004 || (h_.type == kEntityBlock && v_ == kVersionAC1006) ||
@@ -241,7 +247,7 @@ int EntityWriter::commonHook(const DxfField<EntityHeader>& entry) {
         return o_.numbers.isZero(elevation) || wrDxfDouble(o_, 38, elevation);
     }
     // The handle, in files of "AC1006" and "AC1009" where the save writes entity handles.
-    return !wrDxfWritesEntityHandle(o_, o_.inBlock) || handle_.isNull() || wrDxfHandle(o_, entry.code, handle_);
+    return !wrDxfWritesEntityHandle(o_, o_.inBlock) || handle_.isNull() || wrDxfRecordHandle(o_, entry.code, handle_);
 }
 
 template <class Body>
@@ -292,14 +298,20 @@ int EntityWriter::name(const Body&, const DxfField<Body>& entry, Handle handle) 
     }
     case DxfReference::DimStyle: return dimStyleName(entry.code, handle, omitDefault);
     case DxfReference::Block: {
+        // The name as the file carries it (converted already before 2000).
         if constexpr (std::is_same_v<Body, DimensionBody>) {
             std::string block;
             if (!handle.isNull() && !wrBlockNameByHandle(d_, o_, handle, block)) return 0;
-            return wrDxfSymbolName(d_, o_, entry.code, block, wrRecordPosition(o_, handle), wrSymbolNameLimit());
+            return wrDxfString(o_, entry.code, block);
         }
-        return cachedName(o_.blockName, handle,
-                          [&](std::string& name) { return wrBlockNameByHandle(d_, o_, handle, name); }) &&
-               wrDxfString(o_, entry.code, o_.blockName.name);
+        DxfNameCache& cache = o_.blockName;
+        if (!cache.valid || cache.handle != handle) {
+            cache.valid = false;
+            if (!wrBlockNameByHandle(d_, o_, handle, cache.name)) return 0;
+            cache.handle = handle;
+            cache.valid = true;
+        }
+        return wrDxfString(o_, entry.code, cache.name);
     }
     default: {
         std::string style;
@@ -416,6 +428,11 @@ bool wrDxfWritesEntityHandle(const OutputContext& output, bool inBlock) {
     if (version >= kVersionAC1012) return true;
     if (output.header.handling == 0) return false;
     return version == kVersionAC1009 || (version == kVersionAC1006 && !inBlock);
+}
+
+bool wrDxfWritesTableRecordHandle(const OutputContext& output) {
+    return output.versionIndex >= kVersionAC1012 ||
+           (output.versionIndex == kVersionAC1009 && output.header.handling != 0);
 }
 
 int wrEntityWritable(const Drawing& drawing, int16_t versionIndex, const EntityRecord& entity) {

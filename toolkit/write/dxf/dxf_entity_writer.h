@@ -20,6 +20,10 @@ int wrEntityWritable(const Drawing& drawing, int16_t versionIndex, const EntityR
 // of such a file new handles, so the file does not claim them). From "AC1012" on every entity
 // carries its handle.
 bool wrDxfWritesEntityHandle(const OutputContext& output, bool inBlock);
+// Whether a table record carries its handle (5, a DIMSTYLE 105): from R13 on with its common
+// part, and in "AC1009" files with handles alone, so that a load of the file keeps the handles
+// of its records as it keeps those of its entities.
+bool wrDxfWritesTableRecordHandle(const OutputContext& output);
 
 // Writes one entity. 1, or 0 on the first failure (66 a layer, 67 a linetype that names no
 // record; 27 a write error). A kind the target cannot hold writes nothing and gives 0.

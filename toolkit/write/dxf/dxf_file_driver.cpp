@@ -322,15 +322,21 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
     }
     for (const auto& [record, handle] : o_.entityHandles) note(handle);
     noteConvertedLwpolylines(note);
-    if (r13) {
+    if (wrDxfWritesTableRecordHandle(o_)) {
+        // Before R13 the BYBLOCK and BYLAYER linetypes are no records of the file.
+        const auto special = [&](Handle handle) {
+            return !r13 && (handle == d_.handles.byBlockLinetype || handle == d_.handles.byLayerLinetype);
+        };
         auto table = [&](const auto& list) {
             for (const auto& node : list) {
-                if (!node.record.deleted) note(node.record.handle);
+                if (!node.record.deleted && !special(node.record.handle)) note(node.record.handle);
             }
         };
         for (const SymbolTableRow& row : kSymbolTables) {
             if (row.table != SymbolTable::BlockRecord) dbVisitSymbolTable(d_, row.table, table);
         }
+    }
+    if (r13) {
         for (const ObjectNode& object : d_.objects) {
             if (wrDxfObjectIsWritten(d_, o_, object.record)) note(object.record.header.handle);
         }
@@ -347,18 +353,21 @@ template <class List> int32_t liveRecords(const List& list) {
     return count;
 }
 
-// Writes every record of the list that is not marked deleted through `write(record, number)`,
-// numbered by position from `first` (names are numbered by position, so a deleted record keeps
-// its number); records `skip` names are neither written nor numbered. 1, or 0 on a failure.
+// Writes every record of the list that is not marked deleted and that `skip` passes through
+// `write(record)`. 1, or 0 on a failure.
 template <class List, class Skip, class Write>
-int writeLiveRecords(const List& list, int32_t first, Skip skip, Write write) {
-    int32_t number = first;
+int writeLiveRecords(const List& list, Skip skip, Write write) {
     for (const auto& node : list) {
-        if (skip(node.record)) continue;
-        const int32_t position = number++;
-        if (!node.record.deleted && !write(node.record, position)) return 0;
+        if (!skip(node.record) && !node.record.deleted && !write(node.record)) return 0;
     }
     return 1;
+}
+
+// A table record numbered by its position in its list, the number its name is converted with
+// before 2000 wherever it is written (wrRecordPosition): a deleted record keeps its number.
+template <class Record>
+int writeTableRecord(const Drawing& drawing, OutputContext& output, const Record& record) {
+    return DxfTableRecord(drawing, output, record, wrRecordPosition(output, record.handle));
 }
 
 constexpr auto kNoRecordSkipped = [](const auto&) { return false; };
@@ -375,14 +384,14 @@ int DxfFileWriter::table(SymbolTable which) {
             const bool counted = r13 || which != SymbolTable::View;
             const Handle control = counted ? tableHandle(row.name, d_.handles.*row.control) : Handle();
             if (!DxfTableHead(o_, row.name, control, counted ? liveRecords(list) : 0)) return 0;
-            auto write = [&](const auto& record, int32_t number) { return DxfTableRecord(d_, o_, record, number); };
-            return writeLiveRecords(list, 0, kNoRecordSkipped, write) && DxfTableEnd(o_);
+            auto write = [&](const auto& record) { return writeTableRecord(d_, o_, record); };
+            return writeLiveRecords(list, kNoRecordSkipped, write) && DxfTableEnd(o_);
         }
     });
 }
 
-// BYBLOCK first as number 0, BYLAYER as number 1 (from R13 on), then every other linetype;
-// before R13 the two are left out and the others numbered from 2.
+// BYBLOCK first, BYLAYER second (from R13 on), then every other linetype; before R13 the two
+// are left out.
 int DxfFileWriter::linetypeTable() {
     const Handle byBlock = d_.handles.byBlockLinetype;
     const Handle byLayer = d_.handles.byLayerLinetype;
@@ -399,13 +408,13 @@ int DxfFileWriter::linetypeTable() {
     const auto* byLayerNode = byLayer.isNull() ? nullptr : dbLookupNode(d_, d_.linetypes, byLayer);
     if (r13) count += (byBlockNode != nullptr) + (byLayerNode != nullptr);
     if (!DxfTableHead(o_, "LTYPE", tableHandle("LTYPE", d_.handles.linetypeControl), count)) return 0;
-    auto write = [&](const LinetypeRecord& record, int32_t number) { return DxfTableRecord(d_, o_, record, number); };
+    auto write = [&](const LinetypeRecord& record) { return writeTableRecord(d_, o_, record); };
     if (r13) {
-        if (byBlockNode && !write(byBlockNode->record, 0)) return 0;
-        if (byLayerNode && !write(byLayerNode->record, 1)) return 0;
+        if (byBlockNode && !write(byBlockNode->record)) return 0;
+        if (byLayerNode && !write(byLayerNode->record)) return 0;
     }
     progress(o_, r13 ? 12 : 10);
-    return writeLiveRecords(d_.linetypes, 2, special, write) && DxfTableEnd(o_);
+    return writeLiveRecords(d_.linetypes, special, write) && DxfTableEnd(o_);
 }
 
 int DxfFileWriter::blockRecordTable() {
@@ -467,7 +476,7 @@ int DxfFileWriter::classes() {
 int DxfFileWriter::block(const BlockNode& node, int32_t position, bool paperSpace) {
     const BlockRecord& record = node.record;
     DxfCurrentBlock& current = o_.currentBlock;
-    current.name = isLayoutBlockRecord(d_, record.handle) ? record.name : wrRenumberedBlockName(record.name, position);
+    current.name = wrBlockNameInFile(d_, o_, record);
     current.flags = record.flags;
     if (v_ >= kVersionAC1014 && record.overlay) current.flags |= kBlockOverlay;
     current.number = position;
@@ -485,6 +494,7 @@ int DxfFileWriter::block(const BlockNode& node, int32_t position, bool paperSpac
     if (end && (end->record.header.type != kEntityEndBlock || end == begin)) end = nullptr;
     EntityRecord frame;
     frame.header.layer = dbFirstRecordHandle(d_.layers);
+    dbSetPlotStyleType(frame.header, 0);  // by layer, as a file's BLOCK without a plot style reads
     if (paperSpace) frame.header.flags |= kEntityInPaperSpace;
     if (begin) {
         if (!DxfEntityWriter(d_, o_, begin->record)) return 0;

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <numbers>
 
+#include "toolkit/core/audit_findings.h"
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/byte_order.h"
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/error_meanings.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
@@ -637,10 +639,6 @@ bool namesRecordRemembered(OutputContext& output, Handle handle) {
 
 int wrDxfHandle(OutputContext& output, int code, Handle handle) {
     if (isReference(code) && !namesRecordRemembered(output, handle)) handle = Handle();
-    if ((code == 5 || code == 105) && !handle.isNull() && !output.writtenHandles.insert(handle.value).second) {
-        if (gSystemContext) gSystemContext->errorHandle = handle;
-        return dbSetError(kErrorHandleWrittenTwice);
-    }
     // Upper-case hexadecimal digits from the right.
     char hex[16];
     char* p = hex + sizeof hex;
@@ -650,6 +648,14 @@ int wrDxfHandle(OutputContext& output, int code, Handle handle) {
         value >>= 4;
     } while (value != 0);
     return wrDxfString(output, code, std::string_view(p, size_t(hex + sizeof hex - p)));
+}
+
+int wrDxfRecordHandle(OutputContext& output, int code, Handle handle) {
+    if (!handle.isNull() && !output.writtenHandles.insert(handle.value).second) {
+        if (gSystemContext) gSystemContext->errorHandle = handle;
+        return dbSetErrorAbout(kErrorHandleWrittenTwice, "handle " + dbAuditHandleText(handle));
+    }
+    return wrDxfHandle(output, code, handle);
 }
 
 int wrDxfBinaryChunk(OutputContext& output, int code, std::span<const uint8_t> bytes) {

@@ -52,6 +52,10 @@ inline constexpr int kErrorHandleWrittenTwice = 396;
 // The handle as upper-case hexadecimal text. A reference (owners, pointers, reactors) to a
 // record the file does not hold (wrDxfNamesRecord) is written as the null handle.
 int wrDxfHandle(OutputContext& output, int code, Handle handle);
+// A record's own handle (5, or 105 for a DIMSTYLE): wrDxfHandle, failing with 396 when another
+// record of the file was written under it. Other groups of code 5 are no record's own handle
+// (a SORTENTSTABLE's sort handles name the entities whose places they take).
+int wrDxfRecordHandle(OutputContext& output, int code, Handle handle);
 // Whether the file holds the record of `handle` (true for the null handle, and for any handle
 // before the writer has noted what the file holds).
 bool wrDxfNamesRecord(const OutputContext& output, Handle handle);

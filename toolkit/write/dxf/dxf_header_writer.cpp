@@ -1,7 +1,9 @@
 #include "toolkit/write/dxf/dxf_header_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/code_pages.h"
@@ -13,6 +15,7 @@
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/left_out.h"
 
 namespace tracemill {
 namespace {
@@ -45,6 +48,9 @@ private:
         return {};
     }
     int entryName(const Row& row);
+    // Tells the host of each variable whose value no row of the file carries and differs from
+    // the value a reader takes without it (kWarningHeaderValueLeftOut).
+    void reportValuesNotHeld(const std::vector<const Row*>& written) const;
     int name(const Row& row, std::string_view text, Handle handle) {
         return wrDxfHeaderName(output_, row.name) &&
                wrDxfSymbolName(drawing_, output_, row.code, text, wrRecordPosition(output_, handle),
@@ -122,14 +128,16 @@ int HeaderWriter::writeRow(const Row& row) {
         const BlockNode* block = handle.isNull() ? nullptr : dbLookupBlock(drawing_, handle);
         // The name the drawing gives the arrow ("ARCHTICK") where it names that block ("_ARCHTICK"
         // stands for it too) or no block, so that a save keeps the variable as it was read.
+        // Before 2000 the block's own name is the one its BLOCK carries, converted.
         const HeaderValue v = dbGetHeaderValue(header_, row);
         const auto* given = std::get_if<std::string>(&v);
+        const bool own = block && given && dbEqualsNoCase(block->record.name, *given);
         if (given && !given->empty() &&
-            (!block || dbEqualsNoCase(block->record.name, *given) ||
-             dbEqualsNoCase(block->record.name, "_" + *given))) {
+            (!block || (own && version_ >= kVersionAC1015) || dbEqualsNoCase(block->record.name, "_" + *given))) {
             return wrDxfHeaderString(output_, row.name, row.code, *given);
         }
-        return wrDxfHeaderString(output_, row.name, row.code, block ? block->record.name : std::string());
+        return wrDxfHeaderString(output_, row.name, row.code,
+                                 block ? wrBlockNameInFile(drawing_, output_, block->record) : std::string());
     }
     case Form::Stop:
     case Form::StopUnlessRelease: return 1;
@@ -167,11 +175,46 @@ int HeaderWriter::entryName(const Row& row) {
     return wrDxfHeaderString(output_, row.name, row.code, "");
 }
 
+void HeaderWriter::reportValuesNotHeld(const std::vector<const Row*>& written) const {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    // A value of USERI1-5 and USERR1-5 is one element of its field; the DIMFIT and DIMUNIT of
+    // R13 and R14 carry DIMTMOVE and DIMFRAC too.
+    auto carries = [](const Row& w, const Row& row) {
+        if (w.form == Form::DimFit && row.field == HeaderField(&HeaderBlock::dimtmove)) return true;
+        if (w.form == Form::DimUnit && row.field == HeaderField(&HeaderBlock::dimfrac)) return true;
+        const bool element = row.type == HeaderValueType::UserInt || row.type == HeaderValueType::UserReal;
+        return w.field == row.field && (!element || w.limit == row.limit);
+    };
+    // From "AC1006" on the active viewport's record holds the view, snap and grid of the
+    // variables of older headers.
+    static constexpr std::string_view kHeldByTheActiveViewport[] = {
+        "FASTZOOM", "GRIDMODE",    "GRIDUNIT", "SNAPANG",  "SNAPBASE", "SNAPISOPAIR",
+        "SNAPMODE", "SNAPSTYLE",   "SNAPUNIT", "VIEWCTR",  "VIEWDIR",  "VIEWSIZE"};
+    static const HeaderBlock defaults{};
+    for (const Row& row : dbHeaderVariableTable()) {
+        // The version, the maintenance version, the handle seed and the handles' switch are
+        // the writer's; an entry's name is written as the name of its record; a reader takes
+        // the universal update time from the local one.
+        if (row.form == Form::AcadVer || row.form == Form::AcadMaintVer || row.form == Form::HandSeed ||
+            row.form == Form::EntryName || row.name == "HANDLING" || row.name == "TDUUPDATE") {
+            continue;
+        }
+        if (std::any_of(written.begin(), written.end(), [&](const Row* w) { return carries(*w, row); })) continue;
+        if (version_ >= kVersionAC1006 && std::ranges::find(kHeldByTheActiveViewport, row.name) !=
+                                               std::end(kHeldByTheActiveViewport)) {
+            continue;
+        }
+        if (dbGetHeaderValue(header_, row) == dbGetHeaderValue(defaults, row)) continue;
+        dbReportWarningAbout(kWarningHeaderValueLeftOut, "$" + std::string(row.name));
+    }
+}
+
 int HeaderWriter::run() {
     const int extent = gSystemContext ? gSystemContext->dxfHeaderExtent : 0;
     if (!wrDxfString(output_, 0, "SECTION") || !wrDxfString(output_, 2, "HEADER")) return 0;
     const uint8_t versionBit = uint8_t(1u << version_);
     bool extentsWritten = false;
+    std::vector<const Row*> written;
     for (const Row& row : dbDxfHeaderRows()) {
         if (!(row.versions & versionBit)) continue;
         if (row.form == Form::Stop) break;
@@ -186,8 +229,12 @@ int HeaderWriter::run() {
             if (!keep) continue;
         }
         if (!writeRow(row)) return 0;
+        written.push_back(&row);
         if (row.name == "EXTMAX") extentsWritten = true;
     }
+    // A save as the drawing's own version or a later one is expected to keep every value; what
+    // an older version cannot hold is what its files are known to lack.
+    if (extent == 0 && version_ >= drawing_.versionIndex) reportValuesNotHeld(written);
     return wrDxfString(output_, 0, "ENDSEC");
 }
 

@@ -5,6 +5,7 @@
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/write/dxf/dxf_group_writer.h"
 
 namespace tracemill {
 namespace {
@@ -105,10 +106,17 @@ std::string wrRenumberedBlockName(std::string_view name, int32_t position) {
     return renumbered;
 }
 
+std::string wrBlockNameInFile(const Drawing& drawing, const OutputContext& output, const BlockRecord& block) {
+    const int32_t position = wrRecordPosition(output, block.handle);
+    const std::string name = wrRenumberedBlockName(block.name, position);
+    if (output.versionIndex >= kVersionAC1015) return name;
+    return wrConvertSymbolName(drawing, &output, name, position, wrSymbolNameLimit());
+}
+
 int wrBlockNameByHandle(const Drawing& drawing, const OutputContext& output, Handle handle, std::string& name) {
     const BlockNode* node = handle.isNull() ? nullptr : dbLookupBlock(drawing, handle);
     if (!node) return dbSetError(kErrorNoSuchBlock);
-    name = wrRenumberedBlockName(node->record.name, wrRecordPosition(output, handle));
+    name = wrBlockNameInFile(drawing, output, node->record);
     return 1;
 }
 

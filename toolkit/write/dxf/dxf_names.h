@@ -35,8 +35,11 @@ int wrStyleNameByHandle(const Drawing& drawing, Handle handle, std::string& name
 int wrDimStyleNameByHandle(const Drawing& drawing, Handle handle, std::string& name);
 int wrUcsNameByHandle(const Drawing& drawing, Handle handle, std::string& name);
 // The block's name as the file carries it: anonymous names ("*U12") keep their first two
-// characters and end in the block's position; 0 with 75 when no block has the handle.
+// characters and end in the block's position, and before 2000 the name is converted
+// (wrConvertSymbolName, with the block's position): the one name of the block for its record,
+// its BLOCK entity and every reference to it. 0 with 75 when no block has the handle.
 int wrBlockNameByHandle(const Drawing& drawing, const OutputContext& output, Handle handle, std::string& name);
+std::string wrBlockNameInFile(const Drawing& drawing, const OutputContext& output, const BlockRecord& block);
 // The renumbered form of a block name at a position (names that do not start with "*", and
 // those that start with "*PAPER_SPACE" or "*MODEL_SPACE", stay as they are).
 std::string wrRenumberedBlockName(std::string_view name, int32_t position);

@@ -8,6 +8,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/dxf/dxf_common_part_writer.h"
+#include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
@@ -26,10 +27,11 @@ public:
     template <class Record>
     int write(std::string_view table, const Record& record, const DxfDescription<Record>& description,
               uint16_t handleCode = 5) {
+        const bool r13 = o_.versionIndex >= kVersionAC1012;
         const int written =
             wrDxfString(o_, 0, table) &&
-            (o_.versionIndex < kVersionAC1012 ||
-             wrDxfCommonPart(o_, dxfTableRecordPart(handleCode), record, o_.versionIndex)) &&
+            (r13 ? wrDxfCommonPart(o_, dxfTableRecordPart(handleCode), record, o_.versionIndex)
+                 : !wrDxfWritesTableRecordHandle(o_) || wrDxfRecordHandle(o_, handleCode, record.handle)) &&
             wrDxfEntries(o_, description.entries, record, [&](const DxfField<Record>& entry) {
                 return entry.code == 2 ? wrDxfSymbolName(d_, o_, 2, name_, number_, wrSymbolNameLimit())
                                        : put(record, entry.code);
@@ -88,7 +90,7 @@ int RecordWriter::put(const DimStyleRecord& record, uint16_t) {
     for (int i = 0; i < 3; ++i) {
         if (arrows[i].isNull()) continue;
         const BlockNode* block = dbLookupBlock(d_, arrows[i]);
-        if (!wrDxfString(o_, 5 + i, block ? block->record.name : std::string())) return 0;
+        if (!wrDxfString(o_, 5 + i, block ? wrBlockNameInFile(d_, o_, block->record) : std::string())) return 0;
     }
     return 1;
 }
@@ -98,7 +100,7 @@ int RecordWriter::put(const DimStyleRecord& record, uint16_t) {
 int DxfTableHead(OutputContext& output, std::string_view name, Handle tableHandle, int32_t count) {
     if (!wrDxfString(output, 0, "TABLE") || !wrDxfString(output, 2, name)) return 0;
     if (output.versionIndex >= kVersionAC1012 &&
-        (!wrDxfHandle(output, 5, tableHandle) || !wrDxfString(output, 100, "AcDbSymbolTable"))) {
+        (!wrDxfRecordHandle(output, 5, tableHandle) || !wrDxfString(output, 100, "AcDbSymbolTable"))) {
         return 0;
     }
     if (!wrDxfInt16(output, 70, int16_t(count))) return 0;

@@ -12,13 +12,15 @@ int wrDxfXDataItem(const Drawing& drawing, OutputContext& output, const XDataIte
     case 1000: return wrDxfEscapedString(output, 1000, item.text, codePage);
     case 1001: {
         std::string name;
+        // As the APPID table gives it: an application's name is never converted.
         return wrAppIdNameByHandle(drawing, item.handle, name) && wrDxfString(output, 1001, name);
     }
     case 1002: return wrDxfChar(output, 1002, item.brace ? '}' : '{');
     case 1003: {
         std::string name;
         if (!wrLayerNameByHandle(drawing, item.handle, name)) return 1;
-        return wrDxfString(output, 1003, name);
+        return wrDxfSymbolName(drawing, output, 1003, name, wrRecordPosition(output, item.handle),
+                               wrSymbolNameLimit());
     }
     case 1004: return wrDxfBinaryChunk(output, 1004, item.binary);
     case 1005: return wrDxfHandle(output, 1005, item.handle);

@@ -182,7 +182,9 @@ TEST_F(DxfSectionsTest, LayerRecordsByVersion) {
 
     std::vector<DxfCheckGroup> r12 = save(4);
     const size_t layer12 = test::findGroup(r12, 0, "LAYER", test::findGroup(r12, 2, "LAYER") + 1);
-    EXPECT_EQ(test::codesOf(test::recordAt(r12, layer12)), (std::vector<int>{0, 2, 70, 62, 6}));
+    // An "AC1009" file with handles gives its table records' handles too, so that a load keeps
+    // them (a same-version save renumbered every record); no markers or subclasses.
+    EXPECT_EQ(test::codesOf(test::recordAt(r12, layer12)), (std::vector<int>{0, 5, 2, 70, 62, 6}));
 
     std::vector<DxfCheckGroup> r2000 = save(7);
     const size_t layer = test::findGroup(r2000, 0, "LAYER", test::findGroup(r2000, 2, "LAYER") + 1);

@@ -60,6 +60,9 @@ constexpr std::string_view kSameVersionRules[] = {
     "dictionaries-before-2000",
     // Only a 2000 file keeps the header round-trip record.
     "header-round-trip-record",
+    // A header variable the file's header cannot hold (an R14 file's $INSUNITS) reads back with
+    // the template's value; the save tells of it.
+    "header-of-the-version",
     // A dictionary entry without a name or an object (a damaged dictionary) is not written.
     "entries-without-name-or-object",
     // A drawing of 2000 without layouts (a DXF file without them) is saved with the layouts, plot
