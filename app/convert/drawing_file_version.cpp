@@ -21,7 +21,9 @@ int versionIndexOfText(std::string_view text) {
     return older != kVersionUnknown ? older : dbNewerDwgVersionIndex(text);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The first "AC1" and three digits in `text`.
 std::string_view versionTextIn(std::string_view text) {
@@ -40,7 +42,8 @@ int DrawingFileVersionIndex(const std::string& path) {
     std::string head(kHeadSize, '\0');
     file.read(head.data(), std::streamsize(head.size()));
     head.resize(size_t(file.gcount()));
-    if (head.size() >= 6 && head.starts_with("AC") && isDigit(head[2])) return versionIndexOfText(head.substr(0, 6));
+    if (head.size() >= 6 && head.starts_with("AC") && isDigit(head[2]))
+        return versionIndexOfText(head.substr(0, 6));
     const size_t name = head.find("$ACADVER");
     if (name == std::string::npos) return kVersionUnknown;
     const std::string_view value = std::string_view(head).substr(name + 8, kValueReach);
@@ -53,9 +56,9 @@ int LoadedDrawingVersionIndex(const std::string& path, const Drawing& drawing) {
 }
 
 std::string DrawingReleaseName(int versionIndex) {
-    static constexpr const char* kNames[] = {"Release 2.5", "Release 2.6", "Release 9", "Release 10", "Release 12",
-                                             "Release 13",  "Release 14",  "2000",      "2004",       "2007",
-                                             "2010",        "2013",        "2018"};
+    static constexpr const char* kNames[] = {
+        "Release 2.5", "Release 2.6", "Release 9", "Release 10", "Release 12", "Release 13", "Release 14",
+        "2000",        "2004",        "2007",      "2010",       "2013",       "2018"};
     if (versionIndex < 0 || versionIndex >= int(std::size(kNames))) return {};
     return kNames[versionIndex];
 }

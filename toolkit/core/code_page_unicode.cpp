@@ -145,7 +145,8 @@ std::string dbCodePageTextToUtf8(std::string_view text, int codePage) {
 std::string dbUtf16ToCodePageText(const uint16_t* units, size_t count, int codePage) {
     std::string text;
     text.reserve(count);
-    for (size_t i = 0; i < count; ++i) appendCodePageUnit(text, units[i], codePage);
+    for (size_t i = 0; i < count; ++i)
+        appendCodePageUnit(text, units[i], codePage);
     return text;
 }
 
