@@ -8,6 +8,7 @@
 
 // start-up and host services
 #include "toolkit/core/builtin_init_data.h"
+#include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/file_finder.h"
 #include "toolkit/core/file_name_resolver.h"

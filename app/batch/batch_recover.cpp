@@ -5,6 +5,7 @@
 #include "app/batch/drawing_export.h"
 #include "app/convert/conversion_drawing.h"
 #include "app/convert/conversion_library.h"
+#include "app/convert/drawing_file_version.h"
 #include "app/image/image_file_io.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
@@ -32,6 +33,13 @@ void AuditSummaryCallback(int, int, const char*, const char*, void*) {}
 std::string CBatchRecover::SaveName(const std::string& path, bool appendSuffix) {
     if (!appendSuffix) return path;
     return GetPathFolder(path) + GetPathTitle(path) + "_Recover" + GetPathExt(path);
+}
+
+CBatchRecover::SaveTarget CBatchRecover::TargetOf(const std::string& path, int version, bool appendSuffix) {
+    // A source is replaced only by a drawing of its own version; a copy beside it is a 2000
+    // drawing, the newest the library writes.
+    if (!appendSuffix && WritesDrawingsOfVersion(version)) return {path, version + 1, false};
+    return {SaveName(path, true), kConvertVersion2000, !appendSuffix};
 }
 
 int CBatchRecover::SaveFormat(const std::string& path) {
@@ -64,10 +72,17 @@ void CBatchRecover::Run(const std::vector<std::string>& files, const std::functi
             row.outcome = errorFound_ ? RecoverOutcome::Fixed : RecoverOutcome::NoError;
             row.status = errorFound_ ? fixedText : noErrorText;
             if (errorFound_ || options_.saveWithoutErrors) {
-                const std::string name = SaveName(files[i], options_.appendSuffix);
-                // Saved as 2000: the library writes no later version.
-                if (drawing->SaveAs(name.c_str(), SaveFormat(name), kConvertVersion2000, 0) == kConvertDone) {
-                    row.saveAs = name;
+                const int version = LoadedDrawingVersionIndex(files[i], *drawing->GetDrawing());
+                const SaveTarget target = TargetOf(files[i], version, options_.appendSuffix);
+                if (drawing->SaveAs(target.name.c_str(), SaveFormat(target.name), target.versionCode, 0) ==
+                    kConvertDone) {
+                    row.saveAs = target.name;
+                    if (target.besideInstead) {
+                        row.note = FormatLanguageText(
+                            LookupText("RecoverSavedBeside", "%s is a %s drawing, which cannot be saved in its own "
+                                                             "version: it was saved beside it, not over it."),
+                            {GetPathFileName(files[i]), DrawingReleaseName(version)});
+                    }
                 } else {
                     fault(drawing->GetLastMessage());
                 }
@@ -104,6 +119,7 @@ std::string CBatchRecover::ReportText() const {
             line("   " + LookupText("RecoverReportFixSuccess",
                                     "Fix the above file successfully, and save it in the below file:"));
             line("      " + row.saveAs);
+            if (!row.note.empty()) line("   " + row.note);
             break;
         case RecoverOutcome::NoError:
             if (row.saveAs.empty()) {
@@ -114,6 +130,7 @@ std::string CBatchRecover::ReportText() const {
                                         "There is not any error in the above drawing file, but still save it in the "
                                         "below file:"));
                 line("      " + row.saveAs);
+                if (!row.note.empty()) line("   " + row.note);
             }
             break;
         }

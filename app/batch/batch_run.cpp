@@ -108,6 +108,7 @@ bool CBatchRun::RunTransform() {
     if (!settings_.targetFolder.empty()) {
         if (settings_.targetFolder.back() != '/') settings_.targetFolder += '/';
         if (!DirectoryExists(settings_.targetFolder) && !CreateDirectoryPath(settings_.targetFolder)) {
+            view_.RunEnded(LookupText("TransformNotStarted", "Nothing transformed"));
             view_.ShowMessage(LookupText("TransformCreateDirFail",
                                          "The target directories doesn't exists, and cann't create it!"));
             running_ = false;
@@ -115,8 +116,10 @@ bool CBatchRun::RunTransform() {
         }
         // A folder that is there but cannot be written would fail every file: refused at once.
         if (!folderWritable(settings_.targetFolder)) {
+            const std::string why = std::strerror(errno);
+            view_.RunEnded(LookupText("TransformNotStarted", "Nothing transformed"));
             view_.ShowMessage(LookupText("TransformTargetDirReadOnly", "The target directory cannot be written:") +
-                              " " + settings_.targetFolder + " (" + std::strerror(errno) + ")");
+                              " " + settings_.targetFolder + " (" + why + ")");
             running_ = false;
             return false;
         }
@@ -130,9 +133,10 @@ bool CBatchRun::RunTransform() {
     }
     // The end, and below it what became of the files.
     const size_t skipped = settings_.files.size() - std::min(settings_.files.size(), converted_ + failed_);
-    view_.ShowMessage((stopRequested_ ? LookupText("TransformUserBreak", "User break!")
-                                      : LookupText("TransformCompleted", "Transform completed!")) +
-                      "\n" + LookupText("TransformDoneCount", "Done:") + " " + std::to_string(converted_) + "\n" +
+    const std::string outcome = stopRequested_ ? LookupText("TransformUserBreak", "User break!")
+                                               : LookupText("TransformCompleted", "Transform completed!");
+    view_.RunEnded(outcome);
+    view_.ShowMessage(outcome + "\n" + LookupText("TransformDoneCount", "Done:") + " " + std::to_string(converted_) + "\n" +
                       LookupText("TransformFailedCount", "Failed:") + " " + std::to_string(failed_) + "\n" +
                       LookupText("TransformSkippedCount", "Skipped:") + " " + std::to_string(skipped));
     running_ = false;

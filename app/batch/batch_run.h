@@ -35,6 +35,10 @@ public:
     virtual std::string AskTargetName(const std::string& /*name*/, const std::string& /*filter*/) { return {}; }
     // Lets the user's input through (the Stop button) between files and while a drawing opens.
     virtual void Pump() {}
+    // The run has ended, before its last message: `outcome` is what became of it ("Transform
+    // completed!", "User break!", or that nothing was converted since the target folder cannot
+    // be written).
+    virtual void RunEnded(const std::string& /*outcome*/) {}
 };
 
 // How the files are converted: in `count` worker processes (the program run as `program`

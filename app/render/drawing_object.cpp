@@ -17,6 +17,7 @@
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/convert/conversion_library.h"
+#include "app/convert/drawing_file_version.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/error_meanings.h"
@@ -30,8 +31,6 @@
 namespace tracemill {
 namespace {
 
-// The code page a drawing that names none is read in ("ansi_1252").
-constexpr int16_t kDefaultDrawingCodePage = 12;
 // The conversion library's version and format numbers of an "AC1015" DWG file.
 constexpr int kLibraryVersion2000 = 8;
 constexpr int kLibraryFormatDwg = 1;
@@ -132,6 +131,7 @@ bool CDrawingObject::CreateEmptyDrawing() {
 
 int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool drawNow, const char* password) {
     sourcePath_ = path ? path : "";
+    sourceVersion_ = kVersionUnknown;
     password_ = password ? password : "";
     layoutWalk_.reset();
     if (openFlag_ && drawing_) {
@@ -203,6 +203,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
 
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
+    sourceVersion_ = LoadedDrawingVersionIndex(sourcePath_, *drawing_);
     openFlag_ = 1;
     dbSetHostContext(drawing_, nullptr);
     // Making a layout current gives the drawing a new display context and settles its view with

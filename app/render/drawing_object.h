@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/render/screen_colors.h"
@@ -58,6 +59,9 @@ struct RenderPassState;
 inline constexpr int16_t kColorModeBlackWhite = 1;
 inline constexpr int16_t kColorModeGray = 2;
 inline constexpr int16_t kColorModeColors = 3;
+
+// The code page a drawing whose header names none is given (12, "dos850").
+inline constexpr int16_t kDefaultDrawingCodePage = 12;
 
 // Results of CDrawingObject::Open besides the conversion library's own codes.
 inline constexpr int16_t kOpenDone = 0;
@@ -224,7 +228,8 @@ public:
     // and keeps nothing). For a drawing window; off, the open's progress is its load's.
     void SetOpenWalkReported(bool reported) { openWalkReported_ = reported; }
     bool IsLayoutWalkPending() const { return layoutWalk_ != nullptr; }
-    // The names of the layouts; the current index (-1 when not open).
+    // The names of the layouts (UTF-8, as NameAsText gives them); the current index (-1 when
+    // not open).
     int32_t GetLayoutNames(std::vector<std::string>* names);
     std::string GetActiveLayoutName() const;
     // Index -1 is the current layout. 1 with the plot area of a paper layout; 0 when not open,
@@ -242,6 +247,11 @@ public:
     void DrawSheetThroughHooks();
 
     // ---- Layer and linetype rows of the drawing-property dialogs (property_lists.cpp).
+    // Names and descriptions in rows are UTF-8: the drawing keeps them in its code page
+    // ($DWGCODEPAGE), and a name of a double-byte page read byte by byte would show as
+    // replacement characters.
+    std::string NameAsText(std::string_view name) const;
+    std::string NameFromText(std::string_view text) const;
     void FillLayerList(std::vector<LayerListRow>* rows);
     // Writes the rows back into the layers, in the order FillLayerList gave them; the layer count.
     int32_t ApplyLayerList(const std::vector<LayerListRow>& rows);
@@ -320,6 +330,9 @@ public:
     // The path and password the drawing was opened with (empty for none).
     const std::string& GetSourcePath() const { return sourcePath_; }
     void SetSourcePath(std::string path) { sourcePath_ = std::move(path); }
+    // The version of the source file as it names it (kVersionAC1032 for a 2018 DWG, although
+    // the drawing in memory was converted to "AC1015"); kVersionUnknown while none is open.
+    int GetSourceVersionIndex() const { return sourceVersion_; }
     const std::string& GetPassword() const { return password_; }
     void SetPassword(std::string password) { password_ = std::move(password); }
 
@@ -443,6 +456,7 @@ protected:
     std::unique_ptr<RenderPassState> pass_;
     int16_t openFlag_ = 0;
     std::string sourcePath_;
+    int sourceVersion_ = -1;
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;

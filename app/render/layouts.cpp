@@ -274,7 +274,7 @@ int32_t CDrawingObject::GetLayoutNames(std::vector<std::string>* names) {
     if (!openFlag_) return -1;
     if (layoutCount_ > 0) {
         for (int32_t i = 0; i < layoutCount_; ++i) {
-            if (names) names->push_back(layouts_[size_t(i)].name);
+            if (names) names->push_back(NameAsText(layouts_[size_t(i)].name));
         }
         return currentLayout_;
     }
@@ -288,7 +288,7 @@ int32_t CDrawingObject::GetLayoutNames(std::vector<std::string>* names) {
 
 std::string CDrawingObject::GetActiveLayoutName() const {
     if (layoutCount_ > 0 && currentLayout_ >= 0 && currentLayout_ < layoutCount_)
-        return layouts_[size_t(currentLayout_)].name;
+        return NameAsText(layouts_[size_t(currentLayout_)].name);
     return currentLayout_ != 0 ? paperLayoutText() : modelLayoutText();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/render/drawing_object.h"
+#include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/symbol_tables.h"
@@ -14,6 +15,14 @@ constexpr size_t kLayerNameLimit = 256;
 
 } // namespace
 
+std::string CDrawingObject::NameAsText(std::string_view name) const {
+    return dbCodePageTextToUtf8(name, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage);
+}
+
+std::string CDrawingObject::NameFromText(std::string_view text) const {
+    return dbUtf8ToCodePageText(text, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage);
+}
+
 void CDrawingObject::FillLayerList(std::vector<LayerListRow>* rows) {
     if (!rows) return;
     rows->clear();
@@ -22,12 +31,12 @@ void CDrawingObject::FillLayerList(std::vector<LayerListRow>* rows) {
     dbLayerRewind(drawing_);
     while (dbLayerNext(drawing_, layer)) {
         LayerListRow row;
-        row.name = layer.name;
+        row.name = NameAsText(layer.name);
         int16_t on = 1, frozen = 0, frozenNew = 0, locked = 0;
         if (dbLayerGetState(drawing_, layer.handle, on, frozen, frozenNew, locked)) row.on = on != 0;
         else row.on = layer.colour >= 0;
         row.colorIndex = int16_t(std::abs(int(layer.colour)));
-        if (dbLtypeGet(drawing_, layer.linetype, work_->linetype)) row.linetype = work_->linetype.name;
+        if (dbLtypeGet(drawing_, layer.linetype, work_->linetype)) row.linetype = NameAsText(work_->linetype.name);
         rows->push_back(std::move(row));
     }
 }
@@ -40,11 +49,12 @@ int32_t CDrawingObject::ApplyLayerList(const std::vector<LayerListRow>& rows) {
     for (size_t i = 0; i < layers.size() && i < rows.size(); ++i) {
         LayerRecord& layer = layers[i];
         const LayerListRow& row = rows[i];
-        layer.name = row.name.substr(0, kLayerNameLimit);
+        layer.name = dbUtf8ToCodePageText(row.name, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage,
+                                          kLayerNameLimit);
         layer.colour = int16_t(std::abs(int(row.colorIndex)));
         Handle linetype;
         // A linetype name the drawing does not hold leaves the layer's linetype as it was.
-        if (dbLtypeFindByName(drawing_, row.linetype, linetype)) layer.linetype = linetype;
+        if (dbLtypeFindByName(drawing_, NameFromText(row.linetype), linetype)) layer.linetype = linetype;
         dbLayerUpdate(drawing_, layer);
         // Switching a layer on or off keeps whether it is frozen or locked.
         int16_t on = 0, frozen = 0, frozenNew = 0, locked = 0;
@@ -62,7 +72,7 @@ void CDrawingObject::FillLinetypeList(std::vector<LinetypeListRow>* rows) {
     dbLtypeRewind(drawing_);
     while (dbLtypeNext(drawing_, linetype)) {
         if (dbIsByBlockOrByLayerName(linetype.name)) continue;
-        rows->push_back({linetype.name, linetype.description});
+        rows->push_back({NameAsText(linetype.name), NameAsText(linetype.description)});
     }
 }
 
@@ -74,7 +84,7 @@ void CDrawingObject::FillLinetypeCombo(std::vector<std::string>* names, bool wit
     dbLtypeRewind(drawing_);
     while (dbLtypeNext(drawing_, linetype)) {
         if (!withByLayerBlock && dbIsByBlockOrByLayerName(linetype.name)) continue;
-        names->push_back(linetype.name);
+        names->push_back(NameAsText(linetype.name));
     }
 }
 

@@ -56,8 +56,11 @@ public:
     // the name current; false, changing nothing, when there is none or it is cut short.
     bool ReadPenSetRecord(std::string_view name, std::istream& file);
     // Writes a ".cps" file of the stored sets `names`, in that order (replaced only when it
-    // is complete). The pen table and the current set stay as they are.
-    bool ExportPenSets(const std::string& path, const std::vector<std::string>& names) const;
+    // is complete). A set named `shownName` (without regard to case) is written with the pens
+    // `shown` instead, when given: the pens an open dialog shows, edited but not stored yet.
+    // The pen table and the current set stay as they are.
+    bool ExportPenSets(const std::string& path, const std::vector<std::string>& names,
+                       std::string_view shownName = {}, const PenSetEntries* shown = nullptr) const;
     // Stores the sets `names` of a ".cps" file; for each name that is already stored
     // `overwrite` decides (Yes to All and No to All answer every later question alike,
     // Cancel stops). The current set is loaded again afterwards. False when the file cannot

@@ -88,8 +88,13 @@ public:
     // opens its dialog again, with the new window or the one picked before.
     void OnPickWindowDone(bool picked);
     // The Save as dialog's type-change handler: a name that is not empty becomes its file name
-    // with the extension of the type (".dwg" or ".dxf").
+    // with the extension of the type (".dwg" or ".dxf"); never the source's own name where
+    // the source is of a version Save as does not write (SaveAsNameForType).
     static void GetDefaultSaveName(void* context, CSaveDwgDlg& dialog, int filterIndex, std::string& fileName);
+    // Whether Save as may write a drawing of `writtenVersion` at `target`: yes where nothing
+    // stands there; else the user's answer to the question that names both versions where the
+    // file is a drawing of another version (No the default button).
+    bool MayReplace(const std::string& target, int writtenVersion, QWidget* parent) const;
     // The window picked last on the canvas (corners in client pixels), shared by the commands.
     QRect GetPickedWindow() const { return pickedWindow_; }
 

@@ -1,8 +1,12 @@
 // The commands of a drawing window that write what it shows elsewhere: Save as (DWG or DXF of
 // another version), Save as Bitmap and Export, and the window pick between their dialogs and
 // the canvas (docs/save-and-export.md).
+#include <QDir>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "app/convert/drawing_file_version.h"
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
 #include "app/render/raster_export.h"
@@ -10,14 +14,18 @@
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/services/message_box.h"
+#include "app/services/registry_key.h"
 #include "app/shell/busy_guard.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/dialogs/dialog_results.h"
 #include "app/shell/dialogs/export_dialog.h"
+#include "app/shell/dialogs/export_options.h"
 #include "app/shell/dialogs/save_as_types.h"
 #include "app/shell/dialogs/save_bitmap_dialog.h"
+#include "app/shell/dialogs/save_bitmap_options.h"
 #include "app/shell/dialogs/save_dwg_dialog.h"
 #include "app/shell/drawing_canvas.h"
+#include "app/shell/ui_services.h"
 #include "app/shell/wait_cursor.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/file_problems.h"
@@ -60,15 +68,35 @@ CanvasPoint cornerOf(QPoint point) {
     return {point.x(), point.y()};
 }
 
+// The folder Save as Bitmap and Export last wrote to, under each one's key.
+constexpr const char* kLastFolderValue = "LastFolder";
+
+// The name a bitmap or export dialog opens with: the drawing's title with `extension`, in the
+// folder the command last wrote to while that folder is there, else beside the drawing.
+std::string outputNameFor(const char* key, const std::string& source, const char* extension) {
+    CRegistryKey stored;
+    std::string folder;
+    if (stored.Open(key) == kRegSuccess && stored.QueryString(folder, kLastFolderValue) == kRegSuccess &&
+        !folder.empty() && DirectoryExists(folder))
+        return (std::filesystem::path(folder) / (GetPathTitle(source) + extension)).string();
+    return ChangePathExt(source, extension);
+}
+
+void keepOutputFolder(const char* key, const std::string& written) {
+    CRegistryKey stored;
+    if (stored.Create(key) == kRegSuccess) stored.SetString(GetPathFolder(written), kLastFolderValue);
+}
+
 } // namespace
 
 bool CChildFrame::CanSaveOrExport() const {
     return drawing_ && drawing_->IsOpen() && !canvas_->IsWindowMode() && !CBusyGuard::IsBusy();
 }
 
-void CChildFrame::GetDefaultSaveName(void*, CSaveDwgDlg&, int filterIndex, std::string& fileName) {
-    if (fileName.empty()) return;
-    fileName = GetPathFileName(ChangePathExt(fileName, SaveAsExtension(filterIndex)));
+void CChildFrame::GetDefaultSaveName(void* context, CSaveDwgDlg& dialog, int filterIndex, std::string& fileName) {
+    const CDrawingObject* drawing = static_cast<CChildFrame*>(context)->drawing_.get();
+    fileName = SaveAsNameForType(fileName, dialog.directory().absolutePath().toStdString(), drawing->GetSourcePath(),
+                                 drawing->GetSourceVersionIndex(), filterIndex);
 }
 
 void CChildFrame::SetPickWindowMode(int mode) {
@@ -88,13 +116,19 @@ void CChildFrame::ViewPickedWindow(int32_t width, int32_t height) {
 void CChildFrame::OnSaveAs() {
     if (!CanSaveOrExport()) return;
     const std::string& source = drawing_->GetSourcePath();
+    const int sourceVersion = drawing_->GetSourceVersionIndex();
     int index = LoadSaveAsFilterIndex();
     index = SaveAsFilterIndexOverSource(index, ChangePathExt(source, SaveAsExtension(index)) == source,
-                                        dbGetVersionIndex(drawing_->GetDrawing()));
-    CSaveDwgDlg dialog(false, {}, ChangePathExt(source, SaveAsExtension(index)), kFileOverwritePrompt,
-                       SaveAsFilter(), this);
+                                        int16_t(sourceVersion));
+    // The dialog asks no question of its own: the file written is the name with the type's
+    // extension, which the question must be about.
+    CSaveDwgDlg dialog(false, {}, SaveAsProposedName(source, sourceVersion, index), 0, SaveAsFilter(), this);
     dialog.SetTypeIndex(index);
     dialog.SetTypeChangeHandler(this, &CChildFrame::GetDefaultSaveName);
+    dialog.SetAcceptCheck([&](const std::string& path) {
+        const int type = dialog.GetTypeIndex();
+        return MayReplace(ChangePathExt(path, SaveAsExtension(type)), SaveAsTypeOf(type).versionIndex, &dialog);
+    });
     if (dialog.DoModal() != kIdOk) return;
     index = dialog.GetTypeIndex();
     const SaveAsType& type = SaveAsTypeOf(index);
@@ -108,6 +142,17 @@ void CChildFrame::OnSaveAs() {
     }
     StoreSaveAsFilterIndex(index);
     if (!written) showWriteFailure(target, drawing_->GetSaveFailure());
+}
+
+bool CChildFrame::MayReplace(const std::string& target, int writtenVersion, QWidget* parent) const {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(target, error)) return true;
+    // The source's version is the one it was opened in (the file itself may not name it).
+    const std::string& source = drawing_->GetSourcePath();
+    const int fileVersion = std::filesystem::equivalent(target, source, error) ? drawing_->GetSourceVersionIndex()
+                                                                               : DrawingFileVersionIndex(target);
+    return CUiServices::Get().AskToReplace(SaveAsReplaceQuestion(GetPathFileName(target), fileVersion, writtenVersion),
+                                           parent);
 }
 
 template <class Dialog, class KeptValues, class Accept>
@@ -127,7 +172,7 @@ void CChildFrame::RunPickingDialog(Dialog& dialog, KeptValues& kept, PickCommand
 
 void CChildFrame::OnSaveAsBitmap() {
     if (!CanSaveOrExport() && !reopenAfterPick_) return;
-    CSaveBmpDlg dialog(ChangePathExt(drawing_->GetSourcePath(), ".bmp"), this);
+    CSaveBmpDlg dialog(outputNameFor(kSaveBitmapOptionKey, drawing_->GetSourcePath(), ".bmp"), this);
     SaveBitmapDialogModel& model = dialog.Model();
     dialog.SetViewSize(canvas_->width(), canvas_->height());
     model.SetViewExtent(drawing_->GetView().width, drawing_->GetView().height);
@@ -182,7 +227,10 @@ void CChildFrame::SaveBitmap(const BitmapChoice& choice, const std::string& path
             drawing_->ResetViewCache();
         }
     }
-    if (written) return;
+    if (written) {
+        keepOutputFolder(kSaveBitmapOptionKey, path);
+        return;
+    }
     if (GetLastRasterExportFailure() == RasterExportFailure::Memory) {
         ShowMessageBox(LookupText("NoMemory", "No enough memory!"));
     } else {
@@ -194,7 +242,7 @@ void CChildFrame::SaveBitmap(const BitmapChoice& choice, const std::string& path
 
 void CChildFrame::OnExport() {
     if (!CanSaveOrExport() && !reopenAfterPick_) return;
-    CExportDlg dialog(ChangePathExt(drawing_->GetSourcePath(), ".svg"), this);
+    CExportDlg dialog(outputNameFor(kExportOptionKey, drawing_->GetSourcePath(), ".svg"), this);
     ExportDialogModel& model = dialog.Model();
     model.SetSize(canvas_->width(), canvas_->height());
     model.SetViewSize(drawing_->GetView().width, drawing_->GetView().height);
@@ -231,7 +279,10 @@ void CChildFrame::ExportVector(const ExportChoice& choice, const std::string& pa
         drawing_->RestoreViewState();
         drawing_->ResetViewCache();
     }
-    if (!written) showWriteFailure(ChangePathExt(path, ExportTypeOf(choice.type).extension), {});
+    if (written)
+        keepOutputFolder(kExportOptionKey, path);
+    else
+        showWriteFailure(ChangePathExt(path, ExportTypeOf(choice.type).extension), {});
 }
 
 // --- The window pick.

@@ -413,7 +413,7 @@ CommandState CMainFrame::PickState(Command id) const {
 
 void CMainFrame::OnOpenWebPage(Command id) {
     const char* address = id == Command::HomePage ? CAboutDialog::kWebSite : CAboutDialog::kDownloadPage;
-    CUiServices::Get().OpenWithDesktop(address);
+    CUiServices::Get().OpenWithDesktop(address, CAboutDialog::AddressFailure(address));
 }
 
 void CMainFrame::OnHelp() {
@@ -422,10 +422,11 @@ void CMainFrame::OnHelp() {
         ShowMessageBox(LookupText("FileNotFount", "File not found :") + programFolder_ + kHelpFile);
         return;
     }
-    // A help file the desktop cannot open (no program for it, or none to hand it to) says so.
-    if (!CUiServices::Get().OpenWithDesktop(path))
-        ShowMessageBox(LookupText("HelpCannotOpen", "The help file cannot be opened:") + "\n" + path + "\n" +
-                       LookupText("HelpNoProgram", "the desktop has no program that opens it"));
+    // A help file the desktop cannot open (no program for it, or one that fails) says so, when
+    // the desktop has told.
+    CUiServices::Get().OpenWithDesktop(path, [path](const std::string& why) {
+        ShowMessageBox(LookupText("HelpCannotOpen", "The help file cannot be opened:") + "\n" + path + "\n" + why);
+    });
 }
 
 void CMainFrame::OnFullScreen() {

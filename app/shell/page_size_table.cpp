@@ -1,6 +1,7 @@
 #include "app/shell/page_size_table.h"
 
 #include <array>
+#include <cmath>
 
 namespace tracemill {
 namespace {
@@ -31,6 +32,17 @@ std::span<const PageSize> PageSizeTable() {
 const PageSize* PageSizeRow(int index) {
     if (index < 0 || index >= static_cast<int>(kPageSizes.size())) return nullptr;
     return &kPageSizes[static_cast<size_t>(index)];
+}
+
+int PageSizeRowOf(double width, double height, int unit) {
+    // The fields show sizes to four decimals.
+    constexpr double kTolerance = 0.00005;
+    for (size_t row = 0; row < kPageSizes.size(); ++row) {
+        const PageSize& size = kPageSizes[row];
+        if (size.unit == unit && std::fabs(size.width - width) < kTolerance && std::fabs(size.height - height) < kTolerance)
+            return int(row);
+    }
+    return -1;
 }
 
 } // namespace tracemill

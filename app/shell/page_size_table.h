@@ -22,5 +22,7 @@ std::span<const PageSize> PageSizeTable();
 
 // The row a list selection names, or null for no selection (-1) and any index past the table.
 const PageSize* PageSizeRow(int index);
+// The row of a page of `width` x `height` in `unit` (PageSizeUnit), -1 when no row is that page.
+int PageSizeRowOf(double width, double height, int unit);
 
 } // namespace tracemill

@@ -145,12 +145,16 @@ bool CAppSettings::ReadPenSetRecord(std::string_view name, std::istream& file) {
     return true;
 }
 
-bool CAppSettings::ExportPenSets(const std::string& path, const std::vector<std::string>& names) const {
+bool CAppSettings::ExportPenSets(const std::string& path, const std::vector<std::string>& names,
+                                 std::string_view shownName, const PenSetEntries* shown) const {
     std::ostringstream file;
     WritePenSetFileSignature(file);
     for (const std::string& name : names) {
         PenSetEntries entries;
-        LoadPenSet(entries, name);
+        if (shown && dbEqualsNoCase(name, shownName))
+            entries = *shown;
+        else
+            LoadPenSet(entries, name);
         WritePenSetFileRecord(file, name, entries);
     }
     const std::string bytes = file.str();

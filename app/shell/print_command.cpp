@@ -57,11 +57,21 @@ void printTo(CChildFrame& frame, const CPrintConfigDialog& dialog) {
         }
         return;
     }
+<<<<<<< HEAD
     std::string fileFailure;
     const PrinterResult result =
         PrintToPrinter(drawing, settings, ApplicationPrinter(), dialog.Config().form.copies, &fileFailure);
+=======
+    QPrinter& printer = ApplicationPrinter();
+    const PrinterResult result = PrintToPrinter(drawing, settings, printer, dialog.Config().form.copies);
+>>>>>>> s18-window
     SetExportProgress(false);
     busy.reset();
+    // Without a printer of the system the page went into a file the program named: where is
+    // said (a file the user chose in the print setup is where the user put it).
+    if (result == PrinterResult::Printed && PrintsToProposedPdfFile(printer))
+        ShowMessageBox(LookupText("PrintToPdfFileMsg", "The drawing was printed to the file:") + "\n" +
+                       PdfPrintFileFor(printer, drawing->GetSourcePath()));
     if (result == PrinterResult::Stopped) ShowMessageBox(LookupText("TransformUserBreak", "User break!"));
     if (result == PrinterResult::Failed && !fileFailure.empty())
         ShowMessageBox(LookupText("PrintFileFailed", "The drawing cannot be printed:") + " " + fileFailure);

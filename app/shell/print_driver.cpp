@@ -54,6 +54,11 @@ std::string PdfPrintFileFor(const QPrinter& printer, const std::string& drawingP
     return (std::filesystem::path(name).parent_path() / (stem + ".pdf")).string();
 }
 
+bool PrintsToProposedPdfFile(const QPrinter& printer) {
+    return !proposedPdfFile.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat &&
+           printer.outputFileName() == proposedPdfFile;
+}
+
 void SetApplicationPrinter(QPrinter* printer) { installedPrinter = printer; }
 
 PrinterMetrics MeasurePrinter(const QPrinter& printer) {

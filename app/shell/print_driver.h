@@ -27,6 +27,8 @@ void SetApplicationPrinter(QPrinter* printer);
 inline constexpr const char* kDefaultPdfPrintName = "print.pdf";
 // The file a print of the drawing writes on a PDF printer.
 std::string PdfPrintFileFor(const QPrinter& printer, const std::string& drawingPath);
+// True while the printer writes the file the program proposed, not one the user chose.
+bool PrintsToProposedPdfFile(const QPrinter& printer);
 
 // The page of `printer` in its device pixels; not valid when it has no printer behind it (a
 // printer of the system by its name, or a PDF file to write).

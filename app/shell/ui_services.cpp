@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <vector>
 
+#include "app/services/language_texts.h"
 #include "app/services/message_box.h"
 #include "app/shell/dialogs/dialog_results.h"
 #include "app/shell/dialogs/file_dialog_ex.h"
@@ -83,10 +86,47 @@ std::string CUiServices::AskSaveFileName(const std::string& caption, const std::
     return dialog.DoModal() == kIdOk ? dialog.GetPathName() : std::string();
 }
 
-bool CUiServices::OpenWithDesktop(const std::string& pathOrUrl) {
+bool CUiServices::AskToReplace(std::string_view question, QWidget* parent) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), qText(question),
+                    QMessageBox::Yes | QMessageBox::No, dialogParent(parent));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void CUiServices::OpenWithDesktop(const std::string& pathOrUrl, DesktopFailure onFailure) {
     const QString text = QString::fromStdString(pathOrUrl);
-    const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
-    return QDesktopServices::openUrl(url);
+    const bool localFile = text.startsWith('/');
+    const auto fail = [onFailure](const std::string& why) {
+        if (onFailure) onFailure(why);
+    };
+    const std::string noProgram = LookupText("HelpNoProgram", "the desktop has no program that opens it");
+    // Qt hands the address to xdg-open and forgets it: what xdg-open then finds (no program
+    // for the type, a program that fails) never reaches the user. Run by us, its status does.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(localFile ? QUrl::fromLocalFile(text) : QUrl(text))) fail(noProgram);
+        return;
+    }
+    auto* process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({text});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, [process, fail, noProgram](int status, QProcess::ExitStatus exit) {
+        process->deleteLater();
+        if (exit == QProcess::NormalExit && status == 0) return;
+        // xdg-open's own statuses: 2 the file does not exist, 3 no tool it needs was found.
+        if (exit == QProcess::NormalExit && status == 3) return fail(noProgram);
+        if (exit == QProcess::NormalExit && status == 2) return fail(LookupText("DesktopNoFile", "the desktop cannot find it"));
+        const std::string ended = exit == QProcess::NormalExit ? std::to_string(status) : std::string("-1");
+        fail(FormatLanguageText(
+            LookupText("DesktopOpenFailed", "the desktop could not open it (xdg-open ended with status %d)"), {ended}));
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fail, noProgram](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        process->deleteLater();
+        fail(noProgram);
+    });
+    process->start();
 }
 
 CUiServices& CUiServices::Get() { return installed ? *installed : qtServices; }
@@ -112,10 +152,7 @@ std::string QtFileFilter(const std::string& filter) {
         // Qt takes the patterns from the last parentheses of a filter: the label's own
         // "(*.dwg,*.dxf)" stays text.
         if (!result.empty()) result += ";;";
-        // A label that ends in its patterns as Qt reads them ("DXF type(*.dxf)") shows them once.
-        const std::string own = "(" + patterns + ")";
-        const bool shown = parts[i].size() >= own.size() && parts[i].ends_with(own);
-        result += shown ? parts[i] : parts[i] + " " + own;
+        result += parts[i] + " (" + patterns + ")";
     }
     return result;
 }

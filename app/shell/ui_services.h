@@ -5,6 +5,7 @@
 // questions.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +34,20 @@ public:
                                                       QWidget* parent = nullptr);
     // A Yes/No question, modal over `parent`; true for Yes.
     virtual bool AskYesNo(std::string_view question, QWidget* parent = nullptr);
+    // A Yes/No question before a file is replaced: No is the default button (Enter answers
+    // No), as the file dialog's own question has it. True for Yes.
+    virtual bool AskToReplace(std::string_view question, QWidget* parent = nullptr);
     // The save dialog: starts at `name`, `filter` in the program's form, `extension` (without
     // the dot; empty for none) added to a name typed without one; asks before an existing file
     // is replaced. The chosen path, or empty when the user cancelled.
     virtual std::string AskSaveFileName(const std::string& caption, const std::string& name,
                                         const std::string& filter, const std::string& extension,
                                         QWidget* parent = nullptr);
-    // Opens a local file or a web address with the desktop's program; false when it cannot.
-    virtual bool OpenWithDesktop(const std::string& pathOrUrl);
+    // Opens a local file or a web address with the desktop's program. When the desktop cannot,
+    // `onFailure` (when given) hears why, in words for the user: at once, or once the desktop's
+    // opener (xdg-open, which runs the program it chose) ends with a failure.
+    using DesktopFailure = std::function<void(const std::string& why)>;
+    virtual void OpenWithDesktop(const std::string& pathOrUrl, DesktopFailure onFailure = {});
 
     // The installed object (the Qt one unless another was installed).
     static CUiServices& Get();
@@ -52,8 +59,8 @@ public:
 };
 
 // The program's file filter in Qt's form: each "Label|*.a;*.b" pair becomes
-// "Label (*.a *.b)" (a label that ends in "(*.a *.b)" already stays as it is), pairs joined
-// by ";;".
+// "Label (*.a *.b)", pairs joined by ";;". The file dialogs hide what Qt reads the patterns
+// from, so that each type shows its label as the program gives it.
 std::string QtFileFilter(const std::string& filter);
 
 } // namespace tracemill

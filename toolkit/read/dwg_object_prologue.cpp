@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/core/byte_order.h"
+#include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_handle_refs.h"
@@ -125,7 +126,7 @@ bool olderXDataTexts(std::vector<uint8_t>& xdata, size_t at) {
             for (size_t u = 0; u < units; ++u)
                 text[u] = getLe16(&xdata[i + 2 * u]);
             i += 2 * units;
-            std::string converted = rdTextFromUtf16(text.data(), units, kXDataCodePage);
+            std::string converted = dbUtf16ToCodePageText(text.data(), units, kXDataCodePage);
             converted.resize(std::min<size_t>(converted.size(), 255));
             // The older form as the readers of older files take it: a 16-bit length, then a
             // byte of code page.

@@ -1,10 +1,9 @@
 #include "toolkit/read/dwg_string_stream.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "toolkit/core/code_page_text.h"
-#include "toolkit/core/code_pages.h"
+#include "toolkit/core/code_page_unicode.h"
 
 namespace tracemill {
 
@@ -49,25 +48,6 @@ StringStreamPlace rdLocateStringStream(const BitReader& bits, uint64_t end) {
     return place;
 }
 
-std::string rdTextFromUtf16(const uint16_t* units, size_t count, int codePage) {
-    std::string text;
-    text.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint16_t unit = units[i];
-        uint16_t code = 0;
-        // Surrogates have no code of any page: each stays as its escape.
-        if ((unit < 0xD800 || unit > 0xDFFF) && dbUnicodeToCodePage(codePage, unit, code)) {
-            if (code > 0xFF) text.push_back(char(code >> 8));
-            text.push_back(char(code & 0xFF));
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(unit));
-        text += escape;
-    }
-    return text;
-}
-
 void rdUnicodeText(BitReader& reader, std::string& out, size_t maxLength, int codePage) {
     out.clear();
     const uint16_t count = rdBitShort(reader);
@@ -82,7 +62,7 @@ void rdUnicodeText(BitReader& reader, std::string& out, size_t maxLength, int co
     size_t length = 0;
     while (length < units.size() && units[length] != 0)
         ++length;
-    out = rdTextFromUtf16(units.data(), length, codePage);
+    out = dbUtf16ToCodePageText(units.data(), length, codePage);
     if (out.size() > maxLength) out.resize(dbFittingLength(out, maxLength, codePage));
 }
 

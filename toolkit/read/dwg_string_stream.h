@@ -34,7 +34,4 @@ StringStreamPlace rdLocateStringStream(const BitReader& bits, uint64_t end);
 // than `maxLength` bytes is cut to it (whole characters).
 void rdUnicodeText(BitReader& reader, std::string& out, size_t maxLength, int codePage);
 
-// The drawing's text of UTF-16 units (as rdUnicodeText converts them).
-std::string rdTextFromUtf16(const uint16_t* units, size_t count, int codePage);
-
 } // namespace tracemill

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/services/language_texts.h"
+#include "app/services/message_box.h"
 #include "app/shell/dialogs/dialog_texts.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
@@ -32,11 +34,17 @@ LinkStatic* link(const QString& text, const char* address) {
     LinkStatic* label = transparentLabel(text, kLeftLine);
     label->SetLinkCursor(Qt::PointingHandCursor);
     label->SetTextColor(QColor(0, 28, 128));
-    label->SetClickHandler([address] { CUiServices::Get().OpenWithDesktop(address); });
+    label->SetClickHandler([address] { CUiServices::Get().OpenWithDesktop(address, CAboutDialog::AddressFailure(address)); });
     return label;
 }
 
 } // namespace
+
+CUiServices::DesktopFailure CAboutDialog::AddressFailure(const std::string& address) {
+    return [address](const std::string& why) {
+        ShowMessageBox(LookupText("AddressCannotOpen", "The address cannot be opened:") + "\n" + address + "\n" + why);
+    };
+}
 
 CAboutDialog::CAboutDialog(QWidget* parent)
     : QDialog(parent), productName_(transparentLabel("Kirv Tracemill", kCentredLine)),
@@ -67,7 +75,7 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     download_->SetFontFace("MS Sans Serif");
     download_->SetFontHeight(13);
     download_->setMinimumHeight(28);
-    download_->SetClickHandler([] { CUiServices::Get().OpenWithDesktop(kDownloadPage); });
+    download_->SetClickHandler([] { CUiServices::Get().OpenWithDesktop(kDownloadPage, AddressFailure(kDownloadPage)); });
 
     auto* icon = new QLabel;
     icon->setPixmap(GetShellIcon(ShellIcon::Application).pixmap(32, 32));

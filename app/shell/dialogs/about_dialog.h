@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+
+#include "app/shell/ui_services.h"
 
 class QDialogButtonBox;
 class QLabel;
@@ -21,6 +24,10 @@ public:
     static constexpr const char* kDownloadPage = "https://tracemill.example/download";
 
     explicit CAboutDialog(QWidget* parent = nullptr);
+
+    // What the user is told of an address the desktop could not open: "The address cannot be
+    // opened:", the address and why.
+    static CUiServices::DesktopFailure AddressFailure(const std::string& address);
 
     LinkStatic& ProductName() const { return *productName_; }
     LinkStatic& Version() const { return *version_; }

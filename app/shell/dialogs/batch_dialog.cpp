@@ -25,6 +25,7 @@
 #include "app/shell/page_size_table.h"
 #include "app/shell/ui_services.h"
 #include "app/shell/ui_text.h"
+#include "app/shell/widgets/text_room.h"
 
 namespace tracemill {
 namespace {
@@ -173,6 +174,7 @@ CBatchDialog::CBatchDialog(QWidget* parent)
 
     ShowOptions(LoadBatchOptions());
     UpdateButtons();
+    GiveTextsRoom(*this);
 }
 
 CBatchDialog::~CBatchDialog() = default;

@@ -19,6 +19,7 @@
 #include "app/shell/dialogs/drawing_list_rows.h"
 #include "app/shell/ui_services.h"
 #include "app/shell/ui_text.h"
+#include "app/shell/widgets/text_room.h"
 
 namespace tracemill {
 namespace {
@@ -91,6 +92,7 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
     connect(report_, &QPushButton::clicked, this, [this] { SaveAndShowReport(); });
     connect(close, &QDialogButtonBox::rejected, this, [this] { reject(); });
     UpdateButtons();
+    GiveTextsRoom(*this);
 }
 
 CBatchRecoverDialog::~CBatchRecoverDialog() = default;
@@ -129,6 +131,7 @@ void CBatchRecoverDialog::Recover() {
     for (const RecoverRow& row : recover_->Rows()) {
         auto* item = new QTreeWidgetItem(results_, {qs(row.origin), qs(row.status), qs(row.saveAs)});
         if (!row.reason.empty()) item->setToolTip(1, qs(row.reason));
+        if (!row.note.empty()) item->setToolTip(2, qs(row.note));
     }
     summary_->setText(qs(recover_->Summary()));
     progress_->hide();

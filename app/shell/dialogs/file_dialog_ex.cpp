@@ -66,6 +66,10 @@ CFileDialogEx::CFileDialogEx(bool open, const std::string& defaultExtension, con
     std::string extension = defaultExtension;
     if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
     if (!extension.empty()) setDefaultSuffix(qText(extension));
+    // Qt reads a type's patterns from the last parentheses of its name, and the program's
+    // labels give theirs in a form of their own ("(*.dwg,*.dxf)"): each name carries Qt's
+    // patterns after the label, and the list shows the label alone, as the program gives it.
+    setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty()) setNameFilters(filters);
 

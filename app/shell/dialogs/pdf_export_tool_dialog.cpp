@@ -25,6 +25,7 @@
 #include "app/shell/shell_icons.h"
 #include "app/shell/ui_services.h"
 #include "app/shell/ui_text.h"
+#include "app/shell/widgets/text_room.h"
 #include "app/shell/widgets/owner_draw_button.h"
 
 namespace tracemill {
@@ -76,7 +77,6 @@ CPdfExportToolDialog::CPdfExportToolDialog(QWidget* parent) : QDialog(parent) {
     auto* pageSizeLabel = new QLabel(text("PDFExportPageSize", "Page Si&ze"), this);
     pageSize_ = new QComboBox(this);
     for (const PageSize& size : PageSizeTable()) pageSize_->addItem(QString::fromUtf8(size.name.data(), int(size.name.size())));
-    pageSize_->setCurrentIndex(-1);
     pageSizeLabel->setBuddy(pageSize_);
     layout->addWidget(pageSizeLabel, 2, 0);
     layout->addWidget(pageSize_, 2, 1);
@@ -151,6 +151,7 @@ CPdfExportToolDialog::CPdfExportToolDialog(QWidget* parent) : QDialog(parent) {
     currentMm_ = options.mm;
     ShowOptions(options);
     UpdateButtons();
+    GiveTextsRoom(*this);
 
     connect(addFiles, &QPushButton::clicked, this, [this] { OnAddFiles(); });
     connect(addFolder, &QPushButton::clicked, this, [this] { OnAddFolder(); });
@@ -168,7 +169,7 @@ CPdfExportToolDialog::CPdfExportToolDialog(QWidget* parent) : QDialog(parent) {
     connect(pageSize_, &QComboBox::activated, this, [this](int index) { OnPageSize(index); });
     connect(units_, &QComboBox::currentIndexChanged, this, [this](int index) { OnUnits(index); });
     for (QLineEdit* size : {width_, height_}) {
-        connect(size, &QLineEdit::textEdited, this, [this] { pageSize_->setCurrentIndex(-1); });
+        connect(size, &QLineEdit::textEdited, this, [this] { ShowPageOfSizes(); });
     }
     connect(output_, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
     connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
@@ -194,6 +195,19 @@ void CPdfExportToolDialog::ShowOptions(const PdfToolOptions& options) {
     layout_->setCurrentIndex(options.layoutMode);
     zoom_->setChecked(options.zoomExtents);
     showing_ = false;
+    ShowPageOfSizes();
+}
+
+void CPdfExportToolDialog::ShowPageOfSizes() {
+    // A page no row names shows its sizes in the field, as the rows name theirs: an empty
+    // field told nothing of the page the run would make.
+    const PdfToolOptions options = ReadOptions();
+    const int row = PageSizeRowOf(options.pageWidth, options.pageHeight, options.mm ? kPageSizeMm : kPageSizeInch);
+    pageSize_->setCurrentIndex(row);
+    const bool sized = options.pageWidth > 0 && options.pageHeight > 0;
+    pageSize_->setPlaceholderText(row >= 0 || !sized ? QString()
+                                                     : sizeText(options.pageWidth) + " x " + sizeText(options.pageHeight) +
+                                                           (options.mm ? " mm" : " inch"));
 }
 
 PdfToolOptions CPdfExportToolDialog::ReadOptions() const {

@@ -76,6 +76,8 @@ protected:
 
 private:
     void ShowOptions(const PdfToolOptions& options);
+    // Selects the row of the page the size fields give, or shows their sizes in the empty field.
+    void ShowPageOfSizes();
     void ShowRows(const std::vector<bool>& selected);
     std::vector<bool> Selected() const;
     void UpdateButtons();

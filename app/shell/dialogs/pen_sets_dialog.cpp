@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/services/message_box.h"
 #include "app/shell/app_settings.h"
@@ -124,6 +125,9 @@ void CPenSetsDialog::accept() {
     for (int row = 0; row < list_->count(); ++row)
         if (list_->item(row)->isSelected()) chosen_.push_back(list_->item(row)->text().toStdString());
     path_ = pathEdit_->text().toStdString();
+    // A file named without an extension gets ".cps", as the file dialog gives it: an import
+    // lists only such files.
+    if (mode_ == Mode::Export && GetPathExt(path_).empty()) path_ += ".cps";
     QDialog::accept();
 }
 

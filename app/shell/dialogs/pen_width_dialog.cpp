@@ -330,6 +330,8 @@ void CPenWidthDialog::OnDelete() {
 }
 
 void CPenWidthDialog::OnExport() {
+    // A width still in the field (the export's key took no focus from it) is taken first.
+    if (widthEdit_->hasFocus() && widthEdit_->isEnabled()) CommitWidth();
     std::vector<std::string> names;
     Settings().ListPenSets(names);
     CPenSetsDialog chooser(CPenSetsDialog::Mode::Export, this);
@@ -339,7 +341,8 @@ void CPenWidthDialog::OnExport() {
     chooser.SetNames(names);
     if (chooser.exec() != QDialog::Accepted || chooser.ChosenNames().empty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = Settings().ExportPenSets(chooser.FilePath(), chooser.ChosenNames());
+    // The set shown is written as the list shows it, stored or not.
+    const bool written = Settings().ExportPenSets(chooser.FilePath(), chooser.ChosenNames(), currentName_, &entries_);
     QApplication::restoreOverrideCursor();
     if (!written)
         ShowMessageBox(LookupText("ExportPenSetsFail", "The pen sets could not be written to:") + "\n" +

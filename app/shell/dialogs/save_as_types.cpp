@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
+#include "app/convert/drawing_file_version.h"
+#include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/services/registry_key.h"
 #include "app/shell/dialogs/dialog_numbers.h"
@@ -12,12 +15,12 @@ namespace {
 
 // The stored numbers 1 and 5 name the release after "AC1015", which is not offered.
 constexpr std::array<SaveAsType, 6> kSaveAsTypes{{
-    {2, "DwgTypeVer2000", "AutoCAD 2000 drawing(*.dwg)", false, 7},
-    {3, "DwgTypeVer14", "AutoCAD R14 drawing(*.dwg)", false, 6},
-    {4, "DwgTypeVer12", "AutoCAD R12 drawing(*.dwg)", false, 4},
-    {6, "DxfTypeVer2000", "AutoCAD 2000 dxf(*.dxf)", true, 7},
-    {7, "DxfTypeVer14", "AutoCAD R14 dxf(*.dxf)", true, 6},
-    {8, "DxfTypeVer12", "AutoCAD R12 dxf(*.dxf)", true, 4},
+    {2, "DwgTypeVer2000", "AutoCAD 2000 drawing(*.dwg)", false, 7, "2000"},
+    {3, "DwgTypeVer14", "AutoCAD R14 drawing(*.dwg)", false, 6, "R14"},
+    {4, "DwgTypeVer12", "AutoCAD R12 drawing(*.dwg)", false, 4, "R12"},
+    {6, "DxfTypeVer2000", "AutoCAD 2000 dxf(*.dxf)", true, 7, "2000"},
+    {7, "DxfTypeVer14", "AutoCAD R14 dxf(*.dxf)", true, 6, "R14"},
+    {8, "DxfTypeVer12", "AutoCAD R12 dxf(*.dxf)", true, 4, "R12"},
 }};
 constexpr int kStoredDwg2004 = 1;
 constexpr int kStoredDxf2004 = 5;
@@ -60,6 +63,42 @@ int SaveAsFilterIndexOverSource(int remembered, bool proposesTheSource, int16_t 
         if (kSaveAsTypes[i].dxf == chosen.dxf && kSaveAsTypes[i].versionIndex == drawingVersion) return int(i) + 1;
     }
     return remembered;
+}
+
+std::string SaveAsProposedName(const std::string& source, int sourceVersion, int filterIndex) {
+    const std::string name = ChangePathExt(source, SaveAsExtension(filterIndex));
+    if (name != source || WritesDrawingsOfVersion(sourceVersion)) return name;
+    return GetPathFolder(source) + GetPathTitle(source) + "-" + SaveAsTypeOf(filterIndex).fileTag +
+           SaveAsExtension(filterIndex);
+}
+
+std::string SaveAsNameForType(const std::string& fieldName, const std::string& folder, const std::string& source,
+                              int sourceVersion, int filterIndex) {
+    if (fieldName.empty()) return fieldName;
+    const std::string name = GetPathFileName(ChangePathExt(fieldName, SaveAsExtension(filterIndex)));
+    const std::string path = (std::filesystem::path(folder) / name).lexically_normal().string();
+    if (path != std::filesystem::path(source).lexically_normal().string() || WritesDrawingsOfVersion(sourceVersion))
+        return name;
+    return GetPathFileName(SaveAsProposedName(source, sourceVersion, filterIndex));
+}
+
+std::string SaveAsReplaceQuestion(const std::string& fileName, int fileVersion, int writtenVersion) {
+    const std::string file = DrawingReleaseName(fileVersion);
+    const std::string written = DrawingReleaseName(writtenVersion);
+    if (file.empty() || written.empty() || fileVersion == writtenVersion)
+        return FormatLanguageText(LookupText("SaveAsReplaceFile", "%s already exists.\nDo you want to replace it?"),
+                                  {fileName});
+    if (writtenVersion < fileVersion) {
+        return FormatLanguageText(
+            LookupText("SaveAsReplaceByOlderVersion",
+                       "%s is a %s drawing; it would be replaced by a %s drawing, which leaves out what a %s drawing "
+                       "cannot hold.\nDo you want to replace it?"),
+            {fileName, file, written, written});
+    }
+    return FormatLanguageText(LookupText("SaveAsReplaceByNewerVersion",
+                                         "%s is a %s drawing; it would be replaced by a %s drawing, which programs that "
+                                         "read only %s drawings cannot open.\nDo you want to replace it?"),
+                              {fileName, file, written, file});
 }
 
 void StoreSaveAsFilterIndex(int filterIndex) {

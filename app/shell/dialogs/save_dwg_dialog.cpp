@@ -24,4 +24,8 @@ void CSaveDwgDlg::OnTypeChange() {
     SetFileNameText(name);
 }
 
+bool CSaveDwgDlg::OnFileNameOK() {
+    return !acceptCheck_ || acceptCheck_(GetPathName());
+}
+
 } // namespace tracemill

@@ -4,6 +4,7 @@
 // and on each change of the type asks its owner's handler for the name to show.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/shell/dialogs/file_dialog_ex.h"
@@ -25,11 +26,17 @@ class CSaveDwgDlg : public CFileDialogEx {
     // shows. Setting it before the dialog shows opens the dialog on that type.
     int GetTypeIndex() const { return typeIndex_; }
     void SetTypeIndex(int index);
+    // Asked with the path the user accepts, after Qt's own checks: false keeps the dialog open
+    // (Save as asks there before it replaces a file, since the file it writes is the path with
+    // the type's extension, which Qt's question does not know).
+    void SetAcceptCheck(std::function<bool(const std::string& path)> check) { acceptCheck_ = std::move(check); }
 
   protected:
     void OnTypeChange() override;
+    bool OnFileNameOK() override;
 
   private:
+    std::function<bool(const std::string& path)> acceptCheck_;
     int typeIndex_ = 1;
     void* context_ = nullptr;
     TypeChangeHandler handler_ = nullptr;

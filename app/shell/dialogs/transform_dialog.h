@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -45,14 +46,17 @@ public:
     bool AskOverwrite(const std::string& question) override;
     std::string AskTargetName(const std::string& name, const std::string& filter) override;
     void Pump() override;
+    void RunEnded(const std::string& outcome) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
     void RunBatch();
+    void ShowStatus();
     void OnStopOrClose();
     void OnSaveReport();
 
@@ -60,6 +64,7 @@ private:
     QListWidget* log_;
     QProgressBar* totalBar_;
     QLabel* status_;
+    QString statusText_;
     QProgressBar* fileBar_;
     QPushButton* stop_;
     QPushButton* saveReport_;

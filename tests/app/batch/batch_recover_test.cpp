@@ -135,6 +135,33 @@ TEST(BatchRecover, SavesOverTheSourceAsDwgForTemplatesAndFailedSavesAreFaults) {
     EXPECT_FALSE(failing.Rows()[0].reason.empty());
 }
 
+// Over its source a drawing is saved only in its own version; one of a version the program
+// does not write it in is saved beside it, as 2000.
+TEST(BatchRecover, ASourceIsReplacedOnlyByADrawingOfItsOwnVersion) {
+    struct Case {
+        const char* name;
+        int version;
+        bool appendSuffix;
+        const char* saved;
+        int versionCode;
+        bool besideInstead;
+    } const cases[] = {
+        {"2000 over itself", 7, false, "/d/plan.dwg", 8, false},
+        {"R12 over itself, as R12", 4, false, "/d/plan.dwg", 5, false},
+        {"2018: beside it", 12, false, "/d/plan_Recover.dwg", 8, true},
+        {"R13: beside it", 5, false, "/d/plan_Recover.dwg", 8, true},
+        {"the suffix asked for", 12, true, "/d/plan_Recover.dwg", 8, false},
+        {"the suffix asked for, R14", 6, true, "/d/plan_Recover.dwg", 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CBatchRecover::SaveTarget target = CBatchRecover::TargetOf("/d/plan.dwg", c.version, c.appendSuffix);
+        EXPECT_EQ(target.name, c.saved);
+        EXPECT_EQ(target.versionCode, c.versionCode);
+        EXPECT_EQ(target.besideInstead, c.besideInstead);
+    }
+}
+
 TEST(BatchRecover, EverySampleIsCleanOrRepaired) {
     TM_REQUIRE_SAMPLES(samples);
     TempFolder folder;

@@ -242,7 +242,7 @@ TEST_F(MainWindow, ADoubleClickOnTheEmptyAreaAsksForADrawingOnce) {
 
 TEST_F(MainWindow, FileFiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter("All(*.dwg,*.dxf)|*.dwg;*.dxf|DXF type(*.dxf)|*.dxf||"),
-              "All(*.dwg,*.dxf) (*.dwg *.dxf);;DXF type(*.dxf)");
+              "All(*.dwg,*.dxf) (*.dwg *.dxf);;DXF type(*.dxf) (*.dxf)");
     EXPECT_EQ(QtFileFilter(""), "");
 }
 

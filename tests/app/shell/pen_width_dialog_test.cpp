@@ -26,6 +26,7 @@
 #include "app/shell/dialogs/yes_to_all_dialog.h"
 #include "app/shell/widgets/color_cells.h"
 #include "app/shell/widgets/color_edit.h"
+#include "pen_dialog_test_support.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
 
@@ -57,23 +58,6 @@ std::vector<std::string> comboNames(const QComboBox& combo) {
 
 std::string cell(const CPenWidthDialog& dialog, int row, int column) {
     return dialog.List().topLevelItem(row)->text(column).toStdString();
-}
-
-void selectRows(CPenWidthDialog& dialog, std::initializer_list<int> rows) {
-    dialog.List().clearSelection();
-    for (int row : rows) dialog.List().topLevelItem(row)->setSelected(true);
-}
-
-// Types the width into the field and moves the focus on, as a user would.
-void typeWidth(CPenWidthDialog& dialog, const char* text) {
-    // The focus moves (and the field hears that it lost it) only in the active window.
-    dialog.activateWindow();
-    QApplication::processEvents();
-    dialog.WidthEdit().setFocus();
-    dialog.WidthEdit().selectAll();
-    QTest::keyClick(&dialog.WidthEdit(), Qt::Key_Backspace);
-    QTest::keyClicks(&dialog.WidthEdit(), text);
-    dialog.List().setFocus();
 }
 
 class PenSets : public SettingsTest {

@@ -76,8 +76,9 @@ TEST_F(PrintOnScreen, WithoutASystemPrinterPrintWritesAPdfAtOnce) {
 
     EXPECT_FALSE(paper.empty());
     EXPECT_EQ(paper.find("0.00 by 0.00"), std::string::npos) << paper;
-    EXPECT_TRUE(services.messages.empty()) << services.messages.front();
-    // The proposed name is the drawing's, in the documents folder.
+    // The proposed name is the drawing's, in the documents folder, and the user is told so.
+    EXPECT_EQ(services.messages, std::vector<std::string>{"The drawing was printed to the file:\n" +
+                                                          (home / "Documents/plan.pdf")});
     std::ifstream pdf(home / "Documents/plan.pdf", std::ios::binary);
     ASSERT_TRUE(pdf.good()) << "no PDF written";
     std::string head(5, '\0');

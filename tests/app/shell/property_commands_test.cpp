@@ -1,15 +1,12 @@
 // The drawing window's commands of the drawing-property dialogs: each runs its dialog modal
 // over the window, changes the drawing after Ok only, and draws it again when it shows
 // differently.
-#include <QApplication>
 #include <cmath>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -28,25 +25,6 @@
 namespace tracemill {
 namespace {
 
-// Runs the command and, once its dialog of type Dialog is the modal window, `act` on it
-// (which ends it). False when no such dialog came.
-template <class Dialog> bool runWithDialog(CMainFrame* frame, Command id, const std::function<void(Dialog&)>& act) {
-    bool found = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || found) return;
-        found = true;
-        act(*dialog);
-        // A dialog the test left open ends, so that the command returns.
-        if (dialog->isVisible()) dialog->reject();
-    });
-    poll.start();
-    frame->RunCommand(id);
-    return found;
-}
-
 class PropertyCommands : public test::WindowTest {
 protected:
     CChildFrame* openFixture() {
@@ -62,20 +40,20 @@ TEST_F(PropertyCommands, UnitsAreWrittenBackAfterOkWithoutDrawingAgain) {
     ASSERT_NE(child, nullptr);
     drawing_->SetLinearUnits(2, 4);
     const int regenerations = child->GetRegenerationCount();
-    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), Command::Units, [](UnitsDialog& dialog) {
+    runCommandWithDialog<UnitsDialog>(Command::Units, [](UnitsDialog& dialog) {
         dialog.FormatRadio(kUnitsArchitectural)->click();
         dialog.reject();
-    }));
+    });
     int16_t format = 0, precision = 0;
     drawing_->GetLinearUnits(&format, &precision);
     EXPECT_EQ(format, 2);
 
     bool overFrame = false;
-    ASSERT_TRUE(runWithDialog<UnitsDialog>(frame(), Command::Units, [&](UnitsDialog& dialog) {
+    runCommandWithDialog<UnitsDialog>(Command::Units, [&](UnitsDialog& dialog) {
         overFrame = dialog.isModal() && dialog.parentWidget() == child;
         dialog.FormatRadio(kUnitsArchitectural)->click();
         dialog.accept();
-    }));
+    });
     EXPECT_TRUE(overFrame);
     drawing_->GetLinearUnits(&format, &precision);
     EXPECT_EQ(format, 4);
@@ -89,12 +67,12 @@ TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
     const ViewBlock before = drawing_->GetView();
     const size_t history = drawing_->GetViewHistoryCount();
     const int regenerations = child->GetRegenerationCount();
-    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), Command::RotateView, [](RotateViewDialog& dialog) {
+    runCommandWithDialog<RotateViewDialog>(Command::RotateView, [](RotateViewDialog& dialog) {
         dialog.AngleField()->setEditText("thirty");
         dialog.accept();  // refused: the dialog stays
         dialog.AngleField()->setEditText("30");
         dialog.accept();
-    }));
+    });
     EXPECT_EQ(services.messages, std::vector<std::string>{"Parameter error!"});
     EXPECT_EQ(drawing_->GetViewHistoryCount(), history + 1);
     EXPECT_NE(drawing_->GetView().up, before.up);
@@ -105,10 +83,10 @@ TEST_F(PropertyCommands, RotateViewTurnsTheViewOnceTheAngleReads) {
     EXPECT_EQ(drawing_->GetView().up, before.up);
 
     // Cancel leaves the view.
-    ASSERT_TRUE(runWithDialog<RotateViewDialog>(frame(), Command::RotateView, [](RotateViewDialog& dialog) {
+    runCommandWithDialog<RotateViewDialog>(Command::RotateView, [](RotateViewDialog& dialog) {
         dialog.AngleField()->setEditText("45");
         dialog.reject();
-    }));
+    });
     EXPECT_EQ(drawing_->GetView().up, before.up);
 }
 
@@ -120,13 +98,13 @@ TEST_F(PropertyCommands, TheSheetOpensOnTheTabOfItsCommandAndOkDrawsAgain) {
         SCOPED_TRACE(id);
         int shownTab = -1;
         const int regenerations = child->GetRegenerationCount();
-        ASSERT_TRUE(runWithDialog<CLayerLinetypeDlg>(frame(), id, [&](CLayerLinetypeDlg& sheet) {
+        runCommandWithDialog<CLayerLinetypeDlg>(id, [&](CLayerLinetypeDlg& sheet) {
             shownTab = sheet.Tabs()->currentIndex();
             sheet.reject();
-        }));
+        });
         EXPECT_EQ(shownTab, tab);
         EXPECT_EQ(child->GetRegenerationCount(), regenerations);
-        ASSERT_TRUE(runWithDialog<CLayerLinetypeDlg>(frame(), id, [](CLayerLinetypeDlg& sheet) { sheet.accept(); }));
+        runCommandWithDialog<CLayerLinetypeDlg>(id, [](CLayerLinetypeDlg& sheet) { sheet.accept(); });
         EXPECT_GT(child->GetRegenerationCount(), regenerations);
     }
 }
@@ -135,18 +113,18 @@ TEST_F(PropertyCommands, PointStyleAndViewpointChangeTheDrawingOnlyAfterOk) {
     CChildFrame* child = openFixture();
     ASSERT_NE(child, nullptr);
     drawing_->SetPointStyle(0, 0.0);
-    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), Command::PointStyle, [](PointStyleDialog& dialog) {
+    runCommandWithDialog<PointStyleDialog>(Command::PointStyle, [](PointStyleDialog& dialog) {
         dialog.SelectCell(8);
         dialog.reject();
-    }));
+    });
     int16_t mode = -1;
     double size = 1.0;
     drawing_->GetPointStyle(&mode, &size);
     EXPECT_EQ(mode, 0);
-    ASSERT_TRUE(runWithDialog<PointStyleDialog>(frame(), Command::PointStyle, [](PointStyleDialog& dialog) {
+    runCommandWithDialog<PointStyleDialog>(Command::PointStyle, [](PointStyleDialog& dialog) {
         dialog.SelectCell(8);
         dialog.accept();
-    }));
+    });
     drawing_->GetPointStyle(&mode, &size);
     EXPECT_EQ(mode, 35);
     EXPECT_TRUE(std::signbit(size));
@@ -154,11 +132,11 @@ TEST_F(PropertyCommands, PointStyleAndViewpointChangeTheDrawingOnlyAfterOk) {
     drawing_->SetPresetView(6);
     const size_t history = drawing_->GetViewHistoryCount();
     const int regenerations = child->GetRegenerationCount();
-    ASSERT_TRUE(runWithDialog<ViewpointPresetsDialog>(frame(), Command::Viewpoint, [](ViewpointPresetsDialog& dialog) {
+    runCommandWithDialog<ViewpointPresetsDialog>(Command::Viewpoint, [](ViewpointPresetsDialog& dialog) {
         dialog.PlanViewButton()->click();
         dialog.PlanViewButton()->setFocus();  // as a click on Ok takes the focus from the edits
         dialog.accept();
-    }));
+    });
     EXPECT_EQ(drawing_->GetViewHistoryCount(), history + 1);
     EXPECT_NEAR(drawing_->GetView().direction.z, 1.0, 1e-9);
     EXPECT_GT(child->GetRegenerationCount(), regenerations);
@@ -173,11 +151,11 @@ TEST_F(PropertyCommands, SearchDirectoriesRunWithOrWithoutADrawing) {
         }
         frame()->UpdateCommandStates();
         bool overFrame = false;
-        ASSERT_TRUE(runWithDialog<ShxDirsDialog>(frame(), Command::SearchDirectories, [&](ShxDirsDialog& dialog) {
+        runCommandWithDialog<ShxDirsDialog>(Command::SearchDirectories, [&](ShxDirsDialog& dialog) {
             overFrame = dialog.isModal() && dialog.parentWidget() == frame();
             dialog.List()->item(0)->setText("/b");
             dialog.accept();
-        }));
+        });
         EXPECT_TRUE(overFrame);
         EXPECT_EQ(*GetShxDirList(), std::vector<std::string>{"/b"});
         SetShxDirList({"/a"});

@@ -68,6 +68,45 @@ TEST(SaveAsOverTheSource, TheDrawingsOwnVersionIsOfferedWhenTheNameIsItsOwnFile)
     }
 }
 
+// The name proposed never is the source's own where the source is of a version no type writes.
+TEST(SaveAsOverTheSource, TheSourcesNameIsProposedOnlyWhereItsVersionIsWritten) {
+    struct Case {
+        const char* name;
+        const char* source;
+        int sourceVersion;
+        int filterIndex;
+        const char* proposed;
+    } const cases[] = {
+        {"a 2000 DWG over itself", "/d/plan.dwg", 7, 1, "/d/plan.dwg"},
+        {"an R12 DXF over itself", "/d/plan.dxf", 4, 6, "/d/plan.dxf"},
+        {"a 2018 DWG", "/d/plan.dwg", 12, 1, "/d/plan-2000.dwg"},
+        {"a 2004 DWG as R14", "/d/plan.dwg", 8, 2, "/d/plan-R14.dwg"},
+        {"a 2018 DXF", "/d/plan.dxf", 12, 4, "/d/plan-2000.dxf"},
+        {"an R13 DWG", "/d/plan.dwg", 5, 3, "/d/plan-R12.dwg"},
+        {"a 2018 DWG as DXF: another file", "/d/plan.dwg", 12, 4, "/d/plan.dxf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SaveAsProposedName(c.source, c.sourceVersion, c.filterIndex), c.proposed);
+    }
+    // A type change: the field's name with the type's extension, unless that is such a source.
+    EXPECT_EQ(SaveAsNameForType("plan.dwg", "/d", "/d/plan.dxf", 12, 4), "plan-2000.dxf");
+    EXPECT_EQ(SaveAsNameForType("plan.dwg", "/e", "/d/plan.dxf", 12, 4), "plan.dxf");
+    EXPECT_EQ(SaveAsNameForType("plan.dwg", "/d", "/d/plan.dxf", 7, 4), "plan.dxf");
+    EXPECT_EQ(SaveAsNameForType("", "/d", "/d/plan.dxf", 12, 4), "");
+}
+
+TEST(SaveAsOverTheSource, TheReplaceQuestionNamesBothVersionsWhereTheyDiffer) {
+    EXPECT_EQ(SaveAsReplaceQuestion("plan.dwg", 12, 7),
+              "plan.dwg is a 2018 drawing; it would be replaced by a 2000 drawing, which leaves out what a 2000 "
+              "drawing cannot hold.\nDo you want to replace it?");
+    EXPECT_EQ(SaveAsReplaceQuestion("plan.dwg", 4, 7),
+              "plan.dwg is a Release 12 drawing; it would be replaced by a 2000 drawing, which programs that read only "
+              "Release 12 drawings cannot open.\nDo you want to replace it?");
+    EXPECT_EQ(SaveAsReplaceQuestion("plan.dwg", 7, 7), "plan.dwg already exists.\nDo you want to replace it?");
+    EXPECT_EQ(SaveAsReplaceQuestion("notes.dwg", -1, 7), "notes.dwg already exists.\nDo you want to replace it?");
+}
+
 TEST_F(SaveAsTypes, AChosenTypeIsKeptForTheNextSaveAs) {
     for (int index = 1; index <= 6; ++index) {
         StoreSaveAsFilterIndex(index);

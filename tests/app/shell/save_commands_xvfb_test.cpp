@@ -1,6 +1,7 @@
 // The save commands of a drawing window on the real X platform (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb), started by their keys as a user starts them: Save as over a drawing's
 // own file offers the drawing's own version; each dialog is titled by its command.
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QTest>
@@ -62,8 +63,11 @@ TEST_F(SaveOnScreen, SaveAsOverAnR12DrawingProposesR12) {
         auto& dialog = dynamic_cast<CSaveDwgDlg&>(shown);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         name = nameField(dialog);
-        type = dialog.selectedNameFilter().toStdString();
-        filters = dialog.nameFilters();
+        // The types as the list shows them.
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        type = types->currentText().toStdString();
+        for (int i = 0; i < types->count(); ++i) filters.push_back(types->itemText(i));
         keepScreenshot(screenOf(&dialog, true), "xvfb_save_as_r12");
         acceptName(dialog, work / "copy.dwg");
     });

@@ -51,20 +51,6 @@ void choose(QComboBox* list, int index) {
 
 class SaveExportCommands : public WindowTest {
   protected:
-    // Runs the command and `act` on the dialog it shows.
-    template <class Dialog> void runWithDialog(Command command, std::function<void(Dialog&)> act) {
-        bool shown = false;
-        WhenModalShows([&](QWidget& widget) {
-            auto* dialog = dynamic_cast<Dialog*>(&widget);
-            ASSERT_NE(dialog, nullptr) << widget.metaObject()->className();
-            shown = true;
-            act(*dialog);
-        });
-        frame()->UpdateCommandStates();
-        ASSERT_TRUE(frame()->RunCommand(command));
-        settle();
-        EXPECT_TRUE(shown);
-    }
     // The canvas's pick ends with `window` picked (or cancelled) and `act` runs on the dialog
     // that opens again.
     template <class Dialog>
@@ -106,7 +92,7 @@ TEST_F(SaveExportCommands, SaveAsWritesEveryTypeOfEverySampleAtItsVersion) {
                 std::string title = entry.path().stem().string();
                 std::replace(title.begin(), title.end(), '.', '_');
                 const std::string target = out / (title + "_" + kind + "_" + std::to_string(index));
-                runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
+                runCommandWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
                     chooseType(dialog, index);
                     acceptName(dialog, target);
                 });
@@ -133,7 +119,7 @@ TEST_F(SaveExportCommands, SaveAsProposesTheNameOfTheTypeAndFollowsTypeChanges) 
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     StoreSaveAsFilterIndex(3);
-    runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
+    runCommandWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
         EXPECT_EQ(nameField(dialog), "plan.dwg");
         EXPECT_EQ(dialog.GetTypeIndex(), 3);
         chooseType(dialog, 5);
@@ -170,7 +156,7 @@ TEST_F(SaveExportCommands, SaveAsWritesTheWindowsEditsOrSaysWhyItCannot) {
     ASSERT_FALSE(rows.empty());
     rows.front().name = "RENAMED";
     drawing->ApplyLayerList(rows);
-    runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
+    runCommandWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
         chooseType(dialog, 4);
         acceptName(dialog, out / "renamed");
     });
@@ -183,7 +169,7 @@ TEST_F(SaveExportCommands, SaveAsWritesTheWindowsEditsOrSaysWhyItCannot) {
     // its content stays.
     std::filesystem::create_directory(out.path() / "taken.dwg");
     std::ofstream(out.path() / "taken.dwg" / "inside.txt") << "kept";
-    runWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
+    runCommandWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
         chooseType(dialog, 1);
         acceptName(dialog, out / "taken.dxf");
     });
@@ -204,7 +190,7 @@ TEST_F(SaveExportCommands, APickedWindowIsSavedAsBitmapAndACancelledPickKeepsThe
     CDrawingObject* drawing = child->GetDrawingObject();
     const ViewBlock viewBefore = drawing->GetView();
 
-    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runCommandWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         chooseType(dialog, kBitmapGif);
         EXPECT_EQ(nameField(dialog), "plan.gif");
         dialog.MaskBox()->click();
@@ -259,13 +245,13 @@ TEST_F(SaveExportCommands, APickedWindowIsSavedAsBitmapAndACancelledPickKeepsThe
 TEST_F(SaveExportCommands, ASizeOfNothingIsRefusedAndWritesNothing) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
-    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runCommandWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         dialog.ConstrainBox()->setChecked(false);
         Q_EMIT dialog.ConstrainBox()->clicked(false);
         type(dialog.WidthField(), "0");
         acceptName(dialog, out / "nothing.bmp");
     });
-    runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
+    runCommandWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
         type(dialog.HeightField(), "0");
         acceptName(dialog, out / "nothing.svg");
     });
@@ -278,7 +264,7 @@ TEST_F(SaveExportCommands, ABitmapThatCannotBeWrittenSaysWhy) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     std::filesystem::create_directory(out.path() / "taken.bmp");
-    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runCommandWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         chooseType(dialog, kBitmapBmp);
         acceptName(dialog, out / "taken.gif");
     });
@@ -308,7 +294,7 @@ TEST_F(SaveExportCommands, ExportWritesEveryTypeThatItsReadersAccept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
+        runCommandWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
             chooseType(dialog, c.type);
             EXPECT_EQ(nameField(dialog), std::string("example_2000") + ExportTypeOf(c.type).extension);
             acceptName(dialog, out / c.name);
@@ -330,7 +316,7 @@ TEST_F(SaveExportCommands, APickedWindowIsExported) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
     sizeCanvas(child, 400, 300);
-    runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
+    runCommandWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
         chooseType(dialog, kExportPdf);
         choose(dialog.ColorList(), kExportGrayColors);
         dialog.PickButton()->click();
@@ -391,11 +377,11 @@ TEST_F(SaveExportCommands, TheSizeFieldsTakeOnlyWhatASizeHolds) {
             }
         }
     };
-    runWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
+    runCommandWithDialog<CSaveBmpDlg>(Command::SaveAsBitmap, [&](CSaveBmpDlg& dialog) {
         typeInto("Save as Bitmap", dialog.WidthField(), dialog.HeightField());
         dialog.reject();
     });
-    runWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
+    runCommandWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
         typeInto("Export", dialog.WidthField(), dialog.HeightField());
         dialog.reject();
     });

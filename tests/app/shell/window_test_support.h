@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -67,9 +68,13 @@ public:
         saveQuestions.push_back(name + " " + filter + " " + extension);
         return next(saveAnswers);
     }
-    bool OpenWithDesktop(const std::string& pathOrUrl) override {
+    void OpenWithDesktop(const std::string& pathOrUrl, DesktopFailure onFailure) override {
         opened.push_back(pathOrUrl);
-        return desktopOpens;
+        if (!desktopOpens && onFailure) onFailure(desktopFailure);
+    }
+    bool AskToReplace(std::string_view question, QWidget*) override {
+        replaceQuestions.emplace_back(question);
+        return replace;
     }
 
     std::vector<std::string> messages;
@@ -78,10 +83,13 @@ public:
     int openQuestions = 0;
     std::string lastFilter;
     std::vector<std::string> opened;
-    bool desktopOpens = true;  // what OpenWithDesktop answers
+    bool desktopOpens = true;  // whether OpenWithDesktop opens, or fails with desktopFailure
+    std::string desktopFailure = "the desktop has no program that opens it";
     std::function<void()> onMessage;  // runs as a message shows (what the window shows then)
     std::vector<std::string> questions;
     bool yes = true;
+    std::vector<std::string> replaceQuestions;  // of AskToReplace, answered with `replace`
+    bool replace = true;
     std::vector<std::string> saveQuestions;
     std::deque<std::string> saveAnswers;
 
@@ -177,6 +185,21 @@ protected:
     // Copies of the fixture drawing under these names, each opened in a window of its own, in
     // order; empty when one does not open.
     std::vector<CChildFrame*> openFixtureCopies(std::initializer_list<const char*> names);
+    // Runs the command and `act` on the dialog it shows (the test fails when none of that
+    // type shows).
+    template <class Dialog> void runCommandWithDialog(Command command, std::function<void(Dialog&)> act) {
+        bool shown = false;
+        WhenModalShows([&](QWidget& widget) {
+            auto* dialog = dynamic_cast<Dialog*>(&widget);
+            ASSERT_NE(dialog, nullptr) << widget.metaObject()->className();
+            shown = true;
+            act(*dialog);
+        });
+        frame()->UpdateCommandStates();
+        ASSERT_TRUE(frame()->RunCommand(command));
+        settle();
+        EXPECT_TRUE(shown);
+    }
     // A copy of our small fixture drawing (tests/data/render/model_lines.dxf) under `name` in a
     // folder of the test's own.
     std::string fixtureCopy(const std::string& name) {
