@@ -523,7 +523,7 @@ TEST_F(SheetOutputs, ADrawingWithoutAViewOpensOnItsExtents) {
     } cases[] = {
         {"no_view_r12.dxf", {450.0, 450.0}, 100.0, 130.0},
         // Stored views of height 50, the vport's of aspect 1.5, fitted to the device.
-        {"header_view_r12.dxf", {425.0, 425.0}, 50.0, 65.0},
+        {"header_view_r10.dxf", {425.0, 425.0}, 50.0, 65.0},
         {"vport_view_r12.dxf", {475.0, 475.0}, 50.0, 65.0},
     };
     for (const auto& c : cases) {

@@ -75,7 +75,9 @@ view_off_vertical_2000.dxf  two entities, a TEXT "T" 10 high at (-3, -5) and a r
 no_view_r12.dxf          an "AC1009" drawing whose header holds only $ACADVER: two crossing LINEs
                          from (400, 400) to (500, 500) and (400, 500) to (500, 400) and a CIRCLE of
                          radius 40 at (450, 450); no tables.
-header_view_r12.dxf      the same with $VIEWCTR (425, 425) and $VIEWSIZE 50 in its header.
+header_view_r10.dxf      the same as an "AC1006" drawing with its extents, $VIEWCTR (425, 425) and
+                         $VIEWSIZE 50 in its header, where the files of R10 and before keep their
+                         view.
 vport_view_r12.dxf       the same with an "*ACTIVE" VPORT of centre (475, 475) and height 50.
 dots_hatch_2000.dxf      a LINE square (0, 0)-(100, 100) holding a HATCH of the DOTS pattern at scale
                          160: rows 5 apart, a dash of length 0 every 10 along them.
@@ -507,8 +509,8 @@ def view_off_vertical():
           section('ENTITIES', entities))
 
 
-def r12_header(extra=()):
-    groups = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1009')]
+def old_header(version, extra=()):
+    groups = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, version)]
     for g in extra:
         groups += list(g)
     return groups + [(0, 'ENDSEC')]
@@ -521,15 +523,18 @@ def cross_and_circle():
 
 
 def views_stored_or_not():
-    write('no_view_r12.dxf', r12_header() + section('ENTITIES', cross_and_circle()))
-    write('header_view_r12.dxf', r12_header([((9, '$VIEWCTR'), (10, 425.0), (20, 425.0)),
-                                            ((9, '$VIEWSIZE'), (40, 50.0))]) +
+    write('no_view_r12.dxf', old_header('AC1009') + section('ENTITIES', cross_and_circle()))
+    # The files of R10 and before keep the view in their header.
+    write('header_view_r10.dxf', old_header('AC1006', [((9, '$EXTMIN'), (10, 400.0), (20, 400.0)),
+                                                       ((9, '$EXTMAX'), (10, 500.0), (20, 500.0)),
+                                                       ((9, '$VIEWCTR'), (10, 425.0), (20, 425.0)),
+                                                       ((9, '$VIEWSIZE'), (40, 50.0))]) +
           section('ENTITIES', cross_and_circle()))
     vport = [(0, 'VPORT'), (2, '*ACTIVE'), (70, 0), (10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 475.0),
              (22, 475.0), (13, 0.0), (23, 0.0), (14, 1.0), (24, 1.0), (15, 0.0), (25, 0.0), (16, 0.0), (26, 0.0),
              (36, 1.0), (17, 0.0), (27, 0.0), (37, 0.0), (40, 50.0), (41, 1.5), (42, 50.0), (43, 0.0), (44, 0.0),
              (50, 0.0), (51, 0.0), (71, 0), (72, 100), (73, 1), (74, 3), (75, 0), (76, 0), (77, 0), (78, 0)]
-    write('vport_view_r12.dxf', r12_header() +
+    write('vport_view_r12.dxf', old_header('AC1009') +
           section('TABLES', [(0, 'TABLE'), (2, 'VPORT'), (70, 1)] + vport + [(0, 'ENDTAB')]) +
           section('ENTITIES', cross_and_circle()))
 
