@@ -71,7 +71,6 @@ bool exportFile(const BatchRunSettings& settings, const BatchFileJob& job, const
     request.lineWidth = raster ? settings.lineWidth : 0;
     request.usePrintPenSets = !raster && settings.usePrintPenSets;
     request.layout = exportLayout(settings.layoutOption);
-    request.builtInLayoutsOfRaster = true;
     request.stopAtFirstFailure = true;
     DrawingExportEvents exportEvents;
     exportEvents.output = [&](const std::string&, bool written, const std::string& why) {

@@ -115,7 +115,7 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         !raster && request.vectorFormat == kVectorPdfPage ? request.document : nullptr;
     const std::string title = request.bookmark.empty() ? GetPathTitle(request.output) : request.bookmark;
     const int32_t layouts = drawing.GetLayoutCount();
-    if (request.layout != kExportEveryLayout || (raster && layouts == 0 && !request.builtInLayoutsOfRaster)) {
+    if (request.layout != kExportEveryLayout) {
         const bool written = exportTo(request.output, request.document);
         if (written && combined) BookmarkLastPage(*combined, nullptr, title);
         return written;

@@ -53,10 +53,9 @@ struct DrawingExportRequest {
     bool mask = false;
     int32_t lineWidth = 0;
     bool usePrintPenSets = false;
+    // With kExportEveryLayout a drawing without layout records (one older than 2000) exports
+    // its two built-in layouts, "Modal" and "Paper", in every format.
     int32_t layout = kExportCurrentLayout;
-    // Every layout of a drawing without layout records exports its two built-in layouts
-    // (model and paper space); otherwise a raster export of such a drawing is one image.
-    bool builtInLayoutsOfRaster = false;
     // The first output that fails ends the drawing's export (and its own PDF is not saved).
     bool stopAtFirstFailure = false;
     // The PDF document every page goes into (the combined PDF of a run), or none.

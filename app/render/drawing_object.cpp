@@ -11,6 +11,7 @@
 #include "app/render/hook_sets.h"
 #include "app/render/host_images.h"
 #include "app/render/pending_layout_walk.h"
+#include "app/render/plot_area.h"
 #include "app/render/render_pass.h"
 #include "app/render/support_file_search.h"
 #include "app/render/xref_loading.h"
@@ -218,7 +219,9 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         layoutWalk_.reset();
         return fail(kOpenUnreadable, "the open was stopped");
     }
-    if (drawNow && !settled) SettleViewWithNullPass();
+    // A drawing without layout records shows its current layout without a switch.
+    const bool zoomed = !settled && ZoomViewlessModelSpace();
+    if (drawNow && !settled && !zoomed) SettleViewWithNullPass();
     EndDrawingOpen();
     return kOpenDone;
 }
@@ -346,6 +349,15 @@ std::string CDrawingObject::TakeUndrawnNotice() {
         const std::string text = LookupText(undrawn.count == 1 ? "UndrawnEntity" : "UndrawnEntities", nullptr);
         notice += text.empty() ? genUndrawnEntitiesText(undrawn)
                                : FormatLanguageText(text, {std::to_string(undrawn.count), undrawn.className});
+    }
+    // A paper layout whose numbers give no sheet draws no paper, told once per layout (under a
+    // key with a blank, which no class name holds).
+    if (IsPaperLayoutCurrent() && currentLayout_ > 0 && size_t(currentLayout_) < layouts_.size()) {
+        const LayoutBody& layout = layouts_[size_t(currentLayout_)];
+        if (!LayoutHasSheet(layout) && undrawnTold_.insert("layout " + layout.name).second) {
+            if (!notice.empty()) notice += "; ";
+            notice += LayoutWithoutSheetText(layout);
+        }
     }
     return notice;
 }

@@ -124,8 +124,9 @@ public:
     const std::string& GetOpenFailure() const { return openFailure_; }
     // What the user is told, once per open drawing, about entities its passes so far could
     // not draw: one sentence per class (genUndrawnEntitiesText, or the language text
-    // "UndrawnEntity" / "UndrawnEntities") joined by "; ". A class already told is not told
-    // again; empty when there is nothing new to tell.
+    // "UndrawnEntity" / "UndrawnEntities") joined by "; ", and of a paper layout shown whose
+    // numbers give no sheet of paper (LayoutWithoutSheetText). A class or layout already told
+    // is not told again; empty when there is nothing new to tell.
     std::string TakeUndrawnNotice();
     // Writes the drawing as it is in memory (with the edits made in the window: layers, the
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
@@ -379,6 +380,9 @@ protected:
     void StoreDrawingFolder() const;
     // One entity walk under the null hook set (which settles the view), then the screen set.
     void SettleViewWithNullPass();
+    // Model space, made current for the first time, of a file that gave no view of its own
+    // (Drawing::viewStored) zoomed to its extents on the device rectangle: true when it was.
+    bool ZoomViewlessModelSpace();
     // Zoom by a factor, about the view's centre or keeping the drawing point under a window
     // pixel where it is.
     void ScaleView(double factor, bool pushHistory);
@@ -460,7 +464,8 @@ protected:
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;
-    // The classes of entities not drawn that TakeUndrawnNotice told of since the open.
+    // The classes of entities not drawn that TakeUndrawnNotice told of since the open, and
+    // "layout NAME" for each layout without a sheet it told of.
     std::set<std::string> undrawnTold_;
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;

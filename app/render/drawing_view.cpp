@@ -262,6 +262,7 @@ void CDrawingObject::WalkForExtents(const HostRect& device) {
 // and what lies on it is seen with the sheet around it.
 void CDrawingObject::TakeSheetIntoView(double aspect) {
     if (size_t(currentLayout_) >= layouts_.size() || !(aspect > 0.0)) return;
+    if (!LayoutHasSheet(layouts_[size_t(currentLayout_)])) return;
     Rect2 box = LayoutSheet(layouts_[size_t(currentLayout_)]);
     if (!(box.max.x > box.min.x) || !(box.max.y > box.min.y)) return;
     Point3 low, high;

@@ -181,7 +181,11 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
         HookSetScope nullSet(HookSet::Null);
         StoreDrawingFolder();
         SetDrawAbortHook(partOfOpen, OpenWalkStopped);
-        if (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared)) {
+        // Model space of a file that gave no view of its own is shown zoomed to its extents:
+        // the zoom's walk finds what the layout walk would (as an export's zoom does), in its
+        // place.
+        const bool zoomed = ZoomViewlessModelSpace();
+        if (!zoomed && (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared))) {
             // An open in a window draws its first picture next, with a pass of its own over the
             // whole drawing: its walk only finds the files the drawing names.
             genFindFilesOnly(partOfOpen);
@@ -200,6 +204,15 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
         lastViewHeight_ = view_.height;
     }
     ResetViewCache();
+}
+
+bool CDrawingObject::ZoomViewlessModelSpace() {
+    // The view the loader made for such a file is the template's, about 0..12 x 0..9, where
+    // nothing of the drawing may lie.
+    if (currentLayout_ != 0 || !drawing_ || drawing_->viewStored) return false;
+    if (!layoutViewSaved_.empty() && layoutViewSaved_[0]) return false;
+    SetClientSize(deviceRect_.right - deviceRect_.left, deviceRect_.bottom - deviceRect_.top);
+    return true;
 }
 
 bool CDrawingObject::LeaveLayoutWalk(int32_t index, const ViewBlock& prepared) {

@@ -78,7 +78,8 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
     const gdi::Pen oldPen = dc.selectPen(SolidPen(0, ground));
     const gdi::Brush oldBrush = dc.selectBrush(SolidBrush(ground));
     dc.rectangle({0, 0, width, height});
-    if (!paperShown || size_t(currentLayout_) >= layouts_.size()) {
+    // A layout whose numbers give no sheet has no paper to draw (TakeUndrawnNotice tells so).
+    if (!paperShown || size_t(currentLayout_) >= layouts_.size() || !LayoutHasSheet(layouts_[size_t(currentLayout_)])) {
         dc.selectPen(oldPen);
         dc.selectBrush(oldBrush);
         return;
@@ -138,6 +139,7 @@ void CDrawingObject::DrawSheetThroughHooks() {
         return;
     }
     const LayoutBody& layout = layouts_[size_t(currentLayout_)];
+    if (!LayoutHasSheet(layout)) return;
     if (table->color) table->color(kWhiteIndex, drawing_->hostContext);
     // Each edge as much of it as the view shows: a sheet larger than the view (seen close up)
     // goes no further in the file than on the screen.

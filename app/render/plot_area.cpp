@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/math_constants.h"
 
@@ -12,19 +13,46 @@ namespace {
 constexpr double kTolerance9995 = 0.9995;
 constexpr double kTolerance10005 = 1.0005;
 
-bool plotsLimits(const PlotSettings& settings) {
-    return settings.plotType == kPlotTypeLayout || settings.plotType == kPlotTypeLimits;
-}
-
 // Limits beyond this are no sheet a layout could stand for.
 constexpr double kUsableLimit = 1e12;
+
+bool usable(double v) { return std::isfinite(v) && std::fabs(v) < kUsableLimit; }
+
+// A box of the drawing with a size: not unset (the extents of a layout with nothing drawn on
+// it stay at 1e20 and -1e20) and not a point.
+bool usableBox(const Rect2& box) {
+    return usable(box.min.x) && usable(box.min.y) && usable(box.max.x) && usable(box.max.y) &&
+           box.max.x >= box.min.x && box.max.y >= box.min.y && (box.max.x > box.min.x || box.max.y > box.min.y);
+}
+
+// The area a plot of the extents, the display or a view (all of the layout's extents) or of a
+// window takes.
+Rect2 plottedArea(const LayoutBody& layout) {
+    const PlotSettings& settings = layout.settings;
+    if (settings.plotType == kPlotTypeWindow) return {settings.windowMin, settings.windowMax};
+    return {{layout.extentsMin.x, layout.extentsMin.y}, {layout.extentsMax.x, layout.extentsMax.y}};
+}
+
+bool hasPaper(const PlotSettings& settings) { return std::min(settings.paperWidth, settings.paperHeight) > 0.0; }
+
+// Whether the layout's sheet is its limits' (or its paper's): a plot of the limits or of the
+// layout, and a plot of an area that is no box or onto paper of no size, whose scale and place
+// on the paper no number gives (a layout with nothing on it, its extents unset, showed no
+// paper at all).
+bool plotsLimits(const LayoutBody& layout) {
+    const PlotSettings& settings = layout.settings;
+    return settings.plotType == kPlotTypeLayout || settings.plotType == kPlotTypeLimits ||
+           !usableBox(plottedArea(layout)) || !hasPaper(settings);
+}
+
 // Limits this much larger than the paper (rounding aside) are larger than the paper.
 constexpr double kPaperSlack = 1.001;
 
 // The sheet of a layout plotted by its limits: the limits, unless they are larger than the
 // paper or no usable box (as programs leave the limits of an empty layout), when the layout's
 // paper from the limits' lower-left corner (or the origin) is the sheet: an empty layout shows
-// its paper, not a box far larger than it.
+// its paper, not a box far larger than it. Without a paper size, the limits, or else the area
+// plotted, when either is a box; else no sheet (LayoutHasSheet).
 Rect2 limitsSheet(const LayoutBody& layout) {
     const PlotSettings& settings = layout.settings;
     const Rect2 limits{layout.limitsMin, layout.limitsMax};
@@ -32,10 +60,9 @@ Rect2 limitsSheet(const LayoutBody& layout) {
     // file stores it (millimetres): limits in inches or millimetres within it are kept.
     const double storedLong = std::max(settings.paperWidth, settings.paperHeight);
     const double storedShort = std::min(settings.paperWidth, settings.paperHeight);
-    if (!(storedShort > 0.0)) return limits;
-    const auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) < kUsableLimit; };
     const bool box = usable(limits.min.x) && usable(limits.min.y) && usable(limits.max.x) && usable(limits.max.y) &&
                      limits.max.x > limits.min.x && limits.max.y > limits.min.y;
+    if (!hasPaper(settings)) return box || !usableBox(plottedArea(layout)) ? limits : plottedArea(layout);
     const double width = limits.max.x - limits.min.x, height = limits.max.y - limits.min.y;
     if (box && std::max(width, height) <= storedLong * kPaperSlack && std::min(width, height) <= storedShort * kPaperSlack)
         return limits;
@@ -75,11 +102,7 @@ ScaledPlot scaledPlot(const LayoutBody& layout) {
     ScaledPlot plot;
     plot.width = paperWidth - (m.left + m.right);
     plot.height = paperHeight - (m.bottom + m.top);
-    if (settings.plotType == kPlotTypeWindow) {
-        plot.area = {settings.windowMin, settings.windowMax};
-    } else {
-        plot.area = {{layout.extentsMin.x, layout.extentsMin.y}, {layout.extentsMax.x, layout.extentsMax.y}};
-    }
+    plot.area = plottedArea(layout);
     plot.scale = plotScale(settings, plot.area.max.x - plot.area.min.x, plot.area.max.y - plot.area.min.y,
                            plot.width, plot.height);
     return plot;
@@ -108,7 +131,7 @@ PageMargins RotatedPageMargins(const PlotSettings& settings) {
 
 Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
     const PlotSettings& settings = layout.settings;
-    if (plotsLimits(settings)) {
+    if (plotsLimits(layout)) {
         // Margins at the lower left taken 0.9995 times, at the upper right 1.0005 times.
         const double low = tolerance ? kTolerance9995 : 1.0;
         const double high = tolerance ? kTolerance10005 : 1.0;
@@ -130,9 +153,26 @@ Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
             {plot.area.max.x + (slackX - belowX) * factorX, plot.area.max.y + (slackY - belowY) * factorY}};
 }
 
+bool LayoutHasSheet(const LayoutBody& layout) { return usableBox(LayoutSheet(layout)); }
+
+std::string LayoutWithoutSheetText(const LayoutBody& layout) {
+    const auto box = [](const Rect2& r) {
+        char text[160];
+        std::snprintf(text, sizeof text, "(%g, %g) to (%g, %g)", r.min.x, r.min.y, r.max.x, r.max.y);
+        return std::string(text);
+    };
+    const PlotSettings& settings = layout.settings;
+    char paper[80];
+    std::snprintf(paper, sizeof paper, "%g x %g", settings.paperWidth, settings.paperHeight);
+    const bool window = settings.plotType == kPlotTypeWindow;
+    return "layout \"" + layout.name + "\" has no paper to draw: its paper is " + paper + " and neither its limits, " +
+           box({layout.limitsMin, layout.limitsMax}) + ", nor " + (window ? "its plot window, " : "its extents, ") +
+           box(plottedArea(layout)) + ", are a box";
+}
+
 Rect2 LayoutSheet(const LayoutBody& layout) {
     const PlotSettings& settings = layout.settings;
-    if (plotsLimits(settings)) return limitsSheet(layout);
+    if (plotsLimits(layout)) return limitsSheet(layout);
     const PageMargins m = RotatedPageMargins(settings);
     const double s = scaledPlot(layout).scale;
     const Rect2 printable = LayoutPrintableArea(layout, false);

@@ -3,6 +3,8 @@
 // and the paper sheet on screen are both made here, so they always agree.
 #pragma once
 
+#include <string>
+
 #include "toolkit/core/object_record.h"
 #include "toolkit/core/point.h"
 
@@ -40,11 +42,20 @@ struct Rect2 {
 // The area the layout plots, grown by the unused paper when the drawing is scaled (half on
 // each side when centred, else all above and to the right): the printable area of the page.
 // `tolerance` widens it by the factors the print commands use (0.9995 in x, 1.0005 in y).
-// Plot types 0 and 3 name no area of their own and plot the layout's extents as type 1.
+// Plot types 0 and 3 name no area of their own and plot the layout's extents as type 1. An
+// area that is no box (the unset extents of a layout with nothing on it), or paper without a
+// size, is plotted as the limits are.
 Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance);
 // The whole sheet of paper: the printable area grown by the margins at the plot's scale (for
 // plots of the limits or the layout, the limits themselves; limits larger than the paper, or
 // no usable box, give the paper from the limits' lower-left corner).
 Rect2 LayoutSheet(const LayoutBody& layout);
+// Whether the layout's numbers give a sheet at all: a paper size, or limits or a plotted area
+// that are a box of usable numbers. A layout without one has no paper to draw.
+bool LayoutHasSheet(const LayoutBody& layout);
+// Why a layout without a sheet has none, in its numbers: "layout "Sheet" has no paper to draw:
+// its paper is 0 x 0 and neither its limits, (0, 0) to (0, 0), nor its extents, (1e+20, 1e+20)
+// to (-1e+20, -1e+20), are a box".
+std::string LayoutWithoutSheetText(const LayoutBody& layout);
 
 } // namespace tracemill

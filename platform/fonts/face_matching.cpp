@@ -62,15 +62,14 @@ std::vector<std::pair<std::string, std::string>> installedFiles(FcConfig* config
     return files;
 }
 
-// A file name without folder (either separator) and extension.
-std::string fileStem(std::string_view name) {
+} // namespace
+
+std::string dbFontFileStem(std::string_view name) {
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     const size_t dot = name.rfind('.');
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
-
-} // namespace
 
 std::optional<InstalledFace> dbMatchInstalledFace(std::string_view face, bool bold, bool italic, int characterSet) {
     HostFontState* state = dbHostFontState();
@@ -100,13 +99,13 @@ std::optional<InstalledFace> dbMatchInstalledFace(std::string_view face, bool bo
 
 bool dbFaceFromFontFile(TrueTypeLookup& request) {
     HostFontState* state = dbHostFontState();
-    const std::string stem = fileStem(request.name);
+    const std::string stem = dbFontFileStem(request.name);
     if (!state || stem.empty()) return false;
     const auto files = installedFiles(state->config);
     // Only a file of the same name: one that merely begins with it ("Z003-MediumItalic.otf"
     // for a missing "z.shx") would draw the text in an unrelated face.
     const auto found = std::find_if(files.begin(), files.end(), [&](const auto& file) {
-        return dbEqualsNoCase(fileStem(file.first), stem);
+        return dbEqualsNoCase(dbFontFileStem(file.first), stem);
     });
     if (found == files.end()) return false;
     request.family = found->second;

@@ -28,6 +28,9 @@ std::optional<InstalledFace> dbMatchInstalledFace(std::string_view face, bool bo
 // request's face name (family) and the result is true.
 bool dbFaceFromFontFile(TrueTypeLookup& request);
 
+// A font file's name without folder (either separator) and extension.
+std::string dbFontFileStem(std::string_view name);
+
 // True when an installed face has this family name (case aside).
 bool dbIsFamilyInstalled(std::string_view family);
 

@@ -1,6 +1,7 @@
 #include "platform/fonts/font_substitutions.h"
 
 #include <array>
+#include <string>
 
 #include "platform/fonts/face_matching.h"
 #include "toolkit/core/name_compare.h"
@@ -55,9 +56,84 @@ constexpr FontSubstitution kSubstitutions[] = {
     {"Malgun Gothic", kKorean},
 };
 
+constexpr KnownFontFile kKnownFiles[] = {
+    {"arial", "Arial"},
+    {"arialbd", "Arial", true},
+    {"ariali", "Arial", false, true},
+    {"arialbi", "Arial", true, true},
+    {"helvetica", "Helvetica"},
+    {"tahoma", "Tahoma"},
+    {"tahomabd", "Tahoma", true},
+    {"verdana", "Verdana"},
+    {"verdanab", "Verdana", true},
+    {"verdanai", "Verdana", false, true},
+    {"verdanaz", "Verdana", true, true},
+    {"segoeui", "Segoe UI"},
+    {"segoeuib", "Segoe UI", true},
+    {"segoeuii", "Segoe UI", false, true},
+    {"segoeuiz", "Segoe UI", true, true},
+    {"calibri", "Calibri"},
+    {"calibrib", "Calibri", true},
+    {"calibrii", "Calibri", false, true},
+    {"calibriz", "Calibri", true, true},
+    {"micross", "Microsoft Sans Serif"},
+    {"sserife", "MS Sans Serif"},
+    {"arialn", "Arial Narrow"},
+    {"arialnb", "Arial Narrow", true},
+    {"arialni", "Arial Narrow", false, true},
+    {"arialnbi", "Arial Narrow", true, true},
+    {"times", "Times New Roman"},
+    {"timesbd", "Times New Roman", true},
+    {"timesi", "Times New Roman", false, true},
+    {"timesbi", "Times New Roman", true, true},
+    {"georgia", "Georgia"},
+    {"georgiab", "Georgia", true},
+    {"georgiai", "Georgia", false, true},
+    {"georgiaz", "Georgia", true, true},
+    {"cambria", "Cambria"},
+    {"cambriab", "Cambria", true},
+    {"cambriai", "Cambria", false, true},
+    {"cambriaz", "Cambria", true, true},
+    {"cour", "Courier New"},
+    {"courbd", "Courier New", true},
+    {"couri", "Courier New", false, true},
+    {"courbi", "Courier New", true, true},
+    {"coure", "Courier"},
+    {"consola", "Consolas"},
+    {"consolab", "Consolas", true},
+    {"consolai", "Consolas", false, true},
+    {"consolaz", "Consolas", true, true},
+    {"lucon", "Lucida Console"},
+    {"symbol", "Symbol"},
+    {"msgothic", "MS Gothic"},
+    {"msmincho", "MS Mincho"},
+    {"simsun", "SimSun"},
+    {"simhei", "SimHei"},
+    {"mingliu", "MingLiU"},
+    {"gulim", "Gulim"},
+    {"batang", "Batang"},
+    {"malgun", "Malgun Gothic"},
+    {"malgunbd", "Malgun Gothic", true},
+};
+
 } // namespace
 
 std::span<const FontSubstitution> dbFontSubstitutions() { return kSubstitutions; }
+
+std::span<const KnownFontFile> dbKnownFontFiles() { return kKnownFiles; }
+
+bool dbFaceOfKnownFontFile(TrueTypeLookup& request) {
+    if (!request.family.empty()) return false;
+    const std::string stem = dbFontFileStem(request.name);
+    for (const KnownFontFile& known : kKnownFiles) {
+        if (!dbEqualsNoCase(known.file, stem)) continue;
+        request.family = known.face;
+        if (request.params == TrueTypeLookup::kNoParameters && (known.bold || known.italic))
+            request.params = (known.bold ? TrueTypeLookup::kBold : 0) | (known.italic ? TrueTypeLookup::kItalic : 0);
+        return true;
+    }
+    return false;
+}
 
 bool dbSearchAltFontNames(TrueTypeLookup& request) {
     for (const FontSubstitution& row : kSubstitutions) {

@@ -16,6 +16,22 @@ struct FontSubstitution {
 
 std::span<const FontSubstitution> dbFontSubstitutions();
 
+// The font file of each style of a face of the table, as drawings name them ("arial.ttf",
+// "timesbd.ttf"): the face and whether the file holds its bold or italic style.
+struct KnownFontFile {
+    std::string_view file;  // without extension
+    std::string_view face;
+    bool bold = false;
+    bool italic = false;
+};
+std::span<const KnownFontFile> dbKnownFontFiles();
+
+// For a request that names a font file of that list and no face, the face of the file (and the
+// file's bold and italic for a request without parameters): true when it named one. A drawing
+// names the file of a face that no Debian package installs ("arial.ttf"), so the face is had
+// by its name, under a stand-in.
+bool dbFaceOfKnownFontFile(TrueTypeLookup& request);
+
 // Replaces the request's face name (family) by the first installed stand-in of its row: true
 // when it did.
 bool dbSearchAltFontNames(TrueTypeLookup& request);

@@ -24,7 +24,9 @@ bool enumerateFace(const TrueTypeLookup& request) {
 } // namespace
 
 void dbTrueTypeFontLookup(TrueTypeLookup& request, void*) {
-    if (request.family.empty()) dbFaceFromFontFile(request);
+    // A request of a font file alone takes the face of the installed file of that name, else
+    // the face a well-known file holds ("arial.ttf": Arial), which a stand-in may draw.
+    if (request.family.empty() && !dbFaceFromFontFile(request)) dbFaceOfKnownFontFile(request);
     bool found = enumerateFace(request);
     if (!found && request.family == kBoldOnlyFace) {
         if (request.params == TrueTypeLookup::kNoParameters) request.params = 0;

@@ -234,6 +234,10 @@ struct Drawing {
     SolidDataRefusals solidDataRefused;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;
+    // The file gave a view of its own: an "*ACTIVE" viewport record, or a view centre and size
+    // in its header. A DXF file may give neither; its "*ACTIVE" viewport is then the template's
+    // (about 0..12 x 0..9), and a host shows the drawing's extents instead.
+    bool viewStored = true;
     AnnouncedCounts announced;
     SourceFormat sourceFormat = SourceFormat::Dwg;
     int16_t versionIndex = 0;

@@ -246,6 +246,7 @@ int dbLoadVports(Drawing& drawing) {
     if (!ok) return 0;
     return finishTable(drawing, drawing.vports, [&] {
         if (!hasRecordNamed(drawing.vports, "*ACTIVE")) return dbAddActiveVport(drawing, nullptr);
+        drawing.viewStored = true;
         return 1;
     });
 }

@@ -88,6 +88,13 @@ void genComputeExtentsView(Drawing* drawing) {
                   (world.min.z + world.max.z) / 2.0, 1.0};
     out.width = (view.max.x - view.min.x) * kSizeMargin;
     out.height = (view.max.y - view.min.y) * kSizeMargin;
+    // Extents without size (a drawing of one POINT) give no scale: the view is centred on them
+    // at the size of the view of a drawing without extents. A view of size 0 left the host's
+    // matrices as they were, and the point far outside the picture.
+    if (!(out.width > 0.0) && !(out.height > 0.0)) {
+        out.width = kDefaultBoxMax.x;
+        out.height = kDefaultBoxMax.y;
+    }
     const double aspect = keptAspect(*context);
     if (out.height != 0.0 && out.width / out.height <= aspect) out.width = out.height * aspect;
     else out.height = out.width / aspect;

@@ -257,11 +257,14 @@ void genWindowMatrix(const DeviceRect& rect, double width, double height, Matrix
 
 Point4 genUpFromTwist(const Point4& direction, double twist) {
     const Point3 d = genNormalized({direction.x, direction.y, direction.z});
-    Point3 up{0.0, 1.0, 0.0};
-    if (d.x != 0.0 || d.y != 0.0) {
-        const Point3 a = genNormalized(genCross({0.0, 0.0, 1.0}, d));
-        up = genNormalized(genCross(d, a));
-    }
+    // Up is the y axis of the plane the view looks at, by the arbitrary-axis rule that places
+    // entities in their planes: world z projected onto the view, except within the rule's cone
+    // about z, where the x axis comes from world y and the view stays turned as the plan view
+    // is. Taken from world z there too, up swung round with the direction's heading: a view
+    // 0.35 degrees off z drew the drawing upside down, one off towards x a quarter turned.
+    Matrix4 frame;
+    genOcsMatrix(d, frame);
+    Point3 up{frame.at(1, 0), frame.at(1, 1), frame.at(1, 2)};
     if (twist != 0.0) {
         Point3 p{d.x + up.x, d.y + up.y, d.z + up.z};
         genRotateAboutAxis(p, d, d, -twist);

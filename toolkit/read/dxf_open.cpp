@@ -330,6 +330,7 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
     DxfGroup& group = state.group();
     bool ended = false;
     bool versionNamed = false;
+    bool viewCentre = false, viewSize = false;
     if (!rdDxfNextGroup(state)) return dbSetError(kErrorDxfHeaderEnd);
     for (;;) {
         if (rdDxfIs(group, 0, "ENDSEC")) {
@@ -341,6 +342,8 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
         const HeaderVariable* variable = group.code == 9 ? dbFindHeaderVariable(group.text) : nullptr;
         if (variable) {
             if (variable->name == "ACADVER") versionNamed = true;
+            if (variable->name == "VIEWCTR") viewCentre = true;
+            if (variable->name == "VIEWSIZE") viewSize = true;
             if (!rdDxfNextGroup(state) || !storeHeaderValue(state, header, *variable)) break;
             continue;
         }
@@ -352,6 +355,7 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
         if (!rdDxfNextGroup(state)) break;
     }
     if (!ended) return dbSetError(kErrorDxfHeaderEnd);
+    if (viewCentre && viewSize) drawing.viewStored = true;
 
     if (header.acadver.starts_with("AC2.1")) header.acadver = "AC1002";
     // A header that names no version is settled like one naming a version the reader does not
@@ -382,6 +386,8 @@ int rdDxfOpen(Drawing& drawing) {
     if (reader.sourceFormat == SourceFormat::BinaryDxf && !rdDxfBeginBinary(reader)) return 0;
     dbInitHeader(*drawing.header);
     drawing.header->handling = 1;
+    // Until the header or the viewport table gives one.
+    drawing.viewStored = false;
     setDefaultNames(session.currentNames);
     state.index = DxfSectionIndex{};
 

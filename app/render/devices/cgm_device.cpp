@@ -140,6 +140,11 @@ void CCgmDevice::FlushPolyline() {
         AppendPointsElement(kPolyline, polyline_.Data() + start, count);
         start += count - 1;
     }
+    // A dot is a line of two equal points, which readers draw as the pixel it stands on.
+    if (polyline_.IsDot()) {
+        const ShortPoint dot[] = {polyline_[0], polyline_[0]};
+        AppendPointsElement(kPolyline, dot, 2);
+    }
     polyline_.Clear();
 }
 
@@ -148,7 +153,7 @@ void CCgmDevice::MoveTo(double x, double y) {
     polyline_.AddPoint(CgmCoordinate(x), CgmCoordinate(y));
 }
 
-void CCgmDevice::LineTo(double x, double y) { polyline_.AddPoint(CgmCoordinate(x), CgmCoordinate(y)); }
+void CCgmDevice::LineTo(double x, double y) { polyline_.AddLineEnd(CgmCoordinate(x), CgmCoordinate(y)); }
 
 void CCgmDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     FlushPolyline();

@@ -12,7 +12,9 @@ namespace {
 const char* const kProlog[] = {
     "%%EndComments",       "%%BeginProlog",        "/m {moveto} def",   "/l {lineto} def",
     "/sw {setlinewidth} def", "/sc {setrgbcolor} def", "/np {newpath} def", "/cp {closepath} def",
-    "/st {stroke} def",    "/f {fill} def",        "/ef {eofill} def",  "%%EndProlog",
+    "/st {stroke} def",    "/f {fill} def",        "/ef {eofill} def",
+    // A dot: a stroke of length 0, which PostScript paints only with round caps.
+    "/dt {gsave 1 setlinecap np m 0 0 rlineto st grestore} def", "%%EndProlog",
     "%%BeginSetup",        "%%EndSetup",
 };
 
@@ -89,6 +91,8 @@ void CEpsDevice::FlushPolyline() {
         file_.Text() += "np\r\n";
         AppendPolygonPath(polyline_.Data(), polyline_.Count());
         file_.Text() += "st\r\n";
+    } else if (polyline_.IsDot()) {
+        AppendPointLine(polyline_[0], "dt");
     }
     polyline_.Clear();
     file_.Flush();
@@ -99,7 +103,7 @@ void CEpsDevice::MoveTo(double x, double y) {
     polyline_.AddPoint(x, y);
 }
 
-void CEpsDevice::LineTo(double x, double y) { polyline_.AddPoint(x, y); }
+void CEpsDevice::LineTo(double x, double y) { polyline_.AddLineEnd(x, y); }
 
 void CEpsDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     FlushPolyline();

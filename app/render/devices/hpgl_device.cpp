@@ -100,8 +100,18 @@ void CHpglDevice::AppendPenDownList(const DevicePoint* points, uint64_t first, u
 
 void CHpglDevice::FlushPolyline() {
     const uint32_t n = polyline_.Count();
-    if (n >= 2 && UsePenWidths() && currentWidth_ > 0.001) {
+    const bool wide = UsePenWidths() && currentWidth_ > 0.001;
+    if (n >= 2 && wide) {
         for (uint32_t i = 0; i + 1 < n; ++i) WriteWideSegment(polyline_[i], polyline_[i + 1]);
+    } else if (polyline_.IsDot() && wide) {
+        WriteWideSegment(polyline_[0], polyline_[0]);
+    } else if (polyline_.IsDot()) {
+        // A dot: the pen put down where it stands (a pen-down to the same point is a vector of
+        // no length, which readers leave out).
+        std::string& text = file_.Text();
+        text += "PU";
+        AppendPoint(polyline_[0]);
+        text += ";PD;\r\n";
     } else if (n >= 2) {
         std::string& text = file_.Text();
         text += "PU";
@@ -118,6 +128,12 @@ void CHpglDevice::FlushPolyline() {
 void CHpglDevice::WriteWideSegment(const DevicePoint& p1, const DevicePoint& p2) {
     const double angle = std::atan2(p2.y - p1.y, p2.x - p1.x);
     const double half = currentWidth_ / 2 * kPointsPerInch;
+    // A dot of a wide pen is a square of the pen's width.
+    if (p1 == p2) {
+        const DevicePoint from{p1.x - half, p1.y}, to{p1.x + half, p1.y};
+        if (half > 0) WriteWideSegment(from, to);
+        return;
+    }
     const DevicePoint u{std::cos(angle + std::numbers::pi / 2) * half, std::sin(angle + std::numbers::pi / 2) * half};
     const DevicePoint v{std::cos(angle - std::numbers::pi / 2) * half, std::sin(angle - std::numbers::pi / 2) * half};
     DevicePoint corners[] = {
@@ -144,7 +160,7 @@ void CHpglDevice::MoveTo(double x, double y) {
     polyline_.AddPoint(x, y);
 }
 
-void CHpglDevice::LineTo(double x, double y) { polyline_.AddPoint(x, y); }
+void CHpglDevice::LineTo(double x, double y) { polyline_.AddLineEnd(x, y); }
 
 void CHpglDevice::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     FlushPolyline();

@@ -1,5 +1,6 @@
 // The growable point arrays in which the HP-GL/2, EPS and CGM devices collect a polyline
-// before they write it. A point equal to the last one is not stored again.
+// before they write it. A point equal to the last one is not stored again; a polyline of one
+// point that a line ended on is a dot.
 #pragma once
 
 #include <algorithm>
@@ -30,6 +31,14 @@ public:
         Reserve(1);
         data_[count_++] = Point{x, y};
     }
+    // The end of a line from the last point: as AddPoint, but a line that ends where it starts
+    // leaves a dot to draw (a dash of length 0, the dots of a hatch pattern).
+    void AddLineEnd(Coordinate x, Coordinate y) {
+        lined_ = count_ > 0;
+        AddPoint(x, y);
+    }
+    // One point that a line ended on: a dot, which the device draws as one.
+    bool IsDot() const { return count_ == 1 && lined_; }
 
     // Makes room for n more points: when count + n reaches the capacity, it grows by 4 for
     // fewer than 5 points and by n + 4 otherwise; from 64 points on it at least doubles, so a
@@ -49,6 +58,7 @@ public:
         data_.reset();
         count_ = 0;
         capacity_ = 0;
+        lined_ = false;
     }
 
     uint32_t Count() const { return count_; }
@@ -62,6 +72,7 @@ private:
     std::unique_ptr<Point[]> data_;
     uint32_t count_ = 0;
     uint32_t capacity_ = 0;
+    bool lined_ = false;  // a line ended on the points since the last Clear
 };
 
 using PointBuffer = BasicPointBuffer<DevicePoint>;

@@ -100,14 +100,16 @@ std::vector<CgmCase> CgmCases() {
          Join({{0x40, 0x3F, 0x00, 0x08, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x02},
                orange,
                {0x40, 0x3F, 0x00, 0x08, 0x00, 0x02, 0x00, 0x02, 0x00, 0x03, 0x00, 0x03}})},
-        {"MoveToAloneOrToTheSamePointWritesNoPolyline",
+        // A line to the point it starts at (here the same integer point) is a dot, of a hatch
+        // pattern say: a polyline of the point twice, which readers draw as its pixel.
+        {"MoveToAloneWritesNothingALineToTheSamePointADot",
          [](CCgmDevice& d) {
              d.MoveTo(1, 1);
              d.MoveTo(2.2, 2);
-             d.LineTo(2.9, 2.5); // the same integer point
+             d.LineTo(2.9, 2.5);
              d.MoveTo(5, 5);
          },
-         {}},
+         {0x40, 0x3F, 0x00, 0x08, 0x00, 0x02, 0x00, 0x02, 0x00, 0x02, 0x00, 0x02}},
         {"CoordinatesClampedTo16Bits",
          [](CCgmDevice& d) {
              d.MoveTo(40000, -40000);

@@ -24,7 +24,7 @@ std::string Header(const std::string& title, const std::string& box) {
            "\r\n%%Pages: 1\r\n%%CreationDate: Monday, December 07, 2026\r\n%%EndComments\r\n%%BeginProlog\r\n"
            "/m {moveto} def\r\n/l {lineto} def\r\n/sw {setlinewidth} def\r\n/sc {setrgbcolor} def\r\n"
            "/np {newpath} def\r\n/cp {closepath} def\r\n/st {stroke} def\r\n/f {fill} def\r\n"
-           "/ef {eofill} def\r\n%%EndProlog\r\n%%BeginSetup\r\n%%EndSetup\r\n";
+           "/ef {eofill} def\r\n/dt {gsave 1 setlinecap np m 0 0 rlineto st grestore} def\r\n%%EndProlog\r\n%%BeginSetup\r\n%%EndSetup\r\n";
 }
 
 const char kTrailer[] = "showpage\r\n%%Trailer\r\n";
@@ -69,14 +69,16 @@ std::vector<EpsCase> EpsCases() {
          },
          "np\r\n1.000 2.000 m\r\n3.000 4.000 l\r\nst\r\n0.000 0.000 1.000 sc\r\n"
          "np\r\n3.000 4.000 m\r\n5.000 6.000 l\r\nst\r\n"},
-        {"MoveToAloneOrToTheSamePointWritesNoPolyline", false,
+        // A line to the point it starts at is a dot (of a hatch pattern, say): a round-capped
+        // stroke of length 0, which PostScript paints as a disc of the line's width.
+        {"MoveToAloneWritesNothingALineToTheSamePointADot", false,
          [](CEpsDevice& d) {
              d.MoveTo(1, 1);
              d.MoveTo(2, 2);
              d.LineTo(2, 2);
              d.MoveTo(3, 3);
          },
-         ""},
+         "2.000 2.000 dt\r\n"},
         {"FillAndPolyPolygon", false,
          [](CEpsDevice& d) {
              DevicePoint points[] = {{0, 0}, {10, 0}, {0, 10}, {1, 1}, {2, 1}, {1, 2}};

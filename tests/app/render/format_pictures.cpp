@@ -1,5 +1,7 @@
 #include "format_pictures.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPainter>
 #include <cmath>

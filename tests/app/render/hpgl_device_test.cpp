@@ -105,14 +105,22 @@ std::vector<HpglCase> HpglCases() {
              Polyline(d, {{10, 10}, {20, 10}});
          },
          "PU10.000,10.000;PD20.000,10.000;\r\n"},
-        {"MoveToAloneOrToTheSamePointWritesNoPolyline", false,
+        // A line to the point it starts at is a dot (of a hatch pattern, say): the pen put down
+        // where it stands ("PD" without a point); with a wide pen, a square of its width.
+        {"MoveToAloneWritesNothingALineToTheSamePointADot", false,
          [](CHpglDevice& d) {
              d.MoveTo(1, 1);
              d.MoveTo(2, 2);
              d.LineTo(2, 2);
              d.MoveTo(3, 3);
          },
-         ""},
+         "PU2.000,2.000;PD;\r\n"},
+        {"ADotOfAWidePenIsASquare", true,
+         [](CHpglDevice& d) {
+             d.SetPen(0, 0.01);
+             Polyline(d, {{10, 10}, {10, 10}});
+         },
+         "PU9.640,10.360;FT2;PM0;PD9.640,10.360,10.360,10.360,10.360,9.640,9.640,9.640,9.640,10.360;PM2;FP;\r\n"},
     };
 }
 

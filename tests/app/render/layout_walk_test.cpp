@@ -29,6 +29,17 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
+// model_lines.dxf with the view of a new drawing stored in an "*ACTIVE" VPORT, as files of other
+// programs store one (without one, a drawing opens zoomed to its extents in a walk of its own).
+std::string modelLinesWithAView(TempFolder& folder) {
+    std::string text = fileText(renderFixture("model_lines.dxf"));
+    const std::string headerEnd = "ENDSEC\n";
+    text.insert(text.find(headerEnd) + headerEnd.size(),
+                "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nVPORT\n 70\n1\n  0\nVPORT\n  2\n*ACTIVE\n 70\n0\n"
+                " 12\n6.59129\n 22\n4.57918\n 40\n9.15837\n 41\n1.4394\n  0\nENDTAB\n  0\nENDSEC\n");
+    return folder.write("model_lines.dxf", text);
+}
+
 // One drawing opened twice: into an object that walks its layout at once and into one that
 // leaves the walk for later.
 class LayoutWalk : public DrawingObjectTest {
@@ -39,14 +50,16 @@ protected:
         later_.reset();
         DrawingObjectTest::TearDown();
     }
-    void openBoth(const std::string& path) {
+    // `leftForLater`: the deferred object leaves its walk; a drawing without a view of its own
+    // walks for its extents at once instead.
+    void openBoth(const std::string& path, bool leftForLater = true) {
         now_ = std::make_unique<CDrawingObject>();
         later_ = std::make_unique<CDrawingObject>();
         later_->SetLayoutWalkDeferred(true);
         ASSERT_EQ(now_->Open(path.c_str(), nullptr, false, ""), kOpenDone) << path;
         ASSERT_EQ(later_->Open(path.c_str(), nullptr, false, ""), kOpenDone) << path;
         EXPECT_FALSE(now_->IsLayoutWalkPending());
-        EXPECT_TRUE(later_->IsLayoutWalkPending()) << path;
+        EXPECT_EQ(later_->IsLayoutWalkPending(), leftForLater) << path;
     }
     // Both objects in turn.
     template <typename Step>
@@ -78,8 +91,9 @@ TEST_F(LayoutWalk, TheExtentsAskedForAreThoseOfTheWalkAtOpen) {
         std::string path;
         int32_t layoutAfterOpen;  // -1: none made current after the open
     };
+    TempFolder folder;
     const Case cases[] = {
-        {"model space", renderFixture("model_lines.dxf"), -1},
+        {"model space", modelLinesWithAView(folder), -1},
         {"a paper layout current", renderFixture("two_layouts_2000.dxf"), -1},
         {"the paper layout made current after the open", renderFixture("two_layouts_2000.dxf"), 1},
         {"the current layout made current again", renderFixture("plot_layouts_2000.dxf"), 0},
@@ -97,6 +111,15 @@ TEST_F(LayoutWalk, TheExtentsAskedForAreThoseOfTheWalkAtOpen) {
         EXPECT_EQ(now_->GetView(), later_->GetView());
         expectSameTraces();
     }
+}
+
+// A drawing that stores no view of its own opens zoomed to its extents: the zoom's walk finds
+// what the layout walk would, at once in both objects, and no walk is left for later.
+TEST_F(LayoutWalk, ADrawingWithoutAViewWalksForItsExtentsAtTheOpen) {
+    openBoth(renderFixture("model_lines.dxf"), false);
+    EXPECT_EQ(now_->GetView(), later_->GetView());
+    EXPECT_EQ(now_->GetExtentsAspect(), later_->GetExtentsAspect());
+    expectSameTraces();
 }
 
 // A reference is searched beside the drawing being opened only while it is opened: a drawing
@@ -131,7 +154,10 @@ TEST_F(LayoutWalk, AFontBesideTheDrawingIsLookedUpAsAtOpen) {
     folder.write("beside.shx", fileText((testDataDir() / "fonts" / "shapes10.shx").string()));
     const std::string drawing = folder.write("text.dxf",
                                              "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
-                                             "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nSTYLE\n 70\n1\n"
+                                             "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nVPORT\n 70\n1\n"
+                                             "  0\nVPORT\n  2\n*ACTIVE\n 70\n0\n 12\n6.59129\n 22\n4.57918\n"
+                                             " 40\n9.15837\n 41\n1.4394\n  0\nENDTAB\n"
+                                             "  0\nTABLE\n  2\nSTYLE\n 70\n1\n"
                                              "  0\nSTYLE\n  2\nBESIDE\n 70\n0\n 40\n0.0\n 41\n1.0\n 50\n0.0\n"
                                              " 71\n0\n 42\n2.5\n  3\nbeside.shx\n  4\n\n  0\nENDTAB\n  0\nENDSEC\n"
                                              "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n0.0\n"

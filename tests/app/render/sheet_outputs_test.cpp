@@ -19,6 +19,7 @@
 #include "app/render/vector_export.h"
 #include "drawing_object_test_support.h"
 #include "external_tools.h"
+#include "format_pictures.h"
 #include "ink_compare.h"
 #include "platform/fonts/host_fonts.h"
 #include "platform/gdi/painter_device_context.h"
@@ -319,6 +320,22 @@ TEST_F(SheetOutputs, TheR12PaperSpaceExportsAsItsPaperLayout) {
         EXPECT_GT(countIf(*modal, isRed), 300);
         EXPECT_GT(countIf(*paper, isBlue), 400);
         EXPECT_GT(countIf(*paper, isRed), 300);
+
+        // A raster format by the same rule: both layouts, each its own picture (the current
+        // one, "Paper", was all it wrote).
+        request.vectorFormat = 0;
+        request.rasterFormat = kBmp;
+        request.output = (folder / "image.dwg").string();
+        written.clear();
+        EXPECT_TRUE(ExportOpenDrawing(object(), request, events));
+        EXPECT_EQ(written, (std::vector<std::string>{"image-Modal.bmp", "image-Paper.bmp"}));
+        const std::optional<RgbImage> modalBmp = readWithImageMagick(folder / "image-Modal.bmp");
+        const std::optional<RgbImage> paperBmp = readWithImageMagick(folder / "image-Paper.bmp");
+        ASSERT_TRUE(modalBmp && paperBmp);
+        EXPECT_EQ(countIf(*modalBmp, isBlue), 0) << "model space has no paper";
+        EXPECT_GT(countIf(*modalBmp, isRed), 300);
+        EXPECT_GT(countIf(*paperBmp, isBlue), 400);
+        EXPECT_GT(countIf(*paperBmp, isRed), 300);
     }
 }
 
@@ -390,6 +407,216 @@ TEST_F(SheetOutputs, EntitiesThatCannotBeDrawnAreToldOnce) {
     }
     open((testDataDir() / "pictures" / "view_direction_1_2000.dxf").string());
     EXPECT_EQ(object().TakeUndrawnNotice(), "") << "a drawing whose entities all draw";
+}
+
+// The number of dots of ink (pieces of ink pixels that touch, corners included) inside the box.
+int countDots(const RgbImage& image, const InkBox& box) {
+    const auto ink = [&](int x, int y) {
+        const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+        return p[0] < 160 || p[1] < 160 || p[2] < 160;
+    };
+    std::vector<uint8_t> seen(size_t(image.width) * size_t(image.height), 0);
+    int dots = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            if (seen[size_t(y) * size_t(image.width) + size_t(x)] || !ink(x, y)) continue;
+            ++dots;
+            std::vector<std::pair<int, int>> stack{{x, y}};
+            seen[size_t(y) * size_t(image.width) + size_t(x)] = 1;
+            while (!stack.empty()) {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < box.left || nx > box.right || ny < box.top || ny > box.bottom) continue;
+                        uint8_t& mark = seen[size_t(ny) * size_t(image.width) + size_t(nx)];
+                        if (mark || !ink(nx, ny)) continue;
+                        mark = 1;
+                        stack.push_back({nx, ny});
+                    }
+                }
+            }
+        }
+    }
+    return dots;
+}
+
+// The dots of a hatch pattern (dashes of length 0) are in every format: the EPS writes each as
+// a round-capped stroke of length 0, the HP-GL/2 file puts its pen down on the point and the CGM
+// writes a line of the point twice, as the SVG writes a path of length 0. Before, the EPS and
+// the HP-GL/2 file held the square alone.
+TEST_F(SheetOutputs, EveryFormatDrawsTheDotsOfAHatchPattern) {
+    for (const char* tool : {"rsvg-convert", "pdftoppm", "gs", "hp2xx"}) {
+        TM_REQUIRE_TOOL(tool);
+    }
+    for (const std::string& path : both("dots_hatch_2000.dxf")) {
+        SCOPED_TRACE(path);
+        open(path);
+        RgbImage bitmap;
+        std::vector<Drawn> drawn;
+        ExportAndDraw(object(), true, (folder / "dots").string(), bitmap, drawn);
+        // Inside the square's outline: rows 5 apart of dots 10 apart, 19 rows of 9 at least.
+        InkBox inside = InkBoxOf(bitmap);
+        ASSERT_FALSE(inside.Empty());
+        const int margin = inside.Width() / 40;
+        inside = {inside.left + margin, inside.top + margin, inside.right - margin, inside.bottom - margin};
+        const int dots = countDots(bitmap, inside);
+        EXPECT_GE(dots, 19 * 9) << "BMP";
+        for (const Drawn& format : drawn) {
+            SCOPED_TRACE(format.format);
+            ASSERT_TRUE(format.picture);
+            InkBox box = InkBoxOf(*format.picture);
+            ASSERT_FALSE(box.Empty());
+            const int m = box.Width() / 40;
+            box = {box.left + m, box.top + m, box.right - m, box.bottom - m};
+            // rsvg-convert draws a dot of a unit (a disc of a pixel across) only where the disc
+            // covers a pixel's centre; the SVG holds every dot as the PDF does. Every other
+            // reader draws them all, a reader dropping a dot or two where another rounds it onto
+            // the next pixel at most.
+            const bool svg = std::string(format.format).starts_with("SVG");
+            EXPECT_GE(countDots(*format.picture, box), dots * (svg ? 60 : 95) / 100);
+        }
+    }
+}
+
+// A drawing of one POINT has extents without size: its picture is centred on the point at the
+// size of a view of no extents (11 x 8.5), in every output. Before, every output was blank.
+TEST_F(SheetOutputs, APictureOfOnePointIsCentredOnIt) {
+    for (const std::string& path : both("single_point_2000.dxf")) {
+        SCOPED_TRACE(path);
+        open(path);
+        object().SetClientSize(kWidth, kHeight);
+        const ViewBlock view = object().GetView();
+        EXPECT_NEAR(view.target.x, 50.0, 1e-6);
+        EXPECT_NEAR(view.target.y, 60.0, 1e-6);
+        EXPECT_NEAR(view.height, 8.5, 1e-6);
+        object().RestoreViewState();
+        const Outputs o = outputs("point", true);
+        // The dot of a unit, at the middle of the picture, between four pixels.
+        for (const auto& [format, picture] : {std::pair{"BMP", &o.bmp}, std::pair{"PDF", &o.pdf}, std::pair{"print", &o.print}}) {
+            int ink = 0;
+            for (int y = 0; y < picture->height; ++y) {
+                for (int x = 0; x < picture->width; ++x) {
+                    if (!isInk(pixel(*picture, x, y))) continue;
+                    ++ink;
+                    EXPECT_LE(std::abs(2 * x + 1 - kWidth), 4) << format << " ink at " << x << ", " << y;
+                    EXPECT_LE(std::abs(2 * y + 1 - kHeight), 4) << format << " ink at " << x << ", " << y;
+                }
+            }
+            EXPECT_GT(ink, 0) << format << " is blank";
+        }
+        // rsvg-convert draws no pixel of a dot of a unit whose disc covers no pixel's centre.
+        EXPECT_NE(ReadWholeFile(folder / "point.svg").find("M400 300L400 300"), std::string::npos);
+    }
+}
+
+// A drawing that stores no view of its own (an R12 DXF whose header holds only $ACADVER) opens
+// zoomed to its extents, for the window and for exports of its current view; a view in its
+// header or in an "*ACTIVE" viewport is kept. Before, it opened on the template's view of about
+// 0..12 x 0..9 and showed nothing of its entities at 400 to 500.
+TEST_F(SheetOutputs, ADrawingWithoutAViewOpensOnItsExtents) {
+    const struct {
+        const char* fixture;
+        Point2 centre;
+        double least, most;  // the view height
+    } cases[] = {
+        {"no_view_r12.dxf", {450.0, 450.0}, 100.0, 130.0},
+        // Stored views of height 50, the vport's of aspect 1.5, fitted to the device.
+        {"header_view_r10.dxf", {425.0, 425.0}, 50.0, 65.0},
+        {"vport_view_r12.dxf", {475.0, 475.0}, 50.0, 65.0},
+    };
+    for (const auto& c : cases) {
+        // A DWG file always stores a view (our writer stores the template's for this one).
+        const bool noView = std::string(c.fixture) == "no_view_r12.dxf";
+        const std::vector<std::string> paths =
+            noView ? std::vector<std::string>{(testDataDir() / "pictures" / c.fixture).string()} : both(c.fixture);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            open(path);
+            const ViewBlock view = object().GetView();
+            EXPECT_NEAR(view.target.x, c.centre.x, 1e-6);
+            EXPECT_NEAR(view.target.y, c.centre.y, 1e-6);
+            EXPECT_GE(view.height, c.least - 1e-6);
+            EXPECT_LE(view.height, c.most + 1e-6);
+            if (!noView) continue;
+            // The current view exported shows the whole drawing, as large as the picture allows.
+            const Outputs o = outputs("no-view", false);
+            expectSamePicture(o, "the current view");
+            const InkBox box = InkBoxOf(o.bmp);
+            ASSERT_FALSE(box.Empty()) << "the current view is blank";
+            EXPECT_GE(box.Height(), kHeight * 3 / 4);
+            EXPECT_NEAR((box.top + box.bottom) / 2.0, kHeight / 2.0, 3.0);
+            EXPECT_NEAR((box.left + box.right) / 2.0, kWidth / 2.0, 3.0);
+        }
+    }
+}
+
+// A layout with nothing on its paper, plotted by its extents, which are unset (a real 2000
+// retaining-wall sheet's "Layout1"), shows its paper: Letter turned once, at its limits, in its
+// own view and zoomed to its extents, as a bitmap, an SVG and a PDF. Before, every output was
+// white: the unset extents gave the sheet a scale and place of 1e20.
+TEST_F(SheetOutputs, ALayoutPlottedByItsUnsetExtentsShowsItsPaper) {
+    const std::vector<std::string> paths = both("unset_extents_layout_2000.dxf");
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        // The DWG our writer makes, zoomed to its extents only.
+        for (bool extents : {false, true}) {
+            if (!extents && path != paths.front()) continue;
+            SCOPED_TRACE(extents ? "zoomed to its extents" : "in its own view");
+            open(path, 1);
+            ASSERT_TRUE(object().IsPaperLayoutCurrent());
+            const Outputs o = outputs("unset-extents", extents);
+            for (const auto& [format, picture] :
+                 {std::pair{"BMP", &o.bmp}, std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}}) {
+                const InkBox box = InkBoxOf(*picture);
+                ASSERT_FALSE(box.Empty()) << format << " is white";
+                // The outline of the Letter sheet, lying as the limits do (wider than high).
+                if (extents) {
+                    EXPECT_NEAR(double(box.Width()) / double(box.Height()), 279.4 / 215.9, 0.03) << format;
+                }
+            }
+            EXPECT_EQ(object().TakeUndrawnNotice(), "") << "the paper is drawn";
+        }
+    }
+}
+
+// A layout whose numbers give no sheet at all (paper 0 x 0, limits and extents unset) cannot
+// show its paper: the export says why, once.
+TEST_F(SheetOutputs, ALayoutWithoutASheetSaysWhy) {
+    open((testDataDir() / "pictures" / "no_sheet_layout_2000.dxf").string(), 1);
+    ASSERT_TRUE(object().IsPaperLayoutCurrent());
+    EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, (folder / "no-sheet.dwg").string()));
+    EXPECT_EQ(object().TakeUndrawnNotice(),
+              "layout \"Sheet\" has no paper to draw: its paper is 0 x 0 and neither its limits, (1e+20, 1e+20) to "
+              "(-1e+20, -1e+20), nor its extents, (1e+20, 1e+20) to (-1e+20, -1e+20), are a box");
+    EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false, (folder / "no-sheet.dwg").string(),
+                                 nullptr));
+    EXPECT_EQ(object().TakeUndrawnNotice(), "") << "told once";
+}
+
+// Styles naming the files of faces no Debian package installs ("arial.ttf" with or without the
+// face name "Arial" in its extended data, "times.ttf", "cour.ttf") draw in their stand-ins of
+// docs/host-fonts.md: filled glyphs, far more ink than the stroke font's row. Before, Arial drew
+// in the stroke font, and no font went missing.
+TEST_F(SheetOutputs, StylesOfUninstalledFaceFilesDrawInTheirStandIns) {
+    for (const std::string& path : both("arial_styles_2000.dxf")) {
+        SCOPED_TRACE(path);
+        const Outputs o = exportedEverywhere(path, "arial");
+        for (const std::string& missing : WalkTracesOf(object().GetDrawing()).missingFonts)
+            EXPECT_EQ(missing.find(".ttf"), std::string::npos) << missing << " is missing";
+        const auto rows = pixelsOfExport({{0.0, 0.0, 0.0}, {0.0, -20.0, 0.0}});
+        const int step = rows[1].second - rows[0].second;
+        ASSERT_GT(step, 20);
+        const auto rowInk = [&](int row) {
+            const int baseline = rows[0].second + row * step;
+            return countIf(o.bmp, isDark, 0, baseline - step * 3 / 4, kWidth - 1, baseline + step / 4);
+        };
+        const int stroke = rowInk(4);
+        ASSERT_GT(stroke, 50);
+        const char* const styles[] = {"arial.ttf", "arial.ttf with Arial", "times.ttf", "cour.ttf"};
+        for (int row = 0; row < 4; ++row) EXPECT_GT(rowInk(row), 3 * stroke) << styles[row] << " is not filled";
+    }
 }
 
 } // namespace

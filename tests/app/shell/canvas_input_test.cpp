@@ -391,7 +391,16 @@ TEST_F(CanvasInput, TheStatusBarShowsTheDrawingPointUnderTheMouseInTheDrawingsUn
     CDrawingObject* drawing = child->GetDrawingObject();
     HeaderBlock* header = drawing->GetHeaderBlock();
     ASSERT_NE(header, nullptr);
-    // The point (6, 4) among the fixture's lines (about 17 by 12 units), as a pixel of the canvas.
+    // A plan view of 16 by 12 units around (6, 4), 0.04 units a pixel (the drawing stores no view
+    // and opens zoomed to its extents, 100 by 50).
+    ViewBlock view;
+    view.target = {6.0, 4.0, 0.0, 1.0};
+    view.width = 16.0;
+    view.height = 12.0;
+    drawing->SetView(view);
+    drawing->SetLastViewSize(view.width, view.height);
+    ASSERT_TRUE(child->RegenerateView());
+    // The point (6, 4) among the fixture's lines, as a pixel of the canvas.
     const Point3 corner{6.0, 4.0, 0.0};
     int32_t x = 0, y = 0;
     drawing->WorldToDevice(&corner, &x, &y);

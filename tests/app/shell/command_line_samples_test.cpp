@@ -87,14 +87,14 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     // r1.4_entities.dwg refused in both runs; example_2004.dwg opens through the conversion library.
     EXPECT_EQ(std::count(written.begin(), written.end(), '2'), 2);
     EXPECT_EQ(written.find_first_not_of("02\n"), std::string::npos) << written;
-    // Every layout of a drawing with layouts is a file "TITLE-LAYOUT"; the others make one
-    // image, and a vector file for each of model and paper space.
+    // Every layout of a drawing with layouts is a file "TITLE-LAYOUT"; the others make a file
+    // for each of model and paper space ("TITLE-Modal", "TITLE-Paper"), in either kind of format.
     const std::vector<std::string> images = filesEndingIn(".bmp");
     const std::vector<std::string> vectors = filesEndingIn(".svg");
     EXPECT_EQ(std::count(written.begin(), written.end(), '0'), std::ptrdiff_t(images.size() + vectors.size()));
     for (const std::string& title : outputs("")) {
         const auto ofTitle = [&](const std::string& name) { return name.starts_with(title); };
-        EXPECT_TRUE(std::any_of(images.begin(), images.end(), ofTitle)) << title;
+        EXPECT_GE(std::count_if(images.begin(), images.end(), ofTitle), 2) << title;
         EXPECT_GE(std::count_if(vectors.begin(), vectors.end(), ofTitle), 2) << title;
     }
     const std::optional<std::string> sizes =
@@ -104,7 +104,8 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     EXPECT_EQ(sizes->find_first_not_of("800 600\n"), std::string::npos) << *sizes;
     EXPECT_EQ(shell("xmllint --noout" + joined(vectors)), 0);
     // Ink on every page: each image holds more than its background's one colour (a paper
-    // layout at least the outline of its sheet).
+    // layout at least the outline of its sheet), but for the paper space of a drawing without
+    // layout records, which has no sheet, when nothing lies on it.
     const std::optional<std::string> colours =
         runCommand("cd " + shellQuote(folder_.path().string()) + " && identify -format '%f %k\\n'" + joined(images));
     ASSERT_TRUE(colours);
@@ -113,7 +114,9 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     int count = 0, pageCount = 0;
     while (pages >> page >> count) {
         ++pageCount;
-        EXPECT_GE(count, 2) << page << " is blank";
+        if (!page.ends_with("-Paper.bmp")) {
+            EXPECT_GE(count, 2) << page << " is blank";
+        }
     }
     EXPECT_EQ(pageCount, std::ptrdiff_t(images.size()));
 }

@@ -105,8 +105,10 @@ const CommandLineCase kCommandLineCases[] = {
      {"/r", "/l", "c.txt", "/w", "0", "/h", "600", "/e", "/f", "105", "/d", "all.pdf", "fix.dxf"}, "6\n", {},
      {"all.pdf"}},
     {"NoSizeAtAll", {"/r", "/l", "c.txt", "/w", "0", "/h", "0", "/e", "fix.dxf"}, "6\n", {}, {"fix.bmp"}},
+    // One rule for every format: a raster format writes both built-in layouts too (it wrote only
+    // the current one, "Paper").
     {"EveryLayoutOfADrawingWithoutLayoutRecords", {"/r", "/l", "c.txt", "/a", "-2", "/f", "101", "r12.dxf", "/f", "1", "r12.dxf"},
-     "0\n0\n0\n", {"r12-Modal.svg", "r12-Paper.svg", "r12.bmp"}},
+     "0\n0\n0\n0\n", {"r12-Modal.svg", "r12-Paper.svg", "r12-Modal.bmp", "r12-Paper.bmp"}, {"r12.bmp"}},
     {"EveryLayoutNamedSafely", {"/r", "/l", "c.txt", "/a", "-2", "/f", "101", "lay.dxf", "/f", "1", "lay.dxf"},
      "0\n0\n0\n0\n", {"lay-Model.svg", "lay-Plan_Front.svg", "lay-Model.bmp", "lay-Plan_Front.bmp"}},
     {"EveryLayoutIntoOnePdf", {"/r", "/l", "c.txt", "/a", "-2", "/f", "104", "lay.dxf"}, "0\n0\n", {"lay.pdf"}, {},

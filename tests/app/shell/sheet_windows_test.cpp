@@ -3,12 +3,16 @@
 // canvas what raster export writes of them (a view direction of any length, the leader sheet,
 // missing shape fonts, CJK text of a style without its big font); an R12 drawing opens on its
 // "Paper" layout with model space in its viewports; a layout holding only its sheet viewport
-// shows its paper; entities that cannot be drawn are told in the status line, once; layout tabs
-// go by the names of the drawing's layouts.
+// shows its paper, as does one plotted by its unset extents; entities that cannot be drawn are
+// told in the status line, once; a view a little off the vertical is upright; a drawing that
+// stores no view opens zoomed to its extents; layout tabs go by the names of the drawing's
+// layouts.
 #include <QGuiApplication>
 #include <QLabel>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/render/drawing_object.h"
@@ -21,10 +25,6 @@
 namespace tracemill::test {
 namespace {
 
-using SheetWindows = WindowTest;
-
-std::filesystem::path picture(const std::string& name) { return testDataDir() / "pictures" / name; }
-
 // What the canvas shows: the X screen's pixels on the real platform, else the widget's grab.
 QImage shown(CChildFrame* child) {
     return QGuiApplication::platformName() == "xcb" ? screenOf(child->GetCanvas()) : grabWidget(child->GetCanvas());
@@ -34,6 +34,25 @@ std::string screenshotName(const std::string& fixture) {
     return (QGuiApplication::platformName() == "xcb" ? "xvfb_sheet_" : "sheet_") +
            std::filesystem::path(fixture).stem().string();
 }
+
+std::filesystem::path picture(const std::string& name) { return testDataDir() / "pictures" / name; }
+
+class SheetWindows : public WindowTest {
+protected:
+    // A fixture opened in a window whose canvas is 600 x 400, drawn without its UCS icon: what
+    // the canvas shows, kept as a screenshot.
+    QImage openedCanvas(const std::string& fixture) {
+        CChildFrame* child = open(picture(fixture));
+        EXPECT_NE(child, nullptr);
+        if (!child) return {};
+        child->GetDrawingObject()->SetUcsIconState(0);
+        sizeCanvas(child, 600, 400);
+        EXPECT_TRUE(child->RegenerateView());
+        const QImage canvas = shown(child);
+        keepScreenshot(canvas, screenshotName(fixture));
+        return canvas;
+    }
+};
 
 int countPixels(const QImage& image, bool (*test)(QRgb)) {
     int n = 0;
@@ -85,16 +104,83 @@ TEST_F(SheetWindows, AnR12DrawingOpensOnItsPaperSpace) {
     EXPECT_EQ(countPixels(shown(child), isBlue), 0) << "model space has no paper";
 }
 
-// A layout holding only its sheet viewport shows the white sheet of its paper.
+// A layout holding only its sheet viewport shows the white sheet of its paper; so does one
+// plotted by its extents, which are unset (the sheet of the paper at its limits, small in the
+// sheet viewport's view of 5050 x 2126; before, no sheet at all).
 TEST_F(SheetWindows, ALayoutOfOnlyItsSheetViewportShowsItsPaper) {
-    CChildFrame* child = open(picture("overall_viewport_only_2000.dxf"));
-    ASSERT_NE(child, nullptr);
-    sizeCanvas(child, 600, 400);
-    ASSERT_TRUE(child->RegenerateView());
-    ASSERT_TRUE(child->GetDrawingObject()->IsPaperLayoutCurrent());
-    const QImage canvas = shown(child);
-    keepScreenshot(canvas, screenshotName("overall_viewport_only_2000.dxf"));
-    EXPECT_GT(countPixels(canvas, isWhite), 600 * 400 / 10) << "the sheet";
+    for (const char* name : {"overall_viewport_only_2000.dxf", "unset_extents_layout_2000.dxf"}) {
+        SCOPED_TRACE(name);
+        CChildFrame* child = open(picture(name));
+        ASSERT_NE(child, nullptr);
+        sizeCanvas(child, 600, 400);
+        ASSERT_TRUE(child->RegenerateView());
+        ASSERT_TRUE(child->GetDrawingObject()->IsPaperLayoutCurrent());
+        const QImage canvas = shown(child);
+        keepScreenshot(canvas, screenshotName(name));
+        const int white = countPixels(canvas, isWhite);
+        if (std::string(name) == "overall_viewport_only_2000.dxf") {
+            EXPECT_GT(white, 600 * 400 / 10) << "the sheet";
+        } else {
+            EXPECT_GT(white, 1000) << "the sheet";
+            EXPECT_LT(white, 600 * 400 / 4) << "the sheet of Letter paper, small in the view";
+        }
+        child->close();
+        settle();
+    }
+}
+
+// What lies on the canvas's ground (its most frequent colour): the pixels of the colours a test
+// picks out.
+struct CanvasInk {
+    int count = 0;
+    double sumX = 0, sumY = 0;
+    int top = 1 << 30, bottom = -1;
+    void add(int x, int y) {
+        ++count, sumX += x, sumY += y;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    double meanX() const { return sumX / count; }
+    double meanY() const { return sumY / count; }
+};
+// The ink of the canvas: red ink and the rest apart, or all of it as the rest.
+void canvasInk(const QImage& image, CanvasInk* red, CanvasInk& rest) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+    const QRgb ground =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if ((c & 0xFFFFFF) == ground) continue;
+            if (red && isRed(c)) red->add(x, y);
+            else rest.add(x, y);
+        }
+    }
+}
+
+// A view 0.35 degrees off the vertical, twisted -0.3 degrees, shows its "T" upright, with the
+// red line left of it: the bar of the "T" at the top of its ink. Before, the window showed it
+// turned half round.
+TEST_F(SheetWindows, AViewALittleOffTheVerticalIsUpright) {
+    const QImage canvas = openedCanvas("view_off_vertical_2000.dxf");
+    CanvasInk red, text;
+    canvasInk(canvas, &red, text);
+    ASSERT_GT(red.count, 20);
+    ASSERT_GT(text.count, 20);
+    EXPECT_LT(red.meanX(), text.meanX()) << "the line is left of the T";
+    EXPECT_LT(text.meanY(), (text.top + text.bottom) / 2.0) << "the bar of the T is at its top";
+}
+
+// A drawing that stores no view of its own (an R12 DXF whose header holds only $ACADVER, its
+// entities at 400 to 500) opens zoomed to its extents. Before, the canvas was empty until E.
+TEST_F(SheetWindows, ADrawingWithoutAViewOpensOnItsExtents) {
+    const QImage canvas = openedCanvas("no_view_r12.dxf");
+    CanvasInk ink;
+    canvasInk(canvas, nullptr, ink);
+    ASSERT_GT(ink.count, 500) << "the canvas is empty";
+    EXPECT_GE(ink.bottom - ink.top, canvas.height() * 3 / 4) << "the cross and the circle fill the canvas";
 }
 
 // A drawing another program wrote, whose LAYOUTs "Model" and "Layout1" name the BLOCK entities
@@ -118,7 +204,7 @@ TEST_F(SheetWindows, LayoutTabsGoByTheDrawingsOwnNames) {
         EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), "Model");
         if (path.filename() == "layouts_other_program_2000.dxf") {
             keepScreenshot(frame()->grab().toImage(), screenshotName(path.string()) + "_window");
-            // Layout1 shows its paper with model space in its viewport.
+            // Layout1 shows its paper in the view its overall viewport stores.
             child->SetActiveLayout(1);
             ASSERT_TRUE(child->RegenerateView());
             EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), "Layout1");

@@ -16,7 +16,10 @@ culled_two_viewports_2000.dxf  the same layout with model-space entities each of
                         and three that neither shows (F1 an ARC, F2 a bulged LWPOLYLINE, F3 a
                         LINE).
 xref_host.dxf           a model space with an external reference to xref_part.dxf, inserted
-                        on layer "WALLS".
+                        on layer "WALLS". It and the other hosts (xref_missing_host.dxf,
+                        xref_attach_host.dxf) store the view of a new drawing in an "*ACTIVE"
+                        VPORT, as files of other programs store one: a drawing without a view
+                        of its own opens zoomed to its extents, in a walk of its own.
 xref_part.dxf           the referenced drawing: a LINE on its layer "DOORS", one on layer "0".
 xref_missing_host.dxf   an external reference to a drawing that does not exist.
 xref_mutual_a.dxf       a LINE and a reference to xref_mutual_b.dxf, which holds a LINE and a
@@ -122,8 +125,16 @@ def two_viewports():
         line((0.0, 0.0), (100.0, 50.0)))] + culled))
 
 
+def view_table():
+    """The "*ACTIVE" VPORT of a new drawing: centre (6.59129, 4.57918), height 9.15837."""
+    return [(0, 'TABLE'), (2, 'VPORT'), (70, 1), (0, 'VPORT'), (2, '*ACTIVE'), (70, 0), (10, 0.0), (20, 0.0),
+            (11, 1.0), (21, 1.0), (12, 6.59129), (22, 4.57918), (16, 0.0), (26, 0.0), (36, 1.0), (17, 0.0),
+            (27, 0.0), (37, 0.0), (40, 9.15837), (41, 1.4394024264143073), (42, 50.0), (50, 0.0), (51, 0.0),
+            (0, 'ENDTAB')]
+
+
 def xrefs():
-    tables = section('TABLES', layer_table([('0', 7), ('WALLS', 3)]) + block_records([('PART', '70')]))
+    tables = section('TABLES', view_table() + layer_table([('0', 7), ('WALLS', 3)]) + block_records([('PART', '70')]))
     blocks = section('BLOCKS', xref_block('PART', 'xref_part.dxf', ('80', '81', '70')))
     entities = section('ENTITIES', insert('PART', (10.0, 0.0), 'WALLS') + line((0.0, 0.0), (1.0, 1.0), 'WALLS'))
     write('xref_host.dxf', header('AC1015', 1) + tables + blocks + entities)
@@ -132,14 +143,14 @@ def xrefs():
     entities = section('ENTITIES', line((0.0, 0.0), (1.0, 0.0), 'DOORS') + line((0.0, 0.0), (0.0, 1.0), '0'))
     write('xref_part.dxf', header('AC1015', 1) + tables + entities)
 
-    tables = section('TABLES', block_records([('GONE', '70')]))
+    tables = section('TABLES', view_table() + block_records([('GONE', '70')]))
     blocks = section('BLOCKS', xref_block('GONE', 'no_such_drawing.dxf', ('80', '81', '70')))
     entities = section('ENTITIES', insert('GONE', (0.0, 0.0), '0') + line((0.0, 0.0), (1.0, 1.0)))
     write('xref_missing_host.dxf', header('AC1015', 1) + tables + blocks + entities)
 
     # A drawing with a LINE from `start` and one external reference at (10, 0).
-    def referencing(name, path, start, flags=4):
-        tables = section('TABLES', block_records([('REF', '70')]))
+    def referencing(name, path, start, flags=4, view=False):
+        tables = section('TABLES', (view_table() if view else []) + block_records([('REF', '70')]))
         blocks = section('BLOCKS', xref_block('REF', path, ('80', '81', '70'), flags))
         entities = section('ENTITIES', insert('REF', (10.0, 0.0), '0') + line(start, (start[0] + 1.0, start[1] + 1.0)))
         write(name, header('AC1015', 1) + tables + blocks + entities)
@@ -148,7 +159,7 @@ def xrefs():
     referencing('xref_mutual_b.dxf', 'xref_mutual_a.dxf', (0.0, 5.0))
     referencing('xref_overlay_host.dxf', 'xref_part.dxf', (0.0, 0.0), 12)
     referencing('xref_overlay_part.dxf', 'xref_part.dxf', (0.0, 5.0), 12)
-    referencing('xref_attach_host.dxf', 'xref_overlay_part.dxf', (0.0, 0.0))
+    referencing('xref_attach_host.dxf', 'xref_overlay_part.dxf', (0.0, 0.0), view=True)
     referencing('xref_no_extension.dxf', 'xref_part', (0.0, 0.0))
     referencing('xref_nested_part.dxf', 'xref_part.dxf', (0.0, 5.0))
     referencing('xref_2004_host.dxf', 'example_2004.dwg', (0.0, 0.0))

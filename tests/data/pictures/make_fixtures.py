@@ -68,6 +68,30 @@ cyrillic_text_2000.dxf   a drawing of code page ANSI_1251 (its bytes written in 
                          "\\U+0410" "4"; the same as MTEXT; TEXT "%%c" (the face's diameter sign,
                          which is no byte of the page) and "\\U+00D8"; the same as MTEXT. Last, at
                          (160, 0), TEXT "\\U+00C0" "4" ("À4"), which must draw otherwise than "А4".
+view_off_vertical_2000.dxf  two entities, a TEXT "T" 10 high at (-3, -5) and a red LINE left of it
+                         from (-12, -8) to (-12, 8); the "*ACTIVE" VPORT looks from (-0.0024, 0.455,
+                         75.26), 0.35 degrees off +z, at the origin, twisted -0.3 degrees, view
+                         height 30: a view that drew the drawing upside down.
+no_view_r12.dxf          an "AC1009" drawing whose header holds only $ACADVER: two crossing LINEs
+                         from (400, 400) to (500, 500) and (400, 500) to (500, 400) and a CIRCLE of
+                         radius 40 at (450, 450); no tables.
+header_view_r10.dxf      the same as an "AC1006" drawing with its extents, $VIEWCTR (425, 425) and
+                         $VIEWSIZE 50 in its header, where the files of R10 and before keep their
+                         view.
+vport_view_r12.dxf       the same with an "*ACTIVE" VPORT of centre (475, 475) and height 50.
+dots_hatch_2000.dxf      a LINE square (0, 0)-(100, 100) holding a HATCH of the DOTS pattern at scale
+                         160: rows 5 apart, a dash of length 0 every 10 along them.
+single_point_2000.dxf    one POINT at (50, 60) and nothing else.
+unset_extents_layout_2000.dxf  model space as in the view fixtures; TILEMODE 0; layout "Sheet" as a
+                         real retaining-wall sheet keeps it: Letter paper (215.9 x 279.4) turned
+                         once, limits (-645.19, -42.34) to (838.03, 1103.78), plotted by its
+                         extents (type 1), which are unset (1e20 and -1e20), nothing but its sheet
+                         viewport of 5050 x 2126 at (30.2, 348.6).
+no_sheet_layout_2000.dxf  the same with paper 0 x 0 and its limits unset too: no number gives a sheet.
+arial_styles_2000.dxf    TrueType styles of font files no Debian package installs, a row "Hello" 10
+                         high each, 20 apart from y 0 down: "arial.ttf" alone, "arial.ttf" with
+                         the face "Arial" in its "ACAD" extended data, "times.ttf", "cour.ttf", and
+                         last "Standard" in the stroke font.
 """
 
 TEXT_HEIGHT = 10.0
@@ -220,19 +244,21 @@ def block(name, handle, end_handle, owner, paper, contents=()):
         [(8, '0'), (100, 'AcDbBlockEnd')]
 
 
-def layout_object(handle, name, block_handle, tab, limits=(297.0, 210.0)):
+def layout_object(handle, name, block_handle, tab, limits=(297.0, 210.0), paper=('A4', 297.0, 210.0), rotation=0,
+                  plot_type=5, limits_min=(0.0, 0.0), extents=((0.0, 0.0), (297.0, 210.0))):
     return [(0, 'LAYOUT'), (5, handle), (330, '1C0'), (100, 'AcDbPlotSettings'), (1, ''), (2, 'none_device'),
-            (4, 'A4'), (6, ''), (40, 0.0), (41, 0.0), (42, 0.0), (43, 0.0), (44, 297.0), (45, 210.0),
+            (4, paper[0]), (6, ''), (40, 0.0), (41, 0.0), (42, 0.0), (43, 0.0), (44, paper[1]), (45, paper[2]),
             (46, 0.0), (47, 0.0), (48, 0.0), (49, 0.0), (140, 0.0), (141, 0.0), (142, 1.0), (143, 1.0),
-            (70, 688), (72, 1), (73, 0), (74, 5), (7, ''), (75, 0), (147, 1.0), (148, 0.0), (149, 0.0),
-            (100, 'AcDbLayout'), (1, name), (70, 1), (71, tab), (10, 0.0), (20, 0.0), (11, limits[0]),
-            (21, limits[1]),
-            (12, 0.0), (22, 0.0), (32, 0.0), (14, 0.0), (24, 0.0), (34, 0.0), (15, 297.0), (25, 210.0), (35, 0.0),
+            (70, 688), (72, 1), (73, rotation), (74, plot_type), (7, ''), (75, 0), (147, 1.0), (148, 0.0),
+            (149, 0.0), (100, 'AcDbLayout'), (1, name), (70, 1), (71, tab), (10, limits_min[0]),
+            (20, limits_min[1]), (11, limits[0]), (21, limits[1]),
+            (12, 0.0), (22, 0.0), (32, 0.0), (14, extents[0][0]), (24, extents[0][1]), (34, 0.0),
+            (15, extents[1][0]), (25, extents[1][1]), (35, 0.0),
             (146, 0.0), (13, 0.0), (23, 0.0), (33, 0.0), (16, 1.0), (26, 0.0), (36, 0.0), (17, 0.0), (27, 1.0),
             (37, 0.0), (76, 0), (330, block_handle)]
 
 
-def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 210.0), classes_extra=()):
+def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 210.0), classes_extra=(), **layout):
     """A drawing of 2000 with model space and one paper layout "Sheet" holding `sheet`."""
     layers = [record('LAYER', '10', '2', 'AcDbLayerTableRecord', [(2, '0'), (70, 0), (62, 7), (6, 'Continuous')])]
     ltypes = [record('LTYPE', '16', '5', 'AcDbLinetypeTableRecord',
@@ -246,7 +272,7 @@ def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 
     objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1), (3, 'ACAD_LAYOUT'),
                (350, '1C0'), (0, 'DICTIONARY'), (5, '1C0'), (330, 'C'), (100, 'AcDbDictionary'), (281, 1),
                (3, 'Model'), (350, '22'), (3, 'Sheet'), (350, '31')]
-    objects += layout_object('22', 'Model', '1F', 0) + layout_object('31', 'Sheet', '30', 1, limits)
+    objects += layout_object('22', 'Model', '1F', 0) + layout_object('31', 'Sheet', '30', 1, limits, **layout)
     classes = [(0, 'CLASS'), (1, 'LAYOUT'), (2, 'AcDbLayout'), (3, 'ObjectDBX Classes'), (90, 0), (280, 0),
                (281, 0)] + list(classes_extra)
     write(name, header(tilemode, [((9, '$HANDSEED'), (5, '100'))]) + section('CLASSES', classes) +
@@ -400,6 +426,38 @@ def overall_viewport_only():
     sheet_drawing('overall_viewport_only_2000.dxf', 0, paper, square_with_circle(), limits=(1000.0, 800.0))
 
 
+def unset_extents_layout():
+    """Layout "Sheet" as a retaining-wall sheet keeps it: Letter paper turned once, limits
+    (-645.19, -42.34) to (838.03, 1103.78), plotted by its extents, which are unset (1e20 and
+    -1e20), nothing but its sheet viewport of 5050 x 2126 at (30.2, 348.6)."""
+    paper = viewport('40', '30', 1, (30.2, 348.6), (5050.0, 2126.0), (30.2, 348.6), 2126.0)
+    unset = ((1e20, 1e20), (-1e20, -1e20))
+    sheet_drawing('unset_extents_layout_2000.dxf', 0, paper, square_with_circle(), limits=(838.03, 1103.78),
+                  paper=('Letter', 215.9, 279.4), rotation=1, plot_type=1, limits_min=(-645.19, -42.34),
+                  extents=unset)
+    sheet_drawing('no_sheet_layout_2000.dxf', 0, paper, square_with_circle(), limits=unset[1], paper=('', 0.0, 0.0),
+                  plot_type=1, limits_min=unset[0], extents=unset)
+
+
+def arial_styles():
+    """TrueType styles that name font files no Debian package installs, the face name in their
+    extended data or not, each with a row "Hello" 10 high, 20 apart from y 0 down: "arial.ttf"
+    alone, "arial.ttf" with "Arial", "times.ttf", "cour.ttf", then the stroke font."""
+    def styled(name, font, face=None):
+        groups = style(name, font)
+        if face:
+            groups += [(1001, 'ACAD'), (1000, face), (1071, 34)]
+        return groups
+    styles = [style('Standard', 'txt'), styled('ARIAL', 'arial.ttf'), styled('ARIALFACE', 'arial.ttf', 'Arial'),
+              styled('TIMES', 'times.ttf'), styled('COURIER', 'cour.ttf')]
+    entities = []
+    for i, name in enumerate(['ARIAL', 'ARIALFACE', 'TIMES', 'COURIER', 'Standard']):
+        entities += text('Hello', (0.0, -20.0 * i), TEXT_HEIGHT, style=name)
+    appids = table('APPID', [[(2, 'ACAD'), (70, 0)]])
+    write('arial_styles_2000.dxf', header() + section('TABLES', appids + table('STYLE', styles)) +
+          section('ENTITIES', entities))
+
+
 def custom_class():
     classes = []
     for name, cpp in (('TMGISPOINT', 'TmGisPoint'), ('TMGISLABEL', 'TmGisLabel')):
@@ -439,6 +497,69 @@ def cyrillic_text():
           section('ENTITIES', entities), encoding='cp1251')
 
 
+def view_off_vertical():
+    vport = record('VPORT', '50', '8', 'AcDbViewportTableRecord',
+                   [(2, '*ACTIVE'), (70, 0), (10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 0.0), (22, 0.0),
+                    (13, 0.0), (23, 0.0), (14, 10.0), (24, 10.0), (15, 10.0), (25, 10.0), (16, -0.0024), (26, 0.455),
+                    (36, 75.26), (17, 0.0), (27, 0.0), (37, 0.0), (40, 30.0), (41, 1.5), (42, 50.0), (43, 0.0),
+                    (44, 0.0), (50, 0.0), (51, -0.3), (71, 0), (72, 100), (73, 1), (74, 3), (75, 0), (76, 0),
+                    (77, 0), (78, 0)])
+    entities = text('T', (-3.0, -5.0), TEXT_HEIGHT) + line((-12.0, -8.0), (-12.0, 8.0), colour=1)
+    write('view_off_vertical_2000.dxf', header() + section('TABLES', table('VPORT', [vport[2:]])) +
+          section('ENTITIES', entities))
+
+
+def old_header(version, extra=()):
+    groups = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, version)]
+    for g in extra:
+        groups += list(g)
+    return groups + [(0, 'ENDSEC')]
+
+
+def cross_and_circle():
+    """Entities at 400-500: a cross of two lines and a circle."""
+    return line((400.0, 400.0), (500.0, 500.0)) + line((400.0, 500.0), (500.0, 400.0)) + \
+        [(0, 'CIRCLE'), (8, '0'), (10, 450.0), (20, 450.0), (30, 0.0), (40, 40.0)]
+
+
+def views_stored_or_not():
+    write('no_view_r12.dxf', old_header('AC1009') + section('ENTITIES', cross_and_circle()))
+    # The files of R10 and before keep the view in their header.
+    write('header_view_r10.dxf', old_header('AC1006', [((9, '$EXTMIN'), (10, 400.0), (20, 400.0)),
+                                                       ((9, '$EXTMAX'), (10, 500.0), (20, 500.0)),
+                                                       ((9, '$VIEWCTR'), (10, 425.0), (20, 425.0)),
+                                                       ((9, '$VIEWSIZE'), (40, 50.0))]) +
+          section('ENTITIES', cross_and_circle()))
+    vport = [(0, 'VPORT'), (2, '*ACTIVE'), (70, 0), (10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 475.0),
+             (22, 475.0), (13, 0.0), (23, 0.0), (14, 1.0), (24, 1.0), (15, 0.0), (25, 0.0), (16, 0.0), (26, 0.0),
+             (36, 1.0), (17, 0.0), (27, 0.0), (37, 0.0), (40, 50.0), (41, 1.5), (42, 50.0), (43, 0.0), (44, 0.0),
+             (50, 0.0), (51, 0.0), (71, 0), (72, 100), (73, 1), (74, 3), (75, 0), (76, 0), (77, 0), (78, 0)]
+    write('vport_view_r12.dxf', old_header('AC1009') +
+          section('TABLES', [(0, 'TABLE'), (2, 'VPORT'), (70, 1)] + vport + [(0, 'ENDTAB')]) +
+          section('ENTITIES', cross_and_circle()))
+
+
+def dots_hatch():
+    """A 100 x 100 square with the DOTS pattern at scale 160: rows 5 apart, dots 10 apart."""
+    corners = [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0), (0.0, 100.0)]
+    entities = []
+    for i in range(4):
+        entities += line(corners[i], corners[(i + 1) % 4])
+    hatch = [(0, 'HATCH'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbHatch'), (10, 0.0), (20, 0.0), (30, 0.0),
+             (210, 0.0), (220, 0.0), (230, 1.0), (2, 'DOTS'), (70, 0), (71, 0), (91, 1), (92, 1), (93, 4)]
+    for i in range(4):
+        a, b = corners[i], corners[(i + 1) % 4]
+        hatch += [(72, 1), (10, a[0]), (20, a[1]), (11, b[0]), (21, b[1])]
+    hatch += [(97, 0), (75, 0), (76, 1), (52, 0.0), (41, 160.0), (77, 0), (78, 1), (53, 0.0), (43, 0.0),
+              (44, 0.0), (45, 0.0), (46, 5.0), (79, 2), (49, 0.0), (49, -10.0), (98, 0)]
+    write('dots_hatch_2000.dxf', header() + section('ENTITIES', entities + hatch))
+
+
+def single_point():
+    write('single_point_2000.dxf',
+          header() + section('ENTITIES', [(0, 'POINT'), (8, '0'), (10, 50.0), (20, 60.0), (30, 0.0)]))
+
+
 layer_without_colour()
 justified_text()
 mirrored_style_text()
@@ -455,3 +576,9 @@ overall_viewport_only()
 custom_class()
 cjk_big_font()
 cyrillic_text()
+view_off_vertical()
+views_stored_or_not()
+dots_hatch()
+single_point()
+unset_extents_layout()
+arial_styles()

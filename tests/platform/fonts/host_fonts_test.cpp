@@ -145,6 +145,49 @@ TEST_F(HostFonts, CommonFaceNamesStandInForFacesNotInstalled) {
     }
 }
 
+// A font file of a face the table names, asked for alone ("arial.ttf", as a style without the
+// face name in its extended data asks) or with its face, draws in a stand-in of that face's row:
+// the file's face is had by its name. Before, a file asked for alone was missing, so Arial drew
+// in the stroke font. A bold or italic file asks for its style.
+TEST_F(HostFonts, FilesOfFacesTheTableNamesStandInLikeTheirFaces) {
+    const auto rowOf = [](std::string_view face) {
+        for (const FontSubstitution& row : dbFontSubstitutions()) {
+            if (row.face == face) return row;
+        }
+        ADD_FAILURE() << face << " has no row";
+        return FontSubstitution{};
+    };
+    for (const KnownFontFile& known : dbKnownFontFiles()) {
+        SCOPED_TRACE(std::string(known.file));
+        const FontSubstitution row = rowOf(known.face);
+        const bool standIn = std::any_of(row.standIns.begin(), row.standIns.end(), [](std::string_view s) {
+            return dbIsFamilyInstalled(s);
+        });
+        for (const char* extension : {".ttf", ".TTF"}) {
+            const TrueTypeLookup alone = lookup(std::string(known.file) + extension, "", TrueTypeLookup::kNoParameters);
+            const TrueTypeLookup named = lookup(std::string(known.file) + extension, std::string(known.face), 0);
+            if (!standIn) {
+                EXPECT_EQ(alone.family, "") << "no stand-in of " << known.face << " is installed";
+                continue;
+            }
+            EXPECT_NE(std::find(row.standIns.begin(), row.standIns.end(), alone.family), row.standIns.end())
+                << alone.family;
+            EXPECT_EQ(alone.family, named.family);
+            EXPECT_EQ(alone.bold(), known.bold);
+            EXPECT_EQ(alone.italic(), known.italic);
+        }
+    }
+    // Every face of the table, asked for by its name, has the same stand-in.
+    for (const FontSubstitution& row : dbFontSubstitutions()) {
+        const TrueTypeLookup face = lookup("", std::string(row.face), 0);
+        if (face.family.empty()) continue;
+        EXPECT_NE(std::find(row.standIns.begin(), row.standIns.end(), face.family), row.standIns.end()) << row.face;
+    }
+    // Here, where setup installs the URW faces, Arial is Nimbus Sans or Liberation Sans.
+    const TrueTypeLookup arial = lookup("arial.ttf", "", TrueTypeLookup::kNoParameters);
+    EXPECT_TRUE(arial.family == "Liberation Sans" || arial.family == "Nimbus Sans") << arial.family;
+}
+
 TEST_F(HostFonts, OutlineOfAIsFreeTypesOwnScaledToCapitalHeight) {
     const TrueTypeLookup face = lookup("", "DejaVu Sans");
     ASSERT_EQ(face.family, "DejaVu Sans");

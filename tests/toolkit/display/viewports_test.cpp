@@ -84,6 +84,43 @@ TEST(ViewTransform, UpDirectionOfTwistedViews) {
     for (const auto& c : cases) expectPoint(genUpFromTwist(c.direction, c.twist), c.up, c.name);
 }
 
+// A direction a little off an axis has nearly the up of the axis itself, twisted or not, on
+// every side it leans to: off z within the cone of the arbitrary-axis rule up stays y (taken
+// from world z, it turned with the side the view leaned to: 0.35 degrees towards +y was upside
+// down), and outside it up follows world z, as it does off x and y.
+TEST(ViewTransform, UpOfADirectionNearAnAxisIsTheAxisOwn) {
+    const double degree = std::numbers::pi / 180.0;
+    const struct {
+        const char* name;
+        Point3 axis, side, other;
+    } axes[] = {
+        {"+z", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {"-z", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {"+x", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {"-x", {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"+y", {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {"-y", {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    };
+    for (const auto& axis : axes) {
+        for (double twist : {0.0, 30.0 * degree, -0.3 * degree}) {
+            const Point4 exact = genUpFromTwist({axis.axis.x, axis.axis.y, axis.axis.z, 0}, twist);
+            for (double lean : {0.01, 0.35, 0.85}) {
+                for (int side = 0; side < 8; ++side) {
+                    const double heading = side * 45.0 * degree, l = lean * degree;
+                    const double c = std::cos(heading) * std::sin(l), s = std::sin(heading) * std::sin(l);
+                    const Point4 d{75 * (std::cos(l) * axis.axis.x + c * axis.side.x + s * axis.other.x),
+                                   75 * (std::cos(l) * axis.axis.y + c * axis.side.y + s * axis.other.y),
+                                   75 * (std::cos(l) * axis.axis.z + c * axis.side.z + s * axis.other.z), 0};
+                    const Point4 up = genUpFromTwist(d, twist);
+                    const double dot = up.x * exact.x + up.y * exact.y + up.z * exact.z;
+                    EXPECT_GT(dot, std::cos(2 * lean * degree)) << axis.name << " twist " << twist / degree << " lean "
+                                                               << lean << " towards " << side * 45;
+                }
+            }
+        }
+    }
+    // The direction of the drawing that showed the fault.
+    const Point4 up = genUpFromTwist({-0.0024, 0.455, 75.26, 0}, -0.3 * degree);
+    EXPECT_GT(up.y, 0.99);
+}
+
 TEST(ViewTransform, TheWindowMatrixPutsTheViewCentreHalfAUnitInside) {
     Matrix4 w;
     genWindowMatrix({0, 0, 200, 100}, 20.0, 10.0, w);
