@@ -42,6 +42,7 @@ struct DxfGroup {
     int32_t longValue = 0;
     Handle handle;
     bool fullPrecision = false; // writing: a real written with 16 decimals (a description's entry says so)
+    bool handleValue = false;   // writing: a handle that is a value, not a record's own (wrDxfHandleValue)
 };
 
 struct DxfGroupReader {

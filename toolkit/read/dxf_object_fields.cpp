@@ -99,7 +99,10 @@ constexpr DxfObjectPart<IdBufferBody> kParts[] = {{"AcDbIdBuffer", {}, &Ids::kLi
 namespace sortents {
 namespace entry {
 using R = SortEntry;
-constexpr DxfField<R> kFields[] = {DXF_HANDLE(331, r.entity), DXF_HANDLE(5, r.sortHandle)};
+// The sort handle is a value that orders the entity: it often equals another record's handle.
+constexpr DxfField<R> kFields[] = {DXF_HANDLE(331, r.entity),
+                                   DXF_MEMBER(5, r.sortHandle, r.sortHandle = g.handle,
+                                              (g.handle = r.sortHandle, g.handleValue = true))};
 } // namespace entry
 using R = SortentsTableBody;
 constexpr DxfField<R> kFields[] = {DXF_HANDLE(330, r.block)};

@@ -9,6 +9,7 @@
 #include "app/image/dib.h"
 #include "external_tools.h"
 #include "app/convert/conversion_library.h"
+#include "conversion_fixture.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 #include "tmdump_summary.h"
@@ -16,20 +17,6 @@
 
 namespace tracemill::test {
 namespace {
-
-class ConversionLibrary : public ToolkitTest {
-protected:
-    void SetUp() override {
-        ToolkitTest::SetUp();
-        dbEnableAc1013();
-        InitDLL();
-    }
-    void TearDown() override {
-        UninitDLL();
-        ToolkitTest::TearDown();
-    }
-    TempFolder folder;
-};
 
 // tmdump's counts of a drawing: every line of its summary but the first, which names the
 // source format (read in this process as tmdump reads it: tmdump_summary.h).

@@ -11,7 +11,9 @@ int wrDxfGroupValue(OutputContext& output, const DxfGroup& group) {
                                    : wrDxfDouble(output, group.code, group.real);
     case DxfValueType::Short: return wrDxfInt16(output, group.code, group.shortValue);
     case DxfValueType::Long: return wrDxfInt32(output, group.code, group.longValue);
-    case DxfValueType::Handle: return wrDxfHandle(output, group.code, group.handle);
+    case DxfValueType::Handle:
+        return group.handleValue ? wrDxfHandleValue(output, group.code, group.handle)
+                                 : wrDxfHandle(output, group.code, group.handle);
     case DxfValueType::Text:
     case DxfValueType::BinaryChunk: return wrDxfString(output, group.code, group.text);
     }

@@ -641,6 +641,10 @@ int wrDxfHandle(OutputContext& output, int code, Handle handle) {
         if (gSystemContext) gSystemContext->errorHandle = handle;
         return dbSetError(kErrorHandleWrittenTwice);
     }
+    return wrDxfHandleValue(output, code, handle);
+}
+
+int wrDxfHandleValue(OutputContext& output, int code, Handle handle) {
     // Upper-case hexadecimal digits from the right.
     char hex[16];
     char* p = hex + sizeof hex;

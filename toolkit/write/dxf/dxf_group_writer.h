@@ -52,6 +52,9 @@ inline constexpr int kErrorHandleWrittenTwice = 396;
 // The handle as upper-case hexadecimal text. A reference (owners, pointers, reactors) to a
 // record the file does not hold (wrDxfNamesRecord) is written as the null handle.
 int wrDxfHandle(OutputContext& output, int code, Handle handle);
+// A handle value that is neither a record's own handle nor a reference (a SORTENTSTABLE entry's
+// sort handle under 5): its text alone, whatever it equals.
+int wrDxfHandleValue(OutputContext& output, int code, Handle handle);
 // Whether the file holds the record of `handle` (true for the null handle, and for any handle
 // before the writer has noted what the file holds).
 bool wrDxfNamesRecord(const OutputContext& output, Handle handle);
