@@ -55,33 +55,22 @@ TEST_F(ConversionLibrary, A2004DrawingBecomesA2000File) {
     }
 }
 
-// The 2007, 2010, 2013 and 2018 drawings likewise (the 2007 ones from their own container); the
-// message of the load counts, by kind, the
-// records whose form the reader does not know and keeps as data (the one LEADER of the 2013
-// sample).
+// The 2007, 2010, 2013 and 2018 drawings likewise (the 2007 ones from their own container);
+// every record of them is read in its own form, so the load has nothing to say (no record kept
+// as data).
 TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
     TM_REQUIRE_SAMPLES(samples);
-    struct Case {
-        const char* name;
-        const char* warning;
-    };
-    const Case cases[] = {
-        {"newer/getting-started-with-AutoCAD__Sample.dwg", ""},
-        {"newer/infer__sample.dwg", ""},
-        {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", ""},
-        {"newer/thesis__big_thesis_part.dwg", ""},
-        {"newer/AutoCAD__sample.dwg", "1 record of the file kept as data, their form not known: 1 LEADER"},
-        {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", ""},
-        {"newer/AutoDim__test.dwg", ""},
-        {"newer/CadTools__test.dwg", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string source = samples / c.name;
+    for (const char* name : {"newer/getting-started-with-AutoCAD__Sample.dwg", "newer/infer__sample.dwg",
+                             "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg",
+                             "newer/thesis__big_thesis_part.dwg", "newer/AutoCAD__sample.dwg",
+                             "newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg",
+                             "newer/AutoDim__test.dwg", "newer/CadTools__test.dwg"}) {
+        SCOPED_TRACE(name);
+        const std::string source = samples / name;
         const std::string target = folder / "converted.dwg";
         ASSERT_EQ(llpp(source.c_str(), nullptr, target.c_str(), kConvertVersion2000, kConvertFormatDwg, 0), kConvertDone)
             << DWG_GetLastMessage();
-        EXPECT_STREQ(DWG_GetLastLoadWarning(), c.warning);
+        EXPECT_STREQ(DWG_GetLastLoadWarning(), "");
         EXPECT_EQ(dwgVersionText(target.c_str()), "AC1015");
         const std::string counts = summaryCounts(target);
         EXPECT_EQ(counts, summaryCounts(source));
