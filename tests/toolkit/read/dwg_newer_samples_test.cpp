@@ -64,16 +64,25 @@ TEST_F(DwgNewerSamplesTest, EveryRecordEndsWhereItsSizeSays) {
     }
 }
 
+// The sections and classes of a sample.
+bool readSectionsAndClasses(const std::filesystem::path& path, Dwg2004Sections& sections,
+                            std::vector<ClassEntry>& classes) {
+    const std::vector<uint8_t> file = test::readFileBytes(path);
+    if (rdDwg2004ReadSections(file, sections) != 1) {
+        ADD_FAILURE() << "error " << dbGetError();
+        return false;
+    }
+    return rdDwg2004ReadClasses(sections.classes, classes, sections.versionIndex, sections.head.codePage) == 1;
+}
+
 // A record whose fields do not end where its data does is kept as data that stands for its
 // type: the 2013 sample's LEADER with its handle stream said to be a byte longer (its data then
 // ends a byte earlier).
 TEST_F(DwgNewerSamplesTest, ARecordWhoseFieldsEndElsewhereIsKeptAsData) {
     TM_REQUIRE_SAMPLES(samples);
-    const std::vector<uint8_t> file = test::readFileBytes(samples / "newer/AutoCAD__sample.dwg");
     Dwg2004Sections sections;
-    ASSERT_EQ(rdDwg2004ReadSections(file, sections), 1) << dbGetError();
     std::vector<ClassEntry> classes;
-    ASSERT_EQ(rdDwg2004ReadClasses(sections.classes, classes, sections.versionIndex, sections.head.codePage), 1);
+    ASSERT_TRUE(readSectionsAndClasses(samples / "newer/AutoCAD__sample.dwg", sections, classes));
     ObjectMap map;
     rdDwg2004ReadObjectMap(sections, map);
     uint32_t position = 0;
@@ -97,11 +106,9 @@ TEST_F(DwgNewerSamplesTest, ARecordWhoseFieldsEndElsewhereIsKeptAsData) {
 // (the sanitizers see every read).
 TEST_F(DwgNewerSamplesTest, DamagedRecordsAreReadWithinTheirData) {
     TM_REQUIRE_SAMPLES(samples);
-    const std::vector<uint8_t> file = test::readFileBytes(samples / "newer/CadTools__test.dwg");
     Dwg2004Sections sections;
-    ASSERT_EQ(rdDwg2004ReadSections(file, sections), 1) << dbGetError();
     std::vector<ClassEntry> classes;
-    ASSERT_EQ(rdDwg2004ReadClasses(sections.classes, classes, sections.versionIndex, sections.head.codePage), 1);
+    ASSERT_TRUE(readSectionsAndClasses(samples / "newer/CadTools__test.dwg", sections, classes));
     const std::vector<uint8_t> whole = sections.objects;
     constexpr size_t kPlaces = 48;
     for (size_t i = 1; i <= kPlaces; ++i) {
