@@ -78,21 +78,38 @@ TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
     }
 }
 
-TEST_F(ConversionLibrary, ADamagedNewerDrawingIsRefusedWithItsVersionInTheMessage) {
+// A newer drawing cut short is refused for what the reader of its container found there, with
+// the version the file names: a 2007 sample (its own container), and a 2010 sample cut at ten
+// places (the paged one). Nothing is written.
+TEST_F(ConversionLibrary, ADamagedNewerDrawingIsRefusedForWhatItsReaderFound) {
     TM_REQUIRE_SAMPLES(samples);
-    // A 2007 sample cut short.
-    const std::vector<uint8_t> whole = readFileBytes(samples / "newer/infer__sample.dwg");
-    ASSERT_GT(whole.size(), 0x2000u);
-    const std::string source =
-        folder.write("infer__sample.dwg", std::string(reinterpret_cast<const char*>(whole.data()), 0x2000));
+    struct Cut {
+        const char* sample;
+        const char* version;
+        size_t size;
+        const char* reason;  // the error its reader gives, when one is expected
+    };
+    std::vector<Cut> cuts = {{"newer/infer__sample.dwg", "AC1021", 0x2000, "(error 343)"}};
+    const char* paged = "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg";
+    const size_t pagedSize = std::filesystem::file_size(samples / paged);
+    for (size_t i = 1; i <= 10; ++i) cuts.push_back({paged, "AC1024", pagedSize * i / 11, nullptr});
     const std::string target = folder / "example.dwg";
-    EXPECT_EQ(llpp(source.c_str(), nullptr, target.c_str(), 8, kConvertFormatDwg, 0), kConvertSourceRefused);
-    const std::string message = DWG_GetLastMessage();
-    EXPECT_NE(message.find("infer__sample.dwg"), std::string::npos) << message;
-    EXPECT_NE(message.find("\"AC1021\""), std::string::npos) << message;
-    EXPECT_NE(message.find("error 8"), std::string::npos) << message;
-    EXPECT_NE(message.find("error 343"), std::string::npos) << message;
-    EXPECT_FALSE(std::filesystem::exists(target));
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.sample) + " cut at " + std::to_string(cut.size));
+        const std::vector<uint8_t> whole = readFileBytes(samples / cut.sample);
+        ASSERT_GT(whole.size(), cut.size);
+        const std::string source =
+            folder.write("cut.dwg", std::string(reinterpret_cast<const char*>(whole.data()), cut.size));
+        EXPECT_EQ(llpp(source.c_str(), nullptr, target.c_str(), 8, kConvertFormatDwg, 0), kConvertSourceRefused);
+        const std::string message = DWG_GetLastMessage();
+        EXPECT_TRUE(message.starts_with(source + ": ")) << message;
+        EXPECT_TRUE(message.ends_with(std::string("; the file says \"") + cut.version +
+                                      "\", a version read through the conversion library"))
+            << message;
+        EXPECT_NE(message.find(cut.reason ? cut.reason : " (error 3"), std::string::npos) << message;
+        EXPECT_EQ(message.find("(error 8)"), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }
 
 struct RefusedCall {
