@@ -231,6 +231,7 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
     bool fromR13 = false;
     std::set<std::string> handles;
     std::string recordType;  // the name of the record whose groups these are
+    bool recordHandleSeen = false;
     uint64_t seed = 0;
     uint64_t largest = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -248,6 +249,7 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
         }
         if (g.code == 0) {
             recordType = g.value;
+            recordHandleSeen = false;
             if (g.value == "SECTION") {
                 if (!section.empty()) result.problems.push_back("SECTION inside " + section);
                 if (i + 1 >= groups.size() || groups[i + 1].code != 2) {
@@ -282,9 +284,11 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
                 result.problems.push_back("0 " + g.value + " outside a section");
             }
         }
-        // A DIMSTYLE names its handle by 105 (its 5 to 7 name arrow blocks before 2000).
+        // A DIMSTYLE names its handle by 105 (its 5 to 7 name arrow blocks before 2000). Only a
+        // record's first is its own: a draw-order table's later 5s are sort values.
         const bool ownHandle = g.code == 105 || (g.code == 5 && recordType != "DIMSTYLE");
-        if (ownHandle && section != "HEADER" && fromR13) {
+        if (ownHandle && !recordHandleSeen && section != "HEADER" && fromR13) {
+            recordHandleSeen = true;
             if (!handles.insert(g.value).second) result.problems.push_back("handle " + g.value + " repeated");
             if (g.value == "0") result.problems.push_back("a null handle");
             uint64_t value = 0;
