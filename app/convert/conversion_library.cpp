@@ -24,9 +24,7 @@ namespace {
 constexpr int kFirstVersionCode = 1;
 constexpr int kLastVersionCode = 8;
 constexpr int kNextReleaseCode = 9;
-// The toolkit's error for a DWG version its reader table does not read.
-constexpr int kErrorVersionNotRead = 8;
-// ... for a file that cannot be opened.
+// The toolkit's error for a file that cannot be opened.
 constexpr int kErrorSourceNotOpened = 3;
 
 struct LibraryCallbacks {
@@ -177,16 +175,17 @@ Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal) {
     // The paged reader takes the newer files besides every version the toolkit reads.
     Drawing* drawing = rdReadDrawingFileWith(dbPagedDwgDriver(), source, kOpenOrdinary, 0);
     if (drawing) return drawing;
-    // The first reason is the toolkit's: a file its reader table refuses is of a version it
-    // does not read (8); what the paged reader found follows.
+    // A file of a version the conversion reads is refused for what its reader found there (a
+    // damaged container, a record it cannot read); any other for what the toolkit found (8 for
+    // a DWG version neither reads).
     const int error = dbGetError();
     const std::string version = dwgVersionText(source);
-    const bool newer = dbNewerDwgVersionIndex(version) >= 0;
-    refusal.error = newer ? kErrorVersionNotRead : error;
-    refusal.message = toolkitFailure(source, refusal.error);
-    if (!version.empty()) refusal.message += "; the file says \"" + version + "\"";
-    if (newer && error != kErrorVersionNotRead)
-        refusal.message += "; read as a newer DWG file: " + dbErrorText(error) + " (error " + std::to_string(error) + ")";
+    refusal.error = error;
+    refusal.message = toolkitFailure(source, error);
+    if (dbNewerDwgVersionIndex(version) >= 0)
+        refusal.message += "; the file says \"" + version + "\", a version read through the conversion library";
+    else if (!version.empty())
+        refusal.message += "; the file says \"" + version + "\"";
     return nullptr;
 }
 

@@ -1,8 +1,8 @@
 // The conversion library: converts a drawing file into a DWG or DXF file of a chosen version,
-// and gives the preview picture a drawing file carries. It works through the toolkit's own
-// reader and writer, so it reads what the toolkit reads ("AC1002" to "AC1015" DWG, DXF) and
-// "AC1018" DWG through the paged reader, and writes what the toolkit's writers write; newer
-// versions are refused with a message. The toolkit must be running (its system context
+// and gives the preview picture a drawing file carries. It reads what the toolkit's own reader
+// table reads ("AC1002" to "AC1015" DWG, DXF) and "AC1018" to "AC1032" DWG through the readers
+// of the paged and 2007 containers, and writes what the toolkit's writers write ("AC1002" to
+// "AC1015"); other versions are refused with a message. The toolkit must be running (its system context
 // created) while it is called.
 //
 // Version codes count from 1: the toolkit's version index plus 1 (1 "AC1002" ... 8 "AC1015");
@@ -67,9 +67,9 @@ int llpp(const char* source, const char* password, const char* target, int versi
 
 struct Drawing;
 
-// Why LoadSourceDrawing refused a file: the toolkit's error number (8 for a 2004 file the paged
-// reader refuses: the toolkit's own reason comes first) and the reason in English, naming the
-// file (and, for a 2004 file, what the paged reader found).
+// Why LoadSourceDrawing refused a file: the error number of what the reader found (for a file
+// of "AC1018" to "AC1032", what the newer files' reader found: a damaged container, a cut
+// section) and the reason in English, naming the file and the version a DWG file says it is.
 struct SourceRefusal {
     int error = 0;
     std::string message;

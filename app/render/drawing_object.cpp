@@ -173,17 +173,26 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     if (!drawing_ && gSystemContext && !gSystemContext->continueFlag) return fail(kOpenUnreadable, "the open was stopped");
     if (!drawing_) {
         const int readError = dbGetError();
-        const std::string temporary = MakeTempFileName();
+        std::string noTemporary;
+        const std::string temporary = MakeTempFileName(&noTemporary);
+        // Only a newer DWG file needs its conversion; another file the toolkit refuses keeps
+        // the toolkit's reason.
+        if (temporary.empty()) {
+            if (std::string problem = dbReadProblem(sourcePath_); !problem.empty()) return fail(kOpenUnreadable, problem);
+            if (dbNewerDwgVersionIndex(dwgVersionText(sourcePath_.c_str())) < 0)
+                return fail(kOpenUnreadable, toolkitReason(readError));
+            return fail(kOpenUnreadable, "its conversion needs a temporary file: " + noTemporary);
+        }
         const int converted = ConvertDrawingFile(sourcePath_.c_str(), password_.c_str(), temporary.c_str(),
                                                  kLibraryVersion2000, kLibraryFormatDwg);
         if (converted != 0) {
             // The temporary name is a file already: it goes with the refusal.
-            if (!temporary.empty()) std::remove(temporary.c_str());
+            std::remove(temporary.c_str());
             return fail(int16_t(converted), refusalReason(sourcePath_, readError, converted));
         }
         drawing_ = rdOpenDrawing(temporary.c_str(), 1, 0);
         const int convertedError = dbGetError();
-        if (!temporary.empty()) std::remove(temporary.c_str());
+        std::remove(temporary.c_str());
         if (!drawing_ && gSystemContext && !gSystemContext->continueFlag)
             return fail(kOpenUnreadable, "the open was stopped");
         if (!drawing_) return fail(kOpenUnreadable, toolkitReason(convertedError) + " after its conversion");

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "toolkit/core/name_compare.h"
+#include "toolkit/core/temporary_outputs.h"
 
 namespace tracemill {
 
@@ -73,35 +75,14 @@ bool CreateDirectoryPath(const std::string& path) {
     return DirectoryExists(path) || makeDirectory(path);
 }
 
-namespace {
-
-// A folder this user may write into.
-bool writableFolder(const char* path) {
-    struct stat info {};
-    return path && *path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
-}
-
-// Where the temporary files go: $TMPDIR when set; else the user's runtime folder or /dev/shm,
-// which are held in memory (a converted drawing is written and read back at once, and a disk
-// would make the save wait for its flush); else /tmp.
-std::filesystem::path temporaryFolder() {
-    const char* chosen = std::getenv("TMPDIR");
-    if (!chosen || !*chosen) {
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); writableFolder(runtime)) return runtime;
-        if (writableFolder("/dev/shm")) return "/dev/shm";
-    }
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    return error ? std::filesystem::path("/tmp") : folder;
-}
-
-} // namespace
-
-std::string MakeTempFileName() {
-    const std::filesystem::path folder = temporaryFolder();
-    std::string name = (folder / "dwgXXXXXX").string();
+std::string MakeTempFileName(std::string* reason) {
+    const std::string folder = dbTemporaryFolder();
+    std::string name = (std::filesystem::path(folder) / "dwgXXXXXX").string();
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return {};
+    if (fd < 0) {
+        if (reason) *reason = "no temporary file can be made in " + folder + ": " + std::strerror(errno);
+        return {};
+    }
     ::close(fd);
     return name;
 }

@@ -27,11 +27,12 @@ bool DirectoryExists(const std::string& path);
 // Creates every missing folder of the path; true when it exists as a directory afterwards
 // (an empty path, or one that ends in '/', is true once its folders exist).
 bool CreateDirectoryPath(const std::string& path);
-// Creates a new empty file "dwg" + a unique part in the temporary folder ($TMPDIR; without
-// it the user's runtime folder $XDG_RUNTIME_DIR or /dev/shm, held in memory, when writable;
-// else /tmp) and returns its full path; empty when none could be created. The name is chosen
-// and the file created in one step, so no other process can take it in between.
-std::string MakeTempFileName();
+// Creates a new empty file "dwg" + a unique part in the temporary folder (dbTemporaryFolder:
+// $TMPDIR; without it the user's runtime folder $XDG_RUNTIME_DIR or /dev/shm, held in memory,
+// when writable; else /tmp) and returns its full path; empty when none could be created, with
+// why in `reason` when given. The name is chosen and the file created in one step, so no other
+// process can take it in between.
+std::string MakeTempFileName(std::string* reason = nullptr);
 // The size of the file, 0 when there is none.
 int64_t GetFileSizeByName(const std::string& path);
 

@@ -74,6 +74,7 @@ std::string asUserWhomReadOnlyStops(const std::filesystem::path& folder) {
 //   plan.dxf      a drawing (three lines)       notes.txt, notes.dxf   text files
 //   plans.dwg/    a folder                      binary.dxfb            a binary DXF drawing
 //   new.dwg       the head of an "AC1018" DWG   cut.dwg                an "AC1009" DWG cut short
+//   later.dwg     the head of an "AC1040" DWG
 //   empty.dxf     an empty file
 //   ro/plan.dxf   a drawing in a folder that cannot be written
 class ToolFailures : public ::testing::Test {
@@ -87,6 +88,7 @@ protected:
         folder_.write("notes.dxf", "Shopping list\nnot a drawing\n");
         folder_.write("empty.dxf", "");
         folder_.write("new.dwg", std::string("AC1018") + std::string(64, '\0'));
+        folder_.write("later.dwg", std::string("AC1040") + std::string(64, '\0'));
         const std::string r12 = fileText(testDataDir() / "dwg12" / "kinds_ac1009.dwg");
         folder_.write("cut.dwg", r12.substr(0, r12.size() / 5));
         std::filesystem::create_directories(dir / "plans.dwg");
@@ -101,6 +103,7 @@ protected:
     void TearDown() override { ::chmod((folder_.path() / "ro").c_str(), 0755); }
     const std::filesystem::path& dir() const { return folder_.path(); }
     TempFolder& folder() { return folder_; }
+    void writeFile(std::string_view name, std::string_view bytes) const { folder_.write(name, bytes); }
 
 private:
     TempFolder folder_;
@@ -132,11 +135,17 @@ const FailureCase kFailureCases[] = {
      {"tmexport: notes.dxf: the file is neither a DWG drawing nor a DXF file", "(error 5)"}},
     {"BinaryDxfExtension", "tracemill", "/r /l c.txt binary.dxfb", 1, "4\n",
      {"tracemill: binary.dxfb: the extension \".dxfb\" is none", "read under the extension .dxf (code 4"}},
-    {"TooNew", "tracemill", "/r /l c.txt new.dwg", 1, "2\n",
-     {"tracemill: new.dwg: the DWG file is of a version this program does not read", "(error 8)", "\"AC1018\"",
-      "(code 2"}},
-    {"TooNew", "tmexport", "new.dwg a.svg", 1, nullptr,
-     {"tmexport: new.dwg: the DWG file is of a version this program does not read", "(error 8)"}},
+    {"TooNew", "tracemill", "/r /l c.txt later.dwg", 1, "2\n",
+     {"tracemill: later.dwg: the DWG file is of a version this program does not read (it reads DWG \"AC1002\" to "
+      "\"AC1032\", 2004 and later through the conversion library, and writes DWG up to \"AC1015\") (error 8); the "
+      "file says \"AC1040\" (code 2"}},
+    {"TooNew", "tmexport", "later.dwg a.svg", 1, nullptr,
+     {"tmexport: later.dwg: the DWG file is of a version this program does not read", "(error 8)", "\"AC1040\""}},
+    {"NewerHeadOnly", "tracemill", "/r /l c.txt new.dwg", 1, "2\n",
+     {"tracemill: new.dwg: the DWG file is too short for its file header, or its hidden file header is damaged "
+      "(error 330); the file says \"AC1018\", a version read through the conversion library (code 2"}},
+    {"NewerHeadOnly", "tmexport", "new.dwg a.svg", 1, nullptr,
+     {"tmexport: new.dwg: the DWG file is too short for its file header", "(error 330); the file says \"AC1018\""}},
     {"Truncated", "tracemill", "/r /l c.txt cut.dwg plan.dxf", 1, "2\n0\n",
      {"tracemill: cut.dwg: ", "(error ", "(code 2: the drawing cannot be opened)"}},
     {"Truncated", "tmexport", "cut.dwg a.svg", 1, nullptr, {"tmexport: cut.dwg: ", "(error "}},
@@ -162,10 +171,14 @@ const FailureCase kFailureCases[] = {
     {"NoDrawing", "tracemill", "/r /l c.txt /f 101", 1, "",
      {"tracemill: /r names no drawing to convert", "usage: tracemill"}},
     {"NoDrawing", "tmexport", "--mask", 2, nullptr, {"tmexport: no drawing named", "usage: tmexport"}},
-    {"TooNew", "tmdump", "--summary new.dwg", 1, nullptr,
-     {"tmdump: new.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1018\""}},
-    {"TooNew", "tmsave", "dxf 14 new.dwg out.dxf", 1, nullptr,
-     {"tmsave: new.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1018\""}},
+    {"TooNew", "tmdump", "--summary later.dwg", 1, nullptr,
+     {"tmdump: later.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1040\""}},
+    {"TooNew", "tmsave", "dxf 14 later.dwg out.dxf", 1, nullptr,
+     {"tmsave: later.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1040\""}},
+    {"NewerHeadOnly", "tmdump", "--summary new.dwg", 1, nullptr,
+     {"tmdump: new.dwg: the DWG file is too short for its file header", "(error 330); the file says \"AC1018\""}},
+    {"NewerHeadOnly", "tmsave", "dxf 14 new.dwg out.dxf", 1, nullptr,
+     {"tmsave: new.dwg: the DWG file is too short for its file header", "(error 330); the file says \"AC1018\""}},
     {"UnknownOption", "tmdump", "--bogus", 2, nullptr,
      {"tmdump: --bogus: unknown option; tmdump --help lists the options\n", "usage: tmdump"}},
     {"UnknownOptionAfterDraw", "tmdump", "--draw --bogus plan.dxf", 2, nullptr,
@@ -276,7 +289,9 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
         EXPECT_TRUE(run.output.starts_with("tracemill shows CAD drawings")) << asked << ": " << run.output;
         for (const char* row :
              {"usage: tracemill /r", "       tracemill [DRAWING...]   ",
-              "in its\nwindow, and with /r, /x or /g",
+              "(DWG \"AC1002\" to \"AC1032\", 2004 and later read through the\nconversion library; DXF ASCII "
+              "and binary) in its window, and with /r, /x or /g",
+              "DWG or DXF (written up to \"AC1015\")",
               "    1  BMP image    .bmp        101  SVG              .svg\n",
               "                                108  EPS              .eps\n", "Result codes", "Exit status"})
             EXPECT_NE(run.output.find(row), std::string::npos) << asked << ": " << row;
@@ -536,6 +551,102 @@ TEST_F(ToolFailures, ProgressFitsANarrowTerminal) {
     }
     EXPECT_GT(shown, 0u) << run.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "plan.bmp"));
+}
+
+// A 2010 drawing cut short at ten places is refused for what the conversion found there: the
+// reason of the reader of newer files and the version the file names, in the same words from
+// tracemill (all ten in one run), tmdump, tmsave and tmexport (the first, a middle and the last
+// cut: each run of a tool costs about a second in the sanitizer build, and the ten reasons
+// themselves are the conversion library's test).
+TEST_F(ToolFailures, ACutNewerDrawingIsRefusedForTheConversionsReasonByEveryTool) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::string whole = fileText(samples / "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg");
+    ASSERT_GT(whole.size(), 1000u);
+    constexpr int kCuts = 10;
+    std::string names;
+    for (int i = 1; i <= kCuts; ++i) {
+        const std::string name = "cut2010_" + std::to_string(i) + ".dwg";
+        writeFile(name, whole.substr(0, whole.size() * size_t(i) / (kCuts + 1)));
+        names += " " + name;
+    }
+    const ToolRun program = runIn(dir(), kTracemill + " /r /l c.txt" + names);
+    EXPECT_EQ(program.status, 1);
+    std::string codes;
+    for (int i = 0; i < kCuts; ++i) codes += "2\n";
+    EXPECT_EQ(fileText(dir() / "c.txt"), codes);
+    const std::string converted = "; the file says \"AC1024\", a version read through the conversion library";
+    for (int i = 1; i <= kCuts; ++i) {
+        const std::string name = "cut2010_" + std::to_string(i) + ".dwg";
+        SCOPED_TRACE(name);
+        const std::string head = "tracemill: " + name + ": ";
+        const size_t at = program.errors.find(head);
+        ASSERT_NE(at, std::string::npos) << program.errors;
+        const size_t end = program.errors.find(" (code 2", at);
+        ASSERT_NE(end, std::string::npos) << program.errors;
+        const std::string reason = program.errors.substr(at + head.size(), end - at - head.size());
+        EXPECT_TRUE(reason.ends_with(converted)) << reason;
+        // The reader of newer files' own refusal (330 on), not the toolkit's 8.
+        EXPECT_NE(reason.find(" (error 3"), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("(error 8)"), std::string::npos) << reason;
+        if (i != 1 && i != kCuts / 2 && i != kCuts) continue;
+        const ToolRun dump = runIn(dir(), shellQuote(TMDUMP_PATH) + " --summary " + name);
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.errors, "tmdump: " + name + ": " + reason + "\n");
+        const ToolRun save = runIn(dir(), shellQuote(TMSAVE_PATH) + " dxf 2000 " + name + " out.dxf");
+        EXPECT_EQ(save.status, 1);
+        EXPECT_EQ(save.errors, "tmsave: " + name + ": " + reason + "\n");
+        const ToolRun exported = runIn(dir(), kTmexport + " " + name + " a.svg");
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.errors.find("tmexport: " + name + ": " + reason + "\n"), std::string::npos)
+            << exported.errors;
+    }
+}
+
+// tmdump and tmsave convert a newer drawing through a temporary file in the folder where every
+// temporary file of ours goes: with TMPDIR unset, empty or naming no folder each reads it; a
+// folder that cannot be written is a refusal that says so (exit status 1), never an abort, in
+// every tool.
+TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
+    TM_REQUIRE_SAMPLES(samples);
+    std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");
+    ::chmod((dir() / "s.dwg").c_str(), 0644);
+    const std::string tmdump = shellQuote(TMDUMP_PATH), tmsave = shellQuote(TMSAVE_PATH);
+    for (const char* setting : {"env -u TMPDIR", "env TMPDIR=", "env TMPDIR=missing/folder"}) {
+        SCOPED_TRACE(setting);
+        const ToolRun dump = runIn(dir(), std::string(setting) + " " + tmdump + " --summary s.dwg");
+        EXPECT_EQ(dump.status, 0) << dump.errors;
+        EXPECT_EQ(dump.errors, "tmdump: s.dwg: converted from \"AC1027\"\n");
+        EXPECT_TRUE(dump.output.starts_with("DRAWING ")) << dump.output;
+        const ToolRun save = runIn(dir(), std::string(setting) + " " + tmsave + " dxf 2000 s.dwg s.dxf");
+        EXPECT_EQ(save.status, 0) << save.errors;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
+        std::filesystem::remove(dir() / "s.dxf");
+    }
+    // A folder this user cannot write: "ro" for a user other than root (as nobody when the test
+    // runs as root and may switch), else a folder the system keeps from root too.
+    std::string runAs = asUserWhomReadOnlyStops(dir());
+    std::string folder = "ro";
+    if (runAs.empty()) {
+        runAs = " ";
+        folder = "/sys";
+        if (runIn(dir(), "mktemp -p /sys").status == 0) GTEST_SKIP() << "no folder here refuses a file to root";
+    }
+    std::printf("unwritable TMPDIR: %s%s\n", folder.c_str(), runAs == " " ? "" : " (as nobody)");
+    const std::string reason = "s.dwg: its conversion needs a temporary file: no temporary file can be made in " +
+                               folder + ": Permission denied";
+    const std::string unwritable = runAs + "env TMPDIR=" + folder + " ";
+    const ToolRun dump = runIn(dir(), unwritable + tmdump + " --summary s.dwg");
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_EQ(dump.errors, "tmdump: " + reason + "\n");
+    const ToolRun save = runIn(dir(), unwritable + tmsave + " dxf 2000 s.dwg s.dxf");
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.errors, "tmsave: " + reason + "\n");
+    const ToolRun exported = runIn(dir(), unwritable + kTmexport + " s.dwg s.svg");
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.errors.find("tmexport: " + reason + "\n"), std::string::npos) << exported.errors;
+    const ToolRun program = runIn(dir(), unwritable + kTracemill + " /r /f 101 s.dwg");
+    EXPECT_EQ(program.status, 1);
+    EXPECT_NE(program.errors.find("tracemill: " + reason + " (code 2"), std::string::npos) << program.errors;
 }
 
 } // namespace

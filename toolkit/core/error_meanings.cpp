@@ -16,7 +16,8 @@ constexpr ErrorMeaning kMeanings[] = {
     {4, "the file cannot be recognised as a drawing, or a plot style table file gives a size of 0"},
     {5, "the file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes and no "
         "leading 999 comment)"},
-    {8, "the DWG file is of a version this program does not read (it reads \"AC1002\" to \"AC1015\")"},
+    {8, "the DWG file is of a version this program does not read (it reads DWG \"AC1002\" to \"AC1032\", 2004 and "
+        "later through the conversion library, and writes DWG up to \"AC1015\")"},
     {9, "the first 32,768-byte work buffer cannot be allocated"},
     {10, "the second 32,768-byte work buffer cannot be allocated"},
     {11, "a 131,072-byte work buffer or the 2,000-byte head of the file cannot be allocated"},

@@ -1,12 +1,14 @@
 #include "toolkit/core/temporary_outputs.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -110,6 +112,41 @@ int dbMakeListedTemporaryOutput(std::string& pattern, ListedTemporaryOutput& lis
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     errno = made;
     return descriptor;
+}
+
+namespace {
+
+// A folder this user may write into.
+bool writableFolder(const char* path) {
+    struct stat info {};
+    return path && *path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) && ::access(path, W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+std::string dbTemporaryFolder() {
+    const char* chosen = std::getenv("TMPDIR");
+    if (!chosen || !*chosen) {
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); writableFolder(runtime)) return runtime;
+        if (writableFolder("/dev/shm")) return "/dev/shm";
+        return "/tmp";
+    }
+    struct stat info {};
+    return ::stat(chosen, &info) == 0 && S_ISDIR(info.st_mode) ? chosen : "/tmp";
+}
+
+std::string dbMakeTemporaryFile(std::string_view prefix, ListedTemporaryOutput& listed, std::string& reason) {
+    std::string folder = dbTemporaryFolder();
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path.append(prefix).append("XXXXXX");
+    const int descriptor = dbMakeListedTemporaryOutput(path, listed);
+    if (descriptor < 0) {
+        reason = "no temporary file can be made in " + folder + ": " + std::strerror(errno);
+        return {};
+    }
+    ::close(descriptor);
+    return path;
 }
 
 } // namespace tracemill

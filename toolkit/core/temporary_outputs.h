@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tracemill {
 
@@ -53,5 +54,17 @@ private:
 // the two would end the process with the file left beside its target. The file's descriptor,
 // or -1 with errno set when the file cannot be made (nothing is listed then).
 int dbMakeListedTemporaryOutput(std::string& pattern, ListedTemporaryOutput& listed);
+
+// The folder the program's temporary files go to (a drawing converted before it is read, a
+// picture printed through a file): $TMPDIR when it is set and not empty; without it the user's
+// runtime folder ($XDG_RUNTIME_DIR) or /dev/shm, which are held in memory, when the user may
+// write there (a converted drawing is written and read back at once, and a disk would make the
+// conversion wait for its flush); else /tmp. A $TMPDIR that names no folder gives /tmp too.
+std::string dbTemporaryFolder();
+
+// Makes a new empty file in the temporary folder, named `prefix` and six characters more, and
+// lists it in `listed` (as dbMakeListedTemporaryOutput): its path, or empty with why in `reason`
+// ("no temporary file can be made in /data/tmp: Permission denied").
+std::string dbMakeTemporaryFile(std::string_view prefix, ListedTemporaryOutput& listed, std::string& reason);
 
 } // namespace tracemill

@@ -177,8 +177,13 @@ void dwg13LeaderEntity(Io& io, EntityHeader& h, LeaderBody& b, Dwg13EntityCommon
     io.bd3(b.blockOffset);
     if (!io.isR13()) io.bd3(b.annotationOffset);
     if (!io.isR2000()) io.bd(x.gap);
-    io.bd(b.textHeight);
-    io.bd(b.textWidth);
+    // 2010 on the box of the annotation (its height and width) is not stored: the twelve
+    // LEADERs of the 2010 and 2013 samples end exactly where their data does without it, and
+    // with it none does.
+    if (!io.is2010()) {
+        io.bd(b.textHeight);
+        io.bd(b.textWidth);
+    }
     io.b(b.hookLineOnXDirection);
     io.b(b.arrowheadOn);
     if (!io.isR2000()) {

@@ -114,12 +114,14 @@ template <class Io> void plotSettings(Io& io, PlotSettings& p) {
     }
 }
 
-// The plot view of 2004 plot settings, named by handle after the object handles (read and
-// not kept: the settings keep the name of 2000 files, empty here).
+// The plot view of 2004 plot settings, named by handle after the object handles, and from
+// 2007 on their visual style after it (read and not kept: the settings keep the plot view's
+// name of 2000 files, empty here, and a 2000 drawing has no visual styles).
 template <class Io> void plotViewHandle(Io& io) {
     if (!io.is2004()) return;
-    Handle view;
-    io.h(view, kSoftPointer);
+    Handle unkept;
+    io.h(unkept, kHardPointer);
+    if (io.is2007()) io.h(unkept, kSoftPointer);
 }
 
 // A 3 x 4 transform that the file stores row by row and the body column by column.
@@ -383,7 +385,6 @@ void dwg13SortentsTableObject(Io& io, ObjectHeader& h, SortentsTableBody& b, uin
     }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
-    if (!io.is2007()) dwg13::plotViewHandle(io);
     io.h(b.block, dwg13::kSoftPointer);
     for (SortEntry& entry : b.entries)
         io.h(entry.entity, dwg13::kSoftPointer);
@@ -451,7 +452,7 @@ template <class Io> void dwg13LayoutObject(Io& io, ObjectHeader& h, LayoutBody& 
     }
     io.handleStream();
     dwg13::objectHandles(io, h, reactorCount);
-    if (!io.is2007()) dwg13::plotViewHandle(io);
+    dwg13::plotViewHandle(io);
     io.h(b.block, dwg13::kSoftPointer);
     io.h(b.lastActiveViewport, dwg13::kSoftPointer);
     io.h(b.baseUcs, dwg13::kHardPointer);

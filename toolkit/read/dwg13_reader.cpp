@@ -505,9 +505,32 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         walk_.advance(handle, entity.header.type, links);
         walk_.markReadAsEntity(place);
         listed_ = handle;
+        takeSequenceLayer(entity);
         if (paper) entity.header.flags |= kEntityInPaperSpace;
         ++entitiesRead_;
         return 1;
+    }
+}
+
+// Some writers leave the layer and linetype of the SEQEND that ends an INSERT's attributes null
+// (every such SEQEND of the 2018 sample CadTools__test.dwg): a sub-entity that names neither
+// takes those of the entity it belongs to, as a drawing without them could not be saved as DXF.
+void Dwg13Reader::takeSequenceLayer(EntityRecord& entity) {
+    EntityHeader& h = entity.header;
+    switch (h.type) {
+    case kEntityInsert:
+    case kEntityPolyline:
+        sequenceLayer_ = h.layer;
+        sequenceLinetype_ = h.linetype;
+        break;
+    case kEntityAttribute:
+    case kEntityVertex:
+    case kEntitySequenceEnd:
+        if (h.layer.isNull()) h.layer = sequenceLayer_;
+        if (h.linetype.isNull()) h.linetype = sequenceLinetype_;
+        break;
+    default:
+        break;
     }
 }
 

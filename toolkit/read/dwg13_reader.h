@@ -81,6 +81,7 @@ class Dwg13Reader : public FormatDriver {
     void openDataStorage();
     // 2004: the entity after each entity of an owner's list.
     void listSuccessors(const HandleList& owned);
+    void takeSequenceLayer(EntityRecord& entity);
     int readControls(Drawing& drawing);
     int readSpaceBlocks(Drawing& drawing);
     // The next handle of a table walk; false at its end.
@@ -118,6 +119,9 @@ class Dwg13Reader : public FormatDriver {
 
     Dwg13EntityWalk walk_;
     Dwg13EntityReaderState entityState_;
+    // The layer and linetype of the INSERT or POLYLINE whose sub-entities are being read.
+    Handle sequenceLayer_;
+    Handle sequenceLinetype_;
     uint32_t entitiesRead_ = 0;
     uint32_t entityRecords_ = 0;
 

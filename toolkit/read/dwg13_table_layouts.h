@@ -113,7 +113,12 @@ template <class Io> void dwg13LayerRecord(Io& io, LayerRecord& r, uint32_t react
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);
     if (io.isR2000()) io.h(r.plotStyle, kHardPointer);
+    // 2007 on: the layer's material comes before its linetype, and from 2013 on one more hard
+    // pointer follows the linetype (null in every sample); a 2000 drawing keeps neither.
+    Handle unkept;
+    if (io.is2007()) io.h(unkept, kHardPointer);
     io.h(r.linetype, kHardPointer);
+    if (io.is2013()) io.h(unkept, kHardPointer);
 }
 
 namespace dwg13 {

@@ -1,11 +1,8 @@
 #include "toolkit_session.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/convert/conversion_library.h"
 
@@ -17,6 +14,8 @@
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/temporary_outputs.h"
+#include "toolkit/core/version_index.h"
 
 namespace tracemill::tmdump {
 namespace {
@@ -39,16 +38,26 @@ std::string dwgSignature(const char* path) {
 }
 
 // A file the toolkit refuses, converted as the program converts it (into a temporary 2000 DWG
-// that is read and deleted, with the load defaults when `finishDefaults`); null when the
-// conversion library refuses it too.
-Drawing* openConverted(const char* path, int finishDefaults = 0) {
-    std::string temporary = (std::filesystem::temp_directory_path() / "tmdump-XXXXXX").string();
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return nullptr;
-    close(descriptor);
+// that is read and deleted, with the load defaults when `finishDefaults`); null when it cannot
+// be, with why in `reason`: the conversion library's reason when it refuses the file, what
+// stops the temporary file, or the toolkit's reason for the file converted.
+Drawing* openConverted(const char* path, std::string& reason, int finishDefaults = 0) {
+    ListedTemporaryOutput listed;
+    const std::string temporary = dbMakeTemporaryFile("tmdump-", listed, reason);
+    if (temporary.empty()) {
+        reason = "its conversion needs a temporary file: " + reason;
+        return nullptr;
+    }
     Drawing* drawing = nullptr;
-    if (llpp(path, nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg, 0) == kConvertDone)
+    if (llpp(path, nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg, 0) == kConvertDone) {
         drawing = rdOpenDrawing(temporary.c_str(), kOpenOrdinary, finishDefaults);
+        if (!drawing) reason = "error " + std::to_string(dbGetError()) + ": " + dbErrorText(dbGetError()) + " after its conversion";
+    } else {
+        // The library's reason names the file first.
+        const std::string message = DWG_GetLastMessage();
+        const std::string prefix = std::string(path) + ": ";
+        reason = message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+    }
     std::remove(temporary.c_str());
     return drawing;
 }
@@ -60,7 +69,8 @@ Drawing* openReferenceFile(const char* path) {
     Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 1);
     if (drawing || !gSystemContext || !gSystemContext->continueFlag) return drawing;
     const int error = dbGetError();
-    drawing = openConverted(path, 1);
+    std::string reason;
+    drawing = openConverted(path, reason, 1);
     if (!drawing) {
         dbSetError(error);
         return nullptr;
@@ -82,11 +92,17 @@ Drawing* openToolDrawing(const char* tool, const char* path) {
     if (drawing) return drawing;
     const int error = dbGetError();
     // As the program: a file the toolkit refuses goes to the conversion library (not a load the
-    // user stopped); the first reason is the toolkit's.
+    // user stopped). A DWG file of a version read only through the conversion is refused for
+    // what the conversion found; any other file for what the toolkit found.
     if (gSystemContext && gSystemContext->continueFlag) {
-        if ((drawing = openConverted(path))) {
+        std::string reason;
+        if ((drawing = openConverted(path, reason))) {
             std::fprintf(stderr, "%s: %s: converted from \"%s\"\n", tool, path, dwgVersionText(path).c_str());
             return drawing;
+        }
+        if (dbNewerDwgVersionIndex(dwgVersionText(path)) >= 0) {
+            std::fprintf(stderr, "%s: %s: %s\n", tool, path, reason.c_str());
+            return nullptr;
         }
         dbSetError(error);
     }

@@ -184,8 +184,8 @@ TEST(BatchRecover, EverySampleIsCleanOrRepaired) {
 }
 
 // A 2004 drawing is read through the conversion library and saved as a 2000 DWG that reads
-// back clean; a 2004 file cut short is a fault whose reason gives the toolkit's refusal (8)
-// first and then what the paged reader found.
+// back clean; a 2004 file cut short is a fault whose reason is what the paged reader found,
+// with the version the file names.
 TEST(BatchRecover, A2004DrawingIsRecoveredAsA2000DrawingAndACutOneIsAFault) {
     TM_REQUIRE_SAMPLES(samples);
     TempFolder folder;
@@ -206,7 +206,7 @@ TEST(BatchRecover, A2004DrawingIsRecoveredAsA2000DrawingAndACutOneIsAFault) {
     EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "AC1015");
     EXPECT_EQ(repairsOf(recovered.saveAs), 0);
     EXPECT_EQ(recover.Rows()[1].outcome, RecoverOutcome::Fault);
-    EXPECT_NE(recover.Rows()[1].reason.find("(error 8); the file says \"AC1018\"; read as a newer DWG file: "),
+    EXPECT_NE(recover.Rows()[1].reason.find("; the file says \"AC1018\", a version read through the conversion library"),
               std::string::npos)
         << recover.Rows()[1].reason;
 }

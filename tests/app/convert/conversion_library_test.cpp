@@ -12,6 +12,7 @@
 #include "external_tools.h"
 #include "app/convert/conversion_library.h"
 #include "dwg_paged_writer.h"
+#include "conversion_fixture.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 #include "tmdump_summary.h"
@@ -22,20 +23,6 @@
 
 namespace tracemill::test {
 namespace {
-
-class ConversionLibrary : public ToolkitTest {
-protected:
-    void SetUp() override {
-        ToolkitTest::SetUp();
-        dbEnableAc1013();
-        InitDLL();
-    }
-    void TearDown() override {
-        UninitDLL();
-        ToolkitTest::TearDown();
-    }
-    TempFolder folder;
-};
 
 // tmdump's counts of a drawing: every line of its summary but the first, which names the
 // source format (read in this process as tmdump reads it: tmdump_summary.h).
@@ -74,10 +61,9 @@ TEST_F(ConversionLibrary, A2004DrawingBecomesA2000File) {
     }
 }
 
-// The 2007, 2010, 2013 and 2018 drawings likewise (the 2007 ones from their own container); the
-// message of the load counts, by kind, the
-// records whose form the reader does not know and keeps as data (the one LEADER of the 2013
-// sample).
+// The 2007, 2010, 2013 and 2018 drawings likewise (the 2007 ones from their own container);
+// every record of them is read in its own form, so the load has nothing to say (no record kept
+// as data).
 TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
     TM_REQUIRE_SAMPLES(samples);
     struct Case {
@@ -89,7 +75,7 @@ TEST_F(ConversionLibrary, NewerDrawingsBecome2000Files) {
         {"newer/infer__sample.dwg", ""},
         {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", ""},
         {"newer/thesis__big_thesis_part.dwg", ""},
-        {"newer/AutoCAD__sample.dwg", "1 record of the file kept as data, their form not known: 1 LEADER"},
+        {"newer/AutoCAD__sample.dwg", ""},
         {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", ""},
         {"newer/AutoDim__test.dwg", ""},
         {"newer/CadTools__test.dwg", ""},
@@ -199,21 +185,38 @@ TEST_F(ConversionLibrary, ADamagedDataStorageSectionCostsItsSolidsNotTheDrawing)
     }
 }
 
-TEST_F(ConversionLibrary, ADamagedNewerDrawingIsRefusedWithItsVersionInTheMessage) {
+// A newer drawing cut short is refused for what the reader of its container found there, with
+// the version the file names: a 2007 sample (its own container), and a 2010 sample cut at ten
+// places (the paged one). Nothing is written.
+TEST_F(ConversionLibrary, ADamagedNewerDrawingIsRefusedForWhatItsReaderFound) {
     TM_REQUIRE_SAMPLES(samples);
-    // A 2007 sample cut short.
-    const std::vector<uint8_t> whole = readFileBytes(samples / "newer/infer__sample.dwg");
-    ASSERT_GT(whole.size(), 0x2000u);
-    const std::string source =
-        folder.write("infer__sample.dwg", std::string(reinterpret_cast<const char*>(whole.data()), 0x2000));
+    struct Cut {
+        const char* sample;
+        const char* version;
+        size_t size;
+        const char* reason;  // the error its reader gives, when one is expected
+    };
+    std::vector<Cut> cuts = {{"newer/infer__sample.dwg", "AC1021", 0x2000, "(error 343)"}};
+    const char* paged = "newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg";
+    const size_t pagedSize = std::filesystem::file_size(samples / paged);
+    for (size_t i = 1; i <= 10; ++i) cuts.push_back({paged, "AC1024", pagedSize * i / 11, nullptr});
     const std::string target = folder / "example.dwg";
-    EXPECT_EQ(llpp(source.c_str(), nullptr, target.c_str(), 8, kConvertFormatDwg, 0), kConvertSourceRefused);
-    const std::string message = DWG_GetLastMessage();
-    EXPECT_NE(message.find("infer__sample.dwg"), std::string::npos) << message;
-    EXPECT_NE(message.find("\"AC1021\""), std::string::npos) << message;
-    EXPECT_NE(message.find("error 8"), std::string::npos) << message;
-    EXPECT_NE(message.find("error 343"), std::string::npos) << message;
-    EXPECT_FALSE(std::filesystem::exists(target));
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.sample) + " cut at " + std::to_string(cut.size));
+        const std::vector<uint8_t> whole = readFileBytes(samples / cut.sample);
+        ASSERT_GT(whole.size(), cut.size);
+        const std::string source =
+            folder.write("cut.dwg", std::string(reinterpret_cast<const char*>(whole.data()), cut.size));
+        EXPECT_EQ(llpp(source.c_str(), nullptr, target.c_str(), 8, kConvertFormatDwg, 0), kConvertSourceRefused);
+        const std::string message = DWG_GetLastMessage();
+        EXPECT_TRUE(message.starts_with(source + ": ")) << message;
+        EXPECT_TRUE(message.ends_with(std::string("; the file says \"") + cut.version +
+                                      "\", a version read through the conversion library"))
+            << message;
+        EXPECT_NE(message.find(cut.reason ? cut.reason : " (error 3"), std::string::npos) << message;
+        EXPECT_EQ(message.find("(error 8)"), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }
 
 struct RefusedCall {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,44 @@ TEST_F(TemporaryOutputs, AFileMadeListedIsRemovedByAStopAndTheSignalMaskIsKept) 
     ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, &after), 0);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
         EXPECT_EQ(sigismember(&after, signal), signal == SIGHUP || sigismember(&before, signal)) << strsignal(signal);
+}
+
+// The folder of temporary files: TMPDIR when it names a folder; without it (unset or empty) the
+// user's runtime folder when writable; a TMPDIR that names no folder gives /tmp. A file made
+// there has the prefix and is listed, so that a stop removes it.
+TEST_F(TemporaryOutputs, TemporaryFilesGoWhereTmpdirSays) {
+    struct SavedVariable {
+        const char* name;
+        std::string value;
+        bool set;
+        explicit SavedVariable(const char* n) : name(n), value(std::getenv(n) ? std::getenv(n) : ""), set(std::getenv(n)) {}
+        ~SavedVariable() { set ? ::setenv(name, value.c_str(), 1) : ::unsetenv(name); }
+    } tmpdir("TMPDIR"), runtime("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+    EXPECT_EQ(dbTemporaryFolder(), dir_.string());
+    ListedTemporaryOutput listed;
+    std::string reason;
+    const std::string made = dbMakeTemporaryFile("convert-", listed, reason);
+    EXPECT_EQ(fs::path(made).parent_path(), dir_);
+    EXPECT_TRUE(fs::path(made).filename().string().starts_with("convert-")) << made;
+    EXPECT_TRUE(fs::is_regular_file(made));
+    EXPECT_EQ(reason, "");
+    ::setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+    EXPECT_EQ(dbTemporaryFolder(), "/tmp");
+    ::setenv("TMPDIR", target_.c_str(), 1);
+    EXPECT_EQ(dbTemporaryFolder(), "/tmp") << "a file is no folder";
+    ::setenv("TMPDIR", "", 1);
+    ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    EXPECT_EQ(dbTemporaryFolder(), dir_.string());
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(dbTemporaryFolder(), dir_.string());
+    // A folder no file can be made in, by root either: the reason names it and the system's
+    // words.
+    ::setenv("TMPDIR", "/proc", 1);
+    ListedTemporaryOutput none;
+    EXPECT_EQ(dbMakeTemporaryFile("convert-", none, reason), "");
+    EXPECT_TRUE(reason.starts_with("no temporary file can be made in /proc: ")) << reason;
+    std::remove(made.c_str());
 }
 
 TEST_F(TemporaryOutputs, AFailedWriteNamesTheSystemsReasonForItsTarget) {

@@ -229,6 +229,44 @@ TEST_F(DxfObjectsTest, ExtendedDataEndsEveryObject) {
     EXPECT_GT(objects, 5u);
 }
 
+// A draw-order table's sort handles are values, which real files make equal to other records'
+// handles (here each entity's sort handle is the other entity's handle): the DXF save writes
+// them under 5 as they are, not as handles written twice, and they read back.
+TEST_F(DxfObjectsTest, SortHandlesEqualToOtherHandlesAreWrittenAsValues) {
+    Drawing* d = keep(dbCreateDrawing(nullptr, nullptr, 0, 7));
+    ASSERT_NE(d, nullptr);
+    HandleList lines;
+    for (double x : {1.0, 2.0}) {
+        EntityRecord line;
+        line.header.type = kEntityLine;
+        dbInitEntity(d, line);
+        line.header.handle = dbNewHandle(*d);
+        line.bodyAs<LineBody>() = {{x, 0, 0}, {x, 1, 0}};
+        lines.push_back(line.header.handle);
+        ASSERT_EQ(dbAppendEntity(d, d->modelSpace, std::move(line)), 1);
+    }
+    ObjectRecord table;
+    table.header.type = dbClassSortentsTable(d->classes);
+    table.header.handle = dbNewHandle(*d);
+    SortentsTableBody& sort = table.body.emplace<SortentsTableBody>();
+    sort.block = d->handles.modelSpaceBlock;
+    sort.entries = {{lines[0], lines[1]}, {lines[1], lines[0]}};
+    ASSERT_EQ(dbAddObject(d, table), 1);
+    for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
+        SCOPED_TRACE(int(format));
+        save(d, 7, format);
+        const auto path = folder_ / ("out7." + std::to_string(format));
+        Drawing* back = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        ASSERT_NE(back, nullptr) << "error " << dbGetError();
+        const SortentsTableBody* read = nullptr;
+        for (const ObjectNode& node : back->objects)
+            if (const auto* body = node.record.body.getIf<SortentsTableBody>()) read = body;
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->entries, sort.entries);
+        EXPECT_TRUE(back->loadRepairs.empty());
+    }
+}
+
 TEST_F(DxfObjectsTest, ClassesCarryTheWritersApplicationNames) {
     Drawing* d = keep(dbCreateDrawing(nullptr, nullptr, 0, 7));
     ASSERT_NE(d, nullptr);
