@@ -57,14 +57,9 @@ void printTo(CChildFrame& frame, const CPrintConfigDialog& dialog) {
         }
         return;
     }
-<<<<<<< HEAD
-    std::string fileFailure;
-    const PrinterResult result =
-        PrintToPrinter(drawing, settings, ApplicationPrinter(), dialog.Config().form.copies, &fileFailure);
-=======
     QPrinter& printer = ApplicationPrinter();
-    const PrinterResult result = PrintToPrinter(drawing, settings, printer, dialog.Config().form.copies);
->>>>>>> s18-window
+    std::string fileFailure;
+    const PrinterResult result = PrintToPrinter(drawing, settings, printer, dialog.Config().form.copies, &fileFailure);
     SetExportProgress(false);
     busy.reset();
     // Without a printer of the system the page went into a file the program named: where is
