@@ -2,8 +2,12 @@
 """Writes the seed corpus of the shape text harness (make_shape_text_corpus.py DIR): a
 selector byte, a string and shapes {number, length, bytes} (each shape's bytes: a name, its
 NUL, its codes, the end code). See shape_text_fuzz.cpp for the layout. Beside them the corpus
-holds inputs a fuzz campaign found (scripts/fuzz), kept as found: subshapes_called_many_times_over.bin,
-shapes that call subshapes many times over at each level, which ran for ever."""
+holds inputs fuzz campaigns found (scripts/fuzz), kept as found: subshapes_called_many_times_over.bin,
+shapes that call subshapes many times over at each level, which ran for ever;
+shape_calling_itself_in_vertical_text_1.bin to _7.bin, shapes of vertical text that call
+themselves and each other at every level, and subshapes_branching_to_the_depth_limit.bin,
+whose calls branch down to the sixteenth level: every character ran a million commands (a
+second and more for one input in the sanitizer build; 65,536 at most now)."""
 import os
 import sys
 

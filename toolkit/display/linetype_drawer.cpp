@@ -86,6 +86,18 @@ double minimumElement(const DisplayContext& context) {
     return context.minimumElementOff ? 0.0 : context.minimumElementLength;
 }
 
+// How far one repetition of the pattern carries the stepper: its elements' own lengths, each
+// at least the minimum element, dots nothing. The stored pattern length says the same in a
+// sound file; a damaged one may give a length to a pattern of dots, which never moves on.
+double laidPatternLength(const LinetypeRecord& linetype, double minimum) {
+    double laid = 0.0;
+    for (int i = 0; i < dashCount(linetype); ++i) {
+        const double e = std::fabs(linetype.dashes[size_t(i)].length);
+        if (e > 0.0) laid += std::max(e, minimum);
+    }
+    return laid;
+}
+
 
 // The pattern scale: LTSCALE x the base device scale of viewport 0 x the entity's scale.
 double patternScale(const Drawing& drawing, const DisplayContext& context) {
@@ -418,11 +430,19 @@ uint32_t genDrawLinetypedSegment(Drawing* drawing, const Point3& p1, const Point
     bool pattern = linetype && context->linetypeEnable && gOutputHookTable->linetypeSwitch &&
                    !genIsDefaultLinetype(*context, *linetype) && linetype->patternLength > kNoPatternLength &&
                    dashCount(*linetype) > 0 && std::isfinite(scale) && context->entity.linetypeElementsLeft > 0;
-    if (pattern && !hasTextElement(*linetype)) {
-        const bool trivial =
-            linetype->dashCount == 2 && linetype->dashes[0].length > 0.0 && linetype->dashes[1].length == 0.0;
-        const double pieceLength = genSegmentDeviceLength(p1, p2, matrices[first]);
-        pattern = !trivial && pieceLength / (scale * linetype->patternLength) < kRepetitionLimit;
+    if (pattern) {
+        // Judged by what the elements lay as well as by the stored length: a pattern that lays
+        // less than it says would step through far more repetitions than the limit allows (a
+        // million steps of dots on every piece, for a pattern of dots only).
+        const double laid = std::min(linetype->patternLength, laidPatternLength(*linetype, minimumElement(*context)));
+        if (!(laid > 0.0)) {
+            pattern = false;
+        } else if (!hasTextElement(*linetype)) {
+            const bool trivial =
+                linetype->dashCount == 2 && linetype->dashes[0].length > 0.0 && linetype->dashes[1].length == 0.0;
+            const double pieceLength = genSegmentDeviceLength(p1, p2, matrices[first]);
+            pattern = !trivial && pieceLength / (scale * laid) < kRepetitionLimit;
+        }
     }
     if (!pattern) {
         drawPlain(drawing, p1, p2, matrices, wide);

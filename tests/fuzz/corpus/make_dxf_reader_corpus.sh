@@ -7,6 +7,10 @@
 #                                      that adding a turn never made the sweep positive
 #   ellipse_sweep_many_turns.dxfb      an ELLIPSE whose start parameter lies so far below its end
 #                                      that the sweep asked for chords of millions of turns
+# and one made here after what a campaign found (a 17 KB mutation of kinds_2000.dxfb):
+#   ltype_dots_only_stored_length.dxf  an LTYPE of three dots whose stored pattern length is
+#                                      1.2, on eight LINEs: the stepper stood still for a
+#                                      million steps on every piece
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 data="$here/../../data/dxf"
@@ -14,3 +18,18 @@ mkdir -p "$here/dxf_reader"
 for f in minimal.dxf progress.dxf kinds_r12.dxf kinds_2000.dxf kinds_2000.dxfb; do
     cp "$data/$f" "$here/dxf_reader/$f"
 done
+python3 - "$here/dxf_reader/ltype_dots_only_stored_length.dxf" <<'EOF'
+import sys
+pairs = [(0, "SECTION"), (2, "HEADER"), (9, "$ACADVER"), (1, "AC1009"), (0, "ENDSEC"),
+         (0, "SECTION"), (2, "TABLES"), (0, "TABLE"), (2, "LTYPE"), (70, "2"),
+         (0, "LTYPE"), (2, "CONTINUOUS"), (70, "64"), (3, "Solid line"), (72, "65"), (73, "0"), (40, "0.0"),
+         (0, "LTYPE"), (2, "DOTS"), (70, "64"), (3, ". . ."), (72, "65"), (73, "3"), (40, "1.2"),
+         (49, "0.0"), (49, "0.0"), (49, "0.0"),
+         (0, "ENDTAB"), (0, "ENDSEC"), (0, "SECTION"), (2, "ENTITIES")]
+for i in range(8):
+    pairs += [(0, "LINE"), (8, "0"), (6, "DOTS"), (10, "0.0"), (20, str(float(i))), (30, "0.0"),
+              (11, "100.0"), (21, str(float(i))), (31, "0.0")]
+pairs += [(0, "ENDSEC"), (0, "EOF")]
+with open(sys.argv[1], "w") as out:
+    out.write("".join(f"{code:>3}\n{value}\n" for code, value in pairs))
+EOF

@@ -20,8 +20,9 @@ using Lines = std::vector<std::string>;
 
 class LinetypeTest : public test::DisplayTest {
 protected:
-    // Adds a linetype of these element lengths; returns its handle.
-    Handle addLinetype(const std::vector<double>& elements) {
+    // Adds a linetype of these element lengths (its pattern length their sum, or `stored`
+    // where that is not negative); returns its handle.
+    Handle addLinetype(const std::vector<double>& elements, double stored = -1.0) {
         LinetypeRecord record;
         record.name = "PATTERN" + std::to_string(++linetypes);
         record.handle = dbNewHandle(*drawing);
@@ -30,6 +31,7 @@ protected:
             record.dashes[i].length = elements[i];
             record.patternLength += std::fabs(elements[i]);
         }
+        if (stored >= 0.0) record.patternLength = stored;
         EXPECT_EQ(dbLtypeAdd(drawing, record), 1);
         return record.handle;
     }
@@ -117,6 +119,7 @@ TEST_F(LinetypeTest, WhenAPatternIsDrawnSolid) {
         std::vector<double> elements;
         double ltscale;
         Lines expected;
+        double stored = -1.0;
     } cases[] = {
         {"elements averaging 1.5 device units", {0.5, -0.25}, 4.0, {"moveTo 0 50", "lineTo 100 50"}},
         {"a pattern of length 0", {0.0, 0.0}, 10.0, {"moveTo 0 50", "lineTo 100 50"}},
@@ -124,10 +127,15 @@ TEST_F(LinetypeTest, WhenAPatternIsDrawnSolid) {
         {"a thousand repetitions", {0.0025, -0.005}, 10.0, {"moveTo 0 50", "lineTo 100 50"}},
         {"longer than the line, without a dash: a dot at each end", {-150.0, 0.0}, 1.0,
          {"moveTo 0 50", "lineTo 0 50", "moveTo 100 50", "lineTo 100 50"}},
+        // A damaged file's pattern length that its elements do not lay: the stepper would
+        // stand still for a million steps (dots only) or take thousands of repetitions.
+        {"dots only, a length stored", {0.0, 0.0, 0.0}, 10.0, {"moveTo 0 50", "lineTo 100 50"}, 1.2},
+        {"elements laying a thousandth of the length stored", {0.0005, -0.0007}, 10.0,
+         {"moveTo 0 50", "lineTo 100 50"}, 1.2},
     };
     for (const auto& c : cases) {
         clearModelSpace();
-        add(dashedLine({0, 50, 0}, {100, 50, 0}, addLinetype(c.elements)));
+        add(dashedLine({0, 50, 0}, {100, 50, 0}, addLinetype(c.elements, c.stored)));
         drawing->header->ltscale = c.ltscale;
         begin();
         EXPECT_EQ(drawStrokes(), c.expected) << c.name;

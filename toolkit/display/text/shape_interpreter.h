@@ -25,8 +25,10 @@ struct ShapeTextState;
 inline constexpr int kMaxSubshapeDepth = 16;
 // Commands one character may run, its subshapes' included: a shape that calls subshapes many
 // times over at each of those levels would otherwise run for ever (a damaged font's); the
-// character ends there.
-inline constexpr long kMaxShapeCommands = 1L << 20;
+// character ends there. A character of a real font runs a few thousand at most (a shape holds
+// up to 2,000 bytes, and the big fonts' characters call a few subshapes); a million let every
+// character of a damaged font's string cost a tenth of a second and more.
+inline constexpr long kMaxShapeCommands = 1L << 16;
 
 // Runs the shape of character `code`, whose bytes the font's cursor stands on (genFindShape
 // put it there; a TrueType font has no bytes and gets the glyph routine):

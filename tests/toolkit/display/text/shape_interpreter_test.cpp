@@ -133,6 +133,17 @@ TEST_F(ShapeInterpreterTest, EveryCommand) {
     }
 }
 
+TEST_F(ShapeInterpreterTest, ACharacterThatCallsItselfOverAndOverStopsWithinItsWork) {
+    // Shape 65 draws a stroke and calls itself three times: 3^15 calls at the sixteenth level.
+    // A character of a real font runs a few thousand commands; this one stops within 65,536
+    // (a bound of a million let every such character of a string cost a tenth of a second).
+    ShapeTextState state = stateFor(fontWith({0x10, 7, 65, 7, 65, 7, 65}));
+    genResetShapePositionStack();
+    run(65, state);
+    EXPECT_GT(recorder.lines.size(), 1000u);
+    EXPECT_LT(recorder.lines.size(), 65536u);
+}
+
 TEST_F(ShapeInterpreterTest, ShapesEndWithTheFontsBytes) {
     const struct {
         const char* name;
