@@ -115,7 +115,11 @@ const char* DWG_GetLastMessage();
 // version cannot hold them)"); empty when it left out nothing or failed.
 const char* DWG_GetLastLeftOut();
 // What the reader repaired of the source's handles in the last llpp that read its source
-// (dbHandleRepairWarning); empty when it repaired nothing.
+// (dbLoadRepairWarning); empty when it repaired nothing.
 const char* DWG_GetLastLoadWarning();
+// What a picture of the last llpp's source leaves out, the converted file holding it all the
+// same (genLeftOutText: "left out of the picture: 3 3DSOLID (no modeller data)"); empty when
+// nothing, or when the source was not read.
+const char* DWG_GetLastLeftOutOfPicture();
 
 } // namespace tracemill

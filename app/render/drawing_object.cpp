@@ -147,7 +147,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     BeginDrawingOpen(sourcePath_, stopFlag_);
 
     openFailure_.clear();
-    undrawnTold_.clear();
+    leftOutTold_.clear();
     auto fail = [&](int16_t result, std::string reason) {
         openFlag_ = 0;
         openFailure_ = std::move(reason);
@@ -329,17 +329,11 @@ void CDrawingObject::SettleViewWithNullPass() {
     WalkDrawing();
 }
 
-std::string CDrawingObject::TakeUndrawnNotice() {
-    std::string notice;
-    if (!drawing_) return notice;
-    for (const UndrawnClass& undrawn : genUndrawnEntities(drawing_)) {
-        if (undrawn.count == 0 || !undrawnTold_.insert(undrawn.className).second) continue;
-        if (!notice.empty()) notice += "; ";
-        // A language file may give the sentence ("%d" the count, "%s" the class); else English.
-        const std::string text = LookupText(undrawn.count == 1 ? "UndrawnEntity" : "UndrawnEntities", nullptr);
-        notice += text.empty() ? genUndrawnEntitiesText(undrawn)
-                               : FormatLanguageText(text, {std::to_string(undrawn.count), undrawn.className});
-    }
+std::string CDrawingObject::TakeLeftOutNotice() {
+    if (!drawing_) return {};
+    std::string notice = genLeftOutText(genLeftOutOfPicture(drawing_));
+    if (notice == leftOutTold_) return {};
+    leftOutTold_ = notice;
     return notice;
 }
 

@@ -118,11 +118,11 @@ public:
     // number); empty after an Open that succeeded. Open's result alone cannot tell: the
     // library's "source refused" has the number of "no display context".
     const std::string& GetOpenFailure() const { return openFailure_; }
-    // What the user is told, once per open drawing, about entities its passes so far could
-    // not draw: one sentence per class (genUndrawnEntitiesText, or the language text
-    // "UndrawnEntity" / "UndrawnEntities") joined by "; ". A class already told is not told
-    // again; empty when there is nothing new to tell.
-    std::string TakeUndrawnNotice();
+    // What the user is told about the entities the drawing's passes so far left out of the
+    // picture (genLeftOutText: "left out of the picture: 3 3DSOLID (no modeller data), ..."),
+    // whole, each time it changed since it was last taken (a layout drawn later may add to it);
+    // empty when there is nothing new to tell.
+    std::string TakeLeftOutNotice();
     // Writes the drawing as it is in memory (with the edits made in the window: layers, the
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
     // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
@@ -446,8 +446,8 @@ protected:
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;
-    // The classes of entities not drawn that TakeUndrawnNotice told of since the open.
-    std::set<std::string> undrawnTold_;
+    // What TakeLeftOutNotice told last since the open.
+    std::string leftOutTold_;
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;

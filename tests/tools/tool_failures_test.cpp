@@ -172,7 +172,9 @@ const FailureCase kFailureCases[] = {
      {"tmsave: plans.dwg: is a directory, not a drawing file\n"}},
     {"EmptyFile", "tmsave", "dwg AC1015 empty.dxf out.dwg", 1, nullptr, {"tmsave: empty.dxf: is empty, not a drawing\n"}},
     {"UnknownVersion", "tmsave", "dxf AC1018 plan.dxf out.dxf", 2, nullptr,
-     {"tmsave: the version is one of \"AC1002\" to \"AC1015\" or a release", "usage: tmsave"}},
+     {"tmsave: the version \"AC1018\" is none of \"AC1002\" to \"AC1015\" and the releases", "usage: tmsave"}},
+    {"UnknownFormat", "tmsave", "pdf AC1015 plan.dxf out.pdf", 2, nullptr,
+     {"tmsave: the format \"pdf\" is none of dwg, dxf and dxfb\n", "usage: tmsave"}},
 };
 
 void PrintTo(const FailureCase& row, std::ostream* out) {
@@ -273,6 +275,10 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
     const ToolRun help = runIn(dir(), kTmexport + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find(".svg .svgz .plt .hgl .pdf .cgm .eps"), std::string::npos) << help.output;
+    // Every line of tmexport's help fits 80 columns.
+    size_t start = 0;
+    for (size_t end; (end = help.output.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.output.substr(start, end - start);
 }
 
 TEST_F(ToolFailures, EveryToolTellsItsVersion) {
@@ -359,6 +365,51 @@ TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
         const std::string told = fileText(dir() / "told.txt");
         for (const std::string& text : c.told) EXPECT_NE(told.find(text), std::string::npos) << told;
         EXPECT_EQ(fileText(dir() / "old.txt"), "old\n");
+    }
+}
+
+// What a picture leaves out is told by every tool for every format, each count by kind, with
+// exit status 0 (the file was read): a drawing of custom entities whose stored graphics are
+// empty (its picture is blank), and one of solids without modeller data beside a LINE.
+TEST_F(ToolFailures, WhatAPictureLeavesOutIsToldByEveryTool) {
+    const std::pair<const char*, std::string> fixtures[] = {
+        {"empty_graphics_2000.dxf",
+         "left out of the picture: 3 entities of class TMPARCEL (their stored graphics are empty)\n"},
+        {"solid_without_data_2000.dxf", "left out of the picture: 3 3DSOLID (no modeller data)\n"},
+    };
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::string tmsave = shellQuote(TMSAVE_PATH);
+    for (const auto& [fixture, told] : fixtures) {
+        SCOPED_TRACE(fixture);
+        std::filesystem::remove(dir() / "left.dxf");
+        std::filesystem::copy_file(testDataDir() / "left_out" / fixture, dir() / "left.dxf");
+        // Every format of /r (each output named after its drawing, the twins numbered), one per
+        // line; the combined PDF's drawing too.
+        std::string every = "/r /w 200 /h 150";
+        int exports = 0;
+        for (const char* format : {"1", "2", "3", "4", "101", "102", "103", "104", "106", "107", "108", "105"}) {
+            every += std::string(" /f ") + format + " left.dxf";
+            ++exports;
+        }
+        const ToolRun converted = runIn(dir(), kTracemill + " " + every + " /d all.pdf");
+        EXPECT_EQ(converted.status, 0) << converted.errors;
+        EXPECT_EQ(count(converted.errors, "tracemill: left.dxf: " + told), size_t(exports)) << converted.errors;
+        const ToolRun drawings = runIn(dir(), kTracemill + " /x left.dxf x.dxf /g12 left.dxf g.dwg");
+        EXPECT_EQ(drawings.status, 0) << drawings.errors;
+        EXPECT_EQ(count(drawings.errors, "tracemill: left.dxf: " + told), 2u) << drawings.errors;
+        const ToolRun exported = runIn(dir(), kTmexport + " --size 200x150 left.dxf a.svg a.svgz a.plt a.hgl a.pdf "
+                                                          "a.cgm a.eps a.bmp a.jpg a.gif a.pcx");
+        EXPECT_EQ(exported.status, 0) << exported.errors;
+        EXPECT_EQ(count(exported.errors, "tmexport: left.dxf: " + told), 1u) << exported.errors;
+        for (const char* format : {"dxf 2000 left.dxf s.dxf", "dwg 12 left.dxf s.dwg"}) {
+            const ToolRun saved = runIn(dir(), tmsave + " " + format);
+            EXPECT_EQ(saved.status, 0) << saved.errors;
+            EXPECT_NE(saved.errors.find("tmsave: left.dxf: " + told), std::string::npos) << format << "\n" << saved.errors;
+        }
     }
 }
 

@@ -82,7 +82,6 @@ private:
     void drawRtext(const RtextBody& body, const ResolvedEntity& e);
     void drawViewport(const EntityRecord& entity);
     void drawClassEntity(const ResolvedEntity& e);
-    void noteUndrawn(const EntityRecord& entity, const ProxyEntityBody& proxy);
     // What the drawers of leaders, multilines, tolerance frames and proxy graphics take.
     EntityPassValues passValues(const ResolvedEntity& e);
     bool plainLinetype(const LinetypeRecord* linetype) const;
