@@ -74,6 +74,12 @@ bool isValueOption(const std::string& option) {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
 }
 
+// The format "/f" selects with a value: below 1 is 1, 5 to 100 is 4, above 108 is 108.
+int64_t formatOfValue(int64_t value) {
+    const int64_t format = std::clamp<int64_t>(value, 1, 108);
+    return format >= 5 && format <= 100 ? 4 : format;
+}
+
 // How a value reads as a number: wholly, only at its start ("12px") or not at all ("abc").
 enum class NumberFit { Whole, Start, None };
 
@@ -299,10 +305,7 @@ void CCommandLine::FindCombinedPdfTwins() {
             convertMode = true;
         } else if (isValueOption(option)) {
             if (!given(i + 1)) break;
-            if (option == "/f") {
-                format = std::clamp<int64_t>(CommandLineInteger(arguments_[i + 1]), 1, 108);
-                if (format >= 5 && format <= 100) format = 4;
-            }
+            if (option == "/f") format = formatOfValue(CommandLineInteger(arguments_[i + 1]));
             ++i;
         } else if (option != "/m" && option != "/e" && convertMode && format == kFormatCombinedPdf) {
             drawings.push_back(arguments_[i]);
@@ -491,8 +494,7 @@ bool CCommandLine::ReadValue(const std::string& option, const std::string& value
     case 'b': settings_.backgroundColor = int16_t(clamped(0, 255, "background colour indexes are")); break;
     case 'j': settings_.jpegQuality = int16_t(clamped(1, 10, "JPEG qualities are")); break;
     case 'f': {
-        int64_t format = std::clamp<int64_t>(read, 1, 108);
-        if (format >= 5 && format <= 100) format = 4;
+        const int64_t format = formatOfValue(read);
         if (format != read)
             notes.push_back("no such format, " + std::to_string(format) + " (" + CommandLineFormatName(int(format)) +
                             ") is used; tracemill --help lists the formats");

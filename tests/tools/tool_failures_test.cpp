@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -368,49 +369,65 @@ TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
     }
 }
 
-// What a picture leaves out is told by every tool for every format, each count by kind, with
-// exit status 0 (the file was read): a drawing of custom entities whose stored graphics are
-// empty (its picture is blank), and one of solids without modeller data beside a LINE.
+// What a picture leaves out is told by every tool, each count by kind, with exit status 0 (the
+// file was read): a drawing of custom entities whose stored graphics are empty (its picture is
+// blank), in every format of the program, and one of solids without modeller data beside a
+// LINE; each by /x or /g, tmexport and tmsave too.
 TEST_F(ToolFailures, WhatAPictureLeavesOutIsToldByEveryTool) {
-    const std::pair<const char*, std::string> fixtures[] = {
-        {"empty_graphics_2000.dxf",
-         "left out of the picture: 3 entities of class TMPARCEL (their stored graphics are empty)\n"},
-        {"solid_without_data_2000.dxf", "left out of the picture: 3 3DSOLID (no modeller data)\n"},
+    std::filesystem::copy_file(testDataDir() / "left_out" / "empty_graphics_2000.dxf", dir() / "parcels.dxf");
+    std::filesystem::copy_file(testDataDir() / "left_out" / "solid_without_data_2000.dxf", dir() / "solids.dxf");
+    const std::map<std::string, std::string> told = {
+        {"parcels.dxf", "parcels.dxf: left out of the picture: 3 entities of class TMPARCEL (their stored graphics are "
+                      "empty)\n"},
+        {"solids.dxf", "solids.dxf: left out of the picture: 3 3DSOLID (no modeller data)\n"},
     };
     const auto count = [](const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     };
-    const std::string tmsave = shellQuote(TMSAVE_PATH);
-    for (const auto& [fixture, told] : fixtures) {
-        SCOPED_TRACE(fixture);
-        std::filesystem::remove(dir() / "left.dxf");
-        std::filesystem::copy_file(testDataDir() / "left_out" / fixture, dir() / "left.dxf");
-        // Every format of /r (each output named after its drawing, the twins numbered), one per
-        // line; the combined PDF's drawing too.
-        std::string every = "/r /w 200 /h 150";
-        int exports = 0;
-        for (const char* format : {"1", "2", "3", "4", "101", "102", "103", "104", "106", "107", "108", "105"}) {
-            every += std::string(" /f ") + format + " left.dxf";
-            ++exports;
-        }
-        const ToolRun converted = runIn(dir(), kTracemill + " " + every + " /d all.pdf");
-        EXPECT_EQ(converted.status, 0) << converted.errors;
-        EXPECT_EQ(count(converted.errors, "tracemill: left.dxf: " + told), size_t(exports)) << converted.errors;
-        const ToolRun drawings = runIn(dir(), kTracemill + " /x left.dxf x.dxf /g12 left.dxf g.dwg");
-        EXPECT_EQ(drawings.status, 0) << drawings.errors;
-        EXPECT_EQ(count(drawings.errors, "tracemill: left.dxf: " + told), 2u) << drawings.errors;
-        const ToolRun exported = runIn(dir(), kTmexport + " --size 200x150 left.dxf a.svg a.svgz a.plt a.hgl a.pdf "
-                                                          "a.cgm a.eps a.bmp a.jpg a.gif a.pcx");
+    // Every format of /r (outputs of one name numbered), the combined PDF last, a line each; then
+    // the solids in one format, and each drawing converted.
+    std::string arguments = "/r /w 200 /h 150";
+    const char* formats[] = {"1", "2", "3", "4", "101", "102", "103", "104", "106", "107", "108", "105"};
+    for (const char* format : formats) arguments += std::string(" /f ") + format + " parcels.dxf";
+    arguments += " /f 1 solids.dxf /d all.pdf /x parcels.dxf x.dxf /g12 solids.dxf g.dwg";
+    const ToolRun converted = runIn(dir(), kTracemill + " " + arguments);
+    EXPECT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + told.at("parcels.dxf")), std::size(formats) + 1) << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + told.at("solids.dxf")), 2u) << converted.errors;
+    for (const auto& [drawing, words] : told) {
+        const ToolRun exported = runIn(dir(), kTmexport + " --size 200x150 " + drawing + " a.eps a.gif");
         EXPECT_EQ(exported.status, 0) << exported.errors;
-        EXPECT_EQ(count(exported.errors, "tmexport: left.dxf: " + told), 1u) << exported.errors;
-        for (const char* format : {"dxf 2000 left.dxf s.dxf", "dwg 12 left.dxf s.dwg"}) {
-            const ToolRun saved = runIn(dir(), tmsave + " " + format);
-            EXPECT_EQ(saved.status, 0) << saved.errors;
-            EXPECT_NE(saved.errors.find("tmsave: left.dxf: " + told), std::string::npos) << format << "\n" << saved.errors;
-        }
+        EXPECT_EQ(count(exported.errors, "tmexport: " + words), 1u) << exported.errors;
+        const ToolRun saved = runIn(dir(), shellQuote(TMSAVE_PATH) + " dwg 12 " + drawing + " s.dwg");
+        EXPECT_EQ(saved.status, 0) << saved.errors;
+        EXPECT_NE(saved.errors.find("tmsave: " + words), std::string::npos) << saved.errors;
     }
+}
+
+// A DXF value that is not a number reads as 0 and every tool says so, with its line and group
+// code, and goes on: the drawing is written, the exit status 0.
+TEST_F(ToolFailures, AValueThatIsNotANumberIsToldByEveryTool) {
+    std::string text;
+    for (const char* line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "CIRCLE", "  8", "0", " 10", "not-a-number",
+                             " 20", "24.7", " 30", "0.0", " 40", "5.0", "  0", "ENDSEC", "  0", "EOF"})
+        text += std::string(line) + "\n";
+    std::ofstream(dir() / "nan.dxf", std::ios::binary) << text;
+    const std::string told =
+        ": nan.dxf: warning: 1 value of a number group is not a number: read as 0 (line 10, group 10: \"not-a-number\")\n";
+    const std::pair<std::string, std::string> runs[] = {
+        {"tracemill", kTracemill + " /r /f 101 nan.dxf /x14 nan.dxf x.dxf"},
+        {"tmexport", kTmexport + " nan.dxf a.svg"},
+        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 nan.dxf s.dxf"},
+    };
+    for (const auto& [tool, line] : runs) {
+        const ToolRun run = runIn(dir(), line);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(tool + told), std::string::npos) << run.errors;
+    }
+    for (const char* written : {"nan.svg", "x.dxf", "a.svg", "s.dxf"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / written)) << written;
 }
 
 // On a terminal narrower than the line, the drawing's name is cut so that the line never

@@ -427,6 +427,9 @@ TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
         SCOPED_TRACE(code);
         BatchRunSettings settings = svgSettings({source.string()}, (folder.path() / "out").string());
         settings.formatCode = code;
+        settings.width = 200;
+        settings.height = 150;
+        settings.autoZoomExtents = true;
         RecordingView view;
         CBatchRun run(settings, view);
         ASSERT_TRUE(run.RunTransform());

@@ -374,22 +374,23 @@ TEST_F(SheetOutputs, CjkTextOfAMissingBigFontIsDrawn) {
 }
 
 // Entities of a class without graphics draw nothing, and the drawing object tells so once per
-// drawing: the class and the count, after the first export, and not again.
+// drawing: the class and the count, after the first export, and not again while the counts
+// stay as they are.
 TEST_F(SheetOutputs, EntitiesThatCannotBeDrawnAreToldOnce) {
     for (const std::string& path : both("custom_class_2000.dxf")) {
         SCOPED_TRACE(path);
         open(path);
         EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false,
                                       (folder / "custom.dwg").string()));
-        EXPECT_EQ(object().TakeUndrawnNotice(),
-                  "2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics for them); "
-                  "6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics for them)");
+        EXPECT_EQ(object().TakeLeftOutNotice(),
+                  "left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 entities of class "
+                  "TMGISPOINT (no stored graphics)");
         EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false,
                                      (folder / "custom.dwg").string(), nullptr));
-        EXPECT_EQ(object().TakeUndrawnNotice(), "") << "told once";
+        EXPECT_EQ(object().TakeLeftOutNotice(), "") << "told once";
     }
     open((testDataDir() / "pictures" / "view_direction_1_2000.dxf").string());
-    EXPECT_EQ(object().TakeUndrawnNotice(), "") << "a drawing whose entities all draw";
+    EXPECT_EQ(object().TakeLeftOutNotice(), "") << "a drawing whose entities all draw";
 }
 
 } // namespace
