@@ -46,6 +46,7 @@ enum class LeftOutReason : uint8_t {
     EmptyGraphics,   // ... whose stored graphics hold nothing that draws
     KeptAsData,      // a record of a newer file kept as data, its form not known
     NoModellerData,  // a REGION, 3DSOLID or BODY without its modeller (ACIS) data
+    NothingDrawn,    // an entity with modeller data of which the drawing step drew nothing
 };
 // Entities of one kind left out for one reason.
 struct LeftOutKind {

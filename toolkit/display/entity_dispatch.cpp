@@ -178,16 +178,29 @@ void ListVectoriser::dispatch(const ResolvedEntity& e) {
     case kEntitySolid3d:
     case kEntityBody:
         // One without its modeller data is counted as left out; the host's hook still hears of
-        // it, as of every solid.
-        if (LeftOutKey key; genEntityLeftOut(*drawing_, entity, key)) genNoteLeftOut(*drawing_, entity, key);
-        if (gOutputHookTable->solid)
-            genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(linetype) ? nullptr : linetype,
-                              entity.header, entity.bodyAs<AcisBody>().satText.get());
+        // it, as of every solid, and one of whose data the hook drew nothing is counted too.
+        if (LeftOutKey key; genEntityLeftOut(*drawing_, entity, key)) {
+            genNoteLeftOut(*drawing_, entity, key);
+            if (gOutputHookTable->solid)
+                genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(linetype) ? nullptr : linetype,
+                                  entity.header, entity.bodyAs<AcisBody>().satText.get());
+        } else {
+            drawSolid(entity, linetype, entity.bodyAs<AcisBody>().satText.get());
+        }
         return;
     default:
         if (dbIsClassNumber(type)) drawClassEntity(e);
         return;
     }
+}
+
+// Modeller data through slot 34; an entity of whose data the slot drew nothing is noted as left
+// out of the picture.
+void ListVectoriser::drawSolid(const EntityRecord& entity, const LinetypeRecord* linetype, const PagedStream* satText) {
+    if (!gOutputHookTable->solid) return;
+    if (genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(linetype) ? nullptr : linetype,
+                          entity.header, satText) == 0)
+        genNoteLeftOut(*drawing_, entity, genNothingDrawnKey(*drawing_, entity));
 }
 
 // The class-based kinds, recognised by the numbers the drawing gave their classes.
@@ -214,8 +227,7 @@ void ListVectoriser::drawClassEntity(const ResolvedEntity& e) {
         // Entities with nothing to draw them from are noted, so that the host can tell the user.
         LeftOutKey key;
         if (proxy->satText.get() && gOutputHookTable->solid)
-            genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(e.linetype) ? nullptr : e.linetype,
-                              entity.header, proxy->satText.get());
+            drawSolid(entity, e.linetype, proxy->satText.get());
         else if (genEntityLeftOut(*drawing_, entity, key))
             genNoteLeftOut(*drawing_, entity, key);
         else if (proxy->graphics)

@@ -92,6 +92,15 @@ bool genEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, LeftOu
     return true;
 }
 
+LeftOutKey genNothingDrawnKey(const Drawing& drawing, const EntityRecord& entity) {
+    LeftOutKey key{std::string(dbEntityTypeName(entity.header.type)), false, LeftOutReason::NothingDrawn};
+    if (const auto* proxy = entity.body.getIf<ProxyEntityBody>(); proxy && dbIsClassNumber(entity.header.type)) {
+        bool keptAsData = false;
+        key.name = proxiedKind(drawing, entity, *proxy, key.isClass, keptAsData);
+    }
+    return key;
+}
+
 void genNoteLeftOut(Drawing& drawing, const EntityRecord& entity, const LeftOutKey& key) {
     DisplayContext* context = drawing.displayContext.get();
     if (!context) return;
@@ -142,6 +151,9 @@ std::string genLeftOutText(const std::vector<LeftOutKind>& kinds) {
             text += one ? " (kept as data: its form is not known)" : " (kept as data: their form is not known)";
             break;
         case LeftOutReason::NoModellerData: text += " (no modeller data)"; break;
+        case LeftOutReason::NothingDrawn:
+            text += one ? " (nothing drawn from its modeller data)" : " (nothing drawn from their modeller data)";
+            break;
         }
     }
     return text;

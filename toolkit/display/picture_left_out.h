@@ -3,7 +3,8 @@
 // records of a newer file kept as data; REGION, 3DSOLID and BODY entities without modeller data.
 // Display generation notes each one it meets, and a host that draws nothing (a conversion)
 // looks at every entity of the drawing: both by the one rule here (display_access.h has what
-// the host reads).
+// the host reads). Display generation also notes an entity with modeller data of which the
+// solids hook drew nothing, which only drawing finds out.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ bool genEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, LeftOu
 // mesh, shell, text or line); records that only set colours, layers, linetypes, fills, clips
 // and transforms draw nothing.
 bool genProxyGraphicsDraw(std::span<const uint8_t> graphics);
+
+// The key of an entity with modeller data of which the drawing step drew nothing (a solid whose
+// data the solids kernel does not read): its kind, or its class.
+LeftOutKey genNothingDrawnKey(const Drawing& drawing, const EntityRecord& entity);
 
 // Notes the entity in the drawing's display context under the key, once however often it is met.
 void genNoteLeftOut(Drawing& drawing, const EntityRecord& entity, const LeftOutKey& key);

@@ -10,6 +10,9 @@ empty_graphics_2000.dxf   three entities of a class "TMPARCEL" of our own naming
 solid_without_data_2000.dxf  three 3DSOLID entities whose modeller data is missing (the
                           AcDbModelerGeometry part holds its version and no SAT line), and a
                           LINE (0, 0)-(100, 100) that draws.
+solid_not_drawn_2000.dxf  two 3DSOLID entities whose modeller data is there but of a version
+                          (22300, that of 2018 files) the solids kernel does not read, so
+                          drawing them draws nothing, and the same LINE.
 """
 import struct
 
@@ -60,5 +63,23 @@ def solid_without_data():
     write('solid_without_data_2000.dxf', [], entities)
 
 
+def encoded(line):
+    """A line of modeller data as a DXF file holds it: each printable byte c as 159 - c."""
+    return ''.join(chr(159 - ord(c)) if 0x21 <= ord(c) <= 0x7E else c for c in line)
+
+
+def solid_not_drawn():
+    sat = ['22300 0 1 0 ', '@9 tracemill 13 tracemill 1.0 24 Mon Dec 14 00:00:00 2026 ',
+           '1 9.9999999999999995e-07 1e-10 ', 'End-of-ASM-data ']
+    entities = []
+    for i in range(2):
+        entities += [(0, '3DSOLID'), (5, '%X' % (0x80 + i)), (100, 'AcDbEntity'), (8, '0'),
+                     (100, 'AcDbModelerGeometry'), (70, 1)] + [(1, encoded(line)) for line in sat]
+    entities += [(0, 'LINE'), (5, '90'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbLine'), (10, 0.0), (20, 0.0),
+                 (30, 0.0), (11, 100.0), (21, 100.0), (31, 0.0)]
+    write('solid_not_drawn_2000.dxf', [], entities)
+
+
 empty_graphics()
 solid_without_data()
+solid_not_drawn()

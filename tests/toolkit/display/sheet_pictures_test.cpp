@@ -253,6 +253,23 @@ TEST_F(SheetPictures, EntitiesWithoutGraphicsAreCountedByClass) {
     }
 }
 
+// Solids whose modeller data the solids kernel does not read (of a version it does not know)
+// draw nothing: only drawing finds that out, and the pass counts them by kind beside the LINE
+// that draws; a look at the drawing without drawing it sees their data and counts nothing.
+TEST_F(SheetPictures, SolidsOfWhoseDataNothingIsDrawnAreCounted) {
+    for (const auto& [name, d] : readBoth("solid_not_drawn_2000.dxf", "left_out")) {
+        SCOPED_TRACE(name);
+        const Lines lines = draw(d, {50, 50}, 200, 200);
+        EXPECT_EQ(genLeftOutText(genLeftOutOfPicture(d)),
+                  "left out of the picture: 2 3DSOLID (nothing drawn from their modeller data)");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("lineTo"); }), 1)
+            << "the LINE alone";
+        draw(d, {50, 50}, 100, 100);
+        EXPECT_EQ(genLeftOutOfPicture(d).at(0).count, 2u) << "each once however many passes meet them";
+        EXPECT_TRUE(genLeftOutOfDrawing(d).empty());
+    }
+}
+
 // The drawings of what a picture leaves out (tests/data/left_out), from their DXF and from the
 // DWG our writer makes of them: custom entities whose stored graphics hold only a colour, and
 // solids without modeller data beside a LINE that draws. The pass counts them by kind, as a
