@@ -79,6 +79,7 @@ bool exportFile(const BatchRunSettings& settings, const BatchFileJob& job, const
     exportEvents.progress = [&](int percent) { tellProgress(events, percent); };
     const bool written = ExportOpenDrawing(*drawing, request, exportEvents);
     tellProgress(events, 100);
+    if (written) reason = drawing->TakeLeftOutNotice();
     return written;
 }
 
@@ -99,7 +100,10 @@ bool ConvertToDrawing(const BatchRunSettings& settings, const BatchFileJob& job,
     const int result =
         ConvertDrawingFile(job.source.c_str(), nullptr, job.target.c_str(), code->versionCode, code->libraryFormat);
     tellProgress(events, 100);
-    if (result == kConvertDone) return true;
+    if (result == kConvertDone) {
+        reason = DWG_GetLastLeftOutOfPicture();
+        return true;
+    }
     reason = DWG_GetLastMessage();
     if (reason.empty()) reason = "the conversion library gives result " + std::to_string(result);
     return false;

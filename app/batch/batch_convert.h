@@ -30,7 +30,9 @@ void BatchProgressCallback(int percent);
 // progress then moves that file's bar (BatchProgressCallback) rather than the main frame's.
 bool BatchFileUnderWay();
 
-// The three kinds of target. True when every output was written; false with the reason.
+// The three kinds of target. True when every output was written; false with the reason. After
+// a success `reason` holds what the drawing's picture left out (genLeftOutText), or nothing:
+// the log tells it below the file's line as it tells a failure's reason.
 bool ConvertToDrawing(const BatchRunSettings& settings, const BatchFileJob& job, const BatchFileEvents& events,
                       std::string& reason);
 bool ConvertToRaster(const BatchRunSettings& settings, const BatchFileJob& job, const BatchFileEvents& events,

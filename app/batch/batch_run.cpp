@@ -45,8 +45,8 @@ void CBatchRun::AddLine(const std::string& line) {
 void CBatchRun::AddResult(const BatchFileJob& job, bool converted, const std::string& reason) {
     ++(converted ? converted_ : failed_);
     AddLine(BatchResultLine(job.source, job.target, converted));
-    // Why it failed, on a line of its own below it.
-    if (!converted && !reason.empty()) AddLine("   " + reason);
+    // Why it failed, or what its picture leaves out, on a line of its own below it.
+    if (!reason.empty()) AddLine("   " + reason);
 }
 
 BatchFileEvents CBatchRun::ViewEvents() {
@@ -203,6 +203,7 @@ void CBatchRun::RunCombinedPdf() {
                 if (!written && reason.empty()) reason = why;
             };
             converted = ExportOpenDrawing(*drawing, request, exportEvents);
+            if (converted) reason = drawing->TakeLeftOutNotice();
         } else if (!drawing) {
             reason = "there is no memory for the drawing";
         }

@@ -103,6 +103,10 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         const bool written = ExportVectorFile(&drawing, request.width, request.height, request.zoomExtents,
                                               request.colorMode, request.vectorFormat, request.usePrintPenSets,
                                               document ? output : file, document, request.pdfMargin);
+        if (written && document && request.pageWidth > 0 && request.pageHeight > 0) {
+            if (render::CPdfPage* page = document->GetCatalog()->GetPages()->LastPage())
+                page->SetMediaBox(request.pageWidth, request.pageHeight);
+        }
         if (written) return tell(file, true, {});
         return tell(file, false,
                     document ? std::string("its page of the PDF document cannot be made") : OutputWriteFailure(file));

@@ -62,6 +62,10 @@ struct DrawingExportRequest {
     render::CPdfDocument* document = nullptr;
     // The title of the drawing's bookmark in that document; the output's file title when empty.
     std::string bookmark;
+    // The media box of each page added to that document, in points; 0 leaves the box the
+    // document's page tree gives every page.
+    int32_t pageWidth = 0;
+    int32_t pageHeight = 0;
     // How far the pictures of PDF pages stand in from the page's left and bottom, in points.
     double pdfMargin = kPdfPageMargin;
     // The file each output is written to, given the one the request names it (with the

@@ -32,15 +32,11 @@ bool CRunOutputs::Taken(const std::string& file, bool withMask) const {
 }
 
 std::string CRunOutputs::Take(const std::string& file, bool withMask) {
-    const auto unused = [&](const std::string& name, bool onDisk) {
-        if (Taken(name, withMask)) return false;
-        const std::vector<std::string> paths = filesOf(name, withMask);
-        return !onDisk || std::none_of(paths.begin(), paths.end(), [](const std::string& path) {
-            return FileExists(path) || DirectoryExists(path);
-        });
-    };
+    // Only what this run took counts: a file an earlier run left under a twin's name is
+    // replaced, as the first output replaces its own, so that one command always writes the
+    // same names.
     std::string chosen = file;
-    for (int n = 2; !unused(chosen, chosen != file); ++n)
+    for (int n = 2; Taken(chosen, withMask); ++n)
         chosen = GetPathFolder(file) + GetPathTitle(file) + "-" + std::to_string(n) + GetPathExt(file);
     for (const std::string& path : filesOf(chosen, withMask)) taken_.insert(pathKey(path));
     return chosen;

@@ -11,9 +11,9 @@ class CRunOutputs {
 public:
     // The name an output planned as `file` is written under, taken for the run: `file`,
     // unless this run took it already (or, `withMask`, the mask image beside it); then
-    // "TITLE-N.EXT" with the first N from 2 that names no file, neither on disk nor of this run.
-    // A file that was there before the run keeps its name (what the run does with it is the
-    // caller's to say).
+    // "TITLE-N.EXT" with the first N from 2 that this run did not take. Files on disk do not
+    // count, so one command gives the same names however often it runs (what the run does
+    // with a file that was there before it is the caller's to say).
     std::string Take(const std::string& file, bool withMask = false);
     // Whether this run took `file` already (or, `withMask`, the mask image beside it).
     bool Taken(const std::string& file, bool withMask = false) const;

@@ -13,6 +13,7 @@
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/display/display_access.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg_driver.h"
 #include "toolkit/write/left_out.h"
@@ -42,6 +43,7 @@ LibraryCallbacks callbacks;
 std::string lastMessage;
 std::string lastLeftOut;
 std::string lastLoadWarning;
+std::string lastLeftOutOfPicture;
 
 int fail(int result, std::string message) {
     lastMessage = std::move(message);
@@ -196,6 +198,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
     lastMessage.clear();
     lastLeftOut.clear();
     lastLoadWarning.clear();
+    lastLeftOutOfPicture.clear();
     if (!gSystemContext) return fail(kConvertNotStarted, "the drawing toolkit is not running");
     if (!source || !*source || !target || !*target)
         return fail(kConvertBadArguments, "a source and a target file must be named");
@@ -213,6 +216,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
     Drawing* drawing = LoadSourceDrawing(source, refusal);
     if (!drawing) return fail(kConvertSourceRefused, std::move(refusal.message));
     lastLoadWarning = dbLoadWarning(*drawing);
+    lastLeftOutOfPicture = genLeftOutText(genLeftOutOfDrawing(drawing));
     if (const std::string kept = keptAsDataWarning(*drawing); !kept.empty())
         lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + kept;
     if (const std::string refused = solidsRefusedWarning(*drawing); !refused.empty())
@@ -233,5 +237,7 @@ const char* DWG_GetLastMessage() { return lastMessage.c_str(); }
 const char* DWG_GetLastLeftOut() { return lastLeftOut.c_str(); }
 
 const char* DWG_GetLastLoadWarning() { return lastLoadWarning.c_str(); }
+
+const char* DWG_GetLastLeftOutOfPicture() { return lastLeftOutOfPicture.c_str(); }
 
 } // namespace tracemill

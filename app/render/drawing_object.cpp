@@ -148,7 +148,8 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     BeginDrawingOpen(sourcePath_, stopFlag_);
 
     openFailure_.clear();
-    undrawnTold_.clear();
+    leftOutTold_.clear();
+    layoutsWithoutSheetTold_.clear();
     auto fail = [&](int16_t result, std::string reason) {
         openFlag_ = 0;
         openFailure_ = std::move(reason);
@@ -348,22 +349,15 @@ void CDrawingObject::SettleViewWithNullPass() {
     WalkDrawing();
 }
 
-std::string CDrawingObject::TakeUndrawnNotice() {
+std::string CDrawingObject::TakeLeftOutNotice() {
+    if (!drawing_) return {};
+    std::string leftOut = genLeftOutText(genLeftOutOfPicture(drawing_));
     std::string notice;
-    if (!drawing_) return notice;
-    for (const UndrawnClass& undrawn : genUndrawnEntities(drawing_)) {
-        if (undrawn.count == 0 || !undrawnTold_.insert(undrawn.className).second) continue;
-        if (!notice.empty()) notice += "; ";
-        // A language file may give the sentence ("%d" the count, "%s" the class); else English.
-        const std::string text = LookupText(undrawn.count == 1 ? "UndrawnEntity" : "UndrawnEntities", nullptr);
-        notice += text.empty() ? genUndrawnEntitiesText(undrawn)
-                               : FormatLanguageText(text, {std::to_string(undrawn.count), undrawn.className});
-    }
-    // A paper layout whose numbers give no sheet draws no paper, told once per layout (under a
-    // key with a blank, which no class name holds).
+    if (leftOut != leftOutTold_) notice = leftOutTold_ = std::move(leftOut);
+    // A paper layout whose numbers give no sheet draws no paper, told once per layout.
     if (IsPaperLayoutCurrent() && currentLayout_ > 0 && size_t(currentLayout_) < layouts_.size()) {
         const LayoutBody& layout = layouts_[size_t(currentLayout_)];
-        if (!LayoutHasSheet(layout) && undrawnTold_.insert("layout " + layout.name).second) {
+        if (!LayoutHasSheet(layout) && layoutsWithoutSheetTold_.insert(layout.name).second) {
             if (!notice.empty()) notice += "; ";
             notice += LayoutWithoutSheetText(layout);
         }

@@ -122,12 +122,13 @@ public:
     // number); empty after an Open that succeeded. Open's result alone cannot tell: the
     // library's "source refused" has the number of "no display context".
     const std::string& GetOpenFailure() const { return openFailure_; }
-    // What the user is told, once per open drawing, about entities its passes so far could
-    // not draw: one sentence per class (genUndrawnEntitiesText, or the language text
-    // "UndrawnEntity" / "UndrawnEntities") joined by "; ", and of a paper layout shown whose
-    // numbers give no sheet of paper (LayoutWithoutSheetText). A class or layout already told
-    // is not told again; empty when there is nothing new to tell.
-    std::string TakeUndrawnNotice();
+    // What the user is told about the entities the drawing's passes so far left out of the
+    // picture (genLeftOutText: "left out of the picture: 3 3DSOLID (no modeller data), ..."),
+    // whole, each time it changed since it was last taken (a layout drawn later may add to it);
+    // empty when there is nothing new to tell.
+    // A paper layout shown whose numbers give no sheet of paper is told too, once per layout
+    // (LayoutWithoutSheetText).
+    std::string TakeLeftOutNotice();
     // Writes the drawing as it is in memory (with the edits made in the window: layers, the
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
     // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
@@ -464,9 +465,9 @@ protected:
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;
-    // The classes of entities not drawn that TakeUndrawnNotice told of since the open, and
-    // "layout NAME" for each layout without a sheet it told of.
-    std::set<std::string> undrawnTold_;
+    // What TakeLeftOutNotice told last since the open, and the layouts without a sheet it told of.
+    std::string leftOutTold_;
+    std::set<std::string> layoutsWithoutSheetTold_;
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;

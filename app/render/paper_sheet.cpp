@@ -78,7 +78,7 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
     const gdi::Pen oldPen = dc.selectPen(SolidPen(0, ground));
     const gdi::Brush oldBrush = dc.selectBrush(SolidBrush(ground));
     dc.rectangle({0, 0, width, height});
-    // A layout whose numbers give no sheet has no paper to draw (TakeUndrawnNotice tells so).
+    // A layout whose numbers give no sheet has no paper to draw (TakeLeftOutNotice tells so).
     if (!paperShown || size_t(currentLayout_) >= layouts_.size() || !LayoutHasSheet(layouts_[size_t(currentLayout_)])) {
         dc.selectPen(oldPen);
         dc.selectBrush(oldBrush);

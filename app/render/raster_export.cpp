@@ -62,7 +62,7 @@ public:
     // Writes the image with its format's writer and the mask beside it; when either cannot be
     // written, neither is left.
     bool Write(int32_t formatId, int32_t quality, const std::string& path) {
-        const std::string output = ChangePathExt(path, RasterFormatExtension(formatId));
+        const std::string output = OutputPathWithExt(path, RasterFormatExtension(formatId));
         bool written = false;
         switch (formatId) {
         case kRasterBmp: written = image_.Save(output); break;

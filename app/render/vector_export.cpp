@@ -147,7 +147,7 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
     // No picture: nothing to size (a size of 0 by 0 would never fit a device scale).
     if ((width <= 0 && height <= 0) || (!zoomExtents && (width <= 0 || height <= 0))) return false;
     made.device->SetUsePenWidths(usePenWidths);
-    const std::string output = ChangePathExt(path, VectorFormatExtension(formatId));
+    const std::string output = OutputPathWithExt(path, VectorFormatExtension(formatId));
 
     ExportProgress progress;
     progress.Begin();

@@ -23,7 +23,8 @@ inline constexpr double kPdfPageMargin = 15.0;
 // ".svgz", ".cgm", ".eps"); empty for an id without a device.
 std::string VectorFormatExtension(int32_t formatId);
 
-// Writes the current view into `path` with the format's extension in place of its own.
+// Writes the current view into `path` with the format's extension in place of its own (a path
+// that ends in the format's extension in another case keeps it: OutputPathWithExt).
 // width x height is the picture in points before the device scale; with `zoomExtents` one of
 // them may be 0 (completed from the drawing's extents) and the view is zoomed to the extents.
 // Format 4 writes a new one-page PDF (or, given `document`, adds a page and a bookmark to it),

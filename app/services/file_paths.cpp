@@ -60,6 +60,23 @@ std::string ChangePathExt(std::string_view path, std::string_view extension) {
     return std::string(p.folder) + std::string(p.title) + std::string(extension);
 }
 
+std::string OutputPathWithExt(std::string_view path, std::string_view extension) {
+    const std::string_view own = splitPath(path).extension;
+    const bool jpeg = dbCompareNoCase(extension, ".jpg") == 0 && dbCompareNoCase(own, ".jpeg") == 0;
+    return dbCompareNoCase(own, extension) == 0 || jpeg ? std::string(path) : ChangePathExt(path, extension);
+}
+
+bool NamesSameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const auto normal = [](const std::string& path) {
+        std::error_code absoluteError;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, absoluteError);
+        return (absoluteError ? std::filesystem::path(path) : absolute).lexically_normal();
+    };
+    return normal(a) == normal(b);
+}
+
 bool FileExists(const std::string& path) { return statIs(path, false); }
 
 bool DirectoryExists(const std::string& path) { return statIs(path, true); }

@@ -19,6 +19,13 @@ std::string GetPathExt(std::string_view path);
 // Folder and title with `extension` (given with its dot) in place of the path's own; an
 // empty extension removes it.
 std::string ChangePathExt(std::string_view path, std::string_view extension);
+// The name an output of a format is written under: the path as given when its extension is
+// already the format's in any case (".jpeg" counts as ".jpg"), so that "o.SVG" is written as
+// typed; else ChangePathExt.
+std::string OutputPathWithExt(std::string_view path, std::string_view extension);
+// Whether two paths name one file: one file on disk (by another spelling, through a link, on a
+// file system that ignores case), or one path where there is no file yet.
+bool NamesSameFile(const std::string& a, const std::string& b);
 
 // True when the path names an entry that is not a directory.
 bool FileExists(const std::string& path);

@@ -162,9 +162,10 @@ void CChildFrame::EndOpenProgress() {
 }
 
 void CChildFrame::TakeDrawingNotice() {
-    const std::string notice = drawing_->TakeUndrawnNotice();
+    // The notice is told whole: what a later layout left out is added to its counts.
+    const std::string notice = drawing_->TakeLeftOutNotice();
     if (notice.empty()) return;
-    drawingNotice_ += (drawingNotice_.empty() ? "" : "; ") + notice;
+    drawingNotice_ = notice;
     if (mainFrame_.GetActiveChild() == this) mainFrame_.ShowDrawingNotice();
 }
 

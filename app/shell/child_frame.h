@@ -120,9 +120,9 @@ public:
     CDrawingObject* GetDrawingObject() const { return drawing_.get(); }
     CDrawingCanvas* GetCanvas() const { return canvas_; }
     CMainFrame& GetMainFrame() const { return mainFrame_; }
-    // What the status line tells of this drawing: the entities its regenerations could not
-    // draw, gathered from each regeneration (CDrawingObject::TakeUndrawnNotice); empty when
-    // every entity was drawn.
+    // What the status line tells of this drawing: the entities its regenerations left out of
+    // the picture, counted over every regeneration (CDrawingObject::TakeLeftOutNotice); empty
+    // when every entity was drawn.
     const std::string& GetDrawingNotice() const { return drawingNotice_; }
     const CDib& GetBackBuffer() const { return backBuffer_; }
     // The picture being drawn while a regeneration runs; null otherwise.
@@ -147,8 +147,8 @@ private:
     void RunPickingDialog(Dialog& dialog, KeptValues& kept, PickCommand command, const Accept& accept);
     // The view of the picked window on a target of width x height.
     void ViewPickedWindow(int32_t width, int32_t height);
-    // Adds what the drawing object has newly to tell to the drawing's notice, and shows it
-    // when this drawing is the active one.
+    // Takes the drawing object's notice when it has changed, and shows it when this drawing is
+    // the active one.
     void TakeDrawingNotice();
     void SaveBitmap(const BitmapChoice& choice, const std::string& path);
     void ExportVector(const ExportChoice& choice, const std::string& path);

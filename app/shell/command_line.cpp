@@ -20,6 +20,7 @@
 #include "app/shell/terminal_progress.h"
 #include "app/convert/conversion_library.h"
 #include "toolkit/core/file_problems.h"
+#include "toolkit/read/drawing_loader.h"
 
 namespace tracemill {
 namespace {
@@ -51,10 +52,32 @@ bool hasDrawingExtension(const std::string& path) {
     return extension == ".dxf" || extension == ".dwg" || extension == ".dwf" || extension == ".dwt";
 }
 
+// A file named without an extension is taken by its first bytes, as the desktop types it (its
+// MIME data sends such a file here when it begins as a DWG or DXF drawing does).
+bool isDrawingWithoutExtension(const std::string& path) {
+    return GetPathExt(path).empty() && rdDrawingFileKind(path.c_str()) != DrawingFileKind::None;
+}
+
+// Names a drawing: by its extension, or without one by its first bytes.
+bool namesDrawing(const std::string& path) {
+    return (hasDrawingExtension(path) && FileExists(path)) || isDrawingWithoutExtension(path);
+}
+
+// The source of "/x" or "/g": a .dwg or .dxf file, or a drawing without an extension.
+bool namesConversionSource(const std::string& path) {
+    return (hasDwgOrDxfExtension(path) && FileExists(path)) || isDrawingWithoutExtension(path);
+}
+
 constexpr std::string_view kValueOptions[] = {"/p", "/w", "/h", "/b", "/j", "/f", "/a", "/d", "/l"};
 
 bool isValueOption(const std::string& option) {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
+}
+
+// The format "/f" selects with a value: below 1 is 1, 5 to 100 is 4, above 108 is 108.
+int64_t formatOfValue(int64_t value) {
+    const int64_t format = std::clamp<int64_t>(value, 1, 108);
+    return format >= 5 && format <= 100 ? 4 : format;
 }
 
 // How a value reads as a number: wholly, only at its start ("12px") or not at all ("abc").
@@ -92,9 +115,9 @@ std::string notADrawingReason(const std::string& argument) {
         return "unknown option; tracemill --help lists the options";
     if (!problem.empty() && (hasDrawingExtension(argument) || !FileExists(argument))) return problem;
     const std::string extension = GetPathExt(argument);
-    std::string reason = extension.empty() ? std::string("the name has no extension")
-                                           : "the extension \"" + extension + "\" is none";
-    reason += " of .dwg, .dxf, .dwf and .dwt";
+    if (extension.empty())
+        return "the name has no extension, and its first bytes are not those of a DWG or DXF drawing";
+    std::string reason = "the extension \"" + extension + "\" is none of .dwg, .dxf, .dwf and .dwt";
     if (commandLineLower(extension) == ".dxfb") reason += "; a binary DXF drawing is read under the extension .dxf";
     return reason;
 }
@@ -182,10 +205,10 @@ void CCommandLine::WriteCode(int code) {
     }
 }
 
-void CCommandLine::Report(int code, const std::string& subject, const std::string& reason) {
+void CCommandLine::Report(int code, const std::string& subject, const std::string& reason, const char* meaning) {
     if (code != kCommandLineDone) {
         Say("tracemill: " + subject + ": " + reason + " (code " + std::to_string(code) + ": " +
-            CommandLineCodeMeaning(code) + ")");
+            (meaning ? meaning : CommandLineCodeMeaning(code)) + ")");
     }
     WriteCode(code);
 }
@@ -211,15 +234,119 @@ void CCommandLine::Incomplete(const std::string& what) {
     allSucceeded_ = false;
 }
 
+std::vector<std::string> CCommandLine::RefusedOutputNames() const {
+    // A name the run writes under as the user gave it. A result file and the combined PDF are
+    // never written over a drawing; the targets of "/x" and "/g" are drawings by their nature.
+    struct Named {
+        std::string option;
+        std::string name;
+        std::string role;
+        bool neverOverADrawing;
+    };
+    std::vector<std::string> reads;  // the drawings named, and the sources of "/x" and "/g"
+    std::vector<Named> writes;
+    bool convertMode = false;
+    const auto given = [&](size_t at) { return at < arguments_.size() && !arguments_[at].empty(); };
+    for (size_t i = 0; given(i); ++i) {
+        const std::string& argument = arguments_[i];
+        const std::string option = commandLineLower(argument);
+        if (IsDrawingConversionOption(argument)) {
+            if (given(i + 1)) reads.push_back(arguments_[i + 1]);
+            if (given(i + 1) && given(i + 2)) writes.push_back({argument, arguments_[i + 2], "the target of " + argument, false});
+            i += 2;
+        } else if (option == "/r") {
+            convertMode = true;
+        } else if (isValueOption(option)) {
+            if (!given(i + 1)) break;
+            const std::string& value = arguments_[++i];
+            if (option == "/l" && convertMode) writes.push_back({"/l", value, "the result file", true});
+            if (option == "/d") writes.push_back({"/d", value, "the combined PDF", true});
+        } else if (option != "/m" && option != "/e") {
+            reads.push_back(argument);
+        }
+    }
+    std::vector<std::string> refused;
+    for (size_t k = 0; k < writes.size(); ++k) {
+        const Named& write = writes[k];
+        std::string why;
+        if (write.neverOverADrawing) {
+            if (std::any_of(reads.begin(), reads.end(), [&](const std::string& read) { return NamesSameFile(read, write.name); }))
+                why = write.name + " is a drawing this run reads, which " + write.role + " would replace";
+            else if (const DrawingFileKind kind = rdDrawingFileKind(write.name.c_str()); kind != DrawingFileKind::None)
+                why = write.name + " is a " + rdDrawingFileKindName(kind) + " drawing (by its first bytes), which " +
+                      write.role + " would replace";
+        }
+        for (size_t other = 0; other < k && why.empty(); ++other) {
+            const Named& before = writes[other];
+            // Two targets of one name are twins (the later gets a name of its own), and only the
+            // last "/d" names the combined PDF.
+            if ((!write.neverOverADrawing && !before.neverOverADrawing) || (write.option == "/d" && before.option == "/d") ||
+                !NamesSameFile(before.name, write.name))
+                continue;
+            why = write.name + " is named twice, as " + before.role + " and as " +
+                  (before.role == write.role ? "a second one, which would replace the first" : write.role);
+        }
+        if (!why.empty()) refused.push_back(write.option + " " + write.name + ": " + why);
+    }
+    return refused;
+}
+
+void CCommandLine::FindCombinedPdfTwins() {
+    // The drawings that go into the combined PDF, found as the pass will read them.
+    std::vector<std::string> drawings;
+    bool convertMode = false;
+    int64_t format = settings_.format;
+    const auto given = [&](size_t at) { return at < arguments_.size() && !arguments_[at].empty(); };
+    for (size_t i = 0; given(i); ++i) {
+        const std::string option = commandLineLower(arguments_[i]);
+        if (IsDrawingConversionOption(arguments_[i])) {
+            i += 2;
+        } else if (option == "/r") {
+            convertMode = true;
+        } else if (isValueOption(option)) {
+            if (!given(i + 1)) break;
+            if (option == "/f") format = formatOfValue(CommandLineInteger(arguments_[i + 1]));
+            ++i;
+        } else if (option != "/m" && option != "/e" && convertMode && format == kFormatCombinedPdf) {
+            drawings.push_back(arguments_[i]);
+        }
+    }
+    combinedPdfTwins_.clear();
+    for (const std::string& drawing : drawings) {
+        const bool twin = std::any_of(drawings.begin(), drawings.end(), [&](const std::string& other) {
+            return GetPathTitle(other) == GetPathTitle(drawing) && !NamesSameFile(other, drawing);
+        });
+        if (twin) combinedPdfTwins_.insert(drawing);
+    }
+}
+
+std::string CCommandLine::CombinedPdfBookmark(const std::string& drawing) const {
+    if (!combinedPdfTwins_.count(drawing)) return GetPathTitle(drawing);
+    // Twins in one folder differ by their extensions; twins of one file name by their folders.
+    const std::string name = GetPathFileName(drawing);
+    const bool sameName = std::any_of(combinedPdfTwins_.begin(), combinedPdfTwins_.end(), [&](const std::string& other) {
+        return other != drawing && GetPathFileName(other) == name;
+    });
+    return sameName ? drawing : name;
+}
+
 void CCommandLine::OpenResultFile(const std::string& name) {
     if (resultFile_) {
         if (std::fclose(resultFile_.release()) != 0) allSucceeded_ = false;
+    }
+    if (outputs_.Taken(name)) {
+        Say("tracemill: " + name + ": the result file cannot be made: this run wrote that file already; no codes are written");
+        allSucceeded_ = false;
+        return;
     }
     resultFile_.reset(std::fopen(name.c_str(), "w"));
     if (!resultFile_) {
         Say("tracemill: " + name + ": the result file cannot be made: " + std::string(std::strerror(errno)));
         allSucceeded_ = false;
+        return;
     }
+    // The outputs of the run make way for it.
+    outputs_.Take(name);
 }
 
 std::string CCommandLine::OutputName(const std::string& file, const std::string& subject, bool withMask) {
@@ -240,11 +367,13 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
         return false;
     }
     const std::string& source = arguments_[++index];
-    if (!hasDwgOrDxfExtension(source) || !FileExists(source)) {
-        // The argument after a refused source is read on its own.
+    if (!namesConversionSource(source)) {
         std::string reason = dbReadProblem(source);
         if (reason.empty() || (FileExists(source) && !hasDwgOrDxfExtension(source)))
             reason = "the source of " + named + " must be a .dwg or .dxf file";
+        // A refused source ends its pair: the target is never taken for a drawing to export.
+        if (index + 1 < arguments_.size() && !arguments_[index + 1].empty())
+            reason += "; its target " + arguments_[++index] + " is left alone";
         Report(kCommandLineNotADrawing, source, reason);
         return true;
     }
@@ -271,6 +400,9 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
                                                       GetConversionSerial());
     WarnAboutDrawing(source, DWG_GetLastLoadWarning());
     if (result == kConvertDone) {
+        // The file holds them, but no picture of it will show them.
+        if (const std::string notice = DWG_GetLastLeftOutOfPicture(); !notice.empty())
+            Say("tracemill: " + source + ": " + notice);
         // What the target version cannot hold is not in the file: the user hears how much of it.
         if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty())
             std::fprintf(stderr, "tracemill: %s: left out %s\n", target.c_str(), leftOut.c_str());
@@ -305,7 +437,8 @@ void CCommandLine::FinishCombinedDocument() {
     std::string reason;
     if (settings_.combinedPdfName.empty()) {
         combinedDocument_.Release();
-        Report(kCommandLineNoSize, "the combined PDF", "it has no name; name it with /d NAME");
+        Report(kCommandLineNoSize, "the combined PDF", "it has no name; name it with /d NAME",
+               "no /d name for the combined PDF");
     } else if (!combinedDocument_.Save(OutputName(settings_.combinedPdfName, "the combined PDF"), reason)) {
         Report(kCommandLineVectorFailed, "the combined PDF", reason);
     }
@@ -361,8 +494,7 @@ bool CCommandLine::ReadValue(const std::string& option, const std::string& value
     case 'b': settings_.backgroundColor = int16_t(clamped(0, 255, "background colour indexes are")); break;
     case 'j': settings_.jpegQuality = int16_t(clamped(1, 10, "JPEG qualities are")); break;
     case 'f': {
-        int64_t format = std::clamp<int64_t>(read, 1, 108);
-        if (format >= 5 && format <= 100) format = 4;
+        const int64_t format = formatOfValue(read);
         if (format != read)
             notes.push_back("no such format, " + std::to_string(format) + " (" + CommandLineFormatName(int(format)) +
                             ") is used; tracemill --help lists the formats");
@@ -394,7 +526,7 @@ bool CCommandLine::ReadValue(const std::string& option, const std::string& value
 
 void CCommandLine::TakeDrawing(const std::string& argument) {
     if (settings_.convertMode && progress_) progress_->Start(++drawingsTaken_, drawingsToExport_, argument);
-    if (!hasDrawingExtension(argument) || !FileExists(argument)) {
+    if (!namesDrawing(argument)) {
         const std::string reason = notADrawingReason(argument);
         Report(kCommandLineNotADrawing, argument, reason);
         if (!settings_.convertMode && !converts_ && refused_) refused_(argument, reason);
@@ -431,6 +563,18 @@ bool CCommandLine::Run() {
         return false;
     }
     converts_ = CommandLineConverts(arguments_);
+    FindCombinedPdfTwins();
+    if (converts_) {
+        // Names that would destroy a drawing, or what the run writes itself, refuse the run
+        // before anything is read or written.
+        const std::vector<std::string> refused = RefusedOutputNames();
+        for (const std::string& line : refused)
+            Say("tracemill: " + line + "; the run is refused and nothing was written");
+        if (!refused.empty()) {
+            allSucceeded_ = false;
+            return false;
+        }
+    }
     drawingsToExport_ = CountDrawingsToExport();
     drawingsTaken_ = 0;
     if (drawingsToExport_ > 0) {

@@ -142,8 +142,9 @@ private:
     bool TakeValue(size_t& index, std::string& value) const;
     void WriteCode(int code);
     // Writes the code; any other than 0 is told on the error stream as well, with what it is
-    // about (a drawing, a file) and why.
-    void Report(int code, const std::string& subject, const std::string& reason);
+    // about (a drawing, a file), why, and the code's meaning (`meaning` where the code's own
+    // words would not say what failed).
+    void Report(int code, const std::string& subject, const std::string& reason, const char* meaning = nullptr);
     // A line on the error stream, the progress line erased first.
     void Say(const std::string& line);
     void Warn(const std::string& option, const std::string& value, const std::string& what);
@@ -155,7 +156,13 @@ private:
     // Reads the value of a value option into the settings, with a warning for what is clamped.
     // False when the run ends (the combined document cannot be made).
     bool ReadValue(const std::string& option, const std::string& value);
+    // Opens the result file; one that this run wrote as an output is not made.
     void OpenResultFile(const std::string& name);
+    // Why names the user gave the run's outputs refuse the run, a line each ("/l plan.dwg:
+    // plan.dwg is a DWG drawing ..."): a result file or a combined PDF named over a drawing (one
+    // the run reads, or any file that is a drawing by its first bytes), or named as another
+    // output of the run is.
+    std::vector<std::string> RefusedOutputNames() const;
     // A drawing name: refused (code 4, with the reason), opened or converted.
     void TakeDrawing(const std::string& argument);
     // A drawing named outside convert mode: opened in a window (code 2 when it cannot be), or
@@ -165,6 +172,11 @@ private:
     int CountDrawingsToExport() const;
     // "/x" and "/g" with the arguments after it; false when the pass ends.
     bool ConvertDrawingFile(size_t& index, std::string_view option);
+    // Finds the drawings of the combined PDF that share a title with another drawing of it.
+    void FindCombinedPdfTwins();
+    // The bookmark of a drawing in the combined PDF: its title, or for twins the file name
+    // ("plan.dwg", "plan.dxf"), or the path as given where file names are alike too.
+    std::string CombinedPdfBookmark(const std::string& drawing) const;
     bool MakeCombinedDocument();
     void FinishCombinedDocument();
     // The name an output of `subject` is written under: `file`, unless this run wrote a file
@@ -196,6 +208,7 @@ private:
     int drawingsTaken_ = 0;
     bool allSucceeded_ = true;
     std::set<std::string> drawingsWarnedAbout_;
+    std::set<std::string> combinedPdfTwins_;  // drawings of the combined PDF named as they are given
 };
 
 } // namespace tracemill

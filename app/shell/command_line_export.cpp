@@ -79,7 +79,6 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         return;
     }
     const bool vector = settings_.format > 100;
-    if (vector && settings_.format == kFormatCombinedPdf) combinedDocument_.SetPictureSize(settings_.width, settings_.height);
     if (!OpenForExport(path)) return;
 
     DrawingExportRequest request;
@@ -93,7 +92,14 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
     request.jpegQuality = settings_.jpegQuality;
     request.mask = settings_.maskFile;
     request.layout = settings_.layout == kExportEveryLayout ? kExportEveryLayout : kExportCurrentLayout;
-    request.document = settings_.format == kFormatCombinedPdf ? combinedDocument_.Get() : nullptr;
+    if (settings_.format == kFormatCombinedPdf) {
+        // Each page is as large as the picture asked when its drawing was named, and the margin
+        // around it; twins of one title are told apart by their extensions.
+        request.document = combinedDocument_.Get();
+        request.pageWidth = ExportSize(settings_.width + kPdfPageExtra);
+        request.pageHeight = ExportSize(settings_.height + kPdfPageExtra);
+        request.bookmark = CombinedPdfBookmark(path);
+    }
     request.outputName = [this, &path, vector](const std::string& file) {
         return OutputName(file, path, !vector && settings_.maskFile);
     };
@@ -111,7 +117,7 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         ScopedRasterBackground background(uint16_t(settings_.backgroundColor));
         ExportOpenDrawing(*drawing_, request, events);
     }
-    const std::string notice = drawing_->TakeUndrawnNotice();
+    const std::string notice = drawing_->TakeLeftOutNotice();
     if (!notice.empty()) Say("tracemill: " + path + ": " + notice);
 }
 

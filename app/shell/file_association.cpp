@@ -28,13 +28,19 @@ constexpr std::array<OwnAssociation, 2> kOwnAssociations{{
     {"dxf", "AutoCAD Drawing Interchange", 2},
 }};
 
-// The four saved values of one extension.
+// The saved values of one extension: the four of the handler, and its line in the user's
+// mimeapps.list as it was, which a restore puts back byte for byte.
 struct SavedAssociation {
     std::string progId;
     std::string command;
     std::string description;
     std::string mimeType;
+    std::string mimeAppsLine;
 };
+
+// Set when Create association wrote the program's MIME package into the user's folder (no
+// database knew the types): the restore takes it away again.
+constexpr std::string_view kPackageWrittenValue = "MimePackageWritten";
 
 std::string_view withoutDot(std::string_view extension) {
     if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
@@ -105,7 +111,12 @@ SavedAssociation readSavedAssociation(std::string_view extension) {
     key.QueryString(saved.command, savedValueName(extension, "ExecutablePath"));
     key.QueryString(saved.description, savedValueName(extension, "FileDesc"));
     key.QueryString(saved.mimeType, savedValueName(extension, "MIMEType"));
+    key.QueryString(saved.mimeAppsLine, savedValueName(extension, "MimeAppsLine"));
     return saved;
+}
+
+std::string userPackagePath(const CAssociationFiles& files) {
+    return files.UserMimePackagesFolder() + "/" + std::string(kTracemillMimePackageName);
 }
 
 // Only a default that names this program is the program's to take back: a handler the user
@@ -126,8 +137,27 @@ bool restoreAssociations(CAssociationFiles& files, std::string& reason, std::str
         if (!saved.progId.empty() && !RegisterAssociation(files, own.extension, saved.progId, saved.description,
                                                           saved.mimeType, saved.command, -1, reason))
             return false;
+        // The line the user had, when it still names that handler, comes back as it was.
+        if (!saved.progId.empty() && !saved.mimeAppsLine.empty()) {
+            MimeAppsList& list = files.UserMimeApps();
+            const std::string set = list.DefaultLine(type);
+            list.SetDefaultLine(type, saved.mimeAppsLine);
+            const std::vector<std::string> named = list.GetDefault(type);
+            if (named.empty() || named.front() != saved.progId) list.SetDefaultLine(type, set);
+        }
     }
+    // The program's MIME package goes when Create association brought it into the user's folder.
+    CRegistryKey key;
+    std::string packageWritten;
+    if (key.Open(kOldFileTypeKey) == kRegSuccess) key.QueryString(packageWritten, kPackageWrittenValue);
+    key.Close();
+    const std::optional<std::string> package = files.ReadFile(userPackagePath(files));
+    if (!packageWritten.empty() && package == std::string(TracemillMimePackage())) files.RemoveFile(userPackagePath(files));
     if (!files.Apply(reason)) return false;
+    if (!packageWritten.empty() && key.Create(kOldFileTypeKey) == kRegSuccess) {
+        key.SetString("", kPackageWrittenValue);
+        key.Close();
+    }
     files.UpdateDesktopDatabases();
     return true;
 }
@@ -263,10 +293,12 @@ AssociationOutcome RunCreateAssociation(const std::string& programPath) {
     CAssociationFiles files(XdgFolders::FromEnvironment());
     std::vector<std::pair<std::string, SavedAssociation>> toSave;
     std::string reason;
+    const bool packageThere = files.ReadFile(userPackagePath(files)).has_value();
     if (!RegisterPenSetFileType(files, reason)) return failed(kFailedKey, kFailedText, reason);
     for (const OwnAssociation& own : kOwnAssociations) {
         SavedAssociation current;
         current.command = GetAssociation(files, own.extension, current.progId, current.description, current.mimeType);
+        if (!current.mimeType.empty()) current.mimeAppsLine = files.UserMimeApps().DefaultLine(current.mimeType);
         // Already the program's own: the handler saved before it stays the previous one.
         if (current.progId != kTracemillDesktopId) toSave.emplace_back(own.extension, current);
         if (!RegisterAssociation(files, own.extension, kTracemillDesktopId, own.description, "", programPath,
@@ -274,15 +306,18 @@ AssociationOutcome RunCreateAssociation(const std::string& programPath) {
             return failed(kFailedKey, kFailedText, reason);
     }
     if (!files.Apply(reason)) return failed(kFailedKey, kFailedText, reason);
-    if (!toSave.empty()) {
+    const bool packageWritten = !packageThere && files.ReadFile(userPackagePath(files)).has_value();
+    if (!toSave.empty() || packageWritten) {
         CRegistryKey key;
         long result = key.Create(kOldFileTypeKey);
+        if (packageWritten && result == kRegSuccess) result = key.SetString("1", kPackageWrittenValue);
         for (const auto& [extension, saved] : toSave) {
             if (result != kRegSuccess) break;
             for (const auto& [what, value] : {std::pair{"FileType", &saved.progId},
                                               std::pair{"ExecutablePath", &saved.command},
                                               std::pair{"FileDesc", &saved.description},
-                                              std::pair{"MIMEType", &saved.mimeType}})
+                                              std::pair{"MIMEType", &saved.mimeType},
+                                              std::pair{"MimeAppsLine", &saved.mimeAppsLine}})
                 if (result == kRegSuccess) result = key.SetString(*value, savedValueName(extension, what));
         }
         if (const long closed = key.Close(); result == kRegSuccess) result = closed;

@@ -45,6 +45,15 @@
 namespace tracemill {
 namespace {
 
+// The notice pane: its text wraps, and its height is set from the width the status bar gives
+// it (CMainFrame::FitNoticeHeight). It asks for no height for a width of its own: the bar's
+// layout would ask it at a width of its own choosing, too narrow, and keep the bar that high.
+class NoticeLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 constexpr const char* kWinPosKey = "WinPos";
 constexpr int kDefaultWidth = 1000;
 constexpr int kDefaultHeight = 700;
@@ -56,7 +65,7 @@ constexpr int kToolTipLength = 80;
 CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     : app_(app), programFolder_(std::move(programFolder)), mdiArea_(new QMdiArea(this)),
       toolBar_(new QToolBar(this)), statusText_(new QLabel(this)), statusPrompt_(new QLabel(this)),
-      statusNotice_(new QLabel(this)), tabs_(new CTabsetCtrl(this)),
+      statusNotice_(new NoticeLabel(this)), tabs_(new CTabsetCtrl(this)),
       progressWindow_(nullptr), programPath_(QCoreApplication::applicationFilePath().toStdString()) {
     setObjectName("mainFrame");
     setWindowTitle(kTitle);
@@ -93,9 +102,15 @@ CMainFrame::CMainFrame(CDrawingApp& app, std::string programFolder)
     statusNotice_->setObjectName("statusNotice");
     statusNotice_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // A notice can be longer than the bar: it shares the room with the layout tabs instead of
-    // pushing them out of sight (its whole text stays in its tooltip).
+    // pushing them out of sight, and wraps; the bar grows to show every line of it (the height
+    // is set from its width as it is laid out, in eventFilter). Its text is in its tooltip too.
     statusNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statusBar()->addWidget(statusNotice_, 1);
+    statusNotice_->setWordWrap(true);
+    statusNotice_->installEventFilter(this);
+    // The tabs keep what they need to show (their size hint is their least width); the notice
+    // takes most of the rest, so that it wraps onto few lines.
+    tabs_->setSizePolicy(QSizePolicy::Minimum, tabs_->sizePolicy().verticalPolicy());
+    statusBar()->addWidget(statusNotice_, 3);
     statusNotice_->hide();
     tabs_->onSelChange = [this](int tab) {
         if (CChildFrame* child = GetActiveChild()) child->SetActiveLayout(tab);
@@ -209,6 +224,23 @@ void CMainFrame::ShowDrawingNotice() {
     statusNotice_->setText(QString::fromStdString(notice));
     statusNotice_->setToolTip(QString::fromStdString(notice));
     statusNotice_->setVisible(!notice.empty());
+    FitNoticeHeight();
+}
+
+void CMainFrame::FitNoticeHeight() {
+    // Once the layout that gave the pane its width has ended: a height set while the status bar
+    // lays its panes out is not taken up by it.
+    if (noticeFitPosted_) return;
+    noticeFitPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        noticeFitPosted_ = false;
+        const int height = statusNotice_->isVisible() ? statusNotice_->heightForWidth(statusNotice_->width()) : 0;
+        if (height <= 0 || height == statusNotice_->minimumHeight()) return;
+        statusNotice_->setMinimumHeight(height);
+        // The bar takes the height of its highest pane when it is asked to lay them out again.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(statusBar(), &request);
+    });
 }
 
 void CMainFrame::PostActiveDrawingChanged() {
@@ -601,6 +633,9 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The notice is as high as its text wrapped at the width it was given; the status bar
+    // takes the height of its highest pane.
+    if (watched == statusNotice_ && event->type() == QEvent::Resize) FitNoticeHeight();
     // A double click on the empty area asks for a drawing to open. Qt tells a double click
     // apart from the presses around it, so a third quick press opens nothing more.
     if (watched == mdiArea_->viewport() && event->type() == QEvent::MouseButtonDblClick &&

@@ -81,6 +81,8 @@ public:
     // The active drawing's notice (entities it could not draw) in a pane of its own beside the
     // tabs; the pane hides when the active drawing has none.
     void ShowDrawingNotice();
+    // Makes the notice pane as high as its text wrapped at its width.
+    void FitNoticeHeight();
     QLabel* GetStatusNotice() const { return statusNotice_; }
 
     // The tabs and the title follow the active drawing (now, or once the current event ends).
@@ -262,6 +264,7 @@ private:
     QRect geometryBeforeFullScreen_;
     bool maximizedBeforeFullScreen_ = false;
     bool activeChangePosted_ = false;
+    bool noticeFitPosted_ = false;  // FitNoticeHeight is to run once the events now queued are done
     bool statesAfterBusyPosted_ = false;  // the command states are taken again when the busy time ends
     int recentRebuildsPosted_ = 0;
     std::string programPath_;

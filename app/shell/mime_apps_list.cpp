@@ -115,8 +115,20 @@ std::string MimeAppsList::LineEnd() const {
 }
 
 void MimeAppsList::SetDefault(std::string_view mimeType, std::string_view desktopId) {
+    SetDefaultLine(mimeType, std::string(mimeType) + "=" + std::string(desktopId) + ";");
+}
+
+std::string MimeAppsList::DefaultLine(std::string_view mimeType) const {
+    const std::vector<size_t> found = DefaultLines(mimeType, false);
+    if (found.empty()) return {};
+    std::string line = lines_[found.back()].text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+void MimeAppsList::SetDefaultLine(std::string_view mimeType, std::string_view newLine) {
     const std::string end = LineEnd();
-    const std::string text = std::string(mimeType) + "=" + std::string(desktopId) + ";" + end;
+    const std::string text = std::string(newLine) + end;
     std::vector<size_t> found = DefaultLines(mimeType, false);
     if (found.empty()) found = DefaultLines(mimeType, true);
     if (!found.empty()) {
@@ -125,7 +137,7 @@ void MimeAppsList::SetDefault(std::string_view mimeType, std::string_view deskto
         for (size_t i : found) lines_[i].removed = true;
         Line& line = lines_[found.front()];
         const std::string ownEnd = line.text.ends_with("\r\n") ? "\r\n" : line.text.ends_with('\n') ? "\n" : "";
-        line = {std::string(mimeType) + "=" + std::string(desktopId) + ";" + ownEnd, false};
+        line = {std::string(newLine) + ownEnd, false};
         return;
     }
     // After the last key line of the first default group, else at the end under a new

@@ -27,6 +27,12 @@ public:
     // place it had before it was removed in this edit), else after the group's last line of a
     // key; the group is added at the end when the file has none.
     void SetDefault(std::string_view mimeType, std::string_view desktopId);
+    // The type's default line as the file has it, without its line end ("image/vnd.dwg=
+    // othercad.desktop" as a user wrote it, without the last ';'); empty when it has none.
+    std::string DefaultLine(std::string_view mimeType) const;
+    // As SetDefault, with the whole line given (one DefaultLine gave): a default put back
+    // keeps the bytes it had.
+    void SetDefaultLine(std::string_view mimeType, std::string_view line);
     // Removes every default line of the type; false when there was none.
     bool RemoveDefault(std::string_view mimeType);
     // True when any type's default names the id.

@@ -325,11 +325,8 @@ TEST(TmdumpDrawing, ADrawPassTellsOfEntitiesItCouldNotDraw) {
     const ToolRun run = tmdump("--draw " + drawing + " 2>&1 >/dev/null", false);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "tmdump: " + drawing +
-                              ": 2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics "
-                              "for them)\ntmdump: " +
-                              drawing +
-                              ": 6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics "
-                              "for them)\n");
+                              ": left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 "
+                              "entities of class TMGISPOINT (no stored graphics)\n");
     const ToolRun drawn = tmdump("--draw " + (test::testDataDir() / "pictures" / "view_direction_1_2000.dxf").string() +
                                  " 2>&1 >/dev/null", false);
     EXPECT_EQ(drawn.output, "") << "a drawing whose entities all draw";
@@ -392,6 +389,19 @@ TEST(TmdumpDrawing, TheReportTellsTheHandlesTheReaderRepairedOnce) {
             << draw.output;
     }
     EXPECT_EQ(tmdump("--report " + dxfFixture("kinds_2000.dxf")).output.find("warning"), std::string::npos);
+}
+
+// A newer DWG file is read through the conversion into a 2000 drawing: the report names the
+// version the file is of and the one it was read as.
+TEST(TmdumpDrawing, TheReportOfAConvertedFileSaysBothVersions) {
+    TM_REQUIRE_SAMPLES(samples);
+    const ToolRun report = tmdump("--report " + (samples / "newer" / "AutoCAD__sample.dwg").string());
+    ASSERT_EQ(report.status, 0) << report.output;
+    EXPECT_NE(report.output.find("\n  version   AC1027, read as AC1015 (2000), DWG\n"), std::string::npos)
+        << report.output;
+    // A file of the version it is read as names it once.
+    EXPECT_NE(tmdump("--report " + dxfFixture("kinds_2000.dxf")).output.find("\n  version   AC1015 (2000), DXF"),
+              std::string::npos);
 }
 
 TEST(TmdumpDraw, CountsWhatEachKindDraws) {

@@ -72,9 +72,11 @@ TEST_F(Tmexport, WritesEveryOutputAndNamesEachFile) {
                                        out("b.HGL") + " " + out("c.pdf") + " " + out("d.gif"),
                                    folder_);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, out("a.svg") + "\n" + out("b.hgl") + "\n" + out("c.pdf") + "\n" + out("d.gif") + "\n" +
+    // Each under its name as typed, "b.HGL" too (it was written as "b.hgl").
+    EXPECT_EQ(run.output, out("a.svg") + "\n" + out("b.HGL") + "\n" + out("c.pdf") + "\n" + out("d.gif") + "\n" +
                               out("d_mask.bmp") + "\n");
-    for (const char* name : {"a.svg", "b.hgl", "c.pdf", "d.gif", "d_mask.bmp"}) {
+    EXPECT_FALSE(std::filesystem::exists(out("b.hgl")));
+    for (const char* name : {"a.svg", "b.HGL", "c.pdf", "d.gif", "d_mask.bmp"}) {
         EXPECT_GT(std::filesystem::file_size(out(name)), 0u) << name;
     }
 }
@@ -147,9 +149,8 @@ TEST_F(Tmexport, EntitiesThatCannotBeDrawnAreToldOnce) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, out("a.svg") + "\n" + out("b.bmp") + "\n");
     EXPECT_EQ(run.errors, "tmexport: " + drawing +
-                              ": 2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics "
-                              "for them); 6 entities of class TMGISPOINT could not be drawn (the drawing stores no "
-                              "graphics for them)\n");
+                              ": left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 "
+                              "entities of class TMGISPOINT (no stored graphics)\n");
 }
 
 TEST_F(Tmexport, PrintsThroughThePrintDriverIntoAPdf) {
@@ -203,7 +204,7 @@ TEST_F(Tmexport, ImagesAreWhitePaperWithBlackInkByDefault) {
     const ExportRun help = tmexport("--help", folder_);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--background N"), std::string::npos) << help.output;
-    EXPECT_NE(help.output.find("(default 7:\n                    white paper"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("(default 7: white paper"), std::string::npos) << help.output;
 }
 
 // Where world points land in an exported image, found from the two marks the fixtures draw in

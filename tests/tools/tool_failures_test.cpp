@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -187,7 +188,9 @@ const FailureCase kFailureCases[] = {
      {"tmsave: plans.dwg: is a directory, not a drawing file\n"}},
     {"EmptyFile", "tmsave", "dwg AC1015 empty.dxf out.dwg", 1, nullptr, {"tmsave: empty.dxf: is empty, not a drawing\n"}},
     {"UnknownVersion", "tmsave", "dxf AC1018 plan.dxf out.dxf", 2, nullptr,
-     {"tmsave: the version is one of \"AC1002\" to \"AC1015\" or a release", "usage: tmsave"}},
+     {"tmsave: the version \"AC1018\" is none of \"AC1002\" to \"AC1015\" and the releases", "usage: tmsave"}},
+    {"UnknownFormat", "tmsave", "pdf AC1015 plan.dxf out.pdf", 2, nullptr,
+     {"tmsave: the format \"pdf\" is none of dwg, dxf and dxfb\n", "usage: tmsave"}},
 };
 
 void PrintTo(const FailureCase& row, std::ostream* out) {
@@ -300,6 +303,10 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
     const ToolRun help = runIn(dir(), kTmexport + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find(".svg .svgz .plt .hgl .pdf .cgm .eps"), std::string::npos) << help.output;
+    // Every line of tmexport's help fits 80 columns.
+    size_t start = 0;
+    for (size_t end; (end = help.output.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.output.substr(start, end - start);
 }
 
 TEST_F(ToolFailures, EveryToolTellsItsVersion) {
@@ -524,6 +531,67 @@ TEST_F(ToolFailures, EveryOutputRefusesAReadOnlyTarget) {
                 EXPECT_FALSE(name.starts_with(target + ".")) << name << " is left beside " << target;
         }
     }
+}
+
+// What a picture leaves out is told by every tool, each count by kind, with exit status 0 (the
+// file was read): a drawing of custom entities whose stored graphics are empty (its picture is
+// blank), in every format of the program, and one of solids without modeller data beside a
+// LINE; each by /x or /g, tmexport and tmsave too.
+TEST_F(ToolFailures, WhatAPictureLeavesOutIsToldByEveryTool) {
+    std::filesystem::copy_file(testDataDir() / "left_out" / "empty_graphics_2000.dxf", dir() / "parcels.dxf");
+    std::filesystem::copy_file(testDataDir() / "left_out" / "solid_without_data_2000.dxf", dir() / "solids.dxf");
+    const std::map<std::string, std::string> told = {
+        {"parcels.dxf", "parcels.dxf: left out of the picture: 3 entities of class TMPARCEL (their stored graphics are "
+                      "empty)\n"},
+        {"solids.dxf", "solids.dxf: left out of the picture: 3 3DSOLID (no modeller data)\n"},
+    };
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    // Every format of /r (outputs of one name numbered), the combined PDF last, a line each; then
+    // the solids in one format, and each drawing converted.
+    std::string arguments = "/r /w 200 /h 150";
+    const char* formats[] = {"1", "2", "3", "4", "101", "102", "103", "104", "106", "107", "108", "105"};
+    for (const char* format : formats) arguments += std::string(" /f ") + format + " parcels.dxf";
+    arguments += " /f 1 solids.dxf /d all.pdf /x parcels.dxf x.dxf /g12 solids.dxf g.dwg";
+    const ToolRun converted = runIn(dir(), kTracemill + " " + arguments);
+    EXPECT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + told.at("parcels.dxf")), std::size(formats) + 1) << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + told.at("solids.dxf")), 2u) << converted.errors;
+    for (const auto& [drawing, words] : told) {
+        const ToolRun exported = runIn(dir(), kTmexport + " --size 200x150 " + drawing + " a.eps a.gif");
+        EXPECT_EQ(exported.status, 0) << exported.errors;
+        EXPECT_EQ(count(exported.errors, "tmexport: " + words), 1u) << exported.errors;
+        const ToolRun saved = runIn(dir(), shellQuote(TMSAVE_PATH) + " dwg 12 " + drawing + " s.dwg");
+        EXPECT_EQ(saved.status, 0) << saved.errors;
+        EXPECT_NE(saved.errors.find("tmsave: " + words), std::string::npos) << saved.errors;
+    }
+}
+
+// A DXF value that is not a number reads as 0 and every tool says so, with its line and group
+// code, and goes on: the drawing is written, the exit status 0.
+TEST_F(ToolFailures, AValueThatIsNotANumberIsToldByEveryTool) {
+    std::string text;
+    for (const char* line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "CIRCLE", "  8", "0", " 10", "not-a-number",
+                             " 20", "24.7", " 30", "0.0", " 40", "5.0", "  0", "ENDSEC", "  0", "EOF"})
+        text += std::string(line) + "\n";
+    std::ofstream(dir() / "nan.dxf", std::ios::binary) << text;
+    const std::string told =
+        ": nan.dxf: warning: 1 value of a number group is not a number: read as 0 (line 10, group 10: \"not-a-number\")\n";
+    const std::pair<std::string, std::string> runs[] = {
+        {"tracemill", kTracemill + " /r /f 101 nan.dxf /x14 nan.dxf x.dxf"},
+        {"tmexport", kTmexport + " nan.dxf a.svg"},
+        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 nan.dxf s.dxf"},
+    };
+    for (const auto& [tool, line] : runs) {
+        const ToolRun run = runIn(dir(), line);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(tool + told), std::string::npos) << run.errors;
+    }
+    for (const char* written : {"nan.svg", "x.dxf", "a.svg", "s.dxf"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / written)) << written;
 }
 
 // On a terminal narrower than the line, the drawing's name is cut so that the line never

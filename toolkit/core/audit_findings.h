@@ -17,6 +17,7 @@ enum class AuditFault : uint16_t {
     ZeroHandle = 5,        // a record without a handle where the file must give one
     BrokenOwner = 6,       // an owner link to something that is not the record's owner
     HeaderOutOfRange = 7,  // a header value outside its range
+    NotANumber = 8,        // values of number groups of a DXF file that hold no number (read as 0)
 };
 
 // One repair: the fault, the record it was found on, and what was done, in English.

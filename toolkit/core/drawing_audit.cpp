@@ -164,7 +164,7 @@ int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding
     return audit.Count();
 }
 
-std::string dbHandleRepairWarning(const Drawing& drawing) {
+std::string dbLoadRepairWarning(const Drawing& drawing) {
     struct Kind {
         AuditFault fault;
         const char* one;
@@ -185,6 +185,12 @@ std::string dbHandleRepairWarning(const Drawing& drawing) {
         }
     }
     std::string text;
+    // Numbers the reader could not read tell themselves: their count and the first's line.
+    for (const AuditFinding& finding : drawing.loadRepairs) {
+        if (finding.fault != AuditFault::NotANumber) continue;
+        if (!text.empty()) text += "; ";
+        text += finding.text;
+    }
     for (const Kind& kind : kinds) {
         if (kind.count == 0) continue;
         if (!text.empty()) text += "; ";

@@ -25,13 +25,15 @@ struct Drawing;
 // of repairs.
 int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding&)>& report);
 
-// The reader's repairs of handles (a handle the file gives two records, an entity the file
-// gives none) as one warning for a host to tell once per drawing: how many, and the first
-// repair of each kind ("2 handles held by two records of the file: the later records given new
-// ones (the first: handle 30 of an entity was given before: 96 given)", "3 entities without a
-// handle: given handles (the first: 41 given)"). Empty when the load
-// repaired no handle; the drawing's repairs stay for its audit.
-std::string dbHandleRepairWarning(const Drawing& drawing);
+// The reader's repairs that change what the drawing says (values of number groups that hold no
+// number, a handle the file gives two records, an entity the file gives none) as one warning
+// for a host to tell once per drawing: how many, and the first repair of each kind ("1 value
+// of a number group is not a number: read as 0 (line 1234, group 10: "not-a-number")", "2
+// handles held by two records of the file: the later records given new ones (the first:
+// handle 30 of an entity was given before: 96 given)", "3 entities without a handle: given
+// handles (the first: 41 given)"). Empty when the load repaired none of them; the drawing's
+// repairs stay for its audit.
+std::string dbLoadRepairWarning(const Drawing& drawing);
 
 // A load of a file whose version the reader does not know (a DXF file of "AC1018" and later)
 // read as another, as a warning for a host to tell: "the file names version "AC1024", which

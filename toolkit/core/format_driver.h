@@ -157,6 +157,10 @@ public:
     // with the open's error when its part fails. The defaults have nothing left to do.
     virtual int endSpaceEntities(Drawing&, int read) { return read; }
     virtual int finishOpen(Drawing&) { return 1; }
+
+    // Called once a load has read everything: the reader puts what it repaired as it read into
+    // the drawing's repairs (Drawing::loadRepairs).
+    virtual void noteLoadRepairs(Drawing&) {}
 };
 
 

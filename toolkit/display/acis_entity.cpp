@@ -9,10 +9,10 @@
 
 namespace tracemill {
 
-int genDrawAcisEntity(Drawing* drawing, const Matrix4& transform, const Matrix4* matrices,
-                      const LinetypeRecord* linetype, const EntityHeader& header, const PagedStream* satText) {
+int32_t genDrawAcisEntity(Drawing* drawing, const Matrix4& transform, const Matrix4* matrices,
+                          const LinetypeRecord* linetype, const EntityHeader& header, const PagedStream* satText) {
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
-    if (!context || !gOutputHookTable || !gOutputHookTable->solid) return 0;
+    if (!context || !gOutputHookTable || !gOutputHookTable->solid) return -1;
     SolidHookParameters parameters;
     parameters.satText = satText;
     parameters.drawing = drawing;
@@ -22,7 +22,8 @@ int genDrawAcisEntity(Drawing* drawing, const Matrix4& transform, const Matrix4*
     parameters.linetype = linetype;
     parameters.identity = ++context->segmentCounter;
     parameters.curveResolution = genCurveResolution(header.flags);
-    return gOutputHookTable->solid(parameters);
+    gOutputHookTable->solid(parameters);
+    return parameters.segmentsDrawn;
 }
 
 } // namespace tracemill

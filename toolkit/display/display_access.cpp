@@ -88,17 +88,4 @@ int dbDisplayListActive(const Drawing* drawing) {
     return context && context->displayList.active ? 1 : 0;
 }
 
-std::vector<UndrawnClass> genUndrawnEntities(const Drawing* drawing) {
-    std::vector<UndrawnClass> out;
-    if (!drawing || !drawing->displayContext) return out;
-    for (const auto& [name, handles] : drawing->displayContext->undrawnByClass) out.push_back({name, handles.size()});
-    return out;
-}
-
-std::string genUndrawnEntitiesText(const UndrawnClass& undrawn) {
-    const bool one = undrawn.count == 1;
-    return std::to_string(undrawn.count) + (one ? " entity" : " entities") + " of class " + undrawn.className +
-           " could not be drawn (the drawing stores no graphics for " + (one ? "it)" : "them)");
-}
-
 } // namespace tracemill

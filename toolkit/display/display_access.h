@@ -40,16 +40,31 @@ int dbGetAppliedView(const Drawing* drawing, ViewBlock& view, HostRect& device);
 // grid is laid for the view); 0 otherwise and without a display context.
 int dbDisplayListActive(const Drawing* drawing);
 
-// Entities of one class that the drawing's passes could not draw: entities of classes the
-// toolkit does not model that carry no graphics of their own.
-struct UndrawnClass {
-    std::string className;  // the DXF name of the class
-    size_t count = 0;       // entities, each once
+// Why an entity is left out of a picture although the drawing holds it.
+enum class LeftOutReason : uint8_t {
+    NoGraphics,      // a custom entity that stores no graphics
+    EmptyGraphics,   // ... whose stored graphics hold nothing that draws
+    KeptAsData,      // a record of a newer file kept as data, its form not known
+    NoModellerData,  // a REGION, 3DSOLID or BODY without its modeller (ACIS) data
+    NothingDrawn,    // an entity with modeller data of which the drawing step drew nothing
 };
-// The classes with entities not drawn, by class name; empty without a display context.
-std::vector<UndrawnClass> genUndrawnEntities(const Drawing* drawing);
-// What a host tells the user of them, in English: "6 entities of class TMGISPOINT could not be
-// drawn (the drawing stores no graphics for them)".
-std::string genUndrawnEntitiesText(const UndrawnClass& undrawn);
+// Entities of one kind left out for one reason.
+struct LeftOutKind {
+    std::string name;      // the DXF name of the fixed kind ("3DSOLID") or of the class
+    bool isClass = false;  // a class-based kind ("entities of class NAME")
+    LeftOutReason reason = LeftOutReason::NoGraphics;
+    size_t count = 0;      // entities, each once
+};
+// What the drawing's display passes left out so far, each entity once however often the
+// passes met it (a new display context of the drawing keeps it); empty without a display
+// context. By kind, then reason.
+std::vector<LeftOutKind> genLeftOutOfPicture(const Drawing* drawing);
+// What a picture of the drawing would leave out, found without drawing it: every entity of
+// every block (model space and paper space among them) looked at once.
+std::vector<LeftOutKind> genLeftOutOfDrawing(const Drawing* drawing);
+// What a host tells the user of them, in English: "left out of the picture: 3 3DSOLID (no
+// modeller data), 2 entities of class TMGISLABEL (their stored graphics are empty)"; empty
+// when nothing was left out.
+std::string genLeftOutText(const std::vector<LeftOutKind>& kinds);
 
 } // namespace tracemill

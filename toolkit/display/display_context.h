@@ -27,6 +27,7 @@
 #include "toolkit/display/deferred_reference.h"
 #include "toolkit/display/display_list.h"
 #include "toolkit/display/linetype_state.h"
+#include "toolkit/display/picture_left_out.h"
 #include "toolkit/core/matrix4.h"
 #include "toolkit/display/point_symbol.h"
 #include "toolkit/core/view_block.h"
@@ -181,10 +182,10 @@ struct DisplayContext {
     uint8_t wipeoutFrame = 1;
     uint32_t totalEntities = 0;
     uint32_t entitiesDone = 0;
-    // Entities the drawing's passes could not draw (those of classes the toolkit does not
-    // model that carry no graphics), by the DXF name of their class: each entity once, however
-    // often the passes met it. A new context of the drawing takes them over.
-    std::map<std::string, std::set<Handle>> undrawnByClass;
+    // Entities the drawing's passes left out of the picture (picture_left_out.h), by kind and
+    // reason: each entity once, however often the passes met it. A new context of the drawing
+    // takes them over.
+    std::map<LeftOutKey, std::set<Handle>> leftOut;
     int16_t lastPercent = 0;
     uint16_t tickCounter = 0;  // outputs since the host's refresh hook was last called
     // The viewport whose segments are drawn without clipping while a SegmentsInsideScope is in

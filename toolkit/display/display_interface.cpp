@@ -102,7 +102,7 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
     DisplayContext* context = made.get();
     // What the drawing's earlier passes could not draw stays known (a layout switch makes a
     // new context).
-    if (drawing->displayContext) context->undrawnByClass = std::move(drawing->displayContext->undrawnByClass);
+    if (drawing->displayContext) context->leftOut = std::move(drawing->displayContext->leftOut);
     drawing->displayContext = std::move(made);
     context->ownerDrawing = owner ? owner : drawing;
     context->displayListMode = gOutputHookTable ? gOutputHookTable->displayListMode : 0;

@@ -40,6 +40,7 @@
 #include "toolkit/display/tolerance_drawer.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
+#include "toolkit/display/picture_left_out.h"
 #include "toolkit/display/ole_frame.h"
 #include "toolkit/display/point_symbol.h"
 #include "toolkit/display/spline_tessellation.h"
@@ -176,14 +177,30 @@ void ListVectoriser::dispatch(const ResolvedEntity& e) {
     case kEntityRegion:
     case kEntitySolid3d:
     case kEntityBody:
-        if (gOutputHookTable->solid)
-            genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(linetype) ? nullptr : linetype,
-                              entity.header, entity.bodyAs<AcisBody>().satText.get());
+        // One without its modeller data is counted as left out; the host's hook still hears of
+        // it, as of every solid, and one of whose data the hook drew nothing is counted too.
+        if (LeftOutKey key; genEntityLeftOut(*drawing_, entity, key)) {
+            genNoteLeftOut(*drawing_, entity, key);
+            if (gOutputHookTable->solid)
+                genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(linetype) ? nullptr : linetype,
+                                  entity.header, entity.bodyAs<AcisBody>().satText.get());
+        } else {
+            drawSolid(entity, linetype, entity.bodyAs<AcisBody>().satText.get());
+        }
         return;
     default:
         if (dbIsClassNumber(type)) drawClassEntity(e);
         return;
     }
+}
+
+// Modeller data through slot 34; an entity of whose data the slot drew nothing is noted as left
+// out of the picture.
+void ListVectoriser::drawSolid(const EntityRecord& entity, const LinetypeRecord* linetype, const PagedStream* satText) {
+    if (!gOutputHookTable->solid) return;
+    if (genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(linetype) ? nullptr : linetype,
+                          entity.header, satText) == 0)
+        genNoteLeftOut(*drawing_, entity, genNothingDrawnKey(*drawing_, entity));
 }
 
 // The class-based kinds, recognised by the numbers the drawing gave their classes.
@@ -207,25 +224,14 @@ void ListVectoriser::drawClassEntity(const ResolvedEntity& e) {
     } else if (const auto* proxy = entity.body.getIf<ProxyEntityBody>()) {
         // Entities of classes the toolkit does not model (wipeouts and arc-aligned text among
         // them): their ACIS data through slot 34, else the graphics stored with them.
+        // Entities with nothing to draw them from are noted, so that the host can tell the user.
+        LeftOutKey key;
         if (proxy->satText.get() && gOutputHookTable->solid)
-            genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(e.linetype) ? nullptr : e.linetype,
-                              entity.header, proxy->satText.get());
+            drawSolid(entity, e.linetype, proxy->satText.get());
+        else if (genEntityLeftOut(*drawing_, entity, key))
+            genNoteLeftOut(*drawing_, entity, key);
         else if (proxy->graphics)
             genDrawProxyGraphics(drawing_, entity.header, proxy->graphics.get(), passValues(e));
-        else if (!proxy->satText.get())
-            noteUndrawn(entity, *proxy);
-    }
-}
-
-// An entity with nothing to draw it from is noted, so that the host can tell the user: by the
-// class whose data it keeps (an entity kept as a proxy names its proxied class).
-void ListVectoriser::noteUndrawn(const EntityRecord& entity, const ProxyEntityBody& proxy) {
-    const uint16_t type = entity.header.type == kEntityOfClassData && proxy.classNumber != 0 ? proxy.classNumber
-                                                                                          : entity.header.type;
-    try {
-        context_.undrawnByClass[dbEntityKindName(drawing_->classes, type)].insert(entity.header.handle);
-    } catch (const std::bad_alloc&) {
-        // Without memory the note is left out: the drawing draws as it would without it.
     }
 }
 

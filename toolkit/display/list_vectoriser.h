@@ -21,6 +21,7 @@
 namespace tracemill {
 
 struct Drawing;
+struct PagedStream;
 struct DisplayContext;
 struct BlockRecord;
 
@@ -82,7 +83,7 @@ private:
     void drawRtext(const RtextBody& body, const ResolvedEntity& e);
     void drawViewport(const EntityRecord& entity);
     void drawClassEntity(const ResolvedEntity& e);
-    void noteUndrawn(const EntityRecord& entity, const ProxyEntityBody& proxy);
+    void drawSolid(const EntityRecord& entity, const LinetypeRecord* linetype, const PagedStream* satText);
     // What the drawers of leaders, multilines, tolerance frames and proxy graphics take.
     EntityPassValues passValues(const ResolvedEntity& e);
     bool plainLinetype(const LinetypeRecord* linetype) const;

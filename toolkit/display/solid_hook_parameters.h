@@ -22,6 +22,9 @@ struct SolidHookParameters {
     const LinetypeRecord* linetype = nullptr;  // null: continuous
     uint32_t identity = 0;  // the entity's run of the segment counter: each solid starts its pattern
     int32_t curveResolution = 0;
+    // Set by a hook that tells what it drew: the segments it handed on (0: the solid drew
+    // nothing, which the picture counts as left out). -1: the hook does not tell.
+    int32_t segmentsDrawn = -1;
 };
 
 } // namespace tracemill

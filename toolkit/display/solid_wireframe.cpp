@@ -1,6 +1,7 @@
 #include "toolkit/display/solid_wireframe.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ void genWireVertex(double x, double y, double z, void* user) {
 }
 
 void genWireSegment(SolidDrawState& state, const Point3& p1, const Point3& p2) {
-    const SolidHookParameters& p = *state.parameters;
+    SolidHookParameters& p = *state.parameters;
+    if (p.segmentsDrawn >= 0 && p.segmentsDrawn < INT32_MAX) ++p.segmentsDrawn;
     genDrawLinetypedSegment(p.drawing, p1, p2, p.matrices, p.linetype, nullptr, p.identity, 0.0);
 }
 
@@ -106,6 +108,7 @@ void reportSolidMessages(const SolidHookParameters& parameters, const std::strin
 } // namespace
 
 int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer) {
+    parameters.segmentsDrawn = 0;
     if (!parameters.satText || !renderer) return 0;
     SolidDrawState state;
     state.parameters = &parameters;

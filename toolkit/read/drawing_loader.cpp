@@ -319,6 +319,7 @@ bool DrawingLoader::attempt(Drawing** outDrawing, bool openWalksWholeFile) {
 
 void DrawingLoader::finish() {
     Drawing& d = *drawing_;
+    if (d.driver) d.driver->noteLoadRepairs(d);
     session_.file.reset();
     session_.format.reset();
     dbSetError(0);

@@ -57,6 +57,15 @@ using XrefFileOpener = Drawing* (*)(const char* path);
 Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open);
 
 // Calls the context's load-progress callback when one is installed.
+// What a file is by its first bytes, as the desktop types a file without its name: a DWG
+// drawing (its head starts with "AC" and a digit), a binary DXF file (the binary sentinel), an
+// ASCII DXF file (its first group other than comments is (0, "SECTION")), or none of them
+// (also a file that cannot be read, and anything that is not a regular file).
+enum class DrawingFileKind : uint8_t { None, Dwg, AsciiDxf, BinaryDxf };
+DrawingFileKind rdDrawingFileKind(const char* path);
+// "DWG", "DXF" or "binary DXF"; empty for None.
+const char* rdDrawingFileKindName(DrawingFileKind kind);
+
 void rdReportLoadProgress(Drawing* drawing, int percent);
 
 // Frees the table of block-record handles built for readers that know blocks by position.

@@ -18,58 +18,6 @@ namespace tracemill {
 namespace {
 
 
-// Entity kinds of the DWG types 1 to 47 (0: the type names no entity).
-constexpr std::array<uint16_t, 48> kKindOfType = {
-    0,                     // 0
-    kEntityText,           // 1 TEXT
-    kEntityAttribute,      // 2 ATTRIB
-    kEntityAttributeDefinition,
-    kEntityBlock,
-    kEntityEndBlock,
-    kEntitySequenceEnd,
-    kEntityInsert, // 7 INSERT
-    kEntityInsert, // 8 MINSERT
-    0,             // 9
-    kEntityVertex,
-    kEntityVertex,
-    kEntityVertex,
-    kEntityVertex,
-    kEntityVertex, // 10-14 VERTEX
-    kEntityPolyline,
-    kEntityPolyline, // 15, 16 POLYLINE
-    kEntityArc,
-    kEntityCircle,
-    kEntityLine,
-    kEntityDimension,
-    kEntityDimension,
-    kEntityDimension,
-    kEntityDimension,
-    kEntityDimension,
-    kEntityDimension,
-    kEntityDimension, // 20-26 DIMENSION
-    kEntityPoint,
-    kEntityFace3d,
-    kEntityPolyline,
-    kEntityPolyline, // 29, 30 POLYLINE PFACE, MESH
-    kEntitySolid,
-    kEntityTrace,
-    kEntityShape,
-    kEntityViewport,
-    kEntityEllipse,
-    kEntitySpline,
-    kEntityRegion,
-    kEntitySolid3d,
-    kEntityBody,
-    kEntityRay,
-    kEntityXline,
-    0, // 42 DICTIONARY
-    0, // 43
-    kEntityMtext,
-    kEntityLeader,
-    kEntityTolerance,
-    kEntityMline,
-};
-
 Point3 minus(const Point3& a, const Point3& b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 Point3 cross(const Point3& a, const Point3& b) {
     return Point3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -342,14 +290,14 @@ bool EntityRead::read() {
     if (io_.is2004()) fresh = record_.bits;
     if (!readCommonKind(type, known)) {
         dwg13EntityCommonData(io_, h, common_);
-        known = type < kKindOfType.size() && kKindOfType[type] != 0 ? readFixed(io_, type) : false;
+        known = type < kDwgFixedEntityKinds.size() && kDwgFixedEntityKinds[type] != 0 ? readFixed(io_, type) : false;
         if (!known && type >= kFirstClassNumber) known = readClass(type);
     }
     if (!known) readProxy(type);
     if (fresh && !io_.fieldsEndAtHandles()) keepAsData(*fresh, prologue.type);
     if (record_.bits.overrun()) return false;
 
-    if (h.type < kKindOfType.size()) h.type = kKindOfType[h.type];
+    h.type = dbEntityKindOfDwgType(h.type);
     if (h.extrusion() == Point3{0.0, 0.0, 1.0})
         h.flags &= uint8_t(~kEntityHasExtrusion);
     else
@@ -368,8 +316,6 @@ bool EntityRead::read() {
 }
 
 } // namespace
-
-uint16_t rdDwg13EntityKind(uint16_t dwgType) { return dwgType < kKindOfType.size() ? kKindOfType[dwgType] : dwgType; }
 
 int rdDwg13ReadEntity(const Dwg13Objects& objects, Handle handle, size_t place, Dwg13EntityReaderState& state,
                       EntityRecord& out, Dwg13EntityLinks& links, uint8_t& hasXData) {

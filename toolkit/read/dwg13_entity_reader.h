@@ -38,10 +38,6 @@ struct Dwg13EntityReaderState {
     Dwg13Record record; // the record of the entity read, made once for the load
 };
 
-// The entity kind the database keeps for a fixed DWG entity type (1 to 47); other values are
-// kept (class numbers) or give 0 (types that name no entity).
-uint16_t rdDwg13EntityKind(uint16_t dwgType);
-
 // The flags a SPLINE file leaves to the reader: closed (1) for fit points whose first and last
 // are equal; linear and planar (0x18) when its points lie on a line, planar (0x08) when they lie
 // in a plane. The points tested are the fit points when there are any, else the control points.

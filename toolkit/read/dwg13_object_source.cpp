@@ -41,7 +41,7 @@ std::string rdDwg13TypeName(uint16_t type, const ClassList& classes) {
     default: break;
     }
     if (type < kFirstClassNumber) {
-        if (const std::string_view name = dbEntityTypeName(rdDwg13EntityKind(type)); !name.empty())
+        if (const std::string_view name = dbEntityTypeName(dbEntityKindOfDwgType(type)); !name.empty())
             return std::string(name);
     }
     return "type " + std::to_string(type);

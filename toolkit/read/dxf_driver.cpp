@@ -1,7 +1,11 @@
 #include "toolkit/read/dxf_driver.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
+#include "toolkit/core/audit_findings.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
@@ -10,6 +14,44 @@
 
 namespace tracemill {
 namespace {
+
+// The line (counted from 1) that starts at `position` of the file: lines end in LF, CR LF or
+// CR alone, as the group reader reads them. 0 when the file cannot be read that far.
+uint64_t lineAtPosition(const std::string& path, uint64_t position) {
+    std::ifstream file(path, std::ios::binary);
+    uint64_t line = 1;
+    uint64_t at = 0;
+    char previous = 0;
+    char buffer[65536];
+    while (at < position && file) {
+        file.read(buffer, std::streamsize(std::min<uint64_t>(sizeof buffer, position - at)));
+        const std::streamsize got = file.gcount();
+        for (std::streamsize i = 0; i < got; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' ? previous != '\r' : c == '\r') ++line;
+            previous = c;
+        }
+        at += uint64_t(got);
+        if (got == 0) break;
+    }
+    return at == position ? line : 0;
+}
+
+// Values of number groups that hold no number (read as 0) are told with the load's repairs, in
+// one: how many, and the first with its line and group code ("2 values of number groups are
+// not numbers: read as 0 (the first: line 1234, group 10: "not-a-number")").
+void noteNotANumbers(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).reader.notANumber;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition);
+    std::string text = std::to_string(count) +
+                       (count == 1 ? " value of a number group is not a number" : " values of number groups are not numbers");
+    text += ": read as 0 (" + std::string(count == 1 ? "" : "the first: ");
+    if (line) text += "line " + std::to_string(line) + ", ";
+    text += "group " + std::to_string(seen.firstCode) + ": \"" + seen.firstText + "\")";
+    drawing.loadRepairs.push_back({AuditFault::NotANumber, Handle(), text});
+}
 
 class DxfDriver final : public FormatDriver {
 public:
@@ -89,6 +131,7 @@ public:
     }
     int endSpaceEntities(Drawing& drawing, int read) override { return rdDxfEndSpaceEntities(drawing, read); }
     int finishOpen(Drawing& drawing) override { return rdDxfFinishOpenWalk(drawing); }
+    void noteLoadRepairs(Drawing& drawing) override { noteNotANumbers(drawing); }
     int seekBlockEntities(Drawing& drawing) override {
         DxfLoadState& state = dxfState(drawing);
         state.blockMode = true;

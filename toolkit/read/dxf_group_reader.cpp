@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "toolkit/core/byte_order.h"
@@ -151,8 +152,9 @@ uint32_t leadingInteger(std::string_view text) {
     return negative ? 0u - value : value;
 }
 
-// The leading decimal number of a text; 0.0 when it has none, and for infinities and NaNs.
-double leadingReal(std::string_view text) {
+// The leading decimal number of a text; none when it has none, and for infinities and NaNs
+// (which read as 0.0).
+std::optional<double> leadingReal(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -160,7 +162,7 @@ double leadingReal(std::string_view text) {
     double value = 0.0;
     auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
     (void)end;
-    if (error != std::errc() || !std::isfinite(value)) return 0.0;
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -216,17 +218,35 @@ inline bool leavesHandle(uint16_t code, uint8_t unreadText) {
     return (unreadText & kDxfTextOfRecordParts) && code == 330;
 }
 
-void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadText) {
+// Whether a text starts with an integer as leadingInteger reads one (blanks, a sign, a digit);
+// a text without one reads as 0.
+bool startsWithInteger(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// Converts the value of the current group; false for a number group whose value holds no
+// number (it reads as 0).
+bool convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadText) {
     const DxfValueType type = dxfValueType(group.code);
+    bool number = true;
     switch (type) {
-    case DxfValueType::Real:
-        group.real = leadingReal(value);
+    case DxfValueType::Real: {
+        const std::optional<double> real = leadingReal(value);
+        group.real = real.value_or(0.0);
+        number = real.has_value();
         break;
+    }
     case DxfValueType::Short:
         group.shortValue = int16_t(uint16_t(leadingInteger(value)));
+        number = startsWithInteger(value);
         break;
     case DxfValueType::Long:
         group.longValue = int32_t(leadingInteger(value));
+        number = startsWithInteger(value);
         break;
     case DxfValueType::Handle:
         if (!leavesHandle(group.code, unreadText)) group.handle = handleFromHex(value);
@@ -234,7 +254,7 @@ void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadTe
     default:
         break;
     }
-    if (unreadText && leavesText(group.code, type, unreadText)) return;
+    if (unreadText && leavesText(group.code, type, unreadText)) return number;
     if (group.code == 0 || group.code == 2) {
         size_t length = value.size();
         while (length > 1 && value[length - 1] == ' ')
@@ -242,6 +262,19 @@ void convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadTe
         value = value.substr(0, length);
     }
     setText(group.text, value.data(), value.size());
+    return number;
+}
+
+// Notes a number group's value that holds no number, at its line's position: each once,
+// however often the load's passes read it.
+[[gnu::noinline]] void noteNotANumber(DxfGroupReader& reader, uint64_t position, std::string_view value) {
+    DxfNotANumber& seen = reader.notANumber;
+    if (seen.positions.size() >= kMaxNotANumberPositions || !seen.positions.insert(position).second) return;
+    if (seen.positions.size() == 1 || position < seen.firstPosition) {
+        seen.firstPosition = position;
+        seen.firstCode = reader.group.code;
+        seen.firstText.assign(value.substr(0, 80));
+    }
 }
 
 // The usual code line, read in one pass: blanks, digits and its line end, with the byte after
@@ -354,6 +387,7 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
         }
     }
     // The value line, as readCutLine reads it, its common case first.
+    const uint64_t valuePosition = in.tell();
     size_t length = 0;
     if ((used = plainLine(in.data(), in.available(), length)) != 0) [[likely]] {
         line = std::string_view(reinterpret_cast<const char*>(in.data()), length);
@@ -363,7 +397,8 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
         if (result == LineResult::End) return 0;
         if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
     }
-    if (convert || reader.group.code == 0) convertAsciiValue(reader.group, line, unreadText);
+    if ((convert || reader.group.code == 0) && !convertAsciiValue(reader.group, line, unreadText)) [[unlikely]]
+        noteNotANumber(reader, valuePosition, line);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "toolkit/core/byte_order.h"
@@ -44,6 +45,17 @@ struct DxfGroup {
     bool fullPrecision = false; // writing: a real written with 16 decimals (a description's entry says so)
 };
 
+// Values of number groups in an ASCII file that hold no number (each read as 0), found by
+// their lines' positions, each once however often the load's passes read them: the load tells
+// them as a repair (rdDxfNoteNotANumbers).
+inline constexpr size_t kMaxNotANumberPositions = 100000;
+struct DxfNotANumber {
+    std::set<uint64_t> positions;
+    uint64_t firstPosition = 0;  // the first in the file: its position, code and value
+    uint16_t firstCode = 0;
+    std::string firstText;
+};
+
 struct DxfGroupReader {
     BufferedInput input;
     SourceFormat sourceFormat = SourceFormat::AsciiDxf;
@@ -59,6 +71,7 @@ struct DxfGroupReader {
     // ahead and give a group back) sees one failure, reported once.
     bool haltOnFailure = false;
     bool halted = false;
+    DxfNotANumber notANumber;
 };
 
 // Reads the next group into reader.group. Comments (999) are passed over, except a last one at

@@ -29,10 +29,10 @@ int fail(const char* path) {
     return 1;
 }
 
-// Tells, once, of the entities the passes could not draw.
+// Tells, once, of the entities the passes left out of the picture.
 void tellUndrawn(const Drawing* drawing, const char* path) {
-    for (const UndrawnClass& undrawn : genUndrawnEntities(drawing))
-        std::fprintf(stderr, "tmdump: %s: %s\n", path, genUndrawnEntitiesText(undrawn).c_str());
+    if (const std::string text = genLeftOutText(genLeftOutOfPicture(drawing)); !text.empty())
+        std::fprintf(stderr, "tmdump: %s: %s\n", path, text.c_str());
 }
 
 // The view to start from: the drawing's own, or its extents when it stores none.

@@ -5,6 +5,7 @@
 
 #include "drawing_draw.h"
 #include "drawing_report.h"
+#include "app/convert/conversion_library.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/read/drawing_dump.h"
 #include "toolkit/core/error_meanings.h"
@@ -26,7 +27,8 @@ int dumpDrawingFile(const char* path, DrawingOutput output, std::FILE* out) {
     } else if (output == DrawingOutput::Report) {
         const std::string_view name = path;
         const size_t slash = name.find_last_of('/');
-        writeDrawingReport(*drawing, slash == std::string_view::npos ? name : name.substr(slash + 1), out);
+        writeDrawingReport(*drawing, slash == std::string_view::npos ? name : name.substr(slash + 1), out,
+                           drawing->sourceFormat == SourceFormat::Dwg ? dwgVersionText(path) : std::string());
     } else {
         dbDumpDrawing(*drawing, output == DrawingOutput::Summary ? DumpMode::Summary : DumpMode::Full,
                       [out](std::string_view line) {

@@ -73,12 +73,15 @@ std::string_view versionName(int versionIndex) {
     return kNames[versionIndex];
 }
 
-void writeDrawingReport(const Drawing& drawing, std::string_view fileName, std::FILE* out) {
+void writeDrawingReport(const Drawing& drawing, std::string_view fileName, std::FILE* out,
+                        std::string_view fileVersion) {
     std::fprintf(out, "%.*s\n", static_cast<int>(fileName.size()), fileName.data());
     const std::string_view version = versionName(drawing.versionIndex);
     const std::string_view format = formatName(drawing.sourceFormat);
-    std::fprintf(out, "  version   %.*s, %.*s\n", static_cast<int>(version.size()), version.data(),
-                 static_cast<int>(format.size()), format.data());
+    const std::string read = !fileVersion.empty() && !version.starts_with(fileVersion)
+                                 ? std::string(fileVersion) + ", read as " + std::string(version)
+                                 : std::string(version);
+    std::fprintf(out, "  version   %s, %.*s\n", read.c_str(), static_cast<int>(format.size()), format.data());
     if (const VersionFallbackNote& note = drawing.versionFallback; note.any()) {
         std::fprintf(out, "  note      the file names version \"%s\", which this program does not read; read as %.*s,\n"
                           "            %s and %s were not kept\n",
@@ -87,7 +90,7 @@ void writeDrawingReport(const Drawing& drawing, std::string_view fileName, std::
                      plural(note.objectsNotKept, "object", "objects").c_str());
     }
     // What the reader repaired of the file's handles, once for the drawing.
-    if (const std::string warning = dbHandleRepairWarning(drawing); !warning.empty())
+    if (const std::string warning = dbLoadRepairWarning(drawing); !warning.empty())
         std::fprintf(out, "  warning   %s\n", warning.c_str());
 
     int64_t userBlocks = 0;

@@ -19,8 +19,11 @@
 // output that cannot be written, is named on the error stream with the reason (the reader's
 // error number and meaning, the system's reason for a file); the outputs after a failed one
 // (and those after an output whose extension names no format) are still written, and the exit
-// code is then 1 (2 for a bad command line). On a terminal a
-// line on the error stream shows which output of how many is being exported and how far.
+// code is then 1 (2 for a bad command line). Outputs are written under their names as typed;
+// names that would destroy a file (an output or mask named twice, the drawing itself, a file
+// that is a drawing by its first bytes) refuse the run before anything is written (2). On a
+// terminal a line on the error stream shows which output of how many is being exported and
+// how far.
 // Runs without a display.
 #include <QApplication>
 #include <QPageLayout>
@@ -47,10 +50,12 @@
 #include "app/shell/print_file_output.h"
 #include "app/shell/terminal_progress.h"
 #include "platform/gdi/painter_device_context.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version.h"
+#include "toolkit/read/drawing_loader.h"
 
 namespace tracemill::tmexport {
 namespace {
@@ -71,33 +76,42 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths] [--mask] [--quality N]\n"
-    "                [--print] [--host-images] DRAWING OUTPUT...\n"
+    "usage: tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths]\n"
+    "                [--mask] [--quality N] [--print] [--host-images]\n"
+    "                DRAWING OUTPUT...\n"
     "       tmexport --help | --version\n";
 
+// Every line within 80 columns.
 constexpr const char* kHelp =
-    "tmexport opens a DWG or DXF drawing as the program does and exports it, zoomed to its extents,\n"
-    "to every output named; the format comes from each output's extension.\n"
+    "tmexport opens a DWG or DXF drawing as the program does and exports it, zoomed\n"
+    "to its extents, to every output named; the format comes from each output's\n"
+    "extension (in any case), and each output is written under its name as typed.\n"
     "\n"
     "  vector outputs   .svg .svgz .plt .hgl .pdf .cgm .eps   (WxH in points)\n"
-    "  raster outputs   .bmp .jpg .gif .pcx                   (WxH in pixels)\n"
+    "  raster outputs   .bmp .jpg .jpeg .gif .pcx             (WxH in pixels)\n"
     "\n"
-    "  --size WxH        the size, 800x600 by default; one side may be 0 (it then follows the extents)\n"
-    "  --colour-mode N   1 black and white, 2 grey, 3 colours (default)\n"
-    "  --background N    the colour index 0 to 255 behind a raster output's model space (default 7:\n"
-    "                    white paper, colour 7 drawn black, as tracemill's /b and every vector output)\n"
-    "  --pen-widths      vector outputs draw with the pen widths of the pen table\n"
-    "  --mask            a mask image NAME_mask.bmp beside each raster output NAME.EXT (where\n"
-    "                    raster outputs share NAME, NAME_EXT_mask.bmp for each)\n"
-    "  --quality N       JPEG quality, 1 to 10 (default 8)\n"
-    "  --print           prints the extents through the print driver onto a PDF printer instead\n"
-    "                    (the outputs must end in .pdf)\n"
-    "  --host-images     raster images are drawn by the program from their files, mapped onto the\n"
-    "                    image and clipped to its frame, instead of from the rows display sends\n"
+    "  --size WxH       the size, 800x600 by default; one side may be 0 (it then\n"
+    "                   follows the extents)\n"
+    "  --colour-mode N  1 black and white, 2 grey, 3 colours (default)\n"
+    "  --background N   the colour index 0 to 255 behind a raster output's model\n"
+    "                   space (default 7: white paper, colour 7 drawn black, as\n"
+    "                   tracemill's /b and every vector output)\n"
+    "  --pen-widths     vector outputs draw with the pen widths of the pen table\n"
+    "  --mask           a mask image NAME_mask.bmp beside each raster output\n"
+    "                   NAME.EXT (where raster outputs share NAME, NAME_EXT_mask.bmp\n"
+    "                   for each)\n"
+    "  --quality N      JPEG quality, 1 to 10 (default 8)\n"
+    "  --print          prints the extents through the print driver onto a PDF\n"
+    "                   printer instead (the outputs must end in .pdf)\n"
+    "  --host-images    raster images are drawn by the program from their files,\n"
+    "                   mapped onto the image and clipped to its frame, instead of\n"
+    "                   from the rows display sends\n"
     "\n"
-    "Each file written is printed on a line of its own. Exit status: 0 every output written; 1 the\n"
-    "drawing cannot be opened or an output cannot be written (each named with the reason on\n"
-    "standard error; the other outputs are still written); 2 wrong usage.\n";
+    "Each file written is printed on a line of its own. Exit status: 0 every output\n"
+    "written; 1 the drawing cannot be opened or an output cannot be written (each\n"
+    "named with the reason on standard error; the other outputs are still written);\n"
+    "2 wrong usage, and names that would destroy a file: an output or mask named\n"
+    "twice, the drawing itself, or a file that is a drawing (nothing is written).\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "tmexport: %s\n%s", problem.c_str(), kUsage);
@@ -201,6 +215,42 @@ std::vector<std::string> maskNames(const std::vector<std::string>& outputs) {
     return masks;
 }
 
+// Why the names given refuse the run before anything is read or written, a line each: an
+// output (or a mask image) named twice, one that is the drawing itself, and one that would
+// replace a drawing (a file that is a DWG or DXF drawing by its first bytes).
+std::vector<std::string> refusedNames(const Options& options, const std::vector<std::string>& masks) {
+    struct Named {
+        std::string name;
+        std::string role;
+    };
+    std::vector<Named> names;
+    for (size_t i = 0; i < options.outputs.size(); ++i) {
+        const Format* format = formatOf(options.outputs[i]);
+        if (!format) continue;  // told as it comes, as an output that cannot be written
+        // Written as typed: its extension names the format.
+        names.push_back({options.outputs[i], "an output"});
+        if (options.mask && !masks[i].empty()) names.push_back({masks[i], "the mask image of " + options.outputs[i]});
+    }
+    std::vector<std::string> refused;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const Named& named = names[k];
+        std::string why;
+        if (NamesSameFile(named.name, options.drawing)) {
+            why = "it is the drawing itself";
+        } else if (const DrawingFileKind kind = rdDrawingFileKind(named.name.c_str()); kind != DrawingFileKind::None) {
+            why = "it is a " + std::string(rdDrawingFileKindName(kind)) + " drawing (by its first bytes), which " +
+                  named.role + " would replace";
+        }
+        for (size_t other = 0; other < k && why.empty(); ++other) {
+            if (NamesSameFile(names[other].name, named.name))
+                why = names[other].role == named.role ? "it is named twice as " + named.role
+                                                      : "it is named twice, as " + names[other].role + " and as " + named.role;
+        }
+        if (!why.empty()) refused.push_back(named.name + ": " + why);
+    }
+    return refused;
+}
+
 // The extents printed through the print driver onto an A4 page of a PDF printer, as large as
 // the page's printable area allows. The file is written as every export is (PrintFileOutput):
 // it replaces the target only when the print is complete.
@@ -228,6 +278,11 @@ int run(int argc, char** argv) {
     Options options;
     if (const std::optional<std::string> problem = parseOptions(argc, argv, options)) return usage(*problem);
 
+    const std::vector<std::string> masks = maskNames(options.outputs);
+    if (const std::vector<std::string> refused = refusedNames(options, masks); !refused.empty()) {
+        for (const std::string& line : refused) std::fprintf(stderr, "tmexport: %s; nothing was written\n", line.c_str());
+        return 2;
+    }
     SetHostDrawnImages(options.hostImages);
     CToolkitLifetime toolkit;
     if (!gSystemContext) {
@@ -242,13 +297,15 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), drawing.GetOpenFailure().c_str());
         return 1;
     }
+    // What the reader repaired changes the picture: the user hears of it first.
+    if (const Drawing* read = drawing.GetDrawing(); read && !dbLoadRepairWarning(*read).empty())
+        std::fprintf(stderr, "tmexport: %s: warning: %s\n", options.drawing.c_str(), dbLoadRepairWarning(*read).c_str());
     drawing.SetColorMode(options.colourMode);
     SetApplicationBackgroundColor(options.background);
     drawing.SaveViewState();
     CTerminalProgress progress;
     int failed = 0;
     const int count = int(options.outputs.size());
-    const std::vector<std::string> masks = maskNames(options.outputs);
     for (int i = 0; i < count; ++i) {
         const std::string& output = options.outputs[size_t(i)];
         // An output the run cannot write is told, and the others are still written.
@@ -272,7 +329,7 @@ int run(int argc, char** argv) {
         } else if (format.raster) {
             written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.id,
                                         options.quality, options.mask, output);
-            paths.push_back(ChangePathExt(output, RasterFormatExtension(format.id)));
+            paths.push_back(OutputPathWithExt(output, RasterFormatExtension(format.id)));
             if (options.mask) {
                 // The mask is written under the export's name and then given its own.
                 const std::string& mask = masks[size_t(i)];
@@ -286,7 +343,7 @@ int run(int argc, char** argv) {
         } else {
             written = ExportVectorFile(&drawing, options.width, options.height, true, options.colourMode, format.id,
                                        options.penWidths, output, nullptr);
-            paths.push_back(ChangePathExt(output, VectorFormatExtension(format.id)));
+            paths.push_back(OutputPathWithExt(output, VectorFormatExtension(format.id)));
         }
         progress.Clear();
         if (!written) {
@@ -304,7 +361,7 @@ int run(int argc, char** argv) {
         for (const std::string& path : paths) std::printf("%s\n", path.c_str());
         std::fflush(stdout);
     }
-    const std::string notice = drawing.TakeUndrawnNotice();
+    const std::string notice = drawing.TakeLeftOutNotice();
     if (!notice.empty()) std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), notice.c_str());
     return failed == 0 ? 0 : 1;
 }

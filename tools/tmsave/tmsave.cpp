@@ -9,7 +9,8 @@
 //              `tmdump --new N` shows
 //
 // A save that leaves out entities the target version cannot hold (or SHAPEs whose shape file
-// cannot be found) says on standard error how many of each kind, and exits with 0.
+// cannot be found) says on standard error how many of each kind, and exits with 0; so does a
+// drawing with entities no picture shows (genLeftOutText: "left out of the picture: ...").
 // On failure it prints the error number and its meaning (and the system's reason when a file
 // cannot be read or written) and exits with 1 (2 for a bad command line). --help prints this
 // usage, --version the version.
@@ -25,6 +26,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/display/display_access.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
@@ -36,8 +38,8 @@ namespace {
 constexpr const char* kUsage = "usage: tmsave dwg|dxf|dxfb AC1002..AC1015|25..2000 INPUT|--new N OUTPUT\n"
                                 "       tmsave --help | --version\n";
 
-int usage(const char* problem) {
-    std::fprintf(stderr, "tmsave: %s\n%s", problem, kUsage);
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "tmsave: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
@@ -79,11 +81,12 @@ int run(int argc, char** argv) {
     }
     uint8_t format = 0;
     if (argc < 5) return usage("a format, a version, an input and an output are needed");
-    if (!parseFormat(argv[1], format)) return usage("the format is dwg, dxf or dxfb");
+    if (!parseFormat(argv[1], format))
+        return usage("the format \"" + std::string(argv[1]) + "\" is none of dwg, dxf and dxfb");
     const int version = versionIndex(argv[2]);
     if (version < 0)
-        return usage("the version is one of \"AC1002\" to \"AC1015\" or a release: 25, 26, 9, 10, 11, 12, 13, "
-                     "14, 2000");
+        return usage("the version \"" + std::string(argv[2]) +
+                     "\" is none of \"AC1002\" to \"AC1015\" and the releases 25, 26, 9, 10, 11, 12, 13, 14, 2000");
     const bool newDrawing = std::string_view(argv[3]) == "--new";
     if (argc != (newDrawing ? 6 : 5)) return usage("an input and an output are needed, nothing more");
     uint16_t newVersion = 0;
@@ -112,6 +115,8 @@ int run(int argc, char** argv) {
     // What the load could not read as it is (the user hears it as the program tells it).
     if (const std::string warning = newDrawing ? std::string() : dbLoadWarning(*drawing); !warning.empty())
         std::fprintf(stderr, "tmsave: %s: warning: %s\n", input, warning.c_str());
+    // The file holds what no picture shows; the user hears of it as every tool tells it.
+    const std::string leftOutOfPicture = newDrawing ? std::string() : genLeftOutText(genLeftOutOfDrawing(drawing));
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, output, format, int16_t(version), kSaveRealSwitch, kSaveDecimalPlaces,
                                     kSaveEntitySwitch, kSaveOldDxfFlag);
@@ -121,6 +126,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "tmsave: %s: %s\n", output, failure(error, dbWriteProblem(output)).c_str());
         return 1;
     }
+    if (!leftOutOfPicture.empty()) std::fprintf(stderr, "tmsave: %s: %s\n", input, leftOutOfPicture.c_str());
     // The save succeeds without what the file cannot hold: the user hears what that is.
     if (const std::string text = leftOut.text(); !text.empty())
         std::fprintf(stderr, "tmsave: %s: left out %s\n", output, text.c_str());

@@ -204,7 +204,11 @@ void CTabsetCtrl::Layout() {
     UpdateButtons();
 }
 
-void CTabsetCtrl::FitBar() { bar_->resize(bar_->count() ? bar_->sizeHint().width() : 0, height()); }
+void CTabsetCtrl::FitBar() {
+    bar_->resize(bar_->count() ? bar_->sizeHint().width() : 0, height());
+    // The size hint follows the tabs: the status bar is to give them room again.
+    updateGeometry();
+}
 
 void CTabsetCtrl::UpdateButtons() {
     const bool back = offset_ > 0;

@@ -289,15 +289,16 @@ TEST(BatchTargetName, ExistingTargetsAreOverwrittenPromptedOrAvoided) {
 TEST(BatchTargetName, ANameThisRunTookIsNeverTakenAgain) {
     // The twins plan.dwg and plan.dxf, and a third of the name in another folder, to one
     // folder: plan.svg was there before the run (overwritten, or asked about once), plan-2.svg
-    // too (so the second output is plan-3.svg, as the command line names a second output).
+    // too, left by an earlier run: replaced as plan.svg is, so that the same run always writes
+    // the same names (as the command line names a second output).
     struct Case {
         const char* what;
         int option;
         std::vector<std::string> expected;
         size_t questions;
     } const cases[] = {
-        {"overwrite", kBatchOverwrite, {"plan.svg", "plan-3.svg", "plan-4.svg"}, 0},
-        {"prompt, Yes", kBatchPrompt, {"plan.svg", "plan-3.svg", "plan-4.svg"}, 1},
+        {"overwrite", kBatchOverwrite, {"plan.svg", "plan-2.svg", "plan-3.svg"}, 0},
+        {"prompt, Yes", kBatchPrompt, {"plan.svg", "plan-2.svg", "plan-3.svg"}, 1},
         {"new names", kBatchGenerateName, {"plan0.svg", "plan1.svg", "plan2.svg"}, 0},
     };
     for (const Case& c : cases) {
@@ -413,6 +414,29 @@ TEST(BatchRunInProcess, ATargetFolderThatCannotBeWrittenOrMadeIsRefusedAtStart) 
         ASSERT_EQ(view.messages.size(), 1u);
     }
     ::chmod(locked.c_str(), 0755);
+}
+
+// What a drawing's picture leaves out is told below its line in the log, for an export and
+// for a conversion to DWG or DXF alike; the file is converted.
+TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
+    TempFolder folder;
+    const std::filesystem::path source = folder.path() / "solids.dxf";
+    std::filesystem::copy_file(testDataDir() / "left_out" / "solid_without_data_2000.dxf", source);
+    const std::string told = "left out of the picture: 3 3DSOLID (no modeller data)";
+    for (const int code : {0, 5, 10}) {  // DWG 2000, DXF R12, SVG
+        SCOPED_TRACE(code);
+        BatchRunSettings settings = svgSettings({source.string()}, (folder.path() / "out").string());
+        settings.formatCode = code;
+        settings.width = 200;
+        settings.height = 150;
+        settings.autoZoomExtents = true;
+        RecordingView view;
+        CBatchRun run(settings, view);
+        ASSERT_TRUE(run.RunTransform());
+        ASSERT_EQ(view.log.size(), 2u) << (view.log.empty() ? "" : view.log[0]);
+        EXPECT_NE(view.log[0].find(" successfully!"), std::string::npos) << view.log[0];
+        EXPECT_EQ(view.log[1], "   " + told);
+    }
 }
 
 TEST(BatchConvertInProcess, TheLibrarysProgressMovesTheBarOfTheFileUnderWay) {

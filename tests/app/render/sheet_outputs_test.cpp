@@ -391,22 +391,23 @@ TEST_F(SheetOutputs, CjkTextOfAMissingBigFontIsDrawn) {
 }
 
 // Entities of a class without graphics draw nothing, and the drawing object tells so once per
-// drawing: the class and the count, after the first export, and not again.
+// drawing: the class and the count, after the first export, and not again while the counts
+// stay as they are.
 TEST_F(SheetOutputs, EntitiesThatCannotBeDrawnAreToldOnce) {
     for (const std::string& path : both("custom_class_2000.dxf")) {
         SCOPED_TRACE(path);
         open(path);
         EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false,
                                       (folder / "custom.dwg").string()));
-        EXPECT_EQ(object().TakeUndrawnNotice(),
-                  "2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics for them); "
-                  "6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics for them)");
+        EXPECT_EQ(object().TakeLeftOutNotice(),
+                  "left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 entities of class "
+                  "TMGISPOINT (no stored graphics)");
         EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false,
                                      (folder / "custom.dwg").string(), nullptr));
-        EXPECT_EQ(object().TakeUndrawnNotice(), "") << "told once";
+        EXPECT_EQ(object().TakeLeftOutNotice(), "") << "told once";
     }
     open((testDataDir() / "pictures" / "view_direction_1_2000.dxf").string());
-    EXPECT_EQ(object().TakeUndrawnNotice(), "") << "a drawing whose entities all draw";
+    EXPECT_EQ(object().TakeLeftOutNotice(), "") << "a drawing whose entities all draw";
 }
 
 // The number of dots of ink (pieces of ink pixels that touch, corners included) inside the box.
@@ -576,7 +577,7 @@ TEST_F(SheetOutputs, ALayoutPlottedByItsUnsetExtentsShowsItsPaper) {
                     EXPECT_NEAR(double(box.Width()) / double(box.Height()), 279.4 / 215.9, 0.03) << format;
                 }
             }
-            EXPECT_EQ(object().TakeUndrawnNotice(), "") << "the paper is drawn";
+            EXPECT_EQ(object().TakeLeftOutNotice(), "") << "the paper is drawn";
         }
     }
 }
@@ -587,12 +588,12 @@ TEST_F(SheetOutputs, ALayoutWithoutASheetSaysWhy) {
     open((testDataDir() / "pictures" / "no_sheet_layout_2000.dxf").string(), 1);
     ASSERT_TRUE(object().IsPaperLayoutCurrent());
     EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, (folder / "no-sheet.dwg").string()));
-    EXPECT_EQ(object().TakeUndrawnNotice(),
+    EXPECT_EQ(object().TakeLeftOutNotice(),
               "layout \"Sheet\" has no paper to draw: its paper is 0 x 0 and neither its limits, (1e+20, 1e+20) to "
               "(-1e+20, -1e+20), nor its extents, (1e+20, 1e+20) to (-1e+20, -1e+20), are a box");
     EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false, (folder / "no-sheet.dwg").string(),
                                  nullptr));
-    EXPECT_EQ(object().TakeUndrawnNotice(), "") << "told once";
+    EXPECT_EQ(object().TakeLeftOutNotice(), "") << "told once";
 }
 
 // Styles naming the files of faces no Debian package installs ("arial.ttf" with or without the

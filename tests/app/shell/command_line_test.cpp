@@ -91,8 +91,8 @@ const CommandLineCase kCommandLineCases[] = {
     {"PathsBeginningLikeOptionsAreDrawings", {"/r", "/l", "c.txt", "/f", "101", "/gpfs/a.dxf", "/Xdata/b.dxf", "fix.dxf"},
      "4\n4\n0\n", {"fix.svg"}},
     {"AbsolutePathsAreDrawings", {"/r", "/l", "c.txt", "/f", "101", "@/xdata/fix.dxf"}, "0\n", {"xdata/fix.svg"}},
-    {"RejectedSourceLeavesItsTargetToBeReadAlone", {"/r", "/l", "c.txt", "/x", "nope.dxf", "fix.dxf"}, "4\n0\n",
-     {"fix.bmp"}},
+    {"RejectedSourceEndsItsPair", {"/r", "/l", "c.txt", "/x", "nope.dxf", "fix.dxf", "r12.dxf"}, "4\n0\n",
+     {"r12.bmp"}, {"fix.bmp"}},
     {"ConversionWithoutConvertMode", {"/l", "c.txt", "/g12", "fix.dxf", "out.dwg"}, nullptr, {"out.dwg"}},
     {"FailedConversion", {"/r", "/l", "c.txt", "/x14", "fix.dxf", "nofolder/out.dxf"}, "3\n", {}},
     {"DrawingThatCannotBeOpened", {"/r", "/l", "c.txt", "bad.dwg", "fix.dxf"}, "2\n0\n", {"fix.bmp"}, {"bad.bmp"}},
@@ -220,13 +220,37 @@ TEST_F(CommandLineTest, EntitiesThatCannotBeDrawnAreToldOncePerDrawing) {
     std::istringstream lines(testing::internal::GetCapturedStderr());
     std::string undrawn;
     for (std::string line; std::getline(lines, line);)
-        if (line.find("could not be drawn") != std::string::npos) undrawn += line + "\n";
-    const std::string told = "tracemill: gis.dxf: 2 entities of class TMGISLABEL could not be drawn (the drawing "
-                             "stores no graphics for them); 6 entities of class TMGISPOINT could not be drawn (the "
-                             "drawing stores no graphics for them)\n";
+        if (line.find("left out of the picture") != std::string::npos) undrawn += line + "\n";
+    const std::string told = "tracemill: gis.dxf: left out of the picture: 2 entities of class TMGISLABEL (no stored "
+                             "graphics), 6 entities of class TMGISPOINT (no stored graphics)\n";
     EXPECT_EQ(undrawn, told + told) << "once for each time the drawing is exported";
     EXPECT_TRUE(commandLine.AllSucceeded());
     EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Modal.svg"));
+}
+
+// The pages of the combined PDF: each as large as the "/w" and "/h" in force when its drawing
+// was named, with the margin of 15 points around the picture on every side; twins of one
+// title bookmarked by their file names, a drawing of its own title by its title.
+TEST_F(CommandLineTest, CombinedPdfPagesTakeTheirOwnSizeAndTwinsTheirExtensions) {
+    TM_REQUIRE_TOOL("pdfinfo");
+    std::filesystem::copy_file(folder().path() / "fix.dxf", folder().path() / "plan.dxf");
+    std::filesystem::copy_file(testDataDir() / "dwg12" / "kinds_ac1009.dwg", folder().path() / "plan.dwg");
+    CCommandLine commandLine({"/r", "/l", "c.txt", "/f", "105", "/d", "all.pdf", "/w", "800", "/h", "600", "plan.dwg",
+                              "/w", "400", "/h", "300", "plan.dxf", "r12.dxf"},
+                             [](const std::string&) { return std::string(); });
+    EXPECT_FALSE(commandLine.Run());
+    EXPECT_TRUE(commandLine.AllSucceeded());
+    // pdfinfo's lines with their runs of blanks made one.
+    const std::optional<std::string> info =
+        runCommand("pdfinfo -f 1 -l 3 " + shellQuote((folder().path() / "all.pdf").string()) + " | tr -s ' '");
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->find("Page 1 size: 830 x 630 pts"), std::string::npos) << *info;
+    EXPECT_NE(info->find("Page 2 size: 430 x 330 pts"), std::string::npos) << *info;
+    EXPECT_NE(info->find("Page 3 size: 430 x 330 pts"), std::string::npos) << *info;
+    const std::string pdf = readTextFile(folder().path() / "all.pdf");
+    for (const char* title : {"/Title (plan.dwg)", "/Title (plan.dxf)", "/Title (r12)"})
+        EXPECT_NE(pdf.find(title), std::string::npos) << title;
+    EXPECT_EQ(pdf.find("/Title (plan)"), std::string::npos);
 }
 
 // "/a 1" of an R12 drawing (no layout records) exports its "Paper" layout: the paper space

@@ -106,6 +106,22 @@ TEST_F(DesktopInstall, TheTypesAreKnownByNameAndByContent) {
                       "application/x-tracemill-pen-sets\n");
 }
 
+// Installs into `prefix` as a user does, the build folder's manifest as this install left it
+// copied into `root`/build (which must exist), the install's output in `root`/install.log.
+int installKeepingTheManifest(const std::filesystem::path& root, const std::filesystem::path& prefix) {
+    return runInFolder(root, installCommand(prefix, "cp " + shellQuote(std::string(TRACEMILL_BUILD_DIR) +
+                                                                       "/install_manifest.txt") +
+                                                        " build/") +
+                                 " >install.log 2>&1");
+}
+
+// The removal the README gives, of the install whose manifest is in `root`/build; its output
+// in `root`/removal.log.
+int removeInstall(const std::filesystem::path& root) {
+    return runInFolder(root, shellQuote((testDataDir().parent_path().parent_path() / "scripts" / "remove-install").string()) +
+                                 " build >removal.log 2>&1");
+}
+
 // The removal the README gives (scripts/remove-install), after an install into a prefix of
 // its own: the files the install listed go, the caches it made among them, and then the
 // folders they leave empty; the prefix itself stays.
@@ -115,28 +131,52 @@ TEST(DesktopRemoval, LeavesThePrefixEmpty) {
     // The build folder's manifest as this install left it, in a build folder of the test's.
     const std::filesystem::path build = root.path() / "build";
     std::filesystem::create_directories(build);
-    ASSERT_EQ(runInFolder(root.path(),
-                          installCommand(prefix, "cp " + shellQuote(std::string(TRACEMILL_BUILD_DIR) +
-                                                                    "/install_manifest.txt") +
-                                                     " build/") +
-                              " >install.log 2>&1"),
-              0)
-        << readTextFile(root.path() / "install.log");
+    ASSERT_EQ(installKeepingTheManifest(root.path(), prefix), 0) << readTextFile(root.path() / "install.log");
     const std::string listed = readTextFile(build / "install_manifest.txt");
     EXPECT_NE(listed.find(prefix.string() + "/bin/tmexport"), std::string::npos) << listed;
     if (toolInstalled("update-mime-database")) {
         EXPECT_NE(listed.find(prefix.string() + "/share/mime/mime.cache\n"), std::string::npos) << listed;
     }
-    ASSERT_EQ(runInFolder(root.path(), shellQuote((testDataDir().parent_path().parent_path() / "scripts" / "remove-install").string()) +
-                                           " build >removal.log 2>&1"),
-              0)
-        << readTextFile(root.path() / "removal.log");
+    ASSERT_EQ(removeInstall(root.path()), 0) << readTextFile(root.path() / "removal.log");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) left.push_back(entry.path());
     EXPECT_TRUE(left.empty()) << left.front();
     // Nothing outside the prefix is touched.
     EXPECT_TRUE(std::filesystem::exists(root.path() / "install.log"));
     EXPECT_TRUE(std::filesystem::exists(build / "install_manifest.txt"));
+}
+
+// The removal from a prefix the program shares with another, whose entry and file type the
+// desktop's caches held before the install: the caches stay, made again without the program
+// (they named its entry and its pen-set type after the install).
+TEST(DesktopRemoval, ASharedPrefixKeepsItsCachesWithoutTheProgram) {
+    TM_REQUIRE_TOOL("update-desktop-database");
+    TM_REQUIRE_TOOL("update-mime-database");
+    const TempFolder root;
+    const std::filesystem::path prefix = root.path() / "prefix";
+    std::filesystem::create_directories(prefix / "share/applications");
+    std::filesystem::create_directories(prefix / "share/mime/packages");
+    root.write("prefix/share/applications/othercad.desktop",
+               "[Desktop Entry]\nType=Application\nName=OtherCAD\nExec=othercad %f\nMimeType=image/vnd.dwg;\n");
+    root.write("prefix/share/mime/packages/othercad.xml",
+               "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"application/x-othercad\"><glob pattern=\"*.ocd\"/></mime-type>\n</mime-info>\n");
+    ASSERT_EQ(runInFolder(root.path(), "update-desktop-database prefix/share/applications && "
+                                       "update-mime-database prefix/share/mime"),
+              0);
+    std::filesystem::create_directories(root.path() / "build");
+    ASSERT_EQ(installKeepingTheManifest(root.path(), prefix), 0) << readTextFile(root.path() / "install.log");
+    const std::filesystem::path desktopCache = prefix / "share/applications/mimeinfo.cache";
+    ASSERT_NE(readTextFile(desktopCache).find("tracemill.desktop"), std::string::npos);
+    ASSERT_NE(readTextFile(prefix / "share/mime/globs2").find("x-tracemill-pen-sets"), std::string::npos);
+    ASSERT_EQ(removeInstall(root.path()), 0) << readTextFile(root.path() / "removal.log");
+    const std::string cache = readTextFile(desktopCache);
+    EXPECT_EQ(cache.find("tracemill"), std::string::npos) << cache;
+    EXPECT_NE(cache.find("image/vnd.dwg=othercad.desktop;"), std::string::npos) << cache;
+    const std::string globs = readTextFile(prefix / "share/mime/globs2");
+    EXPECT_EQ(globs.find("tracemill"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("*.ocd"), std::string::npos) << globs;
+    EXPECT_FALSE(std::filesystem::exists(prefix / "bin"));
 }
 
 } // namespace

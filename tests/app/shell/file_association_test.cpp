@@ -256,6 +256,28 @@ TEST_F(FileAssociation, DrawingTypesNoDatabaseKnowsComeFromTheProgramsPackage) {
     EXPECT_EQ(association("dwg").command, kOwnCommand);
 }
 
+// "/uninstall" after Create association gives the user's list back byte for byte, a default
+// line written without its last ';' included (it came back with one), and takes away the MIME
+// package Create association put into the user's folder (it stayed).
+TEST_F(FileAssociation, RestoreGivesBackTheLinesAsWrittenAndTakesThePackageAway) {
+    std::filesystem::remove(folders_ / "system/mime/globs2");
+    const std::string list = "[Default Applications]\r\nimage/vnd.dwg = othercad.desktop\r\ntext/plain=editor.desktop\r\n";
+    folders_.write(kUserList, list);
+    ASSERT_TRUE(RunCreateAssociation(kProgram).succeeded);
+    ASSERT_EQ(folders_.read("data/mime/packages/tracemill.xml"), TracemillMimePackage());
+    ASSERT_EQ(association("dwg").progId, kTracemillDesktopId);
+    const AssociationOutcome restored = RunRestoreAssociation();
+    ASSERT_TRUE(restored.succeeded) << restored.reason;
+    EXPECT_EQ(folders_.read(kUserList), list);
+    EXPECT_FALSE(folders_.read("data/mime/packages/tracemill.xml")) << "the package Create association wrote";
+    // A package that was there before Create association stays.
+    folders_.write("data/mime/packages/tracemill.xml", std::string(TracemillMimePackage()));
+    ASSERT_TRUE(RunCreateAssociation(kProgram).succeeded);
+    ASSERT_TRUE(RunRestoreAssociation().succeeded);
+    EXPECT_EQ(folders_.read("data/mime/packages/tracemill.xml"), TracemillMimePackage());
+    EXPECT_EQ(folders_.read(kUserList), list);
+}
+
 // Create and Restore when a folder they need cannot be written: the failure message with the
 // file and the reason, and nothing changed anywhere. A folder whose parent is a file stops root
 // as well.

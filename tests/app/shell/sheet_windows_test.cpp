@@ -9,6 +9,7 @@
 // layouts.
 #include <QGuiApplication>
 #include <QLabel>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -215,12 +216,11 @@ TEST_F(SheetWindows, LayoutTabsGoByTheDrawingsOwnNames) {
     }
 }
 
-// Entities of a class without graphics are told in the status line: the class and the count,
-// once (a regeneration does not repeat it), and only while that drawing is the active one.
+// Entities left out of the picture are told in the status line: by kind with their count and
+// why, once (a regeneration does not repeat it), and only while that drawing is the active one.
 TEST_F(SheetWindows, TheStatusLineTellsOfEntitiesThatCannotBeDrawn) {
-    const std::string told = "2 entities of class TMGISLABEL could not be drawn (the drawing stores no graphics for "
-                             "them); 6 entities of class TMGISPOINT could not be drawn (the drawing stores no "
-                             "graphics for them)";
+    const std::string told = "left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 "
+                             "entities of class TMGISPOINT (no stored graphics)";
     frame()->resize(1000, 700);
     CChildFrame* custom = open(picture("custom_class_2000.dxf"));
     ASSERT_NE(custom, nullptr);
@@ -244,6 +244,43 @@ TEST_F(SheetWindows, TheStatusLineTellsOfEntitiesThatCannotBeDrawn) {
     settle();
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text().toStdString(), told);
+}
+
+// A drawing made only of custom entities whose stored graphics draw nothing, and one whose
+// solids have no modeller data: the notice tells each by kind, whole, in a window too narrow
+// for it on one line (it wraps, and the status bar grows to show every line of it).
+TEST_F(SheetWindows, TheNoticeOfWhatIsLeftOutIsShownWhole) {
+    struct Case {
+        const char* fixture;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"empty_graphics_2000.dxf", "left out of the picture: 3 entities of class TMPARCEL (their stored graphics are empty)"},
+        {"solid_without_data_2000.dxf", "left out of the picture: 3 3DSOLID (no modeller data)"},
+    };
+    frame()->resize(800, 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        CChildFrame* child = open(testDataDir() / "left_out" / c.fixture);
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(child->RegenerateView());
+        settle();
+        QLabel* notice = frame()->GetStatusNotice();
+        ASSERT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text().toStdString(), c.told);
+        // Whole: the pane is as high as its text wrapped at its width, and lies in the window.
+        EXPECT_GT(notice->width(), 0);
+        EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+        const QRect shownAt(notice->mapTo(frame(), QPoint(0, 0)), notice->size());
+        EXPECT_TRUE(frame()->rect().contains(shownAt)) << "the pane lies within the window";
+        EXPECT_TRUE(frame()->statusBar()->geometry().contains(notice->geometry().translated(frame()->statusBar()->pos())))
+            << "and within the status bar";
+        EXPECT_LE(notice->height(), 5 * notice->fontMetrics().lineSpacing()) << "wrapped onto a few lines";
+        EXPECT_GE(frame()->GetTabs()->width(), frame()->GetTabs()->sizeHint().width()) << "the tabs still show";
+        keepScreenshot(frame()->grab().toImage(), screenshotName(c.fixture) + "_notice");
+        child->close();
+        settle();
+    }
 }
 
 } // namespace

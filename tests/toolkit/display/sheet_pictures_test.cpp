@@ -231,24 +231,64 @@ TEST_F(SheetPictures, TheViewportsOfAnR12PaperSpaceShowModelSpace) {
 }
 
 // Entities of a class the toolkit does not model, without graphics of their own, draw nothing
-// and are counted by class, each once however many passes meet them.
+// and are counted by class, each once however many passes meet them; a look at the drawing
+// without drawing it counts the same.
 TEST_F(SheetPictures, EntitiesWithoutGraphicsAreCountedByClass) {
     for (const auto& [name, d] : readBoth("custom_class_2000.dxf")) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(genUndrawnEntities(d).empty());
+        EXPECT_TRUE(genLeftOutOfPicture(d).empty());
         const Lines lines = draw(d, {50, 0}, 200, 200);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("lineTo"); }), 0);
         draw(d, {50, 0}, 100, 200);
-        const std::vector<UndrawnClass> undrawn = genUndrawnEntities(d);
+        const std::vector<LeftOutKind> undrawn = genLeftOutOfPicture(d);
         ASSERT_EQ(undrawn.size(), 2u);
-        EXPECT_EQ(undrawn[0].className, "TMGISLABEL");
+        EXPECT_EQ(undrawn[0].name, "TMGISLABEL");
         EXPECT_EQ(undrawn[0].count, 2u);
-        EXPECT_EQ(undrawn[1].className, "TMGISPOINT");
+        EXPECT_EQ(undrawn[1].name, "TMGISPOINT");
         EXPECT_EQ(undrawn[1].count, 6u);
-        EXPECT_EQ(genUndrawnEntitiesText(undrawn[1]),
-                  "6 entities of class TMGISPOINT could not be drawn (the drawing stores no graphics for them)");
-        EXPECT_EQ(genUndrawnEntitiesText({"X", 1}), "1 entity of class X could not be drawn (the drawing stores no "
-                                                    "graphics for it)");
+        const std::string told = "left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 "
+                                 "entities of class TMGISPOINT (no stored graphics)";
+        EXPECT_EQ(genLeftOutText(undrawn), told);
+        EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(d)), told);
+    }
+}
+
+// Solids whose modeller data the solids kernel does not read (of a version it does not know)
+// draw nothing: only drawing finds that out, and the pass counts them by kind beside the LINE
+// that draws; a look at the drawing without drawing it sees their data and counts nothing.
+TEST_F(SheetPictures, SolidsOfWhoseDataNothingIsDrawnAreCounted) {
+    for (const auto& [name, d] : readBoth("solid_not_drawn_2000.dxf", "left_out")) {
+        SCOPED_TRACE(name);
+        const Lines lines = draw(d, {50, 50}, 200, 200);
+        EXPECT_EQ(genLeftOutText(genLeftOutOfPicture(d)),
+                  "left out of the picture: 2 3DSOLID (nothing drawn from their modeller data)");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("lineTo"); }), 1)
+            << "the LINE alone";
+        draw(d, {50, 50}, 100, 100);
+        EXPECT_EQ(genLeftOutOfPicture(d).at(0).count, 2u) << "each once however many passes meet them";
+        EXPECT_TRUE(genLeftOutOfDrawing(d).empty());
+    }
+}
+
+// The drawings of what a picture leaves out (tests/data/left_out), from their DXF and from the
+// DWG our writer makes of them: custom entities whose stored graphics hold only a colour, and
+// solids without modeller data beside a LINE that draws. The pass counts them by kind, as a
+// look at the drawing without drawing it does; the LINE draws.
+TEST_F(SheetPictures, WhatAPictureLeavesOutIsCountedByKind) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty_graphics_2000.dxf", "left out of the picture: 3 entities of class TMPARCEL (their stored graphics are empty)"},
+        {"solid_without_data_2000.dxf", "left out of the picture: 3 3DSOLID (no modeller data)"},
+    };
+    for (const auto& [fixture, told] : cases) {
+        for (const auto& [name, d] : readBoth(fixture, "left_out")) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(d)), told);
+            const Lines lines = draw(d, {50, 50}, 200, 200);
+            EXPECT_EQ(genLeftOutText(genLeftOutOfPicture(d)), told);
+            const bool line = std::string(fixture).starts_with("solid");
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("lineTo"); }) > 0,
+                      line);
+        }
     }
 }
 

@@ -98,6 +98,7 @@ TEST_F(SolidWireframeTest, WiresBecomeStrokes) {
         restart();
         EXPECT_EQ(genDrawSolidWires(parameters, scriptedRenderer), 0) << c.name;
         EXPECT_EQ(recorder.linesOf("lineTo").size(), c.strokes) << c.name;
+        EXPECT_EQ(parameters.segmentsDrawn, int32_t(c.strokes)) << c.name << ": the hook tells what it drew";
     }
     EXPECT_EQ(script().textRead, std::string(1300, 'x')) << "the whole SAT text through the read callback";
     const SatCallbackRecord& record = script().record;

@@ -4,6 +4,7 @@
 // make_reader_repairs.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,54 @@ std::string dumpOf(const Drawing& drawing) {
     return dump.substr(dump.find('\n') + 1);
 }
 
+// A value of a number group that holds no number reads as 0 and is told, never silenced: the
+// count of such values (each once, though the load's passes read them again) and the first
+// one's line and group code, in CR LF and LF files alike; a file without one tells nothing.
+TEST_F(DxfReaderRepairs, ValuesThatAreNotNumbersAreToldWithTheirLineAndGroup) {
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+        std::string text;
+        for (const char* line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "CIRCLE", "  8", "0", " 10",
+                                 "not-a-number", " 20", "24.7", " 30", "0.0", " 40", "5.0", "  0", "LINE", "  8",
+                                 "0", " 62", "red", " 10", "1.0", " 20", "1.0", " 11", "2.0", " 21", "", "  0",
+                                 "ENDSEC", "  0", "EOF"})
+            text += std::string(line) + end;
+        DrawingPtr drawing = loadText(text);
+        ASSERT_TRUE(drawing) << "error " << dbGetError();
+        const std::vector<const EntityRecord*> all = entities(drawing->modelSpace);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0]->bodyAs<CircleBody>().centre, (Point3{0.0, 24.7, 0.0}));
+        EXPECT_EQ(countRepairs(*drawing, AuditFault::NotANumber), 1);
+        EXPECT_EQ(dbLoadRepairWarning(*drawing), "3 values of number groups are not numbers: read as 0 (the first: "
+                                                 "line 10, group 10: \"not-a-number\")");
+    }
+    DrawingPtr clean = loadFile(fixturePath("line_handle_17.dxf"));
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(countRepairs(*clean, AuditFault::NotANumber), 0);
+}
+
+// The sample of the issue that found it: the first CIRCLE of an R14 sample with its centre's x
+// not a number loads with x 0 (it was 199.68) and the warning names its line and group.
+TEST_F(DxfReaderRepairs, TheSamplesCircleWithACentreThatIsNotANumber) {
+    TM_REQUIRE_SAMPLES(samples);
+    std::ifstream in(samples / "dxf" / "sample_r14.dxf", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = text.find("199.6812627452187");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "not-a-number");
+    const size_t line = size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n')) + 1;
+    DrawingPtr drawing = loadText(text);
+    ASSERT_TRUE(drawing) << "error " << dbGetError();
+    EXPECT_EQ(dbLoadRepairWarning(*drawing), "1 value of a number group is not a number: read as 0 (line " +
+                                                 std::to_string(line) + ", group 10: \"not-a-number\")");
+    for (const EntityRecord* entity : entities(drawing->modelSpace)) {
+        if (entity->header.type != kEntityCircle) continue;
+        EXPECT_EQ(entity->bodyAs<CircleBody>().centre.x, 0.0);
+        EXPECT_NEAR(entity->bodyAs<CircleBody>().centre.y, 24.69575912391304, 1e-12);
+        break;
+    }
+}
+
 // POLYLINEs that share their handle with their first VERTEX, with SEQENDs without one, and no
 // handle seed: each VERTEX gets a handle no record of the file holds (neither before it nor
 // after it), once told, and every save holds each handle once.
@@ -66,7 +115,7 @@ TEST_F(DxfReaderRepairs, HandlesAFileGivesTwoRecordsAreReplacedByHandlesNoRecord
         const std::vector<const EntityRecord*> all = entities(drawing->modelSpace);
         for (size_t i = 0; i < all.size(); i += 4)
             EXPECT_EQ(all[i]->header.handle, Handle(0x30 + 2 * (i / 4))) << i;
-        const std::string warning = dbHandleRepairWarning(*drawing);
+        const std::string warning = dbLoadRepairWarning(*drawing);
         EXPECT_EQ(warning.rfind(std::to_string(count) + " handles held by two records of the file: ", 0), 0u)
             << warning;
 

@@ -1,0 +1,124 @@
+// What a picture leaves out, entity by entity: which entities draw nothing, the kind each is
+// counted under (a class by its DXF name, never its number; a record of a newer file kept as
+// data by the kind it stands for) and the reason, and the words a host tells them in.
+#include "toolkit/display/picture_left_out.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../core/drawing_fixture.h"
+#include "proxy_graphics_builder.h"
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/paged_stream.h"
+#include "toolkit/display/proxy/proxy_stream.h"
+
+namespace tracemill {
+namespace {
+
+using test::ProxyBody;
+using test::proxyStream;
+
+OwnedStream streamOf(const std::vector<uint8_t>& bytes) {
+    OwnedStream stream;
+    stream.create(kStreamPageSize)->bytes = bytes;
+    return stream;
+}
+
+class PictureLeftOut : public test::DrawingTest {
+protected:
+    void SetUp() override {
+        test::DrawingTest::SetUp();
+        parcel = dbAddClass(drawing->classes, "TMPARCEL", "TmParcel", "TmCadastre", 0, kClassOfEntities, 0);
+        ASSERT_NE(parcel, 0);
+    }
+    // A custom entity of `type` (a class number, or 498 with the class id of a generic proxy).
+    EntityRecord custom(uint16_t type, std::optional<std::vector<uint8_t>> graphics, int32_t proxyClassId = 0,
+                        uint16_t classNumber = 0) {
+        EntityRecord entity;
+        entity.header.type = type;
+        ProxyEntityBody body;
+        body.classNumber = classNumber;
+        body.proxyClassId = proxyClassId;
+        if (graphics) body.graphics = streamOf(*graphics);
+        entity.body = std::move(body);
+        return entity;
+    }
+    EntityRecord solid(uint16_t type, const std::string& sat) {
+        EntityRecord entity;
+        entity.header.type = type;
+        AcisBody body;
+        if (!sat.empty()) body.satText = streamOf(std::vector<uint8_t>(sat.begin(), sat.end()));
+        entity.body = std::move(body);
+        return entity;
+    }
+    uint16_t parcel = 0;
+};
+
+TEST_F(PictureLeftOut, EachEntityByItsKindAndReason) {
+    const std::vector<uint8_t> colourOnly = proxyStream({{kProxyColour, ProxyBody().longs({1})}});
+    const std::vector<uint8_t> aLine =
+        proxyStream({{kProxyColour, ProxyBody().longs({1})},
+                     {kProxyPolyline, ProxyBody().pointList({{0, 0, 0}, {1, 1, 0}})}});
+    // The DWG type of a LEADER, which a record of a newer file kept as data names.
+    constexpr int32_t kDwgLeader = 45;
+    struct Case {
+        const char* name;
+        EntityRecord entity;
+        std::optional<LeftOutKey> left;
+    };
+    const Case cases[] = {
+        {"ClassWithoutGraphics", custom(parcel, std::nullopt), LeftOutKey{"TMPARCEL", true, LeftOutReason::NoGraphics}},
+        {"ClassWithGraphicsOfNoBytes", custom(parcel, std::vector<uint8_t>{}),
+         LeftOutKey{"TMPARCEL", true, LeftOutReason::NoGraphics}},
+        {"ClassWhoseGraphicsOnlySetAColour", custom(parcel, colourOnly),
+         LeftOutKey{"TMPARCEL", true, LeftOutReason::EmptyGraphics}},
+        {"ClassWhoseGraphicsDrawALine", custom(parcel, aLine), std::nullopt},
+        {"ClassWhoseGraphicsAreCutShort", custom(parcel, std::vector<uint8_t>(aLine.begin(), aLine.begin() + 20)),
+         LeftOutKey{"TMPARCEL", true, LeftOutReason::EmptyGraphics}},
+        {"GenericProxyOfAClass", custom(kEntityOfClassData, std::nullopt, parcel, kEntityOfClassData),
+         LeftOutKey{"TMPARCEL", true, LeftOutReason::NoGraphics}},
+        {"EntityOfClassDataNamingItsClass", custom(kEntityOfClassData, colourOnly, kEntityOfClassData, parcel),
+         LeftOutKey{"TMPARCEL", true, LeftOutReason::EmptyGraphics}},
+        {"GenericProxyOfAClassTheDrawingLacks", custom(kEntityOfClassData, std::nullopt, 777, kEntityOfClassData),
+         LeftOutKey{"ACAD_PROXY_ENTITY", true, LeftOutReason::NoGraphics}},
+        {"RecordKeptAsData", custom(kEntityOfClassData, std::nullopt, kDwgLeader, kEntityOfClassData),
+         LeftOutKey{"LEADER", false, LeftOutReason::KeptAsData}},
+        {"RecordKeptAsDataWithGraphicsThatDraw", custom(kEntityOfClassData, aLine, kDwgLeader, kEntityOfClassData),
+         std::nullopt},
+        {"SolidWithoutData", solid(kEntitySolid3d, ""), LeftOutKey{"3DSOLID", false, LeftOutReason::NoModellerData}},
+        {"RegionWithoutData", solid(kEntityRegion, ""), LeftOutKey{"REGION", false, LeftOutReason::NoModellerData}},
+        {"BodyWithData", solid(kEntityBody, "700 0 1 0\n"), std::nullopt},
+        {"Line", line(0.0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeftOutKey key;
+        const bool left = genEntityLeftOut(*drawing, c.entity, key);
+        ASSERT_EQ(left, c.left.has_value());
+        if (left) {
+            EXPECT_EQ(key, *c.left);
+        }
+    }
+}
+
+TEST(PictureLeftOutWords, EveryReasonInTheOneAndInTheMany) {
+    EXPECT_EQ(genLeftOutText({}), "");
+    EXPECT_EQ(genLeftOutText({{"3DSOLID", false, LeftOutReason::NoModellerData, 3},
+                              {"TMPARCEL", true, LeftOutReason::EmptyGraphics, 3}}),
+              "left out of the picture: 3 3DSOLID (no modeller data), 3 entities of class TMPARCEL (their stored "
+              "graphics are empty)");
+    EXPECT_EQ(genLeftOutText({{"TMPARCEL", true, LeftOutReason::EmptyGraphics, 1},
+                              {"LEADER", false, LeftOutReason::KeptAsData, 1},
+                              {"TMGISPOINT", true, LeftOutReason::NoGraphics, 1}}),
+              "left out of the picture: 1 entity of class TMPARCEL (its stored graphics are empty), 1 LEADER (kept as "
+              "data: its form is not known), 1 entity of class TMGISPOINT (no stored graphics)");
+    EXPECT_EQ(genLeftOutText({{"LEADER", false, LeftOutReason::KeptAsData, 2}}),
+              "left out of the picture: 2 LEADER (kept as data: their form is not known)");
+}
+
+} // namespace
+} // namespace tracemill

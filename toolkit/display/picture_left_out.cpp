@@ -1,0 +1,162 @@
+#include "toolkit/display/picture_left_out.h"
+
+#include <map>
+#include <new>
+
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/entity_record.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/display/display_context.h"
+#include "toolkit/display/proxy/proxy_stream.h"
+
+namespace tracemill {
+namespace {
+
+// The DXF name of what a custom entity stands for. A generic proxy (498) names its class (or,
+// a record of a newer file kept as data, its file's fixed type) by its class id; a class the
+// drawing does not list is told as the generic proxy it is kept as. `keptAsData` is set for a
+// record whose type is a fixed one.
+std::string proxiedKind(const Drawing& drawing, const EntityRecord& entity, const ProxyEntityBody& proxy,
+                        bool& isClass, bool& keptAsData) {
+    uint16_t number = entity.header.type == kEntityOfClassData && proxy.classNumber != 0 ? proxy.classNumber
+                                                                                        : entity.header.type;
+    isClass = true;
+    keptAsData = false;
+    if (number == kEntityOfClassData) {
+        const int32_t id = proxy.proxyClassId;
+        if (id > kEntityOfClassData && id <= 0xFFFF) {
+            number = uint16_t(id);
+        } else if (id > 0 && id < kEntityOfClassData) {
+            const std::string_view fixed = dbEntityTypeName(dbEntityKindOfDwgType(uint16_t(id)));
+            if (!fixed.empty()) {
+                isClass = false;
+                keptAsData = true;
+                return std::string(fixed);
+            }
+        }
+    }
+    if (const std::string* name = dbClassNameByNumber(drawing.classes, number)) return *name;
+    return "ACAD_PROXY_ENTITY";
+}
+
+bool noStoredBytes(const OwnedStream& stream) { return !stream.get() || stream.get()->bytes.empty(); }
+
+} // namespace
+
+bool genProxyGraphicsDraw(std::span<const uint8_t> graphics) {
+    ProxyCursor cursor(graphics);
+    if (!pgSkipHead(cursor)) return false;
+    int32_t size = 0;
+    int32_t type = 0;
+    while (pgGetLong(cursor, size) && pgGetLong(cursor, type) && size >= 8 && size_t(size) - 8 <= cursor.left()) {
+        switch (type) {
+        case kProxyCircle:
+        case kProxyCircle3P:
+        case kProxyArc:
+        case kProxyArc3P:
+        case kProxyPolyline:
+        case kProxyPolygon:
+        case kProxyMesh:
+        case kProxyShell:
+        case kProxyText:
+        case kProxyTextWithOptions:
+        case kProxyXline:
+        case kProxyRay:
+        case kProxyPolylineWithNormal: return true;
+        default: break;
+        }
+        cursor.position += size_t(size) - 8;
+    }
+    return false;
+}
+
+bool genEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, LeftOutKey& key) {
+    const uint16_t type = entity.header.type;
+    if (type == kEntityRegion || type == kEntitySolid3d || type == kEntityBody) {
+        const auto* body = entity.body.getIf<AcisBody>();
+        if (body && !noStoredBytes(body->satText)) return false;
+        key = {std::string(dbEntityTypeName(type)), false, LeftOutReason::NoModellerData};
+        return true;
+    }
+    const auto* proxy = entity.body.getIf<ProxyEntityBody>();
+    if (!proxy || !dbIsClassNumber(type) || !noStoredBytes(proxy->satText)) return false;
+    const bool hasGraphics = !noStoredBytes(proxy->graphics);
+    if (hasGraphics && genProxyGraphicsDraw(proxy->graphics.get()->bytes)) return false;
+    bool keptAsData = false;
+    key.name = proxiedKind(drawing, entity, *proxy, key.isClass, keptAsData);
+    key.reason = keptAsData ? LeftOutReason::KeptAsData
+                 : hasGraphics ? LeftOutReason::EmptyGraphics
+                               : LeftOutReason::NoGraphics;
+    return true;
+}
+
+LeftOutKey genNothingDrawnKey(const Drawing& drawing, const EntityRecord& entity) {
+    LeftOutKey key{std::string(dbEntityTypeName(entity.header.type)), false, LeftOutReason::NothingDrawn};
+    if (const auto* proxy = entity.body.getIf<ProxyEntityBody>(); proxy && dbIsClassNumber(entity.header.type)) {
+        bool keptAsData = false;
+        key.name = proxiedKind(drawing, entity, *proxy, key.isClass, keptAsData);
+    }
+    return key;
+}
+
+void genNoteLeftOut(Drawing& drawing, const EntityRecord& entity, const LeftOutKey& key) {
+    DisplayContext* context = drawing.displayContext.get();
+    if (!context) return;
+    try {
+        context->leftOut[key].insert(entity.header.handle);
+    } catch (const std::bad_alloc&) {
+        // Without memory the note is left out: the drawing draws as it would without it.
+    }
+}
+
+std::vector<LeftOutKind> genLeftOutOfPicture(const Drawing* drawing) {
+    std::vector<LeftOutKind> out;
+    if (!drawing || !drawing->displayContext) return out;
+    for (const auto& [key, handles] : drawing->displayContext->leftOut)
+        out.push_back({key.name, key.isClass, key.reason, handles.size()});
+    return out;
+}
+
+std::vector<LeftOutKind> genLeftOutOfDrawing(const Drawing* drawing) {
+    std::vector<LeftOutKind> out;
+    if (!drawing) return out;
+    std::map<LeftOutKey, size_t> counts;
+    for (const BlockNode& block : drawing->blocks) {
+        if (!block.entityList) continue;
+        for (const EntityNode& node : *block.entityList) {
+            LeftOutKey key;
+            if (genEntityLeftOut(*drawing, node.record, key)) ++counts[key];
+        }
+    }
+    for (const auto& [key, count] : counts) out.push_back({key.name, key.isClass, key.reason, count});
+    return out;
+}
+
+std::string genLeftOutText(const std::vector<LeftOutKind>& kinds) {
+    std::string text;
+    for (const LeftOutKind& kind : kinds) {
+        if (kind.count == 0) continue;
+        const bool one = kind.count == 1;
+        text += text.empty() ? "left out of the picture: " : ", ";
+        text += std::to_string(kind.count) + " ";
+        text += kind.isClass ? std::string(one ? "entity" : "entities") + " of class " + kind.name : kind.name;
+        switch (kind.reason) {
+        case LeftOutReason::NoGraphics: text += " (no stored graphics)"; break;
+        case LeftOutReason::EmptyGraphics:
+            text += one ? " (its stored graphics are empty)" : " (their stored graphics are empty)";
+            break;
+        case LeftOutReason::KeptAsData:
+            text += one ? " (kept as data: its form is not known)" : " (kept as data: their form is not known)";
+            break;
+        case LeftOutReason::NoModellerData: text += " (no modeller data)"; break;
+        case LeftOutReason::NothingDrawn:
+            text += one ? " (nothing drawn from its modeller data)" : " (nothing drawn from their modeller data)";
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace tracemill
