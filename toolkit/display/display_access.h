@@ -47,6 +47,7 @@ enum class LeftOutReason : uint8_t {
     KeptAsData,      // a record of a newer file kept as data, its form not known
     NoModellerData,  // a REGION, 3DSOLID or BODY without its modeller (ACIS) data
     NothingDrawn,    // an entity with modeller data of which the drawing step drew nothing
+    ModellerVersion, // ... whose modeller data is of a version the solids kernel does not read
 };
 // Entities of one kind left out for one reason.
 struct LeftOutKind {

@@ -1,8 +1,10 @@
 #include "toolkit/display/picture_left_out.h"
 
+#include <charconv>
 #include <map>
 #include <new>
 
+#include "toolkit/acis/sat/sat_parser.h"
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
@@ -43,6 +45,16 @@ std::string proxiedKind(const Drawing& drawing, const EntityRecord& entity, cons
 
 bool noStoredBytes(const OwnedStream& stream) { return !stream.get() || stream.get()->bytes.empty(); }
 
+// Whether a SAT text names a version the solids kernel does not read (the data of 2018 files):
+// such a solid is kept and written, but no picture can show it.
+bool modellerVersionNotRead(const OwnedStream& stream) {
+    const std::vector<uint8_t>& bytes = stream.get()->bytes;
+    const char* const begin = reinterpret_cast<const char*>(bytes.data());
+    int version = 0;
+    return std::from_chars(begin, begin + bytes.size(), version).ec == std::errc() &&
+           !satParser::readsVersion(version);
+}
+
 } // namespace
 
 bool genProxyGraphicsDraw(std::span<const uint8_t> graphics) {
@@ -76,8 +88,10 @@ bool genEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, LeftOu
     const uint16_t type = entity.header.type;
     if (type == kEntityRegion || type == kEntitySolid3d || type == kEntityBody) {
         const auto* body = entity.body.getIf<AcisBody>();
-        if (body && !noStoredBytes(body->satText)) return false;
-        key = {std::string(dbEntityTypeName(type)), false, LeftOutReason::NoModellerData};
+        const bool hasData = body && !noStoredBytes(body->satText);
+        if (hasData && !modellerVersionNotRead(body->satText)) return false;
+        key = {std::string(dbEntityTypeName(type)), false,
+               hasData ? LeftOutReason::ModellerVersion : LeftOutReason::NoModellerData};
         return true;
     }
     const auto* proxy = entity.body.getIf<ProxyEntityBody>();
@@ -153,6 +167,10 @@ std::string genLeftOutText(const std::vector<LeftOutKind>& kinds) {
         case LeftOutReason::NoModellerData: text += " (no modeller data)"; break;
         case LeftOutReason::NothingDrawn:
             text += one ? " (nothing drawn from its modeller data)" : " (nothing drawn from their modeller data)";
+            break;
+        case LeftOutReason::ModellerVersion:
+            text += one ? " (its modeller data is of a version the solids kernel does not read)"
+                        : " (their modeller data is of a version the solids kernel does not read)";
             break;
         }
     }

@@ -253,20 +253,21 @@ TEST_F(SheetPictures, EntitiesWithoutGraphicsAreCountedByClass) {
     }
 }
 
-// Solids whose modeller data the solids kernel does not read (of a version it does not know)
-// draw nothing: only drawing finds that out, and the pass counts them by kind beside the LINE
-// that draws; a look at the drawing without drawing it sees their data and counts nothing.
-TEST_F(SheetPictures, SolidsOfWhoseDataNothingIsDrawnAreCounted) {
+// Solids whose modeller data is of a version the solids kernel does not read (that of 2018
+// files) are left out of the picture, counted by kind beside the LINE that draws, and a look at
+// the drawing without drawing it (a conversion's) counts them alike.
+TEST_F(SheetPictures, SolidsOfAModellerVersionNotReadAreCounted) {
+    const std::string told =
+        "left out of the picture: 2 3DSOLID (their modeller data is of a version the solids kernel does not read)";
     for (const auto& [name, d] : readBoth("solid_not_drawn_2000.dxf", "left_out")) {
         SCOPED_TRACE(name);
+        EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(d)), told);
         const Lines lines = draw(d, {50, 50}, 200, 200);
-        EXPECT_EQ(genLeftOutText(genLeftOutOfPicture(d)),
-                  "left out of the picture: 2 3DSOLID (nothing drawn from their modeller data)");
+        EXPECT_EQ(genLeftOutText(genLeftOutOfPicture(d)), told);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("lineTo"); }), 1)
             << "the LINE alone";
         draw(d, {50, 50}, 100, 100);
         EXPECT_EQ(genLeftOutOfPicture(d).at(0).count, 2u) << "each once however many passes meet them";
-        EXPECT_TRUE(genLeftOutOfDrawing(d).empty());
     }
 }
 
