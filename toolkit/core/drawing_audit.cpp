@@ -217,7 +217,7 @@ std::string dbVersionFallbackWarning(const Drawing& drawing) {
 
 std::string dbLoadWarning(const Drawing& drawing) {
     std::string text = dbVersionFallbackWarning(drawing);
-    if (const std::string handles = dbHandleRepairWarning(drawing); !handles.empty())
+    if (const std::string handles = dbLoadRepairWarning(drawing); !handles.empty())
         text += (text.empty() ? "" : "; ") + handles;
     return text;
 }

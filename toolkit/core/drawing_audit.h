@@ -41,7 +41,7 @@ std::string dbLoadRepairWarning(const Drawing& drawing);
 // for a file read as it is.
 std::string dbVersionFallbackWarning(const Drawing& drawing);
 // What a host tells of a load once per drawing: dbVersionFallbackWarning, then
-// dbHandleRepairWarning, joined by "; "; empty when there is neither.
+// dbLoadRepairWarning, joined by "; "; empty when there is neither.
 std::string dbLoadWarning(const Drawing& drawing);
 
 } // namespace tracemill

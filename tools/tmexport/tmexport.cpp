@@ -298,8 +298,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     // What the reader repaired changes the picture: the user hears of it first.
-    if (const Drawing* read = drawing.GetDrawing(); read && !dbLoadRepairWarning(*read).empty())
-        std::fprintf(stderr, "tmexport: %s: warning: %s\n", options.drawing.c_str(), dbLoadRepairWarning(*read).c_str());
+    if (const Drawing* read = drawing.GetDrawing(); read && !dbLoadWarning(*read).empty())
+        std::fprintf(stderr, "tmexport: %s: warning: %s\n", options.drawing.c_str(), dbLoadWarning(*read).c_str());
     drawing.SetColorMode(options.colourMode);
     SetApplicationBackgroundColor(options.background);
     drawing.SaveViewState();

@@ -153,11 +153,11 @@ TEST_F(DxfReaderRepairs, TableRecordsOfOneHandleAreRepaired) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"0", "A", "B"}));
     EXPECT_EQ(countRepairs(*drawing, AuditFault::DuplicateHandle), 1);
-    EXPECT_EQ(dbHandleRepairWarning(*drawing).rfind("1 handle held by two records of the file: the later records "
+    EXPECT_EQ(dbLoadRepairWarning(*drawing).rfind("1 handle held by two records of the file: the later records "
                                                     "given new ones (the first: handle 10 of a table record",
                                                     0),
               0u)
-        << dbHandleRepairWarning(*drawing);
+        << dbLoadRepairWarning(*drawing);
     TempFolder folder;
     for (const auto& [format, version] : {std::pair{uint8_t(1), kVersionAC1009}, std::pair{uint8_t(1), kVersionAC1015},
                                           std::pair{uint8_t(0), kVersionAC1015}}) {

@@ -60,7 +60,7 @@ protected:
                 EXPECT_EQ(drawing->handleSeed, seed);
                 Drawing* back = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
                 ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
-                EXPECT_EQ(test::countRepairs(*back, AuditFault::DuplicateHandle), 0) << dbHandleRepairWarning(*back);
+                EXPECT_EQ(test::countRepairs(*back, AuditFault::DuplicateHandle), 0) << dbLoadRepairWarning(*back);
                 std::vector<uint64_t> clashes;
                 test::recordHandles(*back, clashes);
                 EXPECT_TRUE(clashes.empty()) << clashes.size() << " handles held twice";
