@@ -422,11 +422,13 @@ TEST(TmdumpDraw, CountsWhatEachKindDraws) {
 
 // What the solids kernel says about an entity's ACIS data goes into the drawing's report of
 // its solids, once per entity with its handle however often it is drawn (--draw draws twice),
-// never to standard error.
+// never to standard error, which counts the solids the picture left out.
 TEST(TmdumpDraw, TheKernelsMessagesGoIntoTheDrawingsReport) {
     const ToolRun run = tmdump("--draw " + dxfFixture("solids_bad_sat.dxf") + " 2>&1 >/dev/null", false);
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "") << "nothing on standard error";
+    EXPECT_EQ(run.output, "tmdump: " + dxfFixture("solids_bad_sat.dxf") +
+                              ": left out of the picture: 2 3DSOLID (nothing drawn from their modeller data)\n")
+        << "on standard error only the count of what the picture left out";
     const ToolRun drawn = tmdump("--draw " + dxfFixture("solids_bad_sat.dxf") + " 2>/dev/null", false);
     const std::string report = drawn.output.substr(drawn.output.find("\nsolid ") + 1);
     EXPECT_EQ(report, "solid 2A Syntax error at sequence number 1: Bad tag\n"

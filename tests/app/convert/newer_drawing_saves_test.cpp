@@ -92,22 +92,6 @@ TEST_P(NewerDrawing, EveryHandleReferenceNamesARecordOfItsKind) {
     EXPECT_TRUE(written.faults.empty()) << "its 2000 DWG: " << written.text(faultsShown());
 }
 
-// Entities a save loses today through a fault of the pre-2000 DXF writer that another change
-// mends: a block whose name holds a space gets the converted name on its record and INSERTs
-// but keeps its own on its BLOCK, so its INSERTs find no definition on reload (the logo and
-// title block of both retaining-wall sheets). Once the name is converted everywhere these rows
-// fail, and go.
-struct KnownLoss {
-    const char* drawing;
-    const char* form;
-    const char* kind;
-    int count;
-};
-constexpr KnownLoss kKnownLosses[] = {
-    {"newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg", "DXF R12", "INSERT", 2},
-    {"extra/STD-Retaining-wall-Detailing__TYPICAL_EXPANSION_JOINT_DETAILS.dwg", "DXF R12", "INSERT", 2},
-};
-
 TEST_P(NewerDrawing, SavesInEveryFormOfTheProgramsSaveCommand) {
     TM_REQUIRE_SAMPLES(samples);
     const DrawingHolder drawing(readSource(samples / GetParam()));
@@ -135,10 +119,7 @@ TEST_P(NewerDrawing, SavesInEveryFormOfTheProgramsSaveCommand) {
             << "error " << dbGetError();
         const DrawingHolder back(rdOpenDrawing(target.c_str(), kOpenOrdinary, 0));
         ASSERT_NE(back.get(), nullptr) << "read back: error " << dbGetError();
-        KindCounts lost = leftOutKinds(leftOut.kinds());
-        for (const KnownLoss& loss : kKnownLosses)
-            if (std::string_view(loss.drawing) == GetParam() && std::string_view(loss.form) == form.label)
-                lost[loss.kind] += loss.count;
+        const KindCounts lost = leftOutKinds(leftOut.kinds());
         for (const std::string& line : kindsNotKept(original, lost, countEntityKinds(*back))) ADD_FAILURE() << line;
     }
 }

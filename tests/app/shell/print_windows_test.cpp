@@ -179,8 +179,8 @@ TEST_F(PrintWindows, ARasterPrintStoppedOrNotWrittenSaysWhyAndKeepsWhatWasThere)
     EXPECT_EQ(entries, 1) << "no other file beside the drawing";
 }
 
-// A print to the printer stopped from the progress window, or refused by the printer, says so
-// and leaves no file.
+// A print to the printer stopped from the progress window, or to a file that cannot be written,
+// says so (the file's reason) and leaves no file.
 TEST_F(PrintWindows, APrintStoppedOrRefusedSaysSoAndLeavesNoFile) {
     ASSERT_NE(open(fixtureCopy("plan.dxf")), nullptr);
     const auto print = [&] {
@@ -195,10 +195,11 @@ TEST_F(PrintWindows, APrintStoppedOrRefusedSaysSoAndLeavesNoFile) {
     EXPECT_FALSE(fs::exists(folder_ / "printed.pdf"));
 
     services.messages.clear();
-    printer_.setOutputFileName(QString::fromStdString((folder_.path() / "missing" / "printed.pdf").string()));
+    const std::string unwritable = (folder_.path() / "missing" / "printed.pdf").string();
+    printer_.setOutputFileName(QString::fromStdString(unwritable));
     print();
-    EXPECT_EQ(services.messages,
-              std::vector<std::string>{"The drawing cannot be printed: the printer refused the page."});
+    EXPECT_EQ(services.messages, std::vector<std::string>{"The drawing cannot be printed: " + unwritable +
+                                                          " cannot be written: No such file or directory"});
     EXPECT_FALSE(fs::exists(folder_.path() / "missing"));
 }
 

@@ -233,16 +233,24 @@ TEST_F(TableLoad, DimStylesWithoutRecordsAreBuiltFromTheHeader) {
     EXPECT_EQ(standard.handle, Handle(0x101));
 }
 
+// A dimension style without a text style, or naming one the drawing does not hold, takes the
+// first text style; one naming a style of the drawing keeps it.
 TEST_F(TableLoad, DimStylesReadTakeTheFirstTextStyle) {
-    ASSERT_EQ(dbAddStandardStyle(*drawing, nullptr), 1); // 0x100
+    driver.styles.records = {named<StyleRecord>("ROMANS", 0x55)};
+    drawing->announced.styles = 1;
+    ASSERT_EQ(dbLoadStyles(*drawing), 1);
+    const Handle first = dbFirstRecordHandle(drawing->styles);
     DimStyleRecord own = named<DimStyleRecord>("OWN", 0x81);
     own.dimtxsty = Handle(0x55);
-    driver.dimStyles.records = {named<DimStyleRecord>("PLAIN", 0x80), own};
-    drawing->announced.dimStyles = 2;
+    DimStyleRecord missing = named<DimStyleRecord>("MISSING", 0x82);
+    missing.dimtxsty = Handle(0x77);
+    driver.dimStyles.records = {named<DimStyleRecord>("PLAIN", 0x80), own, missing};
+    drawing->announced.dimStyles = 3;
     ASSERT_EQ(dbLoadDimStyles(*drawing), 1);
-    EXPECT_EQ(namesOf(drawing->dimStyles), (Strings{"PLAIN", "OWN"}));
-    EXPECT_EQ(recordNamed(drawing->dimStyles, "PLAIN").dimtxsty, Handle(0x100));
+    EXPECT_EQ(namesOf(drawing->dimStyles), (Strings{"PLAIN", "OWN", "MISSING"}));
+    EXPECT_EQ(recordNamed(drawing->dimStyles, "PLAIN").dimtxsty, first);
     EXPECT_EQ(recordNamed(drawing->dimStyles, "OWN").dimtxsty, Handle(0x55));
+    EXPECT_EQ(recordNamed(drawing->dimStyles, "MISSING").dimtxsty, first);
 }
 
 TEST_F(TableLoad, DimStylesAnnouncedButNoneReadGetTheStandardTemplate) {

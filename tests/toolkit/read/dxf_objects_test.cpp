@@ -188,7 +188,8 @@ TEST_F(DxfObjectsTest, LayoutsReadTheirPlotSettingsUpToTheNextSubclass) {
     EXPECT_EQ(body.tabOrder, 2);
     EXPECT_EQ(body.limitsMax, (Point2{420.0, 297.0}));
     EXPECT_EQ(body.extentsMax, (Point3{4, 5, 6}));
-    EXPECT_EQ(body.block, Handle(0x1B));
+    // The file names a block record it does not hold: the load links the layout to paper space.
+    EXPECT_EQ(body.block, drawing->handles.paperSpaceBlock);
     EXPECT_EQ(body.lastActiveViewport, Handle(0x2C));
 }
 

@@ -283,7 +283,7 @@ TEST_F(DxfTablesTest, BlocksTakeTheirBlockRecordFromR13On) {
     EXPECT_EQ(drawing->handles.modelSpaceEndBlockEntity, Handle(0x21));
     BlockRecord model;
     ASSERT_EQ(dbBlockGet(drawing.get(), Handle(0x1F), model), 1);
-    EXPECT_EQ(model.layout, Handle(0x22)) << "a layout block keeps what its record says";
+    EXPECT_EQ(model.layout, Handle()) << "a layout block's link to a LAYOUT the file lacks is cleared at load";
 }
 
 // A free text as the writers escape it reads back as it was: a caret, the control characters,

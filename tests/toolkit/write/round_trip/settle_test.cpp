@@ -5,10 +5,6 @@
 // every form and version, read back and saved again. fixture_save_test.cpp does the same for
 // every fixture under tests/data and the other samples; the two together are the settle test
 // over every sample and fixture at every target.
-//
-// A target of a drawing that fails through a fault another part of the writers or readers
-// owns is a row of `kKnownFaults`, with its reason: it is still saved, and the row fails the
-// case once every target it names settles, so that it is taken out when its fault is mended.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -35,51 +31,6 @@ constexpr int16_t kLastVersion = kVersionAC1015;
 struct Target {
     uint8_t format;
     int16_t version;
-};
-
-bool dxfTarget(Target t) { return t.format != kSaveFormatDwg; }
-bool dxfOrOldDwg(Target t) { return dxfTarget(t) || t.version < kVersionAC1012; }
-bool dxfOf2000OrR14(Target t) { return dxfTarget(t) && t.version >= kVersionAC1014; }
-bool dxfBefore2000(Target t) { return dxfTarget(t) && t.version < kVersionAC1015; }
-
-// The faults of other parts that keep a sample's target from settling today, by sample (its
-// path in the samples folder) and the targets they touch.
-struct KnownFault {
-    std::string_view sample;
-    bool (*touches)(Target);
-    std::string_view reason;
-};
-
-// The 2007-2018 files: the conversion reads a layer's material as its linetype, which DXF and
-// the DWG files before R13 then name and cannot find (error 67). Once that is mended, some
-// also need the other faults named.
-constexpr std::string_view kLayerMaterial =
-    "the conversion takes a 2007-2018 layer's material for its linetype (error 67; issue 106 point 1)";
-constexpr std::string_view kLayerMaterialThenHandles =
-    "the conversion takes a 2007-2018 layer's material for its linetype (error 67; issue 106 point 1), then a "
-    "DXF save of R14 or 2000 writes one handle for two records (error 396; issue 109 point 1)";
-
-constexpr KnownFault kKnownFaults[] = {
-    {"newer/AutoCAD__sample.dwg", dxfOrOldDwg, kLayerMaterial},
-    {"newer/AutoDim__test.dwg", dxfOrOldDwg, kLayerMaterial},
-    {"newer/CadTools__test.dwg", dxfOrOldDwg,
-     "the conversion takes a 2007-2018 layer's material for its linetype (error 67; issue 106 point 1), then an "
-     "entity names a layer the drawing lacks (error 66)"},
-    {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", dxfOrOldDwg, kLayerMaterialThenHandles},
-    {"newer/getting-started-with-AutoCAD__Sample.dwg", dxfOrOldDwg, kLayerMaterialThenHandles},
-    {"newer/infer__sample.dwg", dxfOrOldDwg, kLayerMaterialThenHandles},
-    {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", dxfOrOldDwg, kLayerMaterial},
-    {"newer/thesis__big_thesis_part.dwg", dxfOrOldDwg, kLayerMaterialThenHandles},
-    {"extra/Thermostat-OLED-SHT1X__plan.dwg", dxfOrOldDwg, kLayerMaterial},
-    {"extra/STD-Retaining-wall-Detailing__TYPICAL_EXPANSION_JOINT_DETAILS.dwg", dxfOrOldDwg,
-     "the conversion takes a 2007-2018 layer's material for its linetype (error 67; issue 106 point 1), then the "
-     "BLOCK entities of blocks named with blanks keep their names before 2000 where their records and INSERTs "
-     "are converted, so the reader makes blocks anew and places no INSERT of them (issue 109 point 2)"},
-    {"extra/higen_a3_sheet_2000.dwg", dxfOf2000OrR14,
-     "a DXF save of R14 or 2000 writes one handle for two records (error 396; issue 109 point 1)"},
-    {"newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg", dxfBefore2000,
-     "the BLOCK entities of blocks named with blanks keep their names before 2000 where their records and INSERTs "
-     "are converted, so the reader makes blocks anew and places no INSERT of them (issue 109 point 2)"},
 };
 
 // The sample drawings the fixture and round-trip suites do not read, as paths in the samples
@@ -161,31 +112,13 @@ TEST_P(SettleTest, EveryFormAndVersionSavesToTheSameBytesAgain) {
     Drawing* drawing = open(samples / GetParam());
     // A file no reader takes (a version older than any read) has nothing to save.
     if (!drawing) return;
-    std::vector<std::string_view> skipped;
-    for (const KnownFault& fault : kKnownFaults) {
-        if (fault.sample != GetParam()) continue;
-        bool needed = false;
-        for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
-            for (int16_t version = 0; version <= kLastVersion; ++version) {
-                const Target t{format, version};
-                if (fault.touches(t) && !settle(drawing, t).empty()) needed = true;
-            }
-        }
-        EXPECT_TRUE(needed) << "every target of the known fault settles now: remove its row (" << fault.reason << ")";
-        skipped.push_back(fault.reason);
-    }
     for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
         for (int16_t version = 0; version <= kLastVersion; ++version) {
             const Target t{format, version};
-            const bool known = std::any_of(std::begin(kKnownFaults), std::end(kKnownFaults), [&](const KnownFault& f) {
-                return f.sample == GetParam() && f.touches(t);
-            });
-            if (known) continue;
             const std::string problem = settle(drawing, t);
             EXPECT_TRUE(problem.empty()) << targetName(t) << ": " << problem;
         }
     }
-    for (std::string_view reason : skipped) std::printf("targets not settled by a known fault: %.*s\n", int(reason.size()), reason.data());
 }
 
 // A drawing without a named object dictionary (a damaged R14 file of the readers' fuzz corpus,
