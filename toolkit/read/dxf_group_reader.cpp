@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_value_type.h"

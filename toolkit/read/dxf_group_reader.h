@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/buffered_input.h"

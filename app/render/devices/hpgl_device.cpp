@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "app/render/devices/device_number_format.h"
@@ -118,8 +117,8 @@ void CHpglDevice::FlushPolyline() {
 void CHpglDevice::WriteWideSegment(const DevicePoint& p1, const DevicePoint& p2) {
     const double angle = std::atan2(p2.y - p1.y, p2.x - p1.x);
     const double half = currentWidth_ / 2 * kPointsPerInch;
-    const DevicePoint u{std::cos(angle + std::numbers::pi / 2) * half, std::sin(angle + std::numbers::pi / 2) * half};
-    const DevicePoint v{std::cos(angle - std::numbers::pi / 2) * half, std::sin(angle - std::numbers::pi / 2) * half};
+    const DevicePoint u{std::cos(angle + kPi / 2) * half, std::sin(angle + kPi / 2) * half};
+    const DevicePoint v{std::cos(angle - kPi / 2) * half, std::sin(angle - kPi / 2) * half};
     DevicePoint corners[] = {
         {p1.x + u.x, p1.y + u.y}, {p2.x + u.x, p2.y + u.y}, {p2.x + v.x, p2.y + v.y}, {p1.x + v.x, p1.y + v.y}};
     // The plotter's picture starts at 0: nothing of a rectangle is put below it.
