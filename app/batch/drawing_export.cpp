@@ -18,8 +18,7 @@ namespace tracemill {
 namespace {
 
 // The PDF format id that writes a file of its own (or a page and a bookmark of a document).
-constexpr int32_t kVectorPdf = 4;
-constexpr int32_t kVectorPdfPage = 5;  // a page of a document being built
+constexpr int32_t kVectorPdf = ExportFormatRowOf(ExportFormat::Pdf).device;
 
 std::string rasterFailure(const std::string& file, int32_t width, int32_t height) {
     const std::string problem = dbWriteProblem(file);
@@ -112,7 +111,7 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
     // file title (and, with every layout, each page by its layout's name under it), so that a
     // reader tells the drawings apart.
     render::CPdfDocument* const combined =
-        !raster && request.vectorFormat == kVectorPdfPage ? request.document : nullptr;
+        !raster && request.vectorFormat == kPdfPageDevice ? request.document : nullptr;
     const std::string title = request.bookmark.empty() ? GetPathTitle(request.output) : request.bookmark;
     const int32_t layouts = drawing.GetLayoutCount();
     if (request.layout != kExportEveryLayout || (raster && layouts == 0 && !request.builtInLayoutsOfRaster)) {

@@ -102,17 +102,9 @@ bool makePdfDevice(ExportDevice& out, CDrawingObject& drawing, int32_t formatId,
 } // namespace
 
 std::string VectorFormatExtension(int32_t formatId) {
-    switch (formatId) {
-    case render::kFormatSvg: return ".svg";
-    case render::kFormatPlt: return ".plt";
-    case render::kFormatHgl: return ".hgl";
-    case render::kFormatPdfNew:
-    case render::kFormatPdfPage: return ".pdf";
-    case render::kFormatSvgz: return ".svgz";
-    case render::kFormatCgm: return ".cgm";
-    case render::kFormatEps: return ".eps";
-    default: return "";
-    }
+    if (formatId == kPdfPageDevice) formatId = ExportFormatRowOf(ExportFormat::Pdf).device;
+    const ExportFormatRow* row = ExportFormatOfDevice(false, formatId);
+    return row ? row->extension : "";
 }
 
 render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render::CPdfOutlineItem* parent,

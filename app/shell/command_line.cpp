@@ -361,8 +361,8 @@ bool CCommandLine::ReadValue(const std::string& option, const std::string& value
     case 'b': settings_.backgroundColor = int16_t(clamped(0, 255, "background colour indexes are")); break;
     case 'j': settings_.jpegQuality = int16_t(clamped(1, 10, "JPEG qualities are")); break;
     case 'f': {
-        int64_t format = std::clamp<int64_t>(read, 1, 108);
-        if (format >= 5 && format <= 100) format = 4;
+        int64_t format = std::clamp<int64_t>(read, kFormatFirst, kFormatLast);
+        if (format > kFormatLastRaster && format <= kCommandLineVectorBase) format = kFormatLastRaster;
         if (format != read)
             notes.push_back("no such format, " + std::to_string(format) + " (" + CommandLineFormatName(int(format)) +
                             ") is used; tracemill --help lists the formats");
