@@ -99,9 +99,17 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         }
         std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
         if (!document) file = fileName(file);
-        const bool written = ExportVectorFile(&drawing, request.width, request.height, request.zoomExtents,
-                                              request.colorMode, request.vectorFormat, request.usePrintPenSets,
-                                              document ? output : file, document, request.pdfMargin);
+        VectorExportRequest vector;
+        vector.path = document ? output : file;
+        vector.formatId = request.vectorFormat;
+        vector.width = request.width;
+        vector.height = request.height;
+        vector.zoomExtents = request.zoomExtents;
+        vector.colourMode = request.colorMode;
+        vector.usePenWidths = request.usePrintPenSets;
+        vector.document = document;
+        vector.pdfMargin = request.pdfMargin;
+        const bool written = ExportVectorFile(&drawing, vector);
         if (written) return tell(file, true, {});
         return tell(file, false,
                     document ? std::string("its page of the PDF document cannot be made") : OutputWriteFailure(file));

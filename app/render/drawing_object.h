@@ -35,6 +35,8 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/display/display_interface.h"
 #include "toolkit/core/view_block.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 
@@ -127,10 +129,21 @@ public:
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
     // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
     // file at `target` is as it was. The source file is not read again, so `target` may be the
-    // source itself; the drawing stays open either way. a4 to a7 go to the writer unchanged
-    // (the save command passes 1, 6, 0, 1).
+    // source itself; the drawing stays open either way. a4 to a7 go to the writer unchanged as
+    // its real switch, decimal places, entity switch and old-DXF flag (SaveOptions names them).
     int16_t SaveAs(const char* target, bool asDxf, int16_t versionIndex, uint16_t a4, uint16_t a5, uint16_t a6,
                    uint8_t a7, ProgressCallback progress);
+    // The same save with its settings named; the writer's default to those of the save command.
+    struct SaveOptions {
+        bool asDxf = false;
+        int16_t versionIndex = kVersionAC1015;
+        int16_t realSwitch = kSaveRealSwitch;        // negative zeros kept
+        int16_t decimalPlaces = kSaveDecimalPlaces;  // a DXF real's digits
+        int16_t entitySwitch = kSaveEntitySwitch;
+        uint8_t oldDxfFlag = kSaveOldDxfFlag;        // the later release of "AC1009"
+        ProgressCallback progress = nullptr;
+    };
+    int16_t Save(const char* target, const SaveOptions& options);
     // Why the last SaveAs failed, in English without the target's name; empty after a save
     // that wrote its file.
     const std::string& GetSaveFailure() const { return saveFailure_; }

@@ -275,8 +275,15 @@ int run(int argc, char** argv) {
                 paths.push_back(mask);
             }
         } else {
-            written = ExportVectorFile(&drawing, options.width, options.height, true, options.colourMode, format.device,
-                                       options.penWidths, output, nullptr);
+            VectorExportRequest request;
+            request.path = output;
+            request.formatId = format.device;
+            request.width = options.width;
+            request.height = options.height;
+            request.zoomExtents = true;
+            request.colourMode = options.colourMode;
+            request.usePenWidths = options.penWidths;
+            written = ExportVectorFile(&drawing, request);
             paths.push_back(ChangePathExt(output, VectorFormatExtension(format.device)));
         }
         progress.Clear();
