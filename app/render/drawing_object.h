@@ -1,8 +1,8 @@
 // The application's drawing object: its handle on one toolkit drawing and everything the
 // program keeps beside it (source path and password, the view with its history, the layouts
 // with their remembered views, the colour mode with its palette, the work records of the table
-// walks). It is the host word the hook sets receive during a pass (with the device hook set,
-// the first member of the pair in hook_sets.h).
+// walks). Its PassHost (pass_host.h) is the host word the hook sets receive during a pass (an
+// export's pass has a PassHost of its own that names the device too).
 //
 // Where the members are defined:
 //   drawing_object.cpp     construction, open, save as, preview, display context, colour mode
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/pass_host.h"
 #include "app/render/screen_colors.h"
 #include "platform/gdi/gdi_types.h"
 #include "toolkit/core/handle.h"
@@ -33,6 +34,7 @@
 #include "toolkit/core/point.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/display_interface.h"
 #include "toolkit/core/view_block.h"
 #include "toolkit/core/version_index.h"
@@ -360,6 +362,8 @@ public:
     // The state of this drawing's passes (render_pass.h): its drivers make it current for a
     // pass, and the exports for the length of an export.
     RenderPassState& PassState() { return *pass_; }
+    // The host word of this drawing object's passes.
+    HostWord PassHostWord() { return &passHost_; }
     // A device context a pass drew on goes away: the pass state forgets it as its target.
     void ForgetTarget(const gdi::DeviceContext* dc);
 
@@ -454,6 +458,7 @@ protected:
     int16_t colorMode_ = kColorModeColors;
     const ColorTable* palette_;
     std::unique_ptr<RenderPassState> pass_;
+    PassHost passHost_{this, nullptr};
     int16_t openFlag_ = 0;
     std::string sourcePath_;
     std::string password_;
