@@ -1,4 +1,4 @@
-// Byte-order helpers and field layouts of the raster file formats. A layout is one table of
+// Field layouts of the raster file formats. A layout is one table of
 // a structure's members in file order; readers decode and writers encode through the same
 // table, so a format's header is defined once.
 #pragma once
@@ -8,23 +8,10 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace tracemill {
+#include "base/byte_order.h"
 
-inline uint16_t readLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t readLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline uint16_t readBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-inline uint32_t readBe32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-inline void writeLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void writeLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
+
+namespace tracemill {
 
 namespace layout_detail {
 

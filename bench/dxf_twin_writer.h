@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/read/dxf_value_type.h"
 
 namespace tracemill::bench {

@@ -1,5 +1,7 @@
 #include "app/batch/batch_formats.h"
 
+#include <string_view>
+
 namespace tracemill {
 namespace {
 
@@ -24,6 +26,15 @@ constexpr BatchFormatRow kRows[kBatchRowCount] = {
 };
 
 constexpr BatchCodeInfo kDwg2000{".dwg", "DrawingType", "Drawing type(*.dwg)", "|*.dwg||", 8, 1};
+
+// The save dialog's filter of an export format's code.
+constexpr BatchCodeInfo exportCode(ExportFormat format, const char* filterKey, const char* filterText,
+                                   const char* filterPattern) {
+    const ExportFormatRow& row = ExportFormatRowOf(format);
+    return {row.extension, filterKey, filterText, filterPattern, 0, 0, row.raster ? row.device : 0,
+            row.raster ? 0 : row.device};
+}
+
 constexpr BatchCodeInfo kCodes[kBatchLastCode + 1] = {
     kDwg2000,
     {".dxf", "DxfType", "DXF type(*.dxf)", "|*.dxf||", 8, 2},
@@ -31,29 +42,35 @@ constexpr BatchCodeInfo kCodes[kBatchLastCode + 1] = {
     {".dxf", "DxfType", "DXF type(*.dxf)", "|*.dxf||", 7, 2},
     {".dwg", "DrawingType", "Drawing type(*.dwg)", "|*.dwg||", 5, 1},
     {".dxf", "DxfType", "DXF type(*.dxf)", "|*.dxf||", 5, 2},
-    {".bmp", "BmpType", "Bitmap type(*.bmp)", "|*.bmp||", 0, 0, 1},
-    {".jpg", "JpegType", "JPEG file(*.jpg)", "|*.jpg||", 0, 0, 2},
-    {".gif", "GifType", "Graphics Interchange Format(*.gif)", "|*.gif||", 0, 0, 3},
-    {".pcx", "PcxType", "PCX Format(*.pcx)", "|*.pcx||", 0, 0, 4},
-    {".svg", "SVGType", "Scalable vector graphics(*.svg)", "|*.svg||", 0, 0, 0, 1},
-    {".plt", "HPGLType", "HP-GL/2(*.plt)", "|*.plt||", 0, 0, 0, 2},
-    {".hgl", "HPGLType1", "HP-GL/2(*.hgl)", "|*.hgl||", 0, 0, 0, 3},
-    {".pdf", "PDFFileType", "Adobe PDF file(*.pdf)", "|*.pdf||", 0, 0, 0, 4},
+    exportCode(ExportFormat::Bmp, "BmpType", "Bitmap type(*.bmp)", "|*.bmp||"),
+    exportCode(ExportFormat::Jpeg, "JpegType", "JPEG file(*.jpg)", "|*.jpg||"),
+    exportCode(ExportFormat::Gif, "GifType", "Graphics Interchange Format(*.gif)", "|*.gif||"),
+    exportCode(ExportFormat::Pcx, "PcxType", "PCX Format(*.pcx)", "|*.pcx||"),
+    exportCode(ExportFormat::Svg, "SVGType", "Scalable vector graphics(*.svg)", "|*.svg||"),
+    exportCode(ExportFormat::Plt, "HPGLType", "HP-GL/2(*.plt)", "|*.plt||"),
+    exportCode(ExportFormat::Hgl, "HPGLType1", "HP-GL/2(*.hgl)", "|*.hgl||"),
+    exportCode(ExportFormat::Pdf, "PDFFileType", "Adobe PDF file(*.pdf)", "|*.pdf||"),
     {nullptr, nullptr, nullptr, nullptr},
-    {".svgz", "SVGZFileType", "Scalable vector graphics(*.svgz)", "|*.svgz||", 0, 0, 0, 6},
-    {".cgm", "CGMFileType", "Computer graphics metafile(*.cgm)", "|*.cgm||", 0, 0, 0, 7},
-    {".eps", "EPSFileType", "Encapsulated PostScript(*.eps)", "|*.eps||", 0, 0, 0, 8},
+    exportCode(ExportFormat::Svgz, "SVGZFileType", "Scalable vector graphics(*.svgz)", "|*.svgz||"),
+    exportCode(ExportFormat::Cgm, "CGMFileType", "Computer graphics metafile(*.cgm)", "|*.cgm||"),
+    exportCode(ExportFormat::Eps, "EPSFileType", "Encapsulated PostScript(*.eps)", "|*.eps||"),
 };
+// Each export format's code lies where its row says.
+static_assert([] {
+    for (const ExportFormatRow& row : kExportFormats) {
+        if (std::string_view(kCodes[row.batchCode].extension) != row.extension) return false;
+    }
+    return true;
+}());
 
 } // namespace
 
 const BatchFormatRow& BatchFormatRowText(int row) { return kRows[row >= 0 && row < kBatchRowCount ? row : 0]; }
 
 int BatchCodeOfRow(int row) {
-    if (row >= kBatchRowCgm) return row + 1;
-    if (row > kBatchRowSvgz) return row - 1;
-    if (row == kBatchRowSvgz) return 15;
-    return row;
+    if (row < kBatchDrawingRows) return row;
+    const ExportFormatRow* format = ExportFormatOfBatchRow(row);
+    return format ? format->batchCode : row + 1;  // past the list: past the codes
 }
 
 int BatchRowOfCode(int code) {

@@ -76,9 +76,8 @@ BatchControls BatchControlsOfRow(int row) {
 }
 
 double BatchUnitsFactor(int row) {
-    if (row == kBatchRowPlt || row == kBatchRowHgl) return 1016.0;
-    if (row == kBatchRowPdf || row == kBatchRowEps) return 72.0;
-    return 0.0;
+    const ExportFormatRow* format = ExportFormatOfBatchRow(row);
+    return format ? format->unitsPerInch : 0.0;
 }
 
 void ChangeBatchUnits(BatchOptions& options, int units) {

@@ -190,7 +190,7 @@ void CBatchRun::RunCombinedPdf() {
         if (drawing && OpenDrawingForExport(*drawing, job.source, layout, BatchProgressCallback, reason)) {
             DrawingExportRequest request;
             request.output = job.target;
-            request.vectorFormat = 4;
+            request.vectorFormat = ExportFormatRowOf(ExportFormat::Pdf).device;
             request.width = settings_.width;
             request.height = settings_.height;
             request.zoomExtents = settings_.autoZoomExtents;

@@ -18,8 +18,7 @@ namespace tracemill {
 namespace {
 
 // The PDF format id that writes a file of its own (or a page and a bookmark of a document).
-constexpr int32_t kVectorPdf = 4;
-constexpr int32_t kVectorPdfPage = 5;  // a page of a document being built
+constexpr int32_t kVectorPdf = ExportFormatRowOf(ExportFormat::Pdf).device;
 
 std::string rasterFailure(const std::string& file, int32_t width, int32_t height) {
     const std::string problem = dbWriteProblem(file);
@@ -100,9 +99,17 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         }
         std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
         if (!document) file = fileName(file);
-        const bool written = ExportVectorFile(&drawing, request.width, request.height, request.zoomExtents,
-                                              request.colorMode, request.vectorFormat, request.usePrintPenSets,
-                                              document ? output : file, document, request.pdfMargin);
+        VectorExportRequest vector;
+        vector.path = document ? output : file;
+        vector.formatId = request.vectorFormat;
+        vector.width = request.width;
+        vector.height = request.height;
+        vector.zoomExtents = request.zoomExtents;
+        vector.colourMode = request.colorMode;
+        vector.usePenWidths = request.usePrintPenSets;
+        vector.document = document;
+        vector.pdfMargin = request.pdfMargin;
+        const bool written = ExportVectorFile(&drawing, vector);
         if (written && document && request.pageWidth > 0 && request.pageHeight > 0) {
             if (render::CPdfPage* page = document->GetCatalog()->GetPages()->LastPage())
                 page->SetMediaBox(request.pageWidth, request.pageHeight);
@@ -116,7 +123,7 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
     // file title (and, with every layout, each page by its layout's name under it), so that a
     // reader tells the drawings apart.
     render::CPdfDocument* const combined =
-        !raster && request.vectorFormat == kVectorPdfPage ? request.document : nullptr;
+        !raster && request.vectorFormat == kPdfPageDevice ? request.document : nullptr;
     const std::string title = request.bookmark.empty() ? GetPathTitle(request.output) : request.bookmark;
     const int32_t layouts = drawing.GetLayoutCount();
     if (request.layout != kExportEveryLayout) {

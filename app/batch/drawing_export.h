@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/batch/pdf_document_info.h"
+#include "app/render/export_formats.h"
 #include "app/render/vector_export.h"
 
 namespace tracemill {

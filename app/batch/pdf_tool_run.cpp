@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72.0;
-// The device id of a page added to a document being built.
-constexpr int32_t kPdfPageFormat = 5;
 
 uint32_t listEntry(const CRegistryKey& key, const char* name, uint32_t value, uint32_t last) {
     uint32_t stored = 0;
@@ -201,7 +199,7 @@ PdfToolOutcome CPdfToolRun::Run(const std::vector<PdfToolRow>& rows, const PdfTo
         }
         DrawingExportRequest request;
         request.output = row.path;
-        request.vectorFormat = kPdfPageFormat;
+        request.vectorFormat = kPdfPageDevice;
         request.width = page.ContentWidth();
         request.height = page.ContentHeight();
         request.zoomExtents = options.zoomExtents;

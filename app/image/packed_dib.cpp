@@ -112,7 +112,7 @@ private:
 
 std::optional<PackedDib> parseBlock(std::span<const uint8_t> block, std::optional<uint64_t> bitsOffset) {
     if (block.size() < 4) return std::nullopt;
-    const uint32_t headerSize = readLe32(block.data());
+    const uint32_t headerSize = getLe32(block.data());
     PackedDib dib;
     uint64_t pos = 0;
     bool core = false;
@@ -136,7 +136,7 @@ std::optional<PackedDib> parseBlock(std::span<const uint8_t> block, std::optiona
     if (!compressionFits) return std::nullopt;
     if (h.biCompression == kBiBitfields) {
         if (pos + kMaskBytes > block.size()) return std::nullopt;
-        for (int i = 0; i < 3; ++i) dib.masks[size_t(i)] = readLe32(block.data() + pos + 4 * i);
+        for (int i = 0; i < 3; ++i) dib.masks[size_t(i)] = getLe32(block.data() + pos + 4 * i);
         pos += kMaskBytes;
     }
     const uint32_t entries = DibNumColors(h);
@@ -239,7 +239,7 @@ std::vector<uint8_t> PackedDibBytes(const PackedDib& dib) {
     if (dib.header.biCompression == kBiBitfields) {
         for (uint32_t m : dib.masks) {
             uint8_t b[4];
-            writeLe32(b, m);
+            putLe32(b, m);
             out.insert(out.end(), b, b + 4);
         }
     }
@@ -267,7 +267,7 @@ std::optional<Palette> CopyPalette(const Palette& palette) {
 
 std::optional<BitmapInfoHeader> DibHeaderOf(std::span<const uint8_t> packed) {
     if (packed.size() < 4) return std::nullopt;
-    const uint32_t size = readLe32(packed.data());
+    const uint32_t size = getLe32(packed.data());
     if (size == kBitmapCoreHeaderSize && packed.size() >= kBitmapCoreHeaderSize) {
         const BitmapCoreHeader c = BitmapCoreHeaderLayout::decode(packed.data());
         return BitmapInfoHeader{c.bcSize, c.bcWidth, c.bcHeight, c.bcPlanes, c.bcBitCount};
@@ -603,7 +603,7 @@ std::optional<PackedDib> ReadBmpFileImage(std::span<const uint8_t> file) {
     const BitmapFileHeader fh = BitmapFileHeaderLayout::decode(file.data());
     if (fh.bfType != kBitmapFileType) return std::nullopt;
     const std::span<const uint8_t> block = file.subspan(BitmapFileHeaderLayout::kSize);
-    if (readLe32(block.data()) != kBitmapInfoHeaderSize) return std::nullopt;
+    if (getLe32(block.data()) != kBitmapInfoHeaderSize) return std::nullopt;
     // Counts the file leaves open are filled in as the block would hold them.
     std::vector<uint8_t> copy(block.begin(), block.end());
     BitmapInfoHeader h = BitmapInfoHeaderLayout::decode(copy.data());

@@ -23,10 +23,8 @@ constexpr double kPixelCentre = 0.5;
 
 double& deviceScale() { return CurrentRenderPass().deviceScale; }
 
-// The host word is a DeviceHostContext only while the set is installed.
 render::COutputDevice* deviceOf(HostWord host) {
-    if (!host || !DeviceSetInstalled()) return nullptr;
-    return static_cast<DeviceHostContext*>(host)->device;
+    return host ? static_cast<PassHost*>(host)->device : nullptr;
 }
 
 render::DevicePoint scaled(const DevicePoint& p, double scale) {
@@ -85,7 +83,7 @@ bool deviceSetInstalledHere() {
 // (the pen's moves come once a segment): false without a device.
 bool deviceAndScale(HostWord host, render::COutputDevice*& device, double& scale) {
     if (!host || !deviceSetInstalledHere()) return false;
-    const DeviceHostContext& context = *static_cast<DeviceHostContext*>(host);
+    const PassHost& context = *static_cast<PassHost*>(host);
     device = context.device;
     if (!device) return false;
     scale = (context.drawingObject ? context.drawingObject->PassState() : CurrentRenderPass()).deviceScale;
@@ -172,9 +170,7 @@ void DeviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host
 }
 
 CDrawingObject* DrawingObjectOfHost(HostWord host) {
-    if (!host) return nullptr;
-    if (DeviceSetInstalled()) return static_cast<DeviceHostContext*>(host)->drawingObject;
-    return static_cast<CDrawingObject*>(host);
+    return host ? static_cast<PassHost*>(host)->drawingObject : nullptr;
 }
 
 double GetDeviceScale() { return deviceScale(); }

@@ -116,7 +116,7 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     PrepareView();
     StartPassState(penWidth);
     DrawPaperBackground(*dc, width, height, paper);
-    dbSetHostContext(drawing_, this);
+    dbSetHostContext(drawing_, &passHost_);
     // Without the screen's sheet a paper layout shows the outlines of its sheet, as in a file.
     RunWalk(*dc, false, deviceRect_.bottom, !paper);
     if (drawUcsIcon) DrawUcsIcon(*dc, width, height);
@@ -182,7 +182,7 @@ int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, d
     dc->selectPen(oldPen);
     dc->selectBrush(oldBrush);
 
-    dbSetHostContext(drawing_, this);
+    dbSetHostContext(drawing_, &passHost_);
     SetDrawAbortHook(abortHook);
     RunWalk(*dc, false, deviceRect_.bottom);
     SetDrawAbortHook(false);
@@ -255,7 +255,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
     const int32_t keptResolution = dbGetCurveResolution();
     dbSetCurveResolution(kPrintCurveResolution);
 
-    dbSetHostContext(drawing_, this);
+    dbSetHostContext(drawing_, &passHost_);
     RunWalk(*dc, true, rotation == 1 || rotation == 3 ? deviceRect_.right : deviceRect_.bottom);
 
     dbSetCurveResolution(keptResolution);
@@ -302,7 +302,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     PrepareView();
     StartPassState(state.penWidth);
 
-    DeviceHostContext host{this, device};
+    PassHost host{this, device};
     bool drawn = true;
     {
         HookSetScope deviceSet(HookSet::Device);

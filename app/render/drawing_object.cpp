@@ -238,6 +238,11 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
 
 int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIndex, uint16_t a4, uint16_t a5,
                                uint16_t a6, uint8_t a7, ProgressCallback progress) {
+    return Save(target, {asDxf, versionIndex, int16_t(a4), int16_t(a5), int16_t(a6), a7, progress});
+}
+
+int16_t CDrawingObject::Save(const char* target, const SaveOptions& options) {
+    const int16_t versionIndex = options.versionIndex;
     saveFailure_.clear();
     const std::string path = target ? target : "";
     if (!drawing_) {
@@ -254,7 +259,7 @@ int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIn
     }
 
     const int16_t tileModeBefore = header_ ? header_->tilemode : int16_t(1);
-    dbSetSaveProgress(progress);
+    dbSetSaveProgress(options.progress);
     if (layoutCount_ <= 1) {
         WriteActiveViewport();
     } else if (currentLayout_ >= 0 && currentLayout_ < layoutCount_ && work_) {
@@ -268,8 +273,8 @@ int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIn
     if (header_) header_->tilemode = keptTileMode_;
     NoteDrawingChanged();
     dbSetError(0);
-    if (drawingWriter()(drawing_, path.c_str(), asDxf ? 1 : 0, versionIndex, int16_t(a4), int16_t(a5), int16_t(a6),
-                        a7) != 0) {
+    if (drawingWriter()(drawing_, path.c_str(), options.asDxf ? 1 : 0, versionIndex, options.realSwitch,
+                        options.decimalPlaces, options.entitySwitch, options.oldDxfFlag) != 0) {
         return 1;
     }
     // The system's reason for the place comes first: the writer only knows that it could not

@@ -1,8 +1,8 @@
 // The application's drawing object: its handle on one toolkit drawing and everything the
 // program keeps beside it (source path and password, the view with its history, the layouts
 // with their remembered views, the colour mode with its palette, the work records of the table
-// walks). It is the host word the hook sets receive during a pass (with the device hook set,
-// the first member of the pair in hook_sets.h).
+// walks). Its PassHost (pass_host.h) is the host word the hook sets receive during a pass (an
+// export's pass has a PassHost of its own that names the device too).
 //
 // Where the members are defined:
 //   drawing_object.cpp     construction, open, save as, preview, display context, colour mode
@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/pass_host.h"
 #include "app/render/screen_colors.h"
 #include "platform/gdi/gdi_types.h"
 #include "toolkit/core/handle.h"
@@ -34,8 +35,11 @@
 #include "toolkit/core/point.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/display_interface.h"
 #include "toolkit/core/view_block.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 
@@ -133,10 +137,21 @@ public:
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
     // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
     // file at `target` is as it was. The source file is not read again, so `target` may be the
-    // source itself; the drawing stays open either way. a4 to a7 go to the writer unchanged
-    // (the save command passes 1, 6, 0, 1).
+    // source itself; the drawing stays open either way. a4 to a7 go to the writer unchanged as
+    // its real switch, decimal places, entity switch and old-DXF flag (SaveOptions names them).
     int16_t SaveAs(const char* target, bool asDxf, int16_t versionIndex, uint16_t a4, uint16_t a5, uint16_t a6,
                    uint8_t a7, ProgressCallback progress);
+    // The same save with its settings named; the writer's default to those of the save command.
+    struct SaveOptions {
+        bool asDxf = false;
+        int16_t versionIndex = kVersionAC1015;
+        int16_t realSwitch = kSaveRealSwitch;        // negative zeros kept
+        int16_t decimalPlaces = kSaveDecimalPlaces;  // a DXF real's digits
+        int16_t entitySwitch = kSaveEntitySwitch;
+        uint8_t oldDxfFlag = kSaveOldDxfFlag;        // the later release of "AC1009"
+        ProgressCallback progress = nullptr;
+    };
+    int16_t Save(const char* target, const SaveOptions& options);
     // Why the last SaveAs failed, in English without the target's name; empty after a save
     // that wrote its file.
     const std::string& GetSaveFailure() const { return saveFailure_; }
@@ -362,6 +377,8 @@ public:
     // The state of this drawing's passes (render_pass.h): its drivers make it current for a
     // pass, and the exports for the length of an export.
     RenderPassState& PassState() { return *pass_; }
+    // The host word of this drawing object's passes.
+    HostWord PassHostWord() { return &passHost_; }
     // A device context a pass drew on goes away: the pass state forgets it as its target.
     void ForgetTarget(const gdi::DeviceContext* dc);
 
@@ -459,6 +476,7 @@ protected:
     int16_t colorMode_ = kColorModeColors;
     const ColorTable* palette_;
     std::unique_ptr<RenderPassState> pass_;
+    PassHost passHost_{this, nullptr};
     int16_t openFlag_ = 0;
     std::string sourcePath_;
     int sourceVersion_ = -1;

@@ -8,17 +8,18 @@
 //   Null     draws nothing: passes that only settle the view
 //   Extents  collects the bounding box of everything drawn
 //   Device   forwards every primitive to a vector output device, divided by the device scale
-//            (export); the host word is a DeviceHostContext
+//            (export); the device is the host word's
 //   Print    turns and shifts every primitive onto a printer page, drawn only while the print
 //            output flag is set
 //   Dc       draws every primitive into the target and, in white, into the pass's mask (raster
 //            export)
 //
-// Apart from the device set the host word of a pass is the drawing object (or none).
+// The host word of every pass is a PassHost (pass_host.h), or none.
 #pragma once
 
 #include <cstdint>
 
+#include "app/render/pass_host.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/hook_sets/hook_set.h"
 
@@ -46,7 +47,7 @@ void InstallHookSet(HookSet set);
 // The DC set drawing into `mask` as well; null forgets the mask and installs the screen set.
 void InstallDcHookSet(gdi::DeviceContext* mask);
 
-// The device set is installed: the host word of the walk is a DeviceHostContext.
+// The device set is installed.
 bool DeviceSetInstalled();
 
 // Installs a set for its lifetime and then the set installed before, as InstallHookSet does.
@@ -61,14 +62,7 @@ private:
     const HookSetFunctions* previous_;
 };
 
-// The host word of a pass through the device set.
-struct DeviceHostContext {
-    CDrawingObject* drawingObject = nullptr;
-    render::COutputDevice* device = nullptr;
-};
-
-// The drawing object of a pass's host word: the word itself, or while the device set is
-// installed the first member of its pair. Null for none.
+// The drawing object of a pass's host word (a PassHost); null for none.
 CDrawingObject* DrawingObjectOfHost(HostWord host);
 
 // What an extents pass collected, in device units. firstPoint stays 1 while nothing was added.

@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
 #include "app/image/dib.h"
+#include "base/byte_order.h"
+#include "base/math_constants.h"
 #include "platform/ole/metafile_format.h"
 
 namespace tracemill::ole {
 namespace {
-
-uint16_t metaLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t metaLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // The parameters of one record as 16-bit words.
 class RecordWords {
@@ -23,7 +19,7 @@ public:
     explicit RecordWords(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     size_t count() const { return bytes_.size() / 2; }
     bool has(size_t n) const { return n <= count(); }
-    int16_t s(size_t i) const { return i < count() ? int16_t(metaLe16(bytes_.data() + 2 * i)) : int16_t(0); }
+    int16_t s(size_t i) const { return i < count() ? int16_t(getLe16(bytes_.data() + 2 * i)) : int16_t(0); }
     uint16_t u(size_t i) const { return uint16_t(s(i)); }
     uint32_t u32(size_t i) const { return uint32_t(u(i)) | (uint32_t(u(i + 1)) << 16); }
     std::span<const uint8_t> from(size_t word) const {
@@ -119,7 +115,7 @@ void MetafilePlayer::ellipse(const RecordWords& w) {
     const int steps = int(std::clamp((rx + ry) / 2.0, 8.0, 128.0));
     points_.clear();
     for (int i = 0; i < steps; ++i) {
-        const double t = 2.0 * std::numbers::pi * i / steps;
+        const double t = kTwoPi * i / steps;
         points_.push_back({int32_t(std::lround(cx + rx * std::cos(t))), int32_t(std::lround(cy + ry * std::sin(t)))});
     }
     dc_.polygon(points_);
@@ -252,24 +248,24 @@ bool MetafilePlayer::play(uint16_t function, const RecordWords& w) {
 } // namespace
 
 bool IsMetafile(std::span<const uint8_t> metafile) {
-    if (metafile.size() >= kPlaceableHeaderSize && metaLe32(metafile.data()) == kPlaceableKey)
+    if (metafile.size() >= kPlaceableHeaderSize && getLe32(metafile.data()) == kPlaceableKey)
         metafile = metafile.subspan(kPlaceableHeaderSize);
     if (metafile.size() < kMetaHeaderSize) return false;
-    const uint16_t type = metaLe16(metafile.data());
-    return (type == 1 || type == 2) && metaLe16(metafile.data() + 2) == kMetaHeaderWords;
+    const uint16_t type = getLe16(metafile.data());
+    return (type == 1 || type == 2) && getLe16(metafile.data() + 2) == kMetaHeaderWords;
 }
 
 bool PlayMetafile(gdi::DeviceContext& dc, std::span<const uint8_t> metafile, const gdi::Rect& frame) {
     if (!IsMetafile(metafile)) return false;
     std::span<const uint8_t> rest = metafile;
     std::optional<gdi::Rect> bounds;
-    if (rest.size() >= kPlaceableHeaderSize && metaLe32(rest.data()) == kPlaceableKey) {
+    if (rest.size() >= kPlaceableHeaderSize && getLe32(rest.data()) == kPlaceableKey) {
         const uint8_t* b = rest.data() + kPlaceableBounds;
-        bounds = gdi::Rect{int16_t(metaLe16(b)), int16_t(metaLe16(b + 2)), int16_t(metaLe16(b + 4)),
-                           int16_t(metaLe16(b + 6))};
+        bounds = gdi::Rect{int16_t(getLe16(b)), int16_t(getLe16(b + 2)), int16_t(getLe16(b + 4)),
+                           int16_t(getLe16(b + 6))};
         rest = rest.subspan(kPlaceableHeaderSize);
     }
-    const size_t objectCount = metaLe16(rest.data() + kMetaHeaderObjects);
+    const size_t objectCount = getLe16(rest.data() + kMetaHeaderObjects);
     rest = rest.subspan(kMetaHeaderSize);
 
     const int level = dc.saveDc();
@@ -282,9 +278,9 @@ bool PlayMetafile(gdi::DeviceContext& dc, std::span<const uint8_t> metafile, con
     dc.selectBrush({gdi::BrushStyle::Solid, 0xFFFFFF});
     dc.setPolyFillMode(gdi::FillMode::Alternate);
     while (rest.size() >= kRecordHeaderSize) {
-        const uint64_t bytes = uint64_t(metaLe32(rest.data())) * 2;
+        const uint64_t bytes = uint64_t(getLe32(rest.data())) * 2;
         if (bytes < kRecordHeaderSize || bytes > rest.size()) break;
-        const uint16_t function = metaLe16(rest.data() + 4);
+        const uint16_t function = getLe16(rest.data() + 4);
         const RecordWords words(rest.subspan(kRecordHeaderSize, size_t(bytes) - kRecordHeaderSize));
         if (!player.play(function, words)) break;
         rest = rest.subspan(size_t(bytes));

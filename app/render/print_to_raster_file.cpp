@@ -1,7 +1,6 @@
 #include "app/render/print_to_raster_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "app/image/dib.h"
@@ -43,17 +42,11 @@ RasterPrintFile RasterPrintFileOf(const std::string& name) {
     std::string extension = GetPathExt(name);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    struct Known {
-        const char* extension;
-        int32_t formatId;
-    };
-    static constexpr std::array<Known, 5> kKnown{{
-        {".bmp", kRasterBmp}, {".jpg", kRasterJpeg}, {".jpeg", kRasterJpeg}, {".gif", kRasterGif}, {".pcx", kRasterPcx},
-    }};
-    for (const Known& known : kKnown) {
-        if (extension == known.extension) return {name, known.formatId};
+    if (extension == ".jpeg") return {name, kRasterJpeg};
+    for (const ExportFormatRow& row : kExportFormats) {
+        if (row.raster && extension == row.extension) return {name, row.device};
     }
-    return {ChangePathExt(name, ".gif"), kRasterGif};
+    return {ChangePathExt(name, RasterFormatExtension(kRasterGif)), kRasterGif};
 }
 
 RasterPrintResult PrintToRasterFile(CDrawingObject* drawing, const PrintSettings& settings,

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/render/drawing_object.h"
 #include "app/render/render_pass.h"
+#include "base/byte_order.h"
 #include "toolkit/display/raster/raster_data_block.h"
 
 namespace tracemill {
@@ -13,16 +13,6 @@ namespace {
 
 constexpr double kColumnTolerance = 1e-9;
 
-uint32_t rasterLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-double rasterDouble(const uint8_t* p) {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= uint64_t(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 int32_t rasterRound(double v) {
     const double r = std::floor(v + 0.5);
     return int32_t(std::clamp(r, -2.0e9, 2.0e9));
@@ -80,19 +70,19 @@ void RasterDataReader::beginPiece(const uint8_t* item, std::vector<RasterPaint>&
     Piece p;
     const uint8_t* start = item + kRasterPieceStartBlock;
     const uint8_t* end = item + kRasterPieceEndBlock;
-    p.startX = rasterDouble(start);
-    p.startY = rasterDouble(start + 8);
-    const double startColumn = rasterDouble(start + 16), startFraction = rasterDouble(start + 32);
-    const double endX = rasterDouble(end), endY = rasterDouble(end + 8);
-    const double endColumn = rasterDouble(end + 16), endFraction = rasterDouble(end + 32);
+    p.startX = getLeDouble(start);
+    p.startY = getLeDouble(start + 8);
+    const double startColumn = getLeDouble(start + 16), startFraction = getLeDouble(start + 32);
+    const double endX = getLeDouble(end), endY = getLeDouble(end + 8);
+    const double endColumn = getLeDouble(end + 16), endFraction = getLeDouble(end + 32);
     p.a = startColumn + startFraction;
     p.b = endColumn - endFraction;
     p.firstColumn = startFraction > kColumnTolerance ? startColumn + 1.0 : startColumn;
     p.startColour = gdi::rgb(start[kRasterEndBlockColour], start[kRasterEndBlockColour + 1], start[kRasterEndBlockColour + 2]);
     p.endColour = gdi::rgb(end[kRasterEndBlockColour], end[kRasterEndBlockColour + 1], end[kRasterEndBlockColour + 2]);
-    p.pixels = rasterLe32(item + kRasterPieceCount);
-    p.dx = rasterDouble(item + kRasterPieceStepX);
-    p.dy = rasterDouble(item + kRasterPieceStepY);
+    p.pixels = getLe32(item + kRasterPieceCount);
+    p.dx = getLeDouble(item + kRasterPieceStepX);
+    p.dy = getLeDouble(item + kRasterPieceStepY);
     const bool finite = std::isfinite(p.startX) && std::isfinite(p.startY) && std::isfinite(endX) &&
                         std::isfinite(endY) && std::isfinite(p.a) && std::isfinite(p.b) && std::isfinite(p.dx) &&
                         std::isfinite(p.dy);
@@ -152,10 +142,10 @@ void RasterDataReader::read(std::span<const uint8_t> block, int16_t colourMode, 
             continue;
         }
         if (block.size() - at < 4) return;
-        const uint32_t tag = rasterLe32(block.data() + at);
+        const uint32_t tag = getLe32(block.data() + at);
         if (tag == kRasterImageHeaderTag) {
             if (block.size() - at < kRasterImageHeaderSize) return;
-            format_ = int32_t(rasterLe32(block.data() + at + kRasterImageHeaderFormat));
+            format_ = int32_t(getLe32(block.data() + at + kRasterImageHeaderFormat));
             at += kRasterImageHeaderSize;
         } else if (tag == kRasterRowPieceTag) {
             if (block.size() - at < kRasterRowPieceHeadSize) return;

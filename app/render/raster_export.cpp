@@ -129,13 +129,8 @@ PassEnd endPass(RasterTarget& target, ExportProgress& progress, int steps, int32
 } // namespace
 
 std::string RasterFormatExtension(int32_t formatId) {
-    switch (formatId) {
-    case kRasterBmp: return ".bmp";
-    case kRasterJpeg: return ".jpg";
-    case kRasterGif: return ".gif";
-    case kRasterPcx: return ".pcx";
-    default: return "";
-    }
+    const ExportFormatRow* row = ExportFormatOfDevice(true, formatId);
+    return row ? row->extension : "";
 }
 
 std::string RasterMaskPath(const std::string& path) { return ChangePathExt(path, "") + "_mask.bmp"; }

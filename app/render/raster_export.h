@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "app/render/export_formats.h"
 #include "app/render/export_progress.h"
 
 namespace tracemill {
 
 class CDrawingObject;
 
-// Raster format ids.
-inline constexpr int32_t kRasterBmp = 1;
-inline constexpr int32_t kRasterJpeg = 2;
-inline constexpr int32_t kRasterGif = 3;
-inline constexpr int32_t kRasterPcx = 4;
+// Raster format ids: the writers of the raster export formats.
+inline constexpr int32_t kRasterBmp = ExportFormatRowOf(ExportFormat::Bmp).device;
+inline constexpr int32_t kRasterJpeg = ExportFormatRowOf(ExportFormat::Jpeg).device;
+inline constexpr int32_t kRasterGif = ExportFormatRowOf(ExportFormat::Gif).device;
+inline constexpr int32_t kRasterPcx = ExportFormatRowOf(ExportFormat::Pcx).device;
 
 // The extension the output path takes (".bmp", ".jpg", ".gif", ".pcx"); empty for another id.
 std::string RasterFormatExtension(int32_t formatId);

@@ -102,17 +102,9 @@ bool makePdfDevice(ExportDevice& out, CDrawingObject& drawing, int32_t formatId,
 } // namespace
 
 std::string VectorFormatExtension(int32_t formatId) {
-    switch (formatId) {
-    case render::kFormatSvg: return ".svg";
-    case render::kFormatPlt: return ".plt";
-    case render::kFormatHgl: return ".hgl";
-    case render::kFormatPdfNew:
-    case render::kFormatPdfPage: return ".pdf";
-    case render::kFormatSvgz: return ".svgz";
-    case render::kFormatCgm: return ".cgm";
-    case render::kFormatEps: return ".eps";
-    default: return "";
-    }
+    if (formatId == kPdfPageDevice) formatId = ExportFormatRowOf(ExportFormat::Pdf).device;
+    const ExportFormatRow* row = ExportFormatOfDevice(false, formatId);
+    return row ? row->extension : "";
 }
 
 render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render::CPdfOutlineItem* parent,
@@ -130,13 +122,31 @@ render::CPdfOutlineItem* BookmarkLastPage(render::CPdfDocument& document, render
 bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bool zoomExtents, int16_t colourMode,
                       int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document,
                       double pdfMargin) {
+    VectorExportRequest request;
+    request.path = std::move(path);
+    request.formatId = formatId;
+    request.width = width;
+    request.height = height;
+    request.zoomExtents = zoomExtents;
+    request.colourMode = colourMode;
+    request.usePenWidths = usePenWidths;
+    request.document = document;
+    request.pdfMargin = pdfMargin;
+    return ExportVectorFile(drawing, request);
+}
+
+bool ExportVectorFile(CDrawingObject* drawing, const VectorExportRequest& request) {
+    int32_t width = request.width;
+    int32_t height = request.height;
+    const bool zoomExtents = request.zoomExtents;
+    const int32_t formatId = request.formatId;
     if (!drawing) return false;
     // The export draws in the drawing's own pass state; refused while another drawing walks.
     RenderPassScope pass(drawing->PassState());
     if (pass.Refused()) return false;
     ExportDevice made;
     if (formatId == render::kFormatPdfNew || formatId == render::kFormatPdfPage) {
-        if (!makePdfDevice(made, *drawing, formatId, width, height, document, pdfMargin)) return false;
+        if (!makePdfDevice(made, *drawing, formatId, width, height, request.document, request.pdfMargin)) return false;
     } else {
         made.device = render::CreateOutputDevice(formatId);
         if (!made.device) {
@@ -146,8 +156,8 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
     }
     // No picture: nothing to size (a size of 0 by 0 would never fit a device scale).
     if ((width <= 0 && height <= 0) || (!zoomExtents && (width <= 0 || height <= 0))) return false;
-    made.device->SetUsePenWidths(usePenWidths);
-    const std::string output = OutputPathWithExt(path, VectorFormatExtension(formatId));
+    made.device->SetUsePenWidths(request.usePenWidths);
+    const std::string output = OutputPathWithExt(request.path, VectorFormatExtension(formatId));
 
     ExportProgress progress;
     progress.Begin();
@@ -179,7 +189,7 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
             return true;
         }
     }
-    drawing->SetColorMode(colourMode);
+    drawing->SetColorMode(request.colourMode);
     drawing->DetachWindow();
     progress.Message((zoomExtents ? std::string("2 / 2 ") : std::string()) +
                      LookupText("RegenDrawing", "Regenerating drawing..."));

@@ -43,4 +43,18 @@ bool ExportVectorFile(CDrawingObject* drawing, int32_t width, int32_t height, bo
                       int32_t formatId, bool usePenWidths, std::string path, render::CPdfDocument* document,
                       double pdfMargin = kPdfPageMargin);
 
+// The same export with its settings named.
+struct VectorExportRequest {
+    std::string path;                          // the output, its extension replaced by the format's
+    int32_t formatId = 0;                      // the vector device id (app/render/export_formats.h)
+    int32_t width = 0;                         // the picture in points before the device scale
+    int32_t height = 0;
+    bool zoomExtents = false;                  // the view zoomed to the extents; a side of 0 follows them
+    int16_t colourMode = 0;                    // the drawing object's colour mode during the export
+    bool usePenWidths = false;                 // lines as wide as their pens
+    render::CPdfDocument* document = nullptr;  // the PDF that gets the page (formats 4 and 5)
+    double pdfMargin = kPdfPageMargin;
+};
+bool ExportVectorFile(CDrawingObject* drawing, const VectorExportRequest& request);
+
 } // namespace tracemill

@@ -137,8 +137,10 @@ void CChildFrame::OnSaveAs() {
     {
         WaitCursor wait;
         CBusyGuard busy;
-        written = drawing_->SaveAs(target.c_str(), type.dxf, type.versionIndex, kSaveRealSwitch,
-                                   kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag, nullptr);
+        CDrawingObject::SaveOptions options;
+        options.asDxf = type.dxf;
+        options.versionIndex = type.versionIndex;
+        written = drawing_->Save(target.c_str(), options);
     }
     StoreSaveAsFilterIndex(index);
     if (!written) showWriteFailure(target, drawing_->GetSaveFailure());
@@ -273,9 +275,15 @@ void CChildFrame::ExportVector(const ExportChoice& choice, const std::string& pa
         ExportProgressScope progress;
         drawing_->SaveViewState();
         if (picked) ViewPickedWindow(choice.width, choice.height);
-        written = ExportVectorFile(drawing_.get(), choice.width, choice.height, zoomExtents,
-                                   int16_t(choice.colors + 1), ExportDeviceId(choice.type), choice.usePenSets,
-                                   path, nullptr);
+        VectorExportRequest request;
+        request.path = path;
+        request.formatId = ExportDeviceId(choice.type);
+        request.width = choice.width;
+        request.height = choice.height;
+        request.zoomExtents = zoomExtents;
+        request.colourMode = int16_t(choice.colors + 1);
+        request.usePenWidths = choice.usePenSets;
+        written = ExportVectorFile(drawing_.get(), request);
         drawing_->RestoreViewState();
         drawing_->ResetViewCache();
     }

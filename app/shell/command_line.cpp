@@ -74,10 +74,11 @@ bool isValueOption(const std::string& option) {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
 }
 
-// The format "/f" selects with a value: below 1 is 1, 5 to 100 is 4, above 108 is 108.
+// The format "/f" selects with a value: below the first is the first, between the last raster
+// format and the vector formats the last raster format, above the last the last.
 int64_t formatOfValue(int64_t value) {
-    const int64_t format = std::clamp<int64_t>(value, 1, 108);
-    return format >= 5 && format <= 100 ? 4 : format;
+    const int64_t format = std::clamp<int64_t>(value, kFormatFirst, kFormatLast);
+    return format > kFormatLastRaster && format <= kCommandLineVectorBase ? kFormatLastRaster : format;
 }
 
 // How a value reads as a number: wholly, only at its start ("12px") or not at all ("abc").

@@ -60,8 +60,12 @@ inline constexpr int kCommandLinePasswordNeeded = 8;   // "/x" or "/g" needs a p
 // The meaning of a result code, as the error stream gives it ("not a drawing").
 const char* CommandLineCodeMeaning(int code);
 
-// Formats of "/f".
-inline constexpr int kFormatCombinedPdf = 105;
+// Formats of "/f" (app/render/export_formats.h): 1 to 4 the raster formats, 101 on the vector
+// ones; a number between is taken as the last raster format.
+inline constexpr int kFormatCombinedPdf = kCombinedPdfCommandLine;
+inline constexpr int kFormatFirst = ExportFormatRowOf(ExportFormat::Bmp).commandLine;
+inline constexpr int kFormatLastRaster = ExportFormatRowOf(ExportFormat::Pcx).commandLine;
+inline constexpr int kFormatLast = ExportFormatRowOf(ExportFormat::Eps).commandLine;
 // The name of a format of "/f" ("SVG"); empty for a number that is none.
 const char* CommandLineFormatName(int format);
 
@@ -74,7 +78,7 @@ std::string TracemillHelpText();
 // "--version" the version, otherwise a run.
 enum class CommandLineRequest { Run, Help, Version };
 CommandLineRequest CommandLineAsks(const std::vector<std::string>& arguments);
-inline constexpr int kFormatPdf = 104;
+inline constexpr int kFormatPdf = ExportFormatRowOf(ExportFormat::Pdf).commandLine;
 
 // The settings the options collect.
 struct CommandLineSettings {

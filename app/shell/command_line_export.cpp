@@ -60,7 +60,7 @@ bool CCommandLine::OpenForExport(const std::string& path) {
     // A drawing without layout records has its two built-in layouts, model and paper space.
     const int32_t layouts = drawing_->GetLayoutCount() > 0 ? drawing_->GetLayoutCount() : 2;
     if (settings_.layout >= layouts) {
-        Report(settings_.format > 100 ? kCommandLineVectorFailed : kCommandLineRasterFailed, path,
+        Report(settings_.format > kCommandLineVectorBase ? kCommandLineVectorFailed : kCommandLineRasterFailed, path,
                "there is no layout " + std::to_string(settings_.layout) + ": its layouts are 0 (model space)" +
                    (layouts > 1 ? " to " + std::to_string(layouts - 1) : std::string()) + "; nothing was written");
         return false;
@@ -78,13 +78,13 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
                    : "the width or the height is 0, which only /e allows (the other side then follows the extents)");
         return;
     }
-    const bool vector = settings_.format > 100;
+    const bool vector = settings_.format > kCommandLineVectorBase;
     if (!OpenForExport(path)) return;
 
     DrawingExportRequest request;
     request.output = path;
     request.rasterFormat = vector ? 0 : settings_.format;
-    request.vectorFormat = vector ? settings_.format - 100 : 0;
+    request.vectorFormat = vector ? settings_.format - kCommandLineVectorBase : 0;
     request.width = ExportSize(settings_.width);
     request.height = ExportSize(settings_.height);
     request.zoomExtents = settings_.zoomExtents;

@@ -14,18 +14,18 @@ struct FormatName {
 };
 
 constexpr FormatName kFormatNames[] = {
-    {1, "BMP"},
-    {2, "JPEG"},
-    {3, "GIF"},
-    {4, "PCX"},
-    {101, "SVG"},
-    {102, "HP-GL/2 .plt"},
-    {103, "HP-GL/2 .hgl"},
-    {104, "PDF"},
-    {105, "one PDF of every drawing"},
-    {106, "SVGZ"},
-    {107, "CGM"},
-    {108, "EPS"},
+    {ExportFormatRowOf(ExportFormat::Bmp).commandLine, "BMP"},
+    {ExportFormatRowOf(ExportFormat::Jpeg).commandLine, "JPEG"},
+    {ExportFormatRowOf(ExportFormat::Gif).commandLine, "GIF"},
+    {ExportFormatRowOf(ExportFormat::Pcx).commandLine, "PCX"},
+    {ExportFormatRowOf(ExportFormat::Svg).commandLine, "SVG"},
+    {ExportFormatRowOf(ExportFormat::Plt).commandLine, "HP-GL/2 .plt"},
+    {ExportFormatRowOf(ExportFormat::Hgl).commandLine, "HP-GL/2 .hgl"},
+    {ExportFormatRowOf(ExportFormat::Pdf).commandLine, "PDF"},
+    {kCombinedPdfCommandLine, "one PDF of every drawing"},
+    {ExportFormatRowOf(ExportFormat::Svgz).commandLine, "SVGZ"},
+    {ExportFormatRowOf(ExportFormat::Cgm).commandLine, "CGM"},
+    {ExportFormatRowOf(ExportFormat::Eps).commandLine, "EPS"},
 };
 
 constexpr const char* kUsage =

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "app/shell/canvas_cursor_ids.h"
+#include "base/math_constants.h"
 
 namespace tracemill {
 namespace {
@@ -56,19 +56,18 @@ int OrbitHoverCursor(const OrbitCircle& circle, OrbitPoint point) {
 }
 
 OrbitTurn OrbitTurnOfDrag(const OrbitCircle& circle, int kind, OrbitPoint start, OrbitPoint point) {
-    constexpr double pi = std::numbers::pi;
     OrbitTurn turn;
     const OrbitPoint c = circle.centre;
     if (kind & 1) {
         const double a0 = std::atan2(double(start.y) - c.y, double(start.x) - c.x);
         double a1 = std::atan2(double(point.y) - c.y, double(point.x) - c.x);
-        if (a1 < a0) a1 += 2 * pi;
+        if (a1 < a0) a1 += 2 * kPi;
         turn.roll = a0 - a1;
     }
     const double height = double(circle.bottom.y) - circle.top.y;
     const double width = double(circle.right.x) - circle.left.x;
-    if ((kind & (2 | 8)) && height != 0) turn.vertical = (double(point.y) - start.y) / height * pi;
-    if ((kind & (4 | 16)) && width != 0) turn.horizontal = (double(point.x) - start.x) / width * pi;
+    if ((kind & (2 | 8)) && height != 0) turn.vertical = (double(point.y) - start.y) / height * kPi;
+    if ((kind & (4 | 16)) && width != 0) turn.horizontal = (double(point.x) - start.x) / width * kPi;
     return turn;
 }
 

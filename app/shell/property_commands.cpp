@@ -1,7 +1,6 @@
 // The commands of the drawing-property dialogs: the drawing window's each run their dialog on
 // the drawing object and, after Ok, show the drawing as it changed; the main window's runs the
 // search directories.
-#include <numbers>
 
 #include "app/render/drawing_object.h"
 #include "app/shell/child_frame.h"
@@ -13,6 +12,7 @@
 #include "app/shell/dialogs/viewpoint_dialog.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/view_command_rules.h"
+#include "base/math_constants.h"
 
 namespace tracemill {
 
@@ -54,7 +54,7 @@ bool CChildFrame::OnPropertyCommand(Command command) {
     case Command::RotateView: {
         RotateViewDialog dialog(this);
         if (dialog.exec() != QDialog::Accepted) return true;
-        drawing.RotateView(dialog.GetAngle() / 180.0 * std::numbers::pi);
+        drawing.RotateView(dialog.GetAngle() / 180.0 * kPi);
         break;
     }
     default: return false;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/name_compare.h"
 
 namespace tracemill {
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
 
 } // namespace
 
@@ -100,7 +100,7 @@ double XAxisDialClickAngle(int dx, int dy, int radius) {
     double angle = 0.0;
     if (dx != 0 || dy != 0) {
         angle = std::atan2(double(dy), double(dx));
-        if (angle < 0.0) angle += 2.0 * std::numbers::pi;
+        if (angle < 0.0) angle += kTwoPi;
         angle *= kDegreesPerRadian;
     }
     if (std::sqrt(double(dx) * dx + double(dy) * dy) > radius) {
@@ -116,7 +116,6 @@ double XAxisDialClickAngle(int dx, int dy, int radius) {
 }
 
 double XYPlaneDialClickAngle(int dx, int dy, int innerRadius) {
-    constexpr double kPi = std::numbers::pi;
     double angle = 0.0;
     if (dx != 0 || dy != 0) {
         angle = std::atan2(double(dy), double(dx));

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
 
+#include "base/math_constants.h"
 #include "platform/gdi/line_raster.h"
 #include "platform/gdi/polygon_fill.h"
 #include "platform/gdi/wide_stroke.h"
@@ -284,7 +284,7 @@ void DeviceContext::fullArc(const Rect& box) {
     const int steps = int(std::clamp(std::ceil(4 * std::max(rx, ry)), 8.0, std::min(bounds, 65536.0)));
     std::vector<Point> outline;
     for (int i = 0; i < steps; ++i) {
-        const double t = 2 * std::numbers::pi * i / steps;
+        const double t = kTwoPi * i / steps;
         const Point p{clampToInt32(cx + rx * std::cos(t)), clampToInt32(cy + ry * std::sin(t))};
         if (outline.empty() || !(outline.back() == p)) outline.push_back(p);
     }

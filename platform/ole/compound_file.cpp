@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "base/byte_order.h"
 #include "platform/ole/compound_file_format.h"
 
 namespace tracemill::ole {
 namespace {
-
-uint16_t compoundLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t compoundLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 char16_t upperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
 
@@ -59,30 +55,30 @@ std::optional<std::vector<uint32_t>> CompoundFile::chain(uint32_t first, const s
 
 bool CompoundFile::readFat() {
     const uint8_t* h = bytes_.data();
-    const uint32_t fatSectors = compoundLe32(h + kHeaderFatSectorCount);
+    const uint32_t fatSectors = getLe32(h + kHeaderFatSectorCount);
     // Each FAT sector describes sectorSize / 4 sectors: more than the file holds is damage.
     const uint64_t perSector = sectorSize_ / 4;
     if (fatSectors == 0 || fatSectors > sectorCount_) return fail("the allocation table does not fit the file");
     std::vector<uint32_t> fatList;
     for (size_t i = 0; i < kHeaderDifatEntries && fatList.size() < fatSectors; ++i) {
-        const uint32_t s = compoundLe32(h + kHeaderDifat + 4 * i);
+        const uint32_t s = getLe32(h + kHeaderDifat + 4 * i);
         if (s == kFreeSector) break;
         fatList.push_back(s);
     }
     // Further list sectors: sectorSize / 4 - 1 entries each and the next list sector last.
     std::vector<bool> seenList(sectorCount_, false);
-    uint32_t list = compoundLe32(h + kHeaderFirstDifatSector);
+    uint32_t list = getLe32(h + kHeaderFirstDifatSector);
     while (fatList.size() < fatSectors && list != kEndOfChain && list != kFreeSector) {
         if (list >= sectorCount_ || seenList[list]) return fail("the list of allocation sectors is damaged");
         seenList[list] = true;
         const std::span<const uint8_t> s = sector(list);
         if (s.size() < sectorSize_) return fail("a list sector lies beyond the file");
         for (uint64_t i = 0; i + 1 < perSector && fatList.size() < fatSectors; ++i) {
-            const uint32_t n = compoundLe32(s.data() + 4 * i);
+            const uint32_t n = getLe32(s.data() + 4 * i);
             if (n == kFreeSector) break;
             fatList.push_back(n);
         }
-        list = compoundLe32(s.data() + sectorSize_ - 4);
+        list = getLe32(s.data() + sectorSize_ - 4);
     }
     if (fatList.size() < fatSectors) return fail("allocation sectors are missing");
     fat_.clear();
@@ -90,13 +86,13 @@ bool CompoundFile::readFat() {
     for (uint32_t f : fatList) {
         const std::span<const uint8_t> s = sector(f);
         if (s.size() < sectorSize_) return fail("an allocation sector lies beyond the file");
-        for (uint64_t i = 0; i < perSector && fat_.size() < sectorCount_; ++i) fat_.push_back(compoundLe32(s.data() + 4 * i));
+        for (uint64_t i = 0; i < perSector && fat_.size() < sectorCount_; ++i) fat_.push_back(getLe32(s.data() + 4 * i));
     }
     return true;
 }
 
 bool CompoundFile::readDirectory() {
-    const std::optional<std::vector<uint32_t>> sectors = chain(compoundLe32(bytes_.data() + kHeaderFirstDirectorySector), fat_);
+    const std::optional<std::vector<uint32_t>> sectors = chain(getLe32(bytes_.data() + kHeaderFirstDirectorySector), fat_);
     if (!sectors || sectors->empty()) return fail("the directory chain is damaged");
     entries_.clear();
     for (uint32_t s : *sectors) {
@@ -104,16 +100,16 @@ bool CompoundFile::readDirectory() {
         for (size_t at = 0; at + kDirectoryEntrySize <= data.size(); at += kDirectoryEntrySize) {
             const uint8_t* e = data.data() + at;
             Entry entry;
-            const uint16_t nameBytes = compoundLe16(e + kEntryNameLength);
+            const uint16_t nameBytes = getLe16(e + kEntryNameLength);
             const size_t chars = nameBytes >= 2 && nameBytes <= kEntryNameBytes ? nameBytes / 2 - 1 : 0;
-            for (size_t i = 0; i < chars; ++i) entry.name.push_back(char16_t(compoundLe16(e + kEntryName + 2 * i)));
+            for (size_t i = 0; i < chars; ++i) entry.name.push_back(char16_t(getLe16(e + kEntryName + 2 * i)));
             entry.type = e[kEntryType];
-            entry.left = compoundLe32(e + kEntryLeftSibling);
-            entry.right = compoundLe32(e + kEntryRightSibling);
-            entry.child = compoundLe32(e + kEntryChild);
-            entry.start = compoundLe32(e + kEntryStartSector);
-            entry.size = uint64_t(compoundLe32(e + kEntryStreamSize)) |
-                         (sectorSize_ == 512 ? 0 : uint64_t(compoundLe32(e + kEntryStreamSize + 4)) << 32);
+            entry.left = getLe32(e + kEntryLeftSibling);
+            entry.right = getLe32(e + kEntryRightSibling);
+            entry.child = getLe32(e + kEntryChild);
+            entry.start = getLe32(e + kEntryStartSector);
+            entry.size = uint64_t(getLe32(e + kEntryStreamSize)) |
+                         (sectorSize_ == 512 ? 0 : uint64_t(getLe32(e + kEntryStreamSize + 4)) << 32);
             entries_.push_back(std::move(entry));
         }
     }
@@ -125,13 +121,13 @@ bool CompoundFile::readMiniStream() {
     const uint8_t* h = bytes_.data();
     miniFat_.clear();
     miniStream_.clear();
-    const uint32_t firstMiniFat = compoundLe32(h + kHeaderFirstMiniFatSector);
+    const uint32_t firstMiniFat = getLe32(h + kHeaderFirstMiniFatSector);
     if (firstMiniFat == kEndOfChain || firstMiniFat == kFreeSector) return true;  // no small streams
     const std::optional<std::vector<uint32_t>> fatSectors = chain(firstMiniFat, fat_);
     if (!fatSectors) return fail("the mini allocation chain is damaged");
     for (uint32_t s : *fatSectors) {
         const std::span<const uint8_t> data = sector(s);
-        for (size_t i = 0; i + 4 <= data.size(); i += 4) miniFat_.push_back(compoundLe32(data.data() + i));
+        for (size_t i = 0; i + 4 <= data.size(); i += 4) miniFat_.push_back(getLe32(data.data() + i));
     }
     const Entry& root = entries_[0];
     const std::optional<std::vector<uint32_t>> streamSectors = chain(root.start, fat_);
@@ -158,16 +154,16 @@ bool CompoundFile::open(std::span<const uint8_t> bytes) {
         !std::equal(kCompoundFileSignature.begin(), kCompoundFileSignature.end(), bytes.begin()))
         return fail("not a compound file");
     const uint8_t* h = bytes.data();
-    const uint16_t shift = compoundLe16(h + kHeaderSectorShift);
-    if (compoundLe16(h + kHeaderByteOrder) != kByteOrderMark || (shift != 9 && shift != 12) ||
-        compoundLe16(h + kHeaderMiniSectorShift) != kMiniSectorShift)
+    const uint16_t shift = getLe16(h + kHeaderSectorShift);
+    if (getLe16(h + kHeaderByteOrder) != kByteOrderMark || (shift != 9 && shift != 12) ||
+        getLe16(h + kHeaderMiniSectorShift) != kMiniSectorShift)
         return fail("the compound file header is damaged");
     sectorSize_ = 1u << shift;
     // Version 4 headers fill a whole 4,096-byte sector.
     if (bytes.size() < sectorSize_) return fail("the compound file is truncated");
     sectorCount_ = uint32_t(std::min<uint64_t>((bytes.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_,
                                                kMaxRegularSector));
-    miniCutoff_ = compoundLe32(h + kHeaderMiniStreamCutoff);
+    miniCutoff_ = getLe32(h + kHeaderMiniStreamCutoff);
     if (miniCutoff_ != kMiniStreamCutoff) return fail("the compound file header is damaged");
     return readFat() && readDirectory() && readMiniStream();
 }

@@ -8,7 +8,7 @@ std::optional<PresentationPicture> ReadPresentationHeader(std::span<const uint8_
     // Every length is checked against what is left before it is used.
     auto take32 = [&](uint32_t& value) {
         if (stream.size() - at < 4) return false;
-        value = readLe32(stream.data() + at);
+        value = getLe32(stream.data() + at);
         at += 4;
         return true;
     };

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The name-map check on a tiny tree: a design document of two sections, code that defines
+"""The name-map check on a tiny tree: a design document of three sections, code that defines
 some of their names and a name map that maps others. The check passes while every name of
 the sections asked for is defined or mapped, and names each name that is neither (one written
-only in a comment counts as neither) and each path of the map that does not exist."""
+only in a comment counts as neither), each path of the map that does not exist and each item
+of the section list that matches no section."""
 
 import os
 import subprocess
@@ -23,7 +24,8 @@ DOCUMENT = """\
 - `dbReadStepOne`, `dbReadStepTwo`: the reading steps.
 
 # Section 7.102: Gadgets
-- `MakeGadget()` and `GadgetTable`.
+- `MakeGadget()` and `GadgetTable`; `dbMakeWidget(size)` written with its arguments.
+- `StretchBlt` is a call of the platform, no name of the program.
 
 # Section 7.103: Left out
 - `dbNeverAsked` is in a section not asked for.
@@ -98,6 +100,37 @@ class CheckNameMap(unittest.TestCase):
         self.assertEqual(self.run_check().returncode, 0)
         result = self.run_check("7.101-7.103")
         self.assertEqual(result.stdout.splitlines(), ["7.103 dbNeverBuilt"])
+
+    def test_a_section_list_that_matches_nothing_fails(self):
+        for sections, unmatched in [("7.101-7.102", []), ("8", ["8"]), ("7.101,7.104", ["7.104"]),
+                                    ("7.201-7.203", ["7.201-7.203"])]:
+            with self.subTest(sections):
+                result = self.run_check(sections)
+                self.assertEqual(result.stdout.splitlines(), ["no section matches: " + u for u in unmatched])
+                self.assertEqual(result.returncode, 1 if unmatched else 0)
+
+    def test_a_bare_first_number_and_all_read_every_section_they_cover(self):
+        for sections in ["7", "all"]:
+            with self.subTest(sections):
+                self.assertEqual(self.run_check(sections).stdout.splitlines(), ["7.103 dbNeverAsked"])
+
+    def test_a_name_written_with_its_arguments_is_checked(self):
+        write(self.root, "design.md", DOCUMENT.replace("`dbNeverAsked`", "`dbLostWidget(widget, size)`"))
+        self.assertEqual(self.run_check("7.103").stdout.splitlines(), ["7.103 dbLostWidget"])
+
+    def test_a_folder_stands_for_its_documents_and_a_missing_one_skips(self):
+        folder = os.path.join(self.root, "design")
+        write(self.root, "design/a.md", DOCUMENT.replace("`dbNeverAsked`", "`dbNeverBuilt`"))
+        write(self.root, "design/b.md", "# Section 9.101: Other\n- `dbOtherLost`\n")
+        result = subprocess.run([sys.executable, SCRIPT, "--root", self.root, folder, "--sections", "all"],
+                                capture_output=True, text=True)
+        self.assertEqual(result.stdout.splitlines(), ["7.103 dbNeverBuilt", "9.101 dbOtherLost"])
+        for ci, status in [("", 77), ("true", 1)]:
+            with self.subTest(ci=ci):
+                result = subprocess.run([sys.executable, SCRIPT, "--root", self.root, folder + "-gone",
+                                         "--sections", "all"], capture_output=True, text=True,
+                                        env=dict(os.environ, CI=ci))
+                self.assertEqual(result.returncode, status)
 
     def test_a_path_of_the_map_that_is_gone_is_named(self):
         os.remove(os.path.join(self.root, "lib", "gadget.h"))

@@ -1,6 +1,6 @@
 #include "data_storage_writer.h"
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/read/dwg_data_storage.h"
 
 namespace tracemill::test {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/read/dwg13_classes_section.h"
 #include "toolkit/read/dwg13_file_layout.h"

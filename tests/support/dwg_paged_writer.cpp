@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/read/dwg_page_codec.h"
 #include "toolkit/read/dwg_paged_container.h"
 

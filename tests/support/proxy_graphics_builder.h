@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/point.h"
 
 namespace tracemill::test {

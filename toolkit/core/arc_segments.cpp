@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
+
+#include "base/math_constants.h"
 
 namespace tracemill {
 
@@ -15,7 +16,7 @@ constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
 
 int32_t dbArcSegmentCount(int32_t resolution, double sweep, int32_t circleChords) {
     const double perCircle = resolution != 0 ? 4.0 * resolution : double(circleChords);
-    const double n = std::trunc(std::fabs(sweep) / (2.0 * std::numbers::pi) * perCircle + 0.5);
+    const double n = std::trunc(std::fabs(sweep) / kTwoPi * perCircle + 0.5);
     if (!(n >= kFewest)) return kFewest;  // also NaN
     if (n >= double(kMost)) return kMost;
     return int32_t(n);

@@ -1,6 +1,6 @@
 // The defaults of a new entity.
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/record_lookup.h"
@@ -96,7 +96,7 @@ EntityBody dbDefaultEntityBody(const Drawing& drawing, uint16_t type) {
     case kEntityArc: {
         ArcBody arc;
         arc.radius = 1.0;
-        arc.endAngle = 2.0 * std::numbers::pi;
+        arc.endAngle = kTwoPi;
         return arc;
     }
     case kEntityTrace:

@@ -1,7 +1,7 @@
 #include "toolkit/core/fixed_records.h"
 
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
@@ -73,8 +73,8 @@ int dbAssignTableHandles(Drawing* drawing, const HandleSet* handleSet) {
 void dbInitStandardMlineStyle(MlineStyleBody& body) {
     body.name = "Standard";
     body.fillColour = 256;
-    body.startAngle = std::numbers::pi / 2;
-    body.endAngle = std::numbers::pi / 2;
+    body.startAngle = kPi / 2;
+    body.endAngle = kPi / 2;
     body.elements = {{0.5, 256, kMlineLinetypeByLayer}, {-0.5, 256, kMlineLinetypeByLayer}};
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/core/init_data.h"
 
+#include "base/byte_order.h"
 #include "toolkit/core/init_data_stream.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/system_context.h"
@@ -16,9 +17,8 @@ bool readFont(InitDataStream stream, BuiltinFontData& font) {
     if (!dbInitDataReadBytes(stream, raw.data(), raw.size())) return false;
     for (size_t i = 0; i < font.index.size(); ++i) {
         const uint8_t* p = raw.data() + i * kInitDataIndexEntrySize;
-        font.index[i].number = uint16_t(p[0] | p[1] << 8);
-        font.index[i].offset = uint32_t(p[2]) | uint32_t(p[3]) << 8 | uint32_t(p[4]) << 16 |
-                               uint32_t(p[5]) << 24;
+        font.index[i].number = getLe16(p);
+        font.index[i].offset = getLe32(p + 2);
     }
     return dbInitDataReadBytes(stream, font.file.data(), font.file.size());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/byte_order.h"
 #include "toolkit/core/in_file.h"
 
 namespace tracemill {
@@ -59,14 +60,14 @@ bool dbInitDataReadShorts(InitDataStream stream, std::vector<uint16_t>& values, 
 bool dbInitDataGetLong(InitDataStream stream, int32_t& value) {
     uint8_t b[4];
     if (!dbInitDataReadBytes(stream, b, 4)) return false;
-    value = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    value = int32_t(getLe32(b));
     return true;
 }
 
 bool dbInitDataGetShort(InitDataStream stream, uint16_t& value) {
     uint8_t b[2];
     if (!dbInitDataReadBytes(stream, b, 2)) return false;
-    value = uint16_t(b[0] | b[1] << 8);
+    value = getLe16(b);
     return true;
 }
 

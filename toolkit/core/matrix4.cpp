@@ -1,8 +1,9 @@
 #include "toolkit/core/matrix4.h"
 
 #include <cmath>
-#include <numbers>
 #include <utility>
+
+#include "base/math_constants.h"
 
 namespace tracemill {
 
@@ -223,21 +224,21 @@ int genCircleCentre3(const Point3& p0, const Point3& p1, const Point3& p2, Point
 }
 
 double genLineAngle(const Point2& a, const Point2& b) {
-    if (a.x == b.x) return b.y >= a.y ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    if (a.x == b.x) return b.y >= a.y ? kPi / 2 : -kPi / 2;
     const double angle = std::atan((b.y - a.y) / (b.x - a.x));
-    return b.x < a.x ? angle + std::numbers::pi : angle;
+    return b.x < a.x ? angle + kPi : angle;
 }
 
 double genAngleAtVertex(const Point2& a, const Point2& v, const Point2& b) {
     const double difference = std::fabs(genLineAngle(v, a) - genLineAngle(v, b));
-    return difference > std::numbers::pi ? 2 * std::numbers::pi - difference : difference;
+    return difference > kPi ? kTwoPi - difference : difference;
 }
 
 double genAngleOfPoint(const Point2& centre, const Point2& point) {
-    if (point.x == centre.x) return point.y > centre.y ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    if (point.x == centre.x) return point.y > centre.y ? kPi / 2 : -kPi / 2;
     const double angle = std::atan((point.y - centre.y) / (point.x - centre.x));
     if (point.x > centre.x) return angle;
-    return point.y >= centre.y ? angle + std::numbers::pi : angle - std::numbers::pi;
+    return point.y >= centre.y ? angle + kPi : angle - kPi;
 }
 
 void genMovePointAlong(Point3& point, const Point3& towards, double distance) {

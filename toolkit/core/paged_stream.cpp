@@ -5,7 +5,7 @@
 #include <new>
 #include <type_traits>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 
 namespace tracemill {

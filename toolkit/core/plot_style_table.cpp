@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <new>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/dictionary_entries.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/memory_services.h"

@@ -1,7 +1,8 @@
 #include "toolkit/core/vector_utilities.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "base/math_constants.h"
 
 namespace tracemill {
 
@@ -11,9 +12,9 @@ constexpr double kOffHorizontalHigh = 2.8797932657906435;  // 165 degrees
 } // namespace
 
 double dbVectorAngle2d(double x, double y) {
-    if (x == 0.0) return y >= 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    if (x == 0.0) return y >= 0.0 ? kPi / 2 : -kPi / 2;
     double angle = std::atan(y / x);
-    if (x < 0.0) angle += y <= 0.0 ? -std::numbers::pi : std::numbers::pi;
+    if (x < 0.0) angle += y <= 0.0 ? -kPi : kPi;
     return angle;
 }
 

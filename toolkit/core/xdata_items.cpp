@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 
 namespace tracemill {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -201,9 +200,9 @@ int genDrawEllipse(Drawing* drawing, const EllipseBody& ellipse, const Matrix4& 
     sweep = std::min(sweep, kTwoPi);
     const double a = std::sqrt(axis.x * axis.x + axis.y * axis.y);
     const double b = a * ellipse.axisRatio;
-    const double theta = axis.x != 0.0 ? std::atan(axis.y / axis.x) + (axis.x < 0.0 ? std::numbers::pi : 0.0)
-                         : axis.y >= 0.0 ? std::numbers::pi / 2.0
-                                         : -std::numbers::pi / 2.0;
+    const double theta = axis.x != 0.0 ? std::atan(axis.y / axis.x) + (axis.x < 0.0 ? kPi : 0.0)
+                         : axis.y >= 0.0 ? kPi / 2.0
+                                         : -kPi / 2.0;
     const int32_t n = genArcChords(*context, sweep, a);
     const int32_t stride = genChordStride(n, sweep, a * genDeviceStretch(*context, matrices.data()));
     const double step = sweep / n;

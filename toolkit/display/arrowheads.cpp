@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
+#include "base/math_constants.h"
 #include "toolkit/core/dim_arrow_settings.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
@@ -41,7 +41,7 @@ void arrowCircle(Drawing* drawing, const Point3& tip, const Point3& centre, cons
     const uint32_t identity = ++context.segmentCounter;
     Point3 from = tip;
     for (int32_t i = 1; i <= chords; ++i) {
-        const double angle = 2.0 * std::numbers::pi * i / chords;
+        const double angle = kTwoPi * i / chords;
         const Point3 to = plus(plus(centre, u, -radius * std::cos(angle)), w, radius * std::sin(angle));
         if (filled) genFillQuad(drawing, tip, from, to, to, matrices);
         genDrawLinetypedSegment(drawing, from, to, matrices, linetype, nullptr, identity, 0.0);

@@ -1,6 +1,7 @@
 #include "toolkit/display/display_list_code.h"
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
+
 
 namespace tracemill {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/display/display_list.h"

@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 #include <new>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
@@ -58,7 +58,6 @@
 namespace tracemill {
 namespace {
 
-constexpr double kFullTurn = 6.283185307179586;
 // Flags of ATTRIB and ATTDEF.
 constexpr uint8_t kAttributeInvisible = 0x01;
 constexpr uint8_t kAttributeConstant = 0x02;
@@ -334,7 +333,7 @@ void ListVectoriser::drawPoint(const ResolvedEntity& e) {
     default:
         break;
     }
-    if (pdmode & kPointCircle) genDrawArc(drawing_, at, 0.0, kFullTurn, h, matrices, true, nullptr, nullptr, linetype);
+    if (pdmode & kPointCircle) genDrawArc(drawing_, at, 0.0, kTwoPi, h, matrices, true, nullptr, nullptr, linetype);
     if (pdmode & kPointSquare) {
         stroke(-h, -h, h, -h);
         stroke(h, -h, h, h);
@@ -356,13 +355,13 @@ void ListVectoriser::drawCurve(const EntityRecord& entity, const LinetypeRecord*
     const double radius = type == kEntityCircle ? entity.bodyAs<CircleBody>().radius : entity.bodyAs<ArcBody>().radius;
     if (!(radius > 0.0) || !std::isfinite(radius)) return;
     if (type == kEntityCircle) {
-        genDrawArc(drawing_, centre, 0.0, kFullTurn, radius, matrices_.data(), true, nullptr, nullptr, pattern);
+        genDrawArc(drawing_, centre, 0.0, kTwoPi, radius, matrices_.data(), true, nullptr, nullptr, pattern);
         return;
     }
     // An arc whose end angle is below its start runs on through 0.
     const ArcBody& arc = entity.bodyAs<ArcBody>();
     double end = arc.endAngle;
-    if (end < arc.startAngle) end += kFullTurn;
+    if (end < arc.startAngle) end += kTwoPi;
     genDrawArc(drawing_, centre, arc.startAngle, end, radius, matrices_.data(), true, nullptr, nullptr, pattern);
 }
 
@@ -392,7 +391,7 @@ void ListVectoriser::drawShape(const EntityRecord& entity) {
     if (body.rotation != 0.0) genMatrixRotateZ(body.rotation, placed);
     if (body.obliqueAngle != 0.0) {
         double oblique = body.obliqueAngle;
-        if (oblique > std::numbers::pi / 2.0) oblique -= kFullTurn;
+        if (oblique > kPi / 2.0) oblique -= kTwoPi;
         Matrix4 shear = kIdentityMatrix4;
         shear.at(1, 0) = std::tan(oblique);
         genMatrixMultiply(shear, placed, placed);

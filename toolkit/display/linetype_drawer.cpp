@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
@@ -486,7 +485,7 @@ uint32_t genDrawLinetypedSegment(Drawing* drawing, const Point3& p1, const Point
 
 void genWideSegmentOutline(const Point3& p1, const Point3& p2, const WideSegment& wide, double startWidth,
                            double endWidth, Point3 start[2], Point3 end[2]) {
-    const double normal = genLineAngle(flat(p1), flat(p2)) + std::numbers::pi / 2.0;
+    const double normal = genLineAngle(flat(p1), flat(p2)) + kPi / 2.0;
     // A cap angle is turned to the side of the normal, so that corner 0 lies on the same side
     // of every piece.
     auto cap = [normal](double angle) {
@@ -496,8 +495,8 @@ void genWideSegmentOutline(const Point3& p1, const Point3& p2, const WideSegment
         double n = std::fmod(normal, kTwoPi);
         if (n < 0.0) n += kTwoPi;
         const double difference = std::fabs(a - n);
-        if (difference >= std::numbers::pi / 2.0 && difference <= 3.0 * std::numbers::pi / 2.0)
-            a = std::fmod(a + std::numbers::pi, kTwoPi);
+        if (difference >= kPi / 2.0 && difference <= 3.0 * kPi / 2.0)
+            a = std::fmod(a + kPi, kTwoPi);
         return a;
     };
     const double a = cap(wide.startCapAngle), b = cap(wide.endCapAngle);

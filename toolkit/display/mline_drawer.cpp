@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/memory_services.h"
@@ -243,7 +243,7 @@ int genMlineCapArc(Drawing* drawing, const EntityHeader& header, const Point3& p
     CapPlane plane;
     if (!plane.make(drawing, header, pass)) return dbReportError(kErrorMlineCapArcTransforms, kErrorReasonNoMemory);
     const auto [centre, radius, reference] = CapCircle(plane, p1, p2);
-    const double quarter = sign * std::numbers::pi / 2.0;
+    const double quarter = sign * kPi / 2.0;
     if (colour1 >= 0) genSetIndexColour(drawing, colour1);
     genDrawArc(drawing, centre, reference, reference + quarter, radius, plane.matrices.data(), true, nullptr, nullptr,
                linetype1);
@@ -260,7 +260,7 @@ int genMlineCapFill(Drawing* drawing, const EntityHeader& header, const Point3& 
     if (!plane.make(drawing, header, pass)) return dbReportError(kErrorMlineCapFillTransforms, kErrorReasonNoMemory);
     const auto [centre, radius, reference] = CapCircle(plane, p1, p2);
     const int32_t triangles = std::max(genCircleSegmentCount(*drawing->displayContext, radius) / 2, 1);
-    const double step = sign * std::numbers::pi / triangles;
+    const double step = sign * kPi / triangles;
     auto at = [&](int32_t i) {
         const double angle = reference + step * i;
         return Point3{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z};

@@ -1,8 +1,8 @@
 #include "toolkit/display/point_symbol.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/linetype_drawer.h"
@@ -20,7 +20,7 @@ void genRotateAboutViewCentre(Drawing* drawing, Point2& point, double cos, doubl
 void genDrawSymbolSegment(Drawing* drawing, const Point3& p, const Point3& q, const LinetypeRecord* linetype) {
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !context->symbol.matrices) return;
-    const double angle = 2.0 * std::numbers::pi - context->symbol.twist;
+    const double angle = kTwoPi - context->symbol.twist;
     const double c = std::cos(angle), s = std::sin(angle);
     Point2 a{p.x, p.y}, b{q.x, q.y};
     genRotateAboutViewCentre(drawing, a, c, s);

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
+
 
 namespace tracemill {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/point.h"
 #include "toolkit/read/sanitize_double.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/read/dwg12_entity_reader.h"
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/read/dwg12_field_reader.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/read/byte_cursor.h"
 
 namespace tracemill {

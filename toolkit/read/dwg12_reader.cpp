@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"

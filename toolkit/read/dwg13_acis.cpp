@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/read/acis_binary_text.h"
 #include "toolkit/core/sat_transform.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/read/dwg13_entity_layouts.h"
 #include "toolkit/read/sanitize_double.h"

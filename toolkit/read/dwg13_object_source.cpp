@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg13_entity_reader.h"

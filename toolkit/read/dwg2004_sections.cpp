@@ -1,6 +1,6 @@
 #include "toolkit/read/dwg2004_sections.h"
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_header_section.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg2007_codec.h"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/sanitize_double.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/byte_cursor.h"

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_page_codec.h"

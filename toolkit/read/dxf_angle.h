@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cmath>
-#include <numbers>
+
+#include "base/math_constants.h"
 
 namespace tracemill {
 
@@ -10,9 +11,9 @@ namespace tracemill {
 // so the plain product of the other way may read back an ulp away: `dxfDegrees` gives the
 // degrees nearest the product that `dxfRadians` takes back to the same radians, so that an angle
 // read, written and read again stays the same double.
-inline double dxfRadians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
+inline double dxfRadians(double degrees) { return degrees * (kPi / 180.0); }
 inline double dxfDegrees(double radians) {
-    const double degrees = radians * (180.0 / std::numbers::pi);
+    const double degrees = radians * (180.0 / kPi);
     if (dxfRadians(degrees) == radians || !std::isfinite(degrees)) return degrees;
     double below = degrees;
     double above = degrees;

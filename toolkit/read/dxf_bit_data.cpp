@@ -1,7 +1,7 @@
 #include "toolkit/read/dxf_bit_data.h"
 
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/codec/bit_section.h"
@@ -31,7 +31,7 @@ int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& referenc
     switch (form) {
     case DxfBitForm::Point: wrBitWrite3Doubles(bits, rdDxfReadPoint(state, code)); break;
     case DxfBitForm::Real: wrBitWriteDouble(bits, group.real); break;
-    case DxfBitForm::Angle: wrBitWriteDouble(bits, group.real * std::numbers::pi / 180.0); break;
+    case DxfBitForm::Angle: wrBitWriteDouble(bits, group.real * kPi / 180.0); break;
     case DxfBitForm::Short: wrBitWriteShort(bits, uint16_t(group.shortValue)); break;
     case DxfBitForm::Long: wrBitWriteLong(bits, group.longValue); break;
     case DxfBitForm::Text: wrBitWriteText(bits, group.text); break;

@@ -1,8 +1,8 @@
 #include "toolkit/read/dxf_entity_fields.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/vector_utilities.h"
 
 namespace tracemill {
@@ -244,8 +244,8 @@ using R = HatchEllipseEdge;
 inline void storeEnd(R& r, const DxfGroup& g) {
     r.endParameter = dbEllipseAngleToParam(dxfAngle(g), r.axisRatio);
     if (r.startParameter < 0.0 || r.endParameter < 0.0) {
-        r.startParameter += 2.0 * std::numbers::pi;
-        r.endParameter += 2.0 * std::numbers::pi;
+        r.startParameter += kTwoPi;
+        r.endParameter += kTwoPi;
     }
 }
 constexpr DxfField<R> kFields[] = {

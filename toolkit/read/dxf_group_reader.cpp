@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_value_type.h"

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/buffered_input.h"

@@ -11,8 +11,8 @@
 // second ENTITIES, the first TABLES or CLASSES) has the file loaded again with the whole walk.
 #include <algorithm>
 #include <memory>
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_driver.h"
@@ -169,7 +169,7 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
     case HeaderValueType::UserInt: value = int32_t(group.shortValue); break;
     case HeaderValueType::Double:
     case HeaderValueType::UserReal:
-        value = variable.form == DxfHeaderForm::Angle ? group.real / 180.0 * std::numbers::pi : group.real;
+        value = variable.form == DxfHeaderForm::Angle ? group.real / 180.0 * kPi : group.real;
         break;
     case HeaderValueType::Text: value = group.text; break;
     case HeaderValueType::Date: value = dbHeaderDateFromDxf(group.real); break;

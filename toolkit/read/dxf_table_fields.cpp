@@ -1,7 +1,7 @@
 #include "toolkit/read/dxf_table_fields.h"
 
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/name_compare.h"
 
@@ -52,7 +52,7 @@ std::span<const DxfField<LinetypeDash>> dxfLinetypeDashFields() {
         DXF_SHORT(75, r.shapeNumber).from(kVersionAC1012).when(complexDash),
         DXF_HANDLE(340, r.style).from(kVersionAC1012).when(complexDash),
         DXF_REAL(46, r.scale).from(kVersionAC1012).when(complexDash),
-        DXF_MEMBER(50, r.rotation, r.rotation = dxfAngle(g), g.real = r.rotation * (180.0 / std::numbers::pi))
+        DXF_MEMBER(50, r.rotation, r.rotation = dxfAngle(g), g.real = r.rotation * (180.0 / kPi))
             .degrees()
             .from(kVersionAC1012)
             .when(complexDash),

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/name_compare.h"

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
+
 
 namespace tracemill {
 

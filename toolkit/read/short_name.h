@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
+
 
 namespace tracemill {
 

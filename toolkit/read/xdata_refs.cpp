@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/name_compare.h"

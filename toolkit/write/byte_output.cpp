@@ -1,6 +1,6 @@
 #include "toolkit/write/byte_output.h"
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 
 namespace tracemill {

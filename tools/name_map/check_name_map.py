@@ -5,8 +5,12 @@ maps in docs/name-map.md.
     tools/name_map/check_name_map.py [--root DIR] [--verbose] DOCUMENT... --sections N,N-M,...
 
 Each DOCUMENT is a Markdown file whose sections start with a level-one heading "# <word>
-N.NNN: <title>". Within the sections named (single numbers, or ranges such as 1.125-1.127),
-every name in backticks that reads as a function or a type is checked:
+N.NNN: <title>", or a folder, which stands for every Markdown file in it. The sections named
+are single numbers (1.125), ranges (1.125-1.127), a bare first number (1: every section 1.x)
+or "all". An item of the list that matches no section of the documents is an error: a check
+of nothing must not pass. Within the sections named, every name in backticks that reads as a
+function or a type is checked (a name written with its arguments, "`name(a, b)`", is the
+name before the parenthesis):
 
 - a name with "::" (Class::member): the class and the member both appear in one source file;
 - any other name: it appears as a whole word in the code of a source file (toolkit/, app/,
@@ -18,13 +22,15 @@ Names that read as functions or types: those with "::", those that start with an
 letter and hold a lower-case one (not WORDS_IN_CAPITALS, which are header variables,
 constants and platform symbols), and those with a lower-case prefix the code uses for its
 functions (db, rd, gen, wr, pg, sat, acis, c_, dxf, dwg). Field names in lower camel case and
-numbers are not names of functions or types.
+numbers are not names of functions or types, nor are the platform's own calls that the
+documents name (PLATFORM_CALLS: the program draws through its own layers instead).
 
 Every file the name map names in backticks (a path with a folder and a suffix) must exist:
 a row that points at a moved file is reported as "moved or gone: PATH".
 
-The exit status is 1 when a name is missing or a path is gone, each printed on a line of its
-own (a name with its section); 0 otherwise.
+The exit status is 1 when a name is missing, a path is gone or a section item matches nothing,
+each printed on a line of its own (a name with its section); 0 otherwise. When a DOCUMENT does
+not exist the status is 77 (a skipped test), or 1 under CI=true.
 """
 
 import argparse
@@ -36,29 +42,50 @@ FUNCTION_PREFIXES = ('db', 'rd', 'gen', 'wr', 'pg', 'sat', 'acis', 'c_', 'dxf', 
 SOURCE_FOLDERS = ('toolkit', 'app', 'platform', 'tools')
 SOURCE_SUFFIXES = ('.h', '.cpp', '.py', '.S')
 HEADING = re.compile(r'^# \w+ (\d+\.\d+):')
+# Calls of the windowing platform that the documents name where they say what a step does;
+# they read as type names but are nothing the program defines.
+PLATFORM_CALLS = frozenset({'BitBlt', 'StretchBlt'})
 BACKTICKED = re.compile(r'`([^`\n]+)`')
 IDENTIFIER = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*(::~?[A-Za-z_][A-Za-z0-9_]*)*$')
 WORD = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
 
 
-def parse_sections(text):
-    """The section numbers of "1.101,1.125-1.127" as strings "1.101", "1.125", ..."""
-    wanted = set()
-    for item in text.split(','):
-        item = item.strip()
-        if not item:
-            continue
-        if '-' in item:
-            first, last = item.split('-')
-            major, low = first.split('.')
-            major_last, high = last.split('.')
-            if major != major_last:
-                raise SystemExit('a range stays within one major number: ' + item)
-            for n in range(int(low), int(high) + 1):
-                wanted.add('%s.%03d' % (major, n))
-        else:
-            wanted.add(item)
-    return wanted
+class Sections:
+    """The section list "1.101,1.125-1.127,2" (or "all") and which of its items matched."""
+
+    def __init__(self, text):
+        self.items = []  # (item as written, predicate on a section number)
+        for item in text.split(','):
+            item = item.strip()
+            if not item:
+                continue
+            if item == 'all':
+                self.items.append((item, lambda number: True))
+            elif '-' in item:
+                first, last = item.split('-')
+                major, low = first.split('.')
+                major_last, high = last.split('.')
+                if major != major_last:
+                    raise SystemExit('a range stays within one major number: ' + item)
+                numbers = {'%s.%03d' % (major, n) for n in range(int(low), int(high) + 1)}
+                self.items.append((item, numbers.__contains__))
+            elif '.' in item:
+                self.items.append((item, item.__eq__))
+            elif item.isdigit():
+                self.items.append((item, lambda number, major=item: number.split('.')[0] == major))
+            else:
+                raise SystemExit('not a section, range or first number: ' + item)
+        if not self.items:
+            raise SystemExit('no sections named')
+        self.matched = set()
+
+    def wants(self, number):
+        hits = [item for item, matches in self.items if matches(number)]
+        self.matched.update(hits)
+        return bool(hits)
+
+    def unmatched(self):
+        return [item for item, _ in self.items if item not in self.matched]
 
 
 def section_names(path, wanted):
@@ -69,24 +96,24 @@ def section_names(path, wanted):
         for line in f:
             heading = HEADING.match(line)
             if heading:
-                current = heading.group(1) if heading.group(1) in wanted else None
+                current = heading.group(1) if wanted.wants(heading.group(1)) else None
                 continue
             if line.startswith('# '):
                 current = None
             if current is None:
                 continue
             for found in BACKTICKED.findall(line):
-                name = found.strip()
-                # "`genFoo`(args)" and "`CDib::Read` (an open `CFile`)" are names; so is
-                # "`Name()`" written with its parentheses.
-                if name.endswith('()'):
-                    name = name[:-2]
+                # "`genFoo`(args)" and "`CDib::Read` (an open `CFile`)" are names; so are
+                # "`Name()`" and "`Name(x, y)`", written with their parentheses.
+                name = found.split('(')[0].strip()
                 if IDENTIFIER.match(name) and reads_as_function_or_type(name):
                     names.setdefault(name, current)
     return names
 
 
 def reads_as_function_or_type(name):
+    if name in PLATFORM_CALLS:
+        return False
     if '::' in name:
         return True
     if name[0].isupper():
@@ -168,6 +195,20 @@ def mapped(name, names, stems):
     return any(name.startswith(stem) or name.split('::')[-1].startswith(stem) for stem in stems)
 
 
+def documents(given):
+    """The Markdown files given, a folder standing for those in it."""
+    files = []
+    for path in given:
+        if os.path.isdir(path):
+            files += sorted(os.path.join(path, name) for name in os.listdir(path) if name.endswith('.md'))
+        elif os.path.exists(path):
+            files.append(path)
+        else:
+            print('no such document or folder: %s' % path, file=sys.stderr)
+            sys.exit(1 if os.environ.get('CI') == 'true' else 77)
+    return files
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('documents', nargs='+')
@@ -176,11 +217,12 @@ def main():
     parser.add_argument('--verbose', action='store_true', help='also count the names found')
     args = parser.parse_args()
 
-    wanted = parse_sections(args.sections)
+    wanted = Sections(args.sections)
     names = {}
-    for document in args.documents:
+    for document in documents(args.documents):
         for name, section in section_names(document, wanted).items():
             names.setdefault(name, section)
+    unmatched = wanted.unmatched()
     words, per_file = code_words(args.root)
     name_map = os.path.join(args.root, 'docs', 'name-map.md')
     in_map, stems = map_names(name_map)
@@ -199,10 +241,12 @@ def main():
         print('%s %s' % (section, name))
     for path in gone:
         print('moved or gone: %s' % path)
+    for item in unmatched:
+        print('no section matches: %s' % item)
     if args.verbose:
         print('%d names: %d defined, %d mapped, %d missing' %
               (len(names), counts['defined'], counts['mapped'], len(missing)), file=sys.stderr)
-    return 1 if missing or gone else 0
+    return 1 if missing or gone or unmatched else 0
 
 
 if __name__ == '__main__':

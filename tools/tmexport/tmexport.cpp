@@ -39,6 +39,7 @@
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
+#include "app/render/export_formats.h"
 #include "app/render/host_images.h"
 #include "app/render/page_print.h"
 #include "app/render/raster_export.h"
@@ -173,23 +174,13 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& options)
     return std::nullopt;
 }
 
-struct Format {
-    std::string_view extension;
-    int32_t id;
-    bool raster;
-};
-
-constexpr Format kFormats[] = {
-    {".svg", 1, false}, {".plt", 2, false}, {".hgl", 3, false}, {".pdf", 4, false},  {".svgz", 6, false},
-    {".cgm", 7, false}, {".eps", 8, false}, {".bmp", 1, true},  {".jpg", 2, true},   {".jpeg", 2, true},
-    {".gif", 3, true},  {".pcx", 4, true},
-};
-
-const Format* formatOf(const std::string& path) {
+// The export format an output's extension names (".jpeg" too for JPEG).
+const ExportFormatRow* formatOf(const std::string& path) {
     std::string extension = GetPathExt(path);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    for (const Format& format : kFormats) {
+    if (extension == ".jpeg") return &ExportFormatRowOf(ExportFormat::Jpeg);
+    for (const ExportFormatRow& format : kExportFormats) {
         if (format.extension == extension) return &format;
     }
     return nullptr;
@@ -200,7 +191,7 @@ const Format* formatOf(const std::string& path) {
 // the other outputs.
 std::vector<std::string> maskNames(const std::vector<std::string>& outputs) {
     const auto isRaster = [](const std::string& output) {
-        const Format* format = formatOf(output);
+        const ExportFormatRow* format = formatOf(output);
         return format && format->raster;
     };
     std::vector<std::string> masks(outputs.size());
@@ -309,8 +300,8 @@ int run(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const std::string& output = options.outputs[size_t(i)];
         // An output the run cannot write is told, and the others are still written.
-        const Format* known = formatOf(output);
-        if (!known || (options.print && (known->raster || known->id != 4))) {
+        const ExportFormatRow* known = formatOf(output);
+        if (!known || (options.print && (known->raster || known->format != ExportFormat::Pdf))) {
             progress.Clear();
             std::fprintf(stderr, "tmexport: %s: %s\n", output.c_str(),
                          options.print ? "--print writes .pdf files only"
@@ -319,7 +310,7 @@ int run(int argc, char** argv) {
             ++failed;
             continue;
         }
-        const Format& format = *known;
+        const ExportFormatRow& format = *known;
         progress.Start(i + 1, count, output);
         bool written = false;
         std::vector<std::string> paths;
@@ -327,9 +318,9 @@ int run(int argc, char** argv) {
             written = printExtents(drawing, options, output);
             paths.push_back(output);
         } else if (format.raster) {
-            written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.id,
+            written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.device,
                                         options.quality, options.mask, output);
-            paths.push_back(OutputPathWithExt(output, RasterFormatExtension(format.id)));
+            paths.push_back(OutputPathWithExt(output, RasterFormatExtension(format.device)));
             if (options.mask) {
                 // The mask is written under the export's name and then given its own.
                 const std::string& mask = masks[size_t(i)];
@@ -341,9 +332,16 @@ int run(int argc, char** argv) {
                 paths.push_back(mask);
             }
         } else {
-            written = ExportVectorFile(&drawing, options.width, options.height, true, options.colourMode, format.id,
-                                       options.penWidths, output, nullptr);
-            paths.push_back(OutputPathWithExt(output, VectorFormatExtension(format.id)));
+            VectorExportRequest request;
+            request.path = output;
+            request.formatId = format.device;
+            request.width = options.width;
+            request.height = options.height;
+            request.zoomExtents = true;
+            request.colourMode = options.colourMode;
+            request.usePenWidths = options.penWidths;
+            written = ExportVectorFile(&drawing, request);
+            paths.push_back(OutputPathWithExt(output, VectorFormatExtension(format.device)));
         }
         progress.Clear();
         if (!written) {

@@ -129,7 +129,7 @@ void CxImageBMP::DecodeBody(ImageStream& stream) {
         if (info.biCompression == kBiBitfields) {
             uint8_t maskBytes[12] = {};
             stream.Read(maskBytes, 1, sizeof maskBytes);
-            for (int i = 0; i < 3; ++i) masks[i] = readLe32(maskBytes + 4 * i);
+            for (int i = 0; i < 3; ++i) masks[i] = getLe32(maskBytes + 4 * i);
         }
         seekToData();
         ReadBitfieldRows(stream, 16, masks[0], masks[1], masks[2]);
@@ -184,7 +184,7 @@ void CxImage::ExpandBitfields(const uint8_t* source, uint32_t row, uint32_t redM
     const int g = std::popcount(greenMask & 0xFFFF);
     const int b = std::popcount(blueMask & 0xFFFF);
     for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t w = readLe16(source + 2 * uint64_t(x));
+        const uint32_t w = getLe16(source + 2 * uint64_t(x));
         dst[3 * uint64_t(x)] = uint8_t(shiftLeftBy(w & blueMask, 8 - r));
         dst[3 * uint64_t(x) + 1] = uint8_t(shiftLeftBy(w & greenMask, -(r + g - 8)));
         dst[3 * uint64_t(x) + 2] = uint8_t(shiftLeftBy(w & redMask, -(r + g + b - 8)));

@@ -24,7 +24,7 @@ void storePixel(uint8_t* dst, const uint8_t* src, uint8_t depth) {
     case 8: dst[0] = src[0]; break;
     case 15:
     case 16: {
-        const uint32_t p = readLe16(src);
+        const uint32_t p = getLe16(src);
         dst[0] = uint8_t((p & 0x1F) * 8);
         dst[1] = uint8_t((p >> 2) & 0xF8);
         dst[2] = uint8_t((p >> 7) & 0xF8);

@@ -58,7 +58,7 @@ bool ExifReader::ReadSections(ImageStream& stream, int mode) {
         if (marker < 0) return false;
         uint8_t lengthBytes[2];
         if (!readExact(stream, lengthBytes, 2)) return false;
-        const size_t length = readBe16(lengthBytes);
+        const size_t length = getBe16(lengthBytes);
         if (length < 2) {
             lastError_ = "invalid marker";
             return false;
@@ -94,8 +94,8 @@ bool ExifReader::ReadSections(ImageStream& stream, int mode) {
             if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
                 data.size() >= 6) {
                 info_->process = marker;
-                info_->height = readBe16(&data[1]);
-                info_->width = readBe16(&data[3]);
+                info_->height = getBe16(&data[1]);
+                info_->width = getBe16(&data[3]);
                 info_->isColour = data[5] == 3;
             }
             sections_.push_back(std::move(section));
@@ -116,8 +116,8 @@ bool ExifReader::ProcessExif(const uint8_t* data, size_t length) {
         lastError_ = "Invalid Exif alignment marker.";
         return false;
     }
-    auto get16 = [&](const uint8_t* p) { return littleEndian_ ? readLe16(p) : readBe16(p); };
-    auto get32 = [&](const uint8_t* p) { return littleEndian_ ? readLe32(p) : readBe32(p); };
+    auto get16 = [&](const uint8_t* p) { return littleEndian_ ? getLe16(p) : getBe16(p); };
+    auto get32 = [&](const uint8_t* p) { return littleEndian_ ? getLe32(p) : getBe32(p); };
     if (get16(base + 2) != 0x2A) {
         lastError_ = "Invalid Exif start (1)";
         return false;
@@ -136,8 +136,8 @@ bool ExifReader::ProcessExif(const uint8_t* data, size_t length) {
 
 bool ExifReader::ProcessDirectory(const uint8_t* dir, const uint8_t* base, size_t length, int depth) {
     if (depth > 4) return false; // directories linking back to each other
-    auto get16 = [&](const uint8_t* p) { return littleEndian_ ? readLe16(p) : readBe16(p); };
-    auto get32 = [&](const uint8_t* p) { return littleEndian_ ? readLe32(p) : readBe32(p); };
+    auto get16 = [&](const uint8_t* p) { return littleEndian_ ? getLe16(p) : getBe16(p); };
+    auto get32 = [&](const uint8_t* p) { return littleEndian_ ? getLe32(p) : getBe32(p); };
     const size_t offset = size_t(dir - base);
     if (offset + 2 > length) {
         lastError_ = "Illegally sized directory";

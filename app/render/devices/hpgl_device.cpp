@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "app/render/devices/device_number_format.h"
@@ -134,8 +133,8 @@ void CHpglDevice::WriteWideSegment(const DevicePoint& p1, const DevicePoint& p2)
         if (half > 0) WriteWideSegment(from, to);
         return;
     }
-    const DevicePoint u{std::cos(angle + std::numbers::pi / 2) * half, std::sin(angle + std::numbers::pi / 2) * half};
-    const DevicePoint v{std::cos(angle - std::numbers::pi / 2) * half, std::sin(angle - std::numbers::pi / 2) * half};
+    const DevicePoint u{std::cos(angle + kPi / 2) * half, std::sin(angle + kPi / 2) * half};
+    const DevicePoint v{std::cos(angle - kPi / 2) * half, std::sin(angle - kPi / 2) * half};
     DevicePoint corners[] = {
         {p1.x + u.x, p1.y + u.y}, {p2.x + u.x, p2.y + u.y}, {p2.x + v.x, p2.y + v.y}, {p1.x + v.x, p1.y + v.y}};
     // The plotter's picture starts at 0: nothing of a rectangle is put below it.

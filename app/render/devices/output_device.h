@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/render/export_formats.h"
 #include "platform/gdi/gdi_types.h"
 
 namespace tracemill::render {
@@ -65,16 +66,16 @@ inline uint32_t LastPolygonWithPoints(const uint32_t* counts, uint32_t polygonCo
     return polygonCount;
 }
 
-// Export format ids that have a device made by the factory.
+// The vector device ids of the export formats (app/render/export_formats.h).
 enum OutputFormatId : int {
-    kFormatSvg = 1,
-    kFormatPlt = 2,
-    kFormatHgl = 3,
-    kFormatPdfNew = 4,
-    kFormatPdfPage = 5,
-    kFormatSvgz = 6,
-    kFormatCgm = 7,
-    kFormatEps = 8,
+    kFormatSvg = ExportFormatRowOf(ExportFormat::Svg).device,
+    kFormatPlt = ExportFormatRowOf(ExportFormat::Plt).device,
+    kFormatHgl = ExportFormatRowOf(ExportFormat::Hgl).device,
+    kFormatPdfNew = ExportFormatRowOf(ExportFormat::Pdf).device,
+    kFormatPdfPage = kPdfPageDevice,
+    kFormatSvgz = ExportFormatRowOf(ExportFormat::Svgz).device,
+    kFormatCgm = ExportFormatRowOf(ExportFormat::Cgm).device,
+    kFormatEps = ExportFormatRowOf(ExportFormat::Eps).device,
 };
 
 // A new device for the format id; none for a format without one (PDF pages are drawn through

@@ -15,15 +15,22 @@
 namespace tracemill {
 namespace {
 
+// In the order of the dialog's types (1 to 7).
 constexpr std::array<ExportTypeRow, 7> kExportTypes{{
-    {".svg", "SVGType", "Scalable vector graphics(*.svg)", 0},
-    {".plt", "HPGLType", "HP-GL/2(*.plt)", 1016},
-    {".hgl", "HPGLType1", "HP-GL/2(*.hgl)", 1016},
-    {".pdf", "PDFFileType", "Adobe PDF file(*.pdf)", 72},
-    {".svgz", "SVGZFileType", "Compressed scalable vector graphics(*.svgz)", 0},
-    {".cgm", "CGMFileType", "Computer graphics metafile(*.cgm)", 0},
-    {".eps", "EPSFileType", "Encapsulated PostScript(*.eps)", 72},
+    {ExportFormat::Svg, "SVGType", "Scalable vector graphics(*.svg)"},
+    {ExportFormat::Plt, "HPGLType", "HP-GL/2(*.plt)"},
+    {ExportFormat::Hgl, "HPGLType1", "HP-GL/2(*.hgl)"},
+    {ExportFormat::Pdf, "PDFFileType", "Adobe PDF file(*.pdf)"},
+    {ExportFormat::Svgz, "SVGZFileType", "Compressed scalable vector graphics(*.svgz)"},
+    {ExportFormat::Cgm, "CGMFileType", "Computer graphics metafile(*.cgm)"},
+    {ExportFormat::Eps, "EPSFileType", "Encapsulated PostScript(*.eps)"},
 }};
+static_assert([] {
+    for (size_t i = 0; i < kExportTypes.size(); ++i) {
+        if (ExportFormatRowOf(kExportTypes[i].format).dialogType != int(i) + 1) return false;
+    }
+    return true;
+}());
 
 constexpr double kMmPerInch = 25.4;
 
@@ -50,7 +57,8 @@ std::string ExportFilter() {
 }
 
 int ExportDeviceId(int type) {
-    return type <= kExportPdf ? type : type + 1;
+    const ExportFormatRow* row = ExportFormatOfDialogType(false, type);
+    return row ? row->device : type;
 }
 
 int LoadExportType() {

@@ -10,18 +10,20 @@
 #include <span>
 #include <string>
 
+#include "app/render/export_formats.h"
+
 namespace tracemill {
 
 inline constexpr const char* kExportOptionKey = "Export";
 
 // Export types: the dialog's filter index.
-inline constexpr int kExportSvg = 1;
-inline constexpr int kExportPlt = 2;
-inline constexpr int kExportHgl = 3;
-inline constexpr int kExportPdf = 4;
-inline constexpr int kExportSvgz = 5;
-inline constexpr int kExportCgm = 6;
-inline constexpr int kExportEps = 7;
+inline constexpr int kExportSvg = ExportFormatRowOf(ExportFormat::Svg).dialogType;
+inline constexpr int kExportPlt = ExportFormatRowOf(ExportFormat::Plt).dialogType;
+inline constexpr int kExportHgl = ExportFormatRowOf(ExportFormat::Hgl).dialogType;
+inline constexpr int kExportPdf = ExportFormatRowOf(ExportFormat::Pdf).dialogType;
+inline constexpr int kExportSvgz = ExportFormatRowOf(ExportFormat::Svgz).dialogType;
+inline constexpr int kExportCgm = ExportFormatRowOf(ExportFormat::Cgm).dialogType;
+inline constexpr int kExportEps = ExportFormatRowOf(ExportFormat::Eps).dialogType;
 
 // Units of the size fields.
 inline constexpr int kExportPixel = 0;
@@ -39,17 +41,18 @@ inline constexpr int kExportGrayColors = 1;
 inline constexpr int kExportColors256 = 2;
 
 struct ExportTypeRow {
-    const char* extension;   // ".svg"
+    ExportFormat format;
     const char* key;         // language key of the filter text
     const char* englishText; // "Scalable vector graphics(*.svg)"
-    double unitsPerInch;     // device units of an inch: 1016 HP-GL, 72 PDF and EPS, 0 pixels
+    const char* extension = ExportFormatRowOf(format).extension;      // ".svg"
+    double unitsPerInch = ExportFormatRowOf(format).unitsPerInch;     // 1016 HP-GL, 72 PDF and EPS, 0 pixels
 };
 // Types 1 to 7 in filter order.
 std::span<const ExportTypeRow> ExportTypes();
 const ExportTypeRow& ExportTypeOf(int type); // a type outside 1 to 7 is taken as the nearest
 // The filter of the dialog in the user's language: "Scalable vector graphics(*.svg)|*.svg|...||".
 std::string ExportFilter();
-// The vector export's device id of a type: 1 to 4 the same, SVGZ 6, CGM 7, EPS 8.
+// The vector export's device id of a type.
 int ExportDeviceId(int type);
 
 // "type" under "Export": 1 when missing or 0, at most 7.

@@ -15,10 +15,10 @@ namespace tracemill {
 namespace {
 
 constexpr std::array<BitmapFormatRow, 4> kBitmapFormats{{
-    {".bmp", "BmpType", "Bitmap type(*.bmp)"},
-    {".jpg", "JpegType", "JPEG type(*.jpg)"},
-    {".gif", "GifType", "Graphics Interchange Format(*.gif)"},
-    {".pcx", "PcxType", "PCX Format(*.pcx)"},
+    {ExportFormat::Bmp, "BmpType", "Bitmap type(*.bmp)"},
+    {ExportFormat::Jpeg, "JpegType", "JPEG type(*.jpg)"},
+    {ExportFormat::Gif, "GifType", "Graphics Interchange Format(*.gif)"},
+    {ExportFormat::Pcx, "PcxType", "PCX Format(*.pcx)"},
 }};
 
 // The bytes of an 8-bit BMP's file and information headers with its 256-entry palette.

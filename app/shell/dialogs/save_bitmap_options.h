@@ -16,11 +16,17 @@ namespace tracemill {
 
 inline constexpr const char* kSaveBitmapOptionKey = "Option/save2bmp";
 
-// Formats: the dialog's filter index and the raster export's format id.
-inline constexpr int kBitmapBmp = 1;
-inline constexpr int kBitmapJpeg = 2;
-inline constexpr int kBitmapGif = 3;
-inline constexpr int kBitmapPcx = 4;
+// Formats: the dialog's filter index, which is also the raster export's format id.
+inline constexpr int kBitmapBmp = ExportFormatRowOf(ExportFormat::Bmp).dialogType;
+inline constexpr int kBitmapJpeg = ExportFormatRowOf(ExportFormat::Jpeg).dialogType;
+inline constexpr int kBitmapGif = ExportFormatRowOf(ExportFormat::Gif).dialogType;
+inline constexpr int kBitmapPcx = ExportFormatRowOf(ExportFormat::Pcx).dialogType;
+static_assert([] {
+    for (const ExportFormatRow& row : kExportFormats) {
+        if (row.raster && row.dialogType != row.device) return false;
+    }
+    return true;
+}());
 
 // Areas, in the order of the area list.
 inline constexpr int kBitmapCurrentDisplay = 0;
@@ -32,9 +38,10 @@ inline constexpr int kBitmapCurrentLayout = 3;
 inline constexpr int kBitmapMaxLineWidth = 100;
 
 struct BitmapFormatRow {
-    const char* extension;
+    ExportFormat format;
     const char* key;
     const char* englishText;
+    const char* extension = ExportFormatRowOf(format).extension;
 };
 std::span<const BitmapFormatRow> BitmapFormats();
 const BitmapFormatRow& BitmapFormatOf(int format); // outside 1 to 4: the nearest

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <numbers>
 
 #include "app/render/drawing_object.h"
 #include "app/shell/dialogs/dialog_texts.h"
@@ -20,11 +19,11 @@
 #include "app/shell/ui_services.h"
 #include "app/shell/widgets/color_edit.h"
 #include "app/shell/widgets/link_static.h"
+#include "base/math_constants.h"
 
 namespace tracemill {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 double radians(double degrees) { return degrees / 180.0 * kPi; }
 
 // The point at `degrees` and `radius` from the centre, y downwards on the screen.

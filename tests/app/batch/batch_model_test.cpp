@@ -18,6 +18,9 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/batch_run.h"
 #include "app/convert/conversion_library.h"
+#include "app/render/export_formats.h"
+#include "app/render/raster_export.h"
+#include "app/render/vector_export.h"
 #include "app/services/registry_key.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -45,6 +48,40 @@ TEST(BatchFormats, RowsGiveTheirCodesAndCodesTheirFiles) {
     EXPECT_STREQ(BatchCode(13)->extension, ".pdf");
     EXPECT_EQ(BatchCode(15)->vectorFormat, 6);
     EXPECT_EQ(BatchCode(9)->rasterFormat, 4);
+}
+
+// Each export format is one row: the numbers the outside knows it by are each given once, every
+// numbering names one format, and the writers and the batch's files take the row's extension.
+TEST(ExportFormats, EachRowIsTheOneSourceOfItsFormatsNumbers) {
+    const std::vector<std::string> outside = {
+        ".bmp 1 1 6 6 1",        ".jpg 2 2 7 7 2",        ".gif 3 3 8 8 3",        ".pcx 4 4 9 9 4",
+        ".svg 1 1 10 10 101",    ".svgz 6 5 11 15 106",   ".plt 2 2 12 11 102",    ".hgl 3 3 13 12 103",
+        ".pdf 4 4 14 13 104",    ".cgm 7 6 15 16 107",    ".eps 8 7 16 17 108",
+    };
+    ASSERT_EQ(std::size(kExportFormats), outside.size());
+    for (size_t i = 0; i < outside.size(); ++i) {
+        const ExportFormatRow& row = kExportFormats[i];
+        SCOPED_TRACE(row.extension);
+        EXPECT_EQ(std::string(row.extension) + " " + std::to_string(row.device) + " " + std::to_string(row.dialogType) +
+                      " " + std::to_string(row.batchRow) + " " + std::to_string(row.batchCode) + " " +
+                      std::to_string(row.commandLine),
+                  outside[i]);
+        EXPECT_EQ(&ExportFormatRowOf(row.format), &row);
+        EXPECT_EQ(ExportFormatOfDevice(row.raster, row.device), &row);
+        EXPECT_EQ(ExportFormatOfDialogType(row.raster, row.dialogType), &row);
+        EXPECT_EQ(ExportFormatOfBatchRow(row.batchRow), &row);
+        EXPECT_EQ(ExportFormatOfBatchCode(row.batchCode), &row);
+        EXPECT_EQ(ExportFormatOfCommandLine(row.commandLine), &row);
+        EXPECT_EQ(BatchCodeOfRow(row.batchRow), row.batchCode);
+        ASSERT_NE(BatchCode(row.batchCode), nullptr);
+        EXPECT_STREQ(BatchCode(row.batchCode)->extension, row.extension);
+        EXPECT_EQ(row.raster ? BatchCode(row.batchCode)->rasterFormat : BatchCode(row.batchCode)->vectorFormat,
+                  row.device);
+        EXPECT_EQ(row.raster ? RasterFormatExtension(row.device) : VectorFormatExtension(row.device), row.extension);
+    }
+    EXPECT_EQ(ExportFormatOfDevice(false, kPdfPageDevice), nullptr);
+    EXPECT_EQ(VectorFormatExtension(kPdfPageDevice), ".pdf");
+    EXPECT_EQ(ExportFormatOfCommandLine(kCombinedPdfCommandLine), nullptr);
 }
 
 class BatchOptionsTest : public ::testing::Test {

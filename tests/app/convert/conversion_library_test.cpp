@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/image/dib.h"
+#include "base/byte_order.h"
 #include "external_tools.h"
 #include "app/convert/conversion_library.h"
 #include "dwg_paged_writer.h"
@@ -16,7 +17,6 @@
 #include "temp_folder.h"
 #include "test_paths.h"
 #include "tmdump_summary.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/read/dwg_data_storage.h"
 #include "toolkit/read/dwg_paged_container.h"
 #include "toolkit_fixture.h"

@@ -71,8 +71,8 @@ TEST(ColorQuantizer, SixteenBitPixelsWithAndWithoutBitFields) {
     PackedDib dib = *CreateDib(2, 1, 24);
     dib.header.biBitCount = 16;
     dib.bits.assign(4, 0);
-    writeLe16(&dib.bits[0], 0x7C00); // 5-5-5 red
-    writeLe16(&dib.bits[2], 0x001F); // blue
+    putLe16(&dib.bits[0], 0x7C00); // 5-5-5 red
+    putLe16(&dib.bits[2], 0x001F); // blue
     auto palette = CreateOctreePaletteFromDib(dib, 256, 8);
     ASSERT_TRUE(palette);
     ASSERT_EQ(palette->size(), 2u);
@@ -85,7 +85,7 @@ TEST(ColorQuantizer, SixteenBitPixelsWithAndWithoutBitFields) {
     wide.header.biCompression = kBiBitfields;
     wide.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
     wide.bits.assign(4, 0);
-    writeLe32(&wide.bits[0], (0x3FFu << 20) | (0x200u << 10) | 0x004u);
+    putLe32(&wide.bits[0], (0x3FFu << 20) | (0x200u << 10) | 0x004u);
     palette = CreateOctreePaletteFromDib(wide, 256, 8);
     ASSERT_TRUE(palette);
     ASSERT_EQ(palette->size(), 1u);

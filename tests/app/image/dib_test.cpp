@@ -127,8 +127,8 @@ TEST(Dib, OnePixelWideRowsArePaddedToFourBytes) {
     EXPECT_EQ(dib.GetBytesPerLine(), 4u);
     std::vector<uint8_t> file;
     ASSERT_TRUE(dib.Write(file));
-    EXPECT_EQ(readLe32(&file[14 + 20]), 28u); // biSizeImage
-    EXPECT_EQ(readLe32(&file[10]), 54u);      // bfOffBits
+    EXPECT_EQ(getLe32(&file[14 + 20]), 28u); // biSizeImage
+    EXPECT_EQ(getLe32(&file[10]), 54u);      // bfOffBits
 }
 
 TEST(Dib, ReadRoundTripsAndRefusesDamagedFiles) {
@@ -144,7 +144,7 @@ TEST(Dib, ReadRoundTripsAndRefusesDamagedFiles) {
     EXPECT_EQ(dib.GetBits()[3], 77);
 
     std::vector<uint8_t> wrongSize = good;
-    writeLe32(&wrongSize[2], 99999); // bfSize disagrees with the length: the length is used
+    putLe32(&wrongSize[2], 99999); // bfSize disagrees with the length: the length is used
     EXPECT_TRUE(dib.Read(wrongSize));
 
     const auto damaged = [&](auto change) {
@@ -157,14 +157,14 @@ TEST(Dib, ReadRoundTripsAndRefusesDamagedFiles) {
         std::vector<uint8_t> file;
     } bad[] = {
         {"not BM", damaged([](auto& f) { f[0] = 'X'; })},
-        {"core header", damaged([](auto& f) { writeLe32(&f[14], 12); })},
-        {"108-byte header", damaged([](auto& f) { writeLe32(&f[14], 108); })},
+        {"core header", damaged([](auto& f) { putLe32(&f[14], 12); })},
+        {"108-byte header", damaged([](auto& f) { putLe32(&f[14], 108); })},
         {"short pixels", damaged([](auto& f) { f.resize(f.size() - 1); })},
         {"short header", damaged([](auto& f) { f.resize(30); })},
-        {"huge height", damaged([](auto& f) { writeLe32(&f[22], 0x7FFFFFFF); })},
-        {"negative width", damaged([](auto& f) { writeLe32(&f[18], uint32_t(-6)); })},
-        {"bit count 7", damaged([](auto& f) { writeLe16(&f[28], 7); })},
-        {"RLE4 on 8 bits", damaged([](auto& f) { writeLe32(&f[30], kBiRle4); })},
+        {"huge height", damaged([](auto& f) { putLe32(&f[22], 0x7FFFFFFF); })},
+        {"negative width", damaged([](auto& f) { putLe32(&f[18], uint32_t(-6)); })},
+        {"bit count 7", damaged([](auto& f) { putLe16(&f[28], 7); })},
+        {"RLE4 on 8 bits", damaged([](auto& f) { putLe32(&f[30], kBiRle4); })},
     };
     for (const auto& c : bad) {
         ASSERT_TRUE(dib.Read(good));
@@ -359,10 +359,10 @@ TEST(DibFiles, SavedFilesAreTheBytesOfSaveAndReadBack) {
 
     // The bits lie where the file header's offset puts them, behind a gap.
     std::vector<uint8_t> gapped = saved;
-    const uint32_t offset = readLe32(&gapped[10]);
+    const uint32_t offset = getLe32(&gapped[10]);
     gapped.insert(gapped.begin() + offset, 6, 0xEE);
-    writeLe32(&gapped[10], offset + 6);
-    writeLe32(&gapped[2], uint32_t(gapped.size()));
+    putLe32(&gapped[10], offset + 6);
+    putLe32(&gapped[2], uint32_t(gapped.size()));
     folder.write("gapped.bmp", std::string(gapped.begin(), gapped.end()));
     const std::optional<PackedDib> behindTheGap = LoadDibFile(folder / "gapped.bmp");
     ASSERT_TRUE(behindTheGap);
@@ -389,7 +389,7 @@ TEST(DibFiles, ATruncatedFileReadsNothingAndKeepsTheOldImage) {
     }
     // A core header is refused by the file readers.
     std::vector<uint8_t> core = bytes;
-    writeLe32(&core[14], 12);
+    putLe32(&core[14], 12);
     EXPECT_FALSE(LoadDibFile(folder.write("core.bmp", std::string(core.begin(), core.end()))));
 }
 

@@ -9,17 +9,17 @@ namespace {
 
 TEST(FormatLayout, BitmapInfoHeaderDecodesLittleEndianFieldsInOrder) {
     BitmapInfoHeaderLayout::Bytes bytes{};
-    writeLe32(&bytes[0], 40);
-    writeLe32(&bytes[4], 3);
-    writeLe32(&bytes[8], uint32_t(-5)); // top-down
-    writeLe16(&bytes[12], 1);
-    writeLe16(&bytes[14], 24);
-    writeLe32(&bytes[16], kBiBitfields);
-    writeLe32(&bytes[20], 60);
-    writeLe32(&bytes[24], 3780);
-    writeLe32(&bytes[28], 11811);
-    writeLe32(&bytes[32], 7);
-    writeLe32(&bytes[36], 2);
+    putLe32(&bytes[0], 40);
+    putLe32(&bytes[4], 3);
+    putLe32(&bytes[8], uint32_t(-5)); // top-down
+    putLe16(&bytes[12], 1);
+    putLe16(&bytes[14], 24);
+    putLe32(&bytes[16], kBiBitfields);
+    putLe32(&bytes[20], 60);
+    putLe32(&bytes[24], 3780);
+    putLe32(&bytes[28], 11811);
+    putLe32(&bytes[32], 7);
+    putLe32(&bytes[36], 2);
     BitmapInfoHeader h = BitmapInfoHeaderLayout::decode(bytes);
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, 3);
@@ -40,7 +40,7 @@ TEST(FormatLayout, HeadersRoundTripThroughTheirLayouts) {
     auto fileBytes = BitmapFileHeaderLayout::encode(file);
     EXPECT_EQ(fileBytes[0], 'B');
     EXPECT_EQ(fileBytes[1], 'M');
-    EXPECT_EQ(readLe32(&fileBytes[10]), 1078u);
+    EXPECT_EQ(getLe32(&fileBytes[10]), 1078u);
 
     GifImageDescriptor image{1, 2, 0x1234, 4, kGifInterlacedFlag};
     auto imageBytes = GifImageDescriptorLayout::encode(image);
@@ -56,10 +56,10 @@ TEST(FormatLayout, HeadersRoundTripThroughTheirLayouts) {
     pcx.planes = 3;
     pcx.bytesPerLine = 640;
     auto pcxBytes = PcxHeaderLayout::encode(pcx);
-    EXPECT_EQ(readLe16(&pcxBytes[8]), 639);
+    EXPECT_EQ(getLe16(&pcxBytes[8]), 639);
     EXPECT_EQ(pcxBytes[16 + 47], 0xAB);
     EXPECT_EQ(pcxBytes[65], 3);
-    EXPECT_EQ(readLe16(&pcxBytes[66]), 640);
+    EXPECT_EQ(getLe16(&pcxBytes[66]), 640);
     PcxHeader back = PcxHeaderLayout::decode(pcxBytes);
     EXPECT_EQ(back.colourMap, pcx.colourMap);
     EXPECT_EQ(back.bytesPerLine, 640);

@@ -35,7 +35,7 @@ protected:
         view.height = 60;
         genPrepareView(drawing, view, device, nullptr);
         drawingObject.SetDrawing(drawing);
-        dbSetHostContext(drawing, &drawingObject);
+        dbSetHostContext(drawing, drawingObject.PassHostWord());
         SetMainProgressDialog(&dialog);
         dialog.SetRange(0, 100);
         dialog.Begin();
@@ -91,7 +91,7 @@ TEST_F(DrawAbort, StopWithoutADrawingObjectOnlyReportsIt) {
     EXPECT_EQ(gOutputHookTable->walkContinue, 1);
     EXPECT_NE(drawing->displayContext, nullptr);
     SetMainProgressDialog(nullptr);
-    ToolkitProgressCallback(60, &drawingObject); // no progress dialog: no Stop to see
+    ToolkitProgressCallback(60, drawingObject.PassHostWord()); // no progress dialog: no Stop to see
     EXPECT_NE(drawing->displayContext, nullptr);
 }
 

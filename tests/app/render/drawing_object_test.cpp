@@ -310,6 +310,21 @@ TEST_F(DrawingObjectOpen, SaveAsWritesTheDrawingInMemoryWithTheWriterAndNeverThe
     }
     EXPECT_TRUE(ConversionRecorder::calls.empty()) << "the source file is not converted again";
 
+    // The named form hands the writer the same values; its defaults are the save command's.
+    WriterRecorder::calls.clear();
+    CDrawingObject::SaveOptions options;
+    options.asDxf = true;
+    options.versionIndex = 6;
+    EXPECT_EQ(object().Save("/tmp/target.dxf", options), 1);
+    options.decimalPlaces = 6;
+    EXPECT_EQ(object().Save("/tmp/target.dxf", options), 1);
+    ASSERT_EQ(WriterRecorder::calls.size(), 2u);
+    EXPECT_EQ(WriterRecorder::calls[0].format, 1);
+    EXPECT_EQ(WriterRecorder::calls[0].versionIndex, 6);
+    EXPECT_EQ(WriterRecorder::calls[0].extra,
+              (std::vector<int>{kSaveRealSwitch, kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag}));
+    EXPECT_EQ(WriterRecorder::calls[1].extra, (std::vector<int>{1, 6, 0, 1}));
+
     CDrawingObject closed;
     EXPECT_EQ(closed.SaveAs("/tmp/target.dwg", false, 7, 1, 6, 0, 1, nullptr), 0);
     EXPECT_EQ(closed.GetSaveFailure(), "no drawing is open");

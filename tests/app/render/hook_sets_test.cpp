@@ -92,7 +92,7 @@ protected:
         return &pair;
     }
     CDrawingObject drawingObject;
-    DeviceHostContext pair;
+    PassHost pair;
 };
 
 struct DeviceScaleCase {
@@ -206,7 +206,7 @@ TEST_F(DeviceHooks, TheDrawingObjectOfTheHostIsThePairsFirstMember) {
     EXPECT_EQ(DrawingObjectOfHost(host(device)), &drawingObject);
     EXPECT_EQ(DrawingObjectOfHost(nullptr), nullptr);
     InstallHookSet(HookSet::Screen);
-    EXPECT_EQ(DrawingObjectOfHost(&drawingObject), &drawingObject);
+    EXPECT_EQ(DrawingObjectOfHost(drawingObject.PassHostWord()), &drawingObject);
 }
 
 TEST_F(DeviceHooks, TheStripHookLeftInstalledDrawsThroughTheScreenSetAfterwards) {
@@ -215,7 +215,7 @@ TEST_F(DeviceHooks, TheStripHookLeftInstalledDrawsThroughTheScreenSetAfterwards)
     startImage(12, 12);
     color(1);
     const std::vector<DevicePoint> strip{{1, 1}, {10, 1}, {1, 10}, {10, 10}};
-    gOutputHookTable->triangleStrip(strip.data(), 4, &drawingObject);
+    gOutputHookTable->triangleStrip(strip.data(), 4, drawingObject.PassHostWord());
     finishImage();
     EXPECT_TRUE(device.lines().empty());
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
@@ -442,12 +442,12 @@ TEST_F(HookSetScopes, AHookDrawsInThePassStateOfTheDrawingObjectItIsHanded) {
     first.PassState().output.target = &firstDc;
     second.PassState().output.target = &secondDc;
     // Neither state is current: each hook call finds its drawing's own target and pen.
-    color(1, &first);
-    color(3, &second);
-    moveTo(0, 0, &first);
-    moveTo(0, 2, &second);
-    lineTo(3, 0, &first);
-    lineTo(3, 2, &second);
+    color(1, first.PassHostWord());
+    color(3, second.PassHostWord());
+    moveTo(0, 0, first.PassHostWord());
+    moveTo(0, 2, second.PassHostWord());
+    lineTo(3, 0, first.PassHostWord());
+    lineTo(3, 2, second.PassHostWord());
     firstDc.end();
     secondDc.end();
     EXPECT_EQ(first.PassState().output.colorIndex, 1);

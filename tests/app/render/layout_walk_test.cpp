@@ -166,7 +166,7 @@ TEST_F(LayoutWalk, AFontBesideTheDrawingIsLookedUpAsAtOpen) {
                                              "  0\nENDSEC\n  0\nEOF\n");
     openBoth(drawing);
     std::string found;
-    ASSERT_EQ(FindSupportFile("beside.shx", found, now_.get()), 1) << "a pass with a host finds the font";
+    ASSERT_EQ(FindSupportFile("beside.shx", found, now_->PassHostWord()), 1) << "a pass with a host finds the font";
     const QImage before = drawn(*now_);
     const WalkTraces traces = WalkTracesOf(now_->GetDrawing());
     ASSERT_EQ(traces.missingFonts, std::vector<std::string>{"beside.shx"}) << "the walk at open found no font";

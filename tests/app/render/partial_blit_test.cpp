@@ -35,39 +35,39 @@ protected:
 TEST_F(PartialBlit, RepaintsOnlyAfterTwoThousandFiveHundredAndOneMilliseconds) {
     drawingObject.SetLastBlitTick(10000);
     fakeNow = 12500;
-    refresh(&drawingObject);
+    refresh(drawingObject.PassHostWord());
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(drawingObject.GetLastBlitTick(), 10000u);
     fakeNow = 12501;
-    refresh(&drawingObject);
+    refresh(drawingObject.PassHostWord());
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(drawingObject.GetLastBlitTick(), 12501u);
     fakeNow = 12600;
-    refresh(&drawingObject);
+    refresh(drawingObject.PassHostWord());
     EXPECT_EQ(repaints, 1);
 }
 
 TEST_F(PartialBlit, TheClockMayWrapAround) {
     drawingObject.SetLastBlitTick(0xFFFFF000u);
     fakeNow = 0x00000200u; // 4,608 ms later
-    refresh(&drawingObject);
+    refresh(drawingObject.PassHostWord());
     EXPECT_EQ(repaints, 1);
 }
 
 TEST_F(PartialBlit, NothingWithoutAWindowOrDuringADevicePass) {
     fakeNow = 100000;
     refresh(nullptr);
-    DeviceHostContext pair{&drawingObject, nullptr};
+    PassHost pair{&drawingObject, nullptr};
     {
         HookSetScope deviceSet(HookSet::Device);
         refresh(&pair);
     }
     CDrawingObject withoutWindow;
-    refresh(&withoutWindow);
+    refresh(withoutWindow.PassHostWord());
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(withoutWindow.GetLastBlitTick(), 0u);
     drawingObject.DetachWindow();
-    refresh(&drawingObject);
+    refresh(drawingObject.PassHostWord());
     EXPECT_EQ(repaints, 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(PartialBlit, ThePartialPictureHasTheLinesDrawnSoFar) {
     dc.moveTo({0, 300});
     dc.lineTo({1024, 300});
     fakeNow = drawingObject.GetLastBlitTick() + 10000;
-    refresh(&drawingObject);
+    refresh(drawingObject.PassHostWord());
     EXPECT_EQ(shown & 0xFFFFFFu, 0xFF0000u);
     state.target = previousTarget;
 }

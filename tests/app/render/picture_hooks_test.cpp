@@ -101,7 +101,7 @@ protected:
 TEST_F(PictureHooks, ABitmapIsStretchedIntoItsRectangleAndClippedToItsBoundary) {
     usePicture(kPictureBitmap, quadrantFileImage(), {0, 0, 40, 40}, {{0, 0}, {40, 0}, {0, 40}});
     startGrey(50, 50);
-    gOutputHookTable->picture(record, &drawingObject);
+    gOutputHookTable->picture(record, drawingObject.PassHostWord());
     finishImage();
     EXPECT_EQ(at(5, 5), kPictureRed);
     EXPECT_EQ(at(30, 5), kPictureGreen);
@@ -114,7 +114,7 @@ TEST_F(PictureHooks, ABitmapIsStretchedIntoItsRectangleAndClippedToItsBoundary) 
 TEST_F(PictureHooks, AMetafileIsPlayedOnWhiteInsideItsRectangle) {
     usePicture(kPictureMetafile, drawingMetafile(), {10, 10, 50, 50}, {{10, 10}, {50, 10}, {50, 50}, {10, 50}});
     startGrey(60, 60);
-    gOutputHookTable->picture(record, &drawingObject);
+    gOutputHookTable->picture(record, drawingObject.PassHostWord());
     finishImage();
     EXPECT_EQ(at(15, 14), kPictureBlue) << "the line at y 10 of 100";
     EXPECT_EQ(at(12, 45), kPictureRed) << "the triangle";
@@ -145,7 +145,7 @@ TEST_F(PictureHooks, PicturesThatCannotBeDrawnLeaveTheTargetAlone) {
     for (const auto& c : cases) {
         usePicture(c.kind, c.bytes, {0, 0, 20, 20}, {});
         startGrey(20, 20);
-        gOutputHookTable->picture(record, c.host ? &drawingObject : nullptr);
+        gOutputHookTable->picture(record, c.host ? drawingObject.PassHostWord() : nullptr);
         finishImage();
         EXPECT_EQ(pixelsOf(kPictureGrey).size(), 400u) << c.name;
     }
@@ -160,12 +160,12 @@ TEST_F(PictureHooks, PrintedPicturesArePlacedOnTheTurnedCornersUpright) {
     usePicture(kPictureBitmap, quadrantFileImage(), {0, 0, 10, 10}, {});
     startGrey(30, 30);
     state.printOutput = 0;
-    gOutputHookTable->picture(record, &drawingObject);
+    gOutputHookTable->picture(record, drawingObject.PassHostWord());
     finishImage();
     EXPECT_EQ(pixelsOf(kPictureGrey).size(), 900u) << "nothing while the print flag is clear";
     startGrey(30, 30);
     state.printOutput = 1;
-    gOutputHookTable->picture(record, &drawingObject);
+    gOutputHookTable->picture(record, drawingObject.PassHostWord());
     finishImage();
     // The corners (0, 0) and (10, 10) land on (20, 0) and (10, 10).
     EXPECT_EQ(at(12, 2), kPictureRed);
@@ -186,7 +186,7 @@ TEST_F(PictureHooks, TheDcSetDrawsThePictureAndWhitensItsBoundaryInTheMask) {
     InstallDcHookSet(&mask);
     // y upwards: the picture's top left corner is (0, 20).
     usePicture(kPictureBitmap, quadrantFileImage(), {0, 20, 10, 10}, {{0, 20}, {10, 20}, {10, 10}, {0, 10}});
-    gOutputHookTable->picture(record, &drawingObject);
+    gOutputHookTable->picture(record, drawingObject.PassHostWord());
     mask.end();
     finishImage();
     InstallDcHookSet(nullptr);
@@ -362,7 +362,7 @@ TEST_F(PictureHooks, AnEmbeddedPaintingIsDrawnThroughTheScreenSet) {
     ASSERT_NE(record.picture, nullptr);
     record.rect = {0, 0, 10, 10};
     startGrey(10, 10);
-    gOutputHookTable->picture(record, &drawingObject);
+    gOutputHookTable->picture(record, drawingObject.PassHostWord());
     finishImage();
     EXPECT_EQ(at(2, 2), kPictureRed);
     EXPECT_EQ(at(7, 7), kPictureYellow);

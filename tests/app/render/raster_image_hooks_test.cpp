@@ -72,7 +72,7 @@ std::vector<uint8_t> smallPixelPiece(std::initializer_list<std::array<uint8_t, 3
 TEST_F(RasterHooks, LargePixelsAreQuadrilateralsOfTheirOwnColumnsFromTheCutStartOn) {
     startImage(30, 30);
     const std::vector<uint8_t> block = largePixelPiece();
-    ScreenRasterData(block.data(), uint32_t(block.size()), &drawingObject);
+    ScreenRasterData(block.data(), uint32_t(block.size()), drawingObject.PassHostWord());
     finishImage();
     // The cut column 2 in the start block's colour, then red, green and blue three units each
     // below the row line y = 20.
@@ -90,13 +90,13 @@ TEST_F(RasterHooks, LargePixelsAreQuadrilateralsOfTheirOwnColumnsFromTheCutStart
 TEST_F(RasterHooks, PixelsOfABlockThatContinuesInTheNextDrawTheSame) {
     startImage(30, 30);
     const std::vector<uint8_t> whole = largePixelPiece();
-    ScreenRasterData(whole.data(), uint32_t(whole.size()), &drawingObject);
+    ScreenRasterData(whole.data(), uint32_t(whole.size()), drawingObject.PassHostWord());
     finishImage();
     const QImage once = image.copy();
     startImage(30, 30);
     const size_t cut = whole.size() - 6;  // after the first pixel
-    ScreenRasterData(whole.data(), uint32_t(cut), &drawingObject);
-    ScreenRasterData(whole.data() + cut, uint32_t(whole.size() - cut), &drawingObject);
+    ScreenRasterData(whole.data(), uint32_t(cut), drawingObject.PassHostWord());
+    ScreenRasterData(whole.data() + cut, uint32_t(whole.size() - cut), drawingObject.PassHostWord());
     finishImage();
     EXPECT_EQ(image, once);
 }
@@ -104,7 +104,7 @@ TEST_F(RasterHooks, PixelsOfABlockThatContinuesInTheNextDrawTheSame) {
 TEST_F(RasterHooks, SmallPixelsAreSetAtTheirColumnsStart) {
     startImage(12, 6);
     const std::vector<uint8_t> block = smallPixelPiece({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}});
-    ScreenRasterData(block.data(), uint32_t(block.size()), &drawingObject);
+    ScreenRasterData(block.data(), uint32_t(block.size()), drawingObject.PassHostWord());
     const std::vector<std::tuple<int, int, QRgb>> expected = {
         {6, 3, qRgb(255, 0, 0)}, {7, 3, qRgb(0, 255, 0)}, {8, 3, qRgb(0, 0, 255)}, {9, 3, qRgb(10, 20, 30)}};
     EXPECT_EQ(drawnPixels(kRasterWhite), expected);
@@ -130,7 +130,7 @@ TEST_F(RasterHooks, ColourModesTurnPixelsGreyOrBlackAndWhiteByTheirLightness) {
         startImage(12, 6);
         dc->fillRect({0, 0, 12, 6}, gdi::rgb(1, 2, 3));
         const std::vector<uint8_t> block = smallPixelPiece({c.in});
-        ScreenRasterData(block.data(), uint32_t(block.size()), &drawingObject);
+        ScreenRasterData(block.data(), uint32_t(block.size()), drawingObject.PassHostWord());
         finishImage();
         EXPECT_EQ(at(6, 3), c.out) << "mode " << c.mode << " colour " << int(c.in[0]) << "," << int(c.in[1]) << ","
                                    << int(c.in[2]);
@@ -143,14 +143,14 @@ TEST_F(RasterHooks, TwoColourPixelsAreWhiteForSetBitsAndMatchTheirColourTwin) {
     RasterBlockBuilder bits;
     bits.header(6, 1, kRasterFormatTwoColours).rowStart();
     bits.piece({5, 3, 0, 0.5}, {9.5, 3, 5, 0.5}, 4, 1.0, 0.0).raw({0b10100000});
-    ScreenRasterData(bits.bytes.data(), uint32_t(bits.bytes.size()), &drawingObject);
+    ScreenRasterData(bits.bytes.data(), uint32_t(bits.bytes.size()), drawingObject.PassHostWord());
     const auto fromBits = drawnPixels(kGreyBackground);
     const std::vector<std::tuple<int, int, QRgb>> expected = {
         {6, 3, qRgb(255, 255, 255)}, {7, 3, qRgb(0, 0, 0)}, {8, 3, qRgb(255, 255, 255)}, {9, 3, qRgb(0, 0, 0)}};
     EXPECT_EQ(fromBits, expected);
     startGreyImage(12, 6);
     const std::vector<uint8_t> rgb = smallPixelPiece({{255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}});
-    ScreenRasterData(rgb.data(), uint32_t(rgb.size()), &drawingObject);
+    ScreenRasterData(rgb.data(), uint32_t(rgb.size()), drawingObject.PassHostWord());
     EXPECT_EQ(drawnPixels(kGreyBackground), fromBits);
 }
 
@@ -159,7 +159,7 @@ TEST_F(RasterHooks, TheClipRectangleBoundsWhatIsDrawn) {
     startImage(12, 6);
     GetGdiOutputState().clip = {0, 0, 6, 5};
     const std::vector<uint8_t> block = smallPixelPiece({{255, 0, 0}, {255, 0, 0}, {255, 0, 0}, {255, 0, 0}});
-    ScreenRasterData(block.data(), uint32_t(block.size()), &drawingObject);
+    ScreenRasterData(block.data(), uint32_t(block.size()), drawingObject.PassHostWord());
     EXPECT_EQ(pixelsOf(qRgb(255, 0, 0)), (std::vector<gdi::Point>{{6, 3}, {7, 3}, {8, 3}}));
     // A piece wholly beside the rectangle draws nothing, and the next piece is read right.
     startImage(12, 6);
@@ -168,7 +168,7 @@ TEST_F(RasterHooks, TheClipRectangleBoundsWhatIsDrawn) {
     b.header(6, 2, kRasterFormatRgb).rowStart();
     b.piece({5, 4, 0, 0.5}, {9.5, 4, 5, 0.5}, 2, 1.0, 0.0).rgb(255, 0, 0).rgb(255, 0, 0).rowStart();
     b.piece({5, 1, 0, 0.5}, {9.5, 1, 5, 0.5}, 2, 1.0, 0.0).rgb(0, 0, 255).rgb(0, 0, 255);
-    ScreenRasterData(b.bytes.data(), uint32_t(b.bytes.size()), &drawingObject);
+    ScreenRasterData(b.bytes.data(), uint32_t(b.bytes.size()), drawingObject.PassHostWord());
     const std::vector<std::tuple<int, int, QRgb>> expected = {{6, 1, qRgb(0, 0, 255)}, {7, 1, qRgb(0, 0, 255)}};
     EXPECT_EQ(drawnPixels(kRasterWhite), expected);
     GetGdiOutputState().clip = {};
@@ -183,11 +183,11 @@ TEST_F(RasterHooks, TheDcVariantDrawsWhiteIntoTheMask) {
     state.height = 6;
     InstallDcHookSet(&mask);
     const std::vector<uint8_t> pixels = smallPixelPiece({{255, 0, 0}, {0, 255, 0}});
-    DcRasterData(pixels.data(), uint32_t(pixels.size()), &drawingObject);
+    DcRasterData(pixels.data(), uint32_t(pixels.size()), drawingObject.PassHostWord());
     const std::vector<uint8_t> large = largePixelPiece();
     RasterBlockBuilder quad;
     quad.header(2, 1, kRasterFormatRgb).rowStart().piece({0, 6, 0, 0}, {3, 6, 1, 0}, 1, 3.0, 0.0).rgb(0, 0, 255);
-    DcRasterData(quad.bytes.data(), uint32_t(quad.bytes.size()), &drawingObject);
+    DcRasterData(quad.bytes.data(), uint32_t(quad.bytes.size()), drawingObject.PassHostWord());
     mask.end();
     finishImage();
     InstallDcHookSet(nullptr);
@@ -210,11 +210,11 @@ TEST_F(RasterHooks, ThePrintVariantTurnsEveryPositionAndDrawsOnlyWhilePrinting) 
     const std::vector<uint8_t> block = smallPixelPiece({{255, 0, 0}, {0, 255, 0}});
     startImage(24, 24);
     state.printOutput = 0;
-    PrintRasterData(block.data(), uint32_t(block.size()), &drawingObject);
+    PrintRasterData(block.data(), uint32_t(block.size()), drawingObject.PassHostWord());
     EXPECT_TRUE(drawnPixels(kRasterWhite).empty());
     startImage(24, 24);
     state.printOutput = 1;
-    PrintRasterData(block.data(), uint32_t(block.size()), &drawingObject);
+    PrintRasterData(block.data(), uint32_t(block.size()), drawingObject.PassHostWord());
     const std::vector<std::tuple<int, int, QRgb>> expected = {{18, 8, qRgb(255, 0, 0)}, {18, 9, qRgb(0, 255, 0)}};
     EXPECT_EQ(drawnPixels(kRasterWhite), expected);
     state.printOutput = 0;
@@ -241,7 +241,7 @@ TEST_F(RasterImageFiles, EveryFormatReachesTheToolkitAsABmpFileImage) {
     for (const auto& c : cases) {
         const std::string path = (testDataDir() / "image" / c.file).string();
         PagedStream* picture = reinterpret_cast<PagedStream*>(1);
-        LoadRasterImageHook(path.c_str(), picture, &drawingObject);
+        LoadRasterImageHook(path.c_str(), picture, drawingObject.PassHostWord());
         ASSERT_NE(picture, nullptr) << c.file;
         const std::vector<uint8_t>& bytes = picture->bytes;
         ASSERT_GE(bytes.size(), 2u) << c.file;
@@ -284,7 +284,7 @@ TEST_F(RasterImageFiles, NamesAreFoundBesideTheDrawingAndMissingOrDamagedFilesGi
     for (const auto& c : cases) {
         drawingObject.SetSourcePath(folder / c.source);
         PagedStream* picture = reinterpret_cast<PagedStream*>(1);
-        LoadRasterImageHook(c.name, picture, &drawingObject);
+        LoadRasterImageHook(c.name, picture, drawingObject.PassHostWord());
         EXPECT_EQ(picture != nullptr, c.found) << c.source << " " << c.name;
         dbStreamDestroy(picture);
     }

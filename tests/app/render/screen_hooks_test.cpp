@@ -147,14 +147,14 @@ TEST_F(ScreenHooks, BlackAndWhiteModeDrawsEverythingWithTheBlackPen) {
     startImage(12, 4);
     drawingObject.SetColorMode(kColorModeBlackWhite);
     GdiOutputState& state = GetGdiOutputState();
-    color(5, &drawingObject);
+    color(5, drawingObject.PassHostWord());
     EXPECT_EQ(state.currentSlot, 0);
     EXPECT_EQ(state.colorIndex, 5);
     EXPECT_EQ(dc->pen().color, gdi::ColorRef(0));
-    moveTo(0, 1, &drawingObject);
-    lineTo(9, 1, &drawingObject);
-    moveTo(3, 3, &drawingObject);
-    lineTo(3, 3, &drawingObject);
+    moveTo(0, 1, drawingObject.PassHostWord());
+    lineTo(9, 1, drawingObject.PassHostWord());
+    moveTo(3, 3, drawingObject.PassHostWord());
+    lineTo(3, 3, drawingObject.PassHostWord());
     finishImage();
     EXPECT_EQ(pixelsOf(qRgb(0, 0, 0)).size(), 11u);
 }
@@ -164,7 +164,7 @@ TEST_F(ScreenHooks, ARotatingPenTakesTheDrawingObjectsPalette) {
     drawIn(drawingObject);
     startImage(4, 4);
     drawingObject.SetColorMode(kColorModeGray);
-    color(30, &drawingObject);
+    color(30, drawingObject.PassHostWord());
     const int grey = GrayValue(DefaultAciColors()[30]);
     EXPECT_EQ(dc->pen().color, gdi::rgb(uint8_t(grey), uint8_t(grey), uint8_t(grey)));
 }

@@ -65,7 +65,7 @@ TEST_F(SupportFileSearch, FilesAreFoundAlongTheFoldersInOrder) {
     };
     for (const SupportFileCase& c : cases) {
         std::string out = "stale";
-        const int found = FindSupportFile(c.name, out, &drawingObject);
+        const int found = FindSupportFile(c.name, out, drawingObject.PassHostWord());
         EXPECT_EQ(found, c.found ? 1 : 0) << c.name;
         EXPECT_EQ(out, c.found ? folder / c.found : std::string(c.name)) << c.name;
     }
@@ -79,7 +79,7 @@ TEST_F(SupportFileSearch, TheDrawingsFolderIsSearchedOnlyWithItsDrawingObject) {
     std::string out;
     EXPECT_EQ(FindSupportFile("ltypeshp.shx", out, nullptr), 0);
     EXPECT_EQ(out, "ltypeshp.shx");
-    DeviceHostContext pair{&drawingObject, nullptr};
+    PassHost pair{&drawingObject, nullptr};
     {
         HookSetScope deviceSet(HookSet::Device); // during export the host word is the pair
         EXPECT_EQ(FindSupportFile("ltypeshp.shx", out, &pair), 1);

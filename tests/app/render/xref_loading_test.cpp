@@ -63,7 +63,7 @@ protected:
     }
 
     // The external-reference hook as the entity walk calls it.
-    int load(const std::string& name, std::string& out) { return gOutputHookTable->xrefLoad(name.c_str(), out, &drawingObject); }
+    int load(const std::string& name, std::string& out) { return gOutputHookTable->xrefLoad(name.c_str(), out, drawingObject.PassHostWord()); }
 
     TempFolder folder;
     CDrawingObject drawingObject;

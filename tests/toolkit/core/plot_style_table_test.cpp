@@ -1,5 +1,6 @@
 // Plot style table files: the packed text read through zlib, its grammar, the linking of named
 // styles to the drawing's ACAD_PLOTSTYLENAME dictionary, and the errors of damaged files.
+#include "base/byte_order.h"
 #include "toolkit/core/plot_style_table.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 
 #include "drawing_fixture.h"
 #include "plot_style_files.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/object_access.h"
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/byte_order.h"
 #include "test_paths.h"
 #include "tests/toolkit/read/dxf_test_support.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"

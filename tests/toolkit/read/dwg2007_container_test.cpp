@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "dwg2007_compressor.h"
 #include "test_paths.h"
 #include "toolkit/codec/crc16.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg2007_codec.h"
 #include "toolkit/read/dwg2007_container.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/byte_order.h"
 #include "bit_string.h"
 #include "toolkit/codec/bit_codes.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg_handle_refs.h"
 #include "toolkit/read/sanitize_double.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "data_storage_writer.h"
 #include "test_paths.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/read/acis_binary_text.h"
 #include "toolkit/read/dwg2004_sections.h"
 #include "toolkit/read/dwg_data_storage.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg_handle_refs.h"
 #include "toolkit/read/dwg_object_map.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "dwg_paged_writer.h"
 #include "test_paths.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg_page_codec.h"
 #include "toolkit/read/dwg_paged_container.h"

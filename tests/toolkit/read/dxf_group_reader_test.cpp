@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/byte_order.h"
 #include "test_paths.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "error_callback_test.h"

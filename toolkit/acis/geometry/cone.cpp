@@ -1,9 +1,9 @@
 #include "toolkit/acis/geometry/cone.h"
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/trace_switches.h"
 #include "toolkit/acis/intersect/plane_sections.h"
 #include "toolkit/acis/kernel_diagnostics.h"
@@ -11,7 +11,7 @@
 namespace tracemill {
 namespace {
 
-double validAngle(double alpha) { return alpha >= 0.001 && std::isfinite(alpha) ? alpha : std::numbers::pi / 4; }
+double validAngle(double alpha) { return alpha >= 0.001 && std::isfinite(alpha) ? alpha : kPi / 4; }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "toolkit/acis/geometry/sphere.h"
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/matrix3x3.h"
 
@@ -37,7 +37,7 @@ int c_Sphere::curvesThrough(const aPoint& p, CurveArray& curves, int n) const {
     };
     greatCircle(0.21552);
     if (n < 2) return 1;
-    for (int i = 0; i < n - 1; ++i) greatCircle(0.31124 + i * 2.0 * std::numbers::pi / n);
+    for (int i = 0; i < n - 1; ++i) greatCircle(0.31124 + i * kTwoPi / n);
     return n;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/circle.h"
 #include "toolkit/acis/geometry/ellipse.h"
 #include "toolkit/acis/geometry/nurbs_curve.h"
@@ -28,7 +28,7 @@ void extendByControlPoints(const c_NURBSCurve& curve, GL_Renderer* renderer) {
 GlCallbackOutput::GlCallbackOutput(const SatCallbackRecord& record) : mRecord(record) {}
 
 void GlCallbackOutput::drawCurve(const c_Curve& curve, double t0, double t1, GL_Renderer* renderer) {
-    if (t1 <= t0) t1 += 2.0 * std::numbers::pi;
+    if (t1 <= t0) t1 += kTwoPi;
     std::unique_ptr<c_NURBSArc> arc;
     if (const auto* circle = dynamic_cast<const c_Circle*>(&curve)) {
         arc = std::make_unique<c_NURBSArc>(*circle, t0, t1);

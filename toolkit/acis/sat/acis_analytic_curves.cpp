@@ -1,8 +1,8 @@
 #include "toolkit/acis/sat/acis_analytic_curves.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/math_constants.h"
 #include "toolkit/acis/geometry/plane.h"
 #include "toolkit/acis/sat/sat_parser.h"
 
@@ -26,8 +26,8 @@ bool acis_Ellipse::planeOf(c_Plane& plane) const {
     return true;
 }
 
-double acis_Ellipse::maxParam() const { return std::numbers::pi; }
-double acis_Ellipse::minParam() const { return -std::numbers::pi; }
+double acis_Ellipse::maxParam() const { return kPi; }
+double acis_Ellipse::minParam() const { return -kPi; }
 
 void acis_Ellipse::readFields(satParser& parser) {
     aPoint centre;

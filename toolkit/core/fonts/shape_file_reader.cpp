@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/fonts/shape_access.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/in_file.h"
 #include "toolkit/core/system_context.h"

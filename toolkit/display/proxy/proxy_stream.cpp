@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/geometry_lists.h"
 
 namespace tracemill {

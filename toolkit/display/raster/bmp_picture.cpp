@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/display/raster/raster_data_block.h"
@@ -66,7 +66,7 @@ void genReadBmpHeader(std::span<const uint8_t> picture, RasterBmpInfo& out) {
     }
     if (type != kBitmapFileType || picture.size() < kFileHeaderSize + 4) return;
     out.file = BitmapFileHeaderLayout::decode(picture.data());
-    const uint32_t size = readLe32(picture.data() + kFileHeaderSize);
+    const uint32_t size = getLe32(picture.data() + kFileHeaderSize);
     out.info.biSize = size;
     if (size < kBitmapCoreHeaderSize || size > kBitmapOs2V2HeaderSize || picture.size() < kFileHeaderSize + size)
         return;

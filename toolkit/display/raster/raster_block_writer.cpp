@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/display/raster/raster_data_block.h"
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
@@ -590,7 +591,7 @@ bool ShapeRun::readSubshape(SubshapeReference& reference) {
             if (!take(byte)) return false;
         }
         reference.extended = true;
-        reference.number = uint16_t(bytes[0] << 8 | bytes[1]);
+        reference.number = getBe16(bytes);
         reference.originX = int8_t(bytes[2]);
         reference.originY = int8_t(bytes[3]);
         reference.width = bytes[4];

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/point.h"
 #include "toolkit/read/dwg12_file_layout.h"

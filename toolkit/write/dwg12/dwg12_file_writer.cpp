@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/record_list.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dwg12_file_layout.h"

@@ -1,6 +1,6 @@
 #include "toolkit/write/dwg12/dwg12_xdata_writer.h"
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"

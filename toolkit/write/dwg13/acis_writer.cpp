@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/byte_order.h"
 #include "toolkit/core/sat_transform.h"
 
 namespace tracemill {
@@ -42,8 +43,7 @@ void wrDwgAcisTrailingBits(BitWriter& bits, const AcisBody& body) {
         return;
     }
     if (trailing[0] == 0) bits.putBits(0b11, 2);
-    const uint32_t count = uint32_t(trailing[1]) | uint32_t(trailing[2]) << 8 | uint32_t(trailing[3]) << 16 |
-                           uint32_t(trailing[4]) << 24;
+    const uint32_t count = getLe32(&trailing[1]);
     for (uint32_t i = 0; i < count && 5 + i / 8 < trailing.size(); ++i)
         bits.putBit((trailing[5 + i / 8] >> (7 - i % 8)) & 1);
 }

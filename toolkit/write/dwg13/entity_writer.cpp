@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "toolkit/core/byte_order.h"
 
+#include "base/byte_order.h"
 #include "toolkit/core/dim_arrow_settings.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/record_lookup.h"

@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "toolkit/codec/crc16.h"
 #include "toolkit/core/audit_findings.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/error_meanings.h"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
+
 
 namespace tracemill {
 namespace {

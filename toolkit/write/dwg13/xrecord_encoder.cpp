@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/core/byte_order.h"
+#include "base/byte_order.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dwg13_xrecord_data.h"
 

@@ -6,11 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
+#include "base/byte_order.h"
+#include "base/math_constants.h"
 #include "toolkit/core/audit_findings.h"
 #include "toolkit/core/block_name_index.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/error_meanings.h"
@@ -27,7 +27,7 @@ namespace {
 
 // Bytes collected before they go to the file.
 
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The ASCII lines of the group codes below 1072, made when the program is built.

@@ -23,13 +23,13 @@ struct Entry {
 Bytes jpegWithExif(const std::vector<Entry>& entries, bool link = true) {
     Bytes tiff = {'I', 'I', 0x2A, 0, 8, 0, 0, 0};
     tiff.resize(tiff.size() + 2);
-    writeLe16(&tiff[8], uint16_t(entries.size()));
+    putLe16(&tiff[8], uint16_t(entries.size()));
     for (const Entry& e : entries) {
         uint8_t bytes[12];
-        writeLe16(bytes, e.tag);
-        writeLe16(bytes + 2, e.format);
-        writeLe32(bytes + 4, e.components);
-        writeLe32(bytes + 8, e.value);
+        putLe16(bytes, e.tag);
+        putLe16(bytes + 2, e.format);
+        putLe32(bytes + 4, e.components);
+        putLe32(bytes + 8, e.value);
         tiff.insert(tiff.end(), bytes, bytes + 12);
     }
     if (link) tiff.insert(tiff.end(), 4, 0);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/byte_order.h"
 #include "entity_cases.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dwg13_class_entity_layouts.h"

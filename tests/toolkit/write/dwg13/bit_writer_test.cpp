@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/byte_order.h"
 #include "bit_string.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/read/dwg_bit_block.h"
 #include "toolkit/read/dwg_bit_reader.h"
 #include "toolkit/read/dwg_handle_refs.h"

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/byte_order.h"
 #include "bit_string.h"
 #include "dwg13_structure_check.h"
-#include "toolkit/core/byte_order.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/xdata_items.h"

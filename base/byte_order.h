@@ -1,5 +1,5 @@
-// Explicit little- and big-endian loads and stores of file data. Binary formats are read and
-// written through these, never by overlaying a structure on bytes.
+// Explicit little- and big-endian loads and stores of file data, for every layer. Binary
+// formats are read and written through these, never by overlaying a structure on bytes.
 #pragma once
 
 #include <bit>
@@ -19,6 +19,9 @@ inline uint64_t getLe64(const uint8_t* p) {
 inline uint16_t getBe16(const uint8_t* p) {
     return uint16_t((p[0] << 8) | p[1]);
 }
+inline uint32_t getBe32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
 
 inline void putLe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
@@ -37,6 +40,12 @@ inline void putLe64(uint8_t* p, uint64_t v) {
 inline uint64_t doubleBits(double value) {
     return std::bit_cast<uint64_t>(value);
 }
+inline double doubleFromBits(uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+inline double getLeDouble(const uint8_t* p) {
+    return doubleFromBits(getLe64(p));
+}
 
 // Appends the low `bytes` bytes of a value, least significant first, to a byte container.
 template <class Bytes> void appendLe(Bytes& out, uint64_t value, unsigned bytes) {
@@ -45,9 +54,6 @@ template <class Bytes> void appendLe(Bytes& out, uint64_t value, unsigned bytes)
 }
 template <class Bytes> void appendLeDouble(Bytes& out, double value) {
     appendLe(out, doubleBits(value), 8);
-}
-inline double doubleFromBits(uint64_t bits) {
-    return std::bit_cast<double>(bits);
 }
 
 } // namespace tracemill
