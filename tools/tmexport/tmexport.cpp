@@ -216,7 +216,7 @@ std::vector<std::string> refusedNames(const Options& options, const std::vector<
     };
     std::vector<Named> names;
     for (size_t i = 0; i < options.outputs.size(); ++i) {
-        const Format* format = formatOf(options.outputs[i]);
+        const ExportFormatRow* format = formatOf(options.outputs[i]);
         if (!format) continue;  // told as it comes, as an output that cannot be written
         // Written as typed: its extension names the format.
         names.push_back({options.outputs[i], "an output"});
