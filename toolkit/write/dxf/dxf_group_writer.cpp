@@ -637,7 +637,7 @@ bool namesRecordRemembered(OutputContext& output, Handle handle) {
 
 int wrDxfHandle(OutputContext& output, int code, Handle handle) {
     if (isReference(code) && !namesRecordRemembered(output, handle)) handle = Handle();
-    if ((code == 5 || code == 105) && !handle.isNull() && !output.writtenHandles.insert(handle.value).second) {
+    if ((code == 5 || code == 105) && !handle.isNull() && !output.writtenHandles.insert(handle.value)) {
         if (gSystemContext) gSystemContext->errorHandle = handle;
         return dbSetError(kErrorHandleWrittenTwice);
     }
