@@ -189,14 +189,20 @@ void DrawLines(CPdfContent* content, int lines) {
     for (int i = 0; i < lines; ++i) ASSERT_TRUE(content->LineTo(i % 800 + 0.25, i / 800 + 0.5));
 }
 
+// A document of `lines` lines saved whole into the folder as "held.pdf", to compare with.
+std::string SaveWhole(const ScratchFolder& folder, int lines) {
+    const std::string held = (folder / "held.pdf").string();
+    CPdfDocument whole;
+    DrawLines(NewPage(whole), lines);
+    EXPECT_TRUE(whole.Save(held.c_str()));
+    return held;
+}
+
 // A document opened ahead of its save writes a large page's stream into its file while the page
 // is drawn, and holds only a buffer of it: the file has the same objects, in another order.
 TEST(PdfDocument, ALargePageGoesIntoTheFileAsItIsDrawn) {
     ScratchFolder folder("pdf-ahead");
-    const std::string held = (folder / "held.pdf").string(), ahead = (folder / "ahead.pdf").string();
-    CPdfDocument whole;
-    DrawLines(NewPage(whole), 200000);
-    ASSERT_TRUE(whole.Save(held.c_str()));
+    const std::string held = SaveWhole(folder, 200000), ahead = (folder / "ahead.pdf").string();
 
     CPdfDocument document;
     CPdfContent* content = NewPage(document);
@@ -224,10 +230,7 @@ TEST(PdfDocument, ALargePageGoesIntoTheFileAsItIsDrawn) {
 // Saving under another name than the one opened, or where no file can be made, writes nothing.
 TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
     ScratchFolder folder("pdf-ahead-small");
-    const std::string held = (folder / "held.pdf").string(), ahead = (folder / "ahead.pdf").string();
-    CPdfDocument whole;
-    DrawLines(NewPage(whole), 20000);
-    ASSERT_TRUE(whole.Save(held.c_str()));
+    const std::string held = SaveWhole(folder, 20000), ahead = (folder / "ahead.pdf").string();
     CPdfDocument small;
     CPdfContent* content = NewPage(small);
     ASSERT_TRUE(small.WriteAheadTo(ahead.c_str(), content));
