@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "app/batch/batch_run.h"
 
 namespace {
@@ -68,7 +69,13 @@ RunFigures measureRun(const BatchRunSettings& settings, int workers) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: batch_convert_bench [SAMPLES [COPIES [RUNS [WORKERS...]]]]\n"
+    "  converts the readable samples, each copied COPIES times (16), to SVG and DXF 2000 in 1 worker\n"
+    "  and in each WORKERS count (4 and the ideal thread count); the best of RUNS (3) runs\n";
+
 int main(int argc, char** argv) {
+    tracemill::bench::checkPlainArguments(argc, argv, kUsage, argc);
     QCoreApplication application(argc, argv);
     const fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(TRACEMILL_SAMPLES_DEFAULT);
     const int copies = argc > 2 ? std::atoi(argv[2]) : 16;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "bench/dxf_twin_writer.h"
 #include "toolkit/core/builtin_init_data.h"
 #include "toolkit/display/display_access.h"
@@ -39,8 +40,14 @@ double secondsOf(const std::function<void()>& pass) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: display_walk_bench [ENTITIES [FOLDER]]\n"
+    "  walks a generated drawing of ENTITIES mixed entities (1000000), written into FOLDER (the\n"
+    "  temporary folder), to primitives through a counting hook set\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
+    bench::checkPlainArguments(argc, argv, kUsage, 2);
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::filesystem::path ascii = folder / "tracemill_walk_bench.dxf";

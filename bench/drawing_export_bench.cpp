@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "app/render/devices/output_device.h"
 #include "app/render/drawing_object.h"
 #include "app/render/extents_pass_cache.h"
@@ -181,7 +182,15 @@ void timeConversions(int entities, const std::filesystem::path& folder, int runs
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: drawing_export_bench [ENTITIES [FOLDER [EXPORTS [RUNS [WAYS]]]]]\n"
+    "  exports a generated drawing of ENTITIES mixed entities (1000000), written into FOLDER (the\n"
+    "  temporary folder); EXPORTS among svg,pdf,bmp,convert (all), each RUNS times (5); WAYS the\n"
+    "  numbers of the ways timed (01: 0 the current way, 1 fixed chord counts, 2 one-shot)\n"
+    "  TRACEMILL_BENCH_KEEP=1 keeps the file of each export's last run in FOLDER\n";
+
 int main(int argc, char** argv) {
+    tracemill::bench::checkPlainArguments(argc, argv, kUsage, 5);
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string wanted = argc > 3 ? argv[3] : "svg,pdf,bmp,convert";

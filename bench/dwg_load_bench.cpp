@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_arguments.h"
 #include "bench/dxf_twin_writer.h"
 #include "dwg13_test_support.h"
 #include "sample_drawings.h"
@@ -160,12 +161,18 @@ bool makeGeneratedDwg(const std::filesystem::path& path) {
 } // namespace
 } // namespace tracemill
 
+constexpr const char* kUsage =
+    "usage: dwg_load_bench [BENCHMARK OPTIONS]\n"
+    "  loads the largest 2000 DWG samples (from TRACEMILL_SAMPLES) and a generated drawing of 1000000\n"
+    "  entities, then prints the peak memory one load adds\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakChild(argv[2], rdDwgFileRelease());
     if (argc == 3 && std::strcmp(argv[1], "--peak-whole") == 0) return peakChild(argv[2], kFileHeldWhole);
     if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return benchStartToolkit() && makeGeneratedDwg(argv[2]) ? 0 : 1;
 
+    bench::initializeBenchmarkArguments(&argc, argv, kUsage);
     const std::filesystem::path folder = benchSamplesFolder() / "dwg";
     if (!benchStartToolkit()) {
         std::fprintf(stderr, "the toolkit did not start\n");
@@ -189,7 +196,6 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("load-whole/" + name).c_str(), loadFile, path, kFileHeldWhole);
         benchmark::RegisterBenchmark(("read/" + name).c_str(), readFile, path);
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

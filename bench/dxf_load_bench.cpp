@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "bench/dxf_twin_writer.h"
 #include "toolkit/core/builtin_init_data.h"
 #include "toolkit/core/drawing.h"
@@ -115,8 +116,14 @@ void measure(const char* label, const std::filesystem::path& path, double asciiB
 } // namespace
 } // namespace tracemill::bench
 
+constexpr const char* kUsage =
+    "usage: dxf_load_bench [ENTITIES [FOLDER [LOADS [ascii|binary|both]]]]\n"
+    "  loads a generated DXF of ENTITIES mixed entities (1000000), written into FOLDER (the temporary\n"
+    "  folder), LOADS times (5) in child processes; prints the median, the best and the peak\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill::bench;
+    checkPlainArguments(argc, argv, kUsage, 4);
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "bench/dxf_twin_writer.h"
 #include "toolkit/core/builtin_init_data.h"
 #include "toolkit/core/drawing.h"
@@ -32,8 +33,14 @@ double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) /
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: dxf_save_bench [ENTITIES [FOLDER [SAVES [ASCII|binary|DWG12|DWG]]]]\n"
+    "  saves a generated drawing of ENTITIES mixed entities (1000000), written into FOLDER (the\n"
+    "  temporary folder), SAVES times (5) in each form, or in the one named\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
+    bench::checkPlainArguments(argc, argv, kUsage, 4);
     const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     const int saves = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;

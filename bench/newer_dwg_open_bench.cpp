@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "bench_arguments.h"
 #include "app/convert/conversion_library.h"
 #include "sample_drawings.h"
 #include "toolkit/core/drawing.h"
@@ -74,8 +75,13 @@ double family(const char* name, const char* const* files, size_t count, int load
 } // namespace
 } // namespace tracemill
 
+constexpr const char* kUsage =
+    "usage: newer_dwg_open_bench [LOADS]\n"
+    "  opens each 2004 and 2000 DWG sample (from TRACEMILL_SAMPLES) LOADS times (9)\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
+    bench::checkPlainArguments(argc, argv, kUsage, 1);
     const int loads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     if (!benchStartToolkit()) return 1;
     const std::string temporary =

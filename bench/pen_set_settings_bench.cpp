@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchmark_arguments.h"
 #include "app/shell/app_settings.h"
 
 using namespace tracemill;
@@ -48,12 +49,16 @@ BENCHMARK(BM_StartAndExit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: pen_set_settings_bench [BENCHMARK OPTIONS]\n"
+    "  reads and writes pen sets in a settings file of a temporary folder\n";
+
 int main(int argc, char** argv) {
+    tracemill::bench::initializeBenchmarkArguments(&argc, argv, kUsage);
     std::string folder = (std::filesystem::temp_directory_path() / "tracemill-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) return 1;
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(folder);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "app/render/drawing_object.h"
 #include "app/render/page_print.h"
 #include "app/render/toolkit_lifetime.h"
@@ -83,7 +84,13 @@ bool printExtents(CDrawingObject& drawing, const std::string& output, bool vecto
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: print_bench [ENTITIES [FOLDER [RUNS]]]\n"
+    "  prints a generated drawing of ENTITIES mixed entities (20000), written into FOLDER (the\n"
+    "  temporary folder), onto a PDF printer and exports it as PDF, RUNS times (5)\n";
+
 int main(int argc, char** argv) {
+    tracemill::bench::checkPlainArguments(argc, argv, kUsage, 3);
     const int entities = argc > 1 ? std::atoi(argv[1]) : 20000;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "app/render/picture_hooks.h"
@@ -62,8 +63,13 @@ double bestPass(const std::vector<std::vector<uint8_t>>& blocks, QImage& image) 
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: raster_hooks_bench\n"
+    "  draws a picture's rows through the raster-data hook at 1:1 and enlarged 4 times\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
+    bench::checkPlainArguments(argc, argv, kUsage, 0);
     QGuiApplication application(argc, argv);
     const bench::ScreenSetToolkit toolkit;
     if (!toolkit.started()) return 2;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_arguments.h"
 #include "sample_drawings.h"
 #include "toolkit/acis/kernel_state.h"
 #include "toolkit/acis/sat/sat_parser.h"
@@ -92,8 +93,13 @@ void drawText(benchmark::State& state, const std::string& text) {
 } // namespace
 } // namespace tracemill
 
+constexpr const char* kUsage =
+    "usage: sat_parse_bench [BENCHMARK OPTIONS]\n"
+    "  parses and draws the largest solid of some DWG samples (from TRACEMILL_SAMPLES)\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
+    bench::initializeBenchmarkArguments(&argc, argv, kUsage);
     if (!benchStartToolkit()) {
         std::fprintf(stderr, "the toolkit did not start\n");
         return 1;
@@ -109,7 +115,6 @@ int main(int argc, char** argv) {
         benchmarkName = "draw/" + std::string(name);
         benchmark::RegisterBenchmark(benchmarkName.c_str(), drawText, texts.back());
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
 #include "platform/gdi/image_device_context.h"
@@ -48,8 +49,13 @@ std::vector<Primitive> makeRegeneration(int lines) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: screen_hooks_bench [LINES]\n"
+    "  paints LINES short lines (1000000) and their triangles through the screen hook set\n";
+
 int main(int argc, char** argv) {
     using namespace tracemill;
+    bench::checkPlainArguments(argc, argv, kUsage, 1);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QGuiApplication application(argc, argv);
     const bench::ScreenSetToolkit toolkit;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_arguments.h"
 #include "bench/dxf_twin_writer.h"
 
 namespace {
@@ -107,29 +108,34 @@ double median(std::vector<double> values) {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]\n"
+    "  starts each PROGRAM in turn on generated drawings of N mixed entities (200000 and 1000000),\n"
+    "  R times each (5), and prints the medians of its main window and its first whole picture\n";
+
 int main(int argc, char** argv) {
     std::vector<std::string> programs;
     std::vector<int> entityCounts;
     int runs = 5;
     std::filesystem::path folder = std::filesystem::temp_directory_path();
+    tracemill::bench::answerHelp(argc, argv, kUsage);
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--entities" && i + 1 < argc) {
+        const bool valued = argument == "--entities" || argument == "--runs" || argument == "--folder";
+        if (valued && i + 1 == argc) tracemill::bench::endWithUsage(kUsage, "no value after ", argument);
+        if (argument == "--entities") {
             entityCounts.push_back(std::atoi(argv[++i]));
-        } else if (argument == "--runs" && i + 1 < argc) {
+        } else if (argument == "--runs") {
             runs = std::max(1, std::atoi(argv[++i]));
-        } else if (argument == "--folder" && i + 1 < argc) {
+        } else if (argument == "--folder") {
             folder = argv[++i];
+        } else if (tracemill::bench::isOptionArgument(argument)) {
+            tracemill::bench::endWithUsage(kUsage, "unknown option: ", argument);
         } else {
             programs.push_back(argument);
         }
     }
-    if (programs.empty()) {
-        std::fputs(
-            "usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]\n",
-            stderr);
-        return 2;
-    }
+    if (programs.empty()) tracemill::bench::endWithUsage(kUsage, "no program to start", "");
     if (entityCounts.empty()) entityCounts = {200000, 1000000};
     const std::filesystem::path work = folder / ("window_first_picture_" + std::to_string(getpid()));
     std::filesystem::create_directories(work);

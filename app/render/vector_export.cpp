@@ -68,6 +68,7 @@ private:
 struct ExportDevice {
     std::unique_ptr<render::CPdfDocument> ownDocument;  // a new PDF the export saves
     render::CPdfPage* page = nullptr;
+    render::CPdfContent* content = nullptr; // the page's stream
     std::unique_ptr<render::COutputDevice> device;
 };
 
@@ -93,6 +94,7 @@ bool makePdfDevice(ExportDevice& out, CDrawingObject& drawing, int32_t formatId,
     std::unique_ptr<CPdfDeviceAdapter> adapter(new (std::nothrow) CPdfDeviceAdapter());
     if (!content || !adapter) return false;
     adapter->SetContent(content);
+    out.content = content;
     adapter->SetOrigin(margin, margin);
     content->SetLineWidth(0);
     out.device = std::move(adapter);
@@ -193,6 +195,9 @@ bool ExportVectorFile(CDrawingObject* drawing, const VectorExportRequest& reques
     drawing->DetachWindow();
     progress.Message((zoomExtents ? std::string("2 / 2 ") : std::string()) +
                      LookupText("RegenDrawing", "Regenerating drawing..."));
+    // A new PDF's page goes into its file as it is drawn once it is large (should the file not
+    // open now, the document holds the page and its save says why).
+    if (made.ownDocument) made.ownDocument->WriteAheadTo(output.c_str(), made.content);
     bool written = progress.Stoppable([&] {
         return drawing->ExportToDevice(output.c_str(), width, height, made.device.get()) != 0;
     });

@@ -19,6 +19,7 @@
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/out_file.h"
 #include "toolkit/write/dwg13/write_state.h"
+#include "toolkit/write/handle_bit_set.h"
 
 namespace tracemill {
 
@@ -138,8 +139,8 @@ struct OutputContext {
     // hold, the entities of further layouts before 2000): references to them are null too.
     std::unordered_set<uint64_t> handlesNotCarried;
     // The handles of the records the DXF file holds so far (groups 5 and 105): a handle is
-    // never written for two records.
-    std::unordered_set<uint64_t> writtenHandles;
+    // never written for two records. Covers the drawing's handles once they are all given.
+    HandleBitSet writtenHandles;
     Handle firstGivenHandle;  // handles from this one to the one before `endGivenHandle` were
     Handle endGivenHandle;    // given for the save
     // The last reference wrDxfHandle wrote and whether the file holds its record, with what the

@@ -27,13 +27,20 @@ CPdfContent::CPdfContent(int32_t* counter)
     : lengthObject_(std::make_unique<CPdfIndirectObject>(counter, std::make_unique<CPdfInteger>(0))) {}
 
 bool CPdfContent::Write(FILE* file, CPdfXrefTable* xref) {
+    return StartStream(file, xref) && WriteData(file) >= 0 && EndStream(file);
+}
+
+bool CPdfContent::StartStream(FILE* file, CPdfXrefTable* xref) {
     dictionary_.Set("Length", std::make_unique<CPdfReference>(lengthObject_.get()));
     if (!dictionary_.Write(file, xref) || !PdfPut(file, "\nstream\n")) return false;
-    const long start = std::ftell(file);
-    if (start < 0 || WriteData(file) < 0) return false;
+    dataStart_ = std::ftell(file);
+    return dataStart_ >= 0;
+}
+
+bool CPdfContent::EndStream(FILE* file) {
     const long end = std::ftell(file);
-    if (end < start || end - start > INT32_MAX) return false;
-    static_cast<CPdfInteger*>(lengthObject_->Value())->SetValue(int32_t(end - start));
+    if (dataStart_ < 0 || end < dataStart_ || end - dataStart_ > INT32_MAX) return false;
+    static_cast<CPdfInteger*>(lengthObject_->Value())->SetValue(int32_t(end - dataStart_));
     return PdfPut(file, "\nendstream");
 }
 
@@ -224,9 +231,41 @@ bool CPdfCompressedContent::TakeHeldText() {
         packed_.emplace_back();
         packed_.back().reserve(kPackedBlock + (kPackedBlock >> 2));
     }
+    const size_t before = packed_.back().size();
     failed_ = !packer_->Write(Data(), Size(), packed_.back());
+    packedBytes_ += packed_.back().size() - before;
     ForgetHeldText();
+    failed_ = failed_ || !GoAhead();
     return !failed_;
+}
+
+bool CPdfCompressedContent::GoAhead() {
+    if (!ahead_ || !Holder()) return true;
+    if (!wentAhead_) {
+        if (ahead_->stream || packedBytes_ < ahead_->heldLimit) return true;
+        ahead_->stream = this;
+        wentAhead_ = true;
+        if (!Holder()->WriteHead(ahead_->file, ahead_->xref) || !StartStream(ahead_->file, ahead_->xref))
+            return false;
+    }
+    return WritePacked(ahead_->file);
+}
+
+bool CPdfCompressedContent::WritePacked(FILE* file) {
+    for (const std::vector<uint8_t>& block : packed_) {
+        if (!PdfPut(file, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()))) return false;
+    }
+    packed_.resize(std::min<size_t>(packed_.size(), 1));
+    if (!packed_.empty()) packed_.front().clear();
+    packedBytes_ = 0;
+    return true;
+}
+
+bool CPdfCompressedContent::FinishAhead() {
+    if (!wentAhead_ || !ahead_) return true;
+    const CPdfFileAhead& ahead = *ahead_;
+    ahead_ = nullptr; // the rest is written here, not as it is deflated
+    return WriteData(ahead.file) >= 0 && EndStream(ahead.file) && Holder()->WriteTail(ahead.file, ahead.xref);
 }
 
 int64_t CPdfCompressedContent::WriteData(FILE* file) {

@@ -1,7 +1,8 @@
 // A page's content stream: drawing operators appended as text into a memory buffer, written
 // as a stream object whose length lives in an indirect object of its own (written after the
 // stream, when the length is known). CPdfCompressedContent writes the data deflated, and
-// deflates it as it comes: only the compressed stream and the last megabyte of text are held.
+// deflates it as it comes: only the compressed stream and the last megabyte of text are held,
+// and in a document written as it is drawn (CPdfFileAhead) not even the compressed stream.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,22 @@
 namespace tracemill::render {
 
 class DeflateStream;
+class CPdfCompressedContent;
+class CPdfXrefTable;
+
+// The file of a document written while its page is drawn (CPdfDocument::WriteAheadTo). The
+// first compressed content stream to hold `heldLimit` compressed bytes goes into the file at
+// once, ahead of the objects that refer to it, and from then on writes what it deflates as it
+// comes; a large page's export then holds a buffer of its stream instead of all of it. Streams
+// that stay below the limit are written with the rest of the document, as they always were, so
+// a small file keeps its bytes and its order of objects. One stream at a time can be open in a
+// file, so only one goes ahead.
+struct CPdfFileAhead {
+    FILE* file = nullptr;
+    CPdfXrefTable* xref = nullptr;
+    size_t heldLimit = 0;
+    CPdfCompressedContent* stream = nullptr; // the stream that went ahead, once one has
+};
 
 class CPdfContent : public CPdfObject {
 public:
@@ -23,6 +40,14 @@ public:
     bool Write(FILE* file, CPdfXrefTable* xref) override;
     bool IsStream() const override { return true; }
     int64_t WriteData(FILE* file) override;
+
+    // The indirect object that holds the stream (set by the page that makes both).
+    void SetHolder(const CPdfIndirectObject* holder) { holder_ = holder; }
+    // Lets the stream go into `ahead`'s file before the rest of the document; only a
+    // compressed stream does.
+    virtual void WriteAheadInto(CPdfFileAhead*) {}
+    // True once the stream went into the file ahead: its holder then writes nothing more.
+    virtual bool WrittenAhead() const { return false; }
 
     // Copies bytes to the end of the stream; false when memory runs out (the stream keeps
     // what it had).
@@ -66,6 +91,11 @@ public:
     CPdfIndirectObject& LengthObject() { return *lengthObject_; }
 
 protected:
+    const CPdfIndirectObject* Holder() const { return holder_; }
+    // The dictionary and "stream": the data follows.
+    bool StartStream(FILE* file, CPdfXrefTable* xref);
+    // "endstream", the length object given the data's length from its start.
+    bool EndStream(FILE* file);
     // From this much text held on, Append hands it to TakeHeldText.
     void SetHoldLimit(size_t limit) { holdLimit_ = limit; }
     // Takes the text held away (the compressed stream deflates it); false when that failed.
@@ -90,6 +120,8 @@ private:
     size_t holdLimit_ = SIZE_MAX;
     std::unique_ptr<CPdfIndirectObject> lengthObject_;
     CPdfDictionary dictionary_;
+    const CPdfIndirectObject* holder_ = nullptr;
+    long dataStart_ = -1; // the file position of the data being written
 };
 
 class CPdfCompressedContent : public CPdfContent {
@@ -99,12 +131,26 @@ public:
     // The zlib stream of the data; -1 when compression or the write fails.
     int64_t WriteData(FILE* file) override;
 
+    void WriteAheadInto(CPdfFileAhead* ahead) override { ahead_ = ahead; }
+    bool WrittenAhead() const override { return wentAhead_; }
+    // Ends a stream that went ahead: the rest of its data, its end and its length object; the
+    // file is then free for the next object. True when there was nothing to end.
+    bool FinishAhead();
+
 private:
     bool TakeHeldText() override;
+    // Writes the stream's start and what it holds into the file ahead once it holds enough, and
+    // from then on what it has deflated.
+    bool GoAhead();
+    // Writes the compressed blocks held and keeps the first one's room for the next.
+    bool WritePacked(FILE* file);
 
     std::unique_ptr<DeflateStream> packer_;
     // The compressed stream in blocks, so that it grows without being copied.
     std::vector<std::vector<uint8_t>> packed_;
+    size_t packedBytes_ = 0; // in the blocks
+    CPdfFileAhead* ahead_ = nullptr;
+    bool wentAhead_ = false;
     bool failed_ = false;
 };
 

@@ -1,10 +1,17 @@
 #include "app/render/pdf/pdf_document.h"
 
+#include <cstdint>
 #include <string>
 
 #include "app/image/image_file_io.h"
 
 namespace tracemill::render {
+
+namespace {
+
+constexpr std::string_view kPdfFileHeader = "%PDF-1.2\n";
+
+} // namespace
 
 CPdfDocument::CPdfDocument() {
     catalog_ = std::make_unique<CPdfCatalog>(&nextNumber_);
@@ -35,7 +42,14 @@ void CPdfDocument::AddSharedResources(CPdfPage* page) {
 }
 
 bool CPdfDocument::Write(FILE* file, CPdfXrefTable*) {
-    if (!PdfPut(file, "%PDF-1.2\n") || !catalog_->Write(file, &xref_)) return false;
+    // A file opened ahead has its header, and perhaps a stream still open, written already.
+    if (ahead_.file) {
+        ahead_.heldLimit = SIZE_MAX; // no stream may start in the midst of the objects below
+        if (ahead_.stream && !ahead_.stream->FinishAhead()) return false;
+    } else if (!PdfPut(file, kPdfFileHeader)) {
+        return false;
+    }
+    if (!catalog_->Write(file, &xref_)) return false;
     for (size_t i = 0; i < sharedResources_.GetCount(); ++i) {
         if (!sharedResources_.GetEntry(i)->Value()->Write(file, &xref_)) return false;
     }
@@ -51,9 +65,29 @@ bool CPdfDocument::Write(FILE* file, CPdfXrefTable*) {
            PdfPut(file, "\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n");
 }
 
+bool CPdfDocument::WriteAheadTo(const char* path, CPdfContent* content, size_t heldLimit) {
+    if (saved_ || aheadWriter_ || !path || !content) return false;
+    auto writer = std::make_unique<AtomicFileWriter>(path);
+    FILE* file = writer->Open();
+    if (!file || !PdfPut(file, kPdfFileHeader)) return false;
+    aheadWriter_ = std::move(writer);
+    aheadPath_ = path;
+    ahead_.file = file;
+    ahead_.xref = &xref_;
+    ahead_.heldLimit = heldLimit;
+    content->WriteAheadInto(&ahead_);
+    return true;
+}
+
 bool CPdfDocument::Save(const char* path) {
     if (saved_ || !path) return false;
     saved_ = true;
+    if (aheadWriter_) {
+        const std::unique_ptr<AtomicFileWriter> writer = std::move(aheadWriter_);
+        const bool written = aheadPath_ == path && Write(writer->File(), nullptr) && writer->Commit();
+        ahead_.heldLimit = SIZE_MAX; // the file is closed
+        return written;
+    }
     AtomicFileWriter writer(path);
     FILE* file = writer.Open();
     return file && Write(file, nullptr) && writer.Commit();

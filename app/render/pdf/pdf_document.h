@@ -1,13 +1,20 @@
 // CPdfDocument: a PDF 1.2 file held in memory and written in one pass. A new document holds
 // the catalog (1) with the outlines root (2) and the pages root (3), the shared ProcSet array
 // (4) and the information dictionary (5) with its producer; pages, contents and bookmarks
-// take the next numbers of the document's counter as they are made. Saved once.
+// take the next numbers of the document's counter as they are made. Saved once; a document of
+// one large page can be written while the page is drawn (WriteAheadTo).
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "app/render/pdf/pdf_structure.h"
 #include "app/render/pdf/pdf_xref_table.h"
+
+namespace tracemill {
+class AtomicFileWriter;
+}
 
 namespace tracemill::render {
 
@@ -27,9 +34,20 @@ public:
     // Refers the page's resources to every shared resource.
     void AddSharedResources(CPdfPage* page);
 
+    // Opens the file for `path` now (under a temporary name), so that `content`, once it holds
+    // `heldLimit` compressed bytes, goes into it as it is deflated instead of growing in memory
+    // (CPdfFileAhead). Called once, before the content is drawn; Save then takes the same path.
+    // False when the file cannot be made: the document then holds everything until Save, which
+    // reports why the file cannot be written.
+    bool WriteAheadTo(const char* path, CPdfContent* content, size_t heldLimit = kAheadHeldLimit);
     // Writes the file under a temporary name and renames it over `path`; false when anything
-    // fails (no file is left then) and on every call after the first.
+    // fails (no file is left then) and on every call after the first, and when the file was
+    // opened ahead for another path.
     bool Save(const char* path);
+
+    // Compressed bytes a content stream holds before it goes into a file opened ahead: every
+    // page smaller than this is written as it always was.
+    static constexpr size_t kAheadHeldLimit = size_t(4) << 20;
     // The whole file: header, catalog with both trees, shared resources, information,
     // cross-reference table, trailer. `xref` is not used: the document has its own table.
     bool Write(FILE* file, CPdfXrefTable* xref) override;
@@ -41,6 +59,9 @@ private:
     std::unique_ptr<CPdfIndirectObject> info_;
     CPdfDictionary trailer_;
     CPdfXrefTable xref_;
+    std::unique_ptr<AtomicFileWriter> aheadWriter_;
+    std::string aheadPath_;
+    CPdfFileAhead ahead_;
     bool saved_ = false;
 };
 

@@ -135,11 +135,19 @@ CPdfIndirectObject::CPdfIndirectObject(int32_t* counter, std::unique_ptr<CPdfObj
     : value_(std::move(value)), number_((*counter)++) {}
 
 bool CPdfIndirectObject::Write(FILE* file, CPdfXrefTable* xref) {
+    if (value_ && value_->IsStream() && static_cast<CPdfContent&>(*value_).WrittenAhead()) return true;
+    return WriteHead(file, xref) && (value_ ? value_->Write(file, xref) : PdfPut(file, "null")) &&
+           WriteTail(file, xref);
+}
+
+bool CPdfIndirectObject::WriteHead(FILE* file, CPdfXrefTable* xref) const {
     const long offset = std::ftell(file);
     if (offset < 0) return false;
     xref->Add(number_, offset, 0, true);
-    if (!PutInteger(file, number_) || !PdfPut(file, " 0 obj\n")) return false;
-    if (!(value_ ? value_->Write(file, xref) : PdfPut(file, "null"))) return false;
+    return PutInteger(file, number_) && PdfPut(file, " 0 obj\n");
+}
+
+bool CPdfIndirectObject::WriteTail(FILE* file, CPdfXrefTable* xref) const {
     if (!PdfPut(file, "\nendobj\n")) return false;
     if (value_ && value_->IsStream()) return static_cast<CPdfContent&>(*value_).LengthObject().Write(file, xref);
     return true;

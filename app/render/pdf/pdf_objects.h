@@ -138,11 +138,16 @@ private:
 };
 
 // A numbered object: "n 0 obj", its value, "endobj". The number comes from the document's
-// counter at construction. A stream's length object is written right after the stream.
+// counter at construction. A stream's length object is written right after the stream; a
+// stream that went into the file ahead of the document (CPdfFileAhead) is not written again.
 class CPdfIndirectObject : public CPdfObject {
 public:
     CPdfIndirectObject(int32_t* counter, std::unique_ptr<CPdfObject> value = nullptr);
     bool Write(FILE* file, CPdfXrefTable* xref) override;
+    // The parts of Write before and after the value: the table's entry and "n 0 obj"; "endobj"
+    // and a stream's length object.
+    bool WriteHead(FILE* file, CPdfXrefTable* xref) const;
+    bool WriteTail(FILE* file, CPdfXrefTable* xref) const;
     int32_t Number() const { return number_; }
     int32_t Generation() const { return 0; }
     CPdfObject* Value() const { return value_.get(); }

@@ -46,6 +46,7 @@ CPdfContent* CPdfPage::AddStream(int32_t* counter) {
     auto holder = std::make_unique<CPdfIndirectObject>(counter);
     auto content = std::make_unique<Content>(counter);
     CPdfContent* stream = content.get();
+    stream->SetHolder(holder.get());
     holder->SetValue(std::move(content));
     contents_.push_back(std::move(holder));
     return stream;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/pdf_device_adapter.h"
@@ -152,6 +153,107 @@ TEST(PdfDocument, ALargePageIsDeflatedAsItGrows) {
     const std::string file = (folder / "large.pdf").string();
     ASSERT_TRUE(document.Save(file.c_str()));
     EXPECT_EQ(Inflate(StreamBytes(ReadWholeFile(file)), text.size() + 1), text);
+}
+
+// The objects of a PDF file by number (each text between "n 0 obj\n" and "\nendobj\n"), every
+// cross-reference entry checked against the object it names.
+std::map<int, std::string> ObjectsOf(const std::string& file) {
+    std::map<int, std::string> objects;
+    const size_t xref = file.rfind("\nxref\n0 ");
+    EXPECT_NE(xref, std::string::npos);
+    if (xref == std::string::npos) return objects;
+    const int count = std::atoi(file.c_str() + xref + 8);
+    const size_t entries = file.find('\n', xref + 8) + 1;
+    for (int number = 1; number < count; ++number) {
+        const std::string entry = file.substr(entries + size_t(number) * 20, 20);
+        if (entry[17] != 'n') continue;
+        const size_t at = std::stoul(entry.substr(0, 10));
+        const std::string head = std::to_string(number) + " 0 obj\n";
+        EXPECT_EQ(file.compare(at, head.size(), head), 0) << "object " << number;
+        const size_t end = file.find("\nendobj\n", at);
+        objects[number] = file.substr(at + head.size(), end - at - head.size());
+    }
+    return objects;
+}
+
+// A page with a content stream, as an export makes it.
+CPdfContent* NewPage(CPdfDocument& document) {
+    CPdfPage* page = document.GetCatalog()->GetPages()->AddPage(document.GetObjectCounter());
+    document.AddSharedResources(page);
+    page->SetMediaBox(830, 630);
+    return page->AddContent(document.GetObjectCounter());
+}
+
+// Lines as a large export draws them; each call the same text.
+void DrawLines(CPdfContent* content, int lines) {
+    for (int i = 0; i < lines; ++i) ASSERT_TRUE(content->LineTo(i % 800 + 0.25, i / 800 + 0.5));
+}
+
+// A document of `lines` lines saved whole into the folder as "held.pdf", to compare with.
+std::string SaveWhole(const ScratchFolder& folder, int lines) {
+    const std::string held = (folder / "held.pdf").string();
+    CPdfDocument whole;
+    DrawLines(NewPage(whole), lines);
+    EXPECT_TRUE(whole.Save(held.c_str()));
+    return held;
+}
+
+// A document opened ahead of its save writes a large page's stream into its file while the page
+// is drawn, and holds only a buffer of it: the file has the same objects, in another order.
+TEST(PdfDocument, ALargePageGoesIntoTheFileAsItIsDrawn) {
+    ScratchFolder folder("pdf-ahead");
+    const std::string held = SaveWhole(folder, 200000), ahead = (folder / "ahead.pdf").string();
+
+    CPdfDocument document;
+    CPdfContent* content = NewPage(document);
+    ASSERT_TRUE(document.WriteAheadTo(ahead.c_str(), content, 64 << 10));
+    DrawLines(content, 200000);
+    EXPECT_TRUE(content->WrittenAhead());
+    // Before the save the stream is in the temporary file, not yet under the name.
+    uintmax_t written = 0;
+    for (const std::string& name : folder.Files())
+        if (name != "held.pdf") written += std::filesystem::file_size(folder / name);
+    EXPECT_GT(written, uintmax_t(64 << 10));
+    EXPECT_FALSE(std::filesystem::exists(ahead));
+    ASSERT_TRUE(document.Save(ahead.c_str()));
+
+    const std::string heldFile = ReadWholeFile(held), aheadFile = ReadWholeFile(ahead);
+    EXPECT_EQ(aheadFile.substr(0, 16), "%PDF-1.2\n7 0 obj");
+    const std::map<int, std::string> objects = ObjectsOf(aheadFile);
+    EXPECT_EQ(objects.size(), 8u);
+    EXPECT_EQ(objects, ObjectsOf(heldFile));
+    EXPECT_EQ(aheadFile.size(), heldFile.size());
+    EXPECT_EQ(folder.Files().size(), 2u);
+}
+
+// A page below the limit stays in memory: the file keeps every byte of a document saved whole.
+// Saving under another name than the one opened, or where no file can be made, writes nothing.
+TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
+    ScratchFolder folder("pdf-ahead-small");
+    const std::string held = SaveWhole(folder, 20000), ahead = (folder / "ahead.pdf").string();
+    CPdfDocument small;
+    CPdfContent* content = NewPage(small);
+    ASSERT_TRUE(small.WriteAheadTo(ahead.c_str(), content));
+    EXPECT_FALSE(small.WriteAheadTo(ahead.c_str(), content)) << "opened once";
+    DrawLines(content, 20000);
+    EXPECT_FALSE(content->WrittenAhead());
+    ASSERT_TRUE(small.Save(ahead.c_str()));
+    EXPECT_EQ(ReadWholeFile(ahead), ReadWholeFile(held));
+
+    CPdfDocument renamed;
+    content = NewPage(renamed);
+    ASSERT_TRUE(renamed.WriteAheadTo((folder / "first.pdf").c_str(), content, 1));
+    DrawLines(content, 200000);
+    EXPECT_TRUE(content->WrittenAhead());
+    EXPECT_FALSE(renamed.Save((folder / "second.pdf").c_str()));
+    EXPECT_EQ(folder.Files().size(), 2u);
+
+    CPdfDocument nowhere;
+    content = NewPage(nowhere);
+    EXPECT_FALSE(nowhere.WriteAheadTo((folder / "missing" / "a.pdf").c_str(), content));
+    DrawLines(content, 20000);
+    EXPECT_FALSE(nowhere.Save((folder / "missing" / "a.pdf").c_str()));
+    EXPECT_EQ(folder.Files().size(), 2u);
 }
 
 TEST(PdfDocument, UncompressedContentWrittenAsItIs) {

@@ -195,6 +195,9 @@ void DxfFileWriter::noteBlockFrameHandles() {
 
 void DxfFileWriter::noteNamedHandles() {
     o_.endGivenHandle = d_.handleSeed;
+    // Every handle the file can hold is given by now, below the seed; the bits cover them up to
+    // a bound that a damaged drawing's seed far beyond its records cannot raise much.
+    o_.writtenHandles.cover(d_.handleSeed.value, 64 * (uint64_t(d_.handleIndex.size()) + 65536));
     o_.namedHandles = &d_.handleIndex;
     auto note = [&](Handle handle) {
         if (!handle.isNull()) o_.handlesOutsideTheIndex.insert(handle.value);

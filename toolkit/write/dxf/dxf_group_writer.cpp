@@ -651,7 +651,7 @@ int wrDxfHandle(OutputContext& output, int code, Handle handle) {
 }
 
 int wrDxfRecordHandle(OutputContext& output, int code, Handle handle) {
-    if (!handle.isNull() && !output.writtenHandles.insert(handle.value).second) {
+    if (!handle.isNull() && !output.writtenHandles.insert(handle.value)) {
         if (gSystemContext) gSystemContext->errorHandle = handle;
         return dbSetErrorAbout(kErrorHandleWrittenTwice, "handle " + dbAuditHandleText(handle));
     }
