@@ -196,11 +196,12 @@ def mapped(name, names, stems):
 
 
 def documents(given):
-    """The Markdown files given, a folder standing for those in it."""
+    """The Markdown files given, a folder standing for those in it and in its folders."""
     files = []
     for path in given:
         if os.path.isdir(path):
-            files += sorted(os.path.join(path, name) for name in os.listdir(path) if name.endswith('.md'))
+            files += sorted(os.path.join(folder, name) for folder, _, names in os.walk(path)
+                            for name in names if name.endswith('.md'))
         elif os.path.exists(path):
             files.append(path)
         else:
