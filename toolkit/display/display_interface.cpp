@@ -105,6 +105,7 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
     if (drawing->displayContext) {
         context->leftOut = std::move(drawing->displayContext->leftOut);
         context->blockBoxes = std::move(drawing->displayContext->blockBoxes);
+        context->filesFound = std::move(drawing->displayContext->filesFound);
     }
     drawing->displayContext = std::move(made);
     context->ownerDrawing = owner ? owner : drawing;
