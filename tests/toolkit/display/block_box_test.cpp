@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
 #include "display_fixture.h"
 #include "toolkit/display/display_interface.h"
 
@@ -27,33 +24,14 @@ protected:
     void TearDown() override {
         genMeasureExtentsOnly(false);
         gOutputHookTable->entityBegin = entityBegin_;
-        for (Drawing* made : made_) dbFreeDrawing(made);
         DisplayTest::TearDown();
     }
 
     // A displayed drawing of its own whose block "BAR" holds one line from the origin to
     // (length, 0).
     Drawing* barDrawing(double length) {
-        Drawing* d = dbCreateDrawing(nullptr, nullptr, 0, kVersionIndex2000);
-        EXPECT_NE(d, nullptr);
-        if (!d) return nullptr;
-        made_.push_back(d);
-        BlockRecord block;
-        block.name = "BAR";
-        block.handle = dbNewHandle(*d);
-        EXPECT_EQ(dbBlockAdd(d, block), 1);
-        EntityRecord bar;
-        bar.header.type = kEntityLine;
-        dbInitEntity(d, bar);
-        bar.header.handle = dbNewHandle(*d);
-        bar.bodyAs<LineBody>() = {{0, 0, 0}, {length, 0, 0}};
-        EXPECT_EQ(dbAppendEntity(d, dbGetBlockEntityList(d, block.handle), std::move(bar)), 1);
-        begin(d);
-        return d;
-    }
-    void free(Drawing* d) {
-        std::erase(made_, d);
-        dbFreeDrawing(d);
+        return otherWithBlock("BAR", kEntityLine,
+                              [length](EntityRecord& e) { e.bodyAs<LineBody>() = {{0, 0, 0}, {length, 0, 0}}; });
     }
     static EntityList& barList(Drawing* d) {
         Handle handle;
@@ -68,7 +46,6 @@ protected:
 
 private:
     EntityBeginHook entityBegin_ = nullptr;
-    std::vector<Drawing*> made_;
 };
 
 TEST_F(BlockBoxTest, DrawingsWithBlocksOfTheSameNameKeepTheirOwnBoxes) {
@@ -81,7 +58,7 @@ TEST_F(BlockBoxTest, DrawingsWithBlocksOfTheSameNameKeepTheirOwnBoxes) {
     // Within the same measuring pass, a drawing made when another is freed (the allocator may
     // hand it the freed drawing's memory, lists and all) finds its own box.
     for (const double length : {1000.0, 20.0, 3000.0}) {
-        free(shortBar);
+        freeOther(shortBar);
         shortBar = barDrawing(length);
         EXPECT_EQ(barBoxLength(shortBar), length);
         EXPECT_EQ(barBoxLength(longBar), 100);

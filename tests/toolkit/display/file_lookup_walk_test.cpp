@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "display_fixture.h"
 #include "toolkit/core/record_lookup.h"
 
@@ -22,33 +20,12 @@ protected:
     }
     void TearDown() override {
         genFindFilesOnly(false);
-        for (Drawing* made : made_) dbFreeDrawing(made);
         DisplayTest::TearDown();
     }
 
     // A displayed drawing of its own with a block "PART" holding a line, or a text when
     // `withText` (a text may look a font up).
-    Drawing* drawingWithPart(bool withText) {
-        Drawing* d = dbCreateDrawing(nullptr, nullptr, 0, kVersionIndex2000);
-        EXPECT_NE(d, nullptr);
-        if (!d) return nullptr;
-        made_.push_back(d);
-        BlockRecord block;
-        block.name = "PART";
-        block.handle = dbNewHandle(*d);
-        EXPECT_EQ(dbBlockAdd(d, block), 1);
-        EntityRecord part;
-        part.header.type = withText ? kEntityText : kEntityLine;
-        dbInitEntity(d, part);
-        part.header.handle = dbNewHandle(*d);
-        EXPECT_EQ(dbAppendEntity(d, dbGetBlockEntityList(d, block.handle), std::move(part)), 1);
-        begin(d);
-        return d;
-    }
-    void free(Drawing* d) {
-        std::erase(made_, d);
-        dbFreeDrawing(d);
-    }
+    Drawing* drawingWithPart(bool withText) { return otherWithBlock("PART", withText ? kEntityText : kEntityLine); }
     static Handle handleOf(Drawing* d, const char* block) {
         Handle handle;
         EXPECT_EQ(dbBlockFindByName(d, block, handle), 1);
@@ -65,9 +42,6 @@ protected:
         ASSERT_NE(style, nullptr);
         genNoteStyleFontsFound(d, style->record);
     }
-
-private:
-    std::vector<Drawing*> made_;
 };
 
 TEST_F(FileLookupWalkTest, EachDrawingKeepsWhatTheWalkLearntOfItsOwnStyles) {
@@ -80,7 +54,7 @@ TEST_F(FileLookupWalkTest, EachDrawingKeepsWhatTheWalkLearntOfItsOwnStyles) {
 
     // A drawing made when the first is freed (perhaps at its address) has looked nothing up.
     for (int i = 0; i < 3; ++i) {
-        free(first);
+        freeOther(first);
         first = drawingWithPart(false);
         EXPECT_FALSE(genStyleFontsFound(first, standardStyle(first)));
         noteStandardLookedUp(first);
@@ -101,7 +75,7 @@ TEST_F(FileLookupWalkTest, EachDrawingKeepsWhetherItsOwnBlocksCanLookAFileUp) {
 
     // Made when the other is freed, perhaps at its address: its own block's contents count.
     for (const bool withText : {false, true, false}) {
-        free(texts);
+        freeOther(texts);
         texts = drawingWithPart(withText);
         EXPECT_EQ(genBlockNamesFiles(texts, handleOf(texts, "PART")), withText) << withText;
     }
