@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "toolkit/core/class_list.h"
@@ -23,36 +22,16 @@ namespace {
 // Blocks nested deeper than this inside one another are not boxed (their references are walked).
 constexpr int kDeepestBoxedNesting = 64;
 
-// The number of the measuring pass under way: a count, so that nothing kept names a list of
-// another pass. The toolkit draws on one thread at a time.
-uint64_t gMeasuringPass = 1;
+// The number of the measuring pass under way: a count, not an address, so that no box kept in
+// a drawing is taken in a later pass. The toolkit draws on one thread at a time.
+uint64_t gBoxingPass = 1;
 
-struct ListKey {
-    uint64_t drawing = 0; // the drawing's serial: lists of a drawing freed during the pass are never confused
-    const EntityList* list = nullptr;
-    friend bool operator==(const ListKey&, const ListKey&) = default;
-};
-struct ListKeyHash {
-    size_t operator()(const ListKey& k) const {
-        return std::hash<const void*>()(k.list) ^ (std::hash<uint64_t>()(k.drawing) * 0x9E3779B97F4A7C15ull);
-    }
-};
-
-struct KeptBox {
-    BlockBox box;
-    bool finished = false; // false while its entities are being boxed: a block inside itself
-};
-
-struct KeptBoxes {
-    uint64_t pass = 0;
-    std::unordered_map<ListKey, KeptBox, ListKeyHash> boxes;
-};
-
-KeptBoxes& keptBoxes() {
-    static KeptBoxes kept;
-    if (kept.pass != gMeasuringPass) {
+// The drawing's boxes of this pass (those of an earlier pass forgotten).
+BlockBoxes& boxesOfThisPass(DisplayContext& context) {
+    BlockBoxes& kept = context.blockBoxes;
+    if (kept.pass != gBoxingPass) {
         kept.boxes.clear();
-        kept.pass = gMeasuringPass;
+        kept.pass = gBoxingPass;
     }
     return kept;
 }
@@ -101,13 +80,11 @@ bool entityKeepsToGeometry(const Drawing& drawing, const EntityHeader& header, H
 
 class BoxBuilder {
   public:
-    BoxBuilder(Drawing& drawing, const DisplayContext& context) : drawing_(drawing), context_(context) {}
+    BoxBuilder(Drawing& drawing, DisplayContext& context) : drawing_(drawing), context_(context) {}
 
     // The box of the list, found now or earlier in the pass; null while the list is being boxed.
     const BlockBox* boxOf(const EntityList& list, int depth) {
-        KeptBoxes& kept = keptBoxes();
-        const ListKey key{dbDrawingSerial(&drawing_), &list};
-        const auto [place, inserted] = kept.boxes.try_emplace(key);
+        const auto [place, inserted] = boxesOfThisPass(context_).boxes.try_emplace(&list);
         if (!inserted) return place->second.finished ? &place->second.box : nullptr;
         BlockBox box;
         if (depth <= kDeepestBoxedNesting) box = measure(list, depth);
@@ -274,13 +251,12 @@ class BoxBuilder {
     }
 
     Drawing& drawing_;
-    const DisplayContext& context_;
+    DisplayContext& context_;
 };
 
 } // namespace
 
-const BlockBox* genMeasuringBlockBox(Drawing* drawing, const DisplayContext& context,
-                                     const EntityList& list) {
+const BlockBox* genMeasuringBlockBox(Drawing* drawing, DisplayContext& context, const EntityList& list) {
     const OutputHookTable* table = gOutputHookTable;
     if (!drawing || !table || !table->measuresExtents || table->entityFetch || table->entityBegin)
         return nullptr;
@@ -325,7 +301,7 @@ bool genReferenceKeepsToGeometry(const Drawing& drawing, const LinetypeRecord* l
 }
 
 void genForgetBlockBoxes() {
-    ++gMeasuringPass;
+    ++gBoxingPass;
 }
 
 } // namespace tracemill

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "toolkit/core/entity_record.h"
 #include "toolkit/core/matrix4.h"
@@ -37,10 +38,22 @@ struct BlockBox {
     bool inherits = false;
 };
 
-// The box of the block whose list is given, in a pass that only measures (kept for the pass),
-// or null: in another pass, when the block holds anything else, or when the host fetches the
-// entities or hears each one begin.
-const BlockBox* genMeasuringBlockBox(Drawing* drawing, const DisplayContext& context, const EntityList& list);
+// The boxes a drawing's measuring pass found, kept in the drawing's display context
+// (`DisplayContext::blockBoxes`) by the entity list of each block: they go with the drawing, and
+// a later measuring pass (`pass`, its number) finds them afresh.
+struct BlockBoxes {
+    struct Kept {
+        BlockBox box;
+        bool finished = false; // false while its entities are being boxed: a block inside itself
+    };
+    uint64_t pass = 0;
+    std::unordered_map<const EntityList*, Kept> boxes;
+};
+
+// The box of the block whose list is given, in a pass that only measures (kept for the pass in
+// the drawing's display context, which `context` is), or null: in another pass, when the block
+// holds anything else, or when the host fetches the entities or hears each one begin.
+const BlockBox* genMeasuringBlockBox(Drawing* drawing, DisplayContext& context, const EntityList& list);
 
 // Whether the block drawn with this list transform (before its base point is taken off) can
 // change nothing in the measuring pass: only viewport 0 shows it, and its box on the device

@@ -23,9 +23,11 @@
 #include "toolkit/core/plot_style_table.h"
 #include "toolkit/core/point.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/display/block_box.h"
 #include "toolkit/display/clip/loop_set.h"
 #include "toolkit/display/deferred_reference.h"
 #include "toolkit/display/display_list.h"
+#include "toolkit/display/file_lookup_walk.h"
 #include "toolkit/display/linetype_state.h"
 #include "toolkit/display/picture_left_out.h"
 #include "toolkit/core/matrix4.h"
@@ -186,6 +188,12 @@ struct DisplayContext {
     // reason: each entity once, however often the passes met it. A new context of the drawing
     // takes them over.
     std::map<LeftOutKey, std::set<Handle>> leftOut;
+    // The boxes of the drawing's blocks a measuring pass found (block_box.h). A new context of
+    // the drawing takes them over, so a reference drawn again in the pass finds them.
+    BlockBoxes blockBoxes;
+    // What a walk that finds files has learnt of the drawing (file_lookup_walk.h), taken over
+    // in the same way.
+    FilesFound filesFound;
     int16_t lastPercent = 0;
     uint16_t tickCounter = 0;  // outputs since the host's refresh hook was last called
     // The viewport whose segments are drawn without clipping while a SegmentsInsideScope is in

@@ -102,7 +102,11 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
     DisplayContext* context = made.get();
     // What the drawing's earlier passes could not draw stays known (a layout switch makes a
     // new context).
-    if (drawing->displayContext) context->leftOut = std::move(drawing->displayContext->leftOut);
+    if (drawing->displayContext) {
+        context->leftOut = std::move(drawing->displayContext->leftOut);
+        context->blockBoxes = std::move(drawing->displayContext->blockBoxes);
+        context->filesFound = std::move(drawing->displayContext->filesFound);
+    }
     drawing->displayContext = std::move(made);
     context->ownerDrawing = owner ? owner : drawing;
     context->displayListMode = gOutputHookTable ? gOutputHookTable->displayListMode : 0;

@@ -1,11 +1,6 @@
 #include "toolkit/display/file_lookup_walk.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <map>
-#include <string>
-#include <utility>
 
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/drawing.h"
@@ -13,60 +8,70 @@
 #include "toolkit/core/fonts/drawing_fonts.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/display/display_context.h"
 #include "toolkit/display/display_interface.h"
 
 namespace tracemill {
 namespace {
 
-using Key = std::pair<const Drawing*, uint64_t>;
-
-struct MissingRing {
-    std::array<std::string, kMissingFontSlots> names;
-    int16_t count = 0;
-    int16_t next = 0;
-    explicit MissingRing(const DrawingFonts& fonts)
-        : names(fonts.missing), count(fonts.missingCount), next(fonts.missingNext) {}
-    bool same(const DrawingFonts& fonts) const {
-        return count == fonts.missingCount && next == fonts.missingNext && names == fonts.missing;
-    }
-};
-
-// What the walk under way has found: the styles whose fonts it looked up, and for each
-// drawing and block whether drawing it can look a file up (display generation serves one walk
-// at a time).
-struct FoundSoFar {
+// Whether the walk is on, and its number: a count, so that nothing a drawing kept of an earlier
+// walk is taken (display generation serves one walk at a time).
+struct FilesWalk {
     bool on = false;
-    // The drawing's ring of missing font names right after the style's look-up.
-    std::map<Key, MissingRing> styles;
-    std::map<const Drawing*, bool> linetypesNameFiles;
-    std::map<Key, bool> blocksNameFiles;
+    uint64_t number = 1;
 };
 
-FoundSoFar& found() {
-    static FoundSoFar state;
-    return state;
+FilesWalk& filesWalk() {
+    static FilesWalk walk;
+    return walk;
+}
+
+// What this walk has learnt of the drawing (what an earlier one learnt forgotten); null for a
+// drawing that is not displayed, of which nothing is kept.
+FilesFound* foundOf(const Drawing* drawing) {
+    DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    if (!context) return nullptr;
+    FilesFound& found = context->filesFound;
+    if (found.walk != filesWalk().number) {
+        found = FilesFound{};
+        found.walk = filesWalk().number;
+    }
+    return &found;
 }
 
 bool linetypesNameFiles(const Drawing& drawing) {
-    auto [place, added] = found().linetypesNameFiles.try_emplace(&drawing, false);
-    if (!added) return place->second;
+    FilesFound* found = foundOf(&drawing);
+    if (found && found->linetypesNameFiles) return *found->linetypesNameFiles;
+    bool names = false;
     for (const auto& linetype : drawing.linetypes) {
         if (genLinetypeNamesFiles(&linetype.record)) {
-            place->second = true;
+            names = true;
             break;
         }
     }
-    return place->second;
+    if (found) found->linetypesNameFiles = names;
+    return names;
+}
+
+bool blockNamesFiles(Drawing& drawing, Handle block) {
+    const BlockNode* node = dbLookupBlock(drawing, block);
+    if (!node || !node->entityList || (node->record.flags & kBlockExternalReference) || linetypesNameFiles(drawing))
+        return true;
+    for (const EntityNode& entity : *node->entityList) {
+        const uint16_t kind = entity.record.header.type;
+        if (kind != kEntityBlock && kind != kEntityEndBlock && !genKindNamesNoFile(&drawing, kind)) return true;
+    }
+    return false;
 }
 
 } // namespace
 
 void genFindFilesOnly(bool on) {
-    found() = FoundSoFar{};
-    found().on = on;
+    filesWalk().on = on;
+    ++filesWalk().number;
 }
 
-bool genFindsFilesOnly() { return found().on; }
+bool genFindsFilesOnly() { return filesWalk().on; }
 
 bool genLinetypeNamesFiles(const LinetypeRecord* linetype) {
     if (!linetype) return false;
@@ -78,19 +83,23 @@ bool genLinetypeNamesFiles(const LinetypeRecord* linetype) {
 }
 
 void genNoteStyleFontsFound(const Drawing* drawing, const StyleRecord& style) {
-    if (!drawing || !found().on) return;
+    if (!filesWalk().on) return;
+    FilesFound* found = foundOf(drawing);
+    if (!found) return;
     // Only the style as the drawing stores it: a record drawn with another font under the same
     // handle looked up other fonts.
     const auto* stored = dbLookupNode(*drawing, drawing->styles, style.handle);
-    if (stored && stored->record == style) found().styles.insert_or_assign({drawing, style.handle.value}, MissingRing(drawing->fonts));
+    if (stored && stored->record == style)
+        found->styles.insert_or_assign(style.handle.value, FilesFound::MissingRing(drawing->fonts));
 }
 
 bool genStyleFontsFound(const Drawing* drawing, Handle style) {
-    if (!drawing) return false;
+    const FilesFound* found = foundOf(drawing);
+    if (!found) return false;
     // After the look-up each of the style's fonts is loaded or in the ring of missing names; a
     // name noted since may have pushed one out of the ring, which a look-up would search again.
-    const auto noted = found().styles.find({drawing, style.value});
-    return noted != found().styles.end() && noted->second.same(drawing->fonts);
+    const auto noted = found->styles.find(style.value);
+    return noted != found->styles.end() && noted->second.same(drawing->fonts);
 }
 
 bool genKindNamesNoFile(const Drawing* drawing, uint16_t kind) {
@@ -114,17 +123,13 @@ bool genKindNamesNoFile(const Drawing* drawing, uint16_t kind) {
 
 bool genBlockNamesFiles(Drawing* drawing, Handle block) {
     if (!drawing) return true;
-    auto [place, added] = found().blocksNameFiles.try_emplace(Key{drawing, block.value}, true);
-    if (!added) return place->second;
-    const BlockNode* node = dbLookupBlock(*drawing, block);
-    if (!node || !node->entityList || (node->record.flags & kBlockExternalReference) || linetypesNameFiles(*drawing))
-        return true;
-    for (const EntityNode& entity : *node->entityList) {
-        const uint16_t kind = entity.record.header.type;
-        if (kind != kEntityBlock && kind != kEntityEndBlock && !genKindNamesNoFile(drawing, kind)) return true;
-    }
-    place->second = false;
-    return false;
+    FilesFound* found = foundOf(drawing);
+    if (!found) return blockNamesFiles(*drawing, block);
+    const auto kept = found->blocksNameFiles.find(block.value);
+    if (kept != found->blocksNameFiles.end()) return kept->second;
+    const bool names = blockNamesFiles(*drawing, block);
+    found->blocksNameFiles[block.value] = names;
+    return names;
 }
 
 } // namespace tracemill

@@ -17,6 +17,13 @@
 // (genForgetCollectedExtents).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "toolkit/core/fonts/drawing_fonts.h"
 #include "toolkit/core/handle.h"
 
 namespace tracemill {
@@ -25,6 +32,29 @@ struct Drawing;
 struct EntityRecord;
 struct LinetypeRecord;
 struct StyleRecord;
+
+// What a walk that finds files has learnt of one drawing, kept in the drawing's display context
+// (`DisplayContext::filesFound`), so that it goes with the drawing and no drawing made later at
+// its address takes it: the styles whose fonts the walk looked up, whether the drawing's
+// linetypes name files, and for each block whether a reference to it can look a file up.
+// `walk` is the number of the walk that learnt it: the next walk starts with nothing.
+struct FilesFound {
+    // The drawing's ring of missing font names right after a style's look-up.
+    struct MissingRing {
+        std::array<std::string, kMissingFontSlots> names;
+        int16_t count = 0;
+        int16_t next = 0;
+        explicit MissingRing(const DrawingFonts& fonts)
+            : names(fonts.missing), count(fonts.missingCount), next(fonts.missingNext) {}
+        bool same(const DrawingFonts& fonts) const {
+            return count == fonts.missingCount && next == fonts.missingNext && names == fonts.missing;
+        }
+    };
+    uint64_t walk = 0;
+    std::map<uint64_t, MissingRing> styles;  // by the style's handle
+    std::optional<bool> linetypesNameFiles;
+    std::map<uint64_t, bool> blocksNameFiles;  // by the block's handle
+};
 
 // genFindFilesOnly (display_interface.h) starts and ends the walk's mode; whether it is on.
 bool genFindsFilesOnly();

@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override {
         recorder.uninstall();
+        for (Drawing* other : others_) dbFreeDrawing(other);
         DrawingTest::TearDown();
     }
 
@@ -51,6 +52,32 @@ protected:
         genPrepareView(d, view, rect, nullptr);
     }
     DisplayContext& context(Drawing* d = nullptr) { return *(d ? d : drawing)->displayContext; }
+
+    // Another drawing, displayed, whose block of that name holds one entity of the kind, its
+    // body as `body` sets it; freed with the test unless freeOther frees it before.
+    template <class SetBody = void (*)(EntityRecord&)>
+    Drawing* otherWithBlock(const std::string& name, uint16_t kind, SetBody body = [](EntityRecord&) {}) {
+        Drawing* d = dbCreateDrawing(nullptr, nullptr, 0, kVersionIndex2000);
+        EXPECT_NE(d, nullptr);
+        if (!d) return nullptr;
+        others_.push_back(d);
+        BlockRecord block;
+        block.name = name;
+        block.handle = dbNewHandle(*d);
+        EXPECT_EQ(dbBlockAdd(d, block), 1);
+        EntityRecord e;
+        e.header.type = kind;
+        dbInitEntity(d, e);
+        e.header.handle = dbNewHandle(*d);
+        body(e);
+        EXPECT_EQ(dbAppendEntity(d, dbGetBlockEntityList(d, block.handle), std::move(e)), 1);
+        begin(d);
+        return d;
+    }
+    void freeOther(Drawing* d) {
+        std::erase(others_, d);
+        dbFreeDrawing(d);
+    }
 
     // Views the world square (0, 0)-(size, size) one to one on a device of size x size and
     // readies the context to draw an entity of that kind, as the vectoriser does; returns the
@@ -168,6 +195,9 @@ protected:
     }
 
     HookRecorder recorder;
+
+private:
+    std::vector<Drawing*> others_;
 };
 
 } // namespace tracemill::test

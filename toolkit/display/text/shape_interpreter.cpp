@@ -140,14 +140,25 @@ struct ExtentsEnd {
     bool added = false;
 };
 
+// What the run of one character shares with the subshapes it runs.
+struct CharacterRun {
+    // The end of the last pen-down move added to the extents by the character's shape or its
+    // subshapes, which measure into the same box through the same matrix: a move that goes on
+    // from it adds only its own end (the box already holds the start, and a point added again
+    // moves no bound).
+    ExtentsEnd extentsEnd;
+    // The commands run so far, the subshapes' included (kMaxShapeCommands at most).
+    long commandsRun = 0;
+};
+
 // One shape being run: its font, the working pen position and the pen.
 class ShapeRun {
 public:
     ShapeRun(Drawing* drawing, ShapeFont& font, ShapeTextState& state, uint8_t decorationFlags, TextExtents* extents,
-             const Matrix4* matrix, int depth, ExtentsEnd* callerExtentsEnd = nullptr)
+             const Matrix4* matrix, int depth, CharacterRun* caller = nullptr)
         : drawing_(drawing), font_(font), state_(state), context_(*gSystemContext), decorationFlags_(decorationFlags),
           extents_(extents), matrix_(matrix), depth_(depth), bytes_(font.shapeBytes()),
-          extentsEnd_(callerExtentsEnd ? *callerExtentsEnd : ownExtentsEnd_),
+          character_(caller ? *caller : ownCharacter_),
           strokeMatrices_(context_.shapeLineCallback == genTextLineOutput && state.hostWord && drawing &&
                                   drawing->displayContext
                               ? static_cast<const GlyphTarget*>(state.hostWord)->matrices
@@ -222,12 +233,9 @@ private:
     const std::span<const uint8_t> bytes_;
     Point2 pos_;
     bool penDown_ = true;
-    // The end of the last pen-down move added to the extents by this run or the subshapes it
-    // called, which measure into the same box through the same matrix: a move that goes on
-    // from it adds only its own end (the box already holds the start, and a point added again
-    // moves no bound).
-    ExtentsEnd ownExtentsEnd_;
-    ExtentsEnd& extentsEnd_;
+    // The character's run: this run's own, or that of the shape that called this subshape.
+    CharacterRun ownCharacter_;
+    CharacterRun& character_;
     bool skipping_ = false;  // reading a command that code 14 skips in horizontal text
     // Found while the shape runs (a pass's first drawing of it): its reach, whether
     // it depends on nothing before it (no subshape, no position pushed before it popped), and
@@ -284,12 +292,7 @@ void ShapeRun::reachTo(const Point2& low, const Point2& high) {
     reach_->high = {std::max(reach_->high.x, high.x), std::max(reach_->high.y, high.y)};
 }
 
-// The commands the character being run has run so far, its subshapes' included (one character
-// is run at a time: display generation serves one walk).
-long gCommandsRun = 0;
-
 void ShapeRun::run(uint16_t code) {
-    if (depth_ == 0) gCommandsRun = 0;
     const Point2 start = state_.pen;
     pos_ = start;
     if (font_.kind & kFontKindTrueType) {
@@ -377,7 +380,7 @@ void ShapeRun::run(uint16_t code) {
 // Runs one command with its operands; false when the shape ends. While skipping, the
 // operands are read and nothing else happens.
 bool ShapeRun::execute(uint8_t command) {
-    if (++gCommandsRun > kMaxShapeCommands) return false;
+    if (++character_.commandsRun > kMaxShapeCommands) return false;
     double& xScale = state_.xScale;
     double& yScale = state_.yScale;
     switch (command) {
@@ -627,7 +630,7 @@ bool ShapeRun::runSubshape(const SubshapeReference& reference) {
     const ShapeCursor cursor = genGetShapeCursor(font_);
     if (ShapeFont* found =
             genFindShape(drawing_, state_.mainFont, state_.bigFont, reference.number, kFindShapeAlwaysBigFont)) {
-        ShapeRun(drawing_, *found, state_, decorationFlags_, extents_, matrix_, depth_ + 1, &extentsEnd_)
+        ShapeRun(drawing_, *found, state_, decorationFlags_, extents_, matrix_, depth_ + 1, &character_)
             .run(reference.number);
     }
     genSetShapeCursor(font_, cursor);
@@ -645,10 +648,10 @@ void ShapeRun::moveBy(double dx, double dy) {
     pos_.y += dy;
     if (reach_) reachTo(pos_, pos_);
     if (extents_ && penDown_) {
-        if (!extentsEnd_.added || !sameBits(previous, extentsEnd_.at))
+        if (!character_.extentsEnd.added || !sameBits(previous, character_.extentsEnd.at))
             genExtentsAddPointInline(previous.x, previous.y, 0.0, *extents_, matrix_);
         genExtentsAddPointInline(pos_.x, pos_.y, 0.0, *extents_, matrix_);
-        extentsEnd_ = {pos_, true};
+        character_.extentsEnd = {pos_, true};
     }
     if (context_.shapePenState != 0 && context_.shapeLineCallback) {
         stroke(previous);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/math_constants.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_fields.h"
 #include "toolkit/read/dxf_value_type.h"
@@ -81,7 +82,7 @@ bool wrDxfAtDefault(const OutputContext& output, const DxfField<Record>& entry, 
     case DxfValueType::Real:
         if (entry.omit == DxfOmit::AtOne) return output.numbers.isOne(group.real);
         // An angle's group holds degrees.
-        return entry.angle ? output.numbers.isZeroAngle(group.real * (3.141592653589793 / 180.0))
+        return entry.angle ? output.numbers.isZeroAngle(group.real * (kPi / 180.0))
                            : output.numbers.isZero(group.real);
     case DxfValueType::Short: return group.shortValue == 0;
     case DxfValueType::Long: return group.longValue == 0;

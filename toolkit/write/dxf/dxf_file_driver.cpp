@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "base/math_constants.h"
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
@@ -131,7 +132,7 @@ int DxfFileWriter::prepare(int16_t realSwitch, int16_t decimalPlaces, int16_t en
     dbClearHeaderNameRefs(&d_);
     o_.firstGivenHandle = d_.handleSeed;
     DxfNumberFormats(o_, realSwitch, decimalPlaces, entitySwitch);
-    o_.numbers.angleTolerance = o_.numbers.zeroThreshold * (3.141592653589793 / 180.0);
+    o_.numbers.angleTolerance = o_.numbers.zeroThreshold * (kPi / 180.0);
     wrIndexRecordPositions(d_, o_);
     if (reserveHandles && dbClassLwpolyline(d_.classes) != 0) {
         if (!dbReserveLwpolyHandles(&d_, o_.lwpolyConversion)) return 0;
