@@ -172,6 +172,7 @@ void CBatchRun::RunCombinedPdf() {
         return;
     }
     combined.SetPictureSize(settings_.width, settings_.height);
+    combined.WriteTo(settings_.combinedPdf);
     const BatchFileEvents events = ViewEvents();
     const int32_t layout = settings_.layoutOption == kBatchAllLayouts      ? kExportEveryLayout
                            : settings_.layoutOption == kBatchModelSpaceOnly ? 0

@@ -141,6 +141,9 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
             ownDocument->GetCatalog()->GetPages()->SetMediaBox(ExportSize(double(request.width) + kPdfPageExtra),
                                                                ExportSize(double(request.height) + kPdfPageExtra));
     }
+    // The document's pages go into its file as each is finished: it holds one page at a time.
+    const std::string ownOutput = ownDocument ? fileName(ChangePathExt(request.output, ".pdf")) : std::string();
+    if (ownDocument) ownDocument->WriteAheadTo(ownOutput.c_str());
     render::CPdfDocument* document = ownDocument ? ownDocument.get() : request.document;
     const std::string base = GetPathFolder(request.output) + GetPathTitle(request.output);
     const std::string extension = GetPathExt(request.output);
@@ -169,9 +172,8 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
         }
     }
     if (ownDocument && (allWritten || !request.stopAtFirstFailure)) {
-        const std::string output = fileName(ChangePathExt(request.output, ".pdf"));
-        if (!ownDocument->Save(output.c_str())) {
-            tell(output, false, OutputWriteFailure(output));
+        if (!ownDocument->Save(ownOutput.c_str())) {
+            tell(ownOutput, false, OutputWriteFailure(ownOutput));
             allWritten = false;
         }
     }
@@ -201,6 +203,10 @@ void CCombinedPdf::SetPictureSize(double width, double height) {
 
 void CCombinedPdf::SetPageSize(int32_t width, int32_t height) {
     if (document_) document_->GetCatalog()->GetPages()->SetMediaBox(width, height);
+}
+
+bool CCombinedPdf::WriteTo(const std::string& path) {
+    return document_ && document_->WriteAheadTo(path.c_str());
 }
 
 bool CCombinedPdf::Save(const std::string& path, std::string& reason) {

@@ -174,6 +174,7 @@ PdfToolOutcome CPdfToolRun::Run(const std::vector<PdfToolRow>& rows, const PdfTo
         return PdfToolOutcome::SaveFailed;
     }
     document.SetPageSize(page.width, page.height);
+    document.WriteTo(outputPath_);
     const bool allLayouts = options.layoutMode == kPdfToolAllLayouts;
     const int perDrawing = options.zoomExtents && !allLayouts ? 3 : 2;
     range_ = int(rows.size()) * perDrawing + 1;

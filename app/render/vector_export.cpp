@@ -196,11 +196,15 @@ bool ExportVectorFile(CDrawingObject* drawing, const VectorExportRequest& reques
     progress.Message((zoomExtents ? std::string("2 / 2 ") : std::string()) +
                      LookupText("RegenDrawing", "Regenerating drawing..."));
     // A new PDF's page goes into its file as it is drawn once it is large (should the file not
-    // open now, the document holds the page and its save says why).
-    if (made.ownDocument) made.ownDocument->WriteAheadTo(output.c_str(), made.content);
+    // open now, the document holds the page and its save says why); so does a page of a
+    // document written ahead, which goes in whole once it is drawn.
+    render::CPdfDocument* const pageDocument = made.ownDocument ? made.ownDocument.get() : request.document;
+    if (made.ownDocument) made.ownDocument->WriteAheadTo(output.c_str());
+    if (made.content) pageDocument->PageStarted(made.content);
     bool written = progress.Stoppable([&] {
         return drawing->ExportToDevice(output.c_str(), width, height, made.device.get()) != 0;
     });
+    if (made.content && request.document) written = request.document->PageFinished(made.content) && written;
     quality.Restore();
     exportPass.reset();
     if (made.ownDocument) written = written && made.ownDocument->Save(output.c_str());

@@ -6,6 +6,7 @@ namespace tracemill::render {
 
 bool CPdfDeviceAdapter::Begin(const char*, const char*, const char*, double, double) {
     stroke_.Reset();
+    strokeWritten_ = fillWritten_ = widthWritten_ = false; // a new stream has the default state
     if (!content_) return false;
     Check(content_->SetLineCap(1));
     Check(content_->SetLineJoin(1));
@@ -26,6 +27,7 @@ void CPdfDeviceAdapter::LineTo(double x, double y) {
     DevicePoint from;
     const StrokeState::Step step = stroke_.LineTo(x, y, &from);
     if (step == StrokeState::Step::Nothing) return;
+    if (!stroke_.PathWritten()) WritePen(false);
     const uint64_t before = content_->Length();
     if (step == StrokeState::Step::StartSubpath) Check(content_->MoveTo(from.x + originX_, from.y + originY_));
     Check(content_->LineTo(x + originX_, y + originY_));
@@ -39,6 +41,7 @@ void CPdfDeviceAdapter::LineTo(double x, double y) {
 void CPdfDeviceAdapter::FillPolygon(int32_t first, int32_t last, DevicePoint* points) {
     if (!content_) return; // Begin has failed
     if (stroke_.PathWritten()) Check(content_->Stroke());
+    WritePen(true);
     for (int32_t i = first; i <= last; ++i) {
         points[i].x += originX_;
         points[i].y += originY_;
@@ -50,6 +53,7 @@ void CPdfDeviceAdapter::FillPolygon(int32_t first, int32_t last, DevicePoint* po
 void CPdfDeviceAdapter::FillPolyPolygon(DevicePoint* points, const uint32_t* counts, uint32_t polygonCount) {
     if (!content_) return; // Begin has failed
     if (stroke_.PathWritten()) Check(content_->Stroke());
+    WritePen(true);
     uint64_t total = 0;
     for (uint32_t k = 0; k < polygonCount; ++k) total += counts[k];
     for (uint64_t i = 0; i < total; ++i) {
@@ -62,13 +66,35 @@ void CPdfDeviceAdapter::FillPolyPolygon(DevicePoint* points, const uint32_t* cou
 
 void CPdfDeviceAdapter::SetPen(ColorRef colour, double width) {
     if (!content_) return; // Begin has failed
+    if (!UsePenWidths()) width = 0;
+    if (penSet_ && colour == penColour_ && width == penWidth_) return;
     if (stroke_.PathWritten()) Check(content_->Stroke());
     stroke_.PenChanged();
+    penSet_ = true;
+    penColour_ = colour;
+    penWidth_ = width;
+}
+
+void CPdfDeviceAdapter::WritePen(bool fill) {
+    if (!penSet_) return;
     // Each operator appended on its own, as the content writes them.
-    const PenText& pen = PenTextOf(colour);
-    Check(content_->Append(pen.stroke.data(), pen.stroke.size()));
-    Check(content_->Append(pen.fill.data(), pen.fill.size()));
-    if (UsePenWidths()) Check(content_->SetLineWidth(width * 72));
+    if (!strokeWritten_ || strokeColour_ != penColour_) {
+        const PenText& pen = PenTextOf(penColour_);
+        Check(content_->Append(pen.stroke.data(), pen.stroke.size()));
+        strokeWritten_ = true;
+        strokeColour_ = penColour_;
+    }
+    if (fill && (!fillWritten_ || fillColour_ != penColour_)) {
+        const PenText& pen = PenTextOf(penColour_);
+        Check(content_->Append(pen.fill.data(), pen.fill.size()));
+        fillWritten_ = true;
+        fillColour_ = penColour_;
+    }
+    if (UsePenWidths() && (!widthWritten_ || width_ != penWidth_)) {
+        Check(content_->SetLineWidth(penWidth_ * 72));
+        widthWritten_ = true;
+        width_ = penWidth_;
+    }
 }
 
 const CPdfDeviceAdapter::PenText& CPdfDeviceAdapter::PenTextOf(ColorRef colour) {

@@ -38,9 +38,11 @@ public:
     void FillPolygon(int32_t first, int32_t last, DevicePoint* points) override;
     void FillPolyPolygon(DevicePoint* points, const uint32_t* counts, uint32_t polygonCount) override;
     bool SupportsPolyPolygon() const override { return true; }
-    // Strokes an open path (the next LineTo goes on from its last point), then writes the
-    // stroke and fill colour (grey when red, green and blue are equal) and, with pen widths,
-    // the line width.
+    // A new pen strokes an open path (the next LineTo goes on from its last point); the pen
+    // asked for again changes nothing. Its stroke colour (grey when red, green and blue are
+    // equal) and, with pen widths, its line width are written before the next path that uses
+    // them, and its fill colour before the next fill, each only when it differs from what the
+    // stream has: a drawing changes pens about once an entity, and many draw nothing.
     void SetPen(ColorRef colour, double width) override;
 
 private:
@@ -54,6 +56,9 @@ private:
 
     void Check(bool appended) { failed_ = failed_ || !appended; }
     const PenText& PenTextOf(ColorRef colour);
+    // Writes what of the pen the stream does not have yet, outside any path: the stroke colour
+    // and width, and with `fill` the fill colour.
+    void WritePen(bool fill);
 
     double originX_ = 0;
     double originY_ = 0;
@@ -61,6 +66,13 @@ private:
     bool failed_ = false;
     CPdfContent* content_ = nullptr;
     std::unordered_map<ColorRef, PenText> penTexts_;
+    // The pen asked for (none before the first SetPen), and what the stream has been given.
+    bool penSet_ = false;
+    ColorRef penColour_ = 0;
+    double penWidth_ = 0;
+    bool strokeWritten_ = false, fillWritten_ = false, widthWritten_ = false;
+    ColorRef strokeColour_ = 0, fillColour_ = 0;
+    double width_ = 0;
 };
 
 } // namespace tracemill::render

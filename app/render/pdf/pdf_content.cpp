@@ -62,6 +62,12 @@ bool CPdfContent::Reserve(size_t length) {
     return true;
 }
 
+void CPdfContent::ReleaseText() {
+    buffer_.reset();
+    capacity_ = 0;
+    used_ = 0;
+}
+
 bool CPdfContent::Append(const void* data, size_t length) {
     if (!Reserve(length)) return false;
     if (length > 0) std::memcpy(buffer_.get() + used_, data, length);
@@ -262,10 +268,31 @@ bool CPdfCompressedContent::WritePacked(FILE* file) {
 }
 
 bool CPdfCompressedContent::FinishAhead() {
-    if (!wentAhead_ || !ahead_) return true;
-    const CPdfFileAhead& ahead = *ahead_;
+    if (!ahead_ || !Holder()) return true;
+    CPdfFileAhead& ahead = *ahead_;
     ahead_ = nullptr; // the rest is written here, not as it is deflated
-    return WriteData(ahead.file) >= 0 && EndStream(ahead.file) && Holder()->WriteTail(ahead.file, ahead.xref);
+    if (!wentAhead_) {
+        // Another stream still open in the file would have this one's bytes inside it.
+        if (ahead.stream) return false;
+        wentAhead_ = true;
+        if (!Holder()->WriteHead(ahead.file, ahead.xref) || !StartStream(ahead.file, ahead.xref)) return false;
+    } else if (ahead.stream == this) {
+        ahead.stream = nullptr;
+    }
+    const bool written =
+        WriteData(ahead.file) >= 0 && EndStream(ahead.file) && Holder()->WriteTail(ahead.file, ahead.xref);
+    // Nothing of the stream is written again: its holder writes nothing more.
+    packed_.clear();
+    packed_.shrink_to_fit();
+    packedBytes_ = 0;
+    ReleaseText();
+    return written;
+}
+
+size_t CPdfCompressedContent::HeldBytes() const {
+    size_t held = CPdfContent::HeldBytes();
+    for (const std::vector<uint8_t>& block : packed_) held += block.capacity();
+    return held;
 }
 
 int64_t CPdfCompressedContent::WriteData(FILE* file) {

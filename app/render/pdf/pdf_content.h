@@ -18,13 +18,13 @@ class DeflateStream;
 class CPdfCompressedContent;
 class CPdfXrefTable;
 
-// The file of a document written while its page is drawn (CPdfDocument::WriteAheadTo). The
-// first compressed content stream to hold `heldLimit` compressed bytes goes into the file at
-// once, ahead of the objects that refer to it, and from then on writes what it deflates as it
-// comes; a large page's export then holds a buffer of its stream instead of all of it. Streams
-// that stay below the limit are written with the rest of the document, as they always were, so
-// a small file keeps its bytes and its order of objects. One stream at a time can be open in a
-// file, so only one goes ahead.
+// The file of a document written while its pages are drawn (CPdfDocument::WriteAheadTo). A
+// compressed content stream that holds `heldLimit` compressed bytes goes into the file at once,
+// ahead of the objects that refer to it, and from then on writes what it deflates as it comes;
+// a large page's export then holds a buffer of its stream instead of all of it. A finished page
+// (CPdfDocument::PageFinished) goes in whole. Streams that stay below the limit and are never
+// finished are written with the rest of the document, as they always were, so a small file
+// keeps its bytes and its order of objects. One stream at a time can be open in a file.
 struct CPdfFileAhead {
     FILE* file = nullptr;
     CPdfXrefTable* xref = nullptr;
@@ -48,6 +48,11 @@ public:
     virtual void WriteAheadInto(CPdfFileAhead*) {}
     // True once the stream went into the file ahead: its holder then writes nothing more.
     virtual bool WrittenAhead() const { return false; }
+    // Ends the stream in the file ahead (see CPdfCompressedContent); true when there is none.
+    virtual bool FinishAhead() { return true; }
+    // The memory the stream holds for its data: room for its text, and for a compressed
+    // stream the compressed blocks not yet written.
+    virtual size_t HeldBytes() const { return capacity_; }
 
     // Copies bytes to the end of the stream; false when memory runs out (the stream keeps
     // what it had).
@@ -101,6 +106,8 @@ protected:
     // Takes the text held away (the compressed stream deflates it); false when that failed.
     virtual bool TakeHeldText() { return true; }
     void ForgetHeldText() { used_ = 0; }
+    // Gives the room of the text back (a finished stream).
+    void ReleaseText();
 
 private:
     // Room for `length` more bytes at the end of the text; false when memory runs out.
@@ -131,11 +138,16 @@ public:
     // The zlib stream of the data; -1 when compression or the write fails.
     int64_t WriteData(FILE* file) override;
 
-    void WriteAheadInto(CPdfFileAhead* ahead) override { ahead_ = ahead; }
+    // A stream finished in the file stays finished.
+    void WriteAheadInto(CPdfFileAhead* ahead) override {
+        if (!wentAhead_) ahead_ = ahead;
+    }
     bool WrittenAhead() const override { return wentAhead_; }
-    // Ends a stream that went ahead: the rest of its data, its end and its length object; the
-    // file is then free for the next object. True when there was nothing to end.
-    bool FinishAhead();
+    // Ends the stream in the file ahead: one that went ahead gets the rest of its data, its end
+    // and its length object; one that did not goes in whole now. The file is then free for the
+    // next stream, and the stream holds nothing more. True when there is no file ahead.
+    bool FinishAhead() override;
+    size_t HeldBytes() const override;
 
 private:
     bool TakeHeldText() override;

@@ -65,8 +65,8 @@ bool CPdfDocument::Write(FILE* file, CPdfXrefTable*) {
            PdfPut(file, "\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n");
 }
 
-bool CPdfDocument::WriteAheadTo(const char* path, CPdfContent* content, size_t heldLimit) {
-    if (saved_ || aheadWriter_ || !path || !content) return false;
+bool CPdfDocument::WriteAheadTo(const char* path, size_t heldLimit) {
+    if (saved_ || aheadWriter_ || !path) return false;
     auto writer = std::make_unique<AtomicFileWriter>(path);
     FILE* file = writer->Open();
     if (!file || !PdfPut(file, kPdfFileHeader)) return false;
@@ -75,8 +75,21 @@ bool CPdfDocument::WriteAheadTo(const char* path, CPdfContent* content, size_t h
     ahead_.file = file;
     ahead_.xref = &xref_;
     ahead_.heldLimit = heldLimit;
-    content->WriteAheadInto(&ahead_);
     return true;
+}
+
+void CPdfDocument::PageStarted(CPdfContent* content) {
+    if (ahead_.file && content) content->WriteAheadInto(&ahead_);
+}
+
+bool CPdfDocument::PageFinished(CPdfContent* content) {
+    if (!ahead_.file || !content) return true;
+    content->WriteAheadInto(&ahead_);
+    // A page left open (its export stopped before it finished) ends first.
+    const bool written = (!ahead_.stream || ahead_.stream == content || ahead_.stream->FinishAhead()) &&
+                         content->FinishAhead();
+    aheadFailed_ = aheadFailed_ || !written;
+    return written;
 }
 
 bool CPdfDocument::Save(const char* path) {
@@ -84,7 +97,7 @@ bool CPdfDocument::Save(const char* path) {
     saved_ = true;
     if (aheadWriter_) {
         const std::unique_ptr<AtomicFileWriter> writer = std::move(aheadWriter_);
-        const bool written = aheadPath_ == path && Write(writer->File(), nullptr) && writer->Commit();
+        const bool written = !aheadFailed_ && aheadPath_ == path && Write(writer->File(), nullptr) && writer->Commit();
         ahead_.heldLimit = SIZE_MAX; // the file is closed
         return written;
     }

@@ -1,8 +1,8 @@
 // CPdfDocument: a PDF 1.2 file held in memory and written in one pass. A new document holds
 // the catalog (1) with the outlines root (2) and the pages root (3), the shared ProcSet array
 // (4) and the information dictionary (5) with its producer; pages, contents and bookmarks
-// take the next numbers of the document's counter as they are made. Saved once; a document of
-// one large page can be written while the page is drawn (WriteAheadTo).
+// take the next numbers of the document's counter as they are made. Saved once; a document
+// can be written while its pages are drawn (WriteAheadTo).
 #pragma once
 
 #include <cstddef>
@@ -34,12 +34,20 @@ public:
     // Refers the page's resources to every shared resource.
     void AddSharedResources(CPdfPage* page);
 
-    // Opens the file for `path` now (under a temporary name), so that `content`, once it holds
-    // `heldLimit` compressed bytes, goes into it as it is deflated instead of growing in memory
-    // (CPdfFileAhead). Called once, before the content is drawn; Save then takes the same path.
-    // False when the file cannot be made: the document then holds everything until Save, which
-    // reports why the file cannot be written.
-    bool WriteAheadTo(const char* path, CPdfContent* content, size_t heldLimit = kAheadHeldLimit);
+    // Opens the file for `path` now (under a temporary name), so that the pages' content goes
+    // into it while they are drawn instead of growing in memory (CPdfFileAhead): each content
+    // PageStarted names goes in as it is deflated once it holds `heldLimit` compressed bytes,
+    // each PageFinished names goes in whole. Called once, before anything is drawn; Save then
+    // takes the same path. False when the file cannot be made: the document then holds
+    // everything until Save, which reports why the file cannot be written.
+    bool WriteAheadTo(const char* path, size_t heldLimit = kAheadHeldLimit);
+    // A page's content is about to be drawn; nothing when the document is not written ahead.
+    void PageStarted(CPdfContent* content);
+    // A page's content is complete: in a document written ahead it goes into the file now and
+    // its memory is given back, so that a document of many pages holds one page at a time. A
+    // document of one page need not call it: a small page then keeps its place after the
+    // objects that refer to it. False when the file could not take it (Save then fails).
+    bool PageFinished(CPdfContent* content);
     // Writes the file under a temporary name and renames it over `path`; false when anything
     // fails (no file is left then) and on every call after the first, and when the file was
     // opened ahead for another path.
@@ -62,6 +70,7 @@ private:
     std::unique_ptr<AtomicFileWriter> aheadWriter_;
     std::string aheadPath_;
     CPdfFileAhead ahead_;
+    bool aheadFailed_ = false; // the file ahead has lost a write: it cannot be saved
     bool saved_ = false;
 };
 

@@ -40,6 +40,15 @@ bool CPdfPage::Write(FILE* file, CPdfXrefTable* xref) {
     return true;
 }
 
+size_t CPdfPage::HeldBytes() const {
+    size_t held = 0;
+    for (const auto& content : contents_) {
+        if (content->Value() && content->Value()->IsStream())
+            held += static_cast<const CPdfContent*>(content->Value())->HeldBytes();
+    }
+    return held;
+}
+
 template <typename Content>
 CPdfContent* CPdfPage::AddStream(int32_t* counter) {
     // The holder takes its number before the stream's length object.
@@ -113,6 +122,13 @@ CPdfPages* CPdfPages::AddPagesNode(int32_t* counter) {
 
 void CPdfPages::SetMediaBox(int32_t width, int32_t height) {
     Dictionary().Set("MediaBox", IntegerArray({0, 0, width, height}));
+}
+
+size_t CPdfPages::HeldBytes() const {
+    size_t held = 0;
+    for (const auto& child : children_) held += child->HeldBytes();
+    for (const auto& page : pages_) held += page->HeldBytes();
+    return held;
 }
 
 int32_t CPdfPages::CountPages() const {

@@ -34,6 +34,8 @@ public:
     void SetCropBox(int32_t left, int32_t bottom, int32_t right, int32_t top);
 
     size_t ContentCount() const { return contents_.size(); }
+    // The memory the page's content streams hold for their data (CPdfContent::HeldBytes).
+    size_t HeldBytes() const;
 
 private:
     template <typename Content>
@@ -56,6 +58,8 @@ public:
     void SetMediaBox(int32_t width, int32_t height);
     // The pages of this node and of all nodes below it.
     int32_t CountPages() const;
+    // The memory the content streams of every page below hold.
+    size_t HeldBytes() const;
     // The page added last to this node; none before the first.
     CPdfPage* LastPage() const { return pages_.empty() ? nullptr : pages_.back().get(); }
 

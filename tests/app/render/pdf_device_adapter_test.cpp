@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/render/devices/pdf_device_adapter.h"
@@ -32,24 +33,72 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
          },
          "15 15 m 25 15 l S"},
         {"LineTo without MoveTo", false, [](CPdfDeviceAdapter& d) { d.LineTo(5, 5); }, ""},
-        {"pen change drops the pending move", false,
+        {"pen change drops the pending move, and a pen that draws nothing writes nothing", false,
          [](CPdfDeviceAdapter& d) {
              d.MoveTo(0, 0);
              d.SetPen(gdi::rgb(0, 0, 0), 0);
              d.LineTo(10, 0);
          },
-         "0 G 0 g "},
-        {"grey pen", false, [](CPdfDeviceAdapter& d) { d.SetPen(gdi::rgb(128, 128, 128), 0.01); },
-         "0.502 G 0.502 g "},
-        {"red pen with its width", true, [](CPdfDeviceAdapter& d) { d.SetPen(gdi::rgb(255, 0, 0), 0.01); },
-         "1 0 0 RG 1 0 0 rg 0.72 w "},
-        {"a colour met again writes its operators again", false,
+         ""},
+        {"grey pen, its stroke colour before the path", false,
+         [](CPdfDeviceAdapter& d) {
+             d.SetPen(gdi::rgb(128, 128, 128), 0.01);
+             d.MoveTo(0, 0);
+             d.LineTo(1, 0);
+         },
+         "0.502 G 15 15 m 16 15 l "},
+        {"red pen with its width, both colours before a fill", true,
+         [](CPdfDeviceAdapter& d) {
+             d.SetPen(gdi::rgb(255, 0, 0), 0.01);
+             DevicePoint points[] = {{0, 0}, {10, 0}, {0, 10}};
+             d.FillPolygon(0, 2, points);
+         },
+         "1 0 0 RG 1 0 0 rg 0.72 w 15 15 m 25 15 l 15 25 l b "},
+        {"a colour met again writes its operator again", false,
+         [](CPdfDeviceAdapter& d) {
+             for (ColorRef colour : {gdi::rgb(255, 0, 0), gdi::rgb(128, 128, 128), gdi::rgb(255, 0, 0)}) {
+                 d.SetPen(colour, 0);
+                 d.MoveTo(0, 0);
+                 d.LineTo(1, 0);
+             }
+         },
+         "1 0 0 RG 15 15 m 16 15 l S 0.502 G 15 15 m 16 15 l S 1 0 0 RG 15 15 m 16 15 l "},
+        {"the pen asked for again changes nothing: its path goes on", true,
+         [](CPdfDeviceAdapter& d) {
+             d.SetPen(gdi::rgb(255, 0, 0), 0.01);
+             d.MoveTo(0, 0);
+             d.LineTo(10, 0);
+             d.SetPen(gdi::rgb(255, 0, 0), 0.01);
+             d.LineTo(10, 10);
+             d.End();
+         },
+         "1 0 0 RG 0.72 w 15 15 m 25 15 l 25 25 l S"},
+        {"pens between that draw nothing write nothing; the fill colour waits for a fill", false,
          [](CPdfDeviceAdapter& d) {
              d.SetPen(gdi::rgb(255, 0, 0), 0);
-             d.SetPen(gdi::rgb(128, 128, 128), 0);
+             d.SetPen(gdi::rgb(0, 255, 0), 0);
+             d.SetPen(gdi::rgb(0, 0, 255), 0);
+             d.MoveTo(0, 0);
+             d.LineTo(1, 0);
+             DevicePoint points[] = {{0, 0}, {10, 0}, {0, 10}};
+             d.FillPolygon(0, 2, points);
              d.SetPen(gdi::rgb(255, 0, 0), 0);
+             d.SetPen(gdi::rgb(0, 0, 255), 0);
+             d.FillPolygon(0, 2, points);
          },
-         "1 0 0 RG 1 0 0 rg 0.502 G 0.502 g 1 0 0 RG 1 0 0 rg "},
+         "0 0 1 RG 15 15 m 16 15 l S 0 0 1 rg 15 15 m 25 15 l 15 25 l b 30 30 m 40 30 l 30 40 l b "},
+        {"a width written once while it stays; a colour's change keeps it", true,
+         [](CPdfDeviceAdapter& d) {
+             for (ColorRef colour : {gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 255)}) {
+                 d.SetPen(colour, 0.01);
+                 d.MoveTo(0, 0);
+                 d.LineTo(1, 0);
+             }
+             d.SetPen(gdi::rgb(0, 0, 255), 0.02);
+             d.MoveTo(0, 0);
+             d.LineTo(1, 0);
+         },
+         "1 0 0 RG 0.72 w 15 15 m 16 15 l S 0 0 1 RG 15 15 m 16 15 l S 1.44 w 15 15 m 16 15 l "},
         {"pen change inside a path goes on from its last point", false,
          [](CPdfDeviceAdapter& d) {
              d.MoveTo(0, 0);
@@ -58,7 +107,7 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
              d.LineTo(10, 10);
              d.End();
          },
-         "15 15 m 25 15 l S 0 0 1 RG 0 0 1 rg 25 15 m 25 25 l S"},
+         "15 15 m 25 15 l S 0 0 1 RG 25 15 m 25 25 l S"},
         {"fill strokes the open path first and ends it", false,
          [](CPdfDeviceAdapter& d) {
              d.MoveTo(0, 0);
@@ -89,7 +138,7 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
              d.LineTo(40, 30);
              d.End();
          },
-         "15 15 m 25 15 l S 0 0 1 RG 0 0 1 rg 45 45 m 55 45 l S"},
+         "15 15 m 25 15 l S 0 0 1 RG 45 45 m 55 45 l S"},
         {"a fill after a move strokes the path before it and fills alone", false,
          [](CPdfDeviceAdapter& d) {
              d.MoveTo(0, 0);
@@ -121,7 +170,8 @@ TEST(PdfDeviceAdapter, CallsAndTheTextTheyAppend) {
 }
 
 // A pen's colour operators, kept per colour, are those the content writes: every grey, every
-// level of each primary, and a run of more colours than are kept, met twice.
+// level of each primary, and a run of more colours than are kept, met twice; each pen fills a
+// triangle, so that both colours are written whenever the colour changes.
 TEST(PdfDeviceAdapter, PenColoursAreTheContentsOperators) {
     std::vector<ColorRef> colours;
     for (int level = 0; level < 256; ++level) {
@@ -137,15 +187,20 @@ TEST(PdfDeviceAdapter, PenColoursAreTheContentsOperators) {
     adapter.SetContent(&drawn);
     ASSERT_TRUE(adapter.Begin("", "", "", 100, 100));
     ASSERT_TRUE(expected.SetLineCap(1) && expected.SetLineJoin(1));
+    std::optional<ColorRef> last;
     for (ColorRef colour : colours) {
         adapter.SetPen(colour, 0);
+        DevicePoint points[] = {{0, 0}, {10, 0}, {0, 10}};
+        adapter.FillPolygon(0, 2, points);
         const uint8_t r = gdi::redOf(colour), g = gdi::greenOf(colour), b = gdi::blueOf(colour);
-        if (r == g && g == b) {
+        if (colour != last && r == g && g == b) {
             ASSERT_TRUE(expected.SetStrokeGray(r / 255.0) && expected.SetFillGray(r / 255.0));
-        } else {
+        } else if (colour != last) {
             ASSERT_TRUE(expected.SetStrokeRgb(r / 255.0, g / 255.0, b / 255.0) &&
                         expected.SetFillRgb(r / 255.0, g / 255.0, b / 255.0));
         }
+        ASSERT_TRUE(expected.FillPolygon(0, 2, points));
+        last = colour;
     }
     EXPECT_TRUE(adapter.End());
     EXPECT_TRUE(StreamText(drawn) == StreamText(expected)) << "the pens' operators differ";

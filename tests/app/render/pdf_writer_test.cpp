@@ -86,7 +86,7 @@ TEST(PdfDocument, OnePageExampleInTreeOrderWithItsCrossReferences) {
     adapter.LineTo(100, 0);
     adapter.LineTo(100, 70);
     ASSERT_TRUE(adapter.End());
-    const std::string text = "0 w 1 J 1 j 1 0 0 RG 1 0 0 rg 15 15 m 115 15 l 115 85 l S";
+    const std::string text = "0 w 1 J 1 j 1 0 0 RG 15 15 m 115 15 l 115 85 l S";
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(content->Data()), content->Size()), text);
 
     const std::string file = (folder / "page.pdf").string();
@@ -206,7 +206,8 @@ TEST(PdfDocument, ALargePageGoesIntoTheFileAsItIsDrawn) {
 
     CPdfDocument document;
     CPdfContent* content = NewPage(document);
-    ASSERT_TRUE(document.WriteAheadTo(ahead.c_str(), content, 64 << 10));
+    ASSERT_TRUE(document.WriteAheadTo(ahead.c_str(), 64 << 10));
+    document.PageStarted(content);
     DrawLines(content, 200000);
     EXPECT_TRUE(content->WrittenAhead());
     // Before the save the stream is in the temporary file, not yet under the name.
@@ -233,8 +234,9 @@ TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
     const std::string held = SaveWhole(folder, 20000), ahead = (folder / "ahead.pdf").string();
     CPdfDocument small;
     CPdfContent* content = NewPage(small);
-    ASSERT_TRUE(small.WriteAheadTo(ahead.c_str(), content));
-    EXPECT_FALSE(small.WriteAheadTo(ahead.c_str(), content)) << "opened once";
+    ASSERT_TRUE(small.WriteAheadTo(ahead.c_str()));
+    EXPECT_FALSE(small.WriteAheadTo(ahead.c_str())) << "opened once";
+    small.PageStarted(content);
     DrawLines(content, 20000);
     EXPECT_FALSE(content->WrittenAhead());
     ASSERT_TRUE(small.Save(ahead.c_str()));
@@ -242,7 +244,8 @@ TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
 
     CPdfDocument renamed;
     content = NewPage(renamed);
-    ASSERT_TRUE(renamed.WriteAheadTo((folder / "first.pdf").c_str(), content, 1));
+    ASSERT_TRUE(renamed.WriteAheadTo((folder / "first.pdf").c_str(), 1));
+    renamed.PageStarted(content);
     DrawLines(content, 200000);
     EXPECT_TRUE(content->WrittenAhead());
     EXPECT_FALSE(renamed.Save((folder / "second.pdf").c_str()));
@@ -250,10 +253,62 @@ TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
 
     CPdfDocument nowhere;
     content = NewPage(nowhere);
-    EXPECT_FALSE(nowhere.WriteAheadTo((folder / "missing" / "a.pdf").c_str(), content));
+    EXPECT_FALSE(nowhere.WriteAheadTo((folder / "missing" / "a.pdf").c_str()));
+    nowhere.PageStarted(content);
     DrawLines(content, 20000);
     EXPECT_FALSE(nowhere.Save((folder / "missing" / "a.pdf").c_str()));
     EXPECT_EQ(folder.Files().size(), 2u);
+}
+
+// A document of several pages written ahead takes each page into its file when the page is
+// finished, so that it holds one page at a time: the finished page's memory is given back. A
+// large page goes in as it is drawn; a page left open (its export stopped) is ended before the
+// next finished page goes in. The file has the objects of the document saved whole.
+TEST(PdfDocument, SeveralPagesGoIntoTheFileAsEachIsFinished) {
+    ScratchFolder folder("pdf-ahead-pages");
+    const int lines[] = {20000, 200000, 30000, 20000};
+    const std::string held = (folder / "held.pdf").string();
+    CPdfDocument whole;
+    for (int count : lines) DrawLines(NewPage(whole), count);
+    ASSERT_TRUE(whole.Save(held.c_str()));
+
+    struct Case {
+        const char* name;
+        bool finishLarge; // the large page finished, or left open
+    };
+    for (const Case& c : {Case{"every page finished", true}, Case{"the large page left open", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string ahead = (folder / "ahead.pdf").string();
+        CPdfDocument document;
+        ASSERT_TRUE(document.WriteAheadTo(ahead.c_str(), 64 << 10));
+        for (int count : lines) {
+            CPdfContent* content = NewPage(document);
+            document.PageStarted(content);
+            DrawLines(content, count);
+            EXPECT_GT(content->HeldBytes(), size_t(0));
+            EXPECT_EQ(content->WrittenAhead(), count == 200000);
+            if (count == 200000 && !c.finishLarge) continue;
+            ASSERT_TRUE(document.PageFinished(content));
+            EXPECT_TRUE(content->WrittenAhead());
+            EXPECT_EQ(content->HeldBytes(), size_t(0));
+            EXPECT_TRUE(document.PageFinished(content)) << "finished once";
+        }
+        ASSERT_TRUE(document.Save(ahead.c_str()));
+        const std::string heldFile = ReadWholeFile(held), aheadFile = ReadWholeFile(ahead);
+        EXPECT_EQ(ObjectsOf(aheadFile), ObjectsOf(heldFile));
+        EXPECT_EQ(aheadFile.size(), heldFile.size());
+        std::filesystem::remove(ahead);
+    }
+
+    // Without a file ahead a finished page stays in memory until the save.
+    CPdfDocument plain;
+    CPdfContent* content = NewPage(plain);
+    DrawLines(content, 20000);
+    const size_t before = content->HeldBytes();
+    EXPECT_TRUE(plain.PageFinished(content));
+    EXPECT_FALSE(content->WrittenAhead());
+    EXPECT_EQ(content->HeldBytes(), before);
+    EXPECT_EQ(folder.Files().size(), 1u);
 }
 
 TEST(PdfDocument, UncompressedContentWrittenAsItIs) {

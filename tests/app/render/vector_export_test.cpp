@@ -142,6 +142,33 @@ TEST_F(VectorExport, APageAndItsBookmarkGoIntoTheCallersDocument) {
     EXPECT_NE(text.find(" /XYZ]"), std::string::npos);
 }
 
+// A document written ahead gets each page in its file as the page's export ends, and holds
+// none of it; a document saved whole holds its pages until the save.
+TEST_F(VectorExport, EachPageGoesIntoADocumentWrittenAhead) {
+    ScratchFolder folder("vector-document-ahead");
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "written ahead" : "saved whole");
+        render::CPdfDocument document;
+        const std::filesystem::path book = folder / "book.pdf";
+        if (ahead) {
+            ASSERT_TRUE(document.WriteAheadTo(book.c_str()));
+        }
+        for (const char* name : {"a.pdf", "b.pdf"}) {
+            EXPECT_TRUE(exportTo(folder / name, 5, 800, 600, &document));
+            const size_t held = document.GetCatalog()->GetPages()->HeldBytes();
+            if (ahead) EXPECT_EQ(held, size_t(0));
+            else EXPECT_GT(held, size_t(0));
+        }
+        ASSERT_TRUE(document.Save(book.c_str()));
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"book.pdf"});
+        const std::string text = ReadWholeFile(book);
+        EXPECT_NE(text.find("/Count 2"), std::string::npos);
+        // The first page's content comes first in a file written ahead.
+        EXPECT_EQ(text.substr(0, 16) == "%PDF-1.2\n7 0 obj", ahead);
+        std::filesystem::remove(book);
+    }
+}
+
 TEST_F(VectorExport, AMissingWidthIsCompletedFromTheExtents) {
     ScratchFolder folder("vector-width");
     struct Case {
