@@ -2,6 +2,8 @@
 // entities. The viewport whose status is 1 (the paper-space viewport itself) stands first.
 #pragma once
 
+#include <vector>
+
 #include "toolkit/core/drawing.h"
 
 namespace tracemill {
@@ -13,5 +15,10 @@ int dbViewportIndexRemove(Drawing& drawing, Handle viewport);
 // Puts the entry of a stored VIEWPORT entity first (the viewport pass of a load, which learns
 // only after the entities which viewport is the paper-space one); 0 when it has none.
 int dbViewportIndexMoveFirst(Drawing& drawing, const EntityNode* viewport);
+// The entries of the index in the order of their viewports' numbers (69), then of their places
+// in the stacking order (68), then of the index; a number or place of 0 or less counts as none,
+// and stands after every other. The DWG writers chain the viewport entity headers in this
+// order, from which a DWG reader numbers the viewports again.
+std::vector<const ViewportIndexEntry*> dbViewportsByNumber(const Drawing& drawing);
 
 } // namespace tracemill

@@ -75,12 +75,25 @@ void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
     BlockNode* block = nullptr;
+    // Placed without their INSERT, the attributes and the SEQEND stood alone in the list: every
+    // save wrote them so, and a DWG file read back lost the entity after them.
+    if (session.unplacedInsertChildren) {
+        const uint16_t type = entity.header.type;
+        if (type == kEntityAttribute || type == kEntitySequenceEnd) {
+            session.unplacedInsertChildren = type == kEntityAttribute;
+            giveFreeHandle(drawing, entity);
+            ++session.unplacedRecords;
+            return 1;
+        }
+        session.unplacedInsertChildren = false;
+    }
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
         // An INSERT of a block the file does not have refers to nothing: it is not placed. The
         // block of the INSERT placed last needs no look-up (no block is removed).
         if (insert->block.isNull() || insert->block != session.lastInsertBlock) {
             BlockNode* found = dbLookupBlock(drawing, insert->block);
             if (!found) {
+                session.unplacedInsertChildren = insert->attributesFollow != 0;
                 giveFreeHandle(drawing, entity);
                 ++session.unplacedRecords;
                 return 1;

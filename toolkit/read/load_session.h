@@ -165,6 +165,9 @@ struct LoadSession {
     Handle currentBlock;           // the block whose entities are read
     Handle lastInsertBlock;        // the block of the INSERT placed last
     BlockNode* lastInsertBlockNode = nullptr;  // and its node
+    // An INSERT with attributes was not placed: its ATTRIBs and SEQEND, which follow it, are not
+    // placed either.
+    bool unplacedInsertChildren = false;
     // A POLYLINE was stored: only then can a vertex sequence be left without its SEQEND, and
     // the lists are walked for one after the passes.
     bool polylineStored = false;

@@ -14,6 +14,13 @@ what once made a save of the writers' own output at its own version give other b
 - lwpolylines_in_blocks_2000.dxf: an "AC1015" file with an LWPOLYLINE in a block and a LINE in
   model space: files before 2000 write it as a POLYLINE, whose handles come from a run reserved
   for it, and an "AC1006" file gives entities of blocks no handles.
+- paper_viewports_all_active_r12.dxf: an "AC1009" file, as other programs write one, whose
+  three paper-space VIEWPORTs (numbers 1, 2, 3) all say they are the active one (68 = 1): a DWG
+  reader numbers the viewports and orders their stacking from the chain of the viewport entity
+  headers, which the writers built in the order of the load's index rather than of the numbers.
+- insert_of_missing_block_r12.dxf: an "AC1009" file whose INSERT of a block the file lacks has an
+  attribute, followed by a DIMENSION: the load dropped the INSERT but kept its ATTRIB and SEQEND
+  on their own, and a DWG file of R13 on read back lost the DIMENSION after them.
 - mline_lines_2000.dxf: an "AC1015" file with an MLINE of two lines whose first vertex gives
   the parameters of three lines and whose second gives those of one: a DWG record holds the
   parameters of as many lines as it counts.
@@ -141,6 +148,28 @@ def lwpolylines_in_blocks():
     write('lwpolylines_in_blocks_2000.dxf', head + blocks + entities)
 
 
+def paper_viewports_all_active():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1009'), (9, '$TILEMODE'), (70, 0)])
+    viewports = []
+    for number, (x, width) in enumerate(((148.5, 297.0), (80.0, 120.0), (220.0, 100.0)), start=1):
+        viewports += [(0, 'VIEWPORT'), (8, '0'), (67, 1), (10, x), (20, 105.0), (30, 0.0), (40, width),
+                      (41, 100.0 if number > 1 else 210.0), (68, 1), (69, number)]
+    entities = section('ENTITIES', [(0, 'LINE'), (8, '0'), (10, 0.0), (20, 0.0), (30, 0.0), (11, 10.0), (21, 7.0),
+                                    (31, 0.0)] + viewports)
+    write('paper_viewports_all_active_r12.dxf', head + entities)
+
+
+def insert_of_missing_block():
+    entities = section('ENTITIES', [
+        (0, 'LINE'), (8, '0'), (10, 0.0), (20, 0.0), (30, 0.0), (11, 10.0), (21, 7.0), (31, 0.0),
+        (0, 'INSERT'), (8, '0'), (66, 1), (2, 'NOSUCHBLOCK'), (10, 5.0), (20, 5.0), (30, 0.0),
+        (0, 'ATTRIB'), (8, '0'), (10, 5.0), (20, 5.0), (30, 0.0), (40, 1.0), (1, 'v'), (2, 'TAG'), (70, 0),
+        (0, 'SEQEND'), (8, '0'),
+        (0, 'DIMENSION'), (8, '0'), (10, 0.0), (20, 0.0), (30, 0.0), (11, 5.0), (21, 1.0), (31, 0.0), (70, 0),
+        (1, ''), (13, 0.0), (23, 0.0), (33, 0.0), (14, 10.0), (24, 0.0), (34, 0.0)])
+    write('insert_of_missing_block_r12.dxf', section('HEADER', [(9, '$ACADVER'), (1, 'AC1009')]) + entities)
+
+
 def mline_lines():
     head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1015'), (9, '$HANDSEED'), (5, '60')])
     mline = [(0, 'MLINE'), (5, '30'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbMline'), (2, 'STANDARD'),
@@ -158,4 +187,6 @@ if __name__ == '__main__':
     read_as_r12()
     orphan_records()
     lwpolylines_in_blocks()
+    paper_viewports_all_active()
+    insert_of_missing_block()
     mline_lines()

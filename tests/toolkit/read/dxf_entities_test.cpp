@@ -125,6 +125,37 @@ TEST_F(DxfEntitiesTest, AnUnknownNameIsPassedOverWithItsGroups) {
     EXPECT_EQ(drawing->unplacedRecords, 1u) << "the record that could not be placed is counted";
 }
 
+// An INSERT of a block the file lacks is not placed, and neither are its attributes and SEQEND:
+// left in the list on their own, every save wrote them so, and a DWG file read back lost the
+// entities after them.
+TEST_F(DxfEntitiesTest, AnInsertOfAMissingBlockIsNotPlacedWithItsAttributes) {
+    const DxfGroups attribute = {{0, "ATTRIB"}, {8, "0"}, {10, "5.0"}, {20, "5.0"}, {40, "1.0"}, {1, "v"},
+                                 {2, "TAG"}, {70, "0"}};
+    struct Case {
+        const char* name;
+        int attributes;  // -1: no 66 group, nothing follows the INSERT
+        uint32_t unplaced;
+    };
+    for (const Case& c : {Case{"no attributes", -1, 1}, Case{"one attribute", 1, 3}, Case{"two attributes", 2, 4},
+                          Case{"attributes flag, none given", 0, 2}}) {
+        SCOPED_TRACE(c.name);
+        DxfGroups groups = {{0, "LINE"}, {8, "0"}, {10, "1.0"}, {0, "INSERT"}, {8, "0"}, {2, "NOSUCHBLOCK"}};
+        if (c.attributes >= 0) {
+            groups.push_back({66, "1"});
+            for (int i = 0; i < c.attributes; ++i) groups.insert(groups.end(), attribute.begin(), attribute.end());
+            groups.insert(groups.end(), {{0, "SEQEND"}, {8, "0"}});
+        }
+        groups.insert(groups.end(), {{0, "LINE"}, {8, "0"}, {10, "2.0"}});
+        DrawingPtr drawing;
+        const auto list = modelEntities("AC1009", groups, drawing);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0]->header.type, kEntityLine);
+        EXPECT_EQ(list[1]->header.type, kEntityLine);
+        EXPECT_EQ(list[1]->bodyAs<LineBody>().start.x, 2.0);
+        EXPECT_EQ(drawing->unplacedRecords, c.unplaced);
+    }
+}
+
 TEST_F(DxfEntitiesTest, InsertsWithoutCountsHaveOneColumnAndRow) {
     const DxfGroups blocks = {{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
                               {0, "ENDBLK"}, {8, "0"}};

@@ -11,6 +11,7 @@
 #include "toolkit/core/record_list.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/core/viewport_index.h"
 #include "toolkit/read/dwg12_file_layout.h"
 #include "toolkit/read/dwg12_table_layouts.h"
 #include "toolkit/write/byte_output.h"
@@ -181,19 +182,28 @@ template <class List, class Build> int Dwg12FileWriter::table(Dwg12Table table, 
 
 // The viewport entity headers: a first record without a name, then one per entry of the
 // viewport index whose VIEWPORT was written, the first named "1"; each with the VIEWPORT's
-// offset and its number (status), which the chain replaces by its link.
+// offset and its number (its place in the stacking order), which the chain replaces by its link.
 int Dwg12FileWriter::viewportEntityHeaders() {
     if (!dbDwg12HasTable(v_, kDwg12ViewportEntityHeader)) return 1;
     if (!beginTable(kDwg12ViewportEntityHeader)) return 0;
+    // The records in the order of the viewports' numbers, the first (named "1") the paper-space
+    // viewport itself. The chain links the numbers 1, 2, 3 ... in turn, so the viewports that
+    // are on take the places of their stacking order, ties in that order: two viewports of a DXF
+    // file that both said 1 ended the chain after the first, and the second was read back off.
     std::vector<std::pair<uint32_t, int16_t>> entries;
-    for (const auto& node : d_.viewportIndex) {
-        const EntityNode* viewport = node.record.node;
+    for (const ViewportIndexEntry* entry : dbViewportsByNumber(d_)) {
+        const EntityNode* viewport = entry->node;
         if (!viewport) continue;
         const auto found = s_.viewportOffsets.find(&viewport->record);
         const auto* body = viewport->record.body.getIf<ViewportBody>();
         if (found == s_.viewportOffsets.end() || !body) continue;
         entries.emplace_back(found->second, body->status);
     }
+    std::vector<size_t> on;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].second > 0) on.push_back(i);
+    std::stable_sort(on.begin(), on.end(), [&](size_t a, size_t b) { return entries[a].second < entries[b].second; });
+    for (size_t place = 0; place < on.size(); ++place) entries[on[place]].second = int16_t(place + 1);
     viewportHeaders_.clear();
     if (!entries.empty()) {
         entries.insert(entries.begin(), std::make_pair(0u, int16_t(0)));

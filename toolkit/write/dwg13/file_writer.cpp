@@ -21,6 +21,7 @@
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/core/viewport_index.h"
 #include "toolkit/read/dwg13_entity_common.h"
 #include "toolkit/read/dwg13_file_layout.h"
 #include "toolkit/read/dwg13_header_layout.h"
@@ -234,10 +235,12 @@ void Dwg13FileWriter::prepareViewportHeaders() {
     pairs.clear();
     if (d_.viewportIndex.count == 0) return;
     pairs.push_back({Handle(), d_.handles.viewportEntityHeader.isNull() ? newHandle() : d_.handles.viewportEntityHeader});
-    for (const auto& node : d_.viewportIndex) {
-        const ViewportIndexEntry& entry = node.record;
-        if (entry.viewport.isNull()) continue;
-        pairs.push_back({entry.viewport, entry.viewportEntityHeader.isNull() ? newHandle() : entry.viewportEntityHeader});
+    // A reader numbers the viewports by their place in the chain of these records: in index
+    // order, two viewports of a DXF file that both said they were the active one (68 = 1) came
+    // back with their numbers swapped, and the next save wrote the chain the other way round.
+    for (const ViewportIndexEntry* entry : dbViewportsByNumber(d_)) {
+        if (entry->viewport.isNull()) continue;
+        pairs.push_back({entry->viewport, entry->viewportEntityHeader.isNull() ? newHandle() : entry->viewportEntityHeader});
     }
     handles_.viewportEntityHeader = pairs.size() > 1 ? pairs[1].header : Handle();
     for (size_t i = 1; i < pairs.size(); ++i) {

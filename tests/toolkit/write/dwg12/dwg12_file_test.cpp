@@ -33,11 +33,11 @@ protected:
         EXPECT_EQ(dbBlockAdd(drawing_, block), 1);
         return block.handle;
     }
-    void addViewport(int16_t status) {
+    void addViewport(int16_t status, int16_t id) {
         EntityRecord viewport = entity(kEntityViewport);
         viewport.header.flags |= kEntityInPaperSpace;
         viewport.bodyAs<ViewportBody>().status = status;
-        viewport.bodyAs<ViewportBody>().id = status;
+        viewport.bodyAs<ViewportBody>().id = id;
         viewport.bodyAs<ViewportBody>().width = 10.0 * status;
         ASSERT_EQ(dbAppendEntity(drawing_, drawing_->paperSpace, viewport), 1);
     }
@@ -147,23 +147,31 @@ TEST_F(Dwg12File, DeletedBlockRecordsGetStandInBlocksWithHandlesOfTheSave) {
     EXPECT_EQ(loaded, (std::vector<std::string>{"DOOR", "WINDOW", "*Model_Space", "*Paper_Space"}));
 }
 
-// The viewport entity headers link the viewports by their numbers, each naming the next by the
-// position the reader counts for it (the first, unnamed record is position 0).
+// The viewport entity headers stand in the order of the viewports' numbers and link them by
+// their places in the stacking order, each naming the next by the position the reader counts for
+// it (the first, unnamed record is position 0). Viewports that share a place take the next ones
+// in the order of their numbers: the chain that linked each place once ended at the first of two
+// viewports that both said 1, and the other was read back off.
 TEST_F(Dwg12File, ViewportChainLinksTheReadersPositions) {
     struct Row {
         const char* name;
-        std::vector<int16_t> statuses; // in the order of paper space; the index puts status 1 first
+        std::vector<int16_t> ids;      // in the order of paper space
+        std::vector<int16_t> statuses; // the index puts status 1 first
         std::vector<uint16_t> chain;   // the positions from the header's first viewport on
+        std::vector<int16_t> readBack; // the statuses read back, in the order of paper space
     };
     const Row rows[] = {
-        {"numbered in order", {1, 2, 3}, {1, 2, 3}},
-        {"numbered out of order", {3, 2, 1}, {1, 3, 2}},
-        {"one off and a gap", {1, 0, 3, 2}, {1, 4, 3}},
+        {"stacked in the order of the numbers", {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+        {"stacked against the numbers", {1, 2, 3}, {3, 2, 1}, {3, 2, 1}, {3, 2, 1}},
+        {"one off and a gap", {1, 2, 3, 4}, {1, 0, 3, 2}, {1, 4, 3}, {1, 0, 3, 2}},
+        {"numbers in another order than paper space", {3, 1, 2}, {1, 2, 3}, {3, 1, 2}, {1, 2, 3}},
+        {"all say they are active", {1, 2, 3}, {1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
+        {"two share a place, one off", {2, 1, 3}, {2, 2, 0}, {1, 2}, {2, 1, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NE(make(4), nullptr);
-        for (int16_t status : row.statuses) addViewport(status);
+        for (size_t i = 0; i < row.statuses.size(); ++i) addViewport(row.statuses[i], row.ids[i]);
         const std::vector<uint8_t> file = save(4);
         const test::Dwg12CheckResult check = test::checkDwg12Structure(file);
         EXPECT_EQ(check.tables[9].count, row.statuses.size() + 1);
@@ -174,7 +182,7 @@ TEST_F(Dwg12File, ViewportChainLinksTheReadersPositions) {
         ASSERT_NE(back, nullptr) << "error " << dbGetError();
         std::vector<int16_t> statuses;
         for (const EntityNode& node : *back->paperSpace) statuses.push_back(node.record.bodyAs<ViewportBody>().status);
-        EXPECT_EQ(statuses, row.statuses);
+        EXPECT_EQ(statuses, row.readBack);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "app/convert/conversion_library.h"
 #include "round_trip.h"
 #include "test_paths.h"
+#include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "write_test_files.h"
@@ -134,6 +135,42 @@ TEST_F(SettleTest, AMadeNamedObjectDictionaryStandsInItsPlace) {
         const Target t{kSaveFormatDwg, version};
         const std::string problem = settle(drawing, t);
         EXPECT_TRUE(problem.empty()) << targetName(t) << ": " << problem;
+    }
+}
+
+// A DXF file of another program whose three paper-space viewports all say they are the active
+// one: each DWG version reads back the viewports' numbers and every one on, the paper-space
+// viewport itself (number 1) first in the index. DWG readers number the viewports from the chain
+// of their entity headers, which the writers built in index order: an R13 to 2000 file turned
+// the numbers round (the paper-space viewport became number 3), an R12 file ended its chain
+// after the first and the other two read back off. (The fixture suite checks that each saves
+// to the same bytes again.)
+TEST_F(SettleTest, PaperSpaceViewportsKeepTheirNumbers) {
+    Drawing* drawing = open(testDataDir() / "settle" / "paper_viewports_all_active_r12.dxf");
+    ASSERT_NE(drawing, nullptr) << "error " << dbGetError();
+    // The numbers of the paper-space VIEWPORTs in list order, each negative when it is off.
+    const auto numbers = [](const Drawing& d) {
+        std::vector<int> found;
+        for (const EntityNode& node : *d.paperSpace) {
+            if (const auto* body = node.record.body.getIf<ViewportBody>())
+                found.push_back(body->status > 0 ? body->id : -body->id);
+        }
+        return found;
+    };
+    ASSERT_EQ(numbers(*drawing), (std::vector<int>{1, 2, 3}));
+    for (int16_t version : {kVersionAC1009, kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
+        SCOPED_TRACE(kVersionSignatures[version]);
+        const std::filesystem::path saved = folder_ / "viewports.dwg";
+        ASSERT_EQ(saveAs(drawing, saved, kSaveFormatDwg, version), 1) << "error " << dbGetError();
+        Drawing* back = keep(rdOpenDrawing(saved.c_str(), kOpenOrdinary, 0));
+        ASSERT_NE(back, nullptr) << "error " << dbGetError();
+        EXPECT_EQ(numbers(*back), (std::vector<int>{1, 2, 3}));
+        ASSERT_NE(back->viewportIndex.begin(), back->viewportIndex.end());
+        const EntityNode* node = back->viewportIndex.begin()->record.node;
+        const auto* first = node ? node->record.body.getIf<ViewportBody>() : nullptr;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->id, 1);
+        EXPECT_EQ(first->status, 1);
     }
 }
 
