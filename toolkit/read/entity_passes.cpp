@@ -87,6 +87,20 @@ int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity)
         }
         session.unplacedInsertChildren = false;
     }
+    // An ATTRIB, VERTEX or SEQEND of a DXF file that follows no INSERT or POLYLINE belongs to
+    // nothing: placed alone, every save wrote it so, and a DWG file read back lost the entities
+    // after the stray SEQEND.
+    const uint16_t kind = entity.header.type;
+    const bool sequencePart = kind == kEntityAttribute || kind == kEntityVertex || kind == kEntitySequenceEnd;
+    if (drawing.sourceFormat != SourceFormat::Dwg) {
+        if (sequencePart && !session.sequenceOpen) {
+            giveFreeHandle(drawing, entity);
+            ++session.unplacedRecords;
+            return 1;
+        }
+        session.sequenceOpen = kind == kEntityInsert || kind == kEntityPolyline ||
+                               (sequencePart && kind != kEntitySequenceEnd);
+    }
     if (const InsertBody* insert = entity.body.getIf<InsertBody>()) {
         // An INSERT of a block the file does not have refers to nothing: it is not placed. The
         // block of the INSERT placed last needs no look-up (no block is removed).

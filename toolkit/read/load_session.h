@@ -168,6 +168,9 @@ struct LoadSession {
     // An INSERT with attributes was not placed: its ATTRIBs and SEQEND, which follow it, are not
     // placed either.
     bool unplacedInsertChildren = false;
+    // The entity placed last opens or continues a sequence (an INSERT or POLYLINE, or an ATTRIB or
+    // VERTEX after one): only then may an ATTRIB, VERTEX or SEQEND of a DXF file be placed.
+    bool sequenceOpen = false;
     // A POLYLINE was stored: only then can a vertex sequence be left without its SEQEND, and
     // the lists are walked for one after the passes.
     bool polylineStored = false;

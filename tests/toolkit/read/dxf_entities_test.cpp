@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
@@ -153,6 +154,31 @@ TEST_F(DxfEntitiesTest, AnInsertOfAMissingBlockIsNotPlacedWithItsAttributes) {
         EXPECT_EQ(list[1]->header.type, kEntityLine);
         EXPECT_EQ(list[1]->bodyAs<LineBody>().start.x, 2.0);
         EXPECT_EQ(drawing->unplacedRecords, c.unplaced);
+    }
+}
+
+TEST_F(DxfEntitiesTest, AttributesVerticesAndSequenceEndsThatFollowNoOwnerAreNotPlaced) {
+    const DxfGroups attribute = {{0, "ATTRIB"}, {8, "0"}, {10, "5.0"}, {20, "5.0"}, {40, "1.0"}, {1, "v"},
+                                 {2, "TAG"}, {70, "0"}};
+    const DxfGroups vertex = {{0, "VERTEX"}, {8, "0"}, {10, "3.0"}, {20, "3.0"}};
+    const DxfGroups sequenceEnd = {{0, "SEQEND"}, {8, "0"}};
+    struct Case {
+        const char* name;
+        std::vector<const DxfGroups*> stray;
+    };
+    for (const Case& c : {Case{"an attribute and its end", {&attribute, &sequenceEnd}},
+                          Case{"two vertices and their end", {&vertex, &vertex, &sequenceEnd}},
+                          Case{"an end alone", {&sequenceEnd}}, Case{"a vertex alone", {&vertex}}}) {
+        SCOPED_TRACE(c.name);
+        DxfGroups groups = {{0, "LINE"}, {8, "0"}, {10, "1.0"}};
+        for (const DxfGroups* item : c.stray) groups.insert(groups.end(), item->begin(), item->end());
+        groups.insert(groups.end(), {{0, "LINE"}, {8, "0"}, {10, "2.0"}});
+        DrawingPtr drawing;
+        const auto list = modelEntities("AC1009", groups, drawing);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[1]->header.type, kEntityLine);
+        EXPECT_EQ(list[1]->bodyAs<LineBody>().start.x, 2.0);
+        EXPECT_EQ(drawing->unplacedRecords, c.stray.size());
     }
 }
 
@@ -495,7 +521,9 @@ TEST_F(DxfEntitiesTest, VerticesWithoutWidthsTakeTheDefaultWidthsOfTheirPolyline
         SCOPED_TRACE(version);
         DrawingPtr drawing;
         const auto list = modelEntities(version, groups, drawing);
-        ASSERT_EQ(list.size(), 10u);
+        // The vertex after the sequence ended belongs to nothing and is not placed.
+        ASSERT_EQ(list.size(), 9u);
+        EXPECT_EQ(drawing->unplacedRecords, 1u);
         struct Expected {
             size_t index;
             double start;
@@ -508,7 +536,6 @@ TEST_F(DxfEntitiesTest, VerticesWithoutWidthsTakeTheDefaultWidthsOfTheirPolyline
             {3, 0.5, 1.0, 0, 1},   // its own end width alone
             {4, 2.0, 0.25, 1, 0},  // its own start width alone
             {7, 0.0, 0.0, 0, 0},   // a vertex of a 3D polyline
-            {9, 0.0, 0.0, 0, 0},   // a vertex after the sequence ended
         };
         for (const Expected& e : expected) {
             SCOPED_TRACE(e.index);
