@@ -207,6 +207,13 @@ int dbStandardArrowheadIndex(std::string_view name) {
     return -1;
 }
 
+int dbFindArrowBlock(Drawing* drawing, std::string_view name, Handle& block) {
+    block = Handle();
+    if (!drawing || name.empty()) return 0;
+    if (dbBlockFindByName(drawing, name, block)) return 1;
+    return dbBlockFindByName(drawing, "_" + std::string(name), block);
+}
+
 int dbCreateArrowBlock(Drawing* drawing, Handle& block, std::string_view name) {
     block = Handle();
     if (!drawing) return 0;

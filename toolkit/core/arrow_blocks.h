@@ -24,6 +24,13 @@ inline constexpr std::array<std::string_view, kStandardArrowheadCount> kStandard
 // without its leading underscore, without regard to case), -1 for any other name.
 int dbStandardArrowheadIndex(std::string_view name);
 
+// The block an arrow name of a dimension style stands for: the block of that name, else the block
+// of that name with a leading underscore (older files name "_ARCHTICK" as "ARCHTICK"); names are
+// compared without regard to case. Every reader and the fix-up after a load take the same block
+// for the same name, so that a name written by a save reads back as the block it was written from.
+// 1 with the block's handle, 0 when there is none (or for an empty name).
+int dbFindArrowBlock(Drawing* drawing, std::string_view name, Handle& block);
+
 // Builds the arrowhead block of a standard name: a new block record named with the given name,
 // its BLOCK entity, the entities of the shape and its ENDBLK. 1 with the block's handle; 0 for
 // a name that is none of the standard names (no block is made) or when an entity cannot be

@@ -3,6 +3,7 @@
 #include "toolkit/core/arrow_blocks.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_tables.h"
+#include "toolkit/core/system_context.h"
 
 namespace tracemill {
 namespace {
@@ -14,7 +15,7 @@ constexpr int32_t kMaxArrowFit = 3;
 // would give the drawing two blocks of one name.
 Handle arrowheadBlock(Drawing& drawing, const std::string& name) {
     Handle block;
-    if (dbBlockFindByName(&drawing, name, block)) return block;
+    if (dbFindArrowBlock(&drawing, name, block)) return block;
     dbCreateArrowBlock(&drawing, block, name);
     return block;
 }
@@ -45,6 +46,13 @@ void dbSplitDimFit(int32_t fit, uint8_t& atfit, int16_t& tmove) {
         atfit = uint8_t(fit);
         tmove = 0;
     }
+}
+
+Handle dbStyleArrowBlock(Drawing& drawing, const DimStyleRecord& style, ArrowheadField field, const std::string& name) {
+    Handle block;
+    if (name.empty() || dbFindArrowBlock(&drawing, name, block)) return block;
+    if (gSystemContext && gSystemContext->arrowBlocks) drawing.deferredArrowheads.push_back({style.handle, field, name});
+    return block;
 }
 
 int dbFixupDimStyles(Drawing* drawing) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit/core/drawing.h"
 
@@ -10,6 +11,12 @@ namespace tracemill {
 
 // An old fit value above 3 is DIMATFIT 3 and DIMTMOVE the rest; others stay with DIMTMOVE 0.
 void dbSplitDimFit(int32_t fit, uint8_t& atfit, int16_t& tmove);
+
+// The arrow block a reader's DIMSTYLE record names in one of its arrow fields: the block the
+// name stands for when the drawing has it (dbFindArrowBlock), else a null handle and, when the
+// context builds arrowheads, the name kept among the deferred arrowheads for the fix-up. Every
+// reader takes its names through this, so that one name means one block in every format.
+Handle dbStyleArrowBlock(Drawing& drawing, const DimStyleRecord& style, ArrowheadField field, const std::string& name);
 
 // Resolves every deferred arrowhead: the block of that name when the drawing has one by now,
 // else the standard arrowhead block built for the name (dbCreateArrowBlock), goes into the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/byte_order.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
@@ -293,14 +294,9 @@ int Dwg12Reader::readDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t&
         dwg12DimStyleFields(io, r, arrows);
     });
     if (!ok || record.endOfTable) return ok;
-    auto block = [&](const std::string& name) {
-        Handle handle;
-        if (!name.empty()) dbBlockFindByName(&drawing, name, handle);
-        return handle;
-    };
-    record.dimblk = block(arrows.dimblk);
-    record.dimblk1 = block(arrows.dimblk1);
-    record.dimblk2 = block(arrows.dimblk2);
+    record.dimblk = dbStyleArrowBlock(drawing, record, ArrowheadField::Dimblk, arrows.dimblk);
+    record.dimblk1 = dbStyleArrowBlock(drawing, record, ArrowheadField::Dimblk1, arrows.dimblk1);
+    record.dimblk2 = dbStyleArrowBlock(drawing, record, ArrowheadField::Dimblk2, arrows.dimblk2);
     return 1;
 }
 

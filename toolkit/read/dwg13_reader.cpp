@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "toolkit/core/block_name_index.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/error_meanings.h"
@@ -341,15 +341,6 @@ int Dwg13Reader::readBlockRecord(Drawing&, BlockRecord& record, uint8_t& hasXDat
 
 // A dimension arrow block of an R13 or R14 file, named as its name with a leading "_" or as the
 // name itself; none for an empty name or a block the drawing lacks.
-Handle Dwg13Reader::blockByArrowName(Drawing& drawing, const std::string& name) {
-    Handle found;
-    if (name.empty()) return found;
-    if (dbBlockIndexNeedsRebuild(&drawing, drawing.blocks.count)) dbRebuildBlockNameIndex(&drawing);
-    if (dbFindBlockInIndex(&drawing, "_" + name, found)) return found;
-    if (dbFindBlockInIndex(&drawing, name, found)) return found;
-    return Handle();
-}
-
 int Dwg13Reader::seekDimStyles(Drawing&) {
     tables_[kDwgControlDimStyle].next = 0;
     return 1;
@@ -361,9 +352,9 @@ int Dwg13Reader::readDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t&
         return rdDwg13ReadDimStyle(objects_, h, record, extras, hasXData);
     });
     if (!record.endOfTable && drawing.versionIndex < kVersionAC1015) {
-        record.dimblk = blockByArrowName(drawing, extras.arrowNames[0]);
-        record.dimblk1 = blockByArrowName(drawing, extras.arrowNames[1]);
-        record.dimblk2 = blockByArrowName(drawing, extras.arrowNames[2]);
+        record.dimblk = dbStyleArrowBlock(drawing, record, ArrowheadField::Dimblk, extras.arrowNames[0]);
+        record.dimblk1 = dbStyleArrowBlock(drawing, record, ArrowheadField::Dimblk1, extras.arrowNames[1]);
+        record.dimblk2 = dbStyleArrowBlock(drawing, record, ArrowheadField::Dimblk2, extras.arrowNames[2]);
     }
     return result;
 }

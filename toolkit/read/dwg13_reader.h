@@ -89,7 +89,6 @@ class Dwg13Reader : public FormatDriver {
     // Reads records of a table until one is read or the walk ends (the record then marks the
     // end of the table).
     template <class Record, class Read> int readNextRecord(TableWalk& walk, Record& record, Read read);
-    Handle blockByArrowName(Drawing& drawing, const std::string& name);
 
     std::span<const uint8_t> file_;
     bool acceptAc1013_ = true;

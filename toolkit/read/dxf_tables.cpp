@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "toolkit/core/code_page_text.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_tables.h"
@@ -265,14 +266,9 @@ int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXDat
     // table pass gives the waiting names the handle the record is stored under.
     auto arrowBlock = [&](const DxfGroup& group, int64_t) {
         if (group.code < 5 || group.code > 7) return int(kNotTaken);
-        Handle block;
-        if (!group.text.empty()) dbBlockFindByName(&drawing, group.text, block);
         Handle& field = group.code == 5 ? record.dimblk : group.code == 6 ? record.dimblk1 : record.dimblk2;
-        if (!block.isNull()) {
-            field = block;
-        } else if (!group.text.empty() && gSystemContext->arrowBlocks) {
-            drawing.deferredArrowheads.push_back({record.handle, ArrowheadField(group.code), group.text});
-        }
+        const Handle block = dbStyleArrowBlock(drawing, record, ArrowheadField(group.code), group.text);
+        if (!block.isNull()) field = block;
         return int(kTaken);
     };
     return readTableRecord(drawing, SymbolTable::DimStyle, dxfDimStyleDescription(), record, hasXData, arrowBlock,

@@ -63,13 +63,12 @@ void resolveDxfCurrentNames(Drawing& drawing, HeaderBlock& header, const HeaderE
     current.dimtxsty = byName(drawing.styles, dimTextStyle.empty() ? std::string_view("Standard") : dimTextStyle);
 }
 
-// An arrow name "OPEN" stands for the block "_OPEN" when the drawing has one, else "OPEN";
-// with neither, a standard arrowhead is built when the context asks for it.
+// The block an arrow name of the header stands for (dbFindArrowBlock); with none, a standard
+// arrowhead is built when the context asks for it.
 Handle arrowBlock(Drawing& drawing, const std::string& name) {
     if (name.empty()) return Handle();
     Handle handle;
-    if (dbBlockFindByName(&drawing, "_" + name, handle)) return handle;
-    if (dbBlockFindByName(&drawing, name, handle)) return handle;
+    if (dbFindArrowBlock(&drawing, name, handle)) return handle;
     if (gSystemContext && gSystemContext->arrowBlocks && dbCreateArrowBlock(&drawing, handle, name)) return handle;
     return Handle();
 }

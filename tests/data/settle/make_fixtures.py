@@ -21,6 +21,16 @@ what once made a save of the writers' own output at its own version give other b
 - insert_of_missing_block_r12.dxf: an "AC1009" file whose INSERT of a block the file lacks has an
   attribute, followed by a DIMENSION: the load dropped the INSERT but kept its ATTRIB and SEQEND
   on their own, and a DWG file of R13 on read back lost the DIMENSION after them.
+- arrow_names_r12.dxf: an "AC1009" file whose dimension styles name their arrowheads without the
+  leading underscore of the blocks the file holds ("ARCHTICK" for the block "_ARCHTICK"), by the
+  name of a block the file holds with and without it ("OPEN" and "_OPEN"), by a standard
+  arrowhead the file lacks ("CLOSED"), and by a block whose name the versions before 2000
+  shorten; its header names an arrow block whose name they convert ("HEADER ARROW"). The DXF
+  reader took a name only as written (building arrowheads "ARCHTICK" and "DOT" beside the
+  file's blocks) and the R13/R14 DWG reader tried the underscore first, so an "AC1014" DWG of it
+  read back named other blocks and a second save was 3 bytes longer; the R13/R14 writer wrote a
+  shortened arrow name with another number than its block's, and the DWG writers wrote the
+  header's names unconverted, so those arrows were lost on read back.
 - mline_lines_2000.dxf: an "AC1015" file with an MLINE of two lines whose first vertex gives
   the parameters of three lines and whose second gives those of one: a DWG record holds the
   parameters of as many lines as it counts.
@@ -170,6 +180,26 @@ def insert_of_missing_block():
     write('insert_of_missing_block_r12.dxf', section('HEADER', [(9, '$ACADVER'), (1, 'AC1009')]) + entities)
 
 
+def arrow_names():
+    long_name = 'A VERY LONG ARROW BLOCK NAME OF FORTY CHARS'
+    tables = section('TABLES', table('DIMSTYLE', None, [
+        [(0, 'DIMSTYLE'), (2, 'STANDARD'), (70, 0), (3, ''), (4, ''), (5, 'ARCHTICK'), (6, 'DOT'), (7, 'OPEN'),
+         (173, 1)],
+        [(0, 'DIMSTYLE'), (2, 'TICKS'), (70, 0), (3, ''), (4, ''), (5, '_OPEN'), (6, 'CLOSED'), (7, ''), (173, 1)],
+        [(0, 'DIMSTYLE'), (2, 'LONG'), (70, 0), (3, ''), (4, ''), (5, long_name), (6, ''), (7, ''), (173, 0)]]))
+    blocks = []
+    # Each block's LINE ends at a point of its own, by which the test knows the block under any name.
+    for name, end in (('_ARCHTICK', (1.0, 1.0)), ('_DOT', (1.0, 0.0)), ('OPEN', (0.0, 1.0)), ('_OPEN', (-1.0, 1.0)),
+                      (long_name, (2.0, 2.0)), ('HEADER ARROW', (3.0, 3.0))):
+        blocks += [(0, 'BLOCK'), (8, '0'), (2, name), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, name),
+                   (0, 'LINE'), (8, '0'), (10, -1.0), (20, -1.0), (30, 0.0), (11, end[0]), (21, end[1]), (31, 0.0),
+                   (0, 'ENDBLK'), (8, '0')]
+    entities = section('ENTITIES', [(0, 'LINE'), (8, '0'), (10, 0.0), (20, 0.0), (30, 0.0), (11, 10.0), (21, 7.0),
+                                    (31, 0.0)])
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1009'), (9, '$DIMBLK'), (1, 'HEADER ARROW')])
+    write('arrow_names_r12.dxf', head + tables + section('BLOCKS', blocks) + entities)
+
+
 def mline_lines():
     head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1015'), (9, '$HANDSEED'), (5, '60')])
     mline = [(0, 'MLINE'), (5, '30'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbMline'), (2, 'STANDARD'),
@@ -190,3 +220,4 @@ if __name__ == '__main__':
     paper_viewports_all_active()
     insert_of_missing_block()
     mline_lines()
+    arrow_names()

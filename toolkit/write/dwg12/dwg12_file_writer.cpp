@@ -122,6 +122,11 @@ int Dwg12FileWriter::prepare() {
 
 int Dwg12FileWriter::headerBlock() {
     Dwg12CurrentEntries current;
+    // The header names its arrows by the names their blocks are written under.
+    wrSetHeaderArrowNames(d_, o_, [&](const BlockRecord& block) {
+        const int32_t at = s_.plan.position(kDwg12Block, block.handle);
+        return at < 0 ? std::string() : s_.plan.blockName(at);
+    });
     if (!wrResolveHeaderIndexes(o_.header, s_.plan, current)) return 0;
     if (!wrDwg12HeaderBlock(o_.header, v_, current, header_)) return dbSetError(kErrorDwg12FieldOverflow);
     // Written at once, so that a file that cannot take its header block fails here.

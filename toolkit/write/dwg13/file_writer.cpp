@@ -294,6 +294,12 @@ int Dwg13FileWriter::prepare() {
     wrMapBegin(o_);
     dbClearHeaderNameRefs(&d_);
     wrIndexRecordPositions(d_, o_);
+    // Before 2000 the header names its arrows: by the names their block records are written under.
+    if (o_.versionIndex < kVersionAC1015) {
+        wrSetHeaderArrowNames(d_, o_, [&](const BlockRecord& block) {
+            return wrDwgBlockRecordName(d_, o_, block, wrRecordPosition(o_, block.handle));
+        });
+    }
     prepareHandles();
     prepareViewportHeaders();
     prepareBlockFrames();

@@ -8,6 +8,7 @@
 #include "toolkit/write/dwg13/record_writer.h"
 #include "toolkit/write/dwg13/text_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/dxf/dxf_names.h"
 
 namespace tracemill {
 namespace {
@@ -26,11 +27,6 @@ int tableRecord(const Drawing& drawing, OutputContext& output, uint16_t type, co
                              [&](Dwg13FieldWriter& io) { layout(io, record, reactors); });
 }
 
-// The name of the block a handle names, for the arrow blocks of an R13 or R14 DIMSTYLE.
-std::string arrowBlockName(const Drawing& drawing, Handle handle) {
-    const BlockNode* node = handle.isNull() ? nullptr : dbLookupBlock(drawing, handle);
-    return node ? node->record.name : std::string();
-}
 
 // The record type and layout of each table's records.
 template <class Record> void recordLayout(Dwg13FieldWriter& io, Record& r, uint32_t reactors) {
@@ -91,9 +87,14 @@ int wrDwgDimStyleRecord(const Drawing& drawing, OutputContext& output, const Dim
     if (output.versionIndex < kVersionAC1015) {
         extras.unit = dwg13JoinDimUnit(record.dimlunit, record.dimfrac);
         const Handle arrows[3] = {record.dimblk, record.dimblk1, record.dimblk2};
-        for (size_t i = 0; i < 3; ++i)
-            extras.arrowNames[i] =
-                wrDwgSymbolName(drawing, output, arrowBlockName(drawing, arrows[i]), wrSymbolNameLimit(), 0);
+        // Each arrow by the name its block record is written under, so that a converted name (a
+        // long one ends in the block's number) reads back as that block.
+        for (size_t i = 0; i < 3; ++i) {
+            const BlockNode* node = arrows[i].isNull() ? nullptr : dbLookupBlock(drawing, arrows[i]);
+            if (node)
+                extras.arrowNames[i] =
+                    wrDwgBlockRecordName(drawing, output, node->record, wrRecordPosition(output, arrows[i]));
+        }
     }
     return tableRecord(drawing, output, kDwgTypeDimStyle, record, control, number, [&](auto& io, auto& r, uint32_t n) {
         Handle xrefBlock;

@@ -125,19 +125,13 @@ int HeaderWriter::writeRow(const Row& row) {
         else if (row.name == "DIMBLK1") handle = header_.arrowBlocks.dimblk1;
         else if (row.name == "DIMBLK2") handle = header_.arrowBlocks.dimblk2;
         else handle = header_.arrowBlocks.dimldrblk;
-        const BlockNode* block = handle.isNull() ? nullptr : dbLookupBlock(drawing_, handle);
-        // The name the drawing gives the arrow ("ARCHTICK") where it names that block ("_ARCHTICK"
-        // stands for it too) or no block, so that a save keeps the variable as it was read.
-        // Before 2000 the block's own name is the one its BLOCK carries, converted.
         const HeaderValue v = dbGetHeaderValue(header_, row);
         const auto* given = std::get_if<std::string>(&v);
-        const bool own = block && given && dbEqualsNoCase(block->record.name, *given);
-        if (given && !given->empty() &&
-            (!block || (own && version_ >= kVersionAC1015) || dbEqualsNoCase(block->record.name, "_" + *given))) {
-            return wrDxfHeaderString(output_, row.name, row.code, *given);
-        }
         return wrDxfHeaderString(output_, row.name, row.code,
-                                 block ? wrBlockNameInFile(drawing_, output_, block->record) : std::string());
+                                 wrHeaderArrowName(drawing_, version_, given ? *given : std::string(), handle,
+                                                   [&](const BlockRecord& block) {
+                                                       return wrBlockNameInFile(drawing_, output_, block);
+                                                   }));
     }
     case Form::Stop:
     case Form::StopUnlessRelease: return 1;

@@ -120,4 +120,23 @@ int wrBlockNameByHandle(const Drawing& drawing, const OutputContext& output, Han
     return 1;
 }
 
+std::string wrHeaderArrowName(const Drawing& drawing, int16_t versionIndex, const std::string& given, Handle handle,
+                              const std::function<std::string(const BlockRecord&)>& nameInFile) {
+    const BlockNode* block = handle.isNull() ? nullptr : dbLookupBlock(drawing, handle);
+    if (!given.empty()) {
+        if (!block || dbEqualsNoCase(block->record.name, "_" + given)) return given;
+        if (versionIndex >= kVersionAC1015 && dbEqualsNoCase(block->record.name, given)) return given;
+    }
+    return block ? nameInFile(block->record) : std::string();
+}
+
+void wrSetHeaderArrowNames(const Drawing& drawing, OutputContext& output,
+                           const std::function<std::string(const BlockRecord&)>& nameInFile) {
+    HeaderBlock& header = output.header;
+    const DimensionArrowHandles& arrows = header.arrowBlocks;
+    header.dimblk = wrHeaderArrowName(drawing, output.versionIndex, header.dimblk, arrows.dimblk, nameInFile);
+    header.dimblk1 = wrHeaderArrowName(drawing, output.versionIndex, header.dimblk1, arrows.dimblk1, nameInFile);
+    header.dimblk2 = wrHeaderArrowName(drawing, output.versionIndex, header.dimblk2, arrows.dimblk2, nameInFile);
+}
+
 } // namespace tracemill

@@ -3,6 +3,7 @@
 // converted and anonymous blocks renumbered (a record's position in its list).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,18 @@ std::string wrBlockNameInFile(const Drawing& drawing, const OutputContext& outpu
 // The renumbered form of a block name at a position (names that do not start with "*", and
 // those that start with "*PAPER_SPACE" or "*MODEL_SPACE", stay as they are).
 std::string wrRenumberedBlockName(std::string_view name, int32_t position);
+// The name a header arrow variable (DIMBLK, DIMBLK1, DIMBLK2, DIMLDRBLK) is written with, from
+// the name the drawing gives it (`given`) and the block its handle names (null for none): the
+// given name where it names no block, or names the block the underscore way ("ARCHTICK" for
+// "_ARCHTICK"), or from 2000 on names the block itself; else the block's name as the file
+// carries it (`nameInFile`, the same name its block record is written under), so that the
+// variable reads back as the block.
+std::string wrHeaderArrowName(const Drawing& drawing, int16_t versionIndex, const std::string& given, Handle block,
+                              const std::function<std::string(const BlockRecord&)>& nameInFile);
+// The DIMBLK, DIMBLK1 and DIMBLK2 names of the output's header copy, for the formats before 2000
+// that keep them as names (wrHeaderArrowName).
+void wrSetHeaderArrowNames(const Drawing& drawing, OutputContext& output,
+                           const std::function<std::string(const BlockRecord&)>& nameInFile);
 // The name of an APPID record; 0 with 71 when none has the handle.
 int wrAppIdNameByHandle(const Drawing& drawing, Handle handle, std::string& name);
 

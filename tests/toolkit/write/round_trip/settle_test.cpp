@@ -19,6 +19,7 @@
 #include "round_trip.h"
 #include "test_paths.h"
 #include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "write_test_files.h"
@@ -171,6 +172,59 @@ TEST_F(SettleTest, PaperSpaceViewportsKeepTheirNumbers) {
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->id, 1);
         EXPECT_EQ(first->status, 1);
+    }
+}
+
+// Dimension styles that name their arrowheads without the leading underscore of the file's blocks
+// ("ARCHTICK" for "_ARCHTICK"), by a name the file holds both with and without it ("OPEN"), by a
+// standard arrowhead the file lacks ("CLOSED", built at the load) and by a block whose name the
+// versions before 2000 shorten; the header names an arrow block whose name they convert. Each
+// reader takes a name for the same block and each writer writes an arrow under the name its block
+// is written under, so every save reads back with the arrows it was written with: the DXF reader
+// took names only as written and built arrowheads beside the file's blocks, the R13/R14 DWG reader
+// tried the underscore first (an "AC1014" DWG saved again was 3 bytes longer), the R13/R14 writer
+// shortened the long name with another number than its block's and the DWG writers wrote the
+// header's name unconverted (both arrows lost on read back).
+TEST_F(SettleTest, EveryFormKeepsTheArrowBlocksOfItsDimensionStyles) {
+    Drawing* drawing = open(testDataDir() / "settle" / "arrow_names_r12.dxf");
+    ASSERT_NE(drawing, nullptr) << "error " << dbGetError();
+    // Each arrow block by where its first LINE ends (the fixture's blocks each end at a point of
+    // their own, whatever name a version gives them); "-" for no block.
+    const auto arrows = [](const Drawing& d) {
+        const auto tag = [&](Handle block) -> std::string {
+            const BlockNode* node = block.isNull() ? nullptr : dbLookupBlock(d, block);
+            if (!node || !node->entityList) return "-";
+            for (const EntityNode& entity : *node->entityList) {
+                if (const auto* line = entity.record.body.getIf<LineBody>()) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%g,%g", line->end.x, line->end.y);
+                    return text;
+                }
+            }
+            return "no line";
+        };
+        std::vector<std::string> found = {"header: " + tag(d.header->arrowBlocks.dimblk)};
+        for (const auto& node : d.dimStyles) {
+            std::string style = node.record.name;
+            std::transform(style.begin(), style.end(), style.begin(), [](char c) { return char(std::toupper(c)); });
+            found.push_back(style + ": " + tag(node.record.dimblk) + " " + tag(node.record.dimblk1) + " " +
+                            tag(node.record.dimblk2));
+        }
+        return found;
+    };
+    const std::vector<std::string> expected = {"header: 3,3", "STANDARD: 1,1 1,0 0,1", "TICKS: -1,1 -1,0.166667 -",
+                                               "LONG: 2,2 - -"};
+    EXPECT_EQ(arrows(*drawing), expected);
+    for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
+        for (int16_t version : {kVersionAC1009, kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
+            const Target t{format, version};
+            SCOPED_TRACE(targetName(t));
+            const std::filesystem::path saved = folder_ / (format == kSaveFormatDwg ? "arrows.dwg" : "arrows.dxf");
+            ASSERT_EQ(saveAs(drawing, saved, format, version), 1) << "error " << dbGetError();
+            Drawing* back = keep(rdOpenDrawing(saved.c_str(), kOpenOrdinary, 0));
+            ASSERT_NE(back, nullptr) << "error " << dbGetError();
+            EXPECT_EQ(arrows(*back), expected);
+        }
     }
 }
 
