@@ -123,9 +123,9 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
 namespace {
 
 // Flushes, syncs and closes the stream, and puts a temporary file at its target: renamed, or
-// copied where the two lie on different file systems (dbOutFileRetarget). False when any step
-// failed, its reason kept in the file; the temporary file is then still there.
-bool finishFile(OutFile& f);
+// (`copyAcross`) copied where the two lie on different file systems (dbOutFileRetarget). False
+// when any step failed, its reason kept in the file; the temporary file is then still there.
+bool finishFile(OutFile& f, bool copyAcross);
 
 // Copies the finished file `from` into `target` through a file of the target's own folder,
 // which is synced and renamed in turn. 0, or the system's reason of the step that failed.
@@ -148,12 +148,13 @@ int copyInto(const std::string& from, const std::string& target) {
         if (n <= 0 || dbOutFileWrite(block.get(), 1, size_t(n), out.get()) != size_t(n)) break;
     }
     ::close(in);
-    if (finishFile(*out)) return 0;
+    // The copy lies beside its target: it is only renamed.
+    if (finishFile(*out, false)) return 0;
     ::unlink(out->temporary.c_str());
     return out->file.error;
 }
 
-bool finishFile(OutFile& f) {
+bool finishFile(OutFile& f, bool copyAcross) {
     bool ok = !f.failed;
     const auto fail = [&](int error) {
         noteFailure(&f, error);
@@ -164,7 +165,7 @@ bool finishFile(OutFile& f) {
     if (ok && !f.temporary.empty() && ::fsync(descriptor) != 0) fail(errno);
     if (std::fclose(f.stream) != 0 && ok) fail(errno);
     if (!ok || f.temporary.empty() || std::rename(f.temporary.c_str(), f.target.c_str()) == 0) return ok;
-    if (errno != EXDEV) {
+    if (errno != EXDEV || !copyAcross) {
         fail(errno);
     } else if (const int error = copyInto(f.temporary, f.target); error != 0) {
         fail(error);
@@ -179,7 +180,7 @@ bool finishFile(OutFile& f) {
 int dbOutFileClose(OutFile* f) {
     if (!f) return -1;
     std::unique_ptr<OutFile> owned(f);
-    if (finishFile(*f)) {
+    if (finishFile(*f, true)) {
         dbNoteWriteFailure(f->target, 0);
         return 0;
     }
