@@ -113,8 +113,9 @@ public:
     // Sets the page size of every page, in points.
     void SetPageSize(int32_t width, int32_t height);
     // Opens the file of `path` now, so that each page goes into it as it is finished instead of
-    // being held until the save (which must then name the same path); false when it cannot be
-    // opened: the pages are then held, and the save says why the file cannot be written.
+    // being held until the save (which puts it under its own path where that is another);
+    // false when it cannot be opened: the pages are then held, and the save says why the file
+    // cannot be written.
     bool WriteTo(const std::string& path);
     // Saves the document to `path` when it holds a page and lets it go. False with the reason
     // when the file cannot be written.

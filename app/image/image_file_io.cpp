@@ -35,6 +35,12 @@ FILE* AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::Commit() { return file_ && dbOutFileClose(file_.release()) == 0; }
 
+bool AtomicFileWriter::Retarget(const std::filesystem::path& target) {
+    if (!file_ || dbOutFileRetarget(file_.get(), target.c_str()) != 0) return false;
+    target_ = target;
+    return true;
+}
+
 bool WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     AtomicFileWriter writer(path);
     FILE* f = writer.Open();

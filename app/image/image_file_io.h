@@ -34,6 +34,10 @@ public:
     // error, whose system reason (of the failed write, flush, close or rename) is noted for the
     // target (dbWriteProblem gives it).
     bool Commit();
+    // The file is committed under `target` instead (dbOutFileRetarget): for a file begun before
+    // its name was known. False when that target is refused (read-only); the file then keeps
+    // the target it had.
+    bool Retarget(const std::filesystem::path& target);
 
 private:
     std::filesystem::path target_;

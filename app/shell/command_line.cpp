@@ -15,6 +15,7 @@
 
 #include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
+#include "app/render/pdf/pdf_document.h"
 #include "app/services/file_paths.h"
 #include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
@@ -67,6 +68,10 @@ bool namesDrawing(const std::string& path) {
 bool namesConversionSource(const std::string& path) {
     return (hasDwgOrDxfExtension(path) && FileExists(path)) || isDrawingWithoutExtension(path);
 }
+
+// The combined PDF of a run that names none: its pages go into a temporary file beside this
+// name until the run ends, when the file is removed.
+constexpr std::string_view kUnnamedCombinedPdf = "combined.pdf";
 
 constexpr std::string_view kValueOptions[] = {"/p", "/w", "/h", "/b", "/j", "/f", "/a", "/d", "/l"};
 
@@ -292,11 +297,12 @@ std::vector<std::string> CCommandLine::RefusedOutputNames() const {
     return refused;
 }
 
-void CCommandLine::FindCombinedPdfTwins() {
+void CCommandLine::PlanCombinedPdf() {
     // The drawings that go into the combined PDF, found as the pass will read them.
     std::vector<std::string> drawings;
     bool convertMode = false;
     int64_t format = settings_.format;
+    plannedCombinedPdfName_.clear();
     const auto given = [&](size_t at) { return at < arguments_.size() && !arguments_[at].empty(); };
     for (size_t i = 0; given(i); ++i) {
         const std::string option = commandLineLower(arguments_[i]);
@@ -305,9 +311,11 @@ void CCommandLine::FindCombinedPdfTwins() {
         } else if (option == "/r") {
             convertMode = true;
         } else if (isValueOption(option)) {
-            if (!given(i + 1)) break;
-            if (option == "/f") format = formatOfValue(CommandLineInteger(arguments_[i + 1]));
-            ++i;
+            // The pass takes any value, an empty one too.
+            if (i + 1 >= arguments_.size()) break;
+            const std::string& value = arguments_[++i];
+            if (option == "/f") format = formatOfValue(CommandLineInteger(value));
+            if (option == "/d") plannedCombinedPdfName_ = value;
         } else if (option != "/m" && option != "/e" && convertMode && format == kFormatCombinedPdf) {
             drawings.push_back(arguments_[i]);
         }
@@ -428,6 +436,23 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
 bool CCommandLine::MakeCombinedDocument() {
     // One combined document per run: a later "/f 105" goes on adding pages to it.
     return combinedDocument_.Make();
+}
+
+void CCommandLine::OpenCombinedDocumentAhead() {
+    if (combinedPdfAheadTried_) return;
+    combinedPdfAheadTried_ = true;
+    // The name is known from the arguments before the first page, though the run may yet give
+    // it another in the same folder (a file of that name it wrote itself), where the save then
+    // renames the file. Without a name the run cannot save it, but its pages still go out of
+    // memory, into a temporary file in the working folder (where a "/d" name without a folder
+    // would be). Where no file can be made the pages are held until the end, which tells why.
+    combinedDocument_.WriteTo(plannedCombinedPdfName_.empty() ? std::string(kUnnamedCombinedPdf)
+                                                              : plannedCombinedPdfName_);
+}
+
+size_t CCommandLine::CombinedPdfHeldBytes() const {
+    const render::CPdfDocument* document = combinedDocument_.Get();
+    return document ? document->GetCatalog()->GetPages()->HeldBytes() : 0;
 }
 
 void CCommandLine::FinishCombinedDocument() {
@@ -564,7 +589,8 @@ bool CCommandLine::Run() {
         return false;
     }
     converts_ = CommandLineConverts(arguments_);
-    FindCombinedPdfTwins();
+    PlanCombinedPdf();
+    combinedPdfAheadTried_ = false;
     if (converts_) {
         // Names that would destroy a drawing, or what the run writes itself, refuse the run
         // before anything is read or written.

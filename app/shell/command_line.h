@@ -140,6 +140,13 @@ public:
     // not opened (refused, unreadable, or left out of a run that converts).
     bool AllSucceeded() const { return allSucceeded_; }
     const CommandLineSettings& Settings() const { return settings_; }
+    // Called after each output of convert mode (a file, or a page of the combined PDF), with
+    // the drawing it is of: the run is looked at between its drawings.
+    void SetOutputDone(std::function<void(const std::string& drawing)> outputDone) {
+        outputDone_ = std::move(outputDone);
+    }
+    // The bytes the pages of the combined PDF hold in memory; 0 without one.
+    size_t CombinedPdfHeldBytes() const;
 
 private:
     // Reads the value of the option at `index` into `value`; false at the end of the list.
@@ -176,12 +183,16 @@ private:
     int CountDrawingsToExport() const;
     // "/x" and "/g" with the arguments after it; false when the pass ends.
     bool ConvertDrawingFile(size_t& index, std::string_view option);
-    // Finds the drawings of the combined PDF that share a title with another drawing of it.
-    void FindCombinedPdfTwins();
+    // Finds, as the pass will read the arguments, the drawings of the combined PDF that share a
+    // title with another drawing of it, and the name its last "/d" gives it.
+    void PlanCombinedPdf();
     // The bookmark of a drawing in the combined PDF: its title, or for twins the file name
     // ("plan.dwg", "plan.dxf"), or the path as given where file names are alike too.
     std::string CombinedPdfBookmark(const std::string& drawing) const;
     bool MakeCombinedDocument();
+    // Opens the combined PDF's file before its first page, so that each page goes into it as
+    // its drawing ends; tried once a run.
+    void OpenCombinedDocumentAhead();
     void FinishCombinedDocument();
     // The name an output of `subject` is written under: `file`, unless this run wrote a file
     // of that name (or, `withMask`, of its mask image) already; then "TITLE-N.EXT" with the
@@ -213,6 +224,9 @@ private:
     bool allSucceeded_ = true;
     std::set<std::string> drawingsWarnedAbout_;
     std::set<std::string> combinedPdfTwins_;  // drawings of the combined PDF named as they are given
+    std::string plannedCombinedPdfName_;      // the last "/d" name the pass will read
+    bool combinedPdfAheadTried_ = false;
+    std::function<void(const std::string& drawing)> outputDone_;
 };
 
 } // namespace tracemill

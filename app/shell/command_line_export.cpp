@@ -93,6 +93,7 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
     request.mask = settings_.maskFile;
     request.layout = settings_.layout == kExportEveryLayout ? kExportEveryLayout : kExportCurrentLayout;
     if (settings_.format == kFormatCombinedPdf) {
+        OpenCombinedDocumentAhead();
         // Each page is as large as the picture asked when its drawing was named, and the margin
         // around it; twins of one title are told apart by their extensions.
         request.document = combinedDocument_.Get();
@@ -110,6 +111,7 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         } else {
             Report(vector ? kCommandLineVectorFailed : kCommandLineRasterFailed, path, reason);
         }
+        if (outputDone_) outputDone_(path);
     };
     if (vector) {
         ExportOpenDrawing(*drawing_, request, events);

@@ -1,5 +1,6 @@
-// Saves, exports and prints to a file stopped from outside, and outputs that do not fit: tmsave
-// and tmexport (an export, and --print) on a large generated drawing, stopped by SIGTERM or
+// Saves, exports and prints to a file stopped from outside, and outputs that do not fit: tmsave,
+// tmexport (an export, and --print) and the program's combined PDF (of the drawing twice, its
+// file written as each page ends) on a large generated drawing, stopped by SIGTERM or
 // SIGINT at several moments of the write (before it, as the temporary file appears, once it has
 // grown), or by SIGXFSZ when the output outgrows the file size limit, end by that signal and
 // leave the old target as it was with no temporary file beside it. The moments are conditions seen through inotify, never lengths of time.
@@ -110,8 +111,9 @@ protected:
 
 TempFolder* Interruption::drawingFolder_ = nullptr;
 
-// What is stopped: tmsave to DXF, tmexport to SVG, or tmexport printing to a PDF file.
-enum class Output { Save, Export, Print };
+// What is stopped: tmsave to DXF, tmexport to SVG, tmexport printing to a PDF file, or the
+// program's combined PDF.
+enum class Output { Save, Export, Print, Combined };
 
 struct Stop {
     const char* name;
@@ -131,6 +133,7 @@ const Stop kStops[] = {
     {"export, SIGINT once 1 MB is written", Output::Export, SIGINT, 1 << 20},
     {"print, SIGTERM as the temporary file appears", Output::Print, SIGTERM, 0},
     {"print, SIGINT at once", Output::Print, SIGINT, -1},
+    {"combined PDF, SIGINT once its first page is in the file", Output::Combined, SIGINT, 64 << 10},
 };
 
 const char* targetOf(Output output) {
@@ -141,6 +144,7 @@ std::vector<std::string> commandOf(Output output, const std::string& drawing) {
     const std::string target = targetOf(output);
     if (output == Output::Save) return {TMSAVE_PATH, "dxf", "AC1015", drawing, target};
     if (output == Output::Export) return {TMEXPORT_PATH, drawing, target};
+    if (output == Output::Combined) return {TRACEMILL_PROGRAM, "/r", "/e", "/f", "105", "/d", target, drawing, drawing};
     return {TMEXPORT_PATH, "--print", drawing, target};
 }
 

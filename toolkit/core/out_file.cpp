@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,26 +120,88 @@ OutFile* dbOutFileOpen(const char* name, const char* mode) {
     return f.release();
 }
 
+namespace {
+
+// Flushes, syncs and closes the stream, and puts a temporary file at its target: renamed, or
+// (`copyAcross`) copied where the two lie on different file systems (dbOutFileRetarget). False
+// when any step failed, its reason kept in the file; the temporary file is then still there.
+bool finishFile(OutFile& f, bool copyAcross);
+
+// Copies the finished file `from` into `target` through a file of the target's own folder,
+// which is synced and renamed in turn. 0, or the system's reason of the step that failed.
+int copyInto(const std::string& from, const std::string& target) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    std::unique_ptr<OutFile> out(dbOutFileOpen(target.c_str(), "wb"));
+    constexpr size_t kBlock = size_t(1) << 16;
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+    if (!out || !block) {
+        const int error = !out && errno != 0 ? errno : ENOMEM;
+        ::close(in);
+        if (out) dbOutFileDiscard(out.release());
+        return error;
+    }
+    for (;;) {
+        const ssize_t n = ::read(in, block.get(), kBlock);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) noteFailure(out.get(), errno);
+        if (n <= 0 || dbOutFileWrite(block.get(), 1, size_t(n), out.get()) != size_t(n)) break;
+    }
+    ::close(in);
+    // The copy lies beside its target: it is only renamed.
+    if (finishFile(*out, false)) return 0;
+    ::unlink(out->temporary.c_str());
+    return out->file.error;
+}
+
+bool finishFile(OutFile& f, bool copyAcross) {
+    bool ok = !f.failed;
+    const auto fail = [&](int error) {
+        noteFailure(&f, error);
+        ok = false;
+    };
+    if (ok && (std::fflush(f.stream) != 0 || std::ferror(f.stream))) fail(errno);
+    const int descriptor = f.file.descriptor >= 0 ? f.file.descriptor : ::fileno(f.stream);
+    if (ok && !f.temporary.empty() && ::fsync(descriptor) != 0) fail(errno);
+    if (std::fclose(f.stream) != 0 && ok) fail(errno);
+    if (!ok || f.temporary.empty() || std::rename(f.temporary.c_str(), f.target.c_str()) == 0) return ok;
+    if (errno != EXDEV || !copyAcross) {
+        fail(errno);
+    } else if (const int error = copyInto(f.temporary, f.target); error != 0) {
+        fail(error);
+    } else {
+        ::unlink(f.temporary.c_str());
+    }
+    return ok;
+}
+
+} // namespace
+
 int dbOutFileClose(OutFile* f) {
     if (!f) return -1;
     std::unique_ptr<OutFile> owned(f);
-    bool ok = !f->failed;
-    const auto fail = [&](int error) {
-        noteFailure(f, error);
-        ok = false;
-    };
-    if (ok && (std::fflush(f->stream) != 0 || std::ferror(f->stream))) fail(errno);
-    const int descriptor = f->file.descriptor >= 0 ? f->file.descriptor : ::fileno(f->stream);
-    if (ok && !f->temporary.empty() && ::fsync(descriptor) != 0) fail(errno);
-    if (std::fclose(f->stream) != 0 && ok) fail(errno);
-    if (ok && !f->temporary.empty() && std::rename(f->temporary.c_str(), f->target.c_str()) != 0) fail(errno);
-    if (ok) {
+    if (finishFile(*f, true)) {
         dbNoteWriteFailure(f->target, 0);
         return 0;
     }
     if (!f->temporary.empty()) ::unlink(f->temporary.c_str());
     dbNoteWriteFailure(f->target, f->file.error);
     return -1;
+}
+
+int dbOutFileRetarget(OutFile* f, const char* name) {
+    if (!f || !name || !*name || f->temporary.empty()) return -1;
+    const std::string target = dbOutFileTarget(name);
+    if (target == f->target) return 0;
+    if (dbOutFileIsReadOnly(target)) {
+        dbNoteWriteFailure(target, 0);
+        errno = EACCES;
+        return -1;
+    }
+    const int descriptor = f->file.descriptor >= 0 ? f->file.descriptor : ::fileno(f->stream);
+    ::fchmod(descriptor, targetPermissions(target));
+    f->target = target;
+    return 0;
 }
 
 void dbOutFileDiscard(OutFile* f) {

@@ -47,6 +47,16 @@ int dbOutFileClose(OutFile* f);
 // Abandons a file: closes and removes the temporary file, leaving the target untouched.
 void dbOutFileDiscard(OutFile* f);
 
+// Puts a file opened with a "w" mode under `name` instead of the name it was opened for, when
+// it is closed: for a file written before its name was known. The new target is found and
+// refused as dbOutFileOpen finds and refuses one (through its links; a read-only file is not
+// replaced), and the file takes the permissions of the file it will replace. The close renames
+// the temporary file when it lies on the target's file system, else copies it into a
+// temporary file of the target's folder that is renamed in turn. 0 on success; -1 when the
+// target is refused (errno EACCES, the reason noted for it) or `f` is not a "w" file, in
+// which case nothing changes.
+int dbOutFileRetarget(OutFile* f, const char* name);
+
 // 0 on success, -1 on error.
 int dbOutFilePutString(OutFile* f, const char* text);
 

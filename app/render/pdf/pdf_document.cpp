@@ -97,7 +97,9 @@ bool CPdfDocument::Save(const char* path) {
     saved_ = true;
     if (aheadWriter_) {
         const std::unique_ptr<AtomicFileWriter> writer = std::move(aheadWriter_);
-        const bool written = !aheadFailed_ && aheadPath_ == path && Write(writer->File(), nullptr) && writer->Commit();
+        // Put under its own name first, so that a refused name or a failed write is told of it.
+        const bool written = (aheadPath_ == path || writer->Retarget(path)) && !aheadFailed_ &&
+                             Write(writer->File(), nullptr) && writer->Commit();
         ahead_.heldLimit = SIZE_MAX; // the file is closed
         return written;
     }

@@ -37,9 +37,11 @@ public:
     // Opens the file for `path` now (under a temporary name), so that the pages' content goes
     // into it while they are drawn instead of growing in memory (CPdfFileAhead): each content
     // PageStarted names goes in as it is deflated once it holds `heldLimit` compressed bytes,
-    // each PageFinished names goes in whole. Called once, before anything is drawn; Save then
-    // takes the same path. False when the file cannot be made: the document then holds
-    // everything until Save, which reports why the file cannot be written.
+    // each PageFinished names goes in whole. Called once, before anything is drawn. A document
+    // whose name is not known yet opens it for a path in the folder where it will most likely
+    // be saved: Save puts the file under its own path. False when the file cannot be made:
+    // the document then holds everything until Save, which reports why the file cannot be
+    // written.
     bool WriteAheadTo(const char* path, size_t heldLimit = kAheadHeldLimit);
     // A page's content is about to be drawn; nothing when the document is not written ahead.
     void PageStarted(CPdfContent* content);
@@ -49,8 +51,8 @@ public:
     // objects that refer to it. False when the file could not take it (Save then fails).
     bool PageFinished(CPdfContent* content);
     // Writes the file under a temporary name and renames it over `path`; false when anything
-    // fails (no file is left then) and on every call after the first, and when the file was
-    // opened ahead for another path.
+    // fails (no file is left then) and on every call after the first. A file opened ahead for
+    // another path is renamed to `path`, or copied there from another file system.
     bool Save(const char* path);
 
     // Compressed bytes a content stream holds before it goes into a file opened ahead: every

@@ -7,11 +7,16 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/pdf_device_adapter.h"
 #include "app/render/pdf/pdf_document.h"
 #include "render_test_support.h"
+#include "toolkit/core/file_problems.h"
+#include "toolkit/core/out_file.h"
 
 namespace tracemill::render {
 namespace {
@@ -228,8 +233,8 @@ TEST(PdfDocument, ALargePageGoesIntoTheFileAsItIsDrawn) {
 }
 
 // A page below the limit stays in memory: the file keeps every byte of a document saved whole.
-// Saving under another name than the one opened, or where no file can be made, writes nothing.
-TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
+// Saving where no file can be made writes nothing.
+TEST(PdfDocument, WrittenAheadOnlyWhenLarge) {
     ScratchFolder folder("pdf-ahead-small");
     const std::string held = SaveWhole(folder, 20000), ahead = (folder / "ahead.pdf").string();
     CPdfDocument small;
@@ -242,15 +247,6 @@ TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
     ASSERT_TRUE(small.Save(ahead.c_str()));
     EXPECT_EQ(ReadWholeFile(ahead), ReadWholeFile(held));
 
-    CPdfDocument renamed;
-    content = NewPage(renamed);
-    ASSERT_TRUE(renamed.WriteAheadTo((folder / "first.pdf").c_str(), 1));
-    renamed.PageStarted(content);
-    DrawLines(content, 200000);
-    EXPECT_TRUE(content->WrittenAhead());
-    EXPECT_FALSE(renamed.Save((folder / "second.pdf").c_str()));
-    EXPECT_EQ(folder.Files().size(), 2u);
-
     CPdfDocument nowhere;
     content = NewPage(nowhere);
     EXPECT_FALSE(nowhere.WriteAheadTo((folder / "missing" / "a.pdf").c_str()));
@@ -258,6 +254,102 @@ TEST(PdfDocument, WrittenAheadOnlyWhenLargeAndUnderItsOwnName) {
     DrawLines(content, 20000);
     EXPECT_FALSE(nowhere.Save((folder / "missing" / "a.pdf").c_str()));
     EXPECT_EQ(folder.Files().size(), 2u);
+}
+
+// A folder of another file system than `beside`'s that the test may write (a file system held
+// in memory, as /dev/shm is on most machines); empty where there is none.
+std::filesystem::path OtherFileSystemFolder(const std::filesystem::path& beside) {
+    struct stat here {};
+    if (::stat(beside.c_str(), &here) != 0) return {};
+    std::vector<std::string> candidates = {"/dev/shm"};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) candidates.insert(candidates.begin(), runtime);
+    for (const std::string& candidate : candidates) {
+        struct stat there {};
+        if (::stat(candidate.c_str(), &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != here.st_dev &&
+            ::access(candidate.c_str(), W_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// A document opened ahead before its name was known is saved under the name it gets at the
+// end: its file renamed where that name is on the same file system, copied there from another
+// one. Either way the file holds the objects of the document saved whole, and no temporary file
+// is left; a read-only name, or a copy whose writes fail, leaves the old file (or none) and the
+// reason for the name.
+TEST(PdfDocument, AFileOpenedAheadIsSavedUnderTheNameGivenAtTheEnd) {
+    ScratchFolder folder("pdf-ahead-renamed");
+    const std::string heldFile = ReadWholeFile(SaveWhole(folder, 200000));
+    std::filesystem::remove(folder / "held.pdf");
+    const std::filesystem::path otherRoot = OtherFileSystemFolder(folder.path());
+    std::printf("[ saved under another name ] a rename in one file system: runs; a copy from another: %s\n",
+                otherRoot.empty() ? "skipped, no other file system may be written here"
+                                  : ("runs, to " + otherRoot.string()).c_str());
+    std::optional<ScratchFolder> other;
+    if (!otherRoot.empty()) other.emplace(otherRoot, "pdf-ahead-copied");
+
+    const auto aheadDocument = [&](CPdfDocument& document, int lines) {
+        CPdfContent* content = NewPage(document);
+        ASSERT_TRUE(document.WriteAheadTo((folder / "ahead.pdf").c_str(), 64 << 10));
+        document.PageStarted(content);
+        DrawLines(content, lines);
+        EXPECT_TRUE(document.PageFinished(content));
+    };
+    std::vector<std::filesystem::path> targets = {folder / "renamed.pdf"};
+    if (other) targets.push_back(*other / "copied.pdf");
+    for (const std::filesystem::path& target : targets) {
+        SCOPED_TRACE(target.string());
+        CPdfDocument document;
+        aheadDocument(document, 200000);
+        ASSERT_TRUE(document.Save(target.c_str()));
+        const std::string file = ReadWholeFile(target);
+        EXPECT_EQ(ObjectsOf(file), ObjectsOf(heldFile));
+        EXPECT_EQ(file.size(), heldFile.size());
+        std::filesystem::remove(target);
+        EXPECT_TRUE(folder.Files().empty());
+        if (other) {
+            EXPECT_TRUE(other->Files().empty());
+        }
+    }
+
+    struct Refusal {
+        const char* name;
+        std::filesystem::path target;
+        long long writeLimit;  // bytes the copy may write; -1 no limit
+        std::string reason;
+    };
+    std::vector<Refusal> refusals = {{"read-only", folder / "locked.pdf", -1, "is read-only"}};
+    if (other) {
+        refusals.push_back({"read-only, another file system", *other / "locked.pdf", -1, "is read-only"});
+        refusals.push_back({"the copy's disk full", *other / "full.pdf", 1000, std::strerror(ENOSPC)});
+    }
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const bool locked = refusal.target.filename() == "locked.pdf";
+        if (locked) {
+            std::ofstream(refusal.target) << "the old file";
+            std::filesystem::permissions(refusal.target, std::filesystem::perms::owner_read);
+        }
+        CPdfDocument document;
+        aheadDocument(document, 20000);
+        dbSetOutFileWriteLimit(refusal.writeLimit);
+        EXPECT_FALSE(document.Save(refusal.target.c_str()));
+        dbSetOutFileWriteLimit(-1);
+        EXPECT_EQ(dbWriteProblem(refusal.target.string()), refusal.reason);
+        // The old file where there was one, and no temporary file in either folder.
+        const auto expectLeft = [&](const ScratchFolder& scratch) {
+            const bool there = locked && refusal.target.parent_path() == scratch.path();
+            EXPECT_EQ(scratch.Files(), there ? std::vector<std::string>{"locked.pdf"} : std::vector<std::string>{});
+        };
+        expectLeft(folder);
+        if (other) {
+            expectLeft(*other);
+        }
+        if (locked) {
+            EXPECT_EQ(ReadWholeFile(refusal.target), "the old file");
+            std::filesystem::remove(refusal.target);
+        }
+    }
 }
 
 // A document of several pages written ahead takes each page into its file when the page is

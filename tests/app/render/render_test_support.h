@@ -21,9 +21,9 @@ namespace tracemill::test {
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& name) {
-        path_ = std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    explicit ScratchFolder(const std::string& name,
+                           const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        path_ = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -3,6 +3,7 @@
 // options collect, and what a drawing conversion hands the conversion library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -251,6 +252,112 @@ TEST_F(CommandLineTest, CombinedPdfPagesTakeTheirOwnSizeAndTwinsTheirExtensions)
     for (const char* title : {"/Title (plan.dwg)", "/Title (plan.dxf)", "/Title (r12)"})
         EXPECT_NE(pdf.find(title), std::string::npos) << title;
     EXPECT_EQ(pdf.find("/Title (plan)"), std::string::npos);
+}
+
+// The names in a folder, sorted; those that begin with `prefix` when it is given.
+std::vector<std::string> namesIn(const std::filesystem::path& folder, const std::string& prefix = {}) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The combined PDF goes into its file as each drawing ends: after each page the document holds
+// none of its content, which is in a temporary file beside the name the last "/d" gives (also
+// when "/d" comes after the drawings). The end puts the file under that name, or under the one
+// the run gives way to where it wrote a file of that name itself, and leaves no temporary file.
+TEST_F(CommandLineTest, TheCombinedPdfHoldsOnePageAtATime) {
+    TM_REQUIRE_TOOL("pdfinfo");
+    std::filesystem::copy_file(folder().path() / "fix.dxf", folder().path() / "all.dxf");
+    const struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* codes;
+        std::vector<std::string> written;  // the combined PDF last
+        int pages;
+    } cases[] = {
+        {"named after the drawings", {"/r", "/l", "c.txt", "/f", "105", "fix.dxf", "r12.dxf", "lay.dxf", "/d", "all.pdf"},
+         "0\n0\n0\n", {"all.pdf"}, 3},
+        {"every layout", {"/r", "/l", "c.txt", "/a", "-2", "/f", "105", "/d", "all.pdf", "r12.dxf", "lay.dxf"},
+         "0\n0\n0\n0\n", {"all.pdf"}, 4},
+        {"the name gives way", {"/r", "/l", "c.txt", "/f", "104", "all.dxf", "/f", "105", "/d", "all.pdf", "fix.dxf", "lay.dxf"},
+         "0\n0\n0\n", {"all.pdf", "all-2.pdf"}, 2},
+    };
+    const std::vector<std::string> before = namesIn(folder().path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCommandLine commandLine(c.arguments, [](const std::string&) { return std::string(); });
+        size_t mostHeld = 0;
+        size_t ahead = 0;  // outputs after which the file was open beside its name
+        commandLine.SetOutputDone([&](const std::string&) {
+            mostHeld = std::max(mostHeld, commandLine.CombinedPdfHeldBytes());
+            if (namesIn(folder().path(), "all.pdf.").size() == 1) ++ahead;
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(commandLine.Run());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readTextFile(folder().path() / "c.txt"), c.codes);
+        EXPECT_EQ(mostHeld, 0u) << "a finished page is held until the save";
+        EXPECT_GE(ahead, 2u) << "the pages go into a file opened before the save";
+        std::vector<std::string> after = before;
+        after.insert(after.end(), c.written.begin(), c.written.end());
+        after.push_back("c.txt");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(namesIn(folder().path()), after);
+        EXPECT_EQ(pdfPageCount(folder().path() / c.written.back()), c.pages);
+        for (const std::string& name : c.written) std::filesystem::remove(folder().path() / name);
+        std::filesystem::remove(folder().path() / "c.txt");
+    }
+}
+
+// A combined PDF that is not saved leaves no temporary file, and the run tells why as it always
+// did: a read-only target (left as it was), a folder that is not there, a run without "/d"
+// (whose pages went into a temporary file of the working folder), and a run whose drawings add
+// no page.
+TEST_F(CommandLineTest, ACombinedPdfNotSavedLeavesNoTemporaryFile) {
+    folder().write("locked.pdf", "the old file");
+    std::filesystem::permissions(folder().path() / "locked.pdf", std::filesystem::perms::owner_read);
+    const struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* codes;
+        const char* told;
+    } cases[] = {
+        {"read-only", {"/r", "/l", "c.txt", "/f", "105", "/d", "locked.pdf", "fix.dxf", "r12.dxf"}, "0\n0\n7\n",
+         "tracemill: the combined PDF: locked.pdf cannot be written: is read-only (code 7: "},
+        {"no folder", {"/r", "/l", "c.txt", "/f", "105", "/d", "nofolder/all.pdf", "fix.dxf"}, "0\n7\n",
+         "tracemill: the combined PDF: nofolder/all.pdf cannot be written: No such file or directory (code 7: "},
+        {"no name", {"/r", "/l", "c.txt", "/f", "105", "fix.dxf", "r12.dxf"}, "0\n0\n6\n",
+         "tracemill: the combined PDF: it has no name; name it with /d NAME (code 6: no /d name for the combined PDF)"},
+        {"no page", {"/r", "/l", "c.txt", "/f", "105", "/d", "all.pdf", "bad.dwg"}, "2\n", "tracemill: bad.dwg: "},
+    };
+    const std::vector<std::string> before = namesIn(folder().path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCommandLine commandLine(c.arguments, [](const std::string&) { return std::string(); });
+        bool ahead = false;  // a temporary file seen beside the PDF's name during the run
+        commandLine.SetOutputDone([&](const std::string&) {
+            for (const auto& name : namesIn(folder().path()))
+                ahead = ahead || (name.find(".pdf.") != std::string::npos);
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(commandLine.Run());
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readTextFile(folder().path() / "c.txt"), c.codes);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        std::vector<std::string> after = before;
+        after.push_back("c.txt");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(namesIn(folder().path()), after);
+        std::filesystem::remove(folder().path() / "c.txt");
+        if (std::string_view(c.name) == "no name") {
+            EXPECT_TRUE(ahead) << "the pages went out of memory";
+        }
+    }
+    EXPECT_EQ(readTextFile(folder().path() / "locked.pdf"), "the old file");
 }
 
 // "/a 1" of an R12 drawing (no layout records) exports its "Paper" layout: the paper space

@@ -173,6 +173,36 @@ TEST_F(FileServices, ASaveThroughALinkWritesTheFileItNames) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
 }
 
+// A file begun before its name was known goes under the name given later: written through a
+// link as a save to that name is, with the permissions of the file it replaces, and no
+// temporary file is left beside either name. A read-only name is refused and changes nothing.
+TEST_F(FileServices, AFileIsPutUnderTheNameGivenBeforeItIsClosed) {
+    fs::create_directories(dir_ / "later");
+    const fs::path replaced = write("later/plan.pdf", "old contents");
+    ::chmod(replaced.c_str(), 0604);
+    fs::create_symlink("later/plan.pdf", dir_ / "link.pdf");
+    const fs::path locked = write("later/locked.pdf", "locked contents");
+    ::chmod(locked.c_str(), 0444);
+
+    OutFile* f = dbOutFileOpen((dir_ / "first.pdf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(dbOutFilePutString(f, "new contents"), 0);
+    errno = 0;
+    EXPECT_EQ(dbOutFileRetarget(f, locked.c_str()), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(dbOutFileRetarget(f, (dir_ / "link.pdf").c_str()), 0);
+    EXPECT_EQ(dbOutFileClose(f), 0);
+    EXPECT_EQ(read(replaced), "new contents");
+    EXPECT_EQ(read(locked), "locked contents");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.pdf"));
+    struct stat st;
+    ASSERT_EQ(::stat(replaced.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "later/ and link.pdf";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "later"), fs::directory_iterator()), 2);
+    ::chmod(locked.c_str(), 0644);
+}
+
 // A read-only file (also one a link names) is not replaced, whoever saves: the open fails with
 // EACCES and the file is left as it was; a writable file beside it is not read-only.
 TEST_F(FileServices, AReadOnlyTargetIsRefused) {
