@@ -20,7 +20,8 @@ public:
 
     bool ok() const { return ok_; }
 
-    // The header of every arrowhead entity: colour, linetype and lineweight BYBLOCK, model space.
+    // The header of every arrowhead entity: colour, linetype and (from 2000 on) lineweight BYBLOCK,
+    // model space.
     EntityRecord dbArrowEntityHeader(uint16_t type) {
         EntityRecord entity;
         entity.header.type = type;
@@ -28,10 +29,14 @@ public:
         entity.header.handle = dbNewHandle(drawing_);
         entity.header.colour = kColourByBlock;
         entity.header.linetype = drawing_.handles.byBlockLinetype;
-        entity.header.lineweight = kLineweightByBlock;
         entity.header.flags &= uint8_t(~kEntityInPaperSpace);
-        // The plot style by layer, as every entity of a file that names none reads.
-        entity.header.flags |= kEntityPlotStyleByLayer;
+        // Lineweights and plot styles are kept from 2000 on; a drawing of an older version keeps
+        // what its files read as, so that the arrowhead saved and read back is the one built.
+        if (drawing_.versionIndex >= kVersionIndex2000) {
+            entity.header.lineweight = kLineweightByBlock;
+            // The plot style by layer, as every entity of a file that names none reads.
+            entity.header.flags |= kEntityPlotStyleByLayer;
+        }
         return entity;
     }
 

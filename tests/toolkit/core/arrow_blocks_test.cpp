@@ -122,6 +122,7 @@ TEST_F(ArrowBlocks, OtherNamesBuildNothing) {
 TEST_F(ArrowBlocks, TheArrowTakesItsPropertiesFromTheDimension) {
     Handle block;
     ASSERT_EQ(dbCreateArrowBlock(drawing, block, "_DOT"), 1);
+    ASSERT_GE(drawing->versionIndex, kVersionIndex2000);
     BlockRecord record;
     ASSERT_EQ(dbBlockGet(drawing, block, record), 1);
     EXPECT_EQ(record.owner, drawing->handles.blockControl);
@@ -138,6 +139,25 @@ TEST_F(ArrowBlocks, TheArrowTakesItsPropertiesFromTheDimension) {
         EXPECT_EQ(header.linetype, drawing->handles.byBlockLinetype);
         EXPECT_EQ(header.flags & kEntityInPaperSpace, 0);
         EXPECT_FALSE(header.handle.isNull());
+    }
+}
+
+// A drawing of a version before 2000 keeps no lineweights nor plot styles: the arrowhead's entities
+// hold what such a file reads as, so that a save of the drawing reads back the same arrowhead (a
+// BYBLOCK lineweight came back BYLAYER).
+TEST_F(ArrowBlocks, InAnOlderDrawingTheArrowHoldsWhatItsFilesKeep) {
+    drawing->versionIndex = kVersionIndex2000 - 1;
+    Handle block;
+    ASSERT_EQ(dbCreateArrowBlock(drawing, block, "_CLOSED"), 1);
+    BlockRecord record;
+    ASSERT_EQ(dbBlockGet(drawing, block, record), 1);
+    for (const EntityNode& node : *record.entities) {
+        const EntityHeader& header = node.record.header;
+        SCOPED_TRACE(dbEntityTypeName(header.type));
+        EXPECT_EQ(header.colour, kColourByBlock);
+        EXPECT_EQ(header.linetype, drawing->handles.byBlockLinetype);
+        EXPECT_EQ(header.lineweight, kLineweightByLayer);
+        EXPECT_EQ(header.flags, 0);
     }
 }
 
