@@ -73,8 +73,13 @@ public:
     bool SetLineJoin(int style); // clamped to 0..2
     bool SetLineWidth(double width, bool blank = true);
     bool SetDash(int32_t on, int32_t off, int32_t phase, bool blank = true);
-    bool MoveTo(double x, double y, bool blank = true) { return PointOperator(x, y, 'm', blank); }
-    bool LineTo(double x, double y, bool blank = true) { return PointOperator(x, y, 'l', blank); }
+    // Inline in the callers: a page's points are most of its text.
+    [[gnu::always_inline]] bool MoveTo(double x, double y, bool blank = true) {
+        return PointOperator(x, y, 'm', blank);
+    }
+    [[gnu::always_inline]] bool LineTo(double x, double y, bool blank = true) {
+        return PointOperator(x, y, 'l', blank);
+    }
     bool CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, bool blank = true);
     bool CurveToV(double x2, double y2, double x3, double y3, bool blank = true);
     bool CurveToY(double x1, double y1, double x3, double y3, bool blank = true);
