@@ -32,11 +32,30 @@ std::optional<std::vector<uint8_t>> Deflate(const void* data, size_t size, Defla
 
 } // namespace
 
+// Its arrays are left uninitialised (the deflater writes them before it reads them): the
+// output room is handed to the sink without being cleared first.
 struct DeflateStream::State {
     isal_zstream z{};
     uint8_t levelBuffer[kLevelBufferSize];
+    uint8_t out[kOutputStep];
     bool headerPending = false;
 };
+
+namespace {
+
+// A sink that appends each piece to `out`, which then grows only by what was written.
+DeflateStream::Sink AppendTo(std::vector<uint8_t>& out) {
+    return [&out](const uint8_t* data, size_t size) {
+        try {
+            out.insert(out.end(), data, data + size);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+}
+
+} // namespace
 
 DeflateStream::DeflateStream(Wrapper wrapper) : state_(new (std::nothrow) State) {
     if (!state_) {
@@ -54,27 +73,23 @@ DeflateStream::DeflateStream(Wrapper wrapper) : state_(new (std::nothrow) State)
 
 DeflateStream::~DeflateStream() = default;
 
-bool DeflateStream::Run(bool finish, std::vector<uint8_t>& out) {
+bool DeflateStream::Run(bool finish, const Sink& sink) {
     isal_zstream& z = state_->z;
     if (state_->headerPending) {
-        out.insert(out.end(), std::begin(kGzipHeader), std::end(kGzipHeader));
         state_->headerPending = false;
-    }
-    z.end_of_stream = finish ? 1 : 0;
-    for (;;) {
-        const size_t used = out.size();
-        try {
-            out.resize(used + kOutputStep);
-        } catch (const std::bad_alloc&) {
-            out.resize(used);
+        if (!sink(kGzipHeader, sizeof kGzipHeader)) {
             failed_ = true;
             return false;
         }
-        z.next_out = out.data() + used;
+    }
+    z.end_of_stream = finish ? 1 : 0;
+    // Every step is given a room of the same size, whatever the sink: the same pieces make the
+    // same stream.
+    for (;;) {
+        z.next_out = state_->out;
         z.avail_out = uint32_t(kOutputStep);
         const int result = isal_deflate(&z);
-        out.resize(out.size() - z.avail_out);
-        if (result != COMP_OK) {
+        if (result != COMP_OK || !sink(state_->out, kOutputStep - z.avail_out)) {
             failed_ = true;
             return false;
         }
@@ -82,27 +97,33 @@ bool DeflateStream::Run(bool finish, std::vector<uint8_t>& out) {
     }
 }
 
-bool DeflateStream::Write(const void* data, size_t size, std::vector<uint8_t>& out) {
+bool DeflateStream::Write(const void* data, size_t size, const Sink& sink) {
     if (failed_ || finished_) return false;
     auto* bytes = static_cast<uint8_t*>(const_cast<void*>(data));
     while (size > 0) {
         const size_t piece = std::min(size, kPieceSize);
         state_->z.next_in = bytes;
         state_->z.avail_in = uint32_t(piece);
-        if (!Run(false, out)) return false;
+        if (!Run(false, sink)) return false;
         bytes += piece;
         size -= piece;
     }
     return true;
 }
 
-bool DeflateStream::Finish(std::vector<uint8_t>& out) {
+bool DeflateStream::Write(const void* data, size_t size, std::vector<uint8_t>& out) {
+    return Write(data, size, AppendTo(out));
+}
+
+bool DeflateStream::Finish(const Sink& sink) {
     if (failed_ || finished_) return false;
     state_->z.next_in = nullptr;
     state_->z.avail_in = 0;
     finished_ = true;
-    return Run(true, out);
+    return Run(true, sink);
 }
+
+bool DeflateStream::Finish(std::vector<uint8_t>& out) { return Finish(AppendTo(out)); }
 
 std::optional<std::vector<uint8_t>> CompressZlibStream(const void* data, size_t size) {
     return Deflate(data, size, DeflateStream::Wrapper::Zlib);

@@ -74,12 +74,6 @@ bool CPdfContent::Append(const void* data, size_t length) {
     return Appended(length);
 }
 
-bool CPdfContent::Appended(size_t length) {
-    used_ += length;
-    length_ += length;
-    return used_ < holdLimit_ || TakeHeldText();
-}
-
 bool CPdfContent::Printf(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -157,23 +151,6 @@ bool CPdfContent::SetDash(int32_t on, int32_t off, int32_t phase, bool blank) {
     return Append(text.data(), text.size());
 }
 
-bool CPdfContent::PointOperator(double x, double y, char op, bool blank) {
-    // Most of a page's text: formatted in place, with room for both numbers and what their
-    // tables' copies may write past them.
-    constexpr size_t kRoom = 2 * kDeviceNumberBufferSize + 16;
-    if (capacity_ - used_ < kRoom && !Reserve(kRoom)) return false;
-    char* const start = reinterpret_cast<char*>(buffer_.get() + used_);
-    char* text = AppendHundredthsPair(x, y, ' ', start);
-    text[0] = ' ';
-    text[1] = op;
-    text[2] = ' ';
-    return Appended(size_t(text + (blank ? 3 : 2) - start));
-}
-
-bool CPdfContent::MoveTo(double x, double y, bool blank) { return PointOperator(x, y, 'm', blank); }
-
-bool CPdfContent::LineTo(double x, double y, bool blank) { return PointOperator(x, y, 'l', blank); }
-
 bool CPdfContent::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, bool blank) {
     const double points[] = {x1, y1, x2, y2, x3, y3};
     return Operator(points, 6, kCoordinateDecimals, "c", blank);
@@ -222,7 +199,8 @@ bool CPdfContent::FillPolyPolygon(const DevicePoint* points, const uint32_t* cou
 }
 
 CPdfCompressedContent::CPdfCompressedContent(int32_t* counter)
-    : CPdfContent(counter), packer_(std::make_unique<DeflateStream>(DeflateStream::Wrapper::Zlib)) {
+    : CPdfContent(counter), packer_(std::make_unique<DeflateStream>(DeflateStream::Wrapper::Zlib)),
+      packedSink_([this](const uint8_t* data, size_t size) { return TakePacked(data, size); }) {
     auto filter = std::make_unique<CPdfArray>();
     filter->AddName("FlateDecode");
     StreamDictionary().Set("Filter", std::move(filter));
@@ -233,16 +211,26 @@ CPdfCompressedContent::~CPdfCompressedContent() = default;
 
 bool CPdfCompressedContent::TakeHeldText() {
     if (failed_) return false;
-    if (packed_.empty() || packed_.back().size() >= kPackedBlock) {
-        packed_.emplace_back();
-        packed_.back().reserve(kPackedBlock + (kPackedBlock >> 2));
-    }
-    const size_t before = packed_.back().size();
-    failed_ = !packer_->Write(Data(), Size(), packed_.back());
-    packedBytes_ += packed_.back().size() - before;
+    failed_ = !packer_->Write(Data(), Size(), packedSink_);
     ForgetHeldText();
     failed_ = failed_ || !GoAhead();
     return !failed_;
+}
+
+bool CPdfCompressedContent::TakePacked(const uint8_t* data, size_t size) {
+    // A stream that went ahead writes its pieces into the file as they come, without a copy.
+    if (wentAhead_ && ahead_) return PdfPut(ahead_->file, std::string_view(reinterpret_cast<const char*>(data), size));
+    try {
+        if (packed_.empty() || packed_.back().size() >= kPackedBlock) {
+            packed_.emplace_back();
+            packed_.back().reserve(kPackedBlock + (kPackedBlock >> 2));
+        }
+        packed_.back().insert(packed_.back().end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    packedBytes_ += size;
+    return true;
 }
 
 bool CPdfCompressedContent::GoAhead() {
@@ -298,7 +286,7 @@ size_t CPdfCompressedContent::HeldBytes() const {
 int64_t CPdfCompressedContent::WriteData(FILE* file) {
     // The rest of the text, then the end of the stream (once: a second write repeats the first).
     if (packer_) {
-        if (!TakeHeldText() || !packer_->Finish(packed_.back())) failed_ = true;
+        if (!TakeHeldText() || !packer_->Finish(packedSink_)) failed_ = true;
         packer_.reset();
     }
     if (failed_) return -1;

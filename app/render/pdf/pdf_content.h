@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/render/devices/device_number_format.h"
 #include "app/render/devices/output_device.h"
 #include "app/render/pdf/pdf_objects.h"
 
@@ -71,8 +73,13 @@ public:
     bool SetLineJoin(int style); // clamped to 0..2
     bool SetLineWidth(double width, bool blank = true);
     bool SetDash(int32_t on, int32_t off, int32_t phase, bool blank = true);
-    bool MoveTo(double x, double y, bool blank = true);
-    bool LineTo(double x, double y, bool blank = true);
+    // Inline in the callers: a page's points are most of its text.
+    [[gnu::always_inline]] bool MoveTo(double x, double y, bool blank = true) {
+        return PointOperator(x, y, 'm', blank);
+    }
+    [[gnu::always_inline]] bool LineTo(double x, double y, bool blank = true) {
+        return PointOperator(x, y, 'l', blank);
+    }
     bool CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, bool blank = true);
     bool CurveToV(double x2, double y2, double x3, double y3, bool blank = true);
     bool CurveToY(double x1, double y1, double x3, double y3, bool blank = true);
@@ -114,11 +121,26 @@ private:
     bool Reserve(size_t length);
     // Counts `length` bytes written into the room at the end as text; hands the text held on
     // past the hold limit.
-    bool Appended(size_t length);
+    bool Appended(size_t length) {
+        used_ += length;
+        length_ += length;
+        return used_ < holdLimit_ || TakeHeldText();
+    }
     // Numbers (each followed by a blank) and the operator, with or without a trailing blank.
     bool Operator(const double* numbers, int count, int decimals, const char* op, bool blank);
-    // A point (2 decimals) and a one-letter operator.
-    bool PointOperator(double x, double y, char op, bool blank);
+    // A point and a one-letter operator, written in place, with room for both numbers and
+    // what their tables' copies may write past them.
+    [[gnu::always_inline]] bool PointOperator(double x, double y, char op, bool blank) {
+        constexpr size_t kRoom = 2 * kDeviceNumberBufferSize + 16;
+        if (capacity_ - used_ < kRoom && !Reserve(kRoom)) [[unlikely]]
+            return false;
+        char* const start = reinterpret_cast<char*>(buffer_.get() + used_);
+        char* text = AppendHundredthsPair(x, y, ' ', start);
+        text[0] = ' ';
+        text[1] = op;
+        text[2] = ' ';
+        return Appended(size_t(text + (blank ? 3 : 2) - start));
+    }
 
     std::unique_ptr<uint8_t[]> buffer_;
     size_t capacity_ = 0;
@@ -151,6 +173,9 @@ public:
 
 private:
     bool TakeHeldText() override;
+    // Takes a piece of the compressed stream: into the file ahead once the stream went there,
+    // into the blocks held until then.
+    bool TakePacked(const uint8_t* data, size_t size);
     // Writes the stream's start and what it holds into the file ahead once it holds enough, and
     // from then on what it has deflated.
     bool GoAhead();
@@ -158,6 +183,7 @@ private:
     bool WritePacked(FILE* file);
 
     std::unique_ptr<DeflateStream> packer_;
+    std::function<bool(const uint8_t*, size_t)> packedSink_; // TakePacked
     // The compressed stream in blocks, so that it grows without being copied.
     std::vector<std::vector<uint8_t>> packed_;
     size_t packedBytes_ = 0; // in the blocks

@@ -13,6 +13,7 @@
 
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/pdf_device_adapter.h"
+#include "app/render/devices/zlib_compression.h"
 #include "app/render/pdf/pdf_document.h"
 #include "render_test_support.h"
 #include "toolkit/core/file_problems.h"
@@ -586,6 +587,37 @@ TEST(PdfContent, OperatorTexts) {
     }
     CPdfContent empty(&counter);
     EXPECT_FALSE(empty.Printf("%s", ""));
+}
+
+// The deflate hands its pieces to a sink as they come: the same stream as one appended to a
+// vector, whatever pieces it is fed; a sink that refuses a piece (a failed write) fails the
+// stream, and every later call with it.
+TEST(DeflateStream, SinkTakesTheStreamAndCanRefuseIt) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += FormatDeviceNumber(i % 800 + 0.25, 2) + " " + std::to_string(i) + " l ";
+    std::vector<uint8_t> appended;
+    DeflateStream whole(DeflateStream::Wrapper::Zlib);
+    ASSERT_TRUE(whole.Write(text.data(), text.size(), appended) && whole.Finish(appended));
+    std::string sunk;
+    size_t pieces = 0;
+    const DeflateStream::Sink sink = [&](const uint8_t* data, size_t size) {
+        sunk.append(reinterpret_cast<const char*>(data), size);
+        ++pieces;
+        return true;
+    };
+    DeflateStream stream(DeflateStream::Wrapper::Zlib);
+    ASSERT_TRUE(stream.Write(text.data(), text.size(), sink) && stream.Finish(sink));
+    EXPECT_GT(pieces, 2u);
+    EXPECT_EQ(sunk, std::string(appended.begin(), appended.end()));
+    EXPECT_EQ(Inflate(sunk, text.size() + 1), text);
+
+    int calls = 0;
+    const DeflateStream::Sink refusing = [&](const uint8_t*, size_t) { return ++calls < 2; };
+    DeflateStream failing(DeflateStream::Wrapper::Gzip);
+    EXPECT_FALSE(failing.Write(text.data(), text.size(), refusing));
+    EXPECT_FALSE(failing.Write("x", 1, sink));
+    EXPECT_FALSE(failing.Finish(sink));
+    EXPECT_EQ(calls, 2); // the gzip header, then the piece refused
 }
 
 TEST(PdfContent, LargeStreamKeepsEveryByte) {
