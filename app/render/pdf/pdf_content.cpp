@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/zlib_compression.h"
@@ -65,6 +67,17 @@ bool CPdfContent::Reserve(size_t length) {
 void CPdfContent::ReleaseText() {
     buffer_.reset();
     capacity_ = 0;
+    used_ = 0;
+}
+
+void CPdfContent::ExchangeText(std::unique_ptr<uint8_t[]>& room, size_t& capacity, size_t& size) {
+    if (!room) {
+        room.reset(new (std::nothrow) uint8_t[capacity_]);
+        capacity = room ? capacity_ : 0;
+    }
+    std::swap(buffer_, room);
+    std::swap(capacity_, capacity);
+    size = used_;
     used_ = 0;
 }
 
@@ -211,9 +224,65 @@ CPdfCompressedContent::~CPdfCompressedContent() = default;
 
 bool CPdfCompressedContent::TakeHeldText() {
     if (failed_) return false;
+    if (!deflater_ && !threadRefused_ && !packingFinished_) {
+        deflater_ = DeflateThread::Start(DeflateStream::Wrapper::Zlib);
+        threadRefused_ = !deflater_;
+        if (deflater_) packer_.reset();
+    }
+    return deflater_ ? HandOver(false) : DeflateHeldText();
+}
+
+bool CPdfCompressedContent::DeflateHeldText() {
+    if (failed_ || !packer_) return false;
     failed_ = !packer_->Write(Data(), Size(), packedSink_);
     ForgetHeldText();
     failed_ = failed_ || !GoAhead();
+    return !failed_;
+}
+
+bool CPdfCompressedContent::HandOver(bool finish) {
+    DeflateThread::Piece piece;
+    if (!spareRooms_.empty()) {
+        piece = std::move(spareRooms_.back());
+        spareRooms_.pop_back();
+    }
+    piece.size = 0;
+    if (!finish) ExchangeText(piece.text, piece.capacity, piece.size);
+    piece.finish = finish;
+    deflater_->Push(std::move(piece));
+    return TakeDeflated(false);
+}
+
+bool CPdfCompressedContent::TakeDeflated(bool all) {
+    while (std::optional<DeflateThread::Piece> piece = deflater_->Take(all)) {
+        // What the deflater handed on for a piece of text here, and then the step that followed.
+        if (!failed_) {
+            failed_ = piece->failed || !TakePacked(piece->packed.data(), piece->packed.size()) ||
+                      (!piece->finish && !GoAhead());
+        }
+        piece->packed.clear();
+        spareRooms_.push_back(std::move(*piece));
+    }
+    return !failed_;
+}
+
+bool CPdfCompressedContent::Settle() { return deflater_ ? TakeDeflated(true) : !failed_; }
+
+bool CPdfCompressedContent::FinishPacking() {
+    if (packingFinished_) return !failed_;
+    packingFinished_ = true;
+    if (deflater_) {
+        // The rest of the text, the stream's end, and every piece back before the thread ends.
+        if (!failed_) HandOver(false);
+        if (!failed_) HandOver(true);
+        TakeDeflated(true);
+        deflater_.reset();
+        spareRooms_.clear();
+        spareRooms_.shrink_to_fit();
+    } else if (!DeflateHeldText() || !packer_->Finish(packedSink_)) {
+        failed_ = true;
+    }
+    packer_.reset();
     return !failed_;
 }
 
@@ -280,16 +349,14 @@ bool CPdfCompressedContent::FinishAhead() {
 size_t CPdfCompressedContent::HeldBytes() const {
     size_t held = CPdfContent::HeldBytes();
     for (const std::vector<uint8_t>& block : packed_) held += block.capacity();
+    for (const DeflateThread::Piece& piece : spareRooms_) held += piece.capacity + piece.packed.capacity();
+    if (deflater_) held += deflater_->HeldBytes();
     return held;
 }
 
 int64_t CPdfCompressedContent::WriteData(FILE* file) {
     // The rest of the text, then the end of the stream (once: a second write repeats the first).
-    if (packer_) {
-        if (!TakeHeldText() || !packer_->Finish(packedSink_)) failed_ = true;
-        packer_.reset();
-    }
-    if (failed_) return -1;
+    if (!FinishPacking()) return -1;
     int64_t written = 0;
     for (const std::vector<uint8_t>& block : packed_) {
         if (!PdfPut(file, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()))) return -1;

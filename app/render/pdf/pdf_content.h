@@ -1,8 +1,9 @@
 // A page's content stream: drawing operators appended as text into a memory buffer, written
 // as a stream object whose length lives in an indirect object of its own (written after the
 // stream, when the length is known). CPdfCompressedContent writes the data deflated, and
-// deflates it as it comes: only the compressed stream and the last megabyte of text are held,
-// and in a document written as it is drawn (CPdfFileAhead) not even the compressed stream.
+// deflates it as it comes, a large page's on a thread of its own (DeflateThread): only the
+// compressed stream and the last megabytes of text are held, and in a document written as it is
+// drawn (CPdfFileAhead) not even the compressed stream.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/render/devices/deflate_thread.h"
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/output_device.h"
 #include "app/render/pdf/pdf_objects.h"
@@ -49,7 +51,11 @@ public:
     // compressed stream does.
     virtual void WriteAheadInto(CPdfFileAhead*) {}
     // True once the stream went into the file ahead: its holder then writes nothing more.
-    virtual bool WrittenAhead() const { return false; }
+    virtual bool WrittenAhead() { return false; }
+    // Waits for the text handed to another thread and takes what became of it, so that the
+    // stream stands as if it had been deflated in the writer's thread; false once the stream
+    // has failed.
+    virtual bool Settle() { return true; }
     // Ends the stream in the file ahead (see CPdfCompressedContent); true when there is none.
     virtual bool FinishAhead() { return true; }
     // The memory the stream holds for its data: room for its text, and for a compressed
@@ -115,6 +121,10 @@ protected:
     void ForgetHeldText() { used_ = 0; }
     // Gives the room of the text back (a finished stream).
     void ReleaseText();
+    // Gives the text held to `room` (its length in `size`) and takes `room` of `capacity`
+    // bytes as the room for the text that follows; when `room` is none, a new one as large as
+    // the room given.
+    void ExchangeText(std::unique_ptr<uint8_t[]>& room, size_t& capacity, size_t& size);
 
 private:
     // Room for `length` more bytes at the end of the text; false when memory runs out.
@@ -162,9 +172,14 @@ public:
 
     // A stream finished in the file stays finished.
     void WriteAheadInto(CPdfFileAhead* ahead) override {
+        Settle();
         if (!wentAhead_) ahead_ = ahead;
     }
-    bool WrittenAhead() const override { return wentAhead_; }
+    bool WrittenAhead() override {
+        Settle();
+        return wentAhead_;
+    }
+    bool Settle() override;
     // Ends the stream in the file ahead: one that went ahead gets the rest of its data, its end
     // and its length object; one that did not goes in whole now. The file is then free for the
     // next stream, and the stream holds nothing more. True when there is no file ahead.
@@ -173,6 +188,17 @@ public:
 
 private:
     bool TakeHeldText() override;
+    // Deflates the text held in this thread: a stream's whole text when it never passed a
+    // piece, every piece when no thread could be started.
+    bool DeflateHeldText();
+    // Hands the text held to the deflater's thread, ending the stream when `finish`, and takes
+    // what the thread has done.
+    bool HandOver(bool finish);
+    // Takes the pieces the thread has deflated, in order (`all`: waits for every piece given):
+    // each as the deflater in this thread would have handed it on.
+    bool TakeDeflated(bool all);
+    // Ends the stream and hands its last pieces on; once.
+    bool FinishPacking();
     // Takes a piece of the compressed stream: into the file ahead once the stream went there,
     // into the blocks held until then.
     bool TakePacked(const uint8_t* data, size_t size);
@@ -183,6 +209,12 @@ private:
     bool WritePacked(FILE* file);
 
     std::unique_ptr<DeflateStream> packer_;
+    // Once the text passes a piece, it is deflated on a thread while the next piece is written;
+    // the rooms that came back wait here for the next pieces.
+    std::unique_ptr<DeflateThread> deflater_;
+    std::vector<DeflateThread::Piece> spareRooms_;
+    bool threadRefused_ = false;
+    bool packingFinished_ = false;
     std::function<bool(const uint8_t*, size_t)> packedSink_; // TakePacked
     // The compressed stream in blocks, so that it grows without being copied.
     std::vector<std::vector<uint8_t>> packed_;

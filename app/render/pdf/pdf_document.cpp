@@ -44,6 +44,7 @@ void CPdfDocument::AddSharedResources(CPdfPage* page) {
 bool CPdfDocument::Write(FILE* file, CPdfXrefTable*) {
     // A file opened ahead has its header, and perhaps a stream still open, written already.
     if (ahead_.file) {
+        SettleDrawing();
         ahead_.heldLimit = SIZE_MAX; // no stream may start in the midst of the objects below
         if (ahead_.stream && !ahead_.stream->FinishAhead()) return false;
     } else if (!PdfPut(file, kPdfFileHeader)) {
@@ -78,12 +79,20 @@ bool CPdfDocument::WriteAheadTo(const char* path, size_t heldLimit) {
     return true;
 }
 
+void CPdfDocument::SettleDrawing() {
+    if (drawing_) drawing_->Settle();
+}
+
 void CPdfDocument::PageStarted(CPdfContent* content) {
-    if (ahead_.file && content) content->WriteAheadInto(&ahead_);
+    if (!ahead_.file || !content) return;
+    SettleDrawing();
+    drawing_ = content;
+    content->WriteAheadInto(&ahead_);
 }
 
 bool CPdfDocument::PageFinished(CPdfContent* content) {
     if (!ahead_.file || !content) return true;
+    SettleDrawing();
     content->WriteAheadInto(&ahead_);
     // A page left open (its export stopped before it finished) ends first.
     const bool written = (!ahead_.stream || ahead_.stream == content || ahead_.stream->FinishAhead()) &&

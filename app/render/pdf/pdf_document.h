@@ -63,6 +63,8 @@ public:
     bool Write(FILE* file, CPdfXrefTable* xref) override;
 
 private:
+    void SettleDrawing();
+
     int32_t nextNumber_ = 1;
     std::unique_ptr<CPdfCatalog> catalog_;
     CPdfDictionary sharedResources_;
@@ -72,6 +74,11 @@ private:
     std::unique_ptr<AtomicFileWriter> aheadWriter_;
     std::string aheadPath_;
     CPdfFileAhead ahead_;
+    // The content of the page PageStarted named last. Its text may still be deflating on
+    // another thread: before the document writes into the file ahead or changes what its
+    // streams see of it, the stream settles, so that the file is the same whatever the threads'
+    // timing.
+    CPdfContent* drawing_ = nullptr;
     bool aheadFailed_ = false; // the file ahead has lost a write: it cannot be saved
     bool saved_ = false;
 };

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/render/devices/deflate_thread.h"
 #include "app/render/devices/device_number_format.h"
 #include "app/render/devices/pdf_device_adapter.h"
 #include "app/render/devices/zlib_compression.h"
@@ -231,6 +234,47 @@ TEST(PdfDocument, ALargePageGoesIntoTheFileAsItIsDrawn) {
     EXPECT_EQ(objects, ObjectsOf(heldFile));
     EXPECT_EQ(aheadFile.size(), heldFile.size());
     EXPECT_EQ(folder.Files().size(), 2u);
+}
+
+// A large page's text is deflated on another thread while the page is drawn. Before the document
+// writes into its file, the stream takes back every piece given to the thread, so that the file
+// is the one a deflate in the writer's thread makes: here the stream passes the limit with its
+// first piece, which may still be deflating when the save begins, and goes ahead all the same.
+// A file that fails while pieces are deflating fails the stream; a page dropped in the midst
+// (its export stopped) stops its thread.
+TEST(PdfDocument, AStreamDeflatedOnAnotherThreadGoesAheadAsInOne) {
+    ScratchFolder folder("pdf-ahead-thread");
+    const int lines = 90000; // a little over one piece of text (14 bytes a line)
+    const std::string held = SaveWhole(folder, lines), ahead = (folder / "ahead.pdf").string();
+    for (int round = 0; round < 20; ++round) {
+        CPdfDocument document;
+        CPdfContent* content = NewPage(document);
+        ASSERT_TRUE(document.WriteAheadTo(ahead.c_str(), 1));
+        document.PageStarted(content);
+        DrawLines(content, lines);
+        ASSERT_TRUE(document.Save(ahead.c_str()));
+        const std::string heldFile = ReadWholeFile(held), aheadFile = ReadWholeFile(ahead);
+        ASSERT_EQ(aheadFile.substr(0, 16), "%PDF-1.2\n7 0 obj") << "round " << round;
+        EXPECT_EQ(ObjectsOf(aheadFile), ObjectsOf(heldFile));
+    }
+
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    CPdfDocument failing;
+    CPdfContent* content = NewPage(failing);
+    CPdfXrefTable xref;
+    CPdfFileAhead fullFile{full, &xref, 1};
+    content->WriteAheadInto(&fullFile);
+    bool drawn = true;
+    for (int i = 0; i < 400000 && drawn; ++i) drawn = content->LineTo(i % 800 + 0.25, i / 800 + 0.5);
+    EXPECT_FALSE(drawn);
+    EXPECT_FALSE(content->Settle());
+    EXPECT_FALSE(content->FinishAhead());
+    EXPECT_EQ(content->HeldBytes(), size_t(0));
+    std::fclose(full);
+
+    CPdfDocument dropped;
+    DrawLines(NewPage(dropped), 200000);
 }
 
 // A page below the limit stays in memory: the file keeps every byte of a document saved whole.
@@ -618,6 +662,79 @@ TEST(DeflateStream, SinkTakesTheStreamAndCanRefuseIt) {
     EXPECT_FALSE(failing.Write("x", 1, sink));
     EXPECT_FALSE(failing.Finish(sink));
     EXPECT_EQ(calls, 2); // the gzip header, then the piece refused
+}
+
+// The deflate on a thread of its own gives back every piece, in the order given, and makes the
+// stream the same pieces make deflated one after another: pieces of any size, none, or larger
+// than the deflater takes at once, then the end. Only a few pieces wait at a time; a deflater
+// dropped with pieces waiting stops without them.
+TEST(DeflateThread, PiecesComeBackInOrderAsOneThreadDeflatesThem) {
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += FormatDeviceNumber(i % 800 + 0.25, 2) + " " + std::to_string(i) + " l ";
+    const size_t cuts[] = {0, 1, (size_t(1) << 20) + 3, 0, 300000, 65536, 1000000};
+    std::vector<size_t> sizes;
+    size_t at = 0;
+    for (size_t cut : cuts) {
+        sizes.push_back(cut);
+        at += cut;
+    }
+    ASSERT_LT(at, text.size());
+    sizes.push_back(text.size() - at);
+
+    std::vector<uint8_t> expected;
+    DeflateStream one(DeflateStream::Wrapper::Zlib);
+    at = 0;
+    for (size_t size : sizes) {
+        ASSERT_TRUE(one.Write(text.data() + at, size, expected));
+        at += size;
+    }
+    ASSERT_TRUE(one.Finish(expected));
+
+    std::unique_ptr<DeflateThread> deflater = DeflateThread::Start(DeflateStream::Wrapper::Zlib);
+    ASSERT_NE(deflater, nullptr);
+    std::string packed;
+    std::vector<size_t> back;
+    size_t given = 0;
+    const auto take = [&](bool wait) {
+        while (std::optional<DeflateThread::Piece> piece = deflater->Take(wait)) {
+            EXPECT_FALSE(piece->failed);
+            back.push_back(piece->size);
+            packed.append(reinterpret_cast<const char*>(piece->packed.data()), piece->packed.size());
+        }
+    };
+    at = 0;
+    for (size_t size : sizes) {
+        DeflateThread::Piece piece;
+        piece.text.reset(new uint8_t[size + 1]);
+        piece.capacity = size + 1;
+        piece.size = size;
+        std::memcpy(piece.text.get(), text.data() + at, size);
+        at += size;
+        deflater->Push(std::move(piece));
+        ++given;
+        take(false);
+        EXPECT_LE(given - back.size(), DeflateThread::kPiecesAhead);
+    }
+    DeflateThread::Piece end;
+    end.finish = true;
+    deflater->Push(std::move(end));
+    take(true);
+    sizes.push_back(0);
+    EXPECT_EQ(back, sizes);
+    EXPECT_EQ(packed, std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(Inflate(packed, text.size() + 1), text);
+    EXPECT_FALSE(deflater->Take(true)) << "nothing pending";
+    EXPECT_EQ(deflater->HeldBytes(), size_t(0));
+
+    for (int i = 0; i < 2; ++i) {
+        DeflateThread::Piece piece;
+        piece.text.reset(new uint8_t[text.size()]);
+        std::memcpy(piece.text.get(), text.data(), text.size());
+        piece.capacity = piece.size = text.size();
+        deflater->Push(std::move(piece));
+    }
+    EXPECT_GT(deflater->HeldBytes(), text.size());
+    deflater.reset();
 }
 
 TEST(PdfContent, LargeStreamKeepsEveryByte) {

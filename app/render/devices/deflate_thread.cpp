@@ -1,0 +1,90 @@
+#include "app/render/devices/deflate_thread.h"
+
+#include <new>
+#include <system_error>
+#include <utility>
+
+namespace tracemill::render {
+
+namespace {
+
+size_t RoomOf(const DeflateThread::Piece& piece) { return piece.capacity + piece.packed.capacity(); }
+
+} // namespace
+
+DeflateThread::DeflateThread(DeflateStream::Wrapper wrapper) : stream_(wrapper) {}
+
+std::unique_ptr<DeflateThread> DeflateThread::Start(DeflateStream::Wrapper wrapper) {
+    std::unique_ptr<DeflateThread> deflater(new (std::nothrow) DeflateThread(wrapper));
+    if (!deflater) return nullptr;
+    try {
+        deflater->thread_ = std::thread([raw = deflater.get()] { raw->Run(); });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return deflater;
+}
+
+DeflateThread::~DeflateThread() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DeflateThread::Push(Piece piece) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.size() + (deflating_ ? 1 : 0) < kPiecesAhead; });
+    waiting_.push_back(std::move(piece));
+    lock.unlock();
+    changed_.notify_all();
+}
+
+std::optional<DeflateThread::Piece> DeflateThread::Take(bool wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wait) changed_.wait(lock, [this] { return !done_.empty() || (waiting_.empty() && !deflating_); });
+    if (done_.empty()) return std::nullopt;
+    Piece piece = std::move(done_.front());
+    done_.pop_front();
+    return piece;
+}
+
+size_t DeflateThread::HeldBytes() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    size_t held = deflatingBytes_;
+    for (const Piece& piece : waiting_) held += RoomOf(piece);
+    for (const Piece& piece : done_) held += RoomOf(piece);
+    return held;
+}
+
+void DeflateThread::Run() {
+    for (;;) {
+        Piece piece;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_) return;
+            piece = std::move(waiting_.front());
+            waiting_.pop_front();
+            deflating_ = true;
+            deflatingBytes_ = RoomOf(piece);
+        }
+        piece.packed.clear();
+        if (!failed_) {
+            failed_ = !stream_.Write(piece.text.get(), piece.size, piece.packed) ||
+                      (piece.finish && !stream_.Finish(piece.packed));
+        }
+        piece.failed = failed_;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            deflating_ = false;
+            deflatingBytes_ = 0;
+            done_.push_back(std::move(piece));
+        }
+        changed_.notify_all();
+    }
+}
+
+} // namespace tracemill::render
