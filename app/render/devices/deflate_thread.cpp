@@ -1,5 +1,8 @@
 #include "app/render/devices/deflate_thread.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <new>
 #include <system_error>
 #include <utility>
@@ -17,11 +20,20 @@ DeflateThread::DeflateThread(DeflateStream::Wrapper wrapper) : stream_(wrapper) 
 std::unique_ptr<DeflateThread> DeflateThread::Start(DeflateStream::Wrapper wrapper) {
     std::unique_ptr<DeflateThread> deflater(new (std::nothrow) DeflateThread(wrapper));
     if (!deflater) return nullptr;
+    // The thread takes no signal sent to the process (a stop, a hang-up, a broken pipe): those
+    // go to the threads that block them while their handlers may not run (the list of temporary
+    // files is written so). Faults of its own still reach it.
+    sigset_t blocked;
+    sigset_t before;
+    sigfillset(&blocked);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&blocked, fault);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
     try {
         deflater->thread_ = std::thread([raw = deflater.get()] { raw->Run(); });
     } catch (const std::system_error&) {
-        return nullptr;
+        deflater.reset();
     }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return deflater;
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -664,10 +666,27 @@ TEST(DeflateStream, SinkTakesTheStreamAndCanRefuseIt) {
     EXPECT_EQ(calls, 2); // the gzip header, then the piece refused
 }
 
+// The threads of this process whose signal mask blocks both SIGINT and SIGTERM.
+int ThreadsBlockingStops() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigBlk:", 0) != 0) continue;
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            const unsigned long long stops = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+            if ((mask & stops) == stops) ++count;
+        }
+    }
+    return count;
+}
+
 // The deflate on a thread of its own gives back every piece, in the order given, and makes the
 // stream the same pieces make deflated one after another: pieces of any size, none, or larger
 // than the deflater takes at once, then the end. Only a few pieces wait at a time; a deflater
-// dropped with pieces waiting stops without them.
+// dropped with pieces waiting stops without them. Its thread takes no stop signal: a stop goes
+// to a thread that blocks it while its handler may not run.
 TEST(DeflateThread, PiecesComeBackInOrderAsOneThreadDeflatesThem) {
     std::string text;
     for (int i = 0; i < 300000; ++i) text += FormatDeviceNumber(i % 800 + 0.25, 2) + " " + std::to_string(i) + " l ";
@@ -690,6 +709,7 @@ TEST(DeflateThread, PiecesComeBackInOrderAsOneThreadDeflatesThem) {
     }
     ASSERT_TRUE(one.Finish(expected));
 
+    const int blockingBefore = ThreadsBlockingStops();
     std::unique_ptr<DeflateThread> deflater = DeflateThread::Start(DeflateStream::Wrapper::Zlib);
     ASSERT_NE(deflater, nullptr);
     std::string packed;
@@ -724,6 +744,8 @@ TEST(DeflateThread, PiecesComeBackInOrderAsOneThreadDeflatesThem) {
     EXPECT_EQ(packed, std::string(expected.begin(), expected.end()));
     EXPECT_EQ(Inflate(packed, text.size() + 1), text);
     EXPECT_FALSE(deflater->Take(true)) << "nothing pending";
+    // Its thread runs (a new thread blocks every signal until it has started).
+    EXPECT_EQ(ThreadsBlockingStops(), blockingBefore + 1);
     EXPECT_EQ(deflater->HeldBytes(), size_t(0));
 
     for (int i = 0; i < 2; ++i) {
