@@ -9,12 +9,6 @@
 
 namespace tracemill::render {
 
-namespace {
-
-size_t RoomOf(const DeflateThread::Piece& piece) { return piece.capacity + piece.packed.capacity(); }
-
-} // namespace
-
 DeflateThread::DeflateThread(DeflateStream::Wrapper wrapper) : stream_(wrapper) {}
 
 std::unique_ptr<DeflateThread> DeflateThread::Start(DeflateStream::Wrapper wrapper) {
@@ -66,8 +60,8 @@ std::optional<DeflateThread::Piece> DeflateThread::Take(bool wait) {
 size_t DeflateThread::HeldBytes() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     size_t held = deflatingBytes_;
-    for (const Piece& piece : waiting_) held += RoomOf(piece);
-    for (const Piece& piece : done_) held += RoomOf(piece);
+    for (const Piece& piece : waiting_) held += piece.Room();
+    for (const Piece& piece : done_) held += piece.Room();
     return held;
 }
 
@@ -81,7 +75,7 @@ void DeflateThread::Run() {
             piece = std::move(waiting_.front());
             waiting_.pop_front();
             deflating_ = true;
-            deflatingBytes_ = RoomOf(piece);
+            deflatingBytes_ = piece.Room();
         }
         piece.packed.clear();
         if (!failed_) {

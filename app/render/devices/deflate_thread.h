@@ -31,6 +31,8 @@ public:
         bool finish = false; // ends the stream after the text
         std::vector<uint8_t> packed; // the deflated bytes of the piece (emptied when given)
         bool failed = false;         // the deflater failed on this piece or an earlier one
+        // The memory the piece holds.
+        size_t Room() const { return capacity + packed.capacity(); }
     };
     // Pieces waiting for the deflater or being deflated, at most.
     static constexpr size_t kPiecesAhead = 2;

@@ -349,7 +349,7 @@ bool CPdfCompressedContent::FinishAhead() {
 size_t CPdfCompressedContent::HeldBytes() const {
     size_t held = CPdfContent::HeldBytes();
     for (const std::vector<uint8_t>& block : packed_) held += block.capacity();
-    for (const DeflateThread::Piece& piece : spareRooms_) held += piece.capacity + piece.packed.capacity();
+    for (const DeflateThread::Piece& piece : spareRooms_) held += piece.Room();
     if (deflater_) held += deflater_->HeldBytes();
     return held;
 }
