@@ -61,6 +61,10 @@ int genMatrixInverse(Matrix4& m) {
         rowScale[r] = 0.0;
         for (int c = 0; c < 4; ++c) rowScale[r] = std::fmax(rowScale[r], std::fabs(a.at(r, c)));
     }
+    // The translation of an affine matrix has no bearing on whether it can be inverted: its row
+    // is measured by its 1 alone, so that a view far from the origin (a translation of 1e14
+    // device units against that 1) is not taken for a singular one. Its pivot stays that 1.
+    if (a.at(0, 3) == 0.0 && a.at(1, 3) == 0.0 && a.at(2, 3) == 0.0 && a.at(3, 3) == 1.0) rowScale[3] = 1.0;
 
     for (int k = 0; k < 4; ++k) {
         int pivotColumn = k;

@@ -1,5 +1,6 @@
 // The view of a drawing object: zoom, pan, zoom window and the view history, the extents and
 // the client size, the 3D viewpoint, the UCS icon setting and the view state of a pass.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -183,6 +184,24 @@ TEST_F(DrawingView, TheClientSizeZoomsToTheExtents) {
     EXPECT_GE(x0, 0);
     EXPECT_LE(x1, 800);
     EXPECT_EQ(object().GetLastViewWidth(), object().GetView().width);
+}
+
+TEST_F(DrawingView, ADrawingFarFromTheOriginZoomsToItsExtentsAgainAndAgain) {
+    // The frame of model_lines.dxf at (1e9, -1e9): the open zooms to it, and each new client
+    // size zooms again from the view before: a window's canvas, and an export's page of 800 x
+    // 600 points at a thousand device units a point.
+    openFixture("far_lines.dxf", true);
+    for (const HostRect size : {HostRect{0, 0, 800, 400}, HostRect{0, 0, 800000, 600000}, HostRect{0, 0, 600, 600},
+                                HostRect{0, 0, 800000, 600000}}) {
+        SCOPED_TRACE(testing::Message() << size.right << " x " << size.bottom);
+        object().SetClientSize(size.right, size.bottom);
+        const ViewBlock& view = object().GetView();
+        EXPECT_NEAR(view.target.x, 1e9 + 50.0, 1.0);
+        EXPECT_NEAR(view.target.y, -1e9 + 25.0, 1.0);
+        EXPECT_NEAR(view.width / view.height, double(size.right) / double(size.bottom), 1e-6);
+        // The frame's 100 x 50 fills the device along one side.
+        EXPECT_NEAR(std::max(100.0 / view.width, 50.0 / view.height), 1.0, 0.1);
+    }
 }
 
 TEST_F(DrawingView, ViewpointAnglesComeBackFromTheViewTheyMake) {

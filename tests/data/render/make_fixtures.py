@@ -3,6 +3,8 @@
 
 model_lines.dxf       model space of version "AC1015" with three LINEs (a frame of 100 x 50 and
                       a diagonal); no VPORT table, so the drawing names no view of its own.
+far_lines.dxf         model_lines.dxf moved by (1e9, -1e9), as a survey drawing in millimetres
+                      lies; no view of its own either.
 tall_line.dxf         one vertical LINE from (0, 0) to (0, 1000): a drawing of no width.
 empty_2000.dxf        a drawing that draws nothing.
 view_size_zero.dxf    a LINE in a drawing whose "*ACTIVE" viewport has a view height of 0.
@@ -60,6 +62,7 @@ CLIPPED_IMAGES = [
 ]
 
 MODEL_LINES = [((0.0, 0.0), (100.0, 0.0)), ((100.0, 0.0), (100.0, 50.0)), ((0.0, 0.0), (100.0, 50.0))]
+FAR_OFFSET = (1e9, -1e9)
 
 # name, rotation, plot type, centred, paper units (0 inches, 1 millimetres)
 PLOT_LAYOUTS = [
@@ -292,6 +295,9 @@ def clipped_image_drawing():
 def main():
     lines = [g for start, end in MODEL_LINES for g in plain_line(start, end)]
     write('model_lines.dxf', header('AC1015', 1) + section('ENTITIES', lines))
+    moved = [((sx + FAR_OFFSET[0], sy + FAR_OFFSET[1]), (ex + FAR_OFFSET[0], ey + FAR_OFFSET[1]))
+             for (sx, sy), (ex, ey) in MODEL_LINES]
+    write('far_lines.dxf', header('AC1015', 1) + section('ENTITIES', [g for s, e in moved for g in plain_line(s, e)]))
     write('tall_line.dxf', header('AC1015', 1) + section('ENTITIES', plain_line((0.0, 0.0), (0.0, 1000.0))))
     write('empty_2000.dxf', header('AC1015', 1) + section('ENTITIES', []))
     active = record('VPORT', '29', '8', 'AcDbViewportTableRecord',

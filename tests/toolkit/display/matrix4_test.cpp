@@ -66,6 +66,23 @@ TEST(Matrix4, InverseUndoesTheColumnExchanges) {
     expectMatrixNear(m, Matrix4{{0, 1, 0, 0, 0.5, 0, 0, 0, 0, 0, 0.25, 0, -3, -5, -1.75, 1}}, 1e-15);
 }
 
+TEST(Matrix4, AnAffineMatrixFarFromTheOriginIsInverted) {
+    // A view of a drawing whose coordinates are near 1e9, at some 240,000 device units a drawing
+    // unit: the translation is 2.4e14 times the homogeneous 1, which says nothing of whether
+    // the rows are dependent.
+    for (const double offset : {1e3, 1e9, 1e12}) {
+        SCOPED_TRACE(offset);
+        const double scale = 238095.2;
+        Matrix4 m{{scale, 0, 0, 0, 0, -scale, 0, 0, 0, 0, scale, 0, -offset * scale + 5e7, offset * scale + 3.75e7, 0, 1}};
+        Matrix4 inverse = m;
+        ASSERT_EQ(genMatrixInverse(inverse), 1);
+        const Point4 device = transformed({offset + 2.0, -offset + 1.0, 0.0, 1.0}, m);
+        const Point4 back = transformed(device, inverse);
+        EXPECT_NEAR(back.x, offset + 2.0, offset * 1e-15 + 1e-9);
+        EXPECT_NEAR(back.y, -offset + 1.0, offset * 1e-15 + 1e-9);
+    }
+}
+
 TEST(Matrix4, SingularMatricesAreRefusedAndLeftAlone) {
     struct Case {
         const char* name;
