@@ -193,6 +193,26 @@ TEST_F(VectorExport, AMissingWidthIsCompletedFromTheExtents) {
     }
 }
 
+TEST_F(VectorExport, ADrawingFarFromTheOriginLooksAsItDoesAtTheOrigin) {
+    // The same frame at the origin and at (1e9, -1e9), as a survey drawing in millimetres lies:
+    // zoomed to its extents, each is the same picture (the far one came out empty).
+    ScratchFolder folder("vector-far");
+    std::string paths[2];
+    const char* const fixtures[] = {"model_lines.dxf", "far_lines.dxf"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(fixtures[i]);
+        CDrawingObject drawing;
+        ASSERT_EQ(drawing.Open(renderFixture(fixtures[i]).c_str(), nullptr, true, ""), 0);
+        const std::filesystem::path svg = folder / "plan.svg";
+        ASSERT_TRUE(ExportVectorFile(&drawing, 800, 600, true, 3, 1, false, svg.string(), nullptr));
+        const std::string text = ReadWholeFile(svg);
+        std::smatch path;
+        ASSERT_TRUE(std::regex_search(text, path, std::regex("<path d=\"[^\"]*\"")));
+        paths[i] = path.str();
+    }
+    EXPECT_EQ(paths[1], paths[0]);
+}
+
 TEST_F(VectorExport, TheCurveQualityAndTheViewComeBack) {
     ScratchFolder folder("vector-quality");
     dbSetCurveResolution(21);
