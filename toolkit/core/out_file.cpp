@@ -28,6 +28,9 @@ mode_t targetPermissions(const std::string& target) {
 
 bool replacesTarget(const char* mode) { return mode[0] == 'w'; }
 
+// The descriptor under a file's stream.
+int descriptorOf(const OutFile& f) { return f.file.descriptor >= 0 ? f.file.descriptor : ::fileno(f.stream); }
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return {};
@@ -161,7 +164,7 @@ bool finishFile(OutFile& f, bool copyAcross) {
         ok = false;
     };
     if (ok && (std::fflush(f.stream) != 0 || std::ferror(f.stream))) fail(errno);
-    const int descriptor = f.file.descriptor >= 0 ? f.file.descriptor : ::fileno(f.stream);
+    const int descriptor = descriptorOf(f);
     if (ok && !f.temporary.empty() && ::fsync(descriptor) != 0) fail(errno);
     if (std::fclose(f.stream) != 0 && ok) fail(errno);
     if (!ok || f.temporary.empty() || std::rename(f.temporary.c_str(), f.target.c_str()) == 0) return ok;
@@ -198,7 +201,7 @@ int dbOutFileRetarget(OutFile* f, const char* name) {
         errno = EACCES;
         return -1;
     }
-    const int descriptor = f->file.descriptor >= 0 ? f->file.descriptor : ::fileno(f->stream);
+    const int descriptor = descriptorOf(*f);
     ::fchmod(descriptor, targetPermissions(target));
     f->target = target;
     return 0;

@@ -339,8 +339,6 @@ int Dwg13Reader::readBlockRecord(Drawing&, BlockRecord& record, uint8_t& hasXDat
     });
 }
 
-// A dimension arrow block of an R13 or R14 file, named as its name with a leading "_" or as the
-// name itself; none for an empty name or a block the drawing lacks.
 int Dwg13Reader::seekDimStyles(Drawing&) {
     tables_[kDwgControlDimStyle].next = 0;
     return 1;

@@ -27,7 +27,6 @@ int tableRecord(const Drawing& drawing, OutputContext& output, uint16_t type, co
                              [&](Dwg13FieldWriter& io) { layout(io, record, reactors); });
 }
 
-
 // The record type and layout of each table's records.
 template <class Record> void recordLayout(Dwg13FieldWriter& io, Record& r, uint32_t reactors) {
     Handle xrefBlock;
