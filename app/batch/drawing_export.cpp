@@ -68,10 +68,11 @@ bool OpenDrawingForExport(CDrawingObject& drawing, const std::string& path, int3
     }
     // A drawing without layout records (one older than 2000) has two, "Modal" and "Paper", the
     // current one as its TILEMODE says: either may be asked for (any other index is model space).
+    // A drawing with layout records has the layouts it lists; an index beyond them is model space.
     if (drawing.GetLayoutCount() == 0) {
         if (layout >= 0) drawing.SetActiveLayout(layout == 1 ? 1 : 0);
     } else if (layout >= 0) {
-        drawing.SetActiveLayout(layout);
+        drawing.SetActiveLayout(layout < drawing.GetLayoutCount() ? layout : 0);
     }
     drawing.SaveViewState();
     return true;

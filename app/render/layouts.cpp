@@ -30,15 +30,6 @@ constexpr double kLeastViewSize = 1e-9;
 std::string modelLayoutText() { return LookupText("LayoutModal", "Modal"); }
 std::string paperLayoutText() { return LookupText("LayoutPaper", "Paper"); }
 
-// True when the block holds a viewport entity.
-bool blockHasViewport(Drawing* drawing, Handle block, BlockRecord& scratch) {
-    if (!dbBlockGet(drawing, block, scratch) || !scratch.entities) return false;
-    for (const EntityNode& node : *scratch.entities) {
-        if (node.record.header.type == kEntityViewport) return true;
-    }
-    return false;
-}
-
 // A hook table kept for a later walk holds none of the buffers a walk fills.
 void clearScratchBuffers(OutputHookTable& table) {
     table.scratchPoints = {};
@@ -67,70 +58,45 @@ bool CDrawingObject::BuildLayoutList() {
     layouts_.clear();
     layoutViews_.clear();
     layoutViewSaved_.clear();
-    auto implicitLayouts = [&] {
-        layoutViews_.assign(kImplicitLayouts, ViewBlock{});
-        layoutViewSaved_.assign(kImplicitLayouts, 0);
-        currentLayout_ = header_ && header_->tilemode == 0 ? 1 : 0;
-    };
-    if (!drawing_ || dbGetVersionIndex(drawing_) < kVersionIndex2000 || !work_) {
-        implicitLayouts();
-        return false;
-    }
-
-    int32_t currentIndex = 0;
-    const uint16_t layoutClass = dbClassLayout(drawing_->classes);
-    ObjectRecord& object = work_->object;
+    // A drawing with layout records lists them by their names, the model layout alone when no
+    // paper layout holds a viewport; only a drawing without any (older than 2000, or a file
+    // that carries none) has the two built-in layouts, model and paper space.
+    bool listed = false;
     try {
-        dbObjectRewind(drawing_);
-        while (dbObjectRead(drawing_, object)) {
-            if (layoutClass == 0 || object.header.type != layoutClass) continue;
-            const LayoutBody* layout = object.body.getIf<LayoutBody>();
-            if (!layout || !dbBlockGet(drawing_, layout->block, work_->block)) continue;
-            const bool isCurrent = haveCurrent && layout->block == current.block;
-            size_t index = 0;
-            if (dbEqualsNoCase(layout->name, "Model")) {
-                if (isCurrent) currentIndex = 0;
-            } else {
-                if (!blockHasViewport(drawing_, layout->block, work_->block)) continue;
-                index = size_t(layoutCount_) + 1;
-                ++layoutCount_;
-                if (isCurrent) {
-                    currentIndex = int32_t(index);
-                    if (header_) header_->tilemode = 0;
-                    NoteDrawingChanged();
-                }
-            }
-            if (layouts_.size() <= index) {
-                layouts_.resize(index + 1);
-                layoutViews_.resize(index + 1);
-                layoutViewSaved_.resize(index + 1, 0);
-            }
-            layouts_[index] = *layout;
-            layoutViewSaved_[index] = 0;
+        listed = drawing_ && work_ && dbListShownLayouts(drawing_, layouts_) != 0;
+        if (listed) {
+            layoutViews_.resize(layouts_.size());
+            layoutViewSaved_.assign(layouts_.size(), 0);
         }
     } catch (const std::bad_alloc&) {
-        layoutCount_ = 0;
         layouts_.clear();
         layoutViews_.clear();
         layoutViewSaved_.clear();
-        return false;
+        listed = false;
     }
-    if (layoutCount_ > 0) {
-        ++layoutCount_;
-        if (layouts_.size() < size_t(layoutCount_)) layouts_.resize(size_t(layoutCount_));
-        layoutViews_.resize(layouts_.size());
-        layoutViewSaved_.resize(layouts_.size(), 0);
-        if (currentIndex < 0 || currentIndex >= layoutCount_) currentIndex = 0;
+    int32_t currentIndex = 0;
+    if (listed) {
+        layoutCount_ = int32_t(layouts_.size());
+        for (int32_t i = 1; haveCurrent && i < layoutCount_; ++i) {
+            if (layouts_[size_t(i)].block != current.block) continue;
+            currentIndex = i;
+            if (header_) header_->tilemode = 0;
+            NoteDrawingChanged();
+            break;
+        }
         if (currentIndex > 0 && header_ && header_->tilemode == 1) currentIndex = 0;
-        currentLayout_ = -1;
-        SetActiveLayout(currentIndex);
-        return drawing_ != nullptr;
+    } else {
+        layoutViews_.assign(kImplicitLayouts, ViewBlock{});
+        layoutViewSaved_.assign(kImplicitLayouts, 0);
+        currentIndex = header_ && header_->tilemode == 0 ? 1 : 0;
+        // An older drawing shows its current space without a switch.
+        if (!drawing_ || !work_ || dbGetVersionIndex(drawing_) < kVersionIndex2000) {
+            currentLayout_ = currentIndex;
+            return false;
+        }
     }
-    layouts_.clear();
-    implicitLayouts();
-    const int32_t implicitIndex = currentLayout_;
     currentLayout_ = -1;
-    SetActiveLayout(implicitIndex);
+    SetActiveLayout(currentIndex);
     return drawing_ != nullptr;
 }
 

@@ -6,9 +6,10 @@ def dxf(groups):
     return ''.join('%3d\n%s\n' % (code, value) for code, value in groups)
 
 
-def write(name, groups):
-    """Writes the groups and the EOF to the file `name`."""
-    with open(name, 'w') as f:
+def write(name, groups, encoding=None):
+    """Writes the groups and the EOF to the file `name` (texts in `encoding`, a Python codec
+    such as 'gbk' for a drawing of code page ANSI_936; the locale's when None)."""
+    with open(name, 'w', encoding=encoding) as f:
         f.write(dxf(groups + [(0, 'EOF')]))
 
 

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "layout_list_fixtures.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 #include "toolkit/core/builtin_init_data.h"
@@ -276,6 +277,27 @@ TEST(TmdumpDrawing, TheReportDescribesTheDrawingInWords) {
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("SEQEND"), std::string::npos) << "sequence ends are structure, not entities";
+}
+
+// The report names the layouts the program shows the drawing in, as its tabs do: model space
+// and the paper layouts that hold a viewport, by their names in the drawing's code page; a
+// drawing without layout records has model space and paper space.
+TEST(TmdumpDrawing, TheReportNamesTheLayoutsTheProgramShows) {
+    const std::filesystem::path render = test::testDataDir() / "render";
+    std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {render / "two_layouts_2000.dxf", "  layouts   Model, Layout1\n"},
+        {render / "paper_r12.dxf", "  layouts   none recorded: model space and paper space\n"},
+    };
+    for (const test::LayoutListFixture& fixture : test::LayoutListFixtures()) {
+        std::string line = "  layouts  ";
+        for (size_t i = 0; i < fixture.layouts.size(); ++i) line += (i ? ", " : " ") + fixture.layouts[i];
+        cases.emplace_back(render / fixture.fixture, line + "\n");
+    }
+    for (const auto& [path, line] : cases) {
+        const ToolRun run = tmdump("--report " + path.string());
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+    }
 }
 
 // A DXF file of a version newer than the reader knows is read as "AC1009" and dumped, and the

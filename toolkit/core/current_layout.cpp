@@ -1,9 +1,29 @@
 #include "toolkit/core/current_layout.h"
 
+#include <iterator>
+
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
+#include "toolkit/core/symbol_tables.h"
 
 namespace tracemill {
+namespace {
+
+constexpr const char* kModelLayoutName = "Model";
+
+// True when the block record `block` can be read and holds a viewport entity; false for a
+// block that cannot be read.
+bool layoutBlockHasViewport(Drawing* drawing, Handle block, BlockRecord& scratch) {
+    if (!dbBlockGet(drawing, block, scratch) || !scratch.entities) return false;
+    for (const EntityNode& node : *scratch.entities) {
+        if (node.record.header.type == kEntityViewport) return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int dbApplyCurrentLayout(Drawing* drawing, bool paperSpace, LayoutBody& out) {
     if (!drawing || drawing->versionIndex < kVersionIndex2000) return 0;
@@ -16,6 +36,41 @@ int dbApplyCurrentLayout(Drawing* drawing, bool paperSpace, LayoutBody& out) {
     const LayoutBody* body = layout->body.getIf<LayoutBody>();
     if (!body) return 0;
     out = *body;
+    return 1;
+}
+
+int dbListShownLayouts(Drawing* drawing, std::vector<LayoutBody>& out) {
+    out.clear();
+    if (!drawing || drawing->versionIndex < kVersionIndex2000) return 0;
+    const uint16_t layoutClass = dbClassLayout(drawing->classes);
+    if (layoutClass == 0) return 0;
+    bool anyLayout = false;
+    bool modelFound = false;
+    std::vector<LayoutBody> paper;
+    ObjectRecord object;
+    BlockRecord block;
+    dbObjectRewind(drawing);
+    while (dbObjectRead(drawing, object)) {
+        if (object.header.type != layoutClass) continue;
+        const LayoutBody* layout = object.body.getIf<LayoutBody>();
+        if (!layout || !dbBlockGet(drawing, layout->block, block)) continue;
+        anyLayout = true;
+        if (dbEqualsNoCase(layout->name, kModelLayoutName)) {
+            if (modelFound) continue;
+            modelFound = true;
+            out.insert(out.begin(), *layout);
+        } else if (layoutBlockHasViewport(drawing, layout->block, block)) {
+            paper.push_back(*layout);
+        }
+    }
+    if (!anyLayout) return 0;
+    if (!modelFound) {
+        LayoutBody model;
+        model.name = kModelLayoutName;
+        model.block = drawing->handles.modelSpaceBlock;
+        out.insert(out.begin(), std::move(model));
+    }
+    out.insert(out.end(), std::make_move_iterator(paper.begin()), std::make_move_iterator(paper.end()));
     return 1;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/code_page_unicode.h"
+#include "toolkit/core/current_layout.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/entity_types.h"
@@ -73,7 +75,7 @@ std::string_view versionName(int versionIndex) {
     return kNames[versionIndex];
 }
 
-void writeDrawingReport(const Drawing& drawing, std::string_view fileName, std::FILE* out,
+void writeDrawingReport(Drawing& drawing, std::string_view fileName, std::FILE* out,
                         std::string_view fileVersion) {
     std::fprintf(out, "%.*s\n", static_cast<int>(fileName.size()), fileName.data());
     const std::string_view version = versionName(drawing.versionIndex);
@@ -106,6 +108,18 @@ void writeDrawingReport(const Drawing& drawing, std::string_view fileName, std::
                   plural(dbListCount(&drawing.dimStyles), "dimension style", "dimension styles"),
                   plural(userBlocks, "block", "blocks"), plural(dbListCount(&drawing.views), "view", "views"),
                   plural(dbListCount(&drawing.ucss), "UCS", "UCSs")});
+
+    // The layouts as the program lists them (tabs, the command line's layout numbers and the
+    // names of the files of every layout).
+    std::vector<LayoutBody> layouts;
+    if (dbListShownLayouts(&drawing, layouts)) {
+        std::vector<std::string> names;
+        const int codePage = drawing.header ? drawing.header->dwgcodepage : 0;
+        for (const LayoutBody& layout : layouts) names.push_back(dbCodePageTextToUtf8(layout.name, codePage));
+        writeWrapped(out, "  layouts   ", names);
+    } else {
+        std::fprintf(out, "  layouts   none recorded: model space and paper space\n");
+    }
 
     std::map<std::string, int64_t> kinds;
     int64_t model = 0, paper = 0, inBlocks = 0;

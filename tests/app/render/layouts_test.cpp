@@ -5,6 +5,7 @@
 
 #include "app/render/plot_area.h"
 #include "drawing_object_test_support.h"
+#include "layout_list_fixtures.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/symbol_tables.h"
 
@@ -150,6 +151,29 @@ TEST_F(Layouts, APaperLayoutWithoutViewportIsNotListed) {
     EXPECT_TRUE(object().IsPaperLayoutCurrent());
     object().SetActiveLayout(0);
     EXPECT_EQ(object().GetHeaderBlock()->tilemode, 1);
+}
+
+// A drawing with layout records lists its own layouts by their names (in its code page): model
+// space and each paper layout that holds a viewport. A paper layout without one is left out,
+// and one current in the file opens as model space; a drawing whose paper layouts all lack a
+// viewport lists "Model" alone, never the built-in "Modal" and "Paper".
+TEST_F(Layouts, ADrawingWithLayoutRecordsListsItsOwnLayoutsThatHoldAViewport) {
+    for (const LayoutListFixture& c : LayoutListFixtures()) {
+        SCOPED_TRACE(c.fixture);
+        openFixture(c.fixture, true);
+        std::vector<std::string> names;
+        EXPECT_EQ(object().GetLayoutNames(&names), 0);
+        EXPECT_EQ(names, c.layouts);
+        EXPECT_EQ(object().GetLayoutCount(), int32_t(c.layouts.size()));
+        EXPECT_EQ(object().GetActiveLayoutName(), "Model");
+        EXPECT_EQ(object().GetHeaderBlock()->tilemode, 1);
+        EXPECT_FALSE(object().IsPaperLayoutCurrent());
+        for (int32_t i = 1; i < int32_t(c.layouts.size()); ++i) {
+            object().SetActiveLayout(i);
+            EXPECT_EQ(object().GetActiveLayoutName(), c.layouts[size_t(i)]);
+            EXPECT_TRUE(object().IsPaperLayoutCurrent());
+        }
+    }
 }
 
 TEST_F(Layouts, AnOlderDrawingHasAModelAndAPaperLayout) {

@@ -6,7 +6,7 @@
 // shows its paper, as does one plotted by its unset extents; entities that cannot be drawn are
 // told in the status line, once; a view a little off the vertical is upright; a drawing that
 // stores no view opens zoomed to its extents; layout tabs go by the names of the drawing's
-// layouts.
+// layouts, which the command line's outputs of every layout and tmdump name alike.
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -21,6 +21,8 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/widgets/tabset_ctrl.h"
+#include "layout_list_fixtures.h"
+#include "program_run_support.h"
 #include "window_test_support.h"
 
 namespace tracemill::test {
@@ -213,6 +215,76 @@ TEST_F(SheetWindows, LayoutTabsGoByTheDrawingsOwnNames) {
         }
         child->close();
         settle();
+    }
+}
+
+// The layout names of a drawing's files of every layout: "plan-NAME.svg" of `folder`, sorted.
+std::vector<std::string> layoutFileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with("plan-") && file.ends_with(".svg")) names.push_back(file.substr(5, file.size() - 9));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names of the "layouts" line of `tmdump --report`.
+std::vector<std::string> reportedLayouts(const std::string& report) {
+    const std::string head = "\n  layouts   ";
+    const size_t start = report.find(head);
+    if (start == std::string::npos) return {};
+    const size_t end = report.find('\n', start + head.size());
+    std::vector<std::string> names;
+    std::string line = report.substr(start + head.size(), end - start - head.size());
+    for (size_t comma; (comma = line.find(", ")) != std::string::npos; line.erase(0, comma + 2))
+        names.push_back(line.substr(0, comma));
+    names.push_back(line);
+    return names;
+}
+
+// A drawing with layout records whose paper layouts hold no viewport, or only some of them,
+// with names in its code page (double-byte ANSI_936, ANSI_1251): its tabs list its own
+// layouts, model space and each paper layout with a viewport, never "Modal | Paper"; the
+// command line's "/a -2" writes a file of each of those by its name and none else, and
+// tmdump's report names the same layouts.
+TEST_F(SheetWindows, TheTabsTheCommandLineAndTmdumpListTheSameLayouts) {
+    for (const LayoutListFixture& c : LayoutListFixtures()) {
+        SCOPED_TRACE(c.fixture);
+        TempFolder folder;
+        const std::filesystem::path plan = folder.path() / "plan.dxf";
+        std::filesystem::copy_file(testDataDir() / "render" / c.fixture, plan);
+
+        CChildFrame* child = open(plan);
+        ASSERT_NE(child, nullptr);
+        sizeCanvas(child, 600, 400);
+        const CTabsetCtrl* tabs = frame()->GetTabs();
+        std::vector<std::string> tabLabels;
+        for (int i = 0; i < tabs->GetTabCount(); ++i) tabLabels.push_back(tabs->GetTabLabel(i));
+        EXPECT_EQ(tabLabels, c.layouts);
+        EXPECT_EQ(tabs->GetCurTab(), 0) << "a paper layout without a viewport current in the file opens as model space";
+        keepScreenshot(frame()->grab().toImage(), screenshotName(c.fixture) + "_window");
+        // Each paper layout shows its sheet, not a dark empty canvas.
+        for (int i = 1; i < int(c.layouts.size()); ++i) {
+            child->SetActiveLayout(i);
+            ASSERT_TRUE(child->RegenerateView());
+            EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), c.layouts[size_t(i)]);
+            const QImage canvas = shown(child);
+            EXPECT_GT(countPixels(canvas, isWhite), canvas.width() * canvas.height() / 4) << "the paper of layout " << i;
+            keepScreenshot(canvas, screenshotName(c.fixture) + "_layout" + std::to_string(i));
+        }
+        child->close();
+        settle();
+
+        ASSERT_EQ(runTracemill(folder.path(), "", "/r /a -2 /f 101 plan.dxf"), 0);
+        std::vector<std::string> sorted = c.layouts;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(layoutFileNames(folder.path()), sorted);
+
+        const std::optional<std::string> report =
+            runCommand(shellQuote(TRACEMILL_TMDUMP) + " --report " + shellQuote(plan.string()));
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(reportedLayouts(*report), c.layouts) << *report;
     }
 }
 

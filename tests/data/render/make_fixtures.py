@@ -15,6 +15,12 @@ two_layouts_2000.dxf  an "AC1015" drawing with the layouts "Model", "Layout1" (a
                       model space) and "Layout2" (no viewport), TILEMODE 1, an "*ACTIVE" VPORT
                       with UCS icon 3, layers "0" (on), "WALLS" (off, frozen), "DOORS" (locked),
                       linetypes ByBlock, ByLayer, Continuous and DASHED, two LINEs in model space.
+layouts_without_viewport_2000.dxf  the same model space with one paper layout, "Layout1",
+                      without a viewport and current (TILEMODE 0).
+layouts_936_2000.dxf  the same in code page ANSI_936 with the paper layouts "布局1" (no viewport,
+                      current), "布局2" (a viewport) and "布局3" (no viewport).
+layouts_1251_2000.dxf the same in code page ANSI_1251 with "Лист1" (a viewport), "Лист2" (none)
+                      and "Лист3" (a viewport), TILEMODE 1.
 plot_layouts_2000.dxf the same model space with four paper layouts, each with a viewport: one per
                       plot rotation 0 to 3 and per plot type 1, 2, 4 and 5 (see PLOT_LAYOUTS).
 image_4x2.bmp         a 24-bit BMP of 4 x 2 pixels: red, green, blue, yellow on top, cyan,
@@ -169,9 +175,9 @@ def layout_object(handle, name, block_handle, tab, settings):
             (26, 0.0), (36, 0.0), (17, 0.0), (27, 1.0), (37, 0.0), (76, 0), (330, block_handle)]
 
 
-def drawing_2000(paper_layouts):
+def drawing_2000(paper_layouts, tilemode=1, code_page='ANSI_1252'):
     """paper_layouts: (name, with viewport, settings) in object-list order; the first is the
-    current paper space."""
+    current paper space (the current layout with TILEMODE 0)."""
     handles = Handles()
     block_records = [('*Model_Space', '1F', '22')]
     layouts = [('22', 'Model', '1F', 0, {})]
@@ -199,8 +205,8 @@ def drawing_2000(paper_layouts):
         objects += layout_object(handle, name, block_handle, tab, settings)
     classes = [(0, 'CLASS'), (1, 'LAYOUT'), (2, 'AcDbLayout'), (3, 'ObjectDBX Classes'), (90, 0), (280, 0),
                (281, 0)]
-    return header('AC1015', 1, [((9, '$HANDSEED'), (5, '%X' % handles.next)),
-                                ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
+    return header('AC1015', tilemode, [((9, '$HANDSEED'), (5, '%X' % handles.next)),
+                                       ((9, '$DWGCODEPAGE'), (3, code_page))]) + \
         section('CLASSES', classes) + tables_2000(block_records) + section('BLOCKS', blocks) + \
         section('ENTITIES', entities) + section('OBJECTS', objects)
 
@@ -311,6 +317,13 @@ def main():
           section('ENTITIES', plain_line((0.0, 0.0), (10.0, 10.0)) +
                   plain_line((0.0, 0.0), (5.0, 0.0), paper=True)))
     write('two_layouts_2000.dxf', drawing_2000([('Layout1', True, {}), ('Layout2', False, {})]))
+    # Paper layouts without a viewport (never set up) beside ones with a viewport, names in
+    # the drawing's code page; TILEMODE 0 with a layout without a viewport current.
+    write('layouts_without_viewport_2000.dxf', drawing_2000([('Layout1', False, {})], tilemode=0))
+    write('layouts_936_2000.dxf', drawing_2000([('布局1', False, {}), ('布局2', True, {}), ('布局3', False, {})],
+                                               tilemode=0, code_page='ANSI_936'), encoding='gbk')
+    write('layouts_1251_2000.dxf', drawing_2000([('Лист1', True, {}), ('Лист2', False, {}), ('Лист3', True, {})],
+                                                code_page='ANSI_1251'), encoding='cp1251')
     write('plot_layouts_2000.dxf', drawing_2000([
         (name, True, dict(rotation=rotation, plot_type=plot_type, centred=centred, units=units))
         for name, rotation, plot_type, centred, units in PLOT_LAYOUTS]))
