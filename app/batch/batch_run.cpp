@@ -49,6 +49,28 @@ void CBatchRun::AddResult(const BatchFileJob& job, bool converted, const std::st
     if (!reason.empty()) AddLine("   " + reason);
 }
 
+void CBatchRun::RequestStop() {
+    const bool first = !stopRequested_;
+    stopRequested_ = true;
+    if (first && running_) view_.RunStopping(StoppingText());
+}
+
+void CBatchRun::NoteUnderWay(const std::string& source) { underWay_.push_back(source); }
+
+void CBatchRun::NoteFinished(const std::string& source) {
+    const auto found = std::find(underWay_.begin(), underWay_.end(), source);
+    if (found != underWay_.end()) underWay_.erase(found);
+    if (stopRequested_ && running_) view_.RunStopping(StoppingText());
+}
+
+std::string CBatchRun::StoppingText() const {
+    std::string text = LookupText("TransformStopping", "Stopping: no further file is started.");
+    if (underWay_.empty()) return text;
+    text += " " + LookupText("TransformStoppingWait", "Waiting for the files under way to finish:");
+    for (size_t i = 0; i < underWay_.size(); ++i) text += (i ? ", " : " ") + GetPathFileName(underWay_[i]);
+    return text;
+}
+
 BatchFileEvents CBatchRun::ViewEvents() {
     BatchFileEvents events;
     events.status = [this](const std::string& text) { view_.SetStatus(text); };
@@ -101,6 +123,7 @@ std::string CBatchRun::MakeTargetName(const std::string& source, const std::vect
 bool CBatchRun::RunTransform() {
     stopRequested_ = false;
     converted_ = failed_ = 0;
+    underWay_.clear();
     running_ = true;
     view_.SetTotalRange(int(settings_.files.size()));
     view_.SetTotalPos(0);
@@ -133,8 +156,9 @@ bool CBatchRun::RunTransform() {
     }
     // The end, and below it what became of the files.
     const size_t skipped = settings_.files.size() - std::min(settings_.files.size(), converted_ + failed_);
-    const std::string outcome = stopRequested_ ? LookupText("TransformUserBreak", "User break!")
-                                               : LookupText("TransformCompleted", "Transform completed!");
+    // A Stop that left no file unconverted (the rest was under way) broke nothing off.
+    const std::string outcome = skipped > 0 ? LookupText("TransformUserBreak", "User break!")
+                                            : LookupText("TransformCompleted", "Transform completed!");
     view_.RunEnded(outcome);
     view_.ShowMessage(outcome + "\n" + LookupText("TransformDoneCount", "Done:") + " " + std::to_string(converted_) + "\n" +
                       LookupText("TransformFailedCount", "Failed:") + " " + std::to_string(failed_) + "\n" +
@@ -157,7 +181,9 @@ void CBatchRun::RunInProcess() {
             reason = "no target name was given";
         } else {
             view_.SetFilePos(0);
+            NoteUnderWay(job.source);
             converted = convert_(settings_, job, events, reason);
+            NoteFinished(job.source);
         }
         view_.SetTotalPos(int(i + 1));
         AddResult(job, converted, reason);
@@ -187,6 +213,7 @@ void CBatchRun::RunCombinedPdf() {
         view_.SetStatus(LookupText("TransformOpenFile", "Opening file") + " " + job.source + "...");
         std::string reason;
         bool converted = false;
+        NoteUnderWay(job.source);
         std::unique_ptr<CDrawingObject> drawing(new (std::nothrow) CDrawingObject);
         if (drawing && OpenDrawingForExport(*drawing, job.source, layout, BatchProgressCallback, reason)) {
             DrawingExportRequest request;
@@ -208,6 +235,8 @@ void CBatchRun::RunCombinedPdf() {
         } else if (!drawing) {
             reason = "there is no memory for the drawing";
         }
+        drawing.reset();
+        NoteFinished(job.source);
         view_.SetFilePos(100);
         view_.SetTotalPos(int(i + 1));
         AddResult(job, converted, reason);
@@ -221,27 +250,46 @@ void CBatchRun::RunInWorkers() {
     CBatchWorkerPool pool(workers_, settings_);
     struct Result {
         BatchFileJob job;
+        bool started = false;
         bool done = false;
         bool converted = false;
         std::string reason;
+        std::string status;  // its last status line, and how far it is
+        int percent = 0;
     };
     std::vector<Result> results(settings_.files.size());
     size_t next = 0;     // the next file to start
     size_t logged = 0;   // the files whose lines are in the log
     std::vector<std::string> underWay;  // the targets of the files under way
+    // The status line and the file's bar follow the first file still under way in list
+    // order: when it finishes, the next one under way, never a file that has finished.
+    size_t shown = results.size();
+    const auto follow = [&] {
+        size_t first = logged;
+        while (first < next && (!results[first].started || results[first].done)) ++first;
+        if (first >= next) return;
+        if (first != shown) {
+            shown = first;
+            view_.SetStatus(results[first].status);
+        }
+        view_.SetFilePos(results[first].percent);
+    };
     const auto finish = [&](size_t index, bool converted, const std::string& reason) {
         Result& result = results[index];
         result.done = true;
         result.converted = converted;
         result.reason = reason;
         underWay.erase(std::remove(underWay.begin(), underWay.end(), result.job.target), underWay.end());
+        if (result.started) NoteFinished(result.job.source);
     };
     BatchWorkerEvents events;
     events.status = [&](size_t index, const std::string& text) {
-        if (index == logged) view_.SetStatus(text);
+        results[index].status = text;
+        if (index == shown) view_.SetStatus(text);
     };
     events.progress = [&](size_t index, int percent) {
-        if (index == logged) view_.SetFilePos(percent);
+        results[index].percent = percent;
+        if (index == shown) view_.SetFilePos(percent);
     };
     events.finished = finish;
     // Lines are written in list order: a file's line waits for the lines of the files before it.
@@ -253,6 +301,7 @@ void CBatchRun::RunInWorkers() {
             view_.SetTotalPos(int(logged));
             view_.SetFilePos(logged == results.size() ? 100 : 0);
         }
+        follow();
     };
     while (true) {
         // Start files while a worker is free; a file whose target equals one under way waits
@@ -270,6 +319,8 @@ void CBatchRun::RunInWorkers() {
             if (std::find(underWay.begin(), underWay.end(), result.job.target) != underWay.end()) break;
             std::string reason;
             underWay.push_back(result.job.target);
+            result.started = true;
+            NoteUnderWay(result.job.source);
             ++next;
             if (!pool.Start(result.job, reason)) finish(next - 1, false, reason);
         }

@@ -35,6 +35,9 @@ public:
     virtual std::string AskTargetName(const std::string& /*name*/, const std::string& /*filter*/) { return {}; }
     // Lets the user's input through (the Stop button) between files and while a drawing opens.
     virtual void Pump() {}
+    // Stop was pressed: no file starts any more, and `waitingFor` says so with the files still
+    // under way, which the run waits for; told again each time one of them finishes.
+    virtual void RunStopping(const std::string& /*waitingFor*/) {}
     // The run has ended, before its last message: `outcome` is what became of it ("Transform
     // completed!", "User break!", or that nothing was converted since the target folder cannot
     // be written).
@@ -68,13 +71,15 @@ public:
     void SetInProcessConverter(BatchFileConverter converter) { convert_ = std::move(converter); }
 
     // The whole run: the target folder made, every file converted in list order (the one-PDF
-    // target always in this process), the closing message ("Transform completed!" or "User
-    // break!", and on the lines below how many files were done, failed and skipped, the files
-    // skipped being those Stop left unconverted). False when the target folder is
-    // missing and cannot be made, or cannot be written (nothing is converted then).
+    // target always in this process), the closing message ("Transform completed!", or "User
+    // break!" when Stop left files unconverted, and on the lines below how many files were
+    // done, failed and skipped, the files skipped being those Stop left unconverted). False
+    // when the target folder is missing and cannot be made, or cannot be written (nothing is
+    // converted then).
     bool RunTransform();
-    // The Stop button: no file starts after it; the files under way finish.
-    void RequestStop() { stopRequested_ = true; }
+    // The Stop button: no file starts after it; the files under way finish. The view hears at
+    // once what the run waits for (RunStopping).
+    void RequestStop();
     bool IsRunning() const { return running_; }
     bool StopRequested() const { return stopRequested_; }
 
@@ -100,6 +105,10 @@ private:
     void RunInProcess();
     void RunCombinedPdf();
     void RunInWorkers();
+    // The file `source` is under way, or no longer; while stopping, the view hears what is left.
+    void NoteUnderWay(const std::string& source);
+    void NoteFinished(const std::string& source);
+    std::string StoppingText() const;
 
     BatchRunSettings settings_;
     CBatchRunView& view_;
@@ -109,6 +118,7 @@ private:
     CRunOutputs outputs_;     // the targets this run named
     size_t converted_ = 0;    // files converted and failed in this run
     size_t failed_ = 0;
+    std::vector<std::string> underWay_;  // the sources being converted
     bool running_ = false;
     bool stopRequested_ = false;
 };

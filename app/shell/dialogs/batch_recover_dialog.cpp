@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -52,13 +53,17 @@ CBatchRecoverDialog::CBatchRecoverDialog(QWidget* parent)
       drawings_(true, *input_, [this] { UpdateButtons(); }) {
     setWindowTitle(DialogText("RecoverDlgCaption", "Batch recover drawing files"));
     input_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    results_->setColumnCount(3);
+    results_->setColumnCount(4);
     results_->setHeaderLabels({DialogText("RecoverOriginFile", "Origin file"), DialogText("RecoverStatus", "Status"),
-                               DialogText("RecoverSaveAs", "Save as")});
+                               DialogText("RecoverSaveAs", "Save as"), DialogText("RecoverReason", "Reason")});
     results_->setRootIsDecorated(false);
-    results_->setColumnWidth(0, 450);
-    results_->setColumnWidth(1, 100);
-    results_->setColumnWidth(2, 450);
+    // Every column in sight at the window's size, the reason taking the rest: the paths are
+    // cut in their middle, whole in their tooltips.
+    results_->setTextElideMode(Qt::ElideMiddle);
+    results_->setColumnWidth(0, 270);
+    results_->setColumnWidth(1, 80);
+    results_->setColumnWidth(2, 200);
+    results_->header()->setStretchLastSection(true);
     progress_->hide();
     summary_->setTextFormat(Qt::PlainText);
     appendSuffix_->setChecked(true);
@@ -129,9 +134,14 @@ void CBatchRecoverDialog::Recover() {
     });
     QApplication::restoreOverrideCursor();
     for (const RecoverRow& row : recover_->Rows()) {
-        auto* item = new QTreeWidgetItem(results_, {qs(row.origin), qs(row.status), qs(row.saveAs)});
+        // Why a file is a fault, or why it was saved beside itself, is shown in the list (its
+        // whole text also in the tooltips).
+        const std::string why = !row.reason.empty() ? row.reason : row.note;
+        auto* item = new QTreeWidgetItem(results_, {qs(row.origin), qs(row.status), qs(row.saveAs), qs(why)});
+        item->setToolTip(0, qs(row.origin));
         if (!row.reason.empty()) item->setToolTip(1, qs(row.reason));
-        if (!row.note.empty()) item->setToolTip(2, qs(row.note));
+        item->setToolTip(2, qs(row.note.empty() ? row.saveAs : row.note));
+        if (!why.empty()) item->setToolTip(3, qs(why));
     }
     summary_->setText(qs(recover_->Summary()));
     progress_->hide();
@@ -154,7 +164,14 @@ void CBatchRecoverDialog::SaveAndShowReport() {
         CUiServices::Get().ShowMessage(reason, this);
         return;
     }
-    CUiServices::Get().OpenWithDesktop(path);
+    // The report is written; a desktop that cannot show it says so, with the file's name, so
+    // that the user can open it another way.
+    const QPointer<CBatchRecoverDialog> dialog(this);
+    CUiServices::Get().OpenWithDesktop(path, [dialog, path](const std::string& why) {
+        CUiServices::Get().ShowMessage(
+            LookupText("RecoverReportCannotShow", "The report was saved but cannot be shown:") + "\n" + path + "\n" + why,
+            dialog.data());
+    });
 }
 
 } // namespace tracemill

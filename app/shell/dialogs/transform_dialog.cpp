@@ -139,6 +139,7 @@ void CTransformDialog::RunBatch() {
     stop_->setText(DialogText("TransformStop", "&Stop"));
     run_->RunTransform();
     stop_->setText(DialogText("TransformClose", "&Close"));
+    stop_->setEnabled(true);
     saveReport_->setEnabled(true);
     finished_ = true;
 }
@@ -178,7 +179,17 @@ void CTransformDialog::SetTotalRange(int files) { totalBar_->setRange(0, std::ma
 void CTransformDialog::SetTotalPos(int done) { totalBar_->setValue(done); }
 void CTransformDialog::SetFilePos(int percent) { fileBar_->setValue(std::clamp(percent, 0, 100)); }
 void CTransformDialog::SetStatus(const std::string& line) {
+    // While stopping, the line tells what the run waits for.
+    if (stopping_) return;
     statusText_ = QString::fromStdString(line);
+    ShowStatus();
+}
+
+void CTransformDialog::RunStopping(const std::string& waitingFor) {
+    stopping_ = true;
+    stop_->setEnabled(false);
+    setWindowTitle(DialogText("TransformStoppingCaption", "Stopping..."));
+    statusText_ = QString::fromStdString(waitingFor);
     ShowStatus();
 }
 
@@ -202,8 +213,11 @@ void CTransformDialog::AddLogLine(const std::string& line) {
 void CTransformDialog::ShowMessage(const std::string& message) { CUiServices::Get().ShowMessage(message, this); }
 
 void CTransformDialog::RunEnded(const std::string& outcome) {
-    // The title no longer says "Transforming..." once nothing is.
+    // The title and the status line no longer speak of a file under way once nothing is.
     setWindowTitle(QString::fromStdString(outcome));
+    stopping_ = false;
+    statusText_ = QString::fromStdString(outcome);
+    ShowStatus();
 }
 
 bool CTransformDialog::AskOverwrite(const std::string& question) { return CUiServices::Get().AskYesNo(question, this); }

@@ -1,6 +1,7 @@
 // The batch conversion's run window: it converts the list it was given when it shows, with the
 // total and the file's bars, a status line, one log line per file, Stop (Close once the run has
-// ended) and Save Report, which writes the log as a text file.
+// ended) and Save Report, which writes the log as a text file. A press of Stop is answered at
+// once: the button greys out and the status line says what the run still waits for.
 #pragma once
 
 #include <QDialog>
@@ -46,6 +47,7 @@ public:
     bool AskOverwrite(const std::string& question) override;
     std::string AskTargetName(const std::string& name, const std::string& filter) override;
     void Pump() override;
+    void RunStopping(const std::string& waitingFor) override;
     void RunEnded(const std::string& outcome) override;
 
 protected:
@@ -70,6 +72,7 @@ private:
     QPushButton* saveReport_;
     bool started_ = false;
     bool finished_ = false;
+    bool stopping_ = false;  // Stop was pressed: the status line tells what the run waits for
 };
 
 } // namespace tracemill
