@@ -87,9 +87,15 @@ CFileDialogEx::CFileDialogEx(bool open, const std::string& defaultExtension, con
     if (typeCombo_ && nameEdit_) {
         // The combo box reports the new index before Qt's dialog (on `activated`) puts the
         // type's extension on the typed name: what the field held is kept and given back.
-        connect(typeCombo_, &QComboBox::currentIndexChanged, this,
-                [this](int) { nameBeforeTypeChange_ = nameEdit_->text().toStdString(); });
+        // A type chosen again from the list (activated, the index unchanged) changes nothing:
+        // the name kept from an earlier change is not put back over the field.
+        connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this](int) {
+            nameBeforeTypeChange_ = nameEdit_->text().toStdString();
+            typeChangePending_ = true;
+        });
         connect(typeCombo_, &QComboBox::activated, this, [this](int) {
+            if (!typeChangePending_) return;
+            typeChangePending_ = false;
             if (nameEdit_->text().toStdString() != nameBeforeTypeChange_)
                 nameEdit_->setText(qText(nameBeforeTypeChange_));
             OnTypeChange();
@@ -167,6 +173,7 @@ void CFileDialogEx::SetFilterIndex(int index) {
     // Qt puts the type's extension on the name in the field; the name given stays.
     const QString name = nameEdit_ ? nameEdit_->text() : QString();
     selectNameFilter(filters.at(index - 1));
+    typeChangePending_ = false;
     if (nameEdit_ && nameEdit_->text() != name) nameEdit_->setText(name);
 }
 

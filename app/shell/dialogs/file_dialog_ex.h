@@ -110,6 +110,7 @@ private:
     QComboBox* typeCombo_ = nullptr;
     QLineEdit* nameEdit_ = nullptr;
     std::string nameBeforeTypeChange_;
+    bool typeChangePending_ = false;  // the list's index changed, its activation not yet handled
 };
 
 } // namespace tracemill

@@ -1,9 +1,13 @@
 // The save commands of a drawing window on the real X platform (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb), started by their keys as a user starts them: Save as over a drawing's
 // own file offers the drawing's own version; each dialog is titled by its command.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
@@ -103,6 +107,51 @@ TEST_F(SaveOnScreen, EachSaveDialogIsTitledByItsCommand) {
         pressOnCanvas(child, command.key);
         EXPECT_EQ(title, command.title);
     }
+}
+
+// Export's type chosen again from its list, as a user picks it (the popup, Enter on the type
+// already current), twice: Save stays enabled for the name the field holds, and Enter writes it.
+TEST_F(SaveOnScreen, ChoosingTheTypeAlreadyChosenKeepsSaveEnabled) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    const fs::path drawing = fixtureCopy("plan.dxf");
+    CChildFrame* child = openShown(drawing);
+    ASSERT_NE(child, nullptr);
+    std::string nameAfter;
+    bool saveEnabled = false;
+    WhenModalShows([&](QWidget& shown) {
+        auto& dialog = dynamic_cast<QFileDialog&>(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWindowWaitMs));
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        const int svg = types->findText(QStringLiteral("(*.svg)"), Qt::MatchContains);
+        ASSERT_GE(svg, 0);
+        chooseType(dialog, svg + 1);
+        for (int time = 0; time < 2; ++time) {
+            types->setFocus(Qt::OtherFocusReason);
+            types->showPopup();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return types->view()->isVisible(); }, kWindowWaitMs));
+            QTest::keyClick(types->view(), Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !types->view()->isVisible(); }, kWindowWaitMs));
+        }
+        EXPECT_EQ(types->currentIndex(), svg);
+        nameAfter = nameField(dialog);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        ASSERT_NE(save, nullptr);
+        saveEnabled = save->isEnabled();
+        keepScreenshot(screenOf(&dialog, true), "xvfb_export_type_chosen_again");
+        // Enter in the name field as it stands.
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, kWindowWaitMs));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    pressOnCanvas(child, Qt::Key_X);
+    EXPECT_EQ(nameAfter, "plan.svg");
+    EXPECT_TRUE(saveEnabled) << "Save greyed out after the type was chosen again";
+    EXPECT_TRUE(fs::exists(fs::path(drawing).replace_extension(".svg"))) << "Enter saved nothing";
 }
 
 // The file dialogs are sized from the font: the list shows each column's text whole (Qt's own
