@@ -1,5 +1,6 @@
 #include "app/render/devices/eps_device.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,14 @@ const char* FileNameOf(const char* path) {
     return name;
 }
 
+// The whole number of points at or above `size` (0 for a size not above 0, and within the
+// range of an int).
+long long WholePointsAbove(double size) {
+    if (!(size > 0.0)) return 0;
+    if (size >= 2147483647.0) return 2147483647;
+    return static_cast<long long>(std::ceil(size - 1e-9));
+}
+
 } // namespace
 
 std::string EpsCreationDate(const std::tm& local) {
@@ -50,7 +59,13 @@ bool CEpsDevice::Begin(const char*, const char* fileName, const char*, double wi
     std::string& text = file_.Text();
     text += "%!PS-Adobe-3.0 EPSF-3.0\r\n%%Creator: Tracemill export\r\n%%Title: ";
     text += FileNameOf(fileName);
+    // Document structuring: the bounding box in whole points, rounded out so that it holds the
+    // page, and the exact size beside it in the high-resolution box.
     text += "\r\n%%BoundingBox: 0 0 ";
+    text += std::to_string(WholePointsAbove(width));
+    text += ' ';
+    text += std::to_string(WholePointsAbove(height));
+    text += "\r\n%%HiResBoundingBox: 0 0 ";
     AppendFixed(text, width, 3);
     text += ' ';
     AppendFixed(text, height, 3);

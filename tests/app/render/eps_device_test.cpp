@@ -18,9 +18,10 @@ using test::ScratchFolder;
 
 constexpr std::time_t kMondayDecember7Noon = 1796644800; // 2026-12-07 12:00 UTC
 
-std::string Header(const std::string& title, const std::string& box) {
+// The header with the bounding box in whole points (`box`) and the exact one (`hiResBox`).
+std::string Header(const std::string& title, const std::string& box, const std::string& hiResBox) {
     return "%!PS-Adobe-3.0 EPSF-3.0\r\n%%Creator: Tracemill export\r\n%%Title: " + title +
-           "\r\n%%BoundingBox: 0 0 " + box +
+           "\r\n%%BoundingBox: 0 0 " + box + "\r\n%%HiResBoundingBox: 0 0 " + hiResBox +
            "\r\n%%Pages: 1\r\n%%CreationDate: Monday, December 07, 2026\r\n%%EndComments\r\n%%BeginProlog\r\n"
            "/m {moveto} def\r\n/l {lineto} def\r\n/sw {setlinewidth} def\r\n/sc {setrgbcolor} def\r\n"
            "/np {newpath} def\r\n/cp {closepath} def\r\n/st {stroke} def\r\n/f {fill} def\r\n"
@@ -104,7 +105,7 @@ TEST(EpsDevice, ScriptedSequencesByteForByte) {
         ASSERT_TRUE(device.Begin("", file.c_str(), "", 800, 600.5));
         c.draw(device);
         ASSERT_TRUE(device.End());
-        EXPECT_EQ(ReadWholeFile(file), Header("plan.eps", "800.000 600.500") + c.body + kTrailer);
+        EXPECT_EQ(ReadWholeFile(file), Header("plan.eps", "800 601", "800.000 600.500") + c.body + kTrailer);
     }
 }
 
@@ -119,7 +120,7 @@ TEST(EpsDevice, TitleAfterTheLastSlashOrBackslashAndEnglishDateUnderAGermanLocal
     device.MoveTo(0.5, 1.5);
     device.LineTo(2.5, 3.5);
     ASSERT_TRUE(device.End());
-    EXPECT_EQ(ReadWholeFile(file), Header("plan.eps", "12.500 7.250") +
+    EXPECT_EQ(ReadWholeFile(file), Header("plan.eps", "13 8", "12.500 7.250") +
                                        "np\r\n0.500 1.500 m\r\n2.500 3.500 l\r\nst\r\n" + kTrailer);
 }
 
