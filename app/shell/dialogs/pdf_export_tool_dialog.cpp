@@ -380,14 +380,17 @@ void CPdfExportToolDialog::OnStartStop() {
     switch (lastOutcome_) {
     case PdfToolOutcome::ParameterError: ShowMessageBox(LookupText("ParamError", "Parameter error!")); return;
     case PdfToolOutcome::UserBreak: ShowMessageBox(LookupText("TransformUserBreak", "User break!")); return;
-    case PdfToolOutcome::Written:
-        if (lastProblems_.empty()) return;
-        break;
     default: break;
     }
-    std::string report = lastOutcome_ == PdfToolOutcome::Written
-                             ? LookupText("PDFExportSkipped", "These drawings have no page in the PDF file:")
-                             : LookupText("PDFExportNotWritten", "No PDF file was written:");
+    // A PDF written says where it went, and which drawings have no page in it.
+    std::string report;
+    if (lastOutcome_ == PdfToolOutcome::Written) {
+        report = LookupText("PDFExportWritten", "The PDF file was written:") + "\n" + run.OutputPath();
+        if (!lastProblems_.empty())
+            report += "\n\n" + LookupText("PDFExportSkipped", "These drawings have no page in the PDF file:");
+    } else {
+        report = LookupText("PDFExportNotWritten", "No PDF file was written:");
+    }
     for (const PdfToolProblem& problem : lastProblems_) report += "\n" + problem.path + ": " + problem.reason;
     ShowMessageBox(report);
 }

@@ -517,8 +517,10 @@ TEST_F(PrintWindows, ThePdfToolListsPresetsAndRunsWithStop) {
     EXPECT_TRUE(tool.StartButton().isEnabled());
     tool.OnStartStop();
     EXPECT_EQ(tool.LastOutcome(), PdfToolOutcome::Written);
-    EXPECT_TRUE(services.messages.empty());
     const fs::path book = fs::path(first).parent_path() / "book.pdf";
+    // Start says what it wrote.
+    EXPECT_EQ(services.messages, std::vector<std::string>{"The PDF file was written:\n" + book.string()});
+    services.messages.clear();
     EXPECT_TRUE(runCommand("qpdf --check " + shellQuote(book.string()) + " >/dev/null"));
     EXPECT_FALSE(tool.IsRunning());
 
