@@ -203,6 +203,10 @@ public:
     // Device rectangle (0, 0, cx, cy) and the view zoomed to the extents; a size without area
     // changes nothing.
     void SetClientSize(int32_t cx, int32_t cy);
+    // The same with `margin` device units left free on every side (the window's Zoom Extents:
+    // a line or a text flush with the edge loses its outer pixels to the rounding); a size too
+    // small for the margin gets none.
+    void SetClientSizeWithMargin(int32_t cx, int32_t cy, int32_t margin);
     void SaveViewState();
     void RestoreViewState();
 

@@ -217,6 +217,21 @@ void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     PrepareView();
 }
 
+void CDrawingObject::SetClientSizeWithMargin(int32_t cx, int32_t cy, int32_t margin) {
+    SetClientSize(cx, cy);
+    if (!openFlag_ || margin <= 0 || int64_t(cx) <= 4 * int64_t(margin) || int64_t(cy) <= 4 * int64_t(margin)) return;
+    RenderPassScope pass(*pass_);
+    if (pass.Refused()) return;
+    // The view grows about its centre until the extents leave the margin free on the side
+    // they filled.
+    const double grow = std::max(double(cx) / double(cx - 2 * margin), double(cy) / double(cy - 2 * margin));
+    view_.width *= grow;
+    view_.height *= grow;
+    lastViewWidth_ = view_.width;
+    lastViewHeight_ = view_.height;
+    PrepareView();
+}
+
 bool CDrawingObject::ExtentsCacheServes() const {
     // Only a pass straight onto the device is kept: with the display-list cache on, a pass may
     // replay a recording or lay a grid of its own and record. The window's zoom measures on a

@@ -32,6 +32,35 @@ namespace {
 // The frame whose drawing is being opened (the toolkit's progress callback has no context).
 CChildFrame* frameOpening = nullptr;
 
+// Zoom Extents leaves this many pixels free around the drawing, so that a line or a text at
+// its edge shows whole.
+constexpr int32_t kZoomExtentsMargin = 4;
+
+// The window's events go on while a walk of its drawing runs (a picture, the extents of Zoom
+// Extents): it repaints, and a resize reaches the frame, which draws again at the new size.
+// The user's input waits (CBusyGuard); nothing stops the walk.
+bool PumpWindowEventsDuringWalk(int32_t percent) {
+    ProgressStep(percent);
+    return false;
+}
+
+// Lets the window's events through the walks run while it lives, unless another pass (the
+// first picture of an open, an export) has put its own progress hook in place.
+class WindowEventsDuringWalk {
+public:
+    WindowEventsDuringWalk() : own_(!GetDrawAbortHook()) {
+        if (own_) SetDrawAbortHook(true, PumpWindowEventsDuringWalk);
+    }
+    ~WindowEventsDuringWalk() {
+        if (own_) SetDrawAbortHook(false);
+    }
+    WindowEventsDuringWalk(const WindowEventsDuringWalk&) = delete;
+    WindowEventsDuringWalk& operator=(const WindowEventsDuringWalk&) = delete;
+
+private:
+    bool own_;
+};
+
 bool extensionIs(const std::string& path, std::string_view extension) {
     const std::string own = GetPathExt(path);
     return std::equal(own.begin(), own.end(), extension.begin(), extension.end(),
@@ -170,8 +199,9 @@ void CChildFrame::TakeDrawingNotice() {
 }
 
 bool CChildFrame::RegenerateView() {
-    if (regenerating_ || !drawing_->IsOpen()) return false;
-    if (CBusyGuard::IsBusy()) {
+    if (!drawing_->IsOpen()) return false;
+    // Asked for during a regeneration (a resize that settled meanwhile): once it has ended.
+    if (regenerating_ || CBusyGuard::IsBusy()) {
         stale_ = true;
         RequestRegeneration();
         return false;
@@ -193,16 +223,22 @@ bool CChildFrame::RegenerateView() {
         pictureInProgress_ = &dc.Picture();
         drawing_->SetLastBlitTick(GetTickCount());
         drawing_->AttachWindow([this] { canvas_->PaintPartial(); });
-        drawing_->DrawToDC(&dc, w, h, false, true, true, 0);
+        {
+            WindowEventsDuringWalk events;
+            drawing_->DrawToDC(&dc, w, h, false, true, true, 0);
+        }
         drawing_->DetachWindow();
         drawing_->ForgetTarget(&dc);
         pictureInProgress_ = nullptr;
         dc.Finish();
         TakeDrawingNotice();
     }
-    stale_ = false;
+    // A canvas resized while the picture was drawn shows a picture of another size: it is
+    // drawn again at the canvas's size once the resize has settled (or at once when it has).
+    stale_ = canvas_->width() != w || canvas_->height() != h;
     ++regenerations_;
     regenerating_ = false;
+    if (stale_) RequestRegeneration();
     canvas_->repaint();
     return true;
 }
@@ -251,7 +287,12 @@ bool CChildFrame::OnViewCommand(Command command) {
     case Command::ZoomExtents: {
         drawing.PushViewHistory();
         WaitCursor wait;
-        drawing.SetClientSize(canvas_->width(), canvas_->height());
+        {
+            // The extents of a large drawing take a while: the window repaints meanwhile.
+            CBusyGuard guard;
+            WindowEventsDuringWalk events;
+            drawing.SetClientSizeWithMargin(canvas_->width(), canvas_->height(), kZoomExtentsMargin);
+        }
         drawing.ResetViewCache();
         break;
     }

@@ -1,6 +1,7 @@
 #include "app/shell/drawing_app.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "app/shell/shell_icons.h"
 #include "app/shell/start_trace.h"
 #include "app/shell/ui_services.h"
+#include "toolkit/core/file_problems.h"
 
 namespace tracemill {
 namespace {
@@ -219,7 +221,12 @@ std::string CDrawingApp::OpenDocument(const char* path) {
     if (CBusyGuard::IsBusy()) return "another operation is under way";
     const std::string canonical = canonicalPath(path);
     if (mainFrame_->ActivateOpenChild(canonical)) return {};
-    const bool anyActive = mainFrame_->GetActiveChild() != nullptr;
+    // A drawing that does not open leaves the drawing that was active the active one.
+    const QPointer<CChildFrame> active = mainFrame_->GetActiveChild();
+    const bool anyActive = active != nullptr;
+    const auto activateBefore = [&] {
+        if (active && mainFrame_ && mainFrame_->GetActiveChild() != active) mainFrame_->ActivateChild(active);
+    };
     CChildFrame* child = mainFrame_->CreateNewChild();
     child->setWindowTitle(QString::fromStdString(LookupText("ChildNoDrawing", "No Drawing file")));
     child->setWindowIcon(GetShellIcon(hasExtension(canonical, ".dxf")   ? ShellIcon::DrawingDxf
@@ -235,6 +242,7 @@ std::string CDrawingApp::OpenDocument(const char* path) {
             ShowOpenFailure(canonical, failure);
         }
         delete child;
+        activateBefore();
         return failure;
     }
     child->setWindowTitle(QString::fromStdString(canonical));
@@ -250,6 +258,7 @@ std::string CDrawingApp::OpenDocument(const char* path) {
     // Stopped during its first picture, the open leaves nothing behind either.
     if (!child->DrawFirstPicture()) {
         delete child;
+        activateBefore();
         return {};
     }
     AddToRecentFiles(canonical);
@@ -274,11 +283,16 @@ void CDrawingApp::OnOpenDrawing(int which) {
     } else if (which >= 1 && which <= kRecentFileCount) {
         const std::string entry = recentFiles_[size_t(which - 1)];
         if (entry.empty()) return;
-        // An entry whose file is gone says so and stays in the list.
+        // An entry whose file is gone says so and offers to take it off the list (the file
+        // may be on a disk not mounted now).
         if (FileExists(entry)) {
             OpenDocument(entry.c_str());
-        } else {
-            ShowOpenFailure(entry, std::strerror(ENOENT));
+        } else if (CUiServices::Get().AskYesNo(LookupText("OpenFileFail", "Open file failure!") + "\n" + entry + "\n" +
+                                                   std::strerror(ENOENT) + "\n\n" +
+                                                   LookupText("RecentFileGoneRemove",
+                                                              "Remove it from the list of recent files?"),
+                                               mainFrame_.get())) {
+            RemoveFromRecentFiles(entry);
         }
     }
 }
@@ -291,9 +305,28 @@ void CDrawingApp::PostOpenDrawing(int which) {
 
 void CDrawingApp::OpenDroppedFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if ((hasExtension(path, ".dxf") || hasExtension(path, ".dwg")) && FileExists(path))
+        if ((hasExtension(path, ".dxf") || hasExtension(path, ".dwg")) && FileExists(path)) {
             OpenDocument(path.c_str());
+            continue;
+        }
+        // What was dropped and does not open is told, not passed over.
+        std::string why;
+        if (DirectoryExists(path)) {
+            why = LookupText("DropFolderNotDrawing", "it is a folder, not a drawing");
+        } else {
+            why = dbReadProblem(path);
+            if (why.empty()) why = LookupText("DropNotDrawing", "only .dwg and .dxf drawings open when dropped");
+        }
+        ShowOpenFailure(path, why);
     }
+}
+
+void CDrawingApp::RemoveFromRecentFiles(const std::string& path) {
+    const auto found = std::find(recentFiles_.begin(), recentFiles_.end(), path);
+    if (found == recentFiles_.end()) return;
+    std::move(found + 1, recentFiles_.end(), found);
+    recentFiles_.back().clear();
+    if (mainFrame_) mainFrame_->PostRebuildRecentMenu();
 }
 
 void CDrawingApp::AddToRecentFiles(const std::string& path) {

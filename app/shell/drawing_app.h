@@ -56,16 +56,21 @@ public:
     // The File Open command: the open dialog, then OpenDocument of the chosen file.
     void OnFileOpen();
     // 0: the File Open command; 1 to 5: the recent entry of that number minus one (a file
-    // that is gone shows "Open file failure!", its name and that it is gone, and keeps its entry); other values nothing. PostOpenDrawing runs it once the current event ends.
+    // that is gone shows "Open file failure!", its name and that it is gone, and asks whether
+    // to take it off the list); other values nothing. PostOpenDrawing runs it once the current
+    // event ends.
     void OnOpenDrawing(int which);
     void PostOpenDrawing(int which);
-    // Opens the dropped files that exist and end in ".dwg" or ".dxf" (any case); the others
-    // are passed over without a word.
+    // Opens the dropped files that exist and end in ".dwg" or ".dxf" (any case); each other one
+    // says "Open file failure!", its name and why it does not open.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
     // Puts the path at the head of the recent list (moving it up when it is in the list, the
     // oldest entry dropping out when the list is full) and asks for the menu to be rebuilt;
     // the path already at the head changes nothing and asks for nothing.
     void AddToRecentFiles(const std::string& path);
+    // Takes the path off the recent list (the entries below it move up) and asks for the menu
+    // to be rebuilt.
+    void RemoveFromRecentFiles(const std::string& path);
     // The About box, modal over the main window.
     void OnAppAbout();
 

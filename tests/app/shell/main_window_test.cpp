@@ -196,7 +196,7 @@ TEST_F(MainWindow, RecentFilesTakeEachOpenedDrawingAtTheHead) {
     }
 }
 
-TEST_F(MainWindow, DroppedDrawingsOpenAndOtherFilesAreLeftAlone) {
+TEST_F(MainWindow, DroppedDrawingsOpenAndOtherFilesAreToldAndLeftAlone) {
     TempFolder folder;
     const std::string dxf = fixtureCopy("dropped.DXF");
     const std::string dwt = fixtureCopy("template.dwt");
@@ -212,8 +212,17 @@ TEST_F(MainWindow, DroppedDrawingsOpenAndOtherFilesAreLeftAlone) {
         QApplication::sendEvent(frame(), &dropped);
         settle();
     };
-    drop({dwt, folder / "missing.dxf"});
+    const std::string notes = folder.write("notes.txt", "not a drawing\n");
+    drop({dwt, folder / "missing.dxf", notes, folder.path().string()});
     EXPECT_TRUE(subWindows().empty());
+    // Each file that does not open is told, with why.
+    EXPECT_EQ(services.messages,
+              (std::vector<std::string>{
+                  "Open file failure!\n" + dwt + "\nonly .dwg and .dxf drawings open when dropped",
+                  "Open file failure!\n" + (folder / "missing.dxf") + "\nNo such file or directory",
+                  "Open file failure!\n" + notes + "\nonly .dwg and .dxf drawings open when dropped",
+                  "Open file failure!\n" + folder.path().string() + "\nit is a folder, not a drawing"}));
+    services.messages.clear();
     drop({dxf});
     ASSERT_EQ(subWindows().size(), 1u);
     // Dropped again: the window that shows it is activated, no second one opens.
@@ -246,21 +255,34 @@ TEST_F(MainWindow, FileFiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter(""), "");
 }
 
-TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExistsAndSayWhenItIsGone) {
+// A recent entry whose file is gone says so with its name and offers to take it off the list:
+// No keeps it (a disk not mounted now), Yes removes it and the entries below move up.
+TEST_F(MainWindow, RecentEntriesOpenWhenTheirFileExistsAndOfferToGoWhenItIsGone) {
     TempFolder folder;
     const std::string kept = fixtureCopy("kept.dxf");
-    app().AddToRecentFiles(folder / "gone.dxf");
+    const std::string gone = folder / "gone.dxf";
+    const std::string older = folder / "older.dxf";
+    app().AddToRecentFiles(older);
+    app().AddToRecentFiles(gone);
     app().AddToRecentFiles(kept);
-    app().OnOpenDrawing(2);  // gone.dxf: the failure is told with its name, the entry stays
-    EXPECT_EQ(services.messages,
-              std::vector<std::string>{"Open file failure!\n" + (folder / "gone.dxf") + "\nNo such file or directory"});
-    EXPECT_EQ(app().GetRecentFiles()[1], folder / "gone.dxf");
+    const std::string question =
+        "Open file failure!\n" + gone + "\nNo such file or directory\n\nRemove it from the list of recent files?";
+    services.yes = false;
+    app().OnOpenDrawing(2);
+    EXPECT_EQ(services.questions, std::vector<std::string>{question});
+    EXPECT_EQ(app().GetRecentFiles()[1], gone);
+    services.yes = true;
+    const int posted = frame()->GetRecentMenuRebuildsPosted();
+    app().OnOpenDrawing(2);
+    EXPECT_EQ(services.questions, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(app().GetRecentFiles(), (std::array<std::string, kRecentFileCount>{kept, older, "", "", ""}));
+    EXPECT_GT(frame()->GetRecentMenuRebuildsPosted(), posted) << "the menu is built again";
     app().OnOpenDrawing(7);
     EXPECT_TRUE(subWindows().empty());
     app().OnOpenDrawing(1);
     settle();
     EXPECT_EQ(subWindows().size(), 1u);
-    EXPECT_EQ(services.messages.size(), 1u);
+    EXPECT_TRUE(services.messages.empty());
 }
 
 TEST_F(MainWindow, HelpOpensTheHelpFileOrSaysItIsMissing) {

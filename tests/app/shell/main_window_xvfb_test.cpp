@@ -158,6 +158,33 @@ TEST_F(RealScreen, AFailedOpenTellsOverTheWindowWhichFileAndWhy) {
     EXPECT_TRUE(frame()->GetChildFrames().empty());
 }
 
+// Two drawings open, the second active; a cut DWG opened and refused: the second is still the
+// active one (its window on top, its name in the title), not the first.
+TEST_F(RealScreen, AFailedOpenLeavesTheActiveDrawingActive) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(showFrame(1000, 700));
+    const std::vector<CChildFrame*> children = openFixtureCopies({"first.dxf", "second.dxf"});
+    ASSERT_EQ(children.size(), 2u);
+    // Not maximised, so that the screen shows which window is on top.
+    frame()->RunCommand(Command::WindowCascade);
+    settle();
+    ASSERT_EQ(frame()->GetActiveChild(), children[1]);
+    TempFolder folder;
+    const std::vector<uint8_t> whole = readFileBytes(testDataDir() / "dwg12" / "kinds_ac1009.dwg");
+    ASSERT_GT(whole.size(), 600u);
+    const std::string cut =
+        folder.write("cut.dwg", std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size() / 3));
+    EXPECT_NE(app().OpenDocument(cut.c_str()), "");
+    settle();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_TRUE(services.messages[0].starts_with("Open file failure!\n")) << services.messages[0];
+    EXPECT_EQ(frame()->GetChildFrames(), children);
+    EXPECT_EQ(frame()->GetActiveChild(), children[1]) << "the failed open made another drawing active";
+    EXPECT_EQ(frame()->GetMdiArea()->activeSubWindow(), children[1]);
+    EXPECT_TRUE(frame()->windowTitle().contains(QStringLiteral("second.dxf"))) << frame()->windowTitle().toStdString();
+    keepScreenshot(screenOf(frame(), true), "xvfb_failed_open_keeps_the_active_drawing");
+}
+
 TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
     TM_REQUIRE_SAMPLES(samples);
     frame()->move(0, 0);

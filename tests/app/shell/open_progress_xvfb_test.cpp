@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -237,6 +238,110 @@ TEST_F(LongOpen, ADrawingNamedAtStartOpensOverTheMainWindowShownFirstAndDrawsOnc
     EXPECT_TRUE(partialPictureSeen);
     EXPECT_GE(child->GetCanvas()->GetPartialPaintCount(), 2);
     keepScreenshot(screenOf(frame(), true), "xvfb_start_drawing_shown");
+}
+
+// The canvas shows the picture raster export makes of its view at its size: the same ink in
+// the same places (a picture made for another size puts it elsewhere), but for a few pixels of
+// this drawing's dense tangle at the canvas's edges, which the screen's display-list cache and
+// the export cut apart differently.
+void expectShowsTheViewAtItsSize(const QImage& shown, CDrawingObject* drawing, const std::string& name) {
+    const QImage picture = exportOfTheView(drawing, shown.size());
+    ASSERT_FALSE(picture.isNull()) << "the view cannot be exported";
+    keepScreenshot(picture, name);
+    const PictureAgreement agreement = comparePictures(shown, picture);
+    EXPECT_GT(agreement.ink, shown.width() * shown.height() / 10) << "the canvas shows little of the drawing";
+    EXPECT_LE(agreement.inkFartherThanAPixel * 1000, agreement.ink)
+        << agreement.inkFartherThanAPixel << " of " << agreement.ink << " pixels of ink are elsewhere; "
+        << agreement.first;
+}
+
+// A window enlarged while a long drawing loads and made smaller again while its first picture
+// is drawn: the picture that ends is the one of the window as it is then (drawn again at the
+// canvas's size), not the one made for the larger window, anchored at the top left.
+TEST_F(LongOpen, AResizeDuringTheFirstPictureEndsWithThePictureOfTheWindowAsItIs) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    const std::filesystem::path big = generatedDrawing(kLongOpenEntities);
+    frame()->move(0, 0);
+    frame()->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    // The steps, each taken once the open has reached it: larger while the drawing loads, back
+    // while its first picture is drawn (waiting there until the canvas has its smaller size).
+    int step = 0;
+    QSize pictureStartedAt;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const std::vector<CChildFrame*> children = frame()->GetChildFrames();
+        if (children.empty()) return;
+        CChildFrame* opening = children.front();
+        if (step == 0 && opening->GetDrawingObject()->GetDrawing() == nullptr) {
+            step = 1;
+            frame()->resize(1250, 850);
+        } else if (step == 1 && opening->IsRegenerating()) {
+            step = 2;
+            pictureStartedAt = opening->GetCanvas()->size();
+            const QSize before = pictureStartedAt;
+            frame()->resize(1000, 700);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opening->GetCanvas()->size() != before; }, kWindowWaitMs));
+            keepScreenshot(screenOf(frame(), true), "xvfb_resized_during_first_picture");
+        }
+    });
+    watcher.start(0);
+    EXPECT_EQ(app().OpenDocument(big.c_str()), "");
+    watcher.stop();
+    ASSERT_EQ(step, 2) << "the window was not resized in both stages of the open";
+    ASSERT_EQ(frame()->GetChildFrames().size(), 1u);
+    CChildFrame* child = frame()->GetChildFrames().front();
+    EXPECT_NE(pictureStartedAt, child->GetCanvas()->size()) << "the first picture began at the larger size";
+    waitUntilDrawnAtItsSize(child);
+    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
+    EXPECT_EQ(child->GetBackBuffer().GetHeight(), child->GetCanvas()->height());
+    EXPECT_FALSE(child->IsStale());
+    const QImage shown = screenOf(child->GetCanvas());
+    keepScreenshot(shown, "xvfb_first_picture_after_resize");
+    expectShowsTheViewAtItsSize(shown, child->GetDrawingObject(), "xvfb_first_picture_after_resize_export");
+}
+
+// Zoom Extents of a long drawing: the window repaints while the extents are measured (its
+// status bar stays), and a resize meanwhile ends with the picture of the window as it is then.
+TEST_F(LongOpen, AResizeDuringAZoomToTheExtentsEndsWithThePictureOfTheWindowAsItIs) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    const std::filesystem::path big = generatedDrawing(kLongOpenEntities);
+    ASSERT_TRUE(showFrame(1000, 700));
+    CChildFrame* child = open(big);
+    ASSERT_NE(child, nullptr);
+    waitUntilDrawnAtItsSize(child);
+    const int regenerations = child->GetRegenerationCount();
+    bool inCommand = false;
+    bool resized = false;
+    int statusBarColours = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!inCommand || resized || child->IsRegenerating()) return;
+        // The extents are being measured: the window still answers.
+        resized = true;
+        const QSize before = child->GetCanvas()->size();
+        frame()->resize(850, 600);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return child->GetCanvas()->size() != before; }, kWindowWaitMs));
+        paintedOnTheScreen(frame());
+        const QImage screen = screenArea(frame()->geometry());
+        keepScreenshot(screen, "xvfb_resized_during_zoom_extents");
+        statusBarColours = countColours(screenArea(QRect(frame()->mapToGlobal(frame()->statusBar()->pos()),
+                                                         frame()->statusBar()->size())), 3);
+    });
+    watcher.start(0);
+    inCommand = true;
+    EXPECT_TRUE(frame()->RunCommand(Command::ZoomExtents));
+    inCommand = false;
+    watcher.stop();
+    EXPECT_TRUE(resized) << "no event reached the window while the extents were measured";
+    EXPECT_GE(statusBarColours, 2) << "the status bar is painted";
+    waitUntilDrawnAtItsSize(child);
+    EXPECT_GT(child->GetRegenerationCount(), regenerations);
+    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
+    EXPECT_EQ(child->GetBackBuffer().GetHeight(), child->GetCanvas()->height());
+    const QImage shown = screenOf(child->GetCanvas());
+    keepScreenshot(shown, "xvfb_zoom_extents_after_resize");
+    expectShowsTheViewAtItsSize(shown, child->GetDrawingObject(), "xvfb_zoom_extents_after_resize_export");
 }
 
 TEST_F(LongOpen, ADrawingNamedAtStartThatDoesNotOpenIsToldOverTheMainWindow) {

@@ -175,13 +175,20 @@ PictureAgreement comparePictures(const QImage& screen, const QImage& exported) {
     return agreement;
 }
 
-void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const std::string& name) {
+QImage exportOfTheView(CDrawingObject* drawing, QSize size) {
     TempFolder folder;
     const std::string path = folder / "view.bmp";
-    ASSERT_TRUE(ExportRasterImage(drawing, shown.width(), shown.height(), 0, false, kRasterBmp, 10, false, path));
     CDib exported;
-    ASSERT_TRUE(exported.Load(path));
-    expectShowsThePicture(shown, dibImage(exported), name);
+    if (!ExportRasterImage(drawing, size.width(), size.height(), 0, false, kRasterBmp, 10, false, path) ||
+        !exported.Load(path))
+        return {};
+    return dibImage(exported);
+}
+
+void expectShowsTheExport(const QImage& shown, CDrawingObject* drawing, const std::string& name) {
+    const QImage exported = exportOfTheView(drawing, shown.size());
+    ASSERT_FALSE(exported.isNull()) << "the view cannot be exported";
+    expectShowsThePicture(shown, exported, name);
 }
 
 void expectShowsThePicture(const QImage& shown, const QImage& exportedImage, const std::string& name) {
