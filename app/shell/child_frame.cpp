@@ -32,10 +32,6 @@ namespace {
 // The frame whose drawing is being opened (the toolkit's progress callback has no context).
 CChildFrame* frameOpening = nullptr;
 
-// Zoom Extents leaves this many pixels free around the drawing, so that a line or a text at
-// its edge shows whole.
-constexpr int32_t kZoomExtentsMargin = 4;
-
 // The window's events go on while a walk of its drawing runs (a picture, the extents of Zoom
 // Extents): it repaints, and a resize reaches the frame, which draws again at the new size.
 // The user's input waits (CBusyGuard); nothing stops the walk.

@@ -35,6 +35,9 @@ public:
     void SetSizeSettleDelay(int milliseconds) { sizeSettle_.setInterval(milliseconds); }
     // An open shows the progress window once it has run this long (milliseconds).
     static constexpr uint32_t kOpenProgressWindowDelay = 700;
+    // Zoom Extents leaves this many pixels free around the drawing, so that a line or a text at
+    // its edge shows whole.
+    static constexpr int32_t kZoomExtentsMargin = 4;
 
     explicit CChildFrame(CMainFrame& mainFrame);
     ~CChildFrame() override;

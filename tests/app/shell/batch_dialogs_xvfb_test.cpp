@@ -201,6 +201,11 @@ TEST_F(BatchToolsOnScreen, TheBatchWindowsBitmapIsWhatTheWindowShowsZoomedToExte
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
     CChildFrame* child = openZoomedToExtents(sample);
     ASSERT_NE(child, nullptr);
+    // The window's Zoom Extents leaves a margin around the drawing; a bitmap zoomed to the
+    // extents fits them to its edges, as the drawing object's zoom for a size does.
+    child->GetDrawingObject()->SetClientSize(kCanvasWidth, kCanvasHeight);
+    child->GetDrawingObject()->ResetViewCache();
+    ASSERT_TRUE(child->RegenerateView());
     const QImage shown = screenOf(child->GetCanvas());
     keepScreenshot(shown, "xvfb_batch_window_canvas");
 

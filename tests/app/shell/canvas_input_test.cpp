@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -204,8 +205,8 @@ TEST_F(CanvasInput, KeysPanAndZoomWithOneRegenerationEach) {
         {Qt::Key_Plus, keypad, [](CDrawingObject& d) { d.ZoomIn(true); }},
         {Qt::Key_Equal, {}, [](CDrawingObject& d) { d.ZoomIn(true); }},
         {Qt::Key_Minus, {}, [](CDrawingObject& d) { d.ZoomOut(true); }},
-        {Qt::Key_8, {}, [](CDrawingObject& d) { d.SetClientSize(400, 300); }},
-        {Qt::Key_Asterisk, keypad, [](CDrawingObject& d) { d.SetClientSize(400, 300); }},
+        {Qt::Key_8, {}, [](CDrawingObject& d) { d.SetClientSizeWithMargin(400, 300, CChildFrame::kZoomExtentsMargin); }},
+        {Qt::Key_Asterisk, keypad, [](CDrawingObject& d) { d.SetClientSizeWithMargin(400, 300, CChildFrame::kZoomExtentsMargin); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + (c.modifiers ? " keypad" : ""));
@@ -247,6 +248,33 @@ TEST_F(CanvasInput, AZoomToTheExtentsFromTheSameViewIsKeptUntilTheLayoutChanges)
     ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
     settle();
     EXPECT_EQ(ExtentsPassCache::Served(), served + 1) << "the layouts made current count as edits";
+}
+
+// Zoom Extents leaves a few pixels free around the drawing: the frame of plan.dxf (100 x 50,
+// wider than the canvas's shape) keeps 3 to 6 pixels from the left and right edges instead of
+// lying on them, where a line or a circle lost a pixel or two.
+TEST_F(CanvasInput, ZoomExtentsLeavesAMarginAroundTheDrawing) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    child->GetDrawingObject()->SetUcsIconState(0);
+    sizeCanvas(child, 400, 300);
+    ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
+    settle();
+    const QImage picture = grabWidget(child->GetCanvas());
+    keepScreenshot(picture, "canvas_zoom_extents_margin");
+    const QRgb ground = picture.pixel(picture.width() / 2, 1);
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != ground) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const int left = ink.left();
+    const int right = picture.width() - 1 - ink.right();
+    EXPECT_GE(left, 3);
+    EXPECT_GE(right, 3);
+    EXPECT_LE(std::min(left, right), 6) << "the drawing fills the canvas's width less its margins";
+    EXPECT_GE(ink.top(), 3);
+    EXPECT_GE(picture.height() - 1 - ink.bottom(), 3);
 }
 
 TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCircle) {

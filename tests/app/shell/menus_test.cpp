@@ -219,14 +219,17 @@ TEST_F(Menus, RecentEntriesStandAboveExitInMostRecentOrderWithOneSeparator) {
     EXPECT_NE(texts[texts.size() - 7], "-") << "one separator above the entries, not two";
 }
 
-TEST_F(Menus, AGoneRecentFileSaysSoAndKeepsItsEntry) {
+TEST_F(Menus, AGoneRecentFileSaysSoAndKeepsItsEntryWhenAskedTo) {
     TempFolder folder;
     const std::string gone = fixtureCopy("gone.dxf");
     app().AddToRecentFiles(gone);
     std::filesystem::remove(gone);
+    services.yes = false;
     ASSERT_TRUE(frame()->RunCommand(Command::RecentFile1));
     settle();
-    EXPECT_EQ(services.messages, std::vector<std::string>{"Open file failure!\n" + gone + "\nNo such file or directory"});
+    EXPECT_EQ(services.questions,
+              std::vector<std::string>{"Open file failure!\n" + gone +
+                                       "\nNo such file or directory\n\nRemove it from the list of recent files?"});
     EXPECT_TRUE(subWindows().empty());
     EXPECT_EQ(app().GetRecentFiles()[0], gone);
 }
