@@ -16,15 +16,18 @@ void SetMainProgressDialog(CProgressDialog* dialog) { mainProgressDialog = dialo
 
 CProgressDialog* GetMainProgressDialog() { return mainProgressDialog; }
 
+void HandleWaitingEvents() {
+    // An event handled here may report progress itself: it must not pump again underneath.
+    if (handlingEvents || !QCoreApplication::instance()) return;
+    handlingEvents = true;
+    QCoreApplication::processEvents();
+    handlingEvents = false;
+}
+
 uint8_t ProgressStep(int32_t position) {
     if (!mainProgressDialog) return 0;
     mainProgressDialog->SetPos(position);
-    // An event handled here may report progress itself: it must not pump again underneath.
-    if (!handlingEvents && QCoreApplication::instance()) {
-        handlingEvents = true;
-        QCoreApplication::processEvents();
-        handlingEvents = false;
-    }
+    HandleWaitingEvents();
     return mainProgressDialog ? mainProgressDialog->StopFlag() : 0;
 }
 

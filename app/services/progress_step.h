@@ -16,5 +16,8 @@ CProgressDialog* GetMainProgressDialog();
 // Moves the bar to `position`, handles the events waiting (not again while a step is already
 // handling them), and returns the stop flag; 0 without a progress dialog.
 uint8_t ProgressStep(int32_t position);
+// Handles the events waiting, as a step does, without a bar or a Stop (not again while a step
+// is already handling them).
+void HandleWaitingEvents();
 
 } // namespace tracemill

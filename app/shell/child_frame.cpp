@@ -35,8 +35,8 @@ CChildFrame* frameOpening = nullptr;
 // The window's events go on while a walk of its drawing runs (a picture, the extents of Zoom
 // Extents): it repaints, and a resize reaches the frame, which draws again at the new size.
 // The user's input waits (CBusyGuard); nothing stops the walk.
-bool PumpWindowEventsDuringWalk(int32_t percent) {
-    ProgressStep(percent);
+bool PumpWindowEventsDuringWalk(int32_t) {
+    HandleWaitingEvents();
     return false;
 }
 
