@@ -87,15 +87,27 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     // r1.4_entities.dwg refused in both runs; example_2004.dwg opens through the conversion library.
     EXPECT_EQ(std::count(written.begin(), written.end(), '2'), 2);
     EXPECT_EQ(written.find_first_not_of("02\n"), std::string::npos) << written;
-    // Every layout of a drawing with layouts is a file "TITLE-LAYOUT"; the others make a file
-    // for each of model and paper space ("TITLE-Modal", "TITLE-Paper"), in either kind of format.
+    // Every layout a drawing with layout records lists is a file "TITLE-LAYOUT", model space
+    // "TITLE-Model" first (a drawing whose paper layouts hold no viewport has that one alone);
+    // the others make a file for each of model and paper space ("TITLE-Modal",
+    // "TITLE-Paper"), in either kind of format.
     const std::vector<std::string> images = filesEndingIn(".bmp");
     const std::vector<std::string> vectors = filesEndingIn(".svg");
     EXPECT_EQ(std::count(written.begin(), written.end(), '0'), std::ptrdiff_t(images.size() + vectors.size()));
     for (const std::string& title : outputs("")) {
-        const auto ofTitle = [&](const std::string& name) { return name.starts_with(title); };
-        EXPECT_GE(std::count_if(images.begin(), images.end(), ofTitle), 2) << title;
-        EXPECT_GE(std::count_if(vectors.begin(), vectors.end(), ofTitle), 2) << title;
+        for (const std::vector<std::string>* files : {&images, &vectors}) {
+            const bool model = std::any_of(files->begin(), files->end(), [&](const std::string& name) {
+                return name.starts_with(title + "-Model.") || name.starts_with(title + "-Modal.");
+            });
+            EXPECT_TRUE(model) << title << ": no file of model space";
+            const bool builtIn = std::any_of(files->begin(), files->end(),
+                                             [&](const std::string& name) { return name.starts_with(title + "-Modal."); });
+            if (builtIn) {
+                EXPECT_TRUE(std::any_of(files->begin(), files->end(),
+                                        [&](const std::string& name) { return name.starts_with(title + "-Paper."); }))
+                    << title;
+            }
+        }
     }
     const std::optional<std::string> sizes =
         runCommand("cd " + shellQuote(folder_.path().string()) + " && identify -format '%w %h\\n'" + joined(images));
