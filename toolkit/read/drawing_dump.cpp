@@ -453,7 +453,7 @@ void writeSummary(const Drawing& drawing, const WriteLine& writeLine) {
         std::map<std::string, int64_t> counts;
         for (const BlockNode& block : drawing.blocks) {
             if (!block.entityList || !inSpace(block.entityList.get())) continue;
-            for (const auto& node : *block.entityList) ++counts[typeName(drawing, node.record.header.type)];
+            for (const auto& node : *block.entityList) ++counts[dbEntityKindName(drawing.classes, node.record)];
         }
         std::string kinds = "ENTITY-COUNTS space=";
         kinds += space;
