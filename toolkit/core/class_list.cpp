@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "toolkit/core/entity_record.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/system_context.h"
@@ -158,13 +157,6 @@ std::string dbEntityKindName(const ClassList& list, uint16_t type) {
     if (!fixed.empty()) return std::string(fixed);
     if (const std::string* name = dbClassNameByNumber(list, type)) return *name;
     return std::to_string(type);
-}
-
-std::string dbEntityKindName(const ClassList& list, const EntityRecord& entity) {
-    uint16_t type = entity.header.type;
-    if (const auto* proxy = entity.body.getIf<ProxyEntityBody>(); proxy && type == kEntityOfClassData)
-        type = proxy->classNumber;
-    return dbEntityKindName(list, type);
 }
 
 bool dbClassKindByNumber(const ClassList& list, uint16_t number, ClassKind& kind) {

@@ -12,8 +12,6 @@
 
 namespace tracemill {
 
-struct EntityRecord;
-
 // Item class ids of a ClassEntry.
 inline constexpr uint16_t kClassOfEntities = 498;
 inline constexpr uint16_t kClassOfObjects = 499;
@@ -129,9 +127,6 @@ const std::string* dbClassNameByNumber(const ClassList& list, uint16_t number);
 // The name of an entity kind: the DXF name of a fixed kind, the DXF name of its class for a
 // class number, else the number as text.
 std::string dbEntityKindName(const ClassList& list, uint16_t type);
-// The name of an entity's kind: that of its type, and for an entity kept as the data of a class
-// without a reader of its own (498) that of the class whose data it is.
-std::string dbEntityKindName(const ClassList& list, const EntityRecord& entity);
 
 // The kind that the number stands for in this list, false when it is none of the 25.
 bool dbClassKindByNumber(const ClassList& list, uint16_t number, ClassKind& kind);

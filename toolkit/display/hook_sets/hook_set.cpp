@@ -1,6 +1,7 @@
 #include "toolkit/display/hook_sets/hook_set.h"
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_kind_name.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/display/solid_wireframe.h"
 
@@ -10,7 +11,7 @@ std::string dbHookKindName(const EntityRecord& entity) {
     const Drawing* drawing = gOutputHookTable ? gOutputHookTable->currentDrawing : nullptr;
     // Without a drawing no class is known: class numbers stay numbers.
     static const ClassList kNoClasses;
-    return dbEntityKindName(drawing ? drawing->classes : kNoClasses, entity);
+    return dbEntityRecordKindName(drawing ? drawing->classes : kNoClasses, entity);
 }
 
 const HookSetFunctions* dbInstallHookSet(const HookSetFunctions* set) {
