@@ -130,7 +130,7 @@ TEST_F(Sat2018RecordsTest, TheRecordsKeepWhatTheirOlderFormsKeep) {
         test::expectPointNear(p, aPoint(5, 0, 0), 1e-6);
         EXPECT_EQ(data->surface1() != nullptr, i != 5);
         EXPECT_EQ(data->surface2() != nullptr, i == 7);
-        EXPECT_NE(data->pcurve1() == nullptr, i == 5);
+        EXPECT_EQ(data->pcurve1() != nullptr, i != 5);
     }
 
     ASSERT_EQ(parseOne(records[8].text), satParser::kParsed);
