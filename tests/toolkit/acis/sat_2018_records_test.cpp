@@ -160,7 +160,8 @@ TEST_F(Sat2018RecordsTest, EachRecordCutShortIsRefused) {
             SCOPED_TRACE(std::string(record.name) + ": " + cut);
             ASSERT_EQ(parseOne(cut), satParser::kParsed);
             const std::string text = messages.text();
-            EXPECT_EQ(text.rfind("*** ERROR: Syntax error at sequence number 1: ", 0), 0u) << text;
+            // (A coedge cut before its sense also has the kernel's word on the sense first.)
+            EXPECT_NE(text.find("*** ERROR: Syntax error at sequence number 1: "), std::string::npos) << text;
             ASSERT_NE(at<acis_Point>(2), nullptr);
             EXPECT_EQ(at<acis_Point>(2)->position(), aPoint(1, 2, 3));
             cut += " " + items[kept];
