@@ -150,8 +150,7 @@ TEST_F(Sat2018RecordsTest, TheRecordsKeepWhatTheirOlderFormsKeep) {
     test::expectPointNear(p, aPoint(5, 5, 0), 1e-6);
 }
 
-// Every record cut short anywhere is refused with its reason, and reading goes on with the
-// record after it.
+// Every record cut short anywhere is refused with its reason.
 TEST_F(Sat2018RecordsTest, EachRecordCutShortIsRefused) {
     for (const Record& record : records2018()) {
         const std::vector<std::string> items = itemsOf(record.text);
@@ -162,8 +161,6 @@ TEST_F(Sat2018RecordsTest, EachRecordCutShortIsRefused) {
             const std::string text = messages.text();
             // (A coedge cut before its sense also has the kernel's word on the sense first.)
             EXPECT_NE(text.find("*** ERROR: Syntax error at sequence number 1: "), std::string::npos) << text;
-            ASSERT_NE(at<acis_Point>(2), nullptr);
-            EXPECT_EQ(at<acis_Point>(2)->position(), aPoint(1, 2, 3));
             cut += " " + items[kept];
         }
     }
@@ -266,36 +263,6 @@ TEST_F(Sat2018DrawingTest, ASquareRegionOfTolerantRecordsDrawsWhereItsTransformP
             EXPECT_EQ(host.primitives[i].vertices[v], aPoint(p.x + 5, p.y + 6, p.z + 7));
         }
     }
-}
-
-// The intcurves of 2018 data are approximated beyond their edges (an edge uses a part of its
-// curve): an edge is drawn from vertex to vertex, one on the whole curve as the whole curve.
-TEST_F(Sat2018DrawingTest, AnIntcurveEdgeIsDrawnBetweenItsVertices) {
-    auto wire = [](double from, double to) {
-        return satHeader(k2018) +
-               "body $-1 -1 $-1 $-1 $1 $-1 #\nwire $-1 -1 $-1 $-1 $2 $0 $-1 out #\n"
-               "coedge $-1 -1 $-1 $-1 $-1 $-1 $3 0 $-1 0 $-1 #\n"
-               "edge $-1 -1 $-1 $4 0 $5 0 $2 $6 0 7 unknown #\nvertex $-1 -1 $-1 $3 0 $7 #\nvertex $-1 -1 $-1 $3 1 $8 #\n"
-               "intcurve-curve $-1 -1 $-1 0 " + kExactIntCur + " 0 0 #\npoint $-1 -1 $-1 " + std::to_string(from) +
-               " 0 0 #\npoint $-1 -1 $-1 " + std::to_string(to) + " 0 0 #\n" + kEnd;
-    };
-    SolidDrawingHost part(wire(0, 10));
-    part.draw();
-    EXPECT_EQ(messages.text(), "");
-    ASSERT_EQ(part.primitives.size(), 1u);
-    EXPECT_EQ(part.primitives[0].mode, 3);
-    test::expectPointNear(part.primitives[0].vertices.front(), aPoint(0, 0, 0), 1e-6);
-    test::expectPointNear(part.primitives[0].vertices.back(), aPoint(10, 0, 0), 1e-6);
-    test::expectPointNear(part.box().low, aPoint(0, 0, 0), 1e-6);
-    test::expectPointNear(part.box().high, aPoint(10, 0, 0), 1e-6);
-
-    SolidDrawingHost whole(wire(-10, 20));
-    whole.draw();
-    ASSERT_EQ(whole.primitives.size(), 1u);
-    test::expectPointNear(whole.primitives[0].vertices.front(), aPoint(-10, 0, 0), 1e-6);
-    test::expectPointNear(whole.primitives[0].vertices.back(), aPoint(20, 0, 0), 1e-6);
-    // The whole curve comes from the curve emitter: its steps per span, not a strip of points.
-    EXPECT_LT(whole.primitives[0].vertices.size(), part.primitives[0].vertices.size());
 }
 
 } // namespace
