@@ -70,7 +70,7 @@ std::string keptAsDataWarning(const Drawing& drawing) {
 
 // The solids whose ACIS data the load could not take (its binary form refused, or not to be had
 // from the file's data-storage section) and those whose data is of a version the solids kernel
-// does not read (the data of 2018 files), kept and not drawn, by kind with the reasons ("1 solid
+// does not read, kept and not drawn, by kind with the reasons ("1 solid
 // kept, not drawn, its ACIS data not read: 1 3DSOLID (the tag 0x12 at byte 812 is not known)");
 // empty when none.
 std::string solidsRefusedWarning(const Drawing& drawing) {
@@ -82,7 +82,7 @@ std::string solidsRefusedWarning(const Drawing& drawing) {
             satParser::readsVersion(version))
             continue;
         ++counts[{std::string(dbEntityTypeName(solid.type)),
-                  "its ACIS data is of version " + std::to_string(version) + ", which the solids kernel does not read"}];
+                  satParser::resultReason(satParser::kUnsupportedVersion, version)}];
     }
     uint32_t total = 0;
     std::string kinds;

@@ -2,14 +2,17 @@
 // the heads, the page and section maps, and every section read whole (data pages checked and
 // decompressed); then the drawing's sections: the header variables, the classes and every
 // record of the object map, read in the form of the file's version (solids of 2013 files on with
-// their data from the data-storage section). Seeds: small containers of our test writer
-// (make_paged_corpus) and the newer sample drawings, read in place.
+// their data from the data-storage section), and the SAT text of each solid drawn by the solids
+// kernel through the host of solid_draw_host.h. Seeds: small containers of our test writer
+// (make_paged_corpus), the newer sample drawings and the two drawings of solids of extra/, read
+// in place.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "fuzz_load.h"
+#include "solid_draw_host.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/read/dwg13_classes_section.h"
 #include "toolkit/read/dwg13_entity_reader.h"
@@ -56,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             EntityRecord entity;
             Dwg13EntityLinks links;
             rdDwg13ReadEntity(objects, entry.handle, ObjectMap::kAbsent, state, entity, links, hasXData);
+            if (const AcisBody* body = entity.body.getIf<AcisBody>()) {
+                const std::span<const uint8_t> text = body->satText.bytes();
+                if (!text.empty()) fuzz::drawSatText(text.data(), text.size());
+            }
         } else {
             ObjectRecord object;
             rdDwg13ReadObject(objects, entry.handle, drawing.classes, object, hasXData);

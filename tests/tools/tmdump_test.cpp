@@ -266,6 +266,18 @@ TEST(TmdumpDrawing, SummaryGivesVersionTableCountsAndEntitiesByKindAndSpace) {
     EXPECT_NE(run.output.find(" LWPOLYLINE="), std::string::npos) << run.output;
 }
 
+// Entities kept as the data of a class without a reader of their own are counted under their
+// class's DXF name, as --draw and every message name them (they were counted as "498").
+TEST(TmdumpDrawing, SummaryCountsEntitiesOfClassesByTheClassName) {
+    const ToolRun run = tmdump("--summary " + dxfFixture("class_entities.dxf"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nENTITY-COUNTS space=model LINE=1 MYENTITY=2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nENTITY-COUNTS space=blocks BLOCK=1 ENDBLK=1 OTHERENTITY=1\n"), std::string::npos)
+        << run.output;
+    const ToolRun drawn = tmdump("--draw " + dxfFixture("class_entities.dxf"));
+    EXPECT_NE(drawn.output.find("\nkind MYENTITY entities=2 "), std::string::npos) << drawn.output;
+}
+
 // The report in words names the file, the version as users know it, the format, the tables,
 // the entities by kind (class-based kinds by their class names) and the extents.
 TEST(TmdumpDrawing, TheReportDescribesTheDrawingInWords) {
@@ -442,6 +454,23 @@ TEST(TmdumpDraw, CountsWhatEachKindDraws) {
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), expected), kinds.end()) << expected << "\n" << run.output;
 }
 
+// Each stroke counts under the entity that draws it: a LEADER draws its arrowhead block (the
+// block's entities counted as theirs) and then its own line, after the block's ENDBLK, which
+// counted that line as its own.
+TEST(TmdumpDraw, ALeadersLineCountsUnderTheLeaderNotItsArrowheadBlock) {
+    const ToolRun run = tmdump("--draw " + (test::testDataDir() / "pictures" / "tick_leader_2000.dxf").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* kind : {"kind BLOCK entities=1 lines=0 fills=0 raster=0\n",
+                             "kind ENDBLK entities=1 lines=0 fills=0 raster=0\n",
+                             "kind LEADER entities=1 lines=2 fills=0 raster=0\n",
+                             "kind LINE entities=1 lines=1 fills=0 raster=0\n"})
+        EXPECT_NE(run.output.find(kind), std::string::npos) << kind << run.output;
+    TM_REQUIRE_SAMPLES(samples);
+    const ToolRun sample = tmdump("--draw " + (samples / "newer" / "AutoCAD__sample.dwg").string() + " 2>/dev/null", false);
+    EXPECT_NE(sample.output.find("kind LEADER entities=1 lines=2 "), std::string::npos) << sample.output;
+    EXPECT_NE(sample.output.find("kind ENDBLK entities=8 lines=0 "), std::string::npos) << sample.output;
+}
+
 // What the solids kernel says about an entity's ACIS data goes into the drawing's report of
 // its solids, once per entity with its handle however often it is drawn (--draw draws twice),
 // never to standard error, which counts the solids the picture left out.
@@ -540,14 +569,16 @@ TEST(TmdumpSolids, OneLinePerSolidWithItsParse) {
     // The fixture's solids carry a header cut short (result 2): nothing drawn.
     ToolRun run = tmdump("--solids " + dxfFixture("kinds_2000.dxf"));
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string nothing = " primitives=0 vertices=0 nonfinite=0 box=none pointbox=none\n";
-    EXPECT_EQ(run.output, "handle=53 kind=3DSOLID result=2 records=0 skipped=0 errors=0 bodies=0" + nothing +
-                              "handle=54 kind=REGION result=2 records=0 skipped=0 errors=0 bodies=0" + nothing +
-                              "handle=55 kind=BODY result=2 records=0 skipped=0 errors=0 bodies=0" + nothing);
+    const std::string nothing = " primitives=0 vertices=0 nonfinite=0 box=none pointbox=none";
+    const std::string unreadable = nothing + " reason=\"the header of its ACIS data cannot be read\"\n";
+    EXPECT_EQ(run.output, "handle=53 kind=3DSOLID result=2 records=0 skipped=0 errors=0 bodies=0" + unreadable +
+                              "handle=54 kind=REGION result=2 records=0 skipped=0 errors=0 bodies=0" + unreadable +
+                              "handle=55 kind=BODY result=2 records=0 skipped=0 errors=0 bodies=0" + unreadable);
     // A solid without any SAT text: nothing to parse, nothing read from it.
     run = tmdump("--solids " + dxfFixture("solid_without_sat.dxf"));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "handle=20 kind=3DSOLID result=0 records=0 skipped=0 errors=0 bodies=0" + nothing);
+    EXPECT_EQ(run.output, "handle=20 kind=3DSOLID result=0 records=0 skipped=0 errors=0 bodies=0" + nothing +
+                              " reason=\"it carries no ACIS data\"\n");
     EXPECT_NE(tmdump("--solids").status, 0);
     EXPECT_NE(tmdump("--solids " + dxfFixture("no_eof.dxf")).status, 0);
 
@@ -583,6 +614,29 @@ TEST(TmdumpSolids, OneLinePerSolidWithItsParse) {
     }
 }
 
+// A solid whose ACIS data is not parsed says why on its line, in the words the other tools use
+// (a solid of a version the solids kernel does not read had only its result, the version only in
+// the conversion's warning); a solid parsed has no reason.
+TEST(TmdumpSolids, ASolidNotParsedGivesItsReason) {
+    const ToolRun run = tmdump("--solids " + dxfFixture("solids_results.dxf"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_EQ(lines.size(), 5u) << run.output;
+    const char* reasons[] = {" reason=\"it carries no ACIS data\"",
+                             " reason=\"its ACIS data is of version 22400, which the solids kernel does not read\"",
+                             " reason=\"the header of its ACIS data cannot be read\"",
+                             " reason=\"its ACIS data holds no body\"", ""};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(lines[i].rfind("handle=3" + std::to_string(i) + " kind=3DSOLID result=" + std::to_string(i) + " ", 0),
+                  0u);
+        const size_t box = lines[i].find(" pointbox=");
+        ASSERT_NE(box, std::string::npos);
+        const size_t end = lines[i].find(' ', box + 1);
+        EXPECT_EQ(end == std::string::npos ? std::string() : lines[i].substr(end), reasons[i]);
+    }
+}
+
 // The 2013 sample of three 3DSOLIDs keeps their ACIS data in its data-storage section: each is
 // parsed (result 4, without a message; the one record skipped is the modeller's header) and
 // drawn, its vertices within its points.
@@ -611,6 +665,40 @@ TEST(TmdumpSolids, TheSolidsOfA2013DataStorageSectionAreParsed) {
         EXPECT_EQ(line.substr(line.find(" pointbox=") + 10), solid.points);
     }
     EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+// The 2018 sample keeps three 3DSOLIDs in blocks, their ACIS data of version 22300 in its
+// data-storage section (two of them in blob pages): each is parsed without a message (the one
+// record skipped is the modeller's header) and drawn, its vertices around its points: they
+// reach every point, and go beyond them no further than its curved edges bulge (the rod of the
+// third is 1.6 thick about its points), where whole intcurves reached 5 units beyond.
+TEST(TmdumpSolids, TheSolidsOfA2018DataStorageSectionAreParsed) {
+    TM_REQUIRE_SAMPLES(samples);
+    const ToolRun run =
+        tmdump("--solids " + (samples / "extra" / "customKeyboard__pcb.dwg").string() + " 2>/dev/null", false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* parses[] = {"handle=357 kind=3DSOLID result=4 records=3669 skipped=1 errors=0 bodies=1 ",
+                            "handle=35B kind=3DSOLID result=4 records=5946 skipped=1 errors=0 bodies=1 ",
+                            "handle=35F kind=3DSOLID result=4 records=221 skipped=1 errors=0 bodies=1 "};
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(lines[i].rfind(parses[i], 0), 0u);
+        EXPECT_EQ(lines[i].find("reason="), std::string::npos);
+        EXPECT_NE(lines[i].find(" nonfinite=0 "), std::string::npos);
+        double box[6], points[6];
+        ASSERT_EQ(std::sscanf(lines[i].c_str() + lines[i].find(" box="), " box=%lf,%lf,%lf,%lf,%lf,%lf pointbox=%lf,%lf,%lf,%lf,%lf,%lf",
+                              &box[0], &box[1], &box[2], &box[3], &box[4], &box[5], &points[0], &points[1], &points[2],
+                              &points[3], &points[4], &points[5]),
+                  12);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_LE(box[c], points[c] + 1e-6) << c;
+            EXPECT_GE(box[c + 3], points[c + 3] - 1e-6) << c;
+            EXPECT_GE(box[c], points[c] - 1.0) << c;
+            EXPECT_LE(box[c + 3], points[c + 3] + 1.0) << c;
+        }
+    }
 }
 
 // An external reference that is a 2004 drawing is read as tmdump reads its drawing (converted):

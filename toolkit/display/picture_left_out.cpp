@@ -45,8 +45,8 @@ std::string proxiedKind(const Drawing& drawing, const EntityRecord& entity, cons
 
 bool noStoredBytes(const OwnedStream& stream) { return !stream.get() || stream.get()->bytes.empty(); }
 
-// Whether a SAT text names a version the solids kernel does not read (the data of 2018 files):
-// such a solid is kept and written, but no picture can show it.
+// Whether a SAT text names a version the solids kernel does not read: such a solid is kept and
+// written, but no picture can show it.
 bool modellerVersionNotRead(const OwnedStream& stream) {
     const std::vector<uint8_t>& bytes = stream.get()->bytes;
     const char* const begin = reinterpret_cast<const char*>(bytes.data());

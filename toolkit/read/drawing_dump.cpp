@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "toolkit/core/entity_kind_name.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/read/dump_values.h"
@@ -453,7 +454,7 @@ void writeSummary(const Drawing& drawing, const WriteLine& writeLine) {
         std::map<std::string, int64_t> counts;
         for (const BlockNode& block : drawing.blocks) {
             if (!block.entityList || !inSpace(block.entityList.get())) continue;
-            for (const auto& node : *block.entityList) ++counts[typeName(drawing, node.record.header.type)];
+            for (const auto& node : *block.entityList) ++counts[dbEntityRecordKindName(drawing.classes, node.record)];
         }
         std::string kinds = "ENTITY-COUNTS space=";
         kinds += space;

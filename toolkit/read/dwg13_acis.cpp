@@ -127,21 +127,17 @@ int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataSt
     if (!rdDwg13ReadAcisData(bits, dataEnd, body, refusal)) return 0;
     if (!empty || !body.satText.bytes().empty()) return 1;
     std::vector<uint8_t> stream;
-    std::string reason;
-    AcisBinaryText read;
+    std::string reason, text;
     if (!storage) {
         reason = "the file has no data-storage section";
-    } else if (storage->find(handle, stream, reason)) {
-        if (rdAcisBinaryToText(stream, read)) {
-            PagedStream* sat = body.satText.create(kStreamPageSize);
-            if (!sat) return dbReportError(218, kErrorReasonNoMemory);
-            sat->bytes.assign(read.text.begin(), read.text.end());
-            // The trailing bits are now those of an entity with SAT text.
-            if (PagedStream* trailing = body.trailingBits.get(); trailing && !trailing->bytes.empty())
-                trailing->bytes[0] = 1;
-            return 1;
-        }
-        reason = read.refusal;
+    } else if (storage->find(handle, stream, reason) && rdDataStorageSatText(stream, text, reason)) {
+        PagedStream* sat = body.satText.create(kStreamPageSize);
+        if (!sat) return dbReportError(218, kErrorReasonNoMemory);
+        sat->bytes.assign(text.begin(), text.end());
+        // The trailing bits are now those of an entity with SAT text.
+        if (PagedStream* trailing = body.trailingBits.get(); trailing && !trailing->bytes.empty())
+            trailing->bytes[0] = 1;
+        return 1;
     }
     if (refusal) *refusal = reason;
     return 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/byte_order.h"
+#include "toolkit/read/acis_binary_text.h"
 
 
 namespace tracemill {
@@ -301,6 +302,17 @@ bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::strin
         out.clear();
         return false;
     }
+    return true;
+}
+
+bool rdDataStorageSatText(std::span<const uint8_t> record, std::string& text, std::string& reason) {
+    AcisBinaryText read;
+    if (!rdAcisBinaryToText(record, read)) {
+        text.clear();
+        reason = read.refusal;
+        return false;
+    }
+    text = std::move(read.text);
     return true;
 }
 

@@ -94,12 +94,15 @@ int dumpSolids(const char* path, std::FILE* out) {
         record.settingsWordA = 4;
         genDrawSolidFromSat(record);
         const std::string_view kind = dbEntityTypeName(solid.type);
+        // A solid that draws nothing says why, as the other tools say it.
+        const std::string reason = satParser::resultReason(result, parser.version());
         std::fprintf(out,
                      "handle=%s kind=%.*s result=%d records=%d skipped=%d errors=%lld bodies=%d primitives=%d "
-                     "vertices=%d nonfinite=%d box=%s pointbox=%s\n",
+                     "vertices=%d nonfinite=%d box=%s pointbox=%s%s%s%s\n",
                      dbHandleToHex(solid.handle).c_str(), int(kind.size()), kind.data(), result, parser.entitiesMade(),
                      parser.skippedRecords(), parser.messageCount(), parser.bodyCount(), drawn.primitives,
-                     drawn.vertices, drawn.nonFinite, boxText(drawn.box).c_str(), boxText(points).c_str());
+                     drawn.vertices, drawn.nonFinite, boxText(drawn.box).c_str(), boxText(points).c_str(),
+                     reason.empty() ? "" : " reason=\"", reason.c_str(), reason.empty() ? "" : "\"");
     }
     dbFreeDrawing(drawing);
     return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;

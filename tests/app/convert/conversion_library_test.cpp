@@ -163,14 +163,14 @@ TEST_F(ConversionLibrary, ADamagedDataStorageSectionCostsItsSolidsNotTheDrawing)
          },
          "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (the stream does not start with \"ACIS "
          "BinaryFile\" or \"ASM BinaryFile4\")"},
-        // The version of the 2018 files' data, whose records the kernel does not know: read, kept
-        // and counted, not drawn.
-        {"one stream of version 22300",
+        // A version beyond those whose records the kernel knows: read, kept and counted, not
+        // drawn.
+        {"one stream of version 22400",
          [](std::vector<uint8_t>& section) {
              const size_t at = recordPlace(section, 0x34F);
-             if (at > 0) putLe32(&section[at + 15], 22300);
+             if (at > 0) putLe32(&section[at + 15], 22400);
          },
-         "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (its ACIS data is of version 22300, which the "
+         "1 solid kept, not drawn, its ACIS data not read: 1 3DSOLID (its ACIS data is of version 22400, which the "
          "solids kernel does not read)"},
     };
     for (const Case& c : cases) {

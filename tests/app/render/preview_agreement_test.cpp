@@ -1,4 +1,4 @@
-// The 2004 samples (and a 2013 one) opened as the program opens them (through the conversion
+// The 2004 samples (and a 2013 and a 2018 one) opened as the program opens them (through the conversion
 // library) draw the picture their files store as a preview: the drawing exported at the
 // preview's size puts its ink where the preview has it, and the preview's ink is found in the
 // export. The check is coarse (both pictures are reduced to ink on white and laid onto each
@@ -21,6 +21,10 @@
 #include "ink_compare.h"
 #include "loadable_samples.h"
 #include "render_test_support.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/symbol_tables.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_paged_container.h"
 
@@ -188,6 +192,18 @@ std::vector<uint8_t> storedPngPreview(const std::filesystem::path& path) {
     return {};
 }
 
+// The PNG preview of a newer file written to `file` and read as a picture; nothing when the file
+// has none.
+std::optional<RgbImage> storedPngPreviewPicture(const std::filesystem::path& source, const std::string& file) {
+    const std::vector<uint8_t> png = storedPngPreview(source);
+    if (png.empty()) return {};
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    return readWithImageMagick(file);
+}
+
 // What a shaded picture shows against its background as black ink on white. The background
 // runs across the whole picture (a sky of a gradient, a horizon, the ground), so its colours
 // are those of the left column, which the scene does not reach: every pixel of a colour clearly
@@ -225,16 +241,102 @@ TEST_F(ShadedPreviewAgreement, The2013SolidsOfTheDataStorageSectionDrawTheOutlin
     TM_REQUIRE_TOOL("identify");
     const std::filesystem::path source = samples / "extra/Thermostat-OLED-SHT1X__plan.dwg";
     ScratchFolder folder("preview-agreement");
-    const std::vector<uint8_t> png = storedPngPreview(source);
-    ASSERT_FALSE(png.empty());
     const std::string previewFile = (folder / "preview.png").string();
-    {
-        std::ofstream out(previewFile, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    const std::optional<RgbImage> preview = readWithImageMagick(previewFile);
+    const std::optional<RgbImage> preview = storedPngPreviewPicture(source, previewFile);
     ASSERT_TRUE(preview);
     expectInkAgrees(source, previewFile, sceneOnWhite(*preview), "extra_Thermostat_OLED_SHT1X__plan_dwg", folder);
+}
+
+// extra/customKeyboard__pcb.dwg (2018) is the plan of a keyboard's plate; its preview shows the
+// plan (the switch cutouts, and beside the keys of two units the cutouts of their stabilizers),
+// light on dark. Its three 3DSOLIDs, whose ACIS data of version 22300 lies in the file's
+// data-storage section, sit in blocks that no entity of the plan inserts: a stabilizer's housing,
+// its stem and its wire, which the block "Stabilizer - close" puts together as one stabilizer of
+// two housings 23.9 apart, standing on its side (its y axis is the plate's normal). Inserted into
+// the plan laid down (extrusion (0, -1, 0): the block's x along x, its y up) over the four pairs
+// of stabilizer cutouts of the keys of two units, the solids draw where the preview has those
+// cutouts: their housings are the cutouts' width (6.8 against 6.75 units), the wire holders in
+// the cutouts' notches. The plan drawn alone agrees with the preview as every preview does.
+TEST_F(ShadedPreviewAgreement, The2018SolidsOfTheDataStorageSectionFillTheStabilizerCutoutsOfThePreview) {
+    TM_REQUIRE_SAMPLES(samples);
+    TM_REQUIRE_TOOL("identify");
+    const std::filesystem::path source = samples / "extra/customKeyboard__pcb.dwg";
+    ScratchFolder folder("preview-agreement");
+    const std::string previewFile = (folder / "preview.png").string();
+    const std::optional<RgbImage> preview = storedPngPreviewPicture(source, previewFile);
+    ASSERT_TRUE(preview);
+    const RgbImage reference = inkOnWhite(*preview);
+    const std::string name = "extra_customKeyboard__pcb_dwg";
+    keepPicture(previewFile, "preview-" + name + ".png");
+
+    object().SetDeviceRect({0, 0, reference.width, reference.height});
+    ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0) << object().GetOpenFailure();
+    object().SaveViewState();
+    auto exported = [&](const std::string& file) -> std::optional<RgbImage> {
+        const std::string path = (folder / file).string();
+        if (!ExportRasterImage(&object(), reference.width, reference.height, 0, false, 1, 8, false, path)) return {};
+        keepPicture(path, file.substr(0, file.size() - 4) + "-" + name + ".bmp");
+        return readWithImageMagick(path);
+    };
+    const std::optional<RgbImage> plan = exported("drawn.bmp");
+    ASSERT_TRUE(plan);
+    const RgbImage planInk = inkOnWhite(*plan);
+    // The program frames the saved view as the preview's writer did, pixel for pixel; the rows
+    // of keys, alike at every key's pitch, leave an alignment by ink profiles more than one
+    // answer, so the pictures are laid onto each other as they are.
+    ASSERT_EQ(planInk.width, reference.width);
+    ASSERT_EQ(planInk.height, reference.height);
+    int previewInk = 0, drawnInk = 0;
+    EXPECT_GE(InkMatch(reference, planInk, 0, 0, 2, &previewInk), 0.8);
+    EXPECT_GE(InkMatch(planInk, reference, 0, 0, 2, &drawnInk), 0.8);
+
+    // The stabilizers over the cutouts: the left edge of each pair's first cutout and the top
+    // of its cutouts, as the plan's LINEs give them; the housing's middle lies 3.375 right of
+    // that edge and 6.15 below that top.
+    Drawing* drawing = object().GetDrawing();
+    Handle block;
+    ASSERT_EQ(dbBlockFindByName(drawing, "Stabilizer - close", block), 1);
+    const Point3 cutouts[] = {{30.0619, 39.3016, 0}, {263.426, 39.3016, 0}, {272.951, 58.3516, 0}, {275.332, 96.4516, 0}};
+    for (const Point3& cutout : cutouts) {
+        EntityRecord insert;
+        insert.header.type = kEntityInsert;
+        ASSERT_EQ(dbInitEntity(drawing, insert), 1);
+        insert.header.handle = dbNewHandle(*drawing);
+        insert.header.flags |= kEntityHasExtrusion;
+        insert.header.setExtrusion({0.0, -1.0, 0.0});
+        InsertBody& body = insert.bodyAs<InsertBody>();
+        body.block = block;
+        // In the plane of the extrusion (0, -1, 0) x is x, y is z and z is -y.
+        body.insertion = {cutout.x + 3.375, 0.0, -(cutout.y - 6.15)};
+        body.scale = {1.0, 1.0, 1.0};
+        body.columnCount = body.rowCount = 1;
+        ASSERT_EQ(dbAppendEntity(drawing, drawing->modelSpace, insert), 1);
+    }
+    const std::optional<RgbImage> withSolids = exported("solids.bmp");
+    ASSERT_TRUE(withSolids);
+    // The solids' ink: what the drawing with them inks that the plan does not.
+    RgbImage solids = inkOnWhite(*withSolids);
+    for (size_t i = 0; i < solids.rgb.size(); i += 3)
+        if (planInk.rgb[i] == 0) solids.rgb[i] = solids.rgb[i + 1] = solids.rgb[i + 2] = 255;
+    int solidInk = 0;
+    const double onCutouts = InkMatch(solids, reference, 0, 0, 3, &solidInk);
+    EXPECT_GT(solidInk, 200);
+    EXPECT_GE(onCutouts, 0.8) << solidInk << " ink pixels of the solids";
+    // Each pair of cutouts has its stabilizer: the solids' ink reaches the preview's ink of each.
+    for (const Point3& cutout : cutouts) {
+        SCOPED_TRACE(cutout.x);
+        const Point3 middle{cutout.x + 3.375, cutout.y - 6.15, 0.0};
+        int32_t deviceX = 0, deviceY = 0;
+        object().WorldToDevice(&middle, &deviceX, &deviceY);
+        // Device y runs up, the picture's rows down.
+        const long x = deviceX, y = reference.height - deviceY;
+        int near = 0;
+        for (long py = y - 6; py <= y + 6; ++py)
+            for (long px = x - 6; px <= x + 6; ++px)
+                if (px >= 0 && py >= 0 && px < solids.width && py < solids.height && inkAt(solids, int(px), int(py)))
+                    ++near;
+        EXPECT_GT(near, 10) << x << ", " << y;
+    }
 }
 
 } // namespace

@@ -18,6 +18,11 @@ harness) into this folder:
                         placed by a transform (turned, scaled, moved), a cylinder with two plane
                         caps, a cone with its apex as a loop of its own, a plane face with a
                         turned square hole
+  square_22300.sat      a square region in the records of 2018 data: a transform without the
+                        further reference, tolerant coedges, edges and vertices, one edge on an
+                        "exact_int_cur" line approximated beyond it, a "par_int_cur" curve of a
+                        tolerant coedge, a pcurve on "exp_par_cur" data over an "exact_spl_sur"
+                        plane patch
   hostile_*.sat         texts that claim more than they hold: a reference to record
                         2000000000, a record count of 2^31 - 1, a counted string of 10^9
                         characters, NURBS data of 10^9 control points, 1,000 nested braces
@@ -412,6 +417,42 @@ def hostile():
           " I I I I #\n" + point)
 
 
+def square_22300():
+    """The square region of the later layouts in the records of 2018 data."""
+    plane = "plane 0 0 0 0 0 1 1 0 0 0 0 0 0 0"
+    exact = ("{ exact_int_cur 22601 0 nubs 1 0 2 -10 1 20 1 -10 0 0 20 0 0 0 null_surface null_surface nullbs "
+             "nullbs 0 0 0 1 5 0 0 1 1 1 0 0 0 }")
+    par = ("{ par_int_cur 22601 0 nubs 1 0 2 0 1 10 1 0 10 0 10 10 0 1e-06 " + plane +
+           " null_surface nubs 1 0 2 0 1 10 1 0 10 10 10 nullbs 0 0 0 0 0 0 1 0 }")
+    surface = ("{ exact_spl_sur 22601 0 nubs 1 1 0 0 0 0 2 2 0 1 10 1 0 1 10 1 0 0 0 10 0 0 0 10 0 10 10 0 0 "
+               "0 0 0 0 0 0 0 1 1 1 0 1 1 1 0 0 }")
+    coedge = " 0 $-1 0 10 $-1 0 null_curve #\n"
+    edge = " 0 7 unknown 0.0001 22300 #\n"
+    vertex = " -1 0.0001 0.0001 #\n"
+    return (header(22300) +
+            "body $-1 -1 $-1 $1 $-1 $26 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+            "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 0 1 0 #\nloop $-1 -1 $-1 $-1 $6 $3 #\n"
+            "spline-surface $-1 -1 $-1 0 " + surface + " 1 0 1 10 1 0 1 10 #\n"
+            "tcoedge-coedge $-1 -1 $-1 $7 $8 $-1 $9 1 $4 0 $27 0 10 $-1 1 intcurve 0 " + par + " 0 0 #\n"
+            "tcoedge-coedge $-1 -1 $-1 $10 $6 $-1 $11 1 $4" + coedge +
+            "tcoedge-coedge $-1 -1 $-1 $6 $10 $-1 $12 1 $4" + coedge +
+            "tedge-edge $-1 -1 $-1 $13 0 $14 10 $6 $15" + edge +
+            "tcoedge-coedge $-1 -1 $-1 $8 $7 $-1 $16 1 $4" + coedge +
+            "tedge-edge $-1 -1 $-1 $17 0 $13 10 $7 $18" + edge +
+            "tedge-edge $-1 -1 $-1 $14 0 $19 10 $8 $20" + edge +
+            "tvertex-vertex $-1 -1 $-1 $9 1 $21" + vertex + "tvertex-vertex $-1 -1 $-1 $9 1 $22" + vertex +
+            "straight-curve $-1 -1 $-1 0 10 0 1 0 0 0 0 #\n"
+            "tedge-edge $-1 -1 $-1 $19 0 $17 10 $10 $23" + edge +
+            "tvertex-vertex $-1 -1 $-1 $16 1 $24" + vertex +
+            "straight-curve $-1 -1 $-1 0 0 0 0 1 0 0 0 #\ntvertex-vertex $-1 -1 $-1 $12 1 $25" + vertex +
+            "straight-curve $-1 -1 $-1 10 10 0 0 -1 0 0 0 #\npoint $-1 -1 $-1 0 10 0 #\n"
+            "point $-1 -1 $-1 10 10 0 #\nintcurve-curve $-1 -1 $-1 1 " + exact + " 1 0 1 10 #\n"
+            "point $-1 -1 $-1 0 0 0 #\npoint $-1 -1 $-1 10 0 0 #\n"
+            "transform $-1 -1 1 0 0 0 1 0 0 0 1 5 6 7 1 0 0 0 #\n"
+            "pcurve $-1 -1 $-1 0 0 { exp_par_cur nubs 1 0 2 0 1 10 1 0 10 10 10 0 spline 0 { ref 0 } 1 0 1 10 "
+            "1 0 1 10 } 0 0 #\nEnd-of-ASM-data\n")
+
+
 def main():
     write("cube_106.sat", cube(106))
     write("cube_400.sat", cube(400))
@@ -425,6 +466,7 @@ def main():
     write("render_cylinder_400.sat", cylinder_400())
     write("render_holed_face_400.sat", holed_face_400())
     write("render_cone_400.sat", cone_400())
+    write("square_22300.sat", square_22300())
     hostile()
 
 

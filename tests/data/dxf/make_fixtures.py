@@ -3,7 +3,9 @@
 
 Small files for the loader's stages and errors (solid_without_sat.dxf: a 3DSOLID without SAT
 text, for tmdump --solids; solids_bad_sat.dxf: two 3DSOLIDs whose SAT text the parser refuses,
-for the drawing's report of its solids), and a fixture set that holds every entity and
+for the drawing's report of its solids; solids_results.dxf: a 3DSOLID for each result of a
+parse, for the reasons tmdump --solids gives; class_entities.dxf: entities of classes without a
+reader of their own, for the entity counts of tmdump --summary), and a fixture set that holds every entity and
 object kind the DXF reader reads: kinds_2000.dxf with its binary twin kinds_2000.dxfb, and
 kinds_r12.dxf. The dumps of the fixture set are compared with committed goldens
 (tests/data/dxf/*.dump).
@@ -76,6 +78,31 @@ def loader_fixtures():
                                              [(10, '0'), (20, '0'), (30, '0'), (11, '10'), (21, '10'), (31, '0')])
                                     + entity('3DSOLID', '2C', ['AcDbModelerGeometry'], solid_groups)
                                     + [(0, 'ENDSEC')] + EOF_GROUP))
+    # One 3DSOLID for each result of a parse, for the reasons tmdump --solids gives: no SAT text,
+    # a version the solids kernel does not read, a header cut short, no body, and a body.
+    head = ['7 Testing 9 Tracemill 24 Thu Dec 10 12:00:00 2026', '1 1e-06 1e-10']
+    texts = [[], ['22400 0 1 0'] + head + ['body $-1 -1 $-1 $-1 $-1 $-1 #', 'End-of-ASM-data'], ['400 0 1'],
+             ['400 0 1 0'] + head + ['point $-1 1 2 3 #', 'End-of-ACIS-data'],
+             ['400 0 1 0'] + head + ['body $-1 $-1 $-1 $-1 #', 'End-of-ACIS-data']]
+    solids = []
+    for number, text in enumerate(texts):
+        solids += entity('3DSOLID', '%X' % (0x30 + number), ['AcDbModelerGeometry'],
+                         [(70, '1')] + [(1, acis(line)) for line in text])
+    # Entities of two classes without a reader of their own, kept as their classes' data, in
+    # model space and a block, for the entity counts of tmdump --summary.
+    g = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1015'), (0, 'ENDSEC'), (0, 'SECTION'), (2, 'CLASSES')]
+    for name, cpp in (('MYENTITY', 'MyEntity'), ('OTHERENTITY', 'OtherEntity')):
+        g += [(0, 'CLASS'), (1, name), (2, cpp), (3, 'Fixture'), (90, '0'), (280, '0'), (281, '1')]
+    g += [(0, 'ENDSEC'), (0, 'SECTION'), (2, 'BLOCKS'), (0, 'BLOCK'), (5, '40'), (8, '0'), (2, 'PARTS'), (70, '0'),
+          (10, '0'), (20, '0'), (30, '0'), (3, 'PARTS')]
+    g += entity('OTHERENTITY', '41', ['OtherEntity'], [(10, '1'), (20, '1'), (30, '0')], owner='3F')
+    g += [(0, 'ENDBLK'), (5, '42'), (8, '0'), (0, 'ENDSEC'), (0, 'SECTION'), (2, 'ENTITIES')]
+    for handle in ('50', '51'):
+        g += entity('MYENTITY', handle, ['MyEntity'], [(10, '1'), (20, '2'), (30, '0'), (70, '3')])
+    g += entity('LINE', '52', ['AcDbLine'], [(10, '0'), (20, '0'), (30, '0'), (11, '1'), (21, '1'), (31, '0')])
+    write('class_entities.dxf', dxf(g + [(0, 'ENDSEC')] + EOF_GROUP))
+    write('solids_results.dxf', dxf([(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1015'), (0, 'ENDSEC'),
+                                     (0, 'SECTION'), (2, 'ENTITIES')] + solids + [(0, 'ENDSEC')] + EOF_GROUP))
 
 
 def newer_version():

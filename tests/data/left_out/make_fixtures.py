@@ -11,8 +11,8 @@ solid_without_data_2000.dxf  three 3DSOLID entities whose modeller data is missi
                           AcDbModelerGeometry part holds its version and no SAT line), and a
                           LINE (0, 0)-(100, 100) that draws.
 solid_not_drawn_2000.dxf  two 3DSOLID entities whose modeller data is there but of a version
-                          (22300, that of 2018 files) the solids kernel does not read, so
-                          drawing them draws nothing, and the same LINE.
+                          (22400, beyond those whose records are known) the solids kernel does
+                          not read, so drawing them draws nothing, and the same LINE.
 """
 import struct
 
@@ -69,7 +69,7 @@ def encoded(line):
 
 
 def solid_not_drawn():
-    sat = ['22300 0 1 0 ', '@9 tracemill 13 tracemill 1.0 24 Mon Dec 14 00:00:00 2026 ',
+    sat = ['22400 0 1 0 ', '@9 tracemill 13 tracemill 1.0 24 Mon Dec 14 00:00:00 2026 ',
            '1 9.9999999999999995e-07 1e-10 ', 'End-of-ASM-data ']
     entities = []
     for i in range(2):

@@ -42,6 +42,9 @@ filled_leaders_2000.dxf  the leader sheet: arrow size 5; twelve LEADERs with the
                          arrowhead in a ring around (100, 100) pointing outwards, each followed
                          by a LINE far from it, and a last LINE whose end is far off, so that a
                          line without a move first would cross the sheet.
+tick_leader_2000.dxf     one LEADER from (0, 0) over (50, 30) to (80, 30), arrow size 5, whose
+                         dimension style's leader arrowhead is the block "TICK" of one LINE
+                         across the tip: its own line is drawn after the block's ENDBLK.
 missing_shape_fonts_2000.dxf  one TEXT "Rr Zz 0.5" 10 high per style, a row 20 units apart from
                          y 0 down: "Standard" in the built-in "simplex.shx", then the shape
                          fonts no machine has: "r.shx", "z.shx", "c.shx", "d.shx", "xyz.shx" and
@@ -358,6 +361,21 @@ def filled_leaders():
           section('TABLES', tables) + section('ENTITIES', entities))
 
 
+def tick_leader():
+    dimstyle = [(0, 'DIMSTYLE'), (105, '1A'), (330, 'A'), (100, 'AcDbSymbolTableRecord'),
+                (100, 'AcDbDimStyleTableRecord'), (2, 'Standard'), (70, 0), (40, 1.0), (41, 5.0), (341, '40')]
+    tables = [(0, 'TABLE'), (2, 'DIMSTYLE'), (5, 'A'), (330, '0'), (100, 'AcDbSymbolTable'), (70, 1),
+              (100, 'AcDbDimStyleTable'), (71, 0)] + dimstyle + [(0, 'ENDTAB')]
+    tables += table('BLOCK_RECORD', [record('BLOCK_RECORD', '1F', '1', 'AcDbBlockTableRecord', [(2, '*Model_Space')]),
+                                     record('BLOCK_RECORD', '40', '1', 'AcDbBlockTableRecord', [(2, 'TICK')])])
+    blocks = [(0, 'BLOCK'), (5, '41'), (330, '40'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockBegin'),
+              (2, 'TICK'), (70, 0), (10, 0.0), (20, 0.0), (30, 0.0), (3, 'TICK')]
+    blocks += line((-0.5, -0.5), (0.5, 0.5))
+    blocks += [(0, 'ENDBLK'), (5, '42'), (330, '40'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockEnd')]
+    write('tick_leader_2000.dxf', header(1, [((9, '$DIMASZ'), (40, 5.0))]) + section('TABLES', tables) +
+          section('BLOCKS', blocks) + section('ENTITIES', leader([(0.0, 0.0), (50.0, 30.0), (80.0, 30.0)])))
+
+
 MISSING_SHAPE_FONTS = ['r.shx', 'z.shx', 'c.shx', 'd.shx', 'xyz.shx', 'q.shx']
 
 
@@ -570,6 +588,7 @@ far_coordinate()
 paper_layout()
 view_fixtures()
 filled_leaders()
+tick_leader()
 missing_shape_fonts()
 paper_viewports_r12()
 overall_viewport_only()

@@ -22,6 +22,23 @@ inline std::string satHeader(int version, int records = 0) {
     return text;
 }
 
+// A square region of 10 by 10 in the xy plane in version 400: body, lump, shell, one face on a
+// plane, its loop of four coedges on four straight edges, their vertices and points.
+inline std::string squareRegion400() {
+    return satHeader(400) +
+           "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $3 $-1 $1 #\n"
+           "face $-1 $-1 $4 $2 $-1 $5 forward double out #\nloop $-1 $-1 $6 $3 #\n"
+           "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+           "coedge $-1 $7 $8 $-1 $9 reversed $4 $-1 #\ncoedge $-1 $10 $6 $-1 $11 reversed $4 $-1 #\n"
+           "coedge $-1 $6 $10 $-1 $12 reversed $4 $-1 #\nedge $-1 $13 $14 $6 $15 forward #\n"
+           "coedge $-1 $8 $7 $-1 $16 reversed $4 $-1 #\nedge $-1 $17 $13 $7 $18 forward #\n"
+           "edge $-1 $14 $19 $8 $20 forward #\nvertex $-1 $9 $21 #\nvertex $-1 $9 $22 #\n"
+           "straight-curve $-1 0 10 0 1 0 0 I I #\nedge $-1 $19 $17 $10 $23 forward #\nvertex $-1 $16 $24 #\n"
+           "straight-curve $-1 0 0 0 0 1 0 I I #\nvertex $-1 $12 $25 #\nstraight-curve $-1 10 10 0 0 -1 0 I I #\n"
+           "point $-1 0 10 0 #\npoint $-1 10 10 0 #\nstraight-curve $-1 10 0 0 -1 0 0 I I #\n"
+           "point $-1 0 0 0 #\npoint $-1 10 0 0 #\nEnd-of-ACIS-data\n";
+}
+
 class SatParserTest : public AcisKernelTest {
 protected:
     // Parses the text (kept with the parser) and returns the parse result.

@@ -92,7 +92,7 @@ TEST_F(PictureLeftOut, EachEntityByItsKindAndReason) {
         {"SolidWithoutData", solid(kEntitySolid3d, ""), LeftOutKey{"3DSOLID", false, LeftOutReason::NoModellerData}},
         {"RegionWithoutData", solid(kEntityRegion, ""), LeftOutKey{"REGION", false, LeftOutReason::NoModellerData}},
         {"BodyWithData", solid(kEntityBody, "400 0 1 0\n"), std::nullopt},
-        {"SolidOfAModellerVersionNotRead", solid(kEntitySolid3d, "22300 0 1 0\n"),
+        {"SolidOfAModellerVersionNotRead", solid(kEntitySolid3d, "22400 0 1 0\n"),
          LeftOutKey{"3DSOLID", false, LeftOutReason::ModellerVersion}},
         {"Line", line(0.0), std::nullopt},
     };

@@ -253,8 +253,8 @@ TEST_F(SheetPictures, EntitiesWithoutGraphicsAreCountedByClass) {
     }
 }
 
-// Solids whose modeller data is of a version the solids kernel does not read (that of 2018
-// files) are left out of the picture, counted by kind beside the LINE that draws, and a look at
+// Solids whose modeller data is of a version the solids kernel does not read (one beyond those
+// whose records are known) are left out of the picture, counted by kind beside the LINE that draws, and a look at
 // the drawing without drawing it (a conversion's) counts them alike.
 TEST_F(SheetPictures, SolidsOfAModellerVersionNotReadAreCounted) {
     const std::string told =

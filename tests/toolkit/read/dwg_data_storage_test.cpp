@@ -5,6 +5,7 @@
 // where only that record is. Then the sections of the samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -317,21 +318,30 @@ TEST(DwgDataStorage, AHandleNamedTwiceIsRefused) {
 }
 
 // The samples of 2013 and 2018: the section, where there is one, names the thumbnails of
-// layouts (handle 22 and the like) and, in the 2013 drawing of three solids, their ACIS data; a
-// segment of that file keeps an older copy of a solid's record, which the index does not name.
+// layouts (handle 22 and the like) and, in the 2013 drawing of three solids and the 2018 one of
+// three solids in blocks, their ACIS data (2018: two records in blob pages of one page each, one
+// inline); a segment of the 2013 file keeps an older copy of a solid's record, which the index
+// does not name. Every stream reads to its last byte, and refuses every cut of it.
 TEST(DwgDataStorageSamples, TheSectionsOfTheSamplesNameTheirRecords) {
     TM_REQUIRE_SAMPLES(samples);
     struct Sample {
         const char* name;
         bool hasSection;
         std::vector<uint64_t> handles;
+        std::vector<uint64_t> thumbnails;
+        std::string mark;     // the first bytes of a solid's stream
+        std::string version;  // the first word of its text
+        std::vector<size_t> sizes;  // the solids' records
     };
     const Sample cases[] = {
-        {"extra/Thermostat-OLED-SHT1X__plan.dwg", true, {0x22, 0x34F, 0x354, 0x370}},
-        {"newer/AutoCAD__sample.dwg", true, {0x22, 0xCD3}},
-        {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", false, {}},
-        {"newer/AutoDim__test.dwg", true, {0x22}},
-        {"newer/CadTools__test.dwg", true, {0x22}},
+        {"extra/Thermostat-OLED-SHT1X__plan.dwg", true, {0x22, 0x34F, 0x354, 0x370}, {0x22}, "ACIS BinaryFile",
+         "21800 ", {6060, 16128, 6060}},
+        {"extra/customKeyboard__pcb.dwg", true, {0x72, 0x357, 0x35B, 0x35F}, {0x72}, "ASM BinaryFile4", "22300 ",
+         {282516, 652015, 15559}},
+        {"newer/AutoCAD__sample.dwg", true, {0x22, 0xCD3}, {0x22, 0xCD3}, "", "", {}},
+        {"newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dwg", false, {}, {}, "", "", {}},
+        {"newer/AutoDim__test.dwg", true, {0x22}, {0x22}, "", "", {}},
+        {"newer/CadTools__test.dwg", true, {0x22}, {0x22}, "", "", {}},
     };
     for (const Sample& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,26 +354,38 @@ TEST(DwgDataStorageSamples, TheSectionsOfTheSamplesNameTheirRecords) {
         DwgDataStorage storage;
         ASSERT_TRUE(storage.open(sections.dataStorage)) << storage.unusable();
         EXPECT_EQ(storage.handles(), c.handles);
+        std::vector<size_t> sizes;
         for (const uint64_t handle : c.handles) {
             Bytes record;
             std::string reason;
             ASSERT_TRUE(storage.find(handle, record, reason)) << handle << ": " << reason;
             const std::string head(record.begin(), record.begin() + 15);
             // A thumbnail is a PNG picture, a solid's data a binary ACIS stream.
-            if (handle == 0x22 || handle == 0xCD3) {
+            std::string sat;
+            if (std::find(c.thumbnails.begin(), c.thumbnails.end(), handle) != c.thumbnails.end()) {
                 EXPECT_EQ(head.substr(1, 3), "PNG") << handle;
+                EXPECT_FALSE(rdDataStorageSatText(record, sat, reason)) << handle;
+                EXPECT_EQ(reason, "the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\"");
                 continue;
             }
-            EXPECT_EQ(head, "ACIS BinaryFile") << handle;
+            sizes.push_back(record.size());
+            EXPECT_EQ(head, c.mark) << handle;
+            ASSERT_TRUE(rdDataStorageSatText(record, sat, reason)) << handle << ": " << reason;
+            EXPECT_EQ(sat.rfind(c.version, 0), 0u) << handle;
             AcisBinaryText text;
             ASSERT_TRUE(rdAcisBinaryToText(record, text)) << handle << ": " << text.refusal;
             EXPECT_EQ(text.consumed, record.size()) << handle;
-            EXPECT_EQ(text.text.rfind("21800 ", 0), 0u) << handle;
-            // 0x354 has an older copy of 6,060 bytes in its segment; the index names this one.
-            if (handle == 0x354) {
-                EXPECT_EQ(record.size(), 16128u);
+            // Cut anywhere, the stream is refused (a sample of the cuts, the first bytes and the
+            // last ones among them).
+            const size_t step = std::max<size_t>(1, record.size() / 32);
+            for (size_t length = 0; length < record.size(); length += length < 32 || length + 16 > record.size() ? 1 : step) {
+                AcisBinaryText cut;
+                EXPECT_FALSE(rdAcisBinaryToText(std::span<const uint8_t>(record.data(), length), cut)) << length;
             }
         }
+        // 0x354 of the 2013 file has an older copy of 6,060 bytes in its segment; the index names
+        // the current one.
+        EXPECT_EQ(sizes, c.sizes);
     }
 }
 

@@ -23,6 +23,9 @@ namespace {
 
 // The points of a strip.
 constexpr int kStripPoints = 100;
+// An edge whose vertices lie further than this share of its curve's parameter range from the
+// curve's ends is drawn as the part between them.
+constexpr double kPartOfCurve = 1e-3;
 
 // The value at x of the straight line through (x0, y0) and (x1, y1).
 double lineThrough(double x0, double y0, double x1, double y1, double x) {
@@ -240,7 +243,22 @@ void GL_Renderer::drawEllipse(const acis_Edge& edge, const aPoint& start, const 
 bool GL_Renderer::drawIntcurve(const acis_Edge& edge) {
     const auto& curve = static_cast<const acis_Intcurve&>(*edge.curve());
     if (const c_Curve* approximation = curve.kernelCurve()) {
-        return mOutput.drawNURBSCurve(static_cast<const c_NURBSCurve&>(*approximation), this);
+        const auto& nurbs = static_cast<const c_NURBSCurve&>(*approximation);
+        // An edge on a part of its curve's approximation (as the data of 2018 files has them) is
+        // that part, a strip between the parameters of its vertices; one on the whole of it the
+        // whole curve.
+        const double low = nurbs.minParam(), high = nurbs.maxParam();
+        if (!edge.isClosed() && high > low) {
+            double t0 = nurbs.getParameterOf(edge.start()->position());
+            double t1 = nurbs.getParameterOf(edge.end()->position());
+            if (t0 > t1) std::swap(t0, t1);
+            const double slack = kPartOfCurve * (high - low);
+            if (t0 > low + slack || t1 < high - slack) {
+                drawStrip([&nurbs](double t, aPoint& p) { return nurbs.getPointAt(t, p); }, t0, t1);
+                return true;
+            }
+        }
+        return mOutput.drawNURBSCurve(nurbs, this);
     }
     // A curve given by a parameter curve on a surface: a strip between the vertices.
     double t0 = curve.minParam(), t1 = curve.maxParam();

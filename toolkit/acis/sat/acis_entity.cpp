@@ -65,7 +65,10 @@ void acis_Entity::readData(satParser& parser) {
     if (parser.laterLayout()) {
         int32_t history = 0;
         parser.readInteger(history);
-        if (!isAcisAttribKind(kind())) parser.readToken();
+        // An attribute has no further reference, and neither has a transform of 2018 data (the
+        // only transforms the later versions have shown).
+        const bool transform2018 = kind() == AcisKind::Transform && parser.version() >= satParser::kVersionOf2018Files;
+        if (!isAcisAttribKind(kind()) && !transform2018) parser.readToken();
     }
     readFields(parser);
 }

@@ -9,6 +9,7 @@
 #include "toolkit/acis/sat/nurbs_data.h"
 #include "toolkit/acis/sat/sat_parser.h"
 #include "toolkit/acis/sat/sat_switches.h"
+#include "toolkit/acis/sat/subtype_head.h"
 
 namespace tracemill {
 namespace {
@@ -16,12 +17,34 @@ namespace {
 constexpr std::string_view kNames[] = {"bldcur",        "blndsprngcur", "exactcur", "exppc",    "lawintcur",
                                        "offintcur",     "offsetintcur", "offsurfintcur", "parcur", "projcur",
                                        "subsetintcur",  "surfcur",      "surfintcur"};
+// The names of 2018 data, whose blocks begin with a number and their form (subtype_head.h), with
+// the count of the numbers that end their blocks.
+struct Name2018 {
+    std::string_view name;
+    int endingNumbers;
+};
+constexpr Name2018 k2018Names[] = {{"exact_int_cur", 7}, {"int_int_cur", 1}, {"par_int_cur", 3}};
+
+const Name2018* find2018Name(std::string_view word) {
+    for (const Name2018& name : k2018Names) {
+        if (name.name == word) return &name;
+    }
+    return nullptr;
+}
+
+// The parameter curve of 2018 data, in the form of "exppc".
+constexpr std::string_view k2018ParameterCurve = "exp_par_cur";
+// The lists of parameters after the range in 2018 data.
+constexpr int k2018ParameterLists = 3;
 
 } // namespace
 
 bool acis_int_cur::isName(std::string_view word) {
-    return std::find(std::begin(kNames), std::end(kNames), word) != std::end(kNames);
+    return std::find(std::begin(kNames), std::end(kNames), word) != std::end(kNames) || find2018Name(word) ||
+           word == k2018ParameterCurve;
 }
+
+bool acis_int_cur::isParameterCurve() const { return mName == "exppc" || mName == k2018ParameterCurve; }
 
 acis_int_cur::acis_int_cur(std::string_view name) : mName(name) {}
 
@@ -42,8 +65,11 @@ aVector acis_int_cur::tangentAt(double t) const {
 
 void acis_int_cur::readData(satParser& parser) {
     const bool parameterCurve = isParameterCurve();
+    const Name2018* const head2018 = find2018Name(mName);
     bool approximation = true;
-    if (parser.version() >= 500 && !parameterCurve) {
+    if (head2018) {
+        satReadSubtypeHead(parser);
+    } else if (parser.version() >= 500 && !parameterCurve) {
         const std::string_view form = parser.readWord();
         if (form == "summary") {
             approximation = false;
@@ -75,6 +101,9 @@ void acis_int_cur::readData(satParser& parser) {
     mPCurve1 = satReadNurbsCurve(parser, 2);
     mPCurve2 = satReadNurbsCurve(parser, 2);
     if (parser.version() >= 107) mRange = parser.readInterval();
+    if (!head2018) return;
+    satReadParameterLists(parser, k2018ParameterLists);
+    satSkipNumbers(parser, head2018->endingNumbers);
 }
 
 } // namespace tracemill

@@ -1,8 +1,9 @@
 // acis_int_cur: the subtype data of an intersection curve ("bldcur", "blndsprngcur",
 // "exactcur", "exppc", "lawintcur", "offintcur", "offsetintcur", "offsurfintcur", "parcur",
-// "projcur", "subsetintcur", "surfcur", "surfintcur"): its NURBS approximation (2D for the
-// parameter curve "exppc", 3D otherwise), the surfaces it lies on and its parameter curves on
-// them.
+// "projcur", "subsetintcur", "surfcur", "surfintcur"; in 2018 data "exact_int_cur",
+// "int_int_cur", "par_int_cur" and "exp_par_cur"): its NURBS approximation (2D for the parameter
+// curves "exppc" and "exp_par_cur", 3D otherwise), the surfaces it lies on and its parameter
+// curves on them.
 #pragma once
 
 #include <memory>
@@ -22,7 +23,7 @@ class satParser;
 
 class acis_int_cur final : public acis_Subtype {
 public:
-    // True for the thirteen intcurve subtype names.
+    // True for the thirteen intcurve subtype names and the four of 2018 data.
     static bool isName(std::string_view word);
 
     explicit acis_int_cur(std::string_view name);
@@ -33,8 +34,8 @@ public:
     void print(std::ostream& out) const override;
 
     const std::string& name() const { return mName; }
-    bool isParameterCurve() const { return mName == "exppc"; }
-    // The approximation: 2D for "exppc", 3D otherwise; null when the data holds none.
+    bool isParameterCurve() const;
+    // The approximation: 2D for a parameter curve, 3D otherwise; null when the data holds none.
     const c_NURBSCurve* curve() const { return mCurve.get(); }
     double fitTolerance() const { return mFitTolerance; }
     const acis_Surface* surface1() const { return mSurface1.get(); }

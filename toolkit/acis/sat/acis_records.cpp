@@ -9,14 +9,22 @@
 #include "toolkit/acis/sat/acis_spline.h"
 #include "toolkit/acis/sat/acis_topology.h"
 #include "toolkit/acis/sat/acis_transform.h"
+#include "toolkit/acis/sat/sat_parser.h"
 
 namespace tracemill {
 namespace {
 
-std::unique_ptr<acis_Entity> makeTopology(std::string_view word) {
+std::unique_ptr<acis_Entity> makeTopology(std::string_view word, int version) {
     if (word == "coedge") return std::make_unique<acis_CoEdge>();
     if (word == "edge") return std::make_unique<acis_Edge>();
     if (word == "vertex") return std::make_unique<acis_Vertex>();
+    // The tolerant topology records as 2018 data writes them; their form in other versions has
+    // not been seen, so there they stay records no reader knows.
+    if (version >= satParser::kVersionOf2018Files) {
+        if (word == "tcoedge-coedge") return std::make_unique<acis_CoEdge>(true);
+        if (word == "tedge-edge") return std::make_unique<acis_Edge>(true);
+        if (word == "tvertex-vertex") return std::make_unique<acis_Vertex>(true);
+    }
     if (word == "point") return std::make_unique<acis_Point>();
     if (word == "loop") return std::make_unique<acis_Loop>();
     if (word == "face") return std::make_unique<acis_Face>();
@@ -52,8 +60,8 @@ std::unique_ptr<acis_Entity> makeAttribute(std::string_view word) {
 
 } // namespace
 
-std::unique_ptr<acis_Entity> acisMakeEntity(std::string_view word) {
-    if (std::unique_ptr<acis_Entity> entity = makeTopology(word)) return entity;
+std::unique_ptr<acis_Entity> acisMakeEntity(std::string_view word, int version) {
+    if (std::unique_ptr<acis_Entity> entity = makeTopology(word, version)) return entity;
     if (std::unique_ptr<acis_Entity> entity = makeGeometry(word)) return entity;
     return makeAttribute(word);
 }

@@ -9,8 +9,9 @@
 
 namespace tracemill {
 
-// A new entity for the record word, or null when no reader knows the word. Any word ending in
-// "attrib" that names no attribute class of its own makes an attribute that is read past.
-std::unique_ptr<acis_Entity> acisMakeEntity(std::string_view word);
+// A new entity for the record word of a text of `version`, or null when no reader knows the
+// word. Any word ending in "attrib" that names no attribute class of its own makes an attribute
+// that is read past.
+std::unique_ptr<acis_Entity> acisMakeEntity(std::string_view word, int version);
 
 } // namespace tracemill

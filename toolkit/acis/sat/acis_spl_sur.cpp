@@ -13,12 +13,18 @@
 #include "toolkit/acis/sat/nurbs_data.h"
 #include "toolkit/acis/sat/sat_parser.h"
 #include "toolkit/acis/sat/sat_switches.h"
+#include "toolkit/acis/sat/subtype_head.h"
 
 namespace tracemill {
 namespace {
 
 constexpr std::string_view kSurfaceNames[] = {"exactsur", "netsur",  "offsur",   "pipesur",  "rbblnsur",
                                        "rotsur",   "skinsur", "sumsur",   "sweepsur", "vertexblendsur"};
+// The exact surface of 2018 data: a number and its form (subtype_head.h), the approximation, a
+// number (0 in every block met), six lists of parameters and ten numbers.
+constexpr std::string_view k2018ExactSurface = "exact_spl_sur";
+constexpr int k2018ParameterLists = 6;
+constexpr int k2018EndingNumbers = 10;
 
 void skipDoubles(satParser& parser, int count) {
     double value = 0.0;
@@ -84,7 +90,8 @@ void readBlendSupport(satParser& parser) {
 } // namespace
 
 bool acis_spl_sur::isName(std::string_view word) {
-    return std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), word) != std::end(kSurfaceNames);
+    return std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), word) != std::end(kSurfaceNames) ||
+           word == k2018ExactSurface;
 }
 
 acis_spl_sur::acis_spl_sur(std::string_view name) : mName(name) {}
@@ -108,6 +115,12 @@ void acis_spl_sur::readData(satParser& parser) {
     const int version = parser.version();
     if (mName == "exactsur") {
         restoreCommonData(parser);
+    } else if (mName == k2018ExactSurface) {
+        satReadSubtypeHead(parser);
+        mSurface = satReadNurbsSurface(parser);
+        satSkipNumbers(parser, 1);
+        satReadParameterLists(parser, k2018ParameterLists);
+        satSkipNumbers(parser, k2018EndingNumbers);
     } else if (mName == "netsur") {
         readNetSur(parser);
         restoreCommonData(parser);

@@ -1,7 +1,7 @@
 // acis_spl_sur: the subtype data of a spline surface ("exactsur", "netsur", "offsur",
-// "pipesur", "rbblnsur", "rotsur", "skinsur", "sumsur", "sweepsur", "vertexblendsur"). Each
-// kind's data is read past; what is kept is its NURBS approximation, and for a surface of
-// revolution its profile, axis and frame.
+// "pipesur", "rbblnsur", "rotsur", "skinsur", "sumsur", "sweepsur", "vertexblendsur"; in 2018
+// data "exact_spl_sur"). Each kind's data is read past; what is kept is its NURBS
+// approximation, and for a surface of revolution its profile, axis and frame.
 #pragma once
 
 #include <memory>
@@ -19,7 +19,7 @@ class satParser;
 
 class acis_spl_sur final : public acis_Subtype {
 public:
-    // True for the ten spline-surface subtype names.
+    // True for the ten spline-surface subtype names and "exact_spl_sur".
     static bool isName(std::string_view word);
 
     explicit acis_spl_sur(std::string_view name);

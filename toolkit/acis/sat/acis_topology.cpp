@@ -236,11 +236,20 @@ void acis_CoEdge::readFields(satParser& parser) {
     parser.readPointers(*this, 804, 1);
     // Version 21800 writes an integer between the loop and the parameter curve (0 in every
     // coedge met); 21500 does not.
-    if (parser.version() >= 21800) {
+    if (parser.version() >= satParser::kVersionOf2013Files) {
         int32_t value = 0;
         parser.readInteger(value);
     }
     parser.readPointers(*this, 805, 1);
+    if (!mTolerant) return;
+    // Two parameters (the range of the coedge on its curve), a reference (null in every tolerant
+    // coedge met), an integer (1 before an intcurve, else 0) and the coedge's own curve.
+    double parameters[2] = {0.0, 0.0};
+    parser.readDoubles(parameters, 2);
+    parser.readToken();
+    int32_t curveFollows = 0;
+    parser.readInteger(curveFollows);
+    parser.restoreCurve();
 }
 
 bool acis_CoEdge::alongCurve() const { return mEdge && mSense == mEdge->sense(); }
@@ -283,6 +292,12 @@ void acis_Edge::readFields(satParser& parser) {
     const std::string_view convexity = parser.readCountedString();
     if (convexity != "unknown" && satSwitches().warnings)
         kernelDiagnostics() << "+++ Warning: " << "acis_Edge: " << convexity << '\n';
+    if (!mTolerant) return;
+    // The tolerance and an integer (22300 in every tolerant edge met).
+    double tolerance = 0.0;
+    parser.readDouble(tolerance);
+    int32_t value = 0;
+    parser.readInteger(value);
 }
 
 void acis_Edge::setPointerField(int field, acis_Entity* target) {
@@ -314,6 +329,12 @@ void acis_Vertex::readFields(satParser& parser) {
         parser.readInteger(flag);
     }
     parser.readPointers(*this, 1001, 1);
+    if (!mTolerant) return;
+    // An integer (-1 in every tolerant vertex met) and two tolerances.
+    int32_t value = 0;
+    parser.readInteger(value);
+    double tolerances[2] = {0.0, 0.0};
+    parser.readDoubles(tolerances, 2);
 }
 
 aPoint acis_Vertex::position() const { return mPoint ? mPoint->position() : kOrigin; }

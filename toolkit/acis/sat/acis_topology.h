@@ -265,11 +265,12 @@ private:
 };
 
 // "coedge": next [800], previous [801], partner [802], edge [803], the sense, then loop [804]
-// and pcurve [805].
+// and pcurve [805]. The tolerant coedge of 2018 data ("tcoedge-coedge") adds two parameters, a
+// reference, an integer and a curve, none of them kept.
 class acis_CoEdge final : public acis_Entity {
 public:
     static bool isKindOf(AcisKind kind) { return kind == AcisKind::CoEdge; }
-    acis_CoEdge() : acis_Entity(AcisKind::CoEdge) {}
+    explicit acis_CoEdge(bool tolerant = false) : acis_Entity(AcisKind::CoEdge), mTolerant(tolerant) {}
 
     acis_CoEdge* next() const { return mNext; }
     acis_CoEdge* previous() const { return mPrevious; }
@@ -303,14 +304,16 @@ private:
     acis_Loop* mLoop = nullptr;
     acis_PCurve* mPCurve = nullptr;
     int mSense = -1;
+    bool mTolerant;
 };
 
 // "edge": start vertex [900], end vertex [901], coedge [902], curve [903], the sense; from
-// version 500 a parameter after each vertex and the convexity (neither kept).
+// version 500 a parameter after each vertex and the convexity (neither kept). The tolerant edge
+// of 2018 data ("tedge-edge") adds a tolerance and an integer, not kept.
 class acis_Edge final : public acis_Entity {
 public:
     static bool isKindOf(AcisKind kind) { return kind == AcisKind::Edge; }
-    acis_Edge() : acis_Entity(AcisKind::Edge) {}
+    explicit acis_Edge(bool tolerant = false) : acis_Entity(AcisKind::Edge), mTolerant(tolerant) {}
 
     acis_Vertex* start() const { return mStart; }
     acis_Vertex* end() const { return mEnd; }
@@ -343,13 +346,15 @@ private:
     acis_CoEdge* mCoEdge = nullptr;
     acis_Curve* mCurve = nullptr;
     int mSense = 2;
+    bool mTolerant;
 };
 
-// "vertex": edge [1000], point [1001].
+// "vertex": edge [1000], point [1001]. The tolerant vertex of 2018 data ("tvertex-vertex") adds
+// an integer and two tolerances, not kept.
 class acis_Vertex final : public acis_Entity {
 public:
     static bool isKindOf(AcisKind kind) { return kind == AcisKind::Vertex; }
-    acis_Vertex() : acis_Entity(AcisKind::Vertex) {}
+    explicit acis_Vertex(bool tolerant = false) : acis_Entity(AcisKind::Vertex), mTolerant(tolerant) {}
 
     acis_Edge* edge() const { return mEdge; }
     acis_Point* point() const { return mPoint; }
@@ -365,6 +370,7 @@ protected:
 private:
     acis_Edge* mEdge = nullptr;
     acis_Point* mPoint = nullptr;
+    bool mTolerant;
 };
 
 } // namespace tracemill

@@ -25,11 +25,10 @@ constexpr int kOldestVersion = 103;
 constexpr int kNewestVersion = 600;
 // The later versions whose records are known (those met in drawings): each record carries a
 // history number after its attribute reference, and every record but an attribute a further
-// reference after that. 21800 (the data of 2013 files) is known too; what lies between it and
-// 21500, and after it, is not.
+// reference after that. 21800 and 22300 (the data of 2013 and 2018 files) are known too; what
+// lies between them and 21500, and after them, is not.
 constexpr int kLaterLayoutOldest = 20800;
 constexpr int kLaterLayoutNewest = 21500;
-constexpr int kNewerModellerVersion = 21800;
 // The coincidence tolerance of points while a text is read.
 constexpr double kReadingCoincidence = 0.007;
 
@@ -114,7 +113,7 @@ bool satParser::readRecord() {
         const std::string_view word = token.word;
         if (word == "End-of-ACIS-data" || word == "End-of-ASM-data" || word == "Begin-of-ACIS-History-Data")
             return false;
-        std::unique_ptr<acis_Entity> entity = mSkipRecords ? nullptr : acisMakeEntity(word);
+        std::unique_ptr<acis_Entity> entity = mSkipRecords ? nullptr : acisMakeEntity(word, mVersion);
         if (!entity) {
             ++mSkipped;
             if (mDumpStream) *mDumpStream << '-' << mCurrentIndex << ' ' << word << ' ';
@@ -379,7 +378,19 @@ bool satParser::laterLayout() const { return mVersion >= kLaterLayoutOldest; }
 
 bool satParser::readsVersion(int version) {
     return (version >= kOldestVersion && version <= kNewestVersion) ||
-           (version >= kLaterLayoutOldest && version <= kLaterLayoutNewest) || version == kNewerModellerVersion;
+           (version >= kLaterLayoutOldest && version <= kLaterLayoutNewest) || version == kVersionOf2013Files ||
+           version == kVersionOf2018Files;
+}
+
+std::string satParser::resultReason(int result, int version) {
+    switch (result) {
+    case kNoText: return "it carries no ACIS data";
+    case kUnsupportedVersion:
+        return "its ACIS data is of version " + std::to_string(version) + ", which the solids kernel does not read";
+    case kHeaderUnreadable: return "the header of its ACIS data cannot be read";
+    case kNoBody: return "its ACIS data holds no body";
+    default: return {};
+    }
 }
 
 int satParser::readSense() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +45,7 @@ class satParser {
 public:
     enum Result {
         kNoText = 0,              // no text to read (none given, or it was parsed already)
-        kUnsupportedVersion = 1,  // a version outside 103..600, 20800..21500 and 21800 while force is off
+        kUnsupportedVersion = 1,  // a version outside 103..600, 20800..21500, 21800 and 22300 while force is off
         kHeaderUnreadable = 2,
         kNoBody = 3,  // read, but no body record in it
         kParsed = 4,  // read with at least one body: a model to draw
@@ -52,6 +53,10 @@ public:
 
     // Subtype blocks nested deeper than this are a syntax error.
     static constexpr int kDeepestSubtype = 64;
+    // The versions of the modeller data of 2013 and of 2018 files, whose records differ from
+    // those before them in a few places.
+    static constexpr int kVersionOf2013Files = 21800;
+    static constexpr int kVersionOf2018Files = 22300;
 
     explicit satParser(std::string_view text);
     ~satParser();
@@ -73,9 +78,12 @@ public:
     acis_Body* nextBody();
 
     int version() const { return mVersion; }
-    // Whether texts of a version are read without force: 103 to 600, 20800 to 21500 and 21800,
-    // the versions whose records are known.
+    // Whether texts of a version are read without force: 103 to 600, 20800 to 21500, 21800 and
+    // 22300, the versions whose records are known.
     static bool readsVersion(int version);
+    // Why a parse of this result draws nothing, in the words the tools use ("its ACIS data is of
+    // version 22400, which the solids kernel does not read"); empty for kParsed.
+    static std::string resultReason(int result, int version);
     // The records of the later versions (20800 on): a history number after the attribute
     // reference, and but in attributes a further reference after it.
     bool laterLayout() const;

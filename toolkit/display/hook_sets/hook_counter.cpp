@@ -68,11 +68,19 @@ void HookCounter::add(int slot) {
 
 void HookCounter::beginKind(const EntityRecord& entity) {
     const uint16_t type = entity.header.type;
+    // A block's entities are drawn inside the entity that draws the block (an INSERT, the
+    // arrowhead of a LEADER), which may draw on after them: from the block's ENDBLK on, what is
+    // drawn is that entity's again.
+    if (type == kEntityBlock) owners_.push_back(current_);
     if (type < fixedKinds_.size() && !dbEntityTypeName(type).empty())
         current_ = &fixedKinds_[type];
     else
         current_ = &classKinds_[dbHookKindName(entity)];
     ++current_->entities;
+    if (type == kEntityEndBlock && !owners_.empty()) {
+        current_ = owners_.back();
+        owners_.pop_back();
+    }
 }
 
 void HookCounter::clear() {
@@ -80,6 +88,7 @@ void HookCounter::clear() {
     fixedKinds_ = {};
     classKinds_.clear();
     current_ = nullptr;
+    owners_.clear();
 }
 
 std::map<std::string, KindCount> HookCounter::kinds() const {

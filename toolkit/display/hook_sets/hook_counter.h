@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/output_hook_table.h"
 
@@ -15,7 +16,8 @@ struct EntityRecord;
 namespace tracemill {
 
 // What the entities of one kind put out: counted from each call of slot 15 (entity begin) to
-// the next.
+// the next, and what an entity draws after the entities of a block it draws (the line of a
+// LEADER after its arrowhead block) under that entity again.
 struct KindCount {
     uint64_t entities = 0;
     uint64_t lines = 0;   // line-to calls
@@ -54,6 +56,8 @@ private:
     std::array<KindCount, 36> fixedKinds_{};
     std::map<std::string, KindCount> classKinds_;
     KindCount* current_ = nullptr;
+    // The entities that draw the blocks being drawn, the innermost last.
+    std::vector<KindCount*> owners_;
     bool installed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "toolkit/display/hook_sets/hook_set.h"
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_kind_name.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/display/solid_wireframe.h"
 
@@ -8,12 +9,9 @@ namespace tracemill {
 
 std::string dbHookKindName(const EntityRecord& entity) {
     const Drawing* drawing = gOutputHookTable ? gOutputHookTable->currentDrawing : nullptr;
-    uint16_t type = entity.header.type;
-    if (const auto* proxy = entity.body.getIf<ProxyEntityBody>(); proxy && type == kEntityOfClassData)
-        type = proxy->classNumber;
-    if (drawing) return dbEntityKindName(drawing->classes, type);
-    const std::string_view fixed = dbEntityTypeName(type);
-    return fixed.empty() ? std::to_string(type) : std::string(fixed);
+    // Without a drawing no class is known: class numbers stay numbers.
+    static const ClassList kNoClasses;
+    return dbEntityRecordKindName(drawing ? drawing->classes : kNoClasses, entity);
 }
 
 const HookSetFunctions* dbInstallHookSet(const HookSetFunctions* set) {
