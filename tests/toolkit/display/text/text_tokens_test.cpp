@@ -74,6 +74,8 @@ TEST(TextReaders, EachReaderReadsTheCasesItsOwnWay) {
         {"%%c in a unifont: the Unicode diameter", "%%c", kUnifont, "<2205>", "<2205>"},
         {"\\U+00B0 is the font's degree sign", "\\U+00B0", kSimplex, "<100>", "<100>"},
         {"\\U+00B0 in a 1.0 font", "\\U+00B0", kVersion10, "<7F>", "<7F>"},
+        {"\\U+ with lower-case digits", "\\U+00b0\\U+51f1", kSimplex, "<100><51F1>", "<100><51F1>"},
+        {"\\M+ with lower-case digits", "\\M+1b0a1", kSimplex, "M+1b0a1", "<B0A1>"},
         {"\\U+41: fewer than five characters after the U", "\\U+41", kSimplex, "U+41", "A"},
         {"\\UXY keeps its backslash in MTEXT", "\\UXY", kSimplex, "UXY", "\\UXY"},
         {"\\U+ at the end", "\\U+", kSimplex, "U+", "\\U+"},
