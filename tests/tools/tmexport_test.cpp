@@ -334,7 +334,7 @@ TEST_F(Tmexport, AWipeoutCoversWhatLiesBelowItInEveryPicture) {
         const bool framed = std::string(fixture_) == "wipeout_frame_2000.dxf";
         for (const auto& output : outputs) {
             SCOPED_TRACE(std::string(fixture_) + " as " + output.file);
-            const ExportRun run = tmexport("--background 0 --size 480x480 " + fixture(fixture_) + " " +
+            const ExportRun run = tmexport("--mask --background 0 --size 480x480 " + fixture(fixture_) + " " +
                                                out(output.file),
                                            folder_);
             ASSERT_EQ(run.status, 0) << run.errors;
@@ -366,6 +366,14 @@ TEST_F(Tmexport, AWipeoutCoversWhatLiesBelowItInEveryPicture) {
                     EXPECT_EQ(at.nearWorld(x, y, kBlue), 0) << "no frame at " << x << ", " << y;
                 }
             }
+            if (output.reader) continue;
+            // The bitmap's mask holds no ink where the wipeout covers (white is ink).
+            const std::optional<test::RgbImage> maskImage = test::readWithImageMagick(out("w_mask.bmp"));
+            ASSERT_TRUE(maskImage);
+            const ExportedPicture mask(*maskImage, 110.0, 110.0, kWhite);
+            EXPECT_GT(mask.nearWorld(20.0, 20.0, kWhite), 0);
+            EXPECT_EQ(mask.nearWorld(40.0, 40.0, kBlack), kAll);
+            EXPECT_GT(mask.nearWorld(35.0, 50.0, kWhite), 0);
         }
         const ExportRun plotter = tmexport(fixture(fixture_) + " " + out("w.hgl"), folder_);
         ASSERT_EQ(plotter.status, 0) << plotter.errors;
