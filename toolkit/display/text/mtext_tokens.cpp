@@ -190,8 +190,9 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
         case 'U':
             if (cursor.peek(1) == '+' && dbHexDigitOrNone(cursor.peek(2)) >= 0) {
                 cursor.at += 2;
-                code = genSymbolCode(readHex(cursor), symbolKind);
-                inCodePage = 0;
+                const uint16_t unicode = readHex(cursor);
+                code = genSymbolCode(unicode, symbolKind);
+                inCodePage = genSymbolInCodePage(code, unicode, symbolKind);
                 return 1;
             }
             code = '\\';  // the backslash is an ordinary character

@@ -102,8 +102,8 @@ int genNextTextToken(TextCursor& cursor, uint16_t symbolKind, uint16_t& code, Fo
         const int digit = dbHexDigitOrNone(uint8_t(*cursor.at++));
         if (digit >= 0) value = uint16_t(value * 16 + digit);
     }
-    inCodePage = 0;
     code = genSymbolCode(value, symbolKind);
+    inCodePage = genSymbolInCodePage(code, value, symbolKind);
     return 1;
 }
 

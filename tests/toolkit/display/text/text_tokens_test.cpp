@@ -12,6 +12,7 @@
 
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/text/mtext_tokens.h"
+#include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
 namespace {
@@ -123,6 +124,19 @@ TEST(TextReaders, UnicodeSymbolsLeaveTheCodePage) {
     EXPECT_EQ(inCodePage, 1);
     EXPECT_EQ(genNextTextToken(cursor, kUnifont, code, token, inCodePage), 0);
     EXPECT_EQ(code, 0);
+    // A sign given by its escape in a shape font is the font's own code in both readers (a
+    // code of the font, no Unicode character: 256 is not U+0100).
+    for (const bool mtextReader : {false, true}) {
+        const std::string escaped = "\\U+00B0";
+        TextCursor plainCursor(escaped);
+        MTextCursor mtextCursor(escaped);
+        inCodePage = 9;
+        ASSERT_EQ(mtextReader ? genNextMTextToken(nullptr, mtextCursor, kSimplex, code, token, inCodePage, nullptr)
+                              : genNextTextToken(plainCursor, kSimplex, code, token, inCodePage),
+                  1);
+        EXPECT_EQ(code, 0x100);
+        EXPECT_EQ(inCodePage, kFontOwnCode) << (mtextReader ? "MTEXT" : "plain");
+    }
     // A TrueType font's diameter is U+00D8, no byte of the drawing's code page (where D8 may
     // be another letter), in both readers.
     const std::string diameter = "%%c";
