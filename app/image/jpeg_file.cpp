@@ -114,6 +114,15 @@ bool encodeJpeg(FILE* file, const uint8_t* samples, int width, int height, bool 
     cinfo.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    // Colour at the full resolution of the picture (no subsampling of the colour planes): a
+    // drawing's lines are one pixel wide, and colour kept at half resolution gave each coloured
+    // line a halo and turned thin magenta purple, at every quality.
+    if (colour) {
+        for (int i = 0; i < cinfo.num_components; ++i) {
+            cinfo.comp_info[i].h_samp_factor = 1;
+            cinfo.comp_info[i].v_samp_factor = 1;
+        }
+    }
     jpeg_start_compress(&cinfo, TRUE);
     const size_t rowBytes = size_t(width) * (colour ? 3 : 1);
     while (cinfo.next_scanline < cinfo.image_height) {

@@ -63,12 +63,37 @@ void dcLineTo(int32_t x, int32_t y, HostWord host) {
     state.lastY = y;
 }
 
+// Selects the current pen and brush into the target; in the mask, a fill of the ground (a
+// wipeout) clears what it covers: black, no ink, while it lives.
+class GroundInMask {
+public:
+    GroundInMask(const GdiOutputState& state, gdi::DeviceContext& dc, bool isMask) : dc_(dc) {
+        if (!isMask) {
+            SelectCurrentPenCacheSlot(state, dc);
+        } else if (state.colorIndex == kGroundColour) {
+            pen_ = dc.selectPen(SolidPen(0, gdi::rgb(0, 0, 0)));
+            brush_ = dc.selectBrush(SolidBrush(gdi::rgb(0, 0, 0)));
+        }
+    }
+    ~GroundInMask() {
+        if (pen_) dc_.selectPen(*pen_);
+        if (brush_) dc_.selectBrush(*brush_);
+    }
+    GroundInMask(const GroundInMask&) = delete;
+    GroundInMask& operator=(const GroundInMask&) = delete;
+
+private:
+    gdi::DeviceContext& dc_;
+    std::optional<gdi::Pen> pen_;
+    std::optional<gdi::Brush> brush_;
+};
+
 void dcPolygon(PointRange range, const DevicePoint* points, HostWord host) {
     const std::span<const gdi::Point> polygon = PolygonRangePoints(range, points);
     if (polygon.empty()) return;
     const GdiOutputState& state = OutputOfHost(host);
     drawInBoth(state, [&](gdi::DeviceContext& dc, bool isMask) {
-        if (!isMask) SelectCurrentPenCacheSlot(state, dc);
+        const GroundInMask pens(state, dc, isMask);
         dc.polygon(polygon);
     });
 }
@@ -79,7 +104,7 @@ void dcPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t pol
     if (loops.empty()) return;
     const GdiOutputState& state = OutputOfHost(host);
     drawInBoth(state, [&](gdi::DeviceContext& dc, bool isMask) {
-        if (!isMask) SelectCurrentPenCacheSlot(state, dc);
+        const GroundInMask pens(state, dc, isMask);
         const gdi::FillMode previous = dc.setPolyFillMode(gdi::FillMode::Alternate);
         dc.polyPolygon(loops, loopCounts);
         dc.setPolyFillMode(previous);

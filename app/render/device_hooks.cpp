@@ -149,6 +149,11 @@ void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
 }
 
 int16_t deviceSetColor(int16_t index, HostWord host) {
+    // Every file is white paper: its ground is white.
+    if (index == kGroundColour) {
+        if (render::COutputDevice* device = deviceOf(host)) device->SetPen(gdi::rgb(255, 255, 255), 0.0);
+        return index;
+    }
     const int16_t clamped = std::clamp<int16_t>(index, 0, int16_t(kColorIndexCount - 1));
     render::COutputDevice* device = deviceOf(host);
     if (!device) return clamped;

@@ -64,10 +64,26 @@ void CDrawingObject::CopyDeviceRectToOutputState() const {
     state.height = deviceRect_.bottom;
 }
 
+gdi::ColorRef CDrawingObject::GroundColor(bool paper) const {
+    const gdi::ColorRef white = gdi::rgb(255, 255, 255);
+    // The entities of a paper layout shown as paper lie on its white sheet; without the
+    // screen's sheet a paper layout, and black-and-white, are white paper too.
+    if ((paper && layoutCount_ >= 2 && currentLayout_ >= 1) || IsPaperLayoutCurrent() ||
+        colorMode_ == kColorModeBlackWhite)
+        return white;
+    const uint16_t background = GetApplicationBackgroundColor();
+    if (background == kPaperBackground) return white;
+    const gdi::ColorRef ground = DefaultAciColors()[background];
+    if (colorMode_ != kColorModeGray) return ground;
+    const uint8_t grey = uint8_t(GrayValue(ground));
+    return gdi::rgb(grey, grey, grey);
+}
+
 void CDrawingObject::StartPassState(int32_t penWidth) const {
     GdiOutputState& state = pass_->output;
     state.penWidth = penWidth;
     state.lineWeightFlag = header_ ? header_->lwdisplay : 0;
+    state.groundColor = gdi::rgb(255, 255, 255);  // paper, unless the pass paints another ground
     CopyDeviceRectToOutputState();
 }
 
@@ -116,6 +132,7 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     PrepareView();
     StartPassState(penWidth);
     DrawPaperBackground(*dc, width, height, paper);
+    state.groundColor = GroundColor(paper);
     dbSetHostContext(drawing_, &passHost_);
     // Without the screen's sheet a paper layout shows the outlines of its sheet, as in a file.
     RunWalk(*dc, false, deviceRect_.bottom, !paper);
@@ -307,6 +324,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
     {
         HookSetScope deviceSet(HookSet::Device);
         dbSetHostContext(drawing_, &host);
+        if (gOutputHookTable) gOutputHookTable->canMask = device->CanMask() ? 1 : 0;
         try {
             StoreDrawingFolder();
             DrawSheetThroughHooks();
@@ -314,6 +332,7 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
         } catch (...) {
             drawn = false;
         }
+        if (gOutputHookTable) gOutputHookTable->canMask = 1;
         dbSetHostContext(drawing_, nullptr);
     }
     // A walk that failed leaves its device unfinished: no part of a picture is written.

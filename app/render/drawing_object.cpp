@@ -364,7 +364,7 @@ std::string CDrawingObject::TakeLeftOutNotice() {
         const LayoutBody& layout = layouts_[size_t(currentLayout_)];
         if (!LayoutHasSheet(layout) && layoutsWithoutSheetTold_.insert(layout.name).second) {
             if (!notice.empty()) notice += "; ";
-            notice += LayoutWithoutSheetText(layout);
+            notice += LayoutWithoutSheetText(layout, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage);
         }
     }
     return notice;

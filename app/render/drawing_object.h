@@ -328,6 +328,9 @@ public:
 
     // ---- What the screen shows around the entities (paper_sheet.cpp, ucs_icon.cpp).
     void DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, int32_t height, bool paper);
+    // The colour the entities of the current view lie on as DrawPaperBackground paints it (on
+    // a paper layout shown as paper, its sheet): what a wipeout covers them with.
+    gdi::ColorRef GroundColor(bool paper) const;
     void DrawUcsIcon(gdi::DeviceContext& dc, int32_t width, int32_t height);
 
     // ---- State the drivers, the canvas and the tests read.

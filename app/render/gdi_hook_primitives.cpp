@@ -100,6 +100,15 @@ void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make) {
     if (state.target) SelectCurrentPenCacheSlot(state, *state.target);
 }
 
+bool SelectGroundPenCacheSlot(int16_t colour, HostWord host) {
+    if (colour != kGroundColour) return false;
+    SelectPenCacheSlot(uint16_t(kGroundColour), host, [](uint16_t index, HostWord of) {
+        const GdiOutputState& state = OutputOfHost(of);
+        return PenCacheSlot{SolidPen(state.penWidth, state.groundColor), SolidBrush(state.groundColor), index};
+    });
+    return true;
+}
+
 void SelectCurrentPenCacheSlot(const GdiOutputState& state, gdi::DeviceContext& dc) {
     const PenCacheSlot& slot = state.penCache[size_t(state.currentSlot)];
     dc.selectPen(slot.pen);

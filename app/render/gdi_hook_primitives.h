@@ -49,6 +49,9 @@ using MakePenCacheSlot = PenCacheSlot (*)(uint16_t index, HostWord host);
 // (8 to 15) made for the index, or, when there is none or a line weight is kept, the next
 // rotating slot in turn, made anew by `make`.
 void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make);
+// For kGroundColour: selects a pen cache slot of the pass's ground colour and returns true;
+// false for any other colour.
+bool SelectGroundPenCacheSlot(int16_t colour, HostWord host);
 // Selects the current slot's pen and brush into a device context.
 void SelectCurrentPenCacheSlot(const GdiOutputState& state, gdi::DeviceContext& dc);
 

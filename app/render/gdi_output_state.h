@@ -55,7 +55,10 @@ struct GdiOutputState {
     uint8_t lineWeightFlag = 0; // line weights are shown
     int32_t lineWeightValue = 0;
 
-    uint16_t colorIndex = 0;
+    uint16_t colorIndex = 0;  // kGroundColour while the ground's pen is selected
+    // What the pass draws upon: the background, a paper layout's sheet, white paper; the
+    // colour of kGroundColour, which a wipeout fills with.
+    gdi::ColorRef groundColor = gdi::rgb(255, 255, 255);
 
     std::array<PenCacheSlot, kPenCacheSlots> penCache;
     int16_t currentSlot = 0;

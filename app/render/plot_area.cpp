@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/math_constants.h"
+#include "toolkit/core/code_page_unicode.h"
 
 namespace tracemill {
 namespace {
@@ -155,7 +156,7 @@ Rect2 LayoutPrintableArea(const LayoutBody& layout, bool tolerance) {
 
 bool LayoutHasSheet(const LayoutBody& layout) { return usableBox(LayoutSheet(layout)); }
 
-std::string LayoutWithoutSheetText(const LayoutBody& layout) {
+std::string LayoutWithoutSheetText(const LayoutBody& layout, int codePage) {
     const auto box = [](const Rect2& r) {
         char text[160];
         std::snprintf(text, sizeof text, "(%g, %g) to (%g, %g)", r.min.x, r.min.y, r.max.x, r.max.y);
@@ -165,7 +166,7 @@ std::string LayoutWithoutSheetText(const LayoutBody& layout) {
     char paper[80];
     std::snprintf(paper, sizeof paper, "%g x %g", settings.paperWidth, settings.paperHeight);
     const bool window = settings.plotType == kPlotTypeWindow;
-    return "layout \"" + layout.name + "\" has no paper to draw: its paper is " + paper + " and neither its limits, " +
+    return "layout \"" + dbCodePageTextToUtf8(layout.name, codePage) + "\" has no paper to draw: its paper is " + paper + " and neither its limits, " +
            box({layout.limitsMin, layout.limitsMax}) + ", nor " + (window ? "its plot window, " : "its extents, ") +
            box(plottedArea(layout)) + ", are a box";
 }

@@ -55,7 +55,8 @@ Rect2 LayoutSheet(const LayoutBody& layout);
 bool LayoutHasSheet(const LayoutBody& layout);
 // Why a layout without a sheet has none, in its numbers: "layout "Sheet" has no paper to draw:
 // its paper is 0 x 0 and neither its limits, (0, 0) to (0, 0), nor its extents, (1e+20, 1e+20)
-// to (-1e+20, -1e+20), are a box".
-std::string LayoutWithoutSheetText(const LayoutBody& layout);
+// to (-1e+20, -1e+20), are a box". The layout's name, kept in the drawing's code page
+// `codePage`, is told in UTF-8.
+std::string LayoutWithoutSheetText(const LayoutBody& layout, int codePage);
 
 } // namespace tracemill

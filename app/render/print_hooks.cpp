@@ -106,6 +106,7 @@ PenCacheSlot printPenSlot(uint16_t index, HostWord host) {
 }
 
 int16_t printSetColor(int16_t index, HostWord host) {
+    if (SelectGroundPenCacheSlot(index, host)) return index;
     const int16_t clamped = std::clamp<int16_t>(index, 0, int16_t(kColorIndexCount - 1));
     SelectPenCacheSlot(uint16_t(clamped), host, printPenSlot);
     return clamped;

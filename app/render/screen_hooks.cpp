@@ -79,6 +79,7 @@ PenCacheSlot screenPenSlot(uint16_t index, HostWord host) {
 } // namespace
 
 int16_t ScreenSetColor(int16_t index, HostWord host) {
+    if (SelectGroundPenCacheSlot(index, host)) return index;
     const int16_t clamped = std::clamp<int16_t>(index, 0, kLastColorIndex);
     GdiOutputState& state = OutputOfHost(host);
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);

@@ -1,6 +1,8 @@
 #include "platform/fonts/font_substitutions.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "platform/fonts/face_matching.h"
@@ -116,7 +118,79 @@ constexpr KnownFontFile kKnownFiles[] = {
     {"malgunbd", "Malgun Gothic", true},
 };
 
+// Words of names, lower case, that say the kind of face.
+constexpr std::string_view kMonoWords[] = {"mono", "courier", "consol", "typewriter", "code", "fixed", "lucon",
+                                           "console"};
+constexpr std::string_view kSerifWords[] = {"serif", "times", "roman", "georgia", "garamond", "cambria", "palatino",
+                                            "bodoni", "schoolbook", "baskerville", "caslon", "minion",
+                                            "bookman", "bookantiqua", "didot", "cheltenham", "rockwell"};
+constexpr std::string_view kSansWords[] = {"sans", "arial", "helvetica", "gothic", "grotesk", "grotesque",
+                                           "verdana", "tahoma", "segoe", "calibri", "frutiger", "univers",
+                                           "futura", "franklin", "trebuchet", "myriad", "roboto", "lato",
+                                           "swiss", "isocp", "isoct"};
+
+bool holdsWord(const std::string& lower, std::span<const std::string_view> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
+
+// The letters and digits of a name in lower case: "Book Antiqua" and "BookAntiqua-Bold" alike.
+std::string nameLetters(std::string_view text) {
+    std::string letters;
+    for (unsigned char c : text)
+        if (std::isalnum(c)) letters += char(std::tolower(c));
+    return letters;
+}
+
+// Whether a request's file is a TrueType or OpenType font or collection (a missing shape font is not asked
+// for a face of its kind: its text draws in the stroke font).
+bool namesOutlineFontFile(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string extension = lowerCase(name.substr(dot));
+    return extension == ".ttf" || extension == ".ttc" || extension == ".otf" || extension == ".otc";
+}
+
 } // namespace
+
+FaceKind dbFaceKindOfName(std::string_view name) {
+    const std::string lower = nameLetters(name);
+    if (holdsWord(lower, kMonoWords)) return FaceKind::kMono;
+    if (lower.find("sans") == std::string::npos && holdsWord(lower, kSerifWords)) return FaceKind::kSerif;
+    if (holdsWord(lower, kSansWords)) return FaceKind::kSans;
+    return FaceKind::kUnknown;
+}
+
+bool dbStandInOfFaceKind(TrueTypeLookup& request) {
+    if (request.family.empty() && !namesOutlineFontFile(request.name)) return false;
+    // A face of the table has the stand-ins of its row (a CJK face none of whose stand-ins is
+    // installed is no Latin face of its kind).
+    for (const FontSubstitution& row : kSubstitutions)
+        if (dbEqualsNoCase(row.face, request.family)) return false;
+    const std::string stem = dbFontFileStem(request.name);
+    FaceKind kind = dbFaceKindOfName(request.family);
+    if (kind == FaceKind::kUnknown) kind = dbFaceKindOfName(stem);
+    if (kind == FaceKind::kUnknown) return false;
+    const std::span<const std::string_view> standIns = kind == FaceKind::kMono    ? std::span(kMono)
+                                                       : kind == FaceKind::kSerif ? std::span(kSerif)
+                                                                                  : std::span(kSans);
+    const auto installed = std::find_if(standIns.begin(), standIns.end(), dbIsFamilyInstalled);
+    if (installed == standIns.end()) return false;
+    if (request.params == TrueTypeLookup::kNoParameters) {
+        const std::string lower = nameLetters(request.family + " " + stem);
+        const bool bold = lower.find("bold") != std::string::npos;
+        const bool italic = lower.find("italic") != std::string::npos || lower.find("oblique") != std::string::npos;
+        if (bold || italic) request.params = (bold ? TrueTypeLookup::kBold : 0) | (italic ? TrueTypeLookup::kItalic : 0);
+    }
+    request.family = *installed;
+    return true;
+}
 
 std::span<const FontSubstitution> dbFontSubstitutions() { return kSubstitutions; }
 

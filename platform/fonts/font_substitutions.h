@@ -36,4 +36,17 @@ bool dbFaceOfKnownFontFile(TrueTypeLookup& request);
 // when it did.
 bool dbSearchAltFontNames(TrueTypeLookup& request);
 
+// The kind of face a name says, by the words in it: kMono ("Mono", "Courier", "Consolas",
+// "Code" ...), kSerif ("Serif" without "Sans", "Times", "Roman", "Georgia", "Garamond" ...),
+// kSans ("Sans", "Arial", "Helvetica", "Gothic", "Verdana" ...), else kUnknown.
+enum class FaceKind { kUnknown, kSans, kSerif, kMono };
+FaceKind dbFaceKindOfName(std::string_view name);
+
+// For a TrueType request whose face the table above does not name (a style's "LiberationSans-Regular.ttf" or
+// face "Gill Sans MT" on a machine without them): the first installed stand-in of the kind of
+// face its face name, else its file name, says, and, for a request without parameters, the
+// bold and italic the name says. True when it chose one; a name that says no kind keeps
+// the request as it was (its text then draws in the stroke font).
+bool dbStandInOfFaceKind(TrueTypeLookup& request);
+
 } // namespace tracemill

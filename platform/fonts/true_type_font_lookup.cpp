@@ -47,6 +47,7 @@ void dbTrueTypeFontLookup(TrueTypeLookup& request, void*) {
         }
         found = enumerateFace(request);
         if (!found && dbSearchAltFontNames(request)) found = enumerateFace(request);
+        if (!found && dbStandInOfFaceKind(request)) found = enumerateFace(request);
     }
     if (!found) {
         request.name.clear();

@@ -151,6 +151,14 @@ TEST_F(Tmexport, EntitiesThatCannotBeDrawnAreToldOnce) {
     EXPECT_EQ(run.errors, "tmexport: " + drawing +
                               ": left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 "
                               "entities of class TMGISPOINT (no stored graphics)\n");
+    // Class names of a drawing in a double-byte code page are told in UTF-8, not as the bytes
+    // of its page (GBK: CD BC B5 E3 and B1 EA D7 A2).
+    const std::string chinese = (test::testDataDir() / "pictures" / "custom_class_936_2000.dxf").string();
+    const ExportRun gbk = tmexport(chinese + " " + out("c.svg"), folder_);
+    ASSERT_EQ(gbk.status, 0) << gbk.errors;
+    EXPECT_EQ(gbk.errors, "tmexport: " + chinese +
+                              ": left out of the picture: 2 entities of class \u6807\u6ce8 (no stored graphics), 6 "
+                              "entities of class \u56fe\u70b9 (no stored graphics)\n");
 }
 
 TEST_F(Tmexport, PrintsThroughThePrintDriverIntoAPdf) {
@@ -208,14 +216,15 @@ TEST_F(Tmexport, ImagesAreWhitePaperWithBlackInkByDefault) {
 }
 
 // Where world points land in an exported image, found from the two marks the fixtures draw in
-// white: one at (-10, -10) (the leftmost white pixels) and one ending at `far` (the rightmost).
+// colour 7 (`mark`: white on black, black on a file's white paper): one at (-10, -10) (the
+// leftmost pixels of that colour) and one ending at `far` (the rightmost).
 class ExportedPicture {
 public:
-    ExportedPicture(test::RgbImage image, double farX, double farY) : image_(std::move(image)) {
+    ExportedPicture(test::RgbImage image, double farX, double farY, Rgb mark = kWhite) : image_(std::move(image)) {
         int left = image_.width, right = -1, leftY = 0, rightY = 0;
         for (int y = 0; y < image_.height; ++y)
             for (int x = 0; x < image_.width; ++x) {
-                if (at(x, y) != kWhite) continue;
+                if (at(x, y) != mark) continue;
                 if (x < left) left = x, leftY = y;
                 if (x > right) right = x, rightY = y;
             }
@@ -230,6 +239,21 @@ public:
     }
     // The colour at a world point (y upwards).
     Rgb atWorld(double x, double y) const { return at(int(originX_ + x * scaleX_), int(originY_ + y * scaleY_)); }
+    // How many pixels within `radius` of a world point have (near) the colour: each channel
+    // within 64, as a reader's smoothing leaves the colours of thin lines.
+    int nearWorld(double x, double y, Rgb colour, int radius = 2) const {
+        const int cx = int(originX_ + x * scaleX_), cy = int(originY_ + y * scaleY_);
+        int count = 0;
+        for (int py = cy - radius; py <= cy + radius; ++py)
+            for (int px = cx - radius; px <= cx + radius; ++px) {
+                if (px < 0 || py < 0 || px >= image_.width || py >= image_.height) continue;
+                const Rgb c = at(px, py);
+                bool near = true;
+                for (size_t i = 0; i < 3; ++i) near = near && std::abs(int(c[i]) - int(colour[i])) <= 64;
+                count += near;
+            }
+        return count;
+    }
 
 private:
     test::RgbImage image_;
@@ -264,6 +288,98 @@ TEST_F(Tmexport, OneBitPicturesShowTheColoursOfTheirTable) {
     EXPECT_EQ(imagePixels(picture, 0.0), expected) << "table [black, white]";
     EXPECT_EQ(imagePixels(picture, 50.0), expected) << "table [white, black], bits inverted";
     EXPECT_EQ(imagePixels(picture, 100.0), expected) << "24 bits";
+}
+
+// One palette picture stored with 1, 2, 4 and 8 bits a pixel draws the same checkerboard of red
+// and yellow blocks (of 10 x 10 units) in each IMAGE, and a one-colour picture of 1 bit draws in
+// its one colour (orange), not black: a PNG's pixels are indices into its palette at any depth.
+TEST_F(Tmexport, PalettePngPicturesOfEveryDepthShowTheirPalette) {
+    TM_REQUIRE_TOOL("identify");
+    const std::optional<test::RgbImage> image =
+        exportedImage(fixture("image_png_depths.dxf"), "1040x240", "depths.bmp");
+    ASSERT_TRUE(image);
+    const ExportedPicture picture(*image, 250.0, 40.0);
+    const auto blocks = [&](double x0) {
+        std::vector<Rgb> colours;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                colours.push_back(picture.atWorld(x0 + 10.0 * column + 5.0, 25.0 - 10.0 * row));
+        return colours;
+    };
+    std::vector<Rgb> checks;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) checks.push_back((row + column) % 2 ? kYellow : kRed);
+    const int depths[] = {1, 2, 4, 8};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(blocks(50.0 * double(i)), checks) << depths[i] << " bits a pixel";
+    EXPECT_EQ(blocks(200.0), std::vector<Rgb>(12, Rgb{255, 128, 0})) << "one colour";
+}
+
+// A WIPEOUT covers what was drawn before it with the picture's ground and lets what is drawn
+// after it show: the red diagonals disappear inside its square, the green line drawn later
+// crosses it, in a bitmap (on black), an SVG and a PDF (white paper); its frame shows in its
+// colour (blue) only where the drawing's wipeout frame switch is on. A pen plotter cannot
+// cover anything: its HP-GL/2 file leaves the wipeout out and says so.
+TEST_F(Tmexport, AWipeoutCoversWhatLiesBelowItInEveryPicture) {
+    TM_REQUIRE_TOOL("identify");
+    TM_REQUIRE_TOOL("rsvg-convert");
+    TM_REQUIRE_TOOL("pdftoppm");
+    const struct {
+        const char* file;
+        const char* reader;  // the command that turns the file into out("page.png"), or none
+        Rgb ground, mark;
+    } outputs[] = {{"w.bmp", nullptr, kBlack, kWhite},
+                   {"w.svg", "rsvg-convert -b white -o", kWhite, kBlack},
+                   {"w.pdf", "pdftoppm -r 72 -png -singlefile", kWhite, kBlack}};
+    for (const char* fixture_ : {"wipeout_2000.dxf", "wipeout_frame_2000.dxf"}) {
+        const bool framed = std::string(fixture_) == "wipeout_frame_2000.dxf";
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(std::string(fixture_) + " as " + output.file);
+            const ExportRun run = tmexport("--mask --background 0 --size 480x480 " + fixture(fixture_) + " " +
+                                               out(output.file),
+                                           folder_);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            EXPECT_EQ(run.errors, "");
+            std::string picture = out(output.file);
+            if (output.reader) {
+                const std::string page = out("page");
+                const std::string target = std::string(output.reader).starts_with("pdftoppm") ? page : page + ".png";
+                ASSERT_TRUE(test::runCommand(std::string(output.reader) + " " +
+                                             (std::string(output.reader).starts_with("pdftoppm")
+                                                  ? test::shellQuote(picture) + " " + test::shellQuote(target)
+                                                  : test::shellQuote(target) + " " + test::shellQuote(picture))));
+                picture = page + ".png";
+            }
+            const std::optional<test::RgbImage> image = test::readWithImageMagick(picture);
+            ASSERT_TRUE(image);
+            const ExportedPicture at(*image, 110.0, 110.0, output.mark);
+            constexpr int kAll = 25;  // the pixels within 2 of a point
+            EXPECT_GT(at.nearWorld(20.0, 20.0, kRed), 0) << "a diagonal outside the wipeout";
+            EXPECT_GT(at.nearWorld(80.0, 20.0, kRed), 0);
+            for (const auto& [x, y] : {std::pair{40.0, 40.0}, {60.0, 40.0}, {40.0, 60.0}, {60.0, 60.0}})
+                EXPECT_EQ(at.nearWorld(x, y, output.ground), kAll) << "covered at " << x << ", " << y;
+            EXPECT_GT(at.nearWorld(35.0, 50.0, kGreen), 0) << "drawn after it";
+            EXPECT_GT(at.nearWorld(65.0, 50.0, kGreen), 0);
+            for (const auto& [x, y] : {std::pair{30.0, 40.0}, {50.0, 70.0}, {70.0, 60.0}, {45.0, 30.0}}) {
+                if (framed) {
+                    EXPECT_GT(at.nearWorld(x, y, kBlue), 0) << "its frame at " << x << ", " << y;
+                } else {
+                    EXPECT_EQ(at.nearWorld(x, y, kBlue), 0) << "no frame at " << x << ", " << y;
+                }
+            }
+            if (output.reader) continue;
+            // The bitmap's mask holds no ink where the wipeout covers (white is ink).
+            const std::optional<test::RgbImage> maskImage = test::readWithImageMagick(out("w_mask.bmp"));
+            ASSERT_TRUE(maskImage);
+            const ExportedPicture mask(*maskImage, 110.0, 110.0, kWhite);
+            EXPECT_GT(mask.nearWorld(20.0, 20.0, kWhite), 0);
+            EXPECT_EQ(mask.nearWorld(40.0, 40.0, kBlack), kAll);
+            EXPECT_GT(mask.nearWorld(35.0, 50.0, kWhite), 0);
+        }
+        const ExportRun plotter = tmexport(fixture(fixture_) + " " + out("w.hgl"), folder_);
+        ASSERT_EQ(plotter.status, 0) << plotter.errors;
+        EXPECT_EQ(plotter.errors, "tmexport: " + fixture(fixture_) +
+                                      ": left out of the picture: 1 WIPEOUT (this output cannot mask what lies below)\n");
+    }
 }
 
 // The pixels where two exports differ, and among them those more than two pixels away from

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/code_pages.h"
+#include "toolkit/core/hex_text.h"
 
 namespace tracemill {
 
@@ -17,21 +18,14 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Chinese, 3 Korean (Wansung), 4 Korean (Johab), 5 simplified Chinese.
 constexpr int kMifPages[6] = {-1, 38, 41, 40, 26, 39};
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The value of the `digits` upper-case hexadecimal digits at the start of `text`, -1 when
-// they are not all there.
+// The value of the `digits` hexadecimal digits (of either case) at the start of `text`, -1
+// when they are not all there.
 int32_t hexAt(std::string_view text, size_t digits) {
     if (text.size() < digits) return -1;
     int32_t value = 0;
     for (size_t i = 0; i < digits; ++i) {
-        const int digit = hexValue(text[i]);
-        if (digit < 0) return -1;
-        value = value * 16 + digit;
+        if (!dbIsHexDigit(uint8_t(text[i]))) return -1;
+        value = value * 16 + dbHexDigitValue(uint8_t(text[i]));
     }
     return value;
 }

@@ -27,6 +27,10 @@ int dbHexDigitValue(int c) {
     return c >= 0 && c < 256 ? kDigitValues[size_t(c)] : 0;
 }
 
+int dbHexDigitOrNone(int c) {
+    return dbIsHexDigit(c) ? dbHexDigitValue(c) : -1;
+}
+
 std::vector<uint8_t> dbHexToBytes(std::string_view text) {
     std::vector<uint8_t> bytes;
     bytes.reserve((text.size() + 1) / 2);

@@ -15,6 +15,10 @@ bool dbIsHexDigit(int c);
 // 0..15 for a hexadecimal digit, 0 for any other character.
 int dbHexDigitValue(int c);
 
+// 0..15 for a hexadecimal digit of either case, -1 for any other character: the digits of the
+// text escapes \U+XXXX and \M+nXXXX, which writers put in upper or lower case.
+int dbHexDigitOrNone(int c);
+
 // Two digits a byte; an odd number of digits makes the first digit a byte of its own.
 std::vector<uint8_t> dbHexToBytes(std::string_view text);
 

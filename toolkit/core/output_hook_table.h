@@ -127,6 +127,11 @@ inline constexpr double kDefaultShortestChord = 0.25;
 // always sent with a move first.
 inline constexpr int32_t kPenPositionUnset = -2000000000;
 
+// The colour the colour hook (slot 5) is given for the ground the picture is drawn on, beyond
+// the 256 colour indices: what the host paints its background with (a paper layout's sheet, a
+// file's paper). A wipeout is filled with it.
+inline constexpr int16_t kGroundColour = 256;
+
 struct OutputHookTable {
     OutputHookTable();
 
@@ -180,6 +185,10 @@ struct OutputHookTable {
     // 1 while a pass only measures its extents (its output goes nowhere): an entity that cannot
     // widen the extents collected so far is not drawn.
     uint8_t measuresExtents = 0;
+    // 1 while the host's device can paint over what it drew (kGroundColour); a host whose
+    // device cannot (a pen plotter) clears it for its pass, and wipeouts are then left out of
+    // the picture (their frames drawn as the drawing says).
+    uint8_t canMask = 1;
     CellCodeGrid cellCodes{};     // the display-list cache's cells (dbInitToolkit)
     std::string mallocMessage = "Malloc error\n";
     DevicePoint penPosition{kPenPositionUnset, kPenPositionUnset};

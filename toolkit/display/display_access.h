@@ -48,10 +48,11 @@ enum class LeftOutReason : uint8_t {
     NoModellerData,  // a REGION, 3DSOLID or BODY without its modeller (ACIS) data
     NothingDrawn,    // an entity with modeller data of which the drawing step drew nothing
     ModellerVersion, // ... whose modeller data is of a version the solids kernel does not read
+    CannotMask,      // a wipeout, on a device that cannot paint over what it drew (a pen plotter)
 };
 // Entities of one kind left out for one reason.
 struct LeftOutKind {
-    std::string name;      // the DXF name of the fixed kind ("3DSOLID") or of the class
+    std::string name;      // the DXF name of the fixed kind ("3DSOLID") or of the class, in UTF-8
     bool isClass = false;  // a class-based kind ("entities of class NAME")
     LeftOutReason reason = LeftOutReason::NoGraphics;
     size_t count = 0;      // entities, each once

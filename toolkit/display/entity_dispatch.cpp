@@ -37,6 +37,7 @@
 #include "toolkit/display/mline_drawer.h"
 #include "toolkit/display/proxy/proxy_graphics.h"
 #include "toolkit/display/raster/raster_image.h"
+#include "toolkit/display/raster/wipeout.h"
 #include "toolkit/display/tolerance_drawer.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/list_vectoriser.h"
@@ -220,6 +221,8 @@ void ListVectoriser::drawClassEntity(const ResolvedEntity& e) {
                          plainLinetype(e.linetype) ? nullptr : e.linetype);
     } else if (type == dbClassImage(classes)) {
         genDrawRasterImage(drawing_, list_, entity, matrices_.data());
+    } else if (type == dbClassWipeout(classes)) {
+        if (const auto* wipeout = entity.body.getIf<RasterImageBody>()) genDrawWipeout(drawing_, entity, *wipeout, passValues(e));
     } else if (const auto* proxy = entity.body.getIf<ProxyEntityBody>()) {
         // Entities of classes the toolkit does not model (wipeouts and arc-aligned text among
         // them): their ACIS data through slot 34, else the graphics stored with them.

@@ -6,10 +6,12 @@
 
 #include "toolkit/acis/sat/sat_parser.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_record.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/proxy/proxy_stream.h"
 
@@ -125,11 +127,21 @@ void genNoteLeftOut(Drawing& drawing, const EntityRecord& entity, const LeftOutK
     }
 }
 
+namespace {
+
+// A kind as the user is told of it: a class's name (in the drawing's code page, as the drawing
+// holds it) in UTF-8.
+LeftOutKind toldKind(const Drawing& drawing, const LeftOutKey& key, size_t count) {
+    const int codePage = drawing.header ? drawing.header->dwgcodepage : 0;
+    return {dbCodePageTextToUtf8(key.name, codePage), key.isClass, key.reason, count};
+}
+
+} // namespace
+
 std::vector<LeftOutKind> genLeftOutOfPicture(const Drawing* drawing) {
     std::vector<LeftOutKind> out;
     if (!drawing || !drawing->displayContext) return out;
-    for (const auto& [key, handles] : drawing->displayContext->leftOut)
-        out.push_back({key.name, key.isClass, key.reason, handles.size()});
+    for (const auto& [key, handles] : drawing->displayContext->leftOut) out.push_back(toldKind(*drawing, key, handles.size()));
     return out;
 }
 
@@ -144,7 +156,7 @@ std::vector<LeftOutKind> genLeftOutOfDrawing(const Drawing* drawing) {
             if (genEntityLeftOut(*drawing, node.record, key)) ++counts[key];
         }
     }
-    for (const auto& [key, count] : counts) out.push_back({key.name, key.isClass, key.reason, count});
+    for (const auto& [key, count] : counts) out.push_back(toldKind(*drawing, key, count));
     return out;
 }
 
@@ -172,6 +184,7 @@ std::string genLeftOutText(const std::vector<LeftOutKind>& kinds) {
             text += one ? " (its modeller data is of a version the solids kernel does not read)"
                         : " (their modeller data is of a version the solids kernel does not read)";
             break;
+        case LeftOutReason::CannotMask: text += " (this output cannot mask what lies below)"; break;
         }
     }
     return text;

@@ -93,8 +93,14 @@ bool CxImagePNG::Decode(ImageStream& stream) {
                                     uint8_t(background->red), 0});
     }
     png_set_strip_16(png);
+    // A palette picture of 1 or 2 bits a pixel is unpacked to a byte a pixel, an index into its
+    // palette: read as it is stored, a picture of 1 bit went out as black and white whatever its
+    // palette held (a one-colour orange picture as a black rectangle), and one of 2 bits had no
+    // picture format that reads its pixels.
+    const bool packedPalette = colourType == PNG_COLOR_TYPE_PALETTE && bitDepth < 4;
+    if (packedPalette) png_set_packing(png);
 
-    const uint32_t depth = pixelDepth > 16 ? 24 : pixelDepth == 16 ? 8 : uint32_t(pixelDepth);
+    const uint32_t depth = packedPalette ? 8 : pixelDepth > 16 ? 24 : pixelDepth == 16 ? 8 : uint32_t(pixelDepth);
     if (!Create(width, height, depth, CXIMAGE_FORMAT_PNG)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;

@@ -27,6 +27,8 @@ public:
     // A new colour selects its pen, a width change (with pen widths) its width; the polyline
     // goes on from its last point.
     void SetPen(ColorRef colour, double width) override;
+    // A pen plotter lays ink on paper: nothing it draws covers what it drew before.
+    bool CanMask() const override { return false; }
 
 private:
     void FlushPolyline();

@@ -48,6 +48,9 @@ public:
     // False: the caller breaks poly-polygons into simple polygons for FillPolygon.
     virtual bool SupportsPolyPolygon() const { return false; }
     virtual void SetPen(ColorRef colour, double width) = 0;
+    // False for a device that cannot paint over what it drew (a pen plotter): its pictures
+    // leave wipeouts out.
+    virtual bool CanMask() const { return true; }
 
     // Set before Begin: the devices honour the widths given to SetPen.
     void SetUsePenWidths(bool on) { usePenWidths_ = on; }

@@ -64,6 +64,35 @@ TEST(JpegFile, EightBitImagesAreSavedAsTrueColour) {
     std::filesystem::remove(path);
 }
 
+// A one-pixel magenta line on white keeps its colour at the export's default quality (option 8)
+// and below: the colour planes are not subsampled, so the line gets no halo and stays magenta.
+TEST(JpegFile, OnePixelColouredLinesKeepTheirColour) {
+    CDib dib;
+    ASSERT_TRUE(dib.Create(32, 32, 24));
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) {
+            uint8_t* pixel = dib.GetBits() + dib.GetPixelOffset(x, y);
+            const bool line = x == 11;
+            pixel[0] = 255, pixel[1] = line ? 0 : 255, pixel[2] = 255;  // blue, green, red
+        }
+    const auto path = tempFile("magenta.jpg");
+    for (int option : {5, 8}) {
+        SCOPED_TRACE(testing::Message() << "option " << option);
+        ASSERT_TRUE(JpegFile(dib).Save(path, nullptr, true, option * 10));
+        JpegFile loaded;
+        ASSERT_TRUE(loaded.Load(path));
+        for (int32_t y : {4, 16, 27}) {
+            const gdi::ColorRef line = loaded.GetDib()->GetPixel(11, y);
+            EXPECT_GT(gdi::redOf(line), 200);
+            EXPECT_LT(gdi::greenOf(line), 70) << "magenta, not a lighter purple";
+            EXPECT_GT(gdi::blueOf(line), 200);
+            const gdi::ColorRef beside = loaded.GetDib()->GetPixel(13, y);
+            EXPECT_GT(gdi::greenOf(beside), 200) << "no halo two pixels off";
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(JpegFile, GreyFilesLoadAsTwentyFourBitsWithEqualChannels) {
     const auto path = tempFile("grey.jpg");
     ASSERT_TRUE(JpegFile(test::noiseImage(1, 5, 9)).Save(path, nullptr, false, 90));

@@ -95,6 +95,30 @@ arial_styles_2000.dxf    TrueType styles of font files no Debian package install
                          high each, 20 apart from y 0 down: "arial.ttf" alone, "arial.ttf" with
                          the face "Arial" in its "ACAD" extended data, "times.ttf", "cour.ttf", and
                          last "Standard" in the stroke font.
+custom_class_936_2000.dxf  custom_class_2000.dxf in a drawing of code page ANSI_936 whose class names
+                         are Chinese: "\u56fe\u70b9" (bytes CD BC B5 E3) for the six, "\u6807\u6ce8"
+                         (B1 EA D7 A2) for the two.
+accented_text_2000.dxf   an ANSI_1252 drawing with the styles "ARIAL" ("arial.ttf") and "TXT"
+                         ("txt", a shape font no machine has: the stroke font stands in); per
+                         style, in a column 1000 units wide from x 0 (ARIAL) and x 1000 (TXT): the
+                         TEXT of every byte 160-255 at y 0, the same characters as TEXT of
+                         "\\U+00XX" escapes at y -20, and as MTEXT at y -40; then TEXT "%%d%%p%%c"
+                         at y -60 and TEXT of the bytes B0 B1 (degree, plus-minus) and "%%c" at y -80.
+lowercase_escapes_2000.dxf  style "LATIN" ("DejaVuSans.ttf"): pairs of texts 10 high, the first at
+                         y 0 written with lower-case hexadecimal digits ("\\U+51f1\\U+67cf \\U+4e2d\\U+6587",
+                         "\\U+03a9\\U+0436"), the second at y -20 with upper-case ones, a pair every
+                         60 units from x 0: TEXT, then MTEXT, of each.
+cjk_cell_2000.dxf        style "CJK" in "simplex.shx" with the big font "chineset.shx", which no
+                         machine has: a TEXT of four Chinese characters (U+4E2D U+6587 U+51F1 U+67CF)
+                         10 high at (0, 0), followed by nothing; a big font sets them in cells of
+                         one text height, 40 units in all.
+face_kinds_2000.dxf      TrueType styles of files and faces no Debian package installs, a row
+                         "Hello" 10 high each, 20 apart from y 0 down: "arial.ttf" and
+                         "LiberationSans-Regular.ttf" (sans), "times.ttf" and
+                         "LiberationSerif-Regular.ttf" (serif), "cour.ttf" and
+                         "LiberationMono-Regular.ttf" (mono), and "gills.ttf" with the face
+                         "Gill Sans MT" in its "ACAD" extended data (sans): each second row of a
+                         pair must draw as the first.
 """
 
 TEXT_HEIGHT = 10.0
@@ -261,7 +285,8 @@ def layout_object(handle, name, block_handle, tab, limits=(297.0, 210.0), paper=
             (37, 0.0), (76, 0), (330, block_handle)]
 
 
-def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 210.0), classes_extra=(), **layout):
+def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 210.0), classes_extra=(),
+                  code_page='ANSI_1252', encoding='ascii', **layout):
     """A drawing of 2000 with model space and one paper layout "Sheet" holding `sheet`."""
     layers = [record('LAYER', '10', '2', 'AcDbLayerTableRecord', [(2, '0'), (70, 0), (62, 7), (6, 'Continuous')])]
     ltypes = [record('LTYPE', '16', '5', 'AcDbLinetypeTableRecord',
@@ -278,8 +303,8 @@ def sheet_drawing(name, tilemode, sheet, model, tables_extra=(), limits=(297.0, 
     objects += layout_object('22', 'Model', '1F', 0) + layout_object('31', 'Sheet', '30', 1, limits, **layout)
     classes = [(0, 'CLASS'), (1, 'LAYOUT'), (2, 'AcDbLayout'), (3, 'ObjectDBX Classes'), (90, 0), (280, 0),
                (281, 0)] + list(classes_extra)
-    write(name, header(tilemode, [((9, '$HANDSEED'), (5, '100'))]) + section('CLASSES', classes) +
-          tables + blocks_section + section('ENTITIES', sheet + model) + section('OBJECTS', objects))
+    write(name, header(tilemode, [((9, '$HANDSEED'), (5, '100'))], code_page) + section('CLASSES', classes) +
+          tables + blocks_section + section('ENTITIES', sheet + model) + section('OBJECTS', objects), encoding)
 
 
 def paper_layout():
@@ -457,15 +482,18 @@ def unset_extents_layout():
                   plot_type=1, limits_min=unset[0], extents=unset)
 
 
+def styled(name, font, face=None):
+    """A style of the font file, with the TrueType face in its "ACAD" extended data when given."""
+    groups = style(name, font)
+    if face:
+        groups += [(1001, 'ACAD'), (1000, face), (1071, 34)]
+    return groups
+
+
 def arial_styles():
     """TrueType styles that name font files no Debian package installs, the face name in their
     extended data or not, each with a row "Hello" 10 high, 20 apart from y 0 down: "arial.ttf"
     alone, "arial.ttf" with "Arial", "times.ttf", "cour.ttf", then the stroke font."""
-    def styled(name, font, face=None):
-        groups = style(name, font)
-        if face:
-            groups += [(1001, 'ACAD'), (1000, face), (1071, 34)]
-        return groups
     styles = [style('Standard', 'txt'), styled('ARIAL', 'arial.ttf'), styled('ARIALFACE', 'arial.ttf', 'Arial'),
               styled('TIMES', 'times.ttf'), styled('COURIER', 'cour.ttf')]
     entities = []
@@ -476,26 +504,79 @@ def arial_styles():
           section('ENTITIES', entities))
 
 
-def custom_class():
+def custom_class(file_name='custom_class_2000.dxf', points='TMGISPOINT', labels='TMGISLABEL', **code_page):
     classes = []
-    for name, cpp in (('TMGISPOINT', 'TmGisPoint'), ('TMGISLABEL', 'TmGisLabel')):
+    for name, cpp in ((points, 'TmGisPoint'), (labels, 'TmGisLabel')):
         classes += [(0, 'CLASS'), (1, name), (2, cpp), (3, 'TmGis'), (90, 0), (280, 0), (281, 1)]
     entities = []
     handle = 0x80
-    for name, cpp, count in (('TMGISPOINT', 'TmGisPoint', 6), ('TMGISLABEL', 'TmGisLabel', 2)):
+    for name, cpp, count in ((points, 'TmGisPoint', 6), (labels, 'TmGisLabel', 2)):
         for i in range(count):
             entities += [(0, name), (5, '%X' % handle), (330, '1F'), (100, 'AcDbEntity'), (8, '0'), (100, cpp),
                          (10, 10.0 * i), (20, 5.0), (30, 0.0)]
             handle += 1
-    sheet_drawing('custom_class_2000.dxf', 1, [], entities, classes_extra=classes)
+    sheet_drawing(file_name, 1, [], entities, classes_extra=classes, **code_page)
+
+
+def accented_text():
+    appids = table('APPID', [[(2, 'ACAD'), (70, 0)]])
+    styles = table('STYLE', [style('Standard', 'txt'), style('ARIAL', 'arial.ttf'), style('TXT', 'txt')])
+    row = ''.join(chr(b) for b in range(160, 256))
+    escaped = ''.join('\\U+%04X' % b for b in range(160, 256))
+    entities = []
+    for x, name in ((0.0, 'ARIAL'), (1000.0, 'TXT')):
+        entities += text(row, (x, 0.0), TEXT_HEIGHT, style=name)
+        entities += text(escaped, (x, -20.0), TEXT_HEIGHT, style=name)
+        entities += mtext(row, (x, -40.0), TEXT_HEIGHT, style=name)
+        entities += text('%%d%%p%%c', (x, -60.0), TEXT_HEIGHT, style=name)
+        entities += text('\xb0\xb1%%c', (x, -80.0), TEXT_HEIGHT, style=name)
+    write('accented_text_2000.dxf', header() + section('TABLES', appids + styles) + section('ENTITIES', entities),
+          encoding='cp1252')
+
+
+def lowercase_escapes():
+    styles = table('STYLE', [style('Standard', 'txt'), style('LATIN', 'DejaVuSans.ttf')])
+    texts = ['\\U+51f1\\U+67cf \\U+4e2d\\U+6587', '\\U+03a9\\U+0436']
+    entities = []
+    x = 0.0
+    for kind in (text, mtext):
+        for value in texts:
+            entities += kind(value, (x, 0.0), TEXT_HEIGHT, style='LATIN')
+            entities += kind(value.upper(), (x, -20.0), TEXT_HEIGHT, style='LATIN')
+            x += 60.0
+    write('lowercase_escapes_2000.dxf', header() + section('TABLES', styles) + section('ENTITIES', entities))
+
+
+def cjk_cell():
+    big_font_text('cjk_cell_2000.dxf', 'chineset.shx', '\\U+4E2D\\U+6587\\U+51F1\\U+67CF')
+
+
+def face_kinds():
+    rows = [('ARIAL', 'arial.ttf', None), ('LSANS', 'LiberationSans-Regular.ttf', None),
+            ('TIMES', 'times.ttf', None), ('LSERIF', 'LiberationSerif-Regular.ttf', None),
+            ('COURIER', 'cour.ttf', None), ('LMONO', 'LiberationMono-Regular.ttf', None),
+            ('GILL', 'gills.ttf', 'Gill Sans MT')]
+    styles = [style('Standard', 'txt')] + [styled(name, font, face) for name, font, face in rows]
+    entities = []
+    for i, (name, _, _) in enumerate(rows):
+        entities += text('Hello', (0.0, -20.0 * i), TEXT_HEIGHT, style=name)
+    appids = table('APPID', [[(2, 'ACAD'), (70, 0)]])
+    write('face_kinds_2000.dxf', header() + section('TABLES', appids + table('STYLE', styles)) +
+          section('ENTITIES', entities))
+
+
+def big_font_text(file_name, big_font, value):
+    """Style "CJK" in "simplex.shx" with the big font `big_font` (that no machine has) and a TEXT of
+    `value` in it at (0, 0), 10 high."""
+    styles = table('STYLE', [style('Standard', 'simplex.shx'),
+                             [(2, 'CJK'), (70, 0), (40, 0.0), (41, 1.0), (50, 0.0), (71, 0), (42, TEXT_HEIGHT),
+                              (3, 'simplex.shx'), (4, big_font)]])
+    entities = text(value, (0.0, 0.0), TEXT_HEIGHT, style='CJK')
+    write(file_name, header() + section('TABLES', styles) + section('ENTITIES', entities))
 
 
 def cjk_big_font():
-    styles = table('STYLE', [style('Standard', 'simplex.shx'),
-                             [(2, 'CJK'), (70, 0), (40, 0.0), (41, 1.0), (50, 0.0), (71, 0), (42, TEXT_HEIGHT),
-                              (3, 'simplex.shx'), (4, 'nobig.shx')]])
-    entities = text('\\U+4E2D\\U+6587\\U+D55C\\U+AE00AB', (0.0, 0.0), TEXT_HEIGHT, style='CJK')
-    write('cjk_big_font_2000.dxf', header() + section('TABLES', styles) + section('ENTITIES', entities))
+    big_font_text('cjk_big_font_2000.dxf', 'nobig.shx', '\\U+4E2D\\U+6587\\U+D55C\\U+AE00AB')
 
 def mtext(value, point, height, style='Standard'):
     return [(0, 'MTEXT'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbMText'), (10, point[0]), (20, point[1]),
@@ -601,3 +682,8 @@ dots_hatch()
 single_point()
 unset_extents_layout()
 arial_styles()
+custom_class('custom_class_936_2000.dxf', '\u56fe\u70b9', '\u6807\u6ce8', code_page='ANSI_936', encoding='gbk')
+accented_text()
+lowercase_escapes()
+cjk_cell()
+face_kinds()

@@ -39,12 +39,25 @@ image_clipped.dxf     two clipped IMAGEs of image_blocks.bmp, 40 x 20 units (a b
                       picture 10 x 10): one at (0, 0) cut by a rectangle, one at (60, 0) turned by
                       30 degrees and cut by a concave polygon (CLIPPED_IMAGES, in blocks);
                       marks at (-10, -10) and (110, 50).
+png_checks_N.png      one palette picture of 64 x 48 pixels stored with N bits a pixel (N = 1, 2,
+                      4, 8): a checkerboard of red and yellow blocks of 16 x 16 pixels, red at
+                      the top left (PNG_CHECKS), its palette [red, yellow].
+png_orange.png        a picture of 64 x 48 pixels of one colour, orange (255, 128, 0), as tools
+                      write one: 1 bit a pixel, a palette of that one entry.
+wipeout_2000.dxf      two red LINEs crossing at (50, 50), from (0, 0) to (100, 100) and from (0, 100)
+                      to (100, 0); then a WIPEOUT, a square (30, 30) to (70, 70), blue; then a
+                      green LINE from (0, 50) to (100, 50) over it; marks at (-10, -10) and
+                      (110, 110). Its WIPEOUTVARIABLES hides the frames (70 = 0).
+wipeout_frame_2000.dxf  the same with the frames shown (70 = 1).
+image_png_depths.dxf  IMAGEs of the five, 40 x 30 units each (16 pixels 10 units), at x 0, 50,
+                      100, 150 and 200 in that order, and marks at (-10, -10) and (250, 40).
 """
 
 import math
 import pathlib
 import struct
 import sys
+import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "support"))
 from dxf_groups import record, section, table, write  # noqa: E402
@@ -240,11 +253,38 @@ def bmp_1(rows, table):
     return b'BM' + struct.pack('<IHHI', offset + len(bits), 0, 0, offset) + info + colours + bits
 
 
-def image_entity(handle, definition, x):
+def png_palette(rows, depth, palette):
+    """A PNG file image of colour type 3 from rows of palette indices given top row first, packed
+    `depth` bits a pixel, with the palette of (red, green, blue) entries."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+    data = b''
+    for row in rows:
+        bits, packed = 0, bytearray()
+        for i, index in enumerate(row):
+            bits = (bits << depth) | index
+            if (i + 1) * depth % 8 == 0:
+                packed.append(bits)
+                bits = 0
+        if len(row) * depth % 8:
+            packed.append(bits << (8 - len(row) * depth % 8))
+        data += b'\0' + bytes(packed)
+    ihdr = struct.pack('>IIBBBBB', len(rows[0]), len(rows), depth, 3, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'PLTE', b''.join(bytes(c) for c in palette)) +
+            chunk(b'IDAT', zlib.compress(data, 9)) + chunk(b'IEND', b''))
+
+
+# The checkerboard of the PNG pictures: 64 x 48 pixels, blocks of 16, index 0 (red) at the top
+# left.
+PNG_CHECKS = [[(x // 16 + y // 16) % 2 for x in range(64)] for y in range(48)]
+
+
+def image_entity(handle, definition, x, size=(4, 2), pixel=10.0):
+    (w, h) = size
     return [(0, 'IMAGE'), (5, handle), (330, '1F'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbRasterImage'),
-            (90, 0), (10, x), (20, 0.0), (30, 0.0), (11, 10.0), (21, 0.0), (31, 0.0), (12, 0.0), (22, 10.0),
-            (32, 0.0), (13, 4.0), (23, 2.0), (340, definition), (70, 1), (280, 0), (281, 50), (282, 50), (283, 0),
-            (71, 1), (91, 2), (14, -0.5), (24, -0.5), (14, 3.5), (24, 1.5)]
+            (90, 0), (10, x), (20, 0.0), (30, 0.0), (11, pixel), (21, 0.0), (31, 0.0), (12, 0.0), (22, pixel),
+            (32, 0.0), (13, float(w)), (23, float(h)), (340, definition), (70, 1), (280, 0), (281, 50), (282, 50),
+            (283, 0), (71, 1), (91, 2), (14, -0.5), (24, -0.5), (14, w - 0.5), (24, h - 0.5)]
 
 
 def clipped_image_entity(handle, definition, insertion, angle, boundary_type, vertices):
@@ -268,19 +308,40 @@ def image_definition(handle, file_name, size=(4.0, 2.0)):
             (10, size[0]), (20, size[1]), (11, 1.0), (21, 1.0), (280, 1), (281, 0)]
 
 
-def image_drawing(files, far_corner):
-    """IMAGEs of the files side by side, 50 units apart, and two short LINEs at (-10, -10) and at
-    far_corner."""
+def image_drawing(files, far_corner, size=(4, 2), pixel=10.0):
+    """IMAGEs of the files side by side, 50 units apart, each `size` pixels of `pixel` units, and
+    two short LINEs at (-10, -10) and at far_corner."""
     classes = [(0, 'CLASS'), (1, 'IMAGE'), (2, 'AcDbRasterImage'), (3, 'ISM'), (90, 127), (280, 0), (281, 1),
                (0, 'CLASS'), (1, 'IMAGEDEF'), (2, 'AcDbRasterImageDef'), (3, 'ISM'), (90, 0), (280, 0),
                (281, 0)]
     entities, objects = [], [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1)]
     for i, name in enumerate(files):
-        entities += image_entity('%X' % (0x40 + 2 * i), '%X' % (0x41 + 2 * i), 50.0 * i)
-        objects += image_definition('%X' % (0x41 + 2 * i), name)
+        entities += image_entity('%X' % (0x40 + 2 * i), '%X' % (0x41 + 2 * i), 50.0 * i, size, pixel)
+        objects += image_definition('%X' % (0x41 + 2 * i), name, (float(size[0]), float(size[1])))
     (fx, fy) = far_corner
     entities += line('60', '1F', (-10.0, -10.0), (-9.0, -10.0)) + line('61', '1F', (fx, fy), (fx - 1.0, fy))
     return header('AC1015', 1, [((9, '$HANDSEED'), (5, '70')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
+        section('CLASSES', classes) + section('ENTITIES', entities) + section('OBJECTS', objects)
+
+
+def wipeout_drawing(frame):
+    classes = [(0, 'CLASS'), (1, 'WIPEOUT'), (2, 'AcDbWipeout'), (3, 'TmWipeout'), (90, 127), (280, 0), (281, 1),
+               (0, 'CLASS'), (1, 'WIPEOUTVARIABLES'), (2, 'AcDbWipeoutVariables'), (3, 'TmWipeout'), (90, 0),
+               (280, 0), (281, 0)]
+    def coloured_line(handle, start, end, colour):
+        groups = line(handle, '1F', start, end)
+        return groups[:5] + [(62, colour)] + groups[5:]
+    wipeout = [(0, 'WIPEOUT'), (5, '50'), (330, '1F'), (100, 'AcDbEntity'), (8, '0'), (62, 5), (100, 'AcDbWipeout'),
+               (90, 0), (10, 30.0), (20, 30.0), (30, 0.0), (11, 40.0), (21, 0.0), (31, 0.0), (12, 0.0), (22, 40.0),
+               (32, 0.0), (13, 1.0), (23, 1.0), (70, 7), (280, 1), (281, 50), (282, 50), (283, 0), (71, 1), (91, 2),
+               (14, -0.5), (24, -0.5), (14, 0.5), (24, 0.5)]
+    entities = (coloured_line('40', (0.0, 0.0), (100.0, 100.0), 1) + coloured_line('41', (0.0, 100.0), (100.0, 0.0), 1) +
+                wipeout + coloured_line('42', (0.0, 50.0), (100.0, 50.0), 3) +
+                line('60', '1F', (-10.0, -10.0), (-9.0, -10.0)) + line('61', '1F', (110.0, 110.0), (109.0, 110.0)))
+    objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1), (3, 'ACAD_WIPEOUT_VARS'),
+               (350, '70'), (0, 'WIPEOUTVARIABLES'), (5, '70'), (330, 'C'), (100, 'AcDbWipeoutVariables'),
+               (70, frame)]
+    return header('AC1015', 1, [((9, '$HANDSEED'), (5, '80')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
         section('CLASSES', classes) + section('ENTITIES', entities) + section('OBJECTS', objects)
 
 
@@ -342,6 +403,17 @@ def main():
         f.write(bmp_24([[white if bit else black for bit in row] for row in TWIN_PIXELS]))
     write('image_twins.dxf',
           image_drawing(['image_1bit.bmp', 'image_1bit_inverted.bmp', 'image_24bit_twin.bmp'], (150.0, 30.0)))
+    pngs = []
+    for depth in (1, 2, 4, 8):
+        pngs.append('png_checks_%d.png' % depth)
+        with open(pngs[-1], 'wb') as f:
+            f.write(png_palette(PNG_CHECKS, depth, [(255, 0, 0), (255, 255, 0)]))
+    pngs.append('png_orange.png')
+    with open(pngs[-1], 'wb') as f:
+        f.write(png_palette([[0] * 64 for _ in range(48)], 1, [(255, 128, 0)]))
+    write('wipeout_2000.dxf', wipeout_drawing(0))
+    write('wipeout_frame_2000.dxf', wipeout_drawing(1))
+    write('image_png_depths.dxf', image_drawing(pngs, (250.0, 40.0), (64, 48), 10.0 / 16))
 
 
 main()

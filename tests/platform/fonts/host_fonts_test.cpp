@@ -116,7 +116,7 @@ TEST_F(HostFonts, FaceFoundByFileNameFaceNameAndVerticalName) {
         {"a one-letter file name", "z.shx", "", 0, "", ""},
         {"a one-letter file name of a bold face", "c.shx", "", 0, "", ""},
         {"a one-letter file name of a symbol face", "D.SHX", "", 0, "", ""},
-        {"the beginning of a file name", "DejaVuSans-B.ttf", "", 0, "", ""},
+        {"the beginning of a file name", "C059-Bd.ttf", "", 0, "", ""},
         {"the beginning of a face name", "", "DejaVu", 0, "", ""},
         {"a character set the face lacks", "", "DejaVu Sans", 128 << 8, "", ""},
     };
@@ -126,6 +126,46 @@ TEST_F(HostFonts, FaceFoundByFileNameFaceNameAndVerticalName) {
         EXPECT_EQ(found.name, c.foundName);
         EXPECT_EQ(found.family, c.foundFamily);
     }
+}
+
+// The kind of face a name says, which chooses the stand-in of a TrueType file or face that
+// neither the installed fonts nor the table have.
+TEST(FaceKinds, TheWordsOfANameSayItsKind) {
+    const struct {
+        const char* name;
+        FaceKind kind;
+    } cases[] = {
+        {"LiberationSans-Regular", FaceKind::kSans}, {"Gill Sans MT", FaceKind::kSans},
+        {"Microsoft Sans Serif", FaceKind::kSans},   {"Noto Sans-Serif", FaceKind::kSans},
+        {"Century Gothic", FaceKind::kSans},        {"isocpeur", FaceKind::kSans},
+        {"LiberationSerif-Bold", FaceKind::kSerif},  {"Book Antiqua", FaceKind::kSerif},
+        {"Palatino Linotype", FaceKind::kSerif},     {"TimesNewRomanPS", FaceKind::kSerif},
+        {"LiberationMono-Regular", FaceKind::kMono}, {"Source Code Pro", FaceKind::kMono},
+        {"DejaVu Sans Mono", FaceKind::kMono},       {"Courier10 BT", FaceKind::kMono},
+        {"Wingdings", FaceKind::kUnknown},           {"C059-Bd", FaceKind::kUnknown},
+        {"", FaceKind::kUnknown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dbFaceKindOfName(c.name), c.kind) << c.name;
+}
+
+// A TrueType file or face not installed and not in the table takes the first installed stand-in
+// of the kind its name says, with the bold and italic its name says when it asks for none; a
+// name that says no kind, and a shape font, find nothing.
+TEST_F(HostFonts, FacesNoTableNamesStandInByTheKindTheirNameSays) {
+    const auto firstInstalled = [](std::string_view face) {
+        const TrueTypeLookup row = lookup("", std::string(face), 0);
+        return row.family;
+    };
+    const std::string sans = firstInstalled("Arial"), serif = firstInstalled("Times New Roman"),
+                      mono = firstInstalled("Courier New");
+    ASSERT_FALSE(sans.empty() || serif.empty() || mono.empty()) << "setup installs DejaVu and URW faces";
+    const TrueTypeLookup liberation = lookup("LiberationSerif-BoldItalic.ttf", "", TrueTypeLookup::kNoParameters);
+    EXPECT_EQ(liberation.family, serif);
+    EXPECT_TRUE(liberation.bold() && liberation.italic());
+    EXPECT_EQ(lookup("SourceCodePro-Regular.otf", "", TrueTypeLookup::kNoParameters).family, mono);
+    EXPECT_EQ(lookup("gills.ttf", "Gill Sans MT", 0).family, sans);
+    EXPECT_EQ(lookup("wingding.ttf", "", TrueTypeLookup::kNoParameters).family, "") << "says no kind";
+    EXPECT_EQ(lookup("sans.shx", "", TrueTypeLookup::kNoParameters).family, "") << "a shape font";
 }
 
 TEST_F(HostFonts, CommonFaceNamesStandInForFacesNotInstalled) {

@@ -67,6 +67,7 @@ void genFillTrueTypeGlyph(GlyphFillArguments& arguments) {
     if (gOutputHookTable->glyphOutline(request, host) != 0) return;
     GlyphOutline& outline = request.outline;
     arguments.found = !outline.contours.empty() || outline.advance != 0.0;
+    if (arguments.cell > 0.0 && outline.advance > 0.0) arguments.scale = arguments.cell / outline.advance;
     if (arguments.scale != 1.0) {
         const auto scaled = [&](Point2 p) {
             return Point2{request.origin.x + (p.x - request.origin.x) * arguments.scale,

@@ -97,7 +97,7 @@ private:
         const bool trueType = (format.font->kind & kFontKindTrueType) != 0;
         ShapeFont* font = trueType ? format.font
                                    : genFindShape(drawing_, format.font, format.bigFont, code,
-                                                  inCodePage ? kFindShapeConvertCode : 0);
+                                                  inCodePage == kCodePageCode ? kFindShapeConvertCode : 0);
         if (!font) return false;
         if (format.bigFont && font != format.bigFont && !trueType) {
             const double mainScale = format.bigFont->bigHeight / double(state.above);

@@ -4,29 +4,21 @@
 
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/core/hex_text.h"
 #include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
 namespace {
 
-int hexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Up to four hexadecimal digits.
 uint16_t readHex(TextCursor& cursor) {
     uint16_t value = 0;
-    for (int i = 0; i < 4 && hexDigit(cursor.peek()) >= 0; ++i)
-        value = uint16_t(value * 16 + hexDigit(uint8_t(*cursor.at++)));
+    for (int i = 0; i < 4 && dbHexDigitOrNone(cursor.peek()) >= 0; ++i)
+        value = uint16_t(value * 16 + dbHexDigitOrNone(uint8_t(*cursor.at++)));
     return value;
 }
 
 bool isSpaceOrControl(uint8_t c) { return c != 0 && c <= 0x20; }
-
-// Code pages whose bytes 0xB0 and 0xB1 are the degree and plus-minus signs of shape fonts.
-bool degreeBytePage(int16_t codePage) { return codePage == 2 || codePage == 12 || codePage == 30; }
 
 bool startsDoubleByte(uint8_t c, const MTextCursor& cursor, const MTextFormat* format) {
     if (format && format->bigFont) {
@@ -51,10 +43,14 @@ uint16_t codePageCharacter(uint8_t c, MTextCursor& cursor, const MTextFormat* fo
         ++cursor.at;
         return uint16_t(c << 8 | low);
     }
+    // A byte that means a sign in the text's code page is the font's sign (a unifont converts
+    // it itself); any other byte is the character of the page it is.
     const bool unifont = format && format->font && (format->font->kind & kFontKindUnifont);
-    if (!unifont && (c == 0xB0 || c == 0xB1) && degreeBytePage(cursor.codePage)) {
-        inCodePage = 0;
-        return genSymbolCode(c == 0xB0 ? kUnicodeDegree : kUnicodePlusMinus, symbolKind);
+    const uint16_t sign = unifont ? 0 : genSignOfByte(c, cursor.codePage);
+    if (sign != 0) {
+        const uint16_t code = genSymbolCode(sign, symbolKind);
+        inCodePage = genSymbolInCodePage(code, sign, symbolKind);
+        return code;
     }
     return c;
 }
@@ -192,10 +188,11 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
             return 1;
         }
         case 'U':
-            if (cursor.peek(1) == '+' && hexDigit(cursor.peek(2)) >= 0) {
+            if (cursor.peek(1) == '+' && dbHexDigitOrNone(cursor.peek(2)) >= 0) {
                 cursor.at += 2;
-                code = genSymbolCode(readHex(cursor), symbolKind);
-                inCodePage = 0;
+                const uint16_t unicode = readHex(cursor);
+                code = genSymbolCode(unicode, symbolKind);
+                inCodePage = genSymbolInCodePage(code, unicode, symbolKind);
                 return 1;
             }
             code = '\\';  // the backslash is an ordinary character

@@ -44,27 +44,51 @@ const TrueTypeLookup kAnyInstalledFace{};
 
 // Capitals of a glyph outline stand this high.
 constexpr double kGlyphCapitalHeight = 1000.0;
-// Codes from here on are wide characters.
-constexpr uint16_t kFirstWideCode = 0x100;
+// Codes from here on are no ASCII characters.
+constexpr uint16_t kFirstHostCode = 0x80;
+// Codes from here on are double-byte characters of a code page.
+constexpr uint16_t kFirstDoubleByteCode = 0x100;
+
+// Whether a Unicode character is one that CJK text sets in a square cell (the ideographs, kana,
+// Hangul, their punctuation and the full-width forms), as a big font draws them.
+bool fullWidthCharacter(uint16_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// Whether the font keeps a sign (degree, plus/minus, diameter) at a code above ASCII, where
+// text of a code page has a character of its own (248 is "ø" in "ansi_1252").
+bool signAtCode(const ShapeFont& font, uint16_t code) {
+    if (code < kFirstHostCode || (font.kind & kFontKindUnifont)) return false;
+    return code == genDegreeCode(font.kind) || code == genPlusMinusCode(font.kind) ||
+           code == genDiameterCode(font.kind);
+}
 
 } // namespace
 
 bool genDrawHostGlyph(Drawing* drawing, uint16_t code, uint8_t plain, ShapeFont* primary, ShapeFont* bigFont,
                       ShapeTextState& state, TextExtents* extents, const Matrix4* matrix) {
-    if (!primary || (primary->kind & kFontKindTrueType) || code < kFirstWideCode) return false;
+    if (!primary || (primary->kind & kFontKindTrueType) || plain == kFontOwnCode || code < kFirstHostCode) return false;
     if (!gSystemContext || !gSystemContext->glyphFill || !gOutputHookTable || !gOutputHookTable->glyphOutline)
         return false;
-    if (genFindOwnShape(drawing, primary, bigFont, code, plain ? kFindShapeConvertCode : 0)) return false;
+    const ShapeFont* own =
+        genFindOwnShape(drawing, primary, bigFont, code, plain == kCodePageCode ? kFindShapeConvertCode : 0);
+    if (own && !(own == primary && signAtCode(*primary, code))) return false;
     uint16_t unicode = code;
-    if (plain) {
+    if (plain == kCodePageCode) {
         const int codePage = drawing && drawing->header ? drawing->header->dwgcodepage : 0;
-        if (!dbCodePageToUnicode(codePage, code, unicode) || unicode < kFirstWideCode) return false;
+        if (!dbCodePageToUnicode(codePage, code, unicode) || unicode < kFirstHostCode) return false;
     }
     const double height = bigFont && bigFont->bigHeight != 0 ? bigFont->bigHeight : primary->above;
     if (!(height > 0.0)) return false;
     GlyphFillArguments glyph{&state, unicode, &kAnyInstalledFace, drawing, state.hostWord, int8_t(state.layoutFlags),
                              extents, matrix, 0, state.drawFlag};
     glyph.scale = height / kGlyphCapitalHeight;
+    // A character a big font would have drawn fills the big font's square cell, one text height
+    // wide, as the text's layout counts on; a face's own proportions set it about 1.4 heights
+    // apart.
+    if ((plain == kCodePageCode && code >= kFirstDoubleByteCode) || fullWidthCharacter(unicode)) glyph.cell = height;
     glyph.unicode = true;
     gSystemContext->glyphFill(glyph);
     // A host that has no face with the character leaves it to the font's '?'.
@@ -89,7 +113,7 @@ int genDrawShapeText(Drawing* drawing, const char* text, ShapeTextState& state, 
         ShapeFont* font = (fontFlags & kFontKindTrueType)
                               ? state.mainFont
                               : genFindShape(drawing, state.mainFont, state.bigFont, code,
-                                             plain ? kFindShapeConvertCode : 0);
+                                             plain == kCodePageCode ? kFindShapeConvertCode : 0);
         if (!font) return 0;
         if (state.bigFont) {
             const double scale = font == state.bigFont ? 1.0 : mainFontScale;

@@ -68,15 +68,20 @@ struct TextParameters {
 // units, the draw flag is 0 with extentsOnly, both scales start at 1.0 and the decoration
 // flags at 0; the drawing's DWGCODEPAGE decodes the string. Each character's shape is found in
 // the main font and big font (genFindShape, with its fall-backs '?' and space) and run by
-// ShapeInterpreter (a wide character neither font has through genDrawHostGlyph); with a big
+// ShapeInterpreter (a character above ASCII neither font has through genDrawHostGlyph); with a big
 // font, characters of the main font are scaled by mainFontScale. `extents` may be null; `matrix` takes shape points into the extents' units.
 // 1 when the string is done; 0 when a character has no shape at all (what was output stays).
-// A wide character (a double-byte code, or a Unicode escape above U+00FF) that neither the
-// shape font nor its big font has (a CJK or Hangul character of a style whose big font is
-// missing) is drawn as the glyph of an installed face that has it, when the host gives glyph
-// outlines: at the pen, the face's capitals as high as the font's own, the pen moved on by its
-// advance. True when the character was drawn (or measured) so; false (also when the host has
-// no face with it) leaves it to the fonts, whose '?' stands in for it. `plain` is 1 for a code taken from the text's code page.
+// A character above ASCII (a byte or double-byte code of the text's code page, or a Unicode
+// escape) that neither the shape font nor its big font has (an accented letter in the built-in
+// stroke font that stands in for a missing shape font, a CJK or Hangul character of a style
+// whose big font is missing), or that the font has only as a sign at that code (byte 248,
+// "ø" of "ansi_1252", in a font whose degree sign is 248), is drawn as the glyph of an installed
+// face that has it, when the host gives glyph outlines: at the pen, the face's capitals as high
+// as the font's own, the pen moved on by its advance; a full-width character (a double-byte
+// code, CJK, kana, Hangul) is scaled into the square cell of a big font, one font height wide.
+// True when the character was drawn (or measured) so; false (also when the host has no face
+// with it) leaves it to the fonts, whose '?' stands in for it. `plain` says what the code is
+// (kCodePageCode ..., text_decoding.h); a font's own sign code never goes to the host.
 bool genDrawHostGlyph(Drawing* drawing, uint16_t code, uint8_t plain, ShapeFont* primary, ShapeFont* bigFont,
                       ShapeTextState& state, TextExtents* extents, const Matrix4* matrix);
 

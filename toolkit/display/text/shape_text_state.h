@@ -56,6 +56,9 @@ struct GlyphFillArguments {
     // Shape units per unit of the glyph's outline (whose capitals stand 1,000 high): 1 for a
     // TrueType font; a shape font's own height per 1,000 for a glyph drawn in its place.
     double scale = 1.0;
+    // Above 0: the glyph is scaled whole so that its advance is this many shape units (`scale`
+    // is then replaced): a character set in a square cell.
+    double cell = 0.0;
     // Set by the routine: the host gave the character an outline or an advance.
     bool found = false;
     // `code` is a Unicode character; else a character of the text, which a face of the ANSI

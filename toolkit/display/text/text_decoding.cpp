@@ -2,34 +2,23 @@
 
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/core/hex_text.h"
 #include "toolkit/display/text/shape_text_state.h"
 
 namespace tracemill {
 
 namespace {
 
-// The code pages in which bytes 248, 241 and 237 are the degree, plus/minus and diameter
-// signs ("dos850" and "ansi_1252").
-constexpr int kCodePageDos850 = 12;
-constexpr int kCodePageAnsi1252 = 30;
-
-// The signs as text carries them: in the code page (176, 177) or as Unicode (8709).
-constexpr uint16_t kDegreeSign = 176;
-constexpr uint16_t kPlusMinusSign = 177;
-constexpr uint16_t kDiameterSign = 8709;
-
-// An upper-case hexadecimal digit's value; -1 for any other byte.
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The signs as Unicode characters.
+constexpr uint16_t kDegreeSign = 0xB0;
+constexpr uint16_t kPlusMinusSign = 0xB1;
+constexpr uint16_t kDiameterSign = 0x2205;
 
 // Up to four hexadecimal digits from p; p moves behind them.
 uint16_t readHex(const char*& p) {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexDigit(*p);
+        const int digit = dbHexDigitOrNone(uint8_t(*p));
         if (digit < 0) break;
         value = value * 16 + uint32_t(digit);
         ++p;
@@ -39,18 +28,21 @@ uint16_t readHex(const char*& p) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A byte of the string that is no control code: in "dos850" and "ansi_1252" text the signs'
-// bytes become the codes of the font (not for a unifont, which converts the byte itself).
-uint16_t plainByte(uint8_t c, uint8_t fontFlags, int codePage) {
-    if ((fontFlags & kFontKindUnifont) || (codePage != kCodePageDos850 && codePage != kCodePageAnsi1252)) return c;
-    const bool gdt = (fontFlags & kFontKindBuiltinGdt) != 0;
-    const bool shapes11 = (fontFlags & kFontKindShapes11) != 0;
-    switch (c) {
-    case 248: return gdt ? 126 : shapes11 ? 256 : 127;
-    case 241: return gdt ? 96 : shapes11 ? 257 : 128;
-    case 237: return shapes11 ? 258 : 129;
-    default: return c;
+// The font's code of a sign given as its Unicode character, 0 for another character.
+uint16_t signCode(uint16_t unicode, uint8_t fontFlags) {
+    switch (unicode) {
+    case kDegreeSign: return genDegreeCode(fontFlags);
+    case kPlusMinusSign: return genPlusMinusCode(fontFlags);
+    case kDiameterSign: return genDiameterCode(fontFlags);
+    default: return 0;
     }
+}
+
+// The plainOut of a sign in a font of these kind bits: a unifont's and a TrueType face's signs
+// are Unicode characters (176, 177, 8709 or 216: not bytes of the drawing's code page, where 216
+// may be another letter); a shape font's are its own codes.
+uint8_t signPlainOut(uint8_t fontFlags) {
+    return (fontFlags & (kFontKindUnifont | kFontKindTrueType)) ? 0 : kFontOwnCode;
 }
 
 bool inBigFontRanges(const ShapeFont& bigFont, uint16_t code) {
@@ -105,19 +97,20 @@ uint16_t genDiameterCode(uint8_t fontFlags) {
 uint16_t genDecodeTextChar(const char*& cursor, uint8_t fontFlags, const ShapeTextState& state, int codePage,
                            uint8_t& plainOut, uint8_t& decorationFlags) {
     const char* p = cursor;
-    plainOut = 1;
+    plainOut = kCodePageCode;
     uint16_t result = 0;
     bool escape = false;   // given by \U+ or \M+
     bool special = false;  // a sign or a decimal code of %%
-    if (p[0] == '\\' && p[1] == 'U' && p[2] == '+' && hexDigit(p[3]) >= 0) {
+    bool sign = false;     // a sign of %%
+    if (p[0] == '\\' && p[1] == 'U' && p[2] == '+' && dbHexDigitOrNone(uint8_t(p[3])) >= 0) {
         p += 3;
         result = readHex(p);
-        plainOut = 0;
+        plainOut = kUnicodeCode;
         escape = true;
     } else if (p[0] == '\\' && p[1] == 'M' && p[2] == '+' && p[3] >= '0' && p[3] <= '5') {
         p += 4;
         result = readHex(p);
-        plainOut = 0;
+        plainOut = kUnicodeCode;
         escape = true;
     } else {
         // Over- and underline codes toggle their flag and go on to the next character.
@@ -125,7 +118,7 @@ uint16_t genDecodeTextChar(const char*& cursor, uint8_t fontFlags, const ShapeTe
             const uint8_t c = uint8_t(*p);
             if (c == 0) break;
             if (c != '%') {
-                result = plainByte(c, fontFlags, codePage);
+                result = c;
                 ++p;
                 break;
             }
@@ -149,20 +142,18 @@ uint16_t genDecodeTextChar(const char*& cursor, uint8_t fontFlags, const ShapeTe
                 continue;
             }
             if (x == 'D' || x == 'd' || x == 'P' || x == 'p' || x == 'C' || x == 'c') {
-                const char sign = char(x | 0x20);
-                result = sign == 'd' ? genDegreeCode(fontFlags)
-                         : sign == 'p' ? genPlusMinusCode(fontFlags)
+                const char letter = char(x | 0x20);
+                result = letter == 'd' ? genDegreeCode(fontFlags)
+                         : letter == 'p' ? genPlusMinusCode(fontFlags)
                                        : genDiameterCode(fontFlags);
-                // A unifont's sign is a Unicode character, and so is a TrueType font's (176,
-                // 177, 216): not a byte of the drawing's code page, where 216 may be another
-                // letter.
-                if (fontFlags & (kFontKindUnifont | kFontKindTrueType)) plainOut = 0;
+                plainOut = signPlainOut(fontFlags);
                 special = true;
+                sign = true;
             } else if (isDigit(x)) {
                 int digits = 1;
                 uint16_t value = uint16_t(x - '0');
                 for (; digits < 3 && isDigit(*p); ++digits, ++p) value = uint16_t(value * 10 + (*p - '0'));
-                if (digits == 3 && value >= 128 && value <= 255) plainOut = 0;
+                if (digits == 3 && value >= 128 && value <= 255) plainOut = kUnicodeCode;
                 result = value;
                 special = true;
             } else {
@@ -181,14 +172,24 @@ uint16_t genDecodeTextChar(const char*& cursor, uint8_t fontFlags, const ShapeTe
         }
     }
     cursor = p;
-    if (result == 0) return 0;
-    if ((fontFlags & kFontKindUnifont) && plainOut == 1) return result;
-    switch (result) {
-    case kDegreeSign: return genDegreeCode(fontFlags);
-    case kPlusMinusSign: return genPlusMinusCode(fontFlags);
-    case kDiameterSign: return genDiameterCode(fontFlags);
-    default: return result;
+    if (result == 0 || sign) return result;
+    // A sign, given by its Unicode character or by the byte that means it in the text's own
+    // code page, is the font's sign; a unifont converts bytes of the page itself. Any other
+    // byte is the character of the page that it is, whatever the font keeps at that code.
+    const uint16_t unicode = plainOut == kUnicodeCode ? result : genSignOfByte(result, codePage);
+    if (unicode == 0 || ((fontFlags & kFontKindUnifont) && plainOut == kCodePageCode)) return result;
+    if (const uint16_t own = signCode(unicode, fontFlags)) {
+        plainOut = signPlainOut(fontFlags);
+        return own;
     }
+    return result;
+}
+
+uint16_t genSignOfByte(uint16_t code, int codePage) {
+    if (code < 0x80 || code > 0xFF) return 0;
+    uint16_t unicode = 0;
+    if (!dbCodePageToUnicode(codePage, code, unicode)) return 0;
+    return unicode == kDegreeSign || unicode == kPlusMinusSign || unicode == kDiameterSign ? unicode : 0;
 }
 
 } // namespace tracemill

@@ -2,18 +2,13 @@
 
 #include "toolkit/core/decimal_text.h"
 #include "toolkit/core/fonts/shape_font.h"
+#include "toolkit/core/hex_text.h"
 #include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
 namespace {
 
 constexpr int kNumberLength = 19;
-
-int hexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -61,7 +56,7 @@ uint16_t genSymbolCode(uint16_t unicode, uint16_t symbolKind) {
 }
 
 uint8_t genSymbolInCodePage(uint16_t code, uint16_t unicode, uint16_t symbolKind) {
-    return code == unicode || (symbolKind & kFontKindTrueType) ? 0 : 1;
+    return code == unicode || (symbolKind & kFontKindTrueType) ? kUnicodeCode : kFontOwnCode;
 }
 
 int genNextTextToken(TextCursor& cursor, uint16_t symbolKind, uint16_t& code, FormatToken& token,
@@ -104,11 +99,11 @@ int genNextTextToken(TextCursor& cursor, uint16_t symbolKind, uint16_t& code, Fo
     ++cursor.at;
     uint16_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(uint8_t(*cursor.at++));
+        const int digit = dbHexDigitOrNone(uint8_t(*cursor.at++));
         if (digit >= 0) value = uint16_t(value * 16 + digit);
     }
-    inCodePage = 0;
     code = genSymbolCode(value, symbolKind);
+    inCodePage = genSymbolInCodePage(code, value, symbolKind);
     return 1;
 }
 

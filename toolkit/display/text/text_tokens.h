@@ -62,9 +62,9 @@ uint16_t genFontKindForSymbols(uint8_t kind);
 // The font's code of a Unicode symbol (degree, plus-minus, diameter); other codes unchanged.
 uint16_t genSymbolCode(uint16_t unicode, uint16_t symbolKind);
 
-// The `inCodePage` of a sign whose font code genSymbolCode gave as `code`: 0 when the code is
-// the Unicode character itself or the sign of a TrueType font (176, 177, 216: Unicode, not
-// bytes of the drawing's code page), else 1.
+// The `inCodePage` of a sign whose font code genSymbolCode gave as `code`: kUnicodeCode when the
+// code is the Unicode character itself or the sign of a TrueType font (176, 177, 216: Unicode,
+// not bytes of the drawing's code page), else kFontOwnCode (text_decoding.h).
 uint8_t genSymbolInCodePage(uint16_t code, uint16_t unicode, uint16_t symbolKind);
 
 // The plain character reader: the next character's code (0 and result 0 at the end).

@@ -12,6 +12,7 @@
 
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/text/mtext_tokens.h"
+#include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
 namespace {
@@ -74,6 +75,8 @@ TEST(TextReaders, EachReaderReadsTheCasesItsOwnWay) {
         {"%%c in a unifont: the Unicode diameter", "%%c", kUnifont, "<2205>", "<2205>"},
         {"\\U+00B0 is the font's degree sign", "\\U+00B0", kSimplex, "<100>", "<100>"},
         {"\\U+00B0 in a 1.0 font", "\\U+00B0", kVersion10, "<7F>", "<7F>"},
+        {"\\U+ with lower-case digits", "\\U+00b0\\U+51f1", kSimplex, "<100><51F1>", "<100><51F1>"},
+        {"\\M+ with lower-case digits", "\\M+1b0a1", kSimplex, "M+1b0a1", "<B0A1>"},
         {"\\U+41: fewer than five characters after the U", "\\U+41", kSimplex, "U+41", "A"},
         {"\\UXY keeps its backslash in MTEXT", "\\UXY", kSimplex, "UXY", "\\UXY"},
         {"\\U+ at the end", "\\U+", kSimplex, "U+", "\\U+"},
@@ -121,6 +124,19 @@ TEST(TextReaders, UnicodeSymbolsLeaveTheCodePage) {
     EXPECT_EQ(inCodePage, 1);
     EXPECT_EQ(genNextTextToken(cursor, kUnifont, code, token, inCodePage), 0);
     EXPECT_EQ(code, 0);
+    // A sign given by its escape in a shape font is the font's own code in both readers (a
+    // code of the font, no Unicode character: 256 is not U+0100).
+    for (const bool mtextReader : {false, true}) {
+        const std::string escaped = "\\U+00B0";
+        TextCursor plainCursor(escaped);
+        MTextCursor mtextCursor(escaped);
+        inCodePage = 9;
+        ASSERT_EQ(mtextReader ? genNextMTextToken(nullptr, mtextCursor, kSimplex, code, token, inCodePage, nullptr)
+                              : genNextTextToken(plainCursor, kSimplex, code, token, inCodePage),
+                  1);
+        EXPECT_EQ(code, 0x100);
+        EXPECT_EQ(inCodePage, kFontOwnCode) << (mtextReader ? "MTEXT" : "plain");
+    }
     // A TrueType font's diameter is U+00D8, no byte of the drawing's code page (where D8 may
     // be another letter), in both readers.
     const std::string diameter = "%%c";
