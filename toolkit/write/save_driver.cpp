@@ -20,6 +20,7 @@
 #include "toolkit/write/dwg13/file_writer.h"
 #include "toolkit/write/dxf/dxf_file_driver.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/version_holds.h"
 #include "toolkit/write/save_changes.h"
 
 namespace tracemill {
@@ -282,6 +283,8 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         if (!rdCloseVertexSequences(*drawing, &sequenceEnds)) return;
         for (const auto& [list, handle] : sequenceEnds)
             changes.noteAddedEntity(list, handle);
+        // Names the version cannot hold are changed by its rule for the save, and told.
+        if (!wrNamesTheVersionHolds(*drawing, changes, versionIndex)) return;
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;
         output->header = *drawing->header;
@@ -297,7 +300,12 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         output->defaultStyleName = drawing->styles.first
                                        ? static_cast<const StoredRecord<StyleRecord>*>(drawing->styles.first)->record.name
                                        : std::string();
+        // What the version cannot hold is told alike in every format (the DXF header writer
+        // tells the header's values itself, as its header setting may leave values out).
+        wrReportRecordsNotHeld(*drawing, versionIndex);
+        wrReportObjectsNotHeld(*drawing, versionIndex);
         if (format == kSaveFormatDwg) {
+            wrReportHeaderValuesNotHeld(*drawing, output->header, versionIndex, format);
             result = versionIndex < kVersionAC1012 ? WriteDwgOld(*drawing, *output) : WriteDwgR13(*drawing, *output);
             return;
         }
