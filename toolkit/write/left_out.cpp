@@ -102,6 +102,7 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningHeaderValueLeftOut && !subject.empty()) ++tally->headerValuesNotHeld_[subject];
     if (number == kWarningNameChanged && !subject.empty()) ++tally->namesChanged_[subject];
     if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
+    if (number == kWarningTextCutToItsField) ++tally->textsCut_;
     if (tally->before_) tally->before_(number);
 }
 
@@ -155,6 +156,11 @@ std::string LeftOutTally::text() const {
         text += std::to_string(count) + (count == 1 ? " group of " : " groups of ") + kinds +
                 (count == 1 ? " (the file cannot hold it as it is)" : " (the file cannot hold them as they are)");
     }
+    if (textsCut_ > 0) {
+        if (!text.empty()) text += "; ";
+        text += "the ends of " + std::to_string(textsCut_) + (textsCut_ == 1 ? " text" : " texts") +
+                " (cut to what the file holds)";
+    }
     return text;
 }
 
@@ -167,6 +173,7 @@ void LeftOutTally::clear() {
     headerValuesNotHeld_.clear();
     namesChanged_.clear();
     groupsLeftOut_.clear();
+    textsCut_ = 0;
 }
 
 } // namespace tracemill

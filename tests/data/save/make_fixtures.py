@@ -40,6 +40,8 @@ what a save once changed or dropped.
 - dim_units_2000.dxf: an "AC1015" file whose header gives the unit 6 (Windows desktop) and the
   text movement 2, and dimension styles of the fractional and architectural units not stacked
   (DIMFRAC 2), of the unit 6 and of the text movements 1 and 2.
+- snap_grid_ac1006.dxf: an "AC1006" file whose header sets snap and grid ($SNAPMODE 1, $SNAPUNIT
+  0.5, $GRIDUNIT 2, $SNAPISOPAIR 2), and no viewport table.
 - star_layer_2000.dxf: an "AC1015" file with a LINE on a layer named "*IDW_BlockReferenceLayer",
   a name only anonymous blocks may start with.
 """
@@ -427,6 +429,14 @@ def star_layer():
           section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer=name)))
 
 
+
+def snap_grid():
+    values = [(9, '$SNAPMODE'), (70, 1), (9, '$SNAPUNIT'), (10, 0.5), (20, 0.5), (9, '$GRIDUNIT'), (10, 2.0),
+              (20, 2.0), (9, '$SNAPISOPAIR'), (70, 2)]
+    write('snap_grid_ac1006.dxf', header('AC1006', '40', values) +
+          section('ENTITIES', line(None, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
@@ -445,3 +455,4 @@ if __name__ == '__main__':
     header_values_r14()
     dim_units()
     star_layer()
+    snap_grid()

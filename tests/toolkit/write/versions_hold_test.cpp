@@ -159,6 +159,88 @@ TEST_F(VersionsHold, A2000DwgTellsTheUniversalTimes) {
               "the values of $TDUCREATE, $TDUUPDATE (the file's header cannot hold them)");
 }
 
+// The snap and grid of an R12 DWG drawing (its header holds them) come back from its R12 DXF,
+// whose header holds them too, and from its 2000 DXF and DWG in the active viewport. Both lost
+// them: the R12 DXF header wrote none of them.
+TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12DxfAnd2000) {
+    Drawing* source = fixture("snap_grid_ac1006.dxf");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(saveAs(source, folder_ / "r12.dwg", kSaveFormatDwg, kVersionAC1009), 1) << "error " << dbGetError();
+    Drawing* drawing = open(folder_ / "r12.dwg");
+    ASSERT_NE(drawing, nullptr);
+    const auto snapAndGrid = [](const Drawing& d) {
+        const HeaderBlock& h = *d.header;
+        if (d.versionIndex <= kVersionAC1009) {
+            return std::to_string(h.snapmode) + " " + std::to_string(h.snapunit.x) + " " +
+                   std::to_string(h.gridunit.x) + " " + std::to_string(h.snapisopair);
+        }
+        for (const auto& node : d.vports) {
+            const VportRecord& v = node.record;
+            if (dbEqualsNoCase(v.name, "*ACTIVE"))
+                return std::to_string(v.snapOn) + " " + std::to_string(v.snapSpacing.x) + " " +
+                       std::to_string(v.gridSpacing.x) + " " + std::to_string(v.snapIsoPair);
+        }
+        return std::string("no active viewport");
+    };
+    const std::string expected = "1 0.500000 2.000000 2";
+    ASSERT_EQ(snapAndGrid(*drawing), expected);
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1009, kVersionAC1015}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            Drawing* back = open(path);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(snapAndGrid(*back), expected);
+        }
+    }
+}
+
+// A reference to no record (a damaged file's reactor naming the handle at the seed) never comes
+// to name a record the save makes: the VERTEX and SEQEND of an LWPOLYLINE written as a POLYLINE
+// take handles above it. The first VERTEX took that very handle.
+TEST_F(VersionsHold, HandlesASaveGivesAreNoneAReferenceNames) {
+    Drawing* drawing = open(testDataDir() / "settle" / "lwpolylines_in_blocks_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    ObjectRecord* root = dbNamedObjectDictionary(*drawing);
+    ASSERT_NE(root, nullptr);
+    const Handle dangling = drawing->handleSeed;
+    root->header.reactors.push_back(dangling);
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1009, kVersionAC1012}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            Drawing* back = open(path);
+            ASSERT_NE(back, nullptr);
+            if (version < kVersionAC1012) continue;  // no handles of objects to name
+            const EntityNode* named = nullptr;
+            for (const BlockNode& block : back->blocks) {
+                if (!block.entityList) continue;
+                for (const EntityNode& entity : *block.entityList) {
+                    if (entity.record.header.handle == dangling) named = &entity;
+                }
+            }
+            EXPECT_EQ(named, nullptr) << "the reactor's handle names a " << named->record.header.type;
+        }
+    }
+}
+
+// A linetype's description longer than an R12 DWG record holds (48 characters) is cut and told,
+// as the text the file cannot hold whole; DXF keeps it. It was cut without a word.
+TEST_F(VersionsHold, ALinetypeDescriptionCutByAnR12DwgIsTold) {
+    Drawing* drawing = fixture("left_out_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    LinetypeRecord* dashed = nullptr;
+    for (auto& node : drawing->linetypes) {
+        if (dbEqualsNoCase(node.record.name, "CONTINUOUS")) dashed = &node.record;
+    }
+    ASSERT_NE(dashed, nullptr);
+    dashed->description = std::string(60, '_');
+    EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, kVersionAC1009), "the ends of 1 text (cut to what the file holds)");
+    EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1009).find("text"), std::string::npos);
+}
+
 // A layer named with a leading "*" (which names anonymous blocks only) is written with "_" in
 // every form and version, its entities on it, and told; the drawing keeps its name. Written as it
 // was, a reader of the file refused it.

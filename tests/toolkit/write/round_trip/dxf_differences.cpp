@@ -44,22 +44,29 @@ bool isLayoutBlockName(std::string name) {
 // The writer names an anonymous block ("*" a letter and digits) by its letter and its position
 // among the blocks other than the two layout blocks, and the load keeps that name: every
 // quoted name of an anonymous block is renamed so in every line (its record, its BLOCK, and
-// the references by name that handles became).
+// the references by name that handles became). Blocks that share a name (readers allow it for
+// anonymous blocks) are renamed in turn: each record and BLOCK by its own, a reference by the
+// first.
 void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
-    std::map<std::string, std::string> renamed;
+    std::map<std::string, std::vector<std::string>> renamed;
     int position = 0;
     for (const std::string& line : lines) {
         if (!line.starts_with("BLOCK_RECORD ")) continue;
         const std::string name = fieldOf(line, "name");
         if (isLayoutBlockName(name)) continue;
         const int number = position++;
-        if (name.size() > 4 && name[1] == '*' && std::isalpha(uint8_t(name[2])) &&
+        if (name.size() >= 4 && name[1] == '*' && std::isalpha(uint8_t(name[2])) &&
             name.find_first_not_of("0123456789\"", 3) == std::string::npos)
-            renamed[name] = name.substr(0, 3) + std::to_string(number) + "\"";
+            renamed[name].push_back(name.substr(0, 3) + std::to_string(number) + "\"");
     }
     if (renamed.empty()) return;
+    std::map<std::string, size_t> recordsMet;
+    std::map<std::string, size_t> blocksMet;
     for (std::string& line : lines) {
         if (line.find("\"*") == std::string::npos) continue;
+        std::map<std::string, size_t>* met = line.starts_with("BLOCK_RECORD ") ? &recordsMet
+                                             : line.starts_with("ENTITY BLOCK ") ? &blocksMet
+                                                                                 : nullptr;
         std::string out;
         size_t at = 0;
         for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', at)) {
@@ -68,7 +75,12 @@ void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
             if (close >= line.size()) break;
             const std::string quoted = line.substr(open, close + 1 - open);
             const auto found = renamed.find(quoted);
-            out += line.substr(at, open - at) + (found == renamed.end() ? quoted : found->second);
+            std::string name = quoted;
+            if (found != renamed.end()) {
+                const size_t turn = met ? (*met)[quoted]++ : 0;
+                name = found->second[std::min(turn, found->second.size() - 1)];
+            }
+            out += line.substr(at, open - at) + name;
             at = close + 1;
         }
         line = out + line.substr(std::min(at, line.size()));
