@@ -14,6 +14,7 @@
 #include "record_handles.h"
 #include "test_paths.h"
 #include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
