@@ -41,52 +41,6 @@ bool isLayoutBlockName(std::string name) {
     return name == "\"*MODEL_SPACE\"" || name == "\"*PAPER_SPACE\"";
 }
 
-// The writer names an anonymous block ("*" a letter and digits) by its letter and its position
-// among the blocks other than the two layout blocks, and the load keeps that name: every
-// quoted name of an anonymous block is renamed so in every line (its record, its BLOCK, and
-// the references by name that handles became). Blocks that share a name (readers allow it for
-// anonymous blocks) are renamed in turn: each record and BLOCK by its own, a reference by the
-// first.
-void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
-    std::map<std::string, std::vector<std::string>> renamed;
-    int position = 0;
-    for (const std::string& line : lines) {
-        if (!line.starts_with("BLOCK_RECORD ")) continue;
-        const std::string name = fieldOf(line, "name");
-        if (isLayoutBlockName(name)) continue;
-        const int number = position++;
-        if (name.size() >= 4 && name[1] == '*' && std::isalpha(uint8_t(name[2])) &&
-            name.find_first_not_of("0123456789\"", 3) == std::string::npos)
-            renamed[name].push_back(name.substr(0, 3) + std::to_string(number) + "\"");
-    }
-    if (renamed.empty()) return;
-    std::map<std::string, size_t> recordsMet;
-    std::map<std::string, size_t> blocksMet;
-    for (std::string& line : lines) {
-        if (line.find("\"*") == std::string::npos) continue;
-        std::map<std::string, size_t>* met = line.starts_with("BLOCK_RECORD ") ? &recordsMet
-                                             : line.starts_with("ENTITY BLOCK ") ? &blocksMet
-                                                                                 : nullptr;
-        std::string out;
-        size_t at = 0;
-        for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', at)) {
-            size_t close = open + 1;
-            while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
-            if (close >= line.size()) break;
-            const std::string quoted = line.substr(open, close + 1 - open);
-            const auto found = renamed.find(quoted);
-            std::string name = quoted;
-            if (found != renamed.end()) {
-                const size_t turn = met ? (*met)[quoted]++ : 0;
-                name = found->second[std::min(turn, found->second.size() - 1)];
-            }
-            out += line.substr(at, open - at) + name;
-            at = close + 1;
-        }
-        line = out + line.substr(std::min(at, line.size()));
-    }
-}
-
 // Entities of blocks in "AC1006" files carry no handle: the load gives them new ones.
 void blockEntitiesOfAc1006(DumpLines& lines, const RoundTripCase&) {
     for (std::string& line : lines) {
@@ -114,8 +68,6 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
          fromDwg, dwgOnly},
         {"six-decimals", "ASCII reals carry six decimals (16 where the format asks for full precision)", ascii,
          sixDecimals},
-        {"anonymous-blocks", "anonymous blocks are named by their position among the blocks other than the layout "
-                             "blocks", always, anonymousBlocksRenumbered},
         {"block-entities-of-AC1006", "entities of blocks carry no handle in AC1006 files: the load gives new ones",
          [](const RoundTripCase& c) { return c.version == 3; }, blockEntitiesOfAc1006},
         {"shapes-by-number", "a SHAPE read from DWG knows its shape by number only: without its shape file the "

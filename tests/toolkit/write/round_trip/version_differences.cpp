@@ -695,6 +695,61 @@ namespace {
 bool isNoHandle(std::string_view value) { return value == "0" || value == "0.000000"; }
 } // namespace
 
+namespace {
+bool isLayoutBlockNameQuoted(std::string name) {
+    for (char& ch : name) ch = char(std::toupper(uint8_t(ch)));
+    return name == "\"*MODEL_SPACE\"" || name == "\"*PAPER_SPACE\"";
+}
+
+// The writers of DXF and of DWG before R13 name an anonymous block ("*" a letter and digits) by
+// its letter and its position among the blocks other than the two layout blocks, and the load
+// keeps that name: every
+// quoted name of an anonymous block is renamed so in every line (its record, its BLOCK, and
+// the references by name that handles became). Blocks that share a name (readers allow it for
+// anonymous blocks) are renamed in turn: each record and BLOCK by its own, a reference by the
+// first.
+void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
+    std::map<std::string, std::vector<std::string>> renamed;
+    int position = 0;
+    for (const std::string& line : lines) {
+        if (!line.starts_with("BLOCK_RECORD ")) continue;
+        const std::string name = fieldOf(line, "name");
+        if (isLayoutBlockNameQuoted(name)) continue;
+        const int number = position++;
+        if (name.size() >= 4 && name[1] == '*' && std::isalpha(uint8_t(name[2])) &&
+            name.find_first_not_of("0123456789\"", 3) == std::string::npos)
+            renamed[name].push_back(name.substr(0, 3) + std::to_string(number) + "\"");
+    }
+    if (renamed.empty()) return;
+    std::map<std::string, size_t> recordsMet;
+    std::map<std::string, size_t> blocksMet;
+    for (std::string& line : lines) {
+        if (line.find("\"*") == std::string::npos) continue;
+        std::map<std::string, size_t>* met = line.starts_with("BLOCK_RECORD ") ? &recordsMet
+                                             : line.starts_with("ENTITY BLOCK ") ? &blocksMet
+                                                                                 : nullptr;
+        std::string out;
+        size_t at = 0;
+        for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', at)) {
+            size_t close = open + 1;
+            while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
+            if (close >= line.size()) break;
+            const std::string quoted = line.substr(open, close + 1 - open);
+            const auto found = renamed.find(quoted);
+            std::string name = quoted;
+            if (found != renamed.end()) {
+                const size_t turn = met ? (*met)[quoted]++ : 0;
+                name = found->second[std::min(turn, found->second.size() - 1)];
+            }
+            out += line.substr(at, open - at) + name;
+            at = close + 1;
+        }
+        line = out + line.substr(std::min(at, line.size()));
+    }
+}
+
+} // namespace
+
 // Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
 void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
                 const std::function<bool(const std::string&)>& keep) {
@@ -758,6 +813,9 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
     static const AllowedDifference rows[] = {
         {"file-version", "the reloaded drawing has the version, source format and handle seed of the written file",
          [](const RoundTripCase&) { return true; }, removeFileVersion},
+        {"anonymous-blocks", "anonymous blocks are named by their position among the blocks other than the layout "
+                             "blocks (DXF files and DWG files before AC1012)",
+         [](const RoundTripCase& c) { return c.format != 0 || c.version < 5; }, anonymousBlocksRenumbered},
         {"converted-names", "files before AC1015 carry symbol names upper-cased, blanks and brackets as _",
          targetBefore2000, convertedNames},
         {"lwpolyline-as-polyline", "an LWPOLYLINE is written as POLYLINE, VERTEX and SEQEND records before AC1014",
