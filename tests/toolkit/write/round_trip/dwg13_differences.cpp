@@ -161,6 +161,12 @@ bool dwg13RemainsForOwnVersion(std::string_view id) {
         "header-round-trip-record",
         // Entries without a name or an object (damaged dictionaries) are not written.
         "entries-without-name-or-object",
+        // The objects of later versions those programs left in them (layouts, and in R13 the
+        // objects of classes of R14) are left out, with what they own, as a DXF file of the
+        // version leaves them out.
+        "layouts-of-2000",
+        "class-objects-from-AC1014",
+        "what-the-file-leaves-out",
     };
     return std::find(std::begin(remaining), std::end(remaining), id) != std::end(remaining);
 }

@@ -813,9 +813,6 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
     static const AllowedDifference rows[] = {
         {"file-version", "the reloaded drawing has the version, source format and handle seed of the written file",
          [](const RoundTripCase&) { return true; }, removeFileVersion},
-        {"anonymous-blocks", "anonymous blocks are named by their position among the blocks other than the layout "
-                             "blocks (DXF files and DWG files before AC1012)",
-         [](const RoundTripCase& c) { return c.format != 0 || c.version < 5; }, anonymousBlocksRenumbered},
         {"converted-names", "files before AC1015 carry symbol names upper-cased, blanks and brackets as _",
          targetBefore2000, convertedNames},
         {"lwpolyline-as-polyline", "an LWPOLYLINE is written as POLYLINE, VERTEX and SEQEND records before AC1014",
@@ -826,6 +823,9 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
         {"extra-layout-blocks", "paper-space blocks of further layouts and their entities are left out of DXF "
                                 "files before AC1015 and DWG files before AC1012 (R13 and R14 DWG files keep them)",
          [](const RoundTripCase& c) { return targetBefore2000(c) && !bitCodedDwgTarget(c); }, extraLayoutBlocks},
+        {"anonymous-blocks", "anonymous blocks are named by their position among the blocks other than the layout "
+                             "blocks (DXF files and DWG files before AC1012), after the further layouts left out",
+         [](const RoundTripCase& c) { return c.format != 0 || c.version < 5; }, anonymousBlocksRenumbered},
         {"handles-as-names", "files before AC1012 carry no handles of table records, blocks and objects, and entity "
                              "handles only from AC1006 in drawings that hand them out: the reader gives new ones",
          targetBeforeR13, handlesAsNames},
