@@ -265,7 +265,7 @@ TEST_F(ToolFailures, TmsaveTakesAVersionInEveryForm) {
 TEST_F(ToolFailures, TmsaveAndTheCommandLineWriteOneFileOfADrawing) {
     TM_REQUIRE_SAMPLES(samples);
     const std::string tmsave = shellQuote(TMSAVE_PATH);
-    for (const char* sample : {"newer/AutoCAD__sample.dwg", "dwg/example_r14.dwg"}) {
+    for (const char* sample : {"newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg", "dwg/example_r14.dwg"}) {
         SCOPED_TRACE(sample);
         const std::string source = shellQuote((samples / sample).string());
         const ToolRun saved = runIn(dir(), tmsave + " dxf AC1015 " + source + " saved.dxf");
