@@ -32,7 +32,8 @@ bool BatchFileUnderWay();
 
 // The three kinds of target. True when every output was written; false with the reason. After
 // a success `reason` holds what the drawing's picture left out (genLeftOutText), or nothing:
-// the log tells it below the file's line as it tells a failure's reason.
+// the log tells it below the file's line as it tells a failure's reason. A drawing's target
+// tells first what its file leaves out ("left out 2 SPLINE (the file cannot hold them)").
 bool ConvertToDrawing(const BatchRunSettings& settings, const BatchFileJob& job, const BatchFileEvents& events,
                       std::string& reason);
 bool ConvertToRaster(const BatchRunSettings& settings, const BatchFileJob& job, const BatchFileEvents& events,

@@ -191,6 +191,15 @@ Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal) {
     return nullptr;
 }
 
+std::string SourceLoadWarning(const Drawing& drawing) {
+    std::string warning = dbLoadWarning(drawing);
+    if (const std::string kept = keptAsDataWarning(drawing); !kept.empty())
+        warning += (warning.empty() ? "" : "; ") + kept;
+    if (const std::string refused = solidsRefusedWarning(drawing); !refused.empty())
+        warning += (warning.empty() ? "" : "; ") + refused;
+    return warning;
+}
+
 int llpp(const char* source, const char* password, const char* target, int versionCode, int format,
          uint32_t serial) {
     (void)password;
@@ -215,12 +224,8 @@ int llpp(const char* source, const char* password, const char* target, int versi
     SourceRefusal refusal;
     Drawing* drawing = LoadSourceDrawing(source, refusal);
     if (!drawing) return fail(kConvertSourceRefused, std::move(refusal.message));
-    lastLoadWarning = dbLoadWarning(*drawing);
+    lastLoadWarning = SourceLoadWarning(*drawing);
     lastLeftOutOfPicture = genLeftOutText(genLeftOutOfDrawing(drawing));
-    if (const std::string kept = keptAsDataWarning(*drawing); !kept.empty())
-        lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + kept;
-    if (const std::string refused = solidsRefusedWarning(*drawing); !refused.empty())
-        lastLoadWarning += (lastLoadWarning.empty() ? "" : "; ") + refused;
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, target, saveFormat, int16_t(versionCode - 1), kSaveRealSwitch,

@@ -81,6 +81,11 @@ struct SourceRefusal {
 // file (the library's CDrawing, the dependency scan's nested drawings) loads through it.
 Drawing* LoadSourceDrawing(const char* source, SourceRefusal& refusal);
 
+// What a load could not read as it is, as the library tells it of a source it converts (the
+// load's warning, the records kept as data, the solids whose data was refused), empty when
+// nothing: the command line's conversions and tmsave tell it alike.
+std::string SourceLoadWarning(const Drawing& drawing);
+
 // The version a DWG file names in its first six bytes ("AC1018"), or nothing.
 std::string dwgVersionText(const char* path);
 

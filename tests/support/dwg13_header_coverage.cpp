@@ -79,7 +79,8 @@ std::set<std::string> dwg13CarriedHeaderVariables(int versionIndex) {
         for (const char* name : {"CELWEIGHT", "ENDCAPS", "JOINSTYLE", "LWDISPLAY", "XEDIT", "EXTNAMES", "PSTYLEMODE"})
             carried.insert(name);
     } else {
-        for (const char* name : {"DIMLUNIT", "DIMFRAC", "DIMUNIT"}) carried.insert(name);
+        // DIMUNIT holds DIMLUNIT and DIMFRAC, DIMFIT DIMATFIT and DIMTMOVE.
+        for (const char* name : {"DIMLUNIT", "DIMFRAC", "DIMUNIT", "DIMTMOVE"}) carried.insert(name);
     }
     for (const HeaderVariable& v : dbHeaderVariableTable())
         if (passed.count(memberOffset(h, v))) carried.insert(std::string(v.name));

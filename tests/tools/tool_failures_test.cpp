@@ -258,6 +258,30 @@ TEST_F(ToolFailures, TmsaveTakesAVersionInEveryForm) {
     EXPECT_EQ(fileText(dir() / "14.dxf"), saved);
 }
 
+// tmsave and "tracemill /x" read a drawing alike (a newer DWG by the paged reader, not through
+// a converted 2000 file) and write one file of it, telling the load's warnings alike. tmsave
+// read a newer DWG from its conversion, whose records kept as data counted otherwise (group 95
+// of a DXF of a converted 2007 drawing: 0 against 393239), and told no records kept as data.
+TEST_F(ToolFailures, TmsaveAndTheCommandLineWriteOneFileOfADrawing) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::string tmsave = shellQuote(TMSAVE_PATH);
+    for (const char* sample : {"newer/STD-Retaining-wall-Detailing__SOAK_PIT_DETAILS.dwg", "dwg/example_r14.dwg"}) {
+        SCOPED_TRACE(sample);
+        const std::string source = shellQuote((samples / sample).string());
+        const ToolRun saved = runIn(dir(), tmsave + " dxf AC1015 " + source + " saved.dxf");
+        ASSERT_EQ(saved.status, 0) << saved.errors;
+        const ToolRun converted = runIn(dir(), kTracemill + " /x " + source + " converted.dxf");
+        ASSERT_EQ(converted.status, 0) << converted.errors;
+        EXPECT_TRUE(fileText(dir() / "saved.dxf") == fileText(dir() / "converted.dxf")) << "the two files differ";
+        // Each tells what the load kept as data, in the same words.
+        const size_t kept = converted.errors.find("kept as data");
+        if (kept != std::string::npos) {
+            const size_t end = converted.errors.find('\n', kept);
+            EXPECT_NE(saved.errors.find(converted.errors.substr(kept, end - kept)), std::string::npos) << saved.errors;
+        }
+    }
+}
+
 // A DXF file of a version the reader does not know is read as "AC1009": tmsave says so, and
 // saves.
 TEST_F(ToolFailures, TmsaveTellsOfAFileReadAsAnotherVersion) {

@@ -1,5 +1,7 @@
 #include "toolkit/core/dim_style_fixup.h"
 
+#include <algorithm>
+
 #include "toolkit/core/arrow_blocks.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/symbol_tables.h"
@@ -46,6 +48,11 @@ void dbSplitDimFit(int32_t fit, uint8_t& atfit, int16_t& tmove) {
         atfit = uint8_t(fit);
         tmove = 0;
     }
+}
+
+uint8_t dbJoinDimFit(uint8_t atfit, int16_t tmove) {
+    if (tmove <= 0) return atfit;
+    return uint8_t(kMaxArrowFit + std::min<int16_t>(tmove, 2));
 }
 
 Handle dbStyleArrowBlock(Drawing& drawing, const DimStyleRecord& style, ArrowheadField field, const std::string& name) {

@@ -248,14 +248,32 @@ inline void storeEnd(R& r, const DxfGroup& g) {
         r.endParameter += kTwoPi;
     }
 }
+// The degrees a parameter of the edge is written as: those of its angle, or the nearest double
+// to them that reads back as the same parameter (its angle's parameter, moved up a turn with the
+// other end as `storeEnd` moves them), so that a hatch read, written and read again keeps its
+// edges; `other` is the edge's other parameter.
+inline double edgeDegrees(double parameter, double other, double ratio) {
+    const double turn = parameter > kPi || other > kPi ? kTwoPi : 0.0;
+    const auto readBack = [&](double degrees) { return dbEllipseAngleToParam(dxfRadians(degrees), ratio) + turn; };
+    const double degrees = dxfDegrees(dbEllipseParamToAngle(parameter, ratio));
+    if (readBack(degrees) == parameter || !std::isfinite(degrees)) return degrees;
+    double below = degrees;
+    double above = degrees;
+    for (int step = 0; step < 64; ++step) {
+        below = std::nextafter(below, -HUGE_VAL);
+        above = std::nextafter(above, HUGE_VAL);
+        if (readBack(below) == parameter) return below;
+        if (readBack(above) == parameter) return above;
+    }
+    return degrees;
+}
 constexpr DxfField<R> kFields[] = {
     dxfFull(DXF_POINT2(10, r.centre)),
     dxfFull(DXF_POINT2(11, r.majorAxisEnd)),
     dxfFull(DXF_REAL(40, r.axisRatio)),
     DXF_MEMBER(50, r.startParameter, r.startParameter = dbEllipseAngleToParam(dxfAngle(g), r.axisRatio),
-               g.real = dxfDegrees(dbEllipseParamToAngle(r.startParameter, r.axisRatio))),
-    DXF_MEMBER(51, r.endParameter, storeEnd(r, g),
-               g.real = dxfDegrees(dbEllipseParamToAngle(r.endParameter, r.axisRatio))),
+               g.real = edgeDegrees(r.startParameter, r.endParameter, r.axisRatio)),
+    DXF_MEMBER(51, r.endParameter, storeEnd(r, g), g.real = edgeDegrees(r.endParameter, r.startParameter, r.axisRatio)),
     DXF_SHORT(73, r.counterClockwise),
 };
 } // namespace ellipse

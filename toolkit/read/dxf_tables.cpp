@@ -12,6 +12,8 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/dxf_table_fields.h"
@@ -271,8 +273,12 @@ int rdDxfReadDimStyle(Drawing& drawing, DimStyleRecord& record, uint8_t& hasXDat
         if (!block.isNull()) field = block;
         return int(kTaken);
     };
-    return readTableRecord(drawing, SymbolTable::DimStyle, dxfDimStyleDescription(), record, hasXData, arrowBlock,
-                           105);
+    const int read = readTableRecord(drawing, SymbolTable::DimStyle, dxfDimStyleDescription(), record, hasXData,
+                                     arrowBlock, 105);
+    // The unit of R13 and R14 files holds its fraction form, as their header's DIMUNIT does.
+    if (read && (drawing.versionIndex == kVersionAC1012 || drawing.versionIndex == kVersionAC1014))
+        dwg13SplitDimUnit(record.dimlunit, record.dimlunit, record.dimfrac);
+    return read;
 }
 
 int rdDxfReadLtype(Drawing& drawing, LinetypeRecord& record, uint8_t& hasXData) {

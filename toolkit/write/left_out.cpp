@@ -100,6 +100,9 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningFitToleranceLost) ++tally->fitTolerancesLost_[subject.empty() ? "SPLINE" : subject];
     if (number == kWarningObjectLeftOut && !subject.empty()) ++tally->objectsNotHeld_[subject];
     if (number == kWarningHeaderValueLeftOut && !subject.empty()) ++tally->headerValuesNotHeld_[subject];
+    if (number == kWarningNameChanged && !subject.empty()) ++tally->namesChanged_[subject];
+    if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
+    if (number == kWarningTextCutToItsField) ++tally->textsCut_;
     if (tally->before_) tally->before_(number);
 }
 
@@ -138,6 +141,26 @@ std::string LeftOutTally::text() const {
         for (const auto& [name, count] : headerValuesNotHeld_) names += (names.empty() ? "" : ", ") + name;
         text += "the values of " + names + " (the file's header cannot hold them)";
     }
+    if (!namesChanged_.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "the names of " + listed(namesChanged_) + " (changed to names the file can hold)";
+    }
+    if (!groupsLeftOut_.empty()) {
+        int count = 0;
+        std::string kinds;
+        for (const auto& [kind, n] : groupsLeftOut_) {
+            count += n;
+            kinds += (kinds.empty() ? "" : ", ") + kind;
+        }
+        if (!text.empty()) text += "; ";
+        text += std::to_string(count) + (count == 1 ? " group of " : " groups of ") + kinds +
+                (count == 1 ? " (the file cannot hold it as it is)" : " (the file cannot hold them as they are)");
+    }
+    if (textsCut_ > 0) {
+        if (!text.empty()) text += "; ";
+        text += "the ends of " + std::to_string(textsCut_) + (textsCut_ == 1 ? " text" : " texts") +
+                " (cut to what the file holds)";
+    }
     return text;
 }
 
@@ -148,6 +171,9 @@ void LeftOutTally::clear() {
     fitTolerancesLost_.clear();
     objectsNotHeld_.clear();
     headerValuesNotHeld_.clear();
+    namesChanged_.clear();
+    groupsLeftOut_.clear();
+    textsCut_ = 0;
 }
 
 } // namespace tracemill

@@ -31,6 +31,20 @@ inline constexpr int kWarningHeaderValueLeftOut = 100;
 // form holds no fit tolerance): the spline is kept without it.
 inline constexpr int kWarningFitToleranceLost = 101;
 
+// A table record's name the target version cannot hold, changed by its name rule (a layer
+// "*IDW" written "_IDW", a name of spaces or over 31 characters before 2000), with the table's
+// name ("LAYER") as the subject.
+inline constexpr int kWarningNameChanged = 102;
+
+// A group of an object's data that a DXF file cannot hold as it is (an extended record's group of
+// code 0, which would end the object, or a text longer than a reader's line), left out with the
+// object kind's name as the subject.
+inline constexpr int kWarningGroupLeftOut = 103;
+
+// A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
+// kWarningTextCut).
+inline constexpr int kWarningTextCutToItsField = 96;
+
 // The name a report gives the kind of a proxy entity.
 inline constexpr std::string_view kProxyEntityKindName = "ACAD_PROXY_ENTITY";
 
@@ -79,12 +93,21 @@ public:
     const std::map<std::string, int>& objectsNotHeld() const { return objectsNotHeld_; }
     // The header variables whose values the file could not hold ("$INSUNITS").
     const std::map<std::string, int>& headerValuesNotHeld() const { return headerValuesNotHeld_; }
+    // How many texts were cut to what their field or line holds (warning 96 of the writers: an
+    // R12 linetype's description past 48 characters).
+    int textsCut() const { return textsCut_; }
+    // The kinds of objects whose data lost groups the file cannot hold ("XRECORD"), by count.
+    const std::map<std::string, int>& groupsLeftOut() const { return groupsLeftOut_; }
+    // The tables whose records' names the file holds only changed ("LAYER"), with their counts.
+    const std::map<std::string, int>& namesChanged() const { return namesChanged_; }
     std::map<std::string, int> kinds() const;
     int total() const;
     // "2 SPLINE, 1 DICTIONARYVAR, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file
     // found names their shapes); the heights of 1 LINE (the file holds one height a line); the fit
     // tolerances of 1 SPLINE (the file holds one only with fit points); the values of $COORDS,
-    // $OSMODE (the file's header cannot hold them)", empty when nothing was left out.
+    // $OSMODE (the file's header cannot hold them); the names of 1 LAYER (changed to names the
+    // file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
+    // (cut to what the file holds)", empty when nothing was left out.
     std::string text() const;
     void clear();
 
@@ -98,6 +121,9 @@ private:
     std::map<std::string, int> fitTolerancesLost_;
     std::map<std::string, int> objectsNotHeld_;
     std::map<std::string, int> headerValuesNotHeld_;
+    std::map<std::string, int> namesChanged_;
+    std::map<std::string, int> groupsLeftOut_;
+    int textsCut_ = 0;
 };
 
 } // namespace tracemill

@@ -20,6 +20,7 @@
 #include "toolkit/write/dwg13/file_writer.h"
 #include "toolkit/write/dxf/dxf_file_driver.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/version_holds.h"
 #include "toolkit/write/save_changes.h"
 
 namespace tracemill {
@@ -196,6 +197,34 @@ void offerNames(const Drawing& drawing, const List& list, OutputContext& output)
     }
 }
 
+// The handles a save gives (vertices of converted polylines, frames of blocks, made records) are
+// above every handle a reference of the objects names too: a damaged file's GROUP, dictionary,
+// owner or reactor may name a handle above the seed, which a record made for the save would
+// otherwise take, so that the reference named a record it never meant.
+void seedAboveNamedHandles(Drawing& drawing) {
+    Handle largest = drawing.handleSeed;
+    bool raised = false;
+    const auto note = [&](Handle handle) {
+        if (handle >= largest) {
+            largest = handle;
+            raised = true;
+        }
+    };
+    for (const ObjectNode& node : drawing.objects) {
+        const ObjectRecord& object = node.record;
+        note(object.header.owner);
+        for (Handle reactor : object.header.reactors) note(reactor);
+        if (const auto* group = object.body.getIf<GroupBody>()) {
+            for (Handle member : group->members) note(member);
+        } else if (const auto* dictionary = object.body.getIf<DictionaryBody>()) {
+            for (const DictionaryEntry& entry : dictionary->entries) note(entry.handle);
+        }
+    }
+    if (!raised) return;
+    dbHandleIncrement(largest);
+    drawing.handleSeed = largest;
+}
+
 } // namespace
 
 bool wrFileHoldsCodePage(uint8_t format, int16_t versionIndex) {
@@ -262,6 +291,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
     // The handles the save gives (made records, converted polylines, frames of blocks) are above
     // every handle of the drawing, whatever its seed says; the seed is put back afterwards.
     dbSeedAboveHeldHandles(*drawing);
+    seedAboveNamedHandles(*drawing);
     const int16_t ownVersion = drawing->versionIndex;
     int result = 0;
     [&] {
@@ -282,6 +312,8 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         if (!rdCloseVertexSequences(*drawing, &sequenceEnds)) return;
         for (const auto& [list, handle] : sequenceEnds)
             changes.noteAddedEntity(list, handle);
+        // Names the version cannot hold are changed by its rule for the save, and told.
+        if (!wrNamesTheVersionHolds(*drawing, changes, versionIndex)) return;
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;
         output->header = *drawing->header;
@@ -297,7 +329,12 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         output->defaultStyleName = drawing->styles.first
                                        ? static_cast<const StoredRecord<StyleRecord>*>(drawing->styles.first)->record.name
                                        : std::string();
+        // What the version cannot hold is told alike in every format (the DXF header writer
+        // tells the header's values itself, as its header setting may leave values out).
+        wrReportRecordsNotHeld(*drawing, versionIndex);
+        wrReportObjectsNotHeld(*drawing, versionIndex);
         if (format == kSaveFormatDwg) {
+            wrReportHeaderValuesNotHeld(*drawing, output->header, versionIndex, format);
             result = versionIndex < kVersionAC1012 ? WriteDwgOld(*drawing, *output) : WriteDwgR13(*drawing, *output);
             return;
         }

@@ -30,6 +30,7 @@
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
+#include "app/convert/conversion_library.h"
 #include "toolkit_session.h"
 
 namespace tracemill::tmsave {
@@ -105,15 +106,19 @@ int run(int argc, char** argv) {
                      dbErrorMeaning(session.error()));
         return 1;
     }
-    Drawing* drawing = newDrawing ? dbCreateDrawing(nullptr, nullptr, 0, newVersion)
-                                  : tmdump::openToolDrawing("tmsave", input);
+    // The source is read as the program's conversions read it (a newer DWG by the paged reader,
+    // not through a converted file), so that tmsave and "tracemill /x" write one drawing alike; a
+    // source that read refuses is opened as every tool opens one, which tells why.
+    SourceRefusal refusal;
+    Drawing* drawing = newDrawing ? dbCreateDrawing(nullptr, nullptr, 0, newVersion) : LoadSourceDrawing(input, refusal);
+    if (!drawing && !newDrawing) drawing = tmdump::openToolDrawing("tmsave", input);
     if (!drawing) {
         // The open of a file has told why already.
         if (newDrawing) std::fprintf(stderr, "tmsave: --new: %s\n", failure(dbGetError(), {}).c_str());
         return 1;
     }
     // What the load could not read as it is (the user hears it as the program tells it).
-    if (const std::string warning = newDrawing ? std::string() : dbLoadWarning(*drawing); !warning.empty())
+    if (const std::string warning = newDrawing ? std::string() : SourceLoadWarning(*drawing); !warning.empty())
         std::fprintf(stderr, "tmsave: %s: warning: %s\n", input, warning.c_str());
     // The file holds what no picture shows; the user hears of it as every tool tells it.
     const std::string leftOutOfPicture = newDrawing ? std::string() : genLeftOutText(genLeftOutOfDrawing(drawing));

@@ -454,7 +454,8 @@ TEST(BatchRunInProcess, ATargetFolderThatCannotBeWrittenOrMadeIsRefusedAtStart) 
 }
 
 // What a drawing's picture leaves out is told below its line in the log, for an export and
-// for a conversion to DWG or DXF alike; the file is converted.
+// for a conversion to DWG or DXF alike, and a conversion tells first what its file leaves out,
+// in its own words (it told the picture's words alone); the file is converted.
 TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
     TempFolder folder;
     const std::filesystem::path source = folder.path() / "solids.dxf";
@@ -472,7 +473,10 @@ TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
         ASSERT_TRUE(run.RunTransform());
         ASSERT_EQ(view.log.size(), 2u) << (view.log.empty() ? "" : view.log[0]);
         EXPECT_NE(view.log[0].find(" successfully!"), std::string::npos) << view.log[0];
-        EXPECT_EQ(view.log[1], "   " + told);
+        // An R12 file does not hold the solids: that comes first, then the picture's line.
+        const std::string file = code == 5 ? "left out 3 3DSOLID" : "";
+        EXPECT_EQ(view.log[1].substr(0, 3 + file.size()), "   " + file) << view.log[1];
+        EXPECT_EQ(view.log[1].substr(view.log[1].size() - told.size()), told) << view.log[1];
     }
 }
 

@@ -28,6 +28,22 @@ what a save once changed or dropped.
   give them, and a LINE on a layer of the table with a linetype of the table.
 - plot_style_types.dxf: an "AC1015" file of four LINEs of each plot-style type (group 380): by
   layer (no group), by block (1), the default (2), and by a plot style (3, with its handle, 390).
+- anonymous_clash_2000.dxf, anonymous_thrice_2000.dxf, anonymous_bare_2000.dxf: "AC1015" files
+  of anonymous blocks, each with a LINE of its own end and inserted in model space: a block
+  "*U1" followed by a block named bare "*U" (which a file before R13 numbers by its position,
+  1: the name of the first); a table that names three blocks "*D5", as readers allow for
+  anonymous blocks; a bare "*U" alone.
+- left_out_2000.dxf: an "AC1015" file of objects that files before R13 cannot hold: a group, an
+  extended record and a second layout with its paper-space block.
+- header_values_r14.dxf: an "AC1014" file of header values a DWG or DXF file of 2000 cannot hold
+  ($ATTDIA 1, $BLIPMODE 0, $COORDS 1, $OSMODE 37) and one an R14 file cannot ($INSUNITS 1).
+- dim_units_2000.dxf: an "AC1015" file whose header gives the unit 6 (Windows desktop) and the
+  text movement 2, and dimension styles of the fractional and architectural units not stacked
+  (DIMFRAC 2), of the unit 6 and of the text movements 1 and 2.
+- snap_grid_ac1006.dxf: an "AC1006" file whose header sets snap and grid ($SNAPMODE 1, $SNAPUNIT
+  0.5, $GRIDUNIT 2, $SNAPISOPAIR 2), and no viewport table.
+- star_layer_2000.dxf: an "AC1015" file with a LINE on a layer named "*IDW_BlockReferenceLayer",
+  a name only anonymous blocks may start with.
 """
 
 
@@ -325,6 +341,102 @@ def plot_style_types():
           section('OBJECTS', objects))
 
 
+def anonymous_blocks(file_name, names):
+    """Model and paper space, then a block of each name in turn, each with a LINE ending at
+    (position + 1, 7) and inserted in model space at (10 x position, 0)."""
+    h = Handles()
+    model, paper = h(), h()
+    records = [block_record(model, '*Model_Space'), block_record(paper, '*Paper_Space')]
+    owners = [h() for _ in names]
+    records += [block_record(owner, name) for owner, name in zip(owners, names)]
+    blocks = block(h(), h(), model, '*Model_Space') + block(h(), h(), paper, '*Paper_Space')
+    for i, (owner, name) in enumerate(zip(owners, names)):
+        begin, end = h(), h()
+        groups = [(0, 'BLOCK'), (5, begin), (330, owner), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbBlockBegin'),
+                  (2, name), (70, 1), (10, 0.0), (20, 0.0), (30, 0.0), (3, name), (1, '')]
+        groups += entity('LINE', h(), owner, 'AcDbLine', point(10, 0, 0) + point(11, i + 1, 7))
+        blocks += groups + [(0, 'ENDBLK'), (5, end), (330, owner), (100, 'AcDbEntity'), (8, '0'),
+                            (100, 'AcDbBlockEnd')]
+    entities = []
+    for i, name in enumerate(names):
+        entities += entity('INSERT', h(), model, 'AcDbBlockReference', [(2, name)] + point(10, 10 * i, 0))
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D')]) + dictionary('D', 'C', [])
+    write(file_name, header('AC1015', '%X' % h.next) + section('TABLES', table('BLOCK_RECORD', '1', records)) +
+          section('BLOCKS', blocks) + section('ENTITIES', entities) + section('OBJECTS', objects))
+
+
+def left_out():
+    h = Handles()
+    model, paper, second = h(), h(), h()
+    records = [block_record(model, '*Model_Space'), block_record(paper, '*Paper_Space'),
+               block_record(second, '*Paper_Space0')]
+    blocks = (block(h(), h(), model, '*Model_Space') + block(h(), h(), paper, '*Paper_Space') +
+              block(h(), h(), second, '*Paper_Space0'))
+    first_line, second_line = h(), h()
+    entities = entity('LINE', first_line, model, 'AcDbLine', point(10, 0, 0) + point(11, 1, 1))
+    entities += entity('LINE', second_line, model, 'AcDbLine', point(10, 2, 0) + point(11, 3, 1))
+    layouts, group, record = h(), h(), h()
+    layout_model, layout_one, layout_two = h(), h(), h()
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D'), ('ACAD_LAYOUT', layouts), ('KEPT', record)])
+    objects += dictionary('D', 'C', [('PAIR', group)])
+    objects += [(0, 'GROUP'), (5, group), (330, 'D'), (100, 'AcDbGroup'), (300, 'two lines'), (70, 0), (71, 1),
+                (340, first_line), (340, second_line)]
+    objects += [(0, 'XRECORD'), (5, record), (330, 'C'), (100, 'AcDbXrecord'), (280, 1), (1, 'kept'), (70, 3)]
+    objects += dictionary(layouts, 'C', [('Model', layout_model), ('Layout1', layout_one), ('Layout2', layout_two)])
+    for handle, name, order, owner in ((layout_model, 'Model', 0, model), (layout_one, 'Layout1', 1, paper),
+                                       (layout_two, 'Layout2', 2, second)):
+        objects += [(0, 'LAYOUT'), (5, handle), (330, layouts), (100, 'AcDbPlotSettings'), (1, ''), (2, 'none'),
+                    (4, ''), (6, ''), (40, 0.0), (41, 0.0), (42, 0.0), (43, 0.0), (44, 0.0), (45, 0.0), (46, 0.0),
+                    (47, 0.0), (48, 0.0), (49, 0.0), (140, 0.0), (141, 0.0), (142, 1.0), (143, 1.0), (70, 0),
+                    (72, 0), (73, 0), (74, 0), (7, ''), (75, 0), (147, 1.0), (148, 0.0), (149, 0.0),
+                    (100, 'AcDbLayout'), (1, name), (70, 1), (71, order), (10, 0.0), (20, 0.0), (11, 12.0),
+                    (21, 9.0), (12, 0.0), (22, 0.0), (32, 0.0), (14, 0.0), (24, 0.0), (34, 0.0), (15, 0.0),
+                    (25, 0.0), (35, 0.0), (146, 0.0), (13, 0.0), (23, 0.0), (33, 0.0), (16, 1.0), (26, 0.0),
+                    (36, 0.0), (17, 0.0), (27, 1.0), (37, 0.0), (76, 0), (330, owner)]
+    layout_classes = [('LAYOUT', 'AcDbLayout', 'ObjectDBX Classes', 0, False),
+                      ('XRECORD', 'AcDbXrecord', 'AutoCAD 2000', 0, False)]
+    write('left_out_2000.dxf', header('AC1015', '%X' % h.next) + classes(layout_classes) +
+          section('TABLES', table('BLOCK_RECORD', '1', records)) + section('BLOCKS', blocks) +
+          section('ENTITIES', entities) + section('OBJECTS', objects))
+
+
+
+def header_values_r14():
+    values = [(9, '$ATTDIA'), (70, 1), (9, '$BLIPMODE'), (70, 0), (9, '$COORDS'), (70, 1), (9, '$OSMODE'), (70, 37),
+              (9, '$INSUNITS'), (70, 1)]
+    write('header_values_r14.dxf', header('AC1014', '40', values) +
+          section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
+
+
+def dim_units():
+    h = Handles()
+    values = [(9, '$DIMLUNIT'), (70, 6), (9, '$DIMFRAC'), (70, 0), (9, '$DIMTMOVE'), (70, 2), (9, '$DIMATFIT'), (70, 3)]
+    styles = []
+    for name, unit, fraction, move in (('Standard', 2, 0, 0), ('FRACTIONAL', 5, 2, 0), ('ARCHITECTURAL', 4, 2, 0),
+                                       ('DESKTOP', 6, 0, 0), ('MOVED', 2, 0, 1), ('FREE', 2, 0, 2)):
+        styles.append(record('DIMSTYLE', 'AcDbDimStyleTableRecord', h(), 'A', name,
+                             [(276, fraction), (277, unit), (279, move), (289, 3)], handle_code=105))
+    write('dim_units_2000.dxf', header('AC1015', '%X' % h.next, values) +
+          section('TABLES', table('DIMSTYLE', 'A', styles)) +
+          section('ENTITIES', line('%X' % h.next, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
+
+
+def star_layer():
+    name = '*IDW_BlockReferenceLayer'
+    layers = [record('LAYER', 'AcDbLayerTableRecord', '20', '2', '0', [(62, 7), (6, 'Continuous')]),
+              record('LAYER', 'AcDbLayerTableRecord', '21', '2', name, [(62, 3), (6, 'Continuous')])]
+    write('star_layer_2000.dxf', header('AC1015', '40') + section('TABLES', table('LAYER', '2', layers)) +
+          section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer=name)))
+
+
+
+def snap_grid():
+    values = [(9, '$SNAPMODE'), (70, 1), (9, '$SNAPUNIT'), (10, 0.5), (20, 0.5), (9, '$GRIDUNIT'), (10, 2.0),
+              (20, 2.0), (9, '$SNAPISOPAIR'), (70, 2)]
+    write('snap_grid_ac1006.dxf', header('AC1006', '40', values) +
+          section('ENTITIES', line(None, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
@@ -336,3 +448,11 @@ if __name__ == '__main__':
     r14_values()
     r12_tables()
     plot_style_types()
+    anonymous_blocks('anonymous_clash_2000.dxf', ['*U1', '*U'])
+    anonymous_blocks('anonymous_thrice_2000.dxf', ['*D5', '*D5', '*D5'])
+    anonymous_blocks('anonymous_bare_2000.dxf', ['*U'])
+    left_out()
+    header_values_r14()
+    dim_units()
+    star_layer()
+    snap_grid()

@@ -34,6 +34,10 @@ what once made a save of the writers' own output at its own version give other b
 - mline_lines_2000.dxf: an "AC1015" file with an MLINE of two lines whose first vertex gives
   the parameters of three lines and whose second gives those of one: a DWG record holds the
   parameters of as many lines as it counts.
+- hatch_ellipse_edge_2000.dxf: an "AC1015" file with a HATCH whose boundary is an elliptic
+  edge of axis ratio 0.9 and start angle -138.16183909604607 degrees (end angle 41.83816090395393), closed by a
+  line: the edge keeps parameters of its ellipse, and the angle a parameter was written as read
+  back as another parameter, so every DXF save moved the angles by some 3e-14 degrees.
 """
 
 
@@ -212,6 +216,19 @@ def mline_lines():
     write('mline_lines_2000.dxf', head + section('ENTITIES', mline))
 
 
+
+def hatch_ellipse_edge():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1015'), (9, '$HANDSEED'), (5, '40')])
+    hatch = [(0, 'HATCH'), (5, '30'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbHatch'), (10, 0.0), (20, 0.0),
+             (30, 0.0), (210, 0.0), (220, 0.0), (230, 1.0), (2, 'SOLID'), (70, 1), (71, 0), (91, 1),
+             (92, 1), (93, 2),
+             (72, 3), (10, 5.0), (20, 3.0), (11, 4.0), (21, 1.5), (40, 0.9), (50, '-138.16183909604607'),
+             (51, '41.83816090395393'), (73, 1),
+             (72, 1), (10, 8.58), (20, 4.79), (11, 1.42), (21, 1.21),
+             (97, 0), (75, 0), (76, 1), (98, 0)]
+    write('hatch_ellipse_edge_2000.dxf', head + section('ENTITIES', hatch))
+
+
 if __name__ == '__main__':
     double_byte_texts()
     read_as_r12()
@@ -221,3 +238,4 @@ if __name__ == '__main__':
     insert_of_missing_block()
     mline_lines()
     arrow_names()
+    hatch_ellipse_edge()

@@ -3,6 +3,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/read/dwg12_header_layout.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -49,10 +50,13 @@ Dwg12TablePlan::Dwg12TablePlan(const Drawing& drawing, const OutputContext& outp
         const int32_t position = int32_t(blocks_.size());
         positions_[kDwg12Block][record.handle.value] = position;
         blocks_.push_back(&node);
-        // An external reference's name keeps the room its dependent names leave.
+        // An external reference's name keeps the room its dependent names leave. An anonymous
+        // block takes its position as its number, as in DXF files: a name of its own, whatever
+        // the drawing names it ("*U" bare, or a name another anonymous block has too).
         const bool xref = (record.flags & (kBlockExternalReference | kBlockOverlay)) || record.overlay;
         const int limit = xref ? wrXrefNameBudget(output, record.handle) : wrSymbolNameLimit();
-        blockNames_.push_back(wrConvertSymbolName(drawing, &output, record.name, position, limit));
+        blockNames_.push_back(
+            wrConvertSymbolName(drawing, &output, wrRenumberedBlockName(record.name, position), position, limit));
         if (record.deleted) ++deletedBlocks_;
     }
 }

@@ -38,6 +38,7 @@
 #include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/version_holds.h"
 #include "toolkit/write/shape_resolution.h"
 
 namespace tracemill {
@@ -669,10 +670,9 @@ int Dwg13FileWriter::objects() {
         if (aRoot != bRoot) return aRoot;
         return a->header.handle < b->header.handle;
     });
-    const std::unordered_set<uint64_t> leftOut =
-        !r2000() ? wrDwgObjectsOf2000(d_) : std::unordered_set<uint64_t>();
     for (const ObjectRecord* object : ordered) {
-        const bool notHeld = leftOut.count(object->header.handle.value) != 0;
+        // What the version cannot hold is left out with what it owns (version_holds.h).
+        const bool notHeld = !wrObjectHeld(d_, o_, *object);
         if (notHeld) wrReportObjectLeftOut(d_, *object);
         const bool written = (r13() || object->header.handle != rootDictionary_) && !notHeld;
         if (written && !wrDwgObjectR13(d_, o_, *object)) return 0;

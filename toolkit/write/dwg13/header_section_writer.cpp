@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/byte_order.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dwg13_file_layout.h"
@@ -40,6 +41,8 @@ int writeHeader(const Drawing& drawing, OutputContext& output, Dwg13HeaderHandle
     BitWriter bits;
     Dwg13FieldWriter io(bits, s.versionIndex, Handle(), output.header.dwgcodepage);
     HeaderBlock header = output.header;
+    // The fit holds the text movement too before 2000.
+    if (s.versionIndex < kVersionAC1015) header.dimatfit = dbJoinDimFit(header.dimatfit, header.dimtmove);
     uint32_t flags = dwg13JoinHeaderFlags(header) | 0x800;
     int16_t dimUnit = dwg13JoinDimUnit(header.dimlunit, header.dimfrac);
     dwg13HeaderVariables(io, header, handles, flags, dimUnit);

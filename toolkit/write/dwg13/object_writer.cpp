@@ -18,16 +18,13 @@
 #include "toolkit/write/dwg13/text_output.h"
 #include "toolkit/write/dwg13/xrecord_encoder.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
 
 // The version of proxy objects of 2000 files whose stored version is 0.
 constexpr int32_t kProxyObjectVersion = 0x60017;
-
-// The entries the named object dictionary of a file before 2000 leaves out.
-constexpr std::array<std::string_view, 4> kEntriesOf2000 = {"ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS",
-                                                             "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"};
 
 bool before2000(const OutputContext& output) { return output.versionIndex < kVersionAC1015; }
 
@@ -149,17 +146,16 @@ int wrDwgDictionaryR13(const Drawing& drawing, OutputContext& output, const Obje
     ObjectRecord object = writtenCopy(output, source);
     DictionaryBody& b = object.bodyAs<DictionaryBody>();
     ObjectHeader& h = object.header;
-    // An entry that names no object of the drawing is not written.
+    // An entry that names no object of the drawing, or one the version does not hold, is not
+    // written.
     std::erase_if(b.entries, [&](const DictionaryEntry& e) {
-        return !e.handle.isNull() && !dbLookupNode(drawing, drawing.objects, e.handle);
+        if (e.handle.isNull()) return false;
+        const ObjectNode* node = dbLookupNode(drawing, drawing.objects, e.handle);
+        return !node || !wrObjectHeld(drawing, output, node->record);
     });
     if (before2000(output)) {
-        if (h.handle == drawing.handles.namedObjectDictionary) {
-            std::erase_if(b.entries, [](const DictionaryEntry& e) {
-                return std::any_of(kEntriesOf2000.begin(), kEntriesOf2000.end(),
-                                   [&](std::string_view name) { return dbEqualsNoCase(e.name, name); });
-            });
-        }
+        if (h.handle == drawing.handles.namedObjectDictionary)
+            std::erase_if(b.entries, [](const DictionaryEntry& e) { return wrIsRootEntryOf2000(e.name); });
         for (DictionaryEntry& entry : b.entries) dbUpperCaseCp(entry.name, output.header.dwgcodepage);
     }
     if (h.owner.isNull() && std::any_of(b.entries.begin(), b.entries.end(),
@@ -173,30 +169,6 @@ int wrDwgDictionaryR13(const Drawing& drawing, OutputContext& output, const Obje
     }
     return objectRecord(output, kDwgTypeDictionary, object, &source.header.xdata,
                         [&](auto& io, ObjectHeader& hh, uint32_t n) { dwg13DictionaryObject(io, hh, b, n); });
-}
-
-std::unordered_set<uint64_t> wrDwgObjectsOf2000(const Drawing& drawing) {
-    std::unordered_set<uint64_t> out;
-    const Handle root = drawing.handles.namedObjectDictionary;
-    const ObjectNode* node = root.isNull() ? nullptr : dbLookupNode(drawing, drawing.objects, root);
-    const auto* body = node ? node->record.body.getIf<DictionaryBody>() : nullptr;
-    if (!body) return out;
-    for (const DictionaryEntry& entry : body->entries) {
-        const bool of2000 = std::any_of(kEntriesOf2000.begin(), kEntriesOf2000.end(),
-                                        [&](std::string_view name) { return dbEqualsNoCase(entry.name, name); });
-        if (of2000 && !entry.handle.isNull() && entry.handle != root) out.insert(entry.handle.value);
-    }
-    // What they own, level by level: each pass adds the objects whose owner was added; a pass
-    // that adds nothing ends it (an ownership cycle of a damaged file ends too).
-    for (bool added = !out.empty(); added;) {
-        added = false;
-        for (const ObjectNode& object : drawing.objects) {
-            const ObjectHeader& h = object.record.header;
-            if (h.handle == root || h.owner.isNull() || !out.count(h.owner.value)) continue;
-            added |= out.insert(h.handle.value).second;
-        }
-    }
-    return out;
 }
 
 int wrDwgMlineStyleR13(const Drawing& drawing, OutputContext& output, const ObjectRecord& source) {

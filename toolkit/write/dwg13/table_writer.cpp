@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
@@ -83,8 +84,11 @@ template int wrDwgTableRecord(const Drawing&, OutputContext&, const AppIdRecord&
 int wrDwgDimStyleRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, Handle control,
                         int32_t number) {
     Dwg13DimStyleExtras extras;
+    DimStyleRecord written = record;
     if (output.versionIndex < kVersionAC1015) {
         extras.unit = dwg13JoinDimUnit(record.dimlunit, record.dimfrac);
+        // The fit holds the text movement too in these files.
+        written.dimatfit = dbJoinDimFit(record.dimatfit, record.dimtmove);
         const Handle arrows[3] = {record.dimblk, record.dimblk1, record.dimblk2};
         // Each arrow by the name its block record is written under, so that a converted name (a
         // long one ends in the block's number) reads back as that block.
@@ -95,7 +99,7 @@ int wrDwgDimStyleRecord(const Drawing& drawing, OutputContext& output, const Dim
                     wrDwgBlockRecordName(drawing, output, node->record, wrRecordPosition(output, arrows[i]));
         }
     }
-    return tableRecord(drawing, output, kDwgTypeDimStyle, record, control, number, [&](auto& io, auto& r, uint32_t n) {
+    return tableRecord(drawing, output, kDwgTypeDimStyle, written, control, number, [&](auto& io, auto& r, uint32_t n) {
         Handle xrefBlock;
         dwg13DimStyleRecord(io, r, n, xrefBlock, extras);
     });

@@ -23,24 +23,23 @@
 #include "toolkit/write/dxf/dxf_tables_writer.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/shape_resolution.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
 
-// The tables of a DXF file in file order: the first version that has each, and the progress
-// reached after it in R13 and in older files (0: none).
+// The tables of a DXF file in file order (each from the first version that has it,
+// wrTableFirstVersion), and the progress reached after it in R13 and in older files (0: none).
 struct DxfTableStep {
     SymbolTable table;
-    int16_t firstVersion;
     int progressR13;
     int progressOld;
 };
+
 constexpr DxfTableStep kDxfTableSteps[] = {
-    {SymbolTable::Vport, kVersionAC1006, 8, 5},    {SymbolTable::Linetype, kVersionAC1002, 16, 10},
-    {SymbolTable::Layer, kVersionAC1002, 20, 15},  {SymbolTable::Style, kVersionAC1002, 24, 20},
-    {SymbolTable::View, kVersionAC1002, 28, 25},   {SymbolTable::Ucs, kVersionAC1006, 32, 30},
-    {SymbolTable::AppId, kVersionAC1009, 36, 35},  {SymbolTable::DimStyle, kVersionAC1009, 40, 0},
-    {SymbolTable::BlockRecord, kVersionAC1012, 44, 0},
+    {SymbolTable::Vport, 8, 5},   {SymbolTable::Linetype, 16, 10}, {SymbolTable::Layer, 20, 15},
+    {SymbolTable::Style, 24, 20}, {SymbolTable::View, 28, 25},     {SymbolTable::Ucs, 32, 30},
+    {SymbolTable::AppId, 36, 35}, {SymbolTable::DimStyle, 40, 0},  {SymbolTable::BlockRecord, 44, 0},
 };
 
 int progress(OutputContext& output, int percent) {
@@ -210,7 +209,7 @@ void DxfFileWriter::noteNamedHandles() {
     }
     for (const auto& [name, handle] : o_.tableHandles) note(handle);
     for (const ObjectNode& node : d_.objects) {
-        if (!node.record.header.handle.isNull() && !wrDxfObjectIsWritten(d_, o_, node.record))
+        if (!node.record.header.handle.isNull() && !wrObjectHeld(d_, o_, node.record))
             o_.handlesNotCarried.insert(node.record.header.handle.value);
     }
 }
@@ -342,7 +341,7 @@ Handle DxfFileWriter::nextHandleOfTheFile() const {
     }
     if (r13) {
         for (const ObjectNode& object : d_.objects) {
-            if (wrDxfObjectIsWritten(d_, o_, object.record)) note(object.record.header.handle);
+            if (wrObjectHeld(d_, o_, object.record)) note(object.record.header.handle);
         }
         for (const auto& [name, handle] : o_.tableHandles) note(handle);
         for (Handle kept : fixedHandles()) note(kept);
@@ -456,7 +455,7 @@ int DxfFileWriter::tables() {
     const bool r13 = v_ >= kVersionAC1012;
     if (!section("TABLES")) return 0;
     for (const DxfTableStep& step : kDxfTableSteps) {
-        if (v_ >= step.firstVersion) {
+        if (v_ >= wrTableFirstVersion(step.table)) {
             const int written = step.table == SymbolTable::Linetype      ? linetypeTable()
                                 : step.table == SymbolTable::BlockRecord ? blockRecordTable()
                                                                          : table(step.table);

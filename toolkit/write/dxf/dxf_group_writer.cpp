@@ -17,6 +17,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/shortest_decimal.h"
@@ -270,6 +271,14 @@ std::string_view binaryText(const OutputContext& output, std::string_view text) 
     if (text.size() <= kDxfBinaryTextLimit) return text;
     dbReportWarning(kWarningDxfTextCut);
     return text.substr(0, dbFittingLength(text, kDxfBinaryTextLimit, output.header.dwgcodepage));
+}
+
+// An ASCII text longer than a reader takes as a line is cut at a character boundary and the
+// host is warned (what can be left out whole, an extended record's value, is left out before).
+std::string_view asciiText(const OutputContext& output, std::string_view text) {
+    if (text.size() <= kMaxDxfLineLength) return text;
+    dbReportWarning(kWarningDxfTextCut);
+    return text.substr(0, dbFittingLength(text, kMaxDxfLineLength, output.header.dwgcodepage));
 }
 
 // Whether a text holds a CR or an LF. Texts are mostly short names and handles: eight bytes are
@@ -548,7 +557,7 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
     if (hasLineBreak(text)) [[unlikely]]
         return putTextWithoutBreaks(output, code, text);
     const bool binary = isBinary(output);
-    if (binary) text = binaryText(output, text);
+    text = binary ? binaryText(output, text) : asciiText(output, text);
     std::string& out = output.pending;
     if (text.size() <= kShortText) {
         // Code, text and end as one piece: handles, names and class markers.
@@ -570,6 +579,17 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
     if (binary) out.push_back('\0');
     else appendLineEnd(out);
     return wrFlushIfFull(output);
+}
+
+bool wrDxfTextFitsLine(const OutputContext& output, std::string_view text) {
+    if (isBinary(output)) return text.size() <= kDxfBinaryTextLimit;
+    // Each control character, caret and line break takes two bytes escaped; a caret at the end
+    // one more.
+    size_t length = text.size() + (!text.empty() && text.back() == '^' ? 1 : 0);
+    for (const char c : text) {
+        if (uint8_t(c) < 0x20 || c == '^') ++length;
+    }
+    return length <= kMaxDxfLineLength;
 }
 
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage) {

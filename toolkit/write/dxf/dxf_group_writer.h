@@ -46,6 +46,9 @@ int wrDxfString(OutputContext& output, int code, std::string_view text);
 // Free text: control characters as ^ and the character + 0x40, a caret as "^ ". A double-byte
 // character of the code page is written as it is.
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage);
+// Whether a text written escaped (wrDxfEscapedString) fits the line a reader takes (ASCII) or
+// the longest text of a binary file; a longer one is cut when written.
+bool wrDxfTextFitsLine(const OutputContext& output, std::string_view text);
 // A save that would give two records of the file one handle fails with this error (the
 // context's errorHandle names the handle) instead of writing the file's second record.
 inline constexpr int kErrorHandleWrittenTwice = 396;

@@ -7,15 +7,17 @@
 
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/code_pages.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
-#include "toolkit/write/left_out.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
@@ -48,9 +50,6 @@ private:
         return {};
     }
     int entryName(const Row& row);
-    // Tells the host of each variable whose value no row of the file carries and differs from
-    // the value a reader takes without it (kWarningHeaderValueLeftOut).
-    void reportValuesNotHeld(const std::vector<const Row*>& written) const;
     int name(const Row& row, std::string_view text, Handle handle) {
         return wrDxfHeaderName(output_, row.name) &&
                wrDxfSymbolName(drawing_, output_, row.code, text, wrRecordPosition(output_, handle),
@@ -108,16 +107,9 @@ int HeaderWriter::writeRow(const Row& row) {
     case Form::CodePagePlain: return codePage(row, false);
     case Form::HandSeed: return wrDxfHeaderString(output_, row.name, row.code, dbHandleToHex(header_.handseed));
     case Form::DimFit:
-        return wrDxfHeaderInt16(output_, row.name, row.code, int16_t(header_.dimatfit + header_.dimtmove));
-    case Form::DimUnit: {
-        if (version_ == kVersionAC1014) {
-            // The context's header copy takes the adjusted value; the drawing keeps its own.
-            int16_t& unit = header_.dimlunit;
-            if ((unit == 4 || unit == 5) && header_.dimfrac == 2) unit = int16_t(unit + 2);
-            else if (unit == 6) unit = 8;
-        }
-        return wrDxfHeaderInt16(output_, row.name, row.code, header_.dimlunit);
-    }
+        return wrDxfHeaderInt16(output_, row.name, row.code, dbJoinDimFit(header_.dimatfit, header_.dimtmove));
+    case Form::DimUnit:
+        return wrDxfHeaderInt16(output_, row.name, row.code, dwg13JoinDimUnit(header_.dimlunit, header_.dimfrac));
     case Form::EntryName: return entryName(row);
     case Form::ArrowBlock: {
         Handle handle;
@@ -169,66 +161,21 @@ int HeaderWriter::entryName(const Row& row) {
     return wrDxfHeaderString(output_, row.name, row.code, "");
 }
 
-void HeaderWriter::reportValuesNotHeld(const std::vector<const Row*>& written) const {
-    if (!gSystemContext || !gSystemContext->warningCallback) return;
-    // A value of USERI1-5 and USERR1-5 is one element of its field; the DIMFIT and DIMUNIT of
-    // R13 and R14 carry DIMTMOVE and DIMFRAC too.
-    auto carries = [](const Row& w, const Row& row) {
-        if (w.form == Form::DimFit && row.field == HeaderField(&HeaderBlock::dimtmove)) return true;
-        if (w.form == Form::DimUnit && row.field == HeaderField(&HeaderBlock::dimfrac)) return true;
-        const bool element = row.type == HeaderValueType::UserInt || row.type == HeaderValueType::UserReal;
-        return w.field == row.field && (!element || w.limit == row.limit);
-    };
-    // From "AC1006" on the active viewport's record holds the view, snap and grid of the
-    // variables of older headers.
-    static constexpr std::string_view kHeldByTheActiveViewport[] = {
-        "FASTZOOM", "GRIDMODE",    "GRIDUNIT", "SNAPANG",  "SNAPBASE", "SNAPISOPAIR",
-        "SNAPMODE", "SNAPSTYLE",   "SNAPUNIT", "VIEWCTR",  "VIEWDIR",  "VIEWSIZE"};
-    static const HeaderBlock defaults{};
-    for (const Row& row : dbHeaderVariableTable()) {
-        // The version, the maintenance version, the handle seed and the handles' switch are
-        // the writer's; an entry's name is written as the name of its record; a reader takes
-        // the universal update time from the local one.
-        if (row.form == Form::AcadVer || row.form == Form::AcadMaintVer || row.form == Form::HandSeed ||
-            row.form == Form::EntryName || row.name == "HANDLING" || row.name == "TDUUPDATE") {
-            continue;
-        }
-        if (std::any_of(written.begin(), written.end(), [&](const Row* w) { return carries(*w, row); })) continue;
-        if (version_ >= kVersionAC1006 && std::ranges::find(kHeldByTheActiveViewport, row.name) !=
-                                               std::end(kHeldByTheActiveViewport)) {
-            continue;
-        }
-        if (dbGetHeaderValue(header_, row) == dbGetHeaderValue(defaults, row)) continue;
-        dbReportWarningAbout(kWarningHeaderValueLeftOut, "$" + std::string(row.name));
-    }
-}
-
 int HeaderWriter::run() {
     const int extent = gSystemContext ? gSystemContext->dxfHeaderExtent : 0;
     if (!wrDxfString(output_, 0, "SECTION") || !wrDxfString(output_, 2, "HEADER")) return 0;
-    const uint8_t versionBit = uint8_t(1u << version_);
     bool extentsWritten = false;
-    std::vector<const Row*> written;
-    for (const Row& row : dbDxfHeaderRows()) {
-        if (!(row.versions & versionBit)) continue;
-        if (row.form == Form::Stop) break;
-        if (row.form == Form::StopUnlessRelease) {
-            if (!release_) break;
-            continue;
-        }
-        if ((row.flags & kDxfHeaderRelease) && version_ == kVersionAC1009 && !release_) continue;
+    for (const Row* row : wrHeaderRowsOfVersion(version_, release_)) {
         if (extent != 0) {
             if (extentsWritten) break;  // a limited header ends with the extents
-            const bool keep = (row.flags & kDxfHeaderExtentAny) || ((row.flags & kDxfHeaderExtentAll) && extent == 1);
+            const bool keep = (row->flags & kDxfHeaderExtentAny) || ((row->flags & kDxfHeaderExtentAll) && extent == 1);
             if (!keep) continue;
         }
-        if (!writeRow(row)) return 0;
-        written.push_back(&row);
-        if (row.name == "EXTMAX") extentsWritten = true;
+        if (!writeRow(*row)) return 0;
+        if (row->name == "EXTMAX") extentsWritten = true;
     }
-    // A save as the drawing's own version or a later one is expected to keep every value; what
-    // an older version cannot hold is what its files are known to lack.
-    if (extent == 0 && version_ >= drawing_.versionIndex) reportValuesNotHeld(written);
+    // A header limited to some values leaves the others out by its setting.
+    if (extent == 0) wrReportHeaderValuesNotHeld(drawing_, header_, version_, output_.format);
     return wrDxfString(output_, 0, "ENDSEC");
 }
 

@@ -19,32 +19,10 @@
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
-
-// The entries of the named object dictionary that name objects of 2000 (and the header
-// round-trip record): files before 2000 carry neither them nor the dictionaries they name.
-constexpr std::string_view kRootEntriesOf2000[] = {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS",
-                                                   "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"};
-
-bool isRootEntryOf2000(std::string_view name) {
-    for (std::string_view entry : kRootEntriesOf2000) {
-        if (entry == name) return true;
-    }
-    return false;
-}
-
-// Whether an entry of 2000 of the named object dictionary names the object.
-bool namedByRootEntryOf2000(const Drawing& drawing, Handle handle) {
-    const ObjectNode* root = dbLookupNode(drawing, drawing.objects, drawing.handles.namedObjectDictionary);
-    const auto* body = root ? root->record.body.getIf<DictionaryBody>() : nullptr;
-    if (!body) return false;
-    for (const DictionaryEntry& entry : body->entries) {
-        if (entry.handle == handle && isRootEntryOf2000(entry.name)) return true;
-    }
-    return false;
-}
 
 class ObjectWriter {
 public:
@@ -130,7 +108,7 @@ int ObjectWriter::head(std::string_view name, std::string_view marker, bool xdat
 bool ObjectWriter::entryWritten(const DictionaryEntry& entry) const {
     if (!dbDictionaryEntryIsWritten(entry)) return false;
     const ObjectNode* object = dbLookupNode(d_, d_.objects, entry.handle);
-    return object && wrDxfObjectIsWritten(d_, o_, object->record);
+    return object && wrObjectHeld(d_, o_, object->record);
 }
 
 // The description is written escaped; a member the file does not hold (an entity of a layout
@@ -149,7 +127,7 @@ bool ObjectWriter::keep(const DictionaryBody& body, size_t index, std::vector<Dx
     DxfGroup& name = groups[0];
     DxfGroup& handle = groups[1];
     if (v_ < kVersionAC1015) {
-        if (h_.handle == d_.handles.namedObjectDictionary && isRootEntryOf2000(entry.name)) return false;
+        if (h_.handle == d_.handles.namedObjectDictionary && wrIsRootEntryOf2000(entry.name)) return false;
         dbUpperCaseCp(name.text, o_.header.dwgcodepage);
     }
     if (v_ == kVersionAC1014 && entry.name == "ACAD_BLKREFS") handle.code = 360;
@@ -184,6 +162,13 @@ int ObjectWriter::put(const MlineStyleBody&, const DxfGroup& group) {
 // A group item of a stream as the groups of its code: a point's three axes, a text escaped.
 int ObjectWriter::item(const GroupItem& item) {
     const uint16_t c = item.code;
+    // A group of code 0 would end the object, and a text longer than a reader's line would end
+    // the file: such a value (of a damaged file's record) is left out and told.
+    const bool text = dbGroupItemForm(c) == GroupForm::Text;
+    if (c == 0 || (text && !wrDxfTextFitsLine(o_, item.text))) {
+        dbReportWarningAbout(kWarningGroupLeftOut, wrObjectKindName(d_, r_));
+        return 1;
+    }
     switch (dbGroupItemForm(c)) {
     case GroupForm::Text: return wrDxfEscapedString(o_, c, item.text, o_.header.dwgcodepage);
     case GroupForm::Point: return point3(c, item.point);
@@ -262,7 +247,7 @@ int ObjectWriter::byClass(ClassKind kind) {
 }
 
 int ObjectWriter::run() {
-    if (!wrDxfObjectIsWritten(d_, o_, r_)) {
+    if (!wrObjectHeld(d_, o_, r_)) {
         wrReportObjectLeftOut(d_, r_);
         return 1;
     }
@@ -303,47 +288,6 @@ int DxfClassWriter(OutputContext& output, const ClassEntry& stored) {
     const ClassEntry entry = wrOverriddenClass(stored, false);
     return wrDxfString(output, 0, "CLASS") &&
            wrDxfEntries(output, dxfClassDescription().entries, entry, [](const DxfField<ClassEntry>&) { return 0; });
-}
-
-namespace {
-
-// Whether the version holds objects of the kind (and, for dictionaries, the dictionaries of 2000).
-bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
-    const ObjectHeader& header = object.header;
-    const int16_t version = output.versionIndex;
-    if (header.type == kObjectDictionary) {
-        return version >= kVersionAC1015 || header.handle.isNull() ||
-               (header.handle != drawing.handles.plotStyleDictionary &&
-                !namedByRootEntryOf2000(drawing, header.handle));
-    }
-    if (header.type == kObjectGroup || header.type == kObjectMlineStyle || object.body.getIf<ProxyObjectBody>())
-        return true;
-    ClassKind kind;
-    if (!dbClassKindByNumber(drawing.classes, header.type, kind) || dbClassKindIsEntity(kind)) return true;
-    int16_t firstVersion = kVersionAC1014;
-    if (dxfVisitObjectDescription(kind, [&](const auto& description) { firstVersion = description.firstVersion; }))
-        return version >= firstVersion;
-    return version >= kVersionAC1014;
-}
-
-} // namespace
-
-bool wrDxfObjectIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
-    // An object owned by an object the file leaves out (the extension dictionary of a LAYOUT
-    // before 2000, the records of such a dictionary) is left out with it: written, it would
-    // name an owner the file does not hold. A chain of owners that goes round (a damaged file)
-    // ends the walk.
-    const ObjectRecord* record = &object;
-    for (int depth = 0; record && depth < 64; ++depth) {
-        if (!kindIsWritten(drawing, output, *record)) return false;
-        if (output.versionIndex >= kVersionAC1015 || record->header.owner.isNull()) return true;
-        // An owner the file leaves out whole (a further layout's block record before 2000, an
-        // entity the version cannot hold) takes what it owns with it.
-        if (output.handlesNotCarried.count(record->header.owner.value)) return false;
-        const ObjectNode* owner = dbLookupNode(drawing, drawing.objects, record->header.owner);
-        record = owner ? &owner->record : nullptr;
-    }
-    return true;
 }
 
 int DxfObjectWriter(const Drawing& drawing, OutputContext& output, const ObjectRecord& object) {

@@ -4,8 +4,10 @@
 #include <string>
 #include <type_traits>
 
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
@@ -124,7 +126,18 @@ DXF_TABLE_RECORD(ViewRecord, "VIEW", dxfViewDescription)
 DXF_TABLE_RECORD(UcsRecord, "UCS", dxfUcsDescription)
 DXF_TABLE_RECORD(VportRecord, "VPORT", dxfVportDescription)
 DXF_TABLE_RECORD(AppIdRecord, "APPID", dxfAppIdDescription)
-DXF_TABLE_RECORD(DimStyleRecord, "DIMSTYLE", dxfDimStyleDescription, 105)
+
+int DxfTableRecord(const Drawing& drawing, OutputContext& output, const DimStyleRecord& record, int32_t number) {
+    // Before 2000 the unit holds its fraction form and the fit the text movement, as the
+    // files of those versions keep them.
+    DimStyleRecord written = record;
+    if (output.versionIndex < kVersionAC1015) {
+        written.dimlunit = dwg13JoinDimUnit(record.dimlunit, record.dimfrac);
+        written.dimatfit = dbJoinDimFit(record.dimatfit, record.dimtmove);
+    }
+    RecordWriter writer(drawing, output, record.name, number);
+    return writer.write("DIMSTYLE", written, dxfDimStyleDescription(), 105);
+}
 
 int DxfBlockRecordRecord(const Drawing& drawing, OutputContext& output, const BlockRecord& record,
                          std::string_view name, int32_t number) {

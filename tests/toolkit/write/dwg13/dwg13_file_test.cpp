@@ -37,6 +37,7 @@
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dwg13/object_map_writer.h"
 #include "toolkit/write/dwg13/object_writer.h"
+#include "toolkit/write/version_holds.h"
 #include "write_test_files.h"
 
 namespace tracemill {
@@ -161,6 +162,9 @@ TEST_F(Dwg13FileTest, EveryHeaderVariableOfEachVersionDecodesAsWritten) {
             if (name == "DWGCODEPAGE") value = int32_t(29);
             if (name == "DIMLUNIT" && version < kVersionAC1015) value = int32_t(4);
             if (name == "DIMFRAC" && version < kVersionAC1015) value = int32_t(2);
+            // One fit value holds both before 2000: the movement above an arrow fit of 3.
+            if ((name == "DIMATFIT" || name == "DIMFIT") && version < kVersionAC1015) value = int32_t(3);
+            if (name == "DIMTMOVE" && version < kVersionAC1015) value = int32_t(1);
             ASSERT_EQ(dbSetHeaderValue(h, v, value), 1) << name;
             expectCarried[name] = carried.count(name) != 0;
         }
@@ -248,7 +252,13 @@ TEST_F(Dwg13FileTest, AHandleHeldTwiceFailsWith203NamingTheRecord) {
 // object read back that a dictionary owns is named by it. A file of 2000 keeps them all.
 TEST_F(Dwg13FileTest, FilesBefore2000LeaveOutTheObjectsOfTheEntriesOf2000) {
     Drawing* source = make(kVersionAC1015);
-    const std::unordered_set<uint64_t> of2000 = wrDwgObjectsOf2000(*source);
+    // The objects an R14 file does not hold (wrObjectHeld).
+    OutputContext r14;
+    r14.versionIndex = kVersionAC1014;
+    std::unordered_set<uint64_t> of2000;
+    for (const ObjectNode& node : source->objects) {
+        if (!wrObjectHeld(*source, r14, node.record)) of2000.insert(node.record.header.handle.value);
+    }
     ASSERT_FALSE(of2000.empty());
     // What a dictionary names: its entries and its extension dictionary.
     auto namedBy = [](const ObjectRecord& owner, Handle handle) {

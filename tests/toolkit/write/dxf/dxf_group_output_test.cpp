@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/read/dxf_group_reader.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/byte_output.h"
 #include "library_round_trip.h"
@@ -346,7 +347,7 @@ TEST_F(DxfGroupOutputTest, DecimalsSettingShapesNumbers) {
     EXPECT_EQ(output.pending, " 40\r\n1.235\r\n 70\r\n  5\r\n 40\r\n0.0\r\n");
 }
 
-TEST_F(DxfGroupOutputTest, BinaryTextOverTheLimitIsCutAtACharacterAndWarned) {
+TEST_F(DxfGroupOutputTest, TextsOverTheirLimitAreCutAtACharacterAndWarned) {
     static int warnings;
     warnings = 0;
     gSystemContext->warningCallback = [](int number) {
@@ -373,10 +374,16 @@ TEST_F(DxfGroupOutputTest, BinaryTextOverTheLimitIsCutAtACharacterAndWarned) {
     ascii.file.reset(dbOutFileOpen((folder / "long.dxf").c_str(), "w+b"));
     ascii.format = kAscii;
     ascii.versionIndex = 7;
-    const std::string longText(200000, 'x');
+    ascii.header.dwgcodepage = kDoubleBytePage;
+    std::string longText(kMaxDxfLineLength - 1, 'x');
+    longText += "\x81\x40";  // a double-byte character across the reader's line limit
+    longText += "tail";
+    warnings = 0;
     ASSERT_EQ(wrDxfString(ascii, 1, longText), 1);
+    EXPECT_EQ(warnings, 1);
     ASSERT_EQ(wrCloseOutput(ascii), 1);
-    EXPECT_EQ(test::readFileBytes(folder / "long.dxf").size(), 5 + longText.size() + 2) << "ASCII texts are written whole";
+    EXPECT_EQ(test::readFileBytes(folder / "long.dxf").size(), 5 + (kMaxDxfLineLength - 1) + 2)
+        << "an ASCII text is cut to the line a reader takes, the character across it whole";
 }
 
 struct NameCase {

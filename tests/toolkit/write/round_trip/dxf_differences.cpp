@@ -41,40 +41,6 @@ bool isLayoutBlockName(std::string name) {
     return name == "\"*MODEL_SPACE\"" || name == "\"*PAPER_SPACE\"";
 }
 
-// The writer names an anonymous block ("*" a letter and digits) by its letter and its position
-// among the blocks other than the two layout blocks, and the load keeps that name: every
-// quoted name of an anonymous block is renamed so in every line (its record, its BLOCK, and
-// the references by name that handles became).
-void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
-    std::map<std::string, std::string> renamed;
-    int position = 0;
-    for (const std::string& line : lines) {
-        if (!line.starts_with("BLOCK_RECORD ")) continue;
-        const std::string name = fieldOf(line, "name");
-        if (isLayoutBlockName(name)) continue;
-        const int number = position++;
-        if (name.size() > 4 && name[1] == '*' && std::isalpha(uint8_t(name[2])) &&
-            name.find_first_not_of("0123456789\"", 3) == std::string::npos)
-            renamed[name] = name.substr(0, 3) + std::to_string(number) + "\"";
-    }
-    if (renamed.empty()) return;
-    for (std::string& line : lines) {
-        if (line.find("\"*") == std::string::npos) continue;
-        std::string out;
-        size_t at = 0;
-        for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', at)) {
-            size_t close = open + 1;
-            while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
-            if (close >= line.size()) break;
-            const std::string quoted = line.substr(open, close + 1 - open);
-            const auto found = renamed.find(quoted);
-            out += line.substr(at, open - at) + (found == renamed.end() ? quoted : found->second);
-            at = close + 1;
-        }
-        line = out + line.substr(std::min(at, line.size()));
-    }
-}
-
 // Entities of blocks in "AC1006" files carry no handle: the load gives them new ones.
 void blockEntitiesOfAc1006(DumpLines& lines, const RoundTripCase&) {
     for (std::string& line : lines) {
@@ -93,45 +59,6 @@ void blockEntitiesOfAc1006(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
-// Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
-void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
-                const std::function<bool(const std::string&)>& keep) {
-    rewriteField(lines, prefix, field, [&](std::string_view value) {
-        std::string kept;
-        size_t at = 1;
-        while (at < value.size()) {
-            const size_t end = std::min(value.find_first_of(",]", at), value.size());
-            const std::string handle(value.substr(at, end - at));
-            if (!handle.empty() && keep(handle)) kept += (kept.empty() ? "" : ",") + handle;
-            at = end + 1;
-        }
-        return "[" + kept + "]";
-    });
-}
-
-// Before 2000 the file leaves out whole records (a further layout with its entities, a LAYOUT,
-// an IMAGE of AC1012): what they own goes with them (an extension dictionary, its records), and
-// no dictionary entry or group names them.
-void whatTheFileLeavesOut(DumpLines& lines, const RoundTripCase&) {
-    std::set<std::string> held{"0"};
-    for (const std::string& line : lines) {
-        const std::string handle = fieldOf(line, "handle");
-        if (!handle.empty()) held.insert(isZero(handle) ? "0" : handle);
-    }
-    for (bool removed = true; removed;) {
-        const size_t before = lines.size();
-        std::erase_if(lines, [&](const std::string& line) {
-            const std::string owner = fieldOf(line, "owner");
-            if (!line.starts_with("OBJECT ") || isZero(owner) || held.count(owner)) return false;
-            held.erase(fieldOf(line, "handle"));
-            return true;
-        });
-        removed = lines.size() != before;
-    }
-    keepEntries(lines, [&](std::string_view, std::string_view handle) { return held.count(std::string(handle)) > 0; });
-    keepListed(lines, "OBJECT ", "members", [&](const std::string& handle) { return held.count(handle) > 0; });
-}
-
 }  // namespace
 
 // The version's rows first, then those of the DXF files.
@@ -141,8 +68,6 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
          fromDwg, dwgOnly},
         {"six-decimals", "ASCII reals carry six decimals (16 where the format asks for full precision)", ascii,
          sixDecimals},
-        {"anonymous-blocks", "anonymous blocks are named by their position among the blocks other than the layout "
-                             "blocks", always, anonymousBlocksRenumbered},
         {"block-entities-of-AC1006", "entities of blocks carry no handle in AC1006 files: the load gives new ones",
          [](const RoundTripCase& c) { return c.version == 3; }, blockEntitiesOfAc1006},
         {"shapes-by-number", "a SHAPE read from DWG knows its shape by number only: without its shape file the "
@@ -201,24 +126,7 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
          }},
         {"class-objects-from-AC1014", "objects of classes other than XRECORD and DIMASSOC are not written to AC1012 "
                                       "files",
-         [](const RoundTripCase& c) { return c.version == 5; },
-         [](DumpLines& lines, const RoundTripCase&) {
-             std::set<int> written;
-             for (const std::string& line : lines) {
-                 const std::string name = fieldOf(line, "dxfName");
-                 if (line.starts_with("CLASS ") && (name == "\"XRECORD\"" || name == "\"DIMASSOC\""))
-                     written.insert(std::atoi(fieldOf(line, "number").c_str()));
-             }
-             std::set<std::string> left;
-             std::erase_if(lines, [&](const std::string& line) {
-                 const int type = std::atoi(fieldOf(line, "type").c_str());
-                 const bool out = line.starts_with("OBJECT ") && type >= 500 && !written.count(type);
-                 if (out) left.insert(fieldOf(line, "handle"));
-                 return out;
-             });
-             // The load drops the reactors that name objects the file does not hold.
-             keepListed(lines, "ENTITY ", "reactors", [&](const std::string& handle) { return !left.count(handle); });
-         }},
+         [](const RoundTripCase& c) { return c.version == 5; }, classObjectsFromAc1014},
         {"entity-reactors-of-AC1014", "AC1012 files carry the reactors of class-based entities only",
          [](const RoundTripCase& c) { return c.version == 5; },
          [](DumpLines& lines, const RoundTripCase&) {

@@ -82,6 +82,8 @@ constexpr std::string_view kSameVersionRules[] = {
     // A VIEWPORT of a file before 2000 keeps its view in "ACAD" "MVIEW" extended data, which the
     // writer builds from its fields.
     "viewport-views",
+    // An anonymous block is named by its position: two blocks of one name get two names.
+    "anonymous-blocks",
 };
 
 // Rules of a same-version save that no writer's table names, as it changes nothing a file of
@@ -129,6 +131,19 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
              }
              return "[" + kept + "]";
          });
+     }},
+    {"names-with-a-star", "a table record other than a block named with a leading \"*\" (which names anonymous "
+                          "blocks only) is written with \"_\" in its place, and told",
+     [](const test::RoundTripCase&) { return true; },
+     [](test::DumpLines& lines, const test::RoundTripCase&) {
+         for (std::string_view table : test::kTableRecordPrefixes) {
+             if (table == "VPORT " || table == "BLOCK_RECORD ") continue;
+             test::rewriteField(lines, table, "name", [](std::string_view value) {
+                 std::string name(value);
+                 if (name.starts_with("\"*")) name[1] = '_';
+                 return name;
+             });
+         }
      }},
     {"dimassoc-intersections", "a DIMASSOC point reference carries an intersection (332, 74, 92, 302) only when it "
                                "snaps to one (6, 11): those of another snap are not written",

@@ -1,0 +1,360 @@
+// What a version cannot hold, alike in every writer: blocks of files before R13 each under a name
+// of their own, one "left out" line for a DWG and a DXF save of one drawing at one version (the
+// header values, objects and records the version lacks), names the version cannot hold changed
+// and told, the unit and text movement of dimension styles in the forms of R13 and R14, and the
+// groups of an extended record that a DXF file cannot hold left out and told.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "record_handles.h"
+#include "test_paths.h"
+#include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/entity_types.h"
+#include "toolkit/core/name_compare.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/record_lookup.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/core/xdata_items.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/left_out.h"
+#include "write_test_files.h"
+
+namespace tracemill::test {
+namespace {
+
+constexpr uint8_t kForms[] = {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg};
+
+std::string targetName(uint8_t format, int16_t version) {
+    const char* form = format == kSaveFormatDwg ? "DWG " : format == kSaveFormatAsciiDxf ? "ASCII DXF " : "DXF ";
+    return form + std::string(kVersionSignatures[version]);
+}
+
+class VersionsHold : public WriterTest {
+protected:
+    Drawing* open(const std::filesystem::path& path) {
+        Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        EXPECT_NE(drawing, nullptr) << path << ": error " << dbGetError();
+        return drawing;
+    }
+    Drawing* fixture(const char* name) { return open(testDataDir() / "save" / name); }
+
+    // The "left out" text of a save (empty when nothing was left out); "failed" when it fails.
+    std::string leftOutOf(Drawing* drawing, uint8_t format, int16_t version, const std::string& name = "saved") {
+        const std::filesystem::path path = folder_ / (name + (format == kSaveFormatDwg ? ".dwg" : ".dxf"));
+        LeftOutTally tally;
+        if (saveAs(drawing, path, format, version) != 1) return "failed: error " + std::to_string(dbGetError());
+        return tally.text();
+    }
+};
+
+// Each block other than the layouts in the order of the table: its name and where its LINE ends
+// (the fixtures give every block a line ending at a point of its own).
+std::vector<std::pair<std::string, std::string>> blockLines(const Drawing& drawing) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const BlockNode& node : drawing.blocks) {
+        if (node.record.handle == drawing.handles.modelSpaceBlock ||
+            node.record.handle == drawing.handles.paperSpaceBlock || !node.entityList) {
+            continue;
+        }
+        std::string end = "no line";
+        for (const EntityNode& entity : *node.entityList) {
+            if (const auto* line = entity.record.body.getIf<LineBody>()) {
+                end = std::to_string(int(line->end.x)) + "," + std::to_string(int(line->end.y));
+                break;
+            }
+        }
+        found.emplace_back(node.record.name, end);
+    }
+    return found;
+}
+
+// Anonymous blocks saved as DWG before R13: a bare "*U" after a block named "*U1" (the number a
+// bare name takes from its place), three blocks of one name, a bare "*U" alone. Each block reads
+// back with its own line and a name no other block has, no handle is held twice and the file
+// saved again is the same bytes. The writer kept each name as the drawing had it: two blocks
+// came back under one name with one block's content, and a bare name settled only in the second
+// save.
+TEST_F(VersionsHold, AnonymousBlocksBeforeR13KeepANameAndTheirEntitiesEach) {
+    for (const char* name : {"anonymous_clash_2000.dxf", "anonymous_thrice_2000.dxf", "anonymous_bare_2000.dxf"}) {
+        Drawing* drawing = fixture(name);
+        ASSERT_NE(drawing, nullptr);
+        const auto before = blockLines(*drawing);
+        for (int16_t version = kVersionAC1002; version <= kVersionAC1009; ++version) {
+            SCOPED_TRACE(std::string(name) + " as " + targetName(kSaveFormatDwg, version));
+            const std::filesystem::path first = folder_ / "first.dwg";
+            const std::filesystem::path second = folder_ / "second.dwg";
+            ASSERT_EQ(saveAs(drawing, first, kSaveFormatDwg, version), 1) << "error " << dbGetError();
+            Drawing* back = open(first);
+            ASSERT_NE(back, nullptr);
+            const auto after = blockLines(*back);
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(after[i].second, before[i].second) << "block " << i << " " << after[i].first;
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(dbEqualsNoCase(after[i].first, after[j].first)) << "two blocks " << after[i].first;
+            }
+            std::vector<uint64_t> clashes;
+            recordHandles(*back, clashes);
+            EXPECT_TRUE(clashes.empty()) << clashes.size() << " handles held twice";
+            ASSERT_EQ(saveAs(back, second, kSaveFormatDwg, version), 1) << "error " << dbGetError();
+            EXPECT_TRUE(readFileBytes(first) == readFileBytes(second)) << "the second save differs";
+        }
+    }
+}
+
+// A DWG and a DXF save of one drawing at one version tell the same: the objects files before R13
+// cannot hold (by kind), the records of the tables a version lacks, the header values a version
+// cannot hold of a drawing saved at its own version or a later one. The DWG writers before R13
+// told no object, and no DWG writer told a header value.
+TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
+    for (const char* name : {"left_out_2000.dxf", "header_values_r14.dxf", "objects_of_2000.dxf"}) {
+        Drawing* drawing = fixture(name);
+        ASSERT_NE(drawing, nullptr);
+        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+            SCOPED_TRACE(std::string(name) + " at " + std::string(kVersionSignatures[version]));
+            const std::string dxf = leftOutOf(drawing, kSaveFormatAsciiDxf, version);
+            EXPECT_EQ(leftOutOf(drawing, kSaveFormatBinaryDxf, version), dxf);
+            EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
+        }
+    }
+    // What each tells.
+    Drawing* objects = fixture("left_out_2000.dxf");
+    ASSERT_NE(objects, nullptr);
+    for (int16_t version : {kVersionAC1002, kVersionAC1009}) {
+        const std::string told = leftOutOf(objects, kSaveFormatDwg, version);
+        for (const char* kind : {"1 GROUP", "1 XRECORD", "3 LAYOUT"})
+            EXPECT_NE(told.find(kind), std::string::npos) << kVersionSignatures[version] << ": " << told;
+    }
+    // The application of 30 characters before "AC1009" (its table came then); "ACAD", which a
+    // reader makes itself, is not told.
+    Drawing* appIds = fixture("objects_of_2000.dxf");
+    ASSERT_NE(appIds, nullptr);
+    for (int16_t version = kVersionAC1002; version <= kVersionAC1009; ++version) {
+        const std::string told = leftOutOf(appIds, kSaveFormatDwg, version);
+        EXPECT_EQ(told.find("1 APPID") != std::string::npos, version < kVersionAC1009) << told;
+    }
+    Drawing* values = fixture("header_values_r14.dxf");
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1014),
+              "the values of $INSUNITS (the file's header cannot hold them)");
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1015),
+              "the values of $ATTDIA, $BLIPMODE, $COORDS, $OSMODE (the file's header cannot hold them)");
+    // An older version is known to lack what came after it.
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1012).find("$"), std::string::npos);
+}
+
+// A 2000 drawing of DXF saved as 2000 DWG tells its universal times, which DWG files of 2000
+// do not hold (their header keeps the local ones); the DXF save keeps them.
+TEST_F(VersionsHold, A2000DwgTellsTheUniversalTimes) {
+    Drawing* drawing = fixture("left_out_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    drawing->header->tducreate = HeaderDate{2461000, 1000};
+    drawing->header->tduupdate = HeaderDate{2461001, 2000};
+    EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1015), "");
+    EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, kVersionAC1015),
+              "the values of $TDUCREATE, $TDUUPDATE (the file's header cannot hold them)");
+}
+
+// The snap and grid of an R12 DWG drawing (its header holds them) come back from its R12 DXF,
+// whose header holds them too, and from its R12 DWG. The R12 DXF header wrote none of them.
+TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12Dxf) {
+    Drawing* source = fixture("snap_grid_ac1006.dxf");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(saveAs(source, folder_ / "r12.dwg", kSaveFormatDwg, kVersionAC1009), 1) << "error " << dbGetError();
+    Drawing* drawing = open(folder_ / "r12.dwg");
+    ASSERT_NE(drawing, nullptr);
+    const auto snapAndGrid = [](const Drawing& d) {
+        const HeaderBlock& h = *d.header;
+        if (d.versionIndex <= kVersionAC1009) {
+            return std::to_string(h.snapmode) + " " + std::to_string(h.snapunit.x) + " " +
+                   std::to_string(h.gridunit.x) + " " + std::to_string(h.snapisopair);
+        }
+        for (const auto& node : d.vports) {
+            const VportRecord& v = node.record;
+            if (dbEqualsNoCase(v.name, "*ACTIVE"))
+                return std::to_string(v.snapOn) + " " + std::to_string(v.snapSpacing.x) + " " +
+                       std::to_string(v.gridSpacing.x) + " " + std::to_string(v.snapIsoPair);
+        }
+        return std::string("no active viewport");
+    };
+    const std::string expected = "1 0.500000 2.000000 2";
+    ASSERT_EQ(snapAndGrid(*drawing), expected);
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1009}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            Drawing* back = open(path);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(snapAndGrid(*back), expected);
+        }
+    }
+}
+
+// A reference to no record (a damaged file's reactor naming the handle at the seed) never comes
+// to name a record the save makes: the VERTEX and SEQEND of an LWPOLYLINE written as a POLYLINE
+// take handles above it. The first VERTEX took that very handle.
+TEST_F(VersionsHold, HandlesASaveGivesAreNoneAReferenceNames) {
+    Drawing* drawing = open(testDataDir() / "settle" / "lwpolylines_in_blocks_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    ObjectRecord* root = dbNamedObjectDictionary(*drawing);
+    ASSERT_NE(root, nullptr);
+    const Handle dangling = drawing->handleSeed;
+    root->header.reactors.push_back(dangling);
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1009, kVersionAC1012}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            Drawing* back = open(path);
+            ASSERT_NE(back, nullptr);
+            if (version < kVersionAC1012) continue;  // no handles of objects to name
+            const EntityNode* named = nullptr;
+            for (const BlockNode& block : back->blocks) {
+                if (!block.entityList) continue;
+                for (const EntityNode& entity : *block.entityList) {
+                    if (entity.record.header.handle == dangling) named = &entity;
+                }
+            }
+            EXPECT_EQ(named, nullptr) << "the reactor's handle names a " << named->record.header.type;
+        }
+    }
+}
+
+// A linetype's description longer than an R12 DWG record holds (48 characters) is cut and told,
+// as the text the file cannot hold whole; DXF keeps it. It was cut without a word.
+TEST_F(VersionsHold, ALinetypeDescriptionCutByAnR12DwgIsTold) {
+    Drawing* drawing = fixture("left_out_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    LinetypeRecord* dashed = nullptr;
+    for (auto& node : drawing->linetypes) {
+        if (dbEqualsNoCase(node.record.name, "CONTINUOUS")) dashed = &node.record;
+    }
+    ASSERT_NE(dashed, nullptr);
+    dashed->description = std::string(60, '_');
+    EXPECT_NE(leftOutOf(drawing, kSaveFormatDwg, kVersionAC1009).find("the ends of 1 text (cut to what the file holds)"),
+              std::string::npos);
+    EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1009).find("text"), std::string::npos);
+}
+
+// A layer named with a leading "*" (which names anonymous blocks only) is written with "_" in
+// every form and version, its entities on it, and told; the drawing keeps its name. Written as it
+// was, a reader of the file refused it.
+TEST_F(VersionsHold, ALayerNamedWithAStarIsRenamedAndTold) {
+    Drawing* drawing = fixture("star_layer_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    for (uint8_t format : kForms) {
+        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::string told = leftOutOf(drawing, format, version);
+            EXPECT_NE(told.find("the names of 1 LAYER (changed to names the file can hold)"), std::string::npos)
+                << told;
+            Drawing* back = open(folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
+            ASSERT_NE(back, nullptr);
+            std::string layer;
+            for (const EntityNode& node : *back->modelSpace) {
+                if (node.record.header.type == kEntityLine) layer = dbLookupNode(*back, back->layers,
+                                                                                node.record.header.layer)->record.name;
+            }
+            EXPECT_TRUE(dbEqualsNoCase(layer, "_IDW_BlockReferenceLayer")) << layer;
+        }
+    }
+    EXPECT_TRUE(std::any_of(drawing->layers.begin(), drawing->layers.end(),
+                            [](const auto& node) { return node.record.name == "*IDW_BlockReferenceLayer"; }))
+        << "the drawing keeps its name";
+}
+
+// The dimension unit and text movement of the header and of dimension styles come back from
+// every R13 and R14 save: DIMUNIT holds the fraction form (6 and 7 architectural and fractional
+// not stacked, 8 the unit 6) and DIMFIT the text movement (3 and the movement above it). R13
+// DXF wrote the unit 6 as 6 (architectural, not stacked), neither DXF version wrote a style's
+// fraction form, and the styles' text movement came back 0 from every R13 and R14 save.
+TEST_F(VersionsHold, DimensionUnitsAndTextMovementKeepTheirFormsInR13AndR14) {
+    Drawing* drawing = fixture("dim_units_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const auto values = [](const Drawing& d) {
+        std::map<std::string, std::string> found;
+        const HeaderBlock& h = *d.header;
+        found["$HEADER"] = std::to_string(h.dimlunit) + "/" + std::to_string(h.dimfrac) + " move " +
+                           std::to_string(h.dimtmove) + " fit " + std::to_string(h.dimatfit);
+        for (const auto& node : d.dimStyles) {
+            const DimStyleRecord& r = node.record;
+            std::string style = r.name;
+            std::transform(style.begin(), style.end(), style.begin(), [](char c) { return char(std::toupper(c)); });
+            found[style] = std::to_string(r.dimlunit) + "/" + std::to_string(r.dimfrac) + " move " +
+                           std::to_string(r.dimtmove) + " fit " + std::to_string(r.dimatfit);
+        }
+        return found;
+    };
+    const auto expected = values(*drawing);
+    ASSERT_EQ(expected.at("$HEADER"), "6/0 move 2 fit 3");
+    ASSERT_EQ(expected.at("FRACTIONAL"), "5/2 move 0 fit 3");
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1012, kVersionAC1014}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "units.dwg" : "units.dxf");
+            ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            Drawing* back = open(path);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(values(*back), expected);
+        }
+    }
+}
+
+// An extended record holding a group of code 0 (which ends an object) and a text longer than a
+// reader's line (a damaged file's) is saved into DXF without them, told, and the file reads back
+// with every record placed; the record keeps its other groups. Written as they were, our own
+// reader set the record aside or refused the file whole.
+TEST_F(VersionsHold, AnExtendedRecordKeepsOnlyWhatADxfFileHolds) {
+    Drawing* drawing = fixture("left_out_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    ObjectRecord* record = nullptr;
+    for (ObjectNode& node : drawing->objects) {
+        if (node.record.body.getIf<XrecordBody>()) record = &node.record;
+    }
+    ASSERT_NE(record, nullptr);
+    XrecordBody& body = record->bodyAs<XrecordBody>();
+    std::vector<GroupItem> items;
+    for (const auto& [code, text] : std::vector<std::pair<uint16_t, std::string>>{
+             {1, "kept"}, {0, "ends the object"}, {1, std::string(5000, 'x')}, {2, "kept too"}}) {
+        GroupItem item;
+        item.code = code;
+        item.text = text;
+        item.length = uint16_t(text.size());
+        items.push_back(item);
+    }
+    ASSERT_TRUE(body.data.create(4096));
+    OpenStream* out = dbStreamOpenWrite(body.data.get());
+    for (const GroupItem& item : items) dbWriteGroupItem(out, item);
+    dbStreamCloseWrite(out);
+    for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
+        for (int16_t version = kVersionAC1012; version <= kVersionAC1015; ++version) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::string told = leftOutOf(drawing, format, version);
+            const bool binary = format == kSaveFormatBinaryDxf;
+            EXPECT_NE(told.find(binary ? "1 group of XRECORD" : "2 groups of XRECORD"), std::string::npos) << told;
+            Drawing* back = open(folder_ / "saved.dxf");
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->unplacedRecords, 0u);
+            std::vector<std::string> texts;
+            for (const ObjectNode& node : back->objects) {
+                const auto* readBack = node.record.body.getIf<XrecordBody>();
+                OpenStream* in = readBack && readBack->data ? dbStreamOpenRead(readBack->data.get()) : nullptr;
+                for (GroupItem item; in && dbReadGroupItem(in, item);) texts.push_back(item.text.substr(0, 8));
+                dbStreamCloseRead(in);
+            }
+            const std::vector<std::string> expected =
+                binary ? std::vector<std::string>{"kept", "xxxxxxxx", "kept too"}
+                       : std::vector<std::string>{"kept", "kept too"};
+            EXPECT_EQ(texts, expected);
+        }
+    }
+}
+
+} // namespace
+} // namespace tracemill::test

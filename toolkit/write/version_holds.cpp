@@ -1,0 +1,251 @@
+#include "toolkit/write/version_holds.h"
+
+#include <algorithm>
+#include <string>
+
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/name_compare.h"
+#include "toolkit/core/record_lookup.h"
+#include "toolkit/core/system_context.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/read/dxf_object_fields.h"
+#include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/left_out.h"
+#include "toolkit/write/output_context.h"
+#include "toolkit/write/save_changes.h"
+
+namespace tracemill {
+namespace {
+
+using Row = HeaderVariable;
+using Form = DxfHeaderForm;
+
+// From "AC1006" on the active viewport's record holds the view, snap and grid of the variables
+// of older headers.
+constexpr std::string_view kHeldByTheActiveViewport[] = {"FASTZOOM", "GRIDMODE", "GRIDUNIT",  "SNAPANG",
+                                                         "SNAPBASE", "SNAPISOPAIR", "SNAPMODE", "SNAPSTYLE",
+                                                         "SNAPUNIT", "VIEWCTR",  "VIEWDIR",     "VIEWSIZE"};
+
+// The universal times of a 2000 header, which a DWG file of 2000 does not hold (it keeps the
+// local ones).
+constexpr std::string_view kNotInDwgHeaders[] = {"TDUCREATE", "TDUUPDATE"};
+
+bool listed(std::span<const std::string_view> names, std::string_view name) {
+    return std::ranges::find(names, name) != names.end();
+}
+
+// Whether a written row carries the variable of `row`: a value of USERI1-5 and USERR1-5 is one
+// element of its field; the DIMFIT and DIMUNIT of R13 and R14 carry DIMTMOVE and DIMFRAC too.
+bool carries(const Row& written, const Row& row) {
+    if (written.form == Form::DimFit && row.field == HeaderField(&HeaderBlock::dimtmove)) return true;
+    if (written.form == Form::DimUnit && row.field == HeaderField(&HeaderBlock::dimfrac)) return true;
+    const bool element = row.type == HeaderValueType::UserInt || row.type == HeaderValueType::UserReal;
+    return written.field == row.field && (!element || written.limit == row.limit);
+}
+
+bool isActiveViewport(const VportRecord& record) { return dbEqualsNoCase(record.name, "*ACTIVE"); }
+
+// The records a reader of a file without their table makes itself, or whose values the header
+// holds: the application "ACAD", the dimension style "STANDARD" (the header's dimension
+// variables), the active viewport (the header's view, snap and grid).
+bool madeByAReader(const AppIdRecord& record) { return dbEqualsNoCase(record.name, "ACAD"); }
+bool madeByAReader(const DimStyleRecord& record) { return dbEqualsNoCase(record.name, "STANDARD"); }
+bool madeByAReader(const VportRecord& record) { return isActiveViewport(record); }
+bool madeByAReader(const TableRecordCommon&) { return false; }
+
+constexpr std::string_view kRootEntriesOf2000[] = {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS",
+                                                   "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"};
+
+// Whether an entry of 2000 of the named object dictionary names the object.
+bool namedByRootEntryOf2000(const Drawing& drawing, Handle handle) {
+    const ObjectNode* root = dbLookupNode(drawing, drawing.objects, drawing.handles.namedObjectDictionary);
+    const auto* body = root ? root->record.body.getIf<DictionaryBody>() : nullptr;
+    if (!body) return false;
+    for (const DictionaryEntry& entry : body->entries) {
+        if (entry.handle == handle && wrIsRootEntryOf2000(entry.name)) return true;
+    }
+    return false;
+}
+
+// Whether the version holds objects of the kind (and, for dictionaries, the dictionaries of 2000).
+bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
+    const ObjectHeader& header = object.header;
+    const int16_t version = output.versionIndex;
+    if (header.type == kObjectDictionary) {
+        return version >= kVersionAC1015 || header.handle.isNull() ||
+               (header.handle != drawing.handles.plotStyleDictionary &&
+                !namedByRootEntryOf2000(drawing, header.handle));
+    }
+    if (header.type == kObjectGroup || header.type == kObjectMlineStyle || object.body.getIf<ProxyObjectBody>())
+        return true;
+    ClassKind kind;
+    if (!dbClassKindByNumber(drawing.classes, header.type, kind) || dbClassKindIsEntity(kind)) return true;
+    int16_t firstVersion = kVersionAC1014;
+    if (dxfVisitObjectDescription(kind, [&](const auto& description) { firstVersion = description.firstVersion; }))
+        return version >= firstVersion;
+    return version >= kVersionAC1014;
+}
+
+} // namespace
+
+bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
+    // An object owned by an object the file leaves out (the extension dictionary of a LAYOUT
+    // before 2000, the records of such a dictionary) is left out with it: written, it would
+    // name an owner the file does not hold. A chain of owners that goes round (a damaged file)
+    // ends the walk.
+    const ObjectRecord* record = &object;
+    for (int depth = 0; record && depth < 64; ++depth) {
+        if (!kindIsWritten(drawing, output, *record)) return false;
+        if (output.versionIndex >= kVersionAC1015 || record->header.owner.isNull()) return true;
+        // An owner the file leaves out whole (a further layout's block record before 2000, an
+        // entity the version cannot hold) takes what it owns with it.
+        if (output.handlesNotCarried.count(record->header.owner.value)) return false;
+        const ObjectNode* owner = dbLookupNode(drawing, drawing.objects, record->header.owner);
+        record = owner ? &owner->record : nullptr;
+    }
+    return true;
+}
+
+
+bool wrIsRootEntryOf2000(std::string_view name) {
+    return std::any_of(std::begin(kRootEntriesOf2000), std::end(kRootEntriesOf2000),
+                       [&](std::string_view entry) { return dbEqualsNoCase(entry, name); });
+}
+
+int16_t wrTableFirstVersion(SymbolTable table) {
+    switch (table) {
+    case SymbolTable::Ucs:
+    case SymbolTable::Vport: return kVersionAC1006;
+    case SymbolTable::AppId:
+    case SymbolTable::DimStyle: return kVersionAC1009;
+    case SymbolTable::BlockRecord: return kVersionAC1012;
+    default: return kVersionAC1002;
+    }
+}
+
+std::vector<const HeaderVariable*> wrHeaderRowsOfVersion(int16_t version, bool release) {
+    std::vector<const Row*> rows;
+    const uint8_t versionBit = uint8_t(1u << version);
+    for (const Row& row : dbDxfHeaderRows()) {
+        if (!(row.versions & versionBit)) continue;
+        if (row.form == Form::Stop) break;
+        if (row.form == Form::StopUnlessRelease) {
+            if (!release) break;
+            continue;
+        }
+        if ((row.flags & kDxfHeaderRelease) && version == kVersionAC1009 && !release) continue;
+        rows.push_back(&row);
+    }
+    return rows;
+}
+
+void wrReportHeaderValuesNotHeld(const Drawing& drawing, const HeaderBlock& header, int16_t version, uint8_t format) {
+    if (!gSystemContext || !gSystemContext->warningCallback || version < drawing.versionIndex) return;
+    const std::vector<const Row*> held = wrHeaderRowsOfVersion(version, true);
+    static const HeaderBlock defaults{};
+    for (const Row& row : dbHeaderVariableTable()) {
+        // The version, the maintenance version, the handle seed and the handles' switch are
+        // the writer's; an entry's name is written as the name of its record; a DXF reader takes
+        // the universal update time from the local one.
+        if (row.form == Form::AcadVer || row.form == Form::AcadMaintVer || row.form == Form::HandSeed ||
+            row.form == Form::EntryName || row.name == "HANDLING") {
+            continue;
+        }
+        const bool dwgLacks = format == kSaveFormatDwg && listed(kNotInDwgHeaders, row.name);
+        if (row.name == "TDUUPDATE" && !dwgLacks) continue;
+        if (!dwgLacks && std::any_of(held.begin(), held.end(), [&](const Row* w) { return carries(*w, row); }))
+            continue;
+        if (version >= kVersionAC1006 && listed(kHeldByTheActiveViewport, row.name)) continue;
+        if (dbGetHeaderValue(header, row) == dbGetHeaderValue(defaults, row)) continue;
+        dbReportWarningAbout(kWarningHeaderValueLeftOut, "$" + std::string(row.name));
+    }
+}
+
+void wrReportRecordsNotHeld(const Drawing& drawing, int16_t version) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    for (const SymbolTableRow& table : kSymbolTables) {
+        // Block records are the blocks of every version.
+        if (table.table == SymbolTable::BlockRecord || version >= wrTableFirstVersion(table.table)) continue;
+        dbVisitSymbolTable(drawing, table.table, [&](const auto& list) {
+            for (const auto& node : list) {
+                if (node.record.deleted || madeByAReader(node.record)) continue;
+                dbReportWarningAbout(kWarningObjectLeftOut, std::string(table.name));
+            }
+        });
+    }
+}
+
+void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version) {
+    if (!gSystemContext || !gSystemContext->warningCallback || version >= kFirstVersionWithObjects ||
+        drawing.versionIndex < kFirstVersionWithObjects) {
+        return;
+    }
+    for (const ObjectNode& node : drawing.objects) wrReportObjectLeftOut(drawing, node.record);
+}
+
+namespace {
+
+bool isAnonymousBlockName(std::string_view name) { return !name.empty() && name[0] == '*'; }
+
+// A name another record of the list has, compared without regard to case.
+template <class List> bool nameTaken(const List& list, std::string_view name) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const auto& node) { return dbEqualsNoCase(node.record.name, name); });
+}
+
+// The records of `list` named with a leading "*" renamed with "_" (once the names are kept), each
+// told; the active viewport keeps its name.
+template <class List> bool renameStarred(Drawing& drawing, List& list, std::string_view table, SaveChanges& changes,
+                                         bool& kept) {
+    (void)drawing;
+    int32_t position = 0;
+    for (auto& node : list) {
+        auto& record = node.record;
+        const int32_t at = position++;
+        if (record.deleted || record.name.empty() || record.name[0] != '*') continue;
+        if (table == "VPORT" && dbEqualsNoCase(record.name, "*ACTIVE")) continue;
+        if (!kept) {
+            changes.keepTableRecords();
+            kept = true;
+        }
+        std::string name = "_" + record.name.substr(1);
+        if (nameTaken(list, name)) name += std::to_string(at);
+        record.name = std::move(name);
+        dbReportWarningAbout(kWarningNameChanged, std::string(table));
+    }
+    return true;
+}
+
+// Tells each record of `list` whose name the conversion before 2000 changes beyond its case.
+template <class List> void tellConverted(const Drawing& drawing, const List& list, std::string_view table) {
+    for (const auto& node : list) {
+        const auto& record = node.record;
+        if (record.deleted) continue;
+        if constexpr (std::is_same_v<std::decay_t<decltype(record)>, BlockRecord>) {
+            if (isAnonymousBlockName(record.name)) continue;
+        }
+        if (!dbEqualsNoCase(wrConvertSymbolName(drawing, nullptr, record.name, 0, wrSymbolNameLimit()), record.name))
+            dbReportWarningAbout(kWarningNameChanged, std::string(table));
+    }
+}
+
+} // namespace
+
+int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version) {
+    bool kept = false;
+    for (const SymbolTableRow& table : kSymbolTables) {
+        if (table.table == SymbolTable::BlockRecord) continue;
+        dbVisitSymbolTable(drawing, table.table,
+                           [&](auto& list) { return renameStarred(drawing, list, table.name, changes, kept); });
+    }
+    if (version >= kVersionAC1015 || !gSystemContext || !gSystemContext->warningCallback) return 1;
+    for (const SymbolTableRow& table : kSymbolTables) {
+        // The names of the tables the version does not have are not in the file at all.
+        if (version < wrTableFirstVersion(table.table) && table.table != SymbolTable::BlockRecord) continue;
+        const std::string_view name = table.table == SymbolTable::BlockRecord ? "BLOCK" : table.name;
+        dbVisitSymbolTable(drawing, table.table, [&](const auto& list) { tellConverted(drawing, list, name); });
+    }
+    return 1;
+}
+
+} // namespace tracemill
