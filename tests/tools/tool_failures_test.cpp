@@ -122,7 +122,7 @@ public:
             return;
         }
         const std::string asNobody = " setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        if (runIn(dir, asNobody + tools_.at("tracemill") + " --version").status == 0) {
+        if (allRun(dir, asNobody)) {
             prefix_ = asNobody;
             how_ = "run as nobody";
             return;
@@ -141,7 +141,7 @@ public:
         }
         for (const std::filesystem::path& folder : {copies_.path(), bin, lib}) ::chmod(folder.c_str(), 0755);
         const std::string copied = asNobody + "env LD_LIBRARY_PATH=" + shellQuote(lib.string()) + " ";
-        if (runIn(dir, copied + tools_.at("tracemill") + " --version").status == 0) {
+        if (allRun(dir, copied)) {
             prefix_ = copied;
             how_ = "run as nobody, from copies of the programs (nobody cannot enter the build's folder)";
             return;
@@ -157,6 +157,14 @@ public:
     const std::string& how() const { return how_; }
 
 private:
+    // Whether every tool tells its version when run so (a tool of the build the user cannot
+    // reach fails with "Permission denied" from what starts it).
+    bool allRun(const std::filesystem::path& dir, const std::string& prefix) const {
+        for (const auto& [name, command] : tools_)
+            if (runIn(dir, prefix + command + " --version").status != 0) return false;
+        return true;
+    }
+
     TempFolder copies_;
     std::map<std::string, std::string> tools_;
     std::string prefix_;
