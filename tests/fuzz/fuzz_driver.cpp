@@ -240,6 +240,7 @@ void keepInputOnSanitizerStops() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     keepInputOnSanitizerStops();
     std::vector<std::string> corpusDirs;
@@ -296,7 +297,10 @@ int main(int argc, char** argv) {
         if (mutated && file.size() <= maxSeedSize) corpus.push_back(std::move(file));
     }
     gCurrent = nullptr;
-    std::printf("replayed %zu corpus files\n", replayed);
+    // The time of the start and the replay apart: a campaign shares its time by what a mutation
+    // costs, which the replay of large samples that are never mutated would make look dear.
+    std::printf("replayed %zu corpus files in %.3f s\n", replayed,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count());
     if (corpus.empty()) corpus.push_back(Bytes{});
 
     std::mt19937_64 rng(seed);
