@@ -25,9 +25,11 @@ struct Drawing;
 // centre (a spacing far below the boundary's size would otherwise ask for millions).
 inline constexpr int32_t kHatchLinesPerSweep = 50000;
 // A family whose lines lie closer together than this, in device units of the finest view the
-// hatch is drawn in, cannot be shown as lines: the device puts them on the same or the next
-// row. It is passed over as a family without spacing is.
-inline constexpr double kHatchLeastDeviceSpacing = 1.0;
+// hatch is drawn in, lays hundreds of lines on every row of the device: more than it can show
+// in any way. It is passed over as a family without spacing is. (Lines a fraction of a unit
+// apart show as a fill, which a drawing seen from afar keeps: a sample's hatched hexagon is
+// one, on the screen and in the raster export alike.)
+inline constexpr double kHatchLeastDeviceSpacing = 1.0 / 256.0;
 // Nor is one drawn whose lines would be more than its two sweeps allow across the boundary: it
 // would show only a band of lines about the centre. Its spacing is below the box's diagonal
 // over this many.

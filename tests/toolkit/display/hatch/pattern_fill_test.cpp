@@ -405,10 +405,11 @@ TEST_F(HatchPicture, TextBoxesSolidAndPatterned) {
     for (const std::string& line : filled) EXPECT_TRUE(line.starts_with("polygon")) << "no hole for the text box";
 }
 
-// On a device of one drawing unit a pixel, a family whose lines lie closer than a device unit
-// cannot be shown as lines: it is passed over as one without spacing is, and the hatch draws
-// what its other families draw. A fuzzed drawing's second pattern line had the offset
-// (4.87e-299, 0): its family drew 50,000 lines on either side of the centre.
+// On a device of one drawing unit a pixel, a family whose lines lie closer than
+// kHatchLeastDeviceSpacing (within the lines the sweeps allow across the boundary) is passed
+// over as one without spacing is, and the hatch draws what its other families draw; one half a
+// unit apart is drawn, a fill as the device shows it. A fuzzed drawing's second pattern line
+// had the offset (4.87e-299, 0): its family drew 50,000 lines on either side of the centre.
 TEST_F(HatchPicture, AFamilyCloserThanTheDeviceShowsIsPassedOver) {
     const HatchPath square = polylinePath({{20, 20}, {180, 20}, {180, 180}, {20, 180}});
     const std::vector<std::string> alone = draw(patternHatch({square}));
@@ -419,8 +420,9 @@ TEST_F(HatchPicture, AFamilyCloserThanTheDeviceShowsIsPassedOver) {
         bool shown;
     } cases[] = {
         {"the fuzzed offset", patternLine(kHatchTestPi / 4, {0, 0}, {4.87e-299, 0}), false},
-        {"half a unit apart", patternLine(kHatchTestPi / 2, {0.25, 0}, {0.5, 0}), false},
-        {"dashed, a tenth of a unit apart", patternLine(0.0, {0, 0.05}, {0, 0.1}, {3, -1}), false},
+        {"three thousandths of a unit apart", patternLine(kHatchTestPi / 2, {0.0015, 0}, {0.003, 0}), false},
+        {"dashed, three thousandths of a unit apart", patternLine(0.0, {0, 0.0015}, {0, 0.003}, {3, -1}), false},
+        {"half a unit apart", patternLine(kHatchTestPi / 2, {0.25, 0}, {0.5, 0}), true},
         {"two units apart", patternLine(kHatchTestPi / 2, {1, 0}, {2, 0}), true},
     };
     for (const auto& c : cases) {
