@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
@@ -180,10 +181,19 @@ void CDrawingObject::DrawSheetThroughHooks() {
         for (size_t i = 0; i < 4; ++i) {
             const Point2 from = device[(i + 3) % 4], to = device[i];
             const double dx = to.x - from.x, dy = to.y - from.y;
+            if (!std::isfinite(dx) || !std::isfinite(dy)) continue;
             double t0 = 0.0, t1 = 0.0;
             if (!gdi::clipLineParameter(from.x, from.y, dx, dy, low.x, low.y, high.x, high.y, t0, t1)) continue;
-            table->moveTo(int32_t(from.x + t0 * dx), int32_t(from.y + t0 * dy), drawing_->hostContext);
-            table->lineTo(int32_t(from.x + t1 * dx), int32_t(from.y + t1 * dy), drawing_->hostContext);
+            // On the view's rectangle, where the clip put it: a corner far out leaves the sum
+            // only as exact as its own size.
+            const auto onView = [&](double t) {
+                return std::pair{int32_t(std::clamp(from.x + t * dx, low.x, high.x)),
+                                 int32_t(std::clamp(from.y + t * dy, low.y, high.y))};
+            };
+            const auto [x0, y0] = onView(t0);
+            const auto [x1, y1] = onView(t1);
+            table->moveTo(x0, y0, drawing_->hostContext);
+            table->lineTo(x1, y1, drawing_->hostContext);
         }
     }
 }
