@@ -184,8 +184,8 @@ function(tm_add_xvfb_test)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb;window" TIMEOUT 600)
 endfunction()
 
-# tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir... [SAMPLES subdir] [MAX_SEED_SIZE bytes]
-#             [DEFINITIONS ...] [RUNS count] [SLOW])
+# tm_add_fuzz(NAME name SOURCES ... LIBS ... CORPUS dir... [REPLAY dir...] [SAMPLES subdir]
+#             [MAX_SEED_SIZE bytes] [DEFINITIONS ...] [RUNS count] [SLOW])
 # A fuzz harness (LLVMFuzzerTestOneInput) linked with our deterministic replay driver:
 # CTest replays the committed corpus (the files of each CORPUS folder) and a fixed-seed,
 # fixed-count mutation run. SAMPLES adds the
@@ -195,11 +195,13 @@ endfunction()
 # RUNS: the mutations of the replay test when not TRACEMILL_FUZZ_RUNS, for a harness whose one
 # run does much (a whole drawing loaded and written), so that its replay stays a few seconds.
 # MAX_SEED_SIZE: larger corpus files are replayed but not mutated (large samples that the
-# harness refuses early would only slow the mutation run).
+# harness refuses early would only slow the mutation run). REPLAY: folders whose files are
+# replayed but never mutated (the larger drawings and the findings of a harness whose seeds are
+# small drawings of its own).
 # SLOW: a replay of minutes, started first (as the slow test executables are) so that it does
 # not run alone at the end of the test command.
 function(tm_add_fuzz)
-  cmake_parse_arguments(F "SLOW" "NAME;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS;CORPUS;SAMPLE_FILES" ${ARGN})
+  cmake_parse_arguments(F "SLOW" "NAME;SAMPLES;MAX_SEED_SIZE;RUNS" "SOURCES;LIBS;DEFINITIONS;CORPUS;REPLAY;SAMPLE_FILES" ${ARGN})
   if(NOT F_RUNS)
     set(F_RUNS ${TRACEMILL_FUZZ_RUNS})
   endif()
@@ -210,6 +212,9 @@ function(tm_add_fuzz)
   set(corpora)
   foreach(folder IN LISTS F_CORPUS)
     list(APPEND corpora --corpus ${folder})
+  endforeach()
+  foreach(folder IN LISTS F_REPLAY)
+    list(APPEND corpora --replay ${folder})
   endforeach()
   if(F_SAMPLES AND IS_DIRECTORY "${TRACEMILL_SAMPLES}/${F_SAMPLES}")
     list(APPEND corpora --corpus "${TRACEMILL_SAMPLES}/${F_SAMPLES}")

@@ -4,6 +4,8 @@
 // a region that catches every exception and undoes its changes afterwards.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -340,8 +342,9 @@ int32_t CDrawingObject::ExportToDevice(const char* fileName, int32_t width, int3
 }
 
 void CDrawingObject::SizeViewToWindow(const gdi::Point& p1, const gdi::Point& p2) {
-    const double w = double(std::abs(p2.x - p1.x)) * view_.width / double(deviceRect_.right);
-    const double h = double(std::abs(p2.y - p1.y)) * view_.height / double(deviceRect_.bottom);
+    // In 64 bits: a point of a far corner stands at the end of the 32-bit range.
+    const double w = double(std::llabs(int64_t(p2.x) - p1.x)) * view_.width / double(deviceRect_.right);
+    const double h = double(std::llabs(int64_t(p2.y) - p1.y)) * view_.height / double(deviceRect_.bottom);
     view_.width = lastViewWidth_ = w;
     view_.height = lastViewHeight_ = h;
 }

@@ -434,6 +434,9 @@ protected:
     // leave the mapping to the DC hook set while it draws into a mask.
     // With `sheetLines`, a paper layout's sheet outlines go through the hooks first.
     bool RunWalk(gdi::DeviceContext& dc, bool print, int32_t originY, bool sheetLines = false);
+    // Where the current view puts a point of the paper sheet on the device (y upwards, not
+    // rounded); false when it puts it nowhere (no display context, or not a finite point).
+    bool SheetDevicePoint(const Point2& world, Point2& device) const;
     // One entity walk of display generation, the current pass state marked as walking; a
     // layout walk left for later runs first or gives way to it (PassPendingLayoutWalk).
     void WalkDrawing();

@@ -2,6 +2,10 @@
 // sheet of paper with its outline, its shadow and the dashed frame of the printable area; and
 // for a vector file, the outlines of the sheet and of its printable area as lines.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
@@ -10,6 +14,7 @@
 #include "platform/gdi/line_raster.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/display_access.h"
 
 namespace tracemill {
 namespace {
@@ -24,6 +29,13 @@ constexpr uint16_t kWhiteIndex = 7;
 struct PixelBox {
     int32_t left, top, right, bottom;
 };
+
+// Target pixels this far out lie beyond every target: an edge farther out is kept there, so
+// that the sheet's arithmetic (flipped, clipped, its shadow's offset) stays within 32 bits
+// however far the view puts it.
+constexpr double kFarOutside = double(int32_t(1) << 30);
+
+int32_t keptWithinReach(double pixel) { return int32_t(std::clamp(pixel, -kFarOutside, kFarOutside)); }
 
 // The edges of a box that lie inside the target, each cut to the target: the sheet's outline
 // and the printable area's frame.
@@ -62,6 +74,11 @@ private:
 
 } // namespace
 
+bool CDrawingObject::SheetDevicePoint(const Point2& world, Point2& device) const {
+    return dbWorldToDevice(drawing_, Point3{world.x, world.y, 0.0}, device) && std::isfinite(device.x) &&
+           std::isfinite(device.y);
+}
+
 void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, int32_t height, bool paper) {
     const bool paperShown = paper && layoutCount_ >= 2 && currentLayout_ >= 1;
     const uint16_t background = GetApplicationBackgroundColor();
@@ -85,19 +102,19 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
         return;
     }
 
-    // Drawing points to target pixels, y flipped as the walk flips it.
-    auto pixels = [&](const Rect2& area) {
-        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        const Point3 low{area.min.x, area.min.y, 0.0};
-        const Point3 high{area.max.x, area.max.y, 0.0};
-        WorldToDevice(&low, &x1, &y1);
-        WorldToDevice(&high, &x2, &y2);
-        return PixelBox{x1, deviceRect_.bottom - y2, x2, deviceRect_.bottom - y1};
+    // Drawing points to target pixels, y flipped as the walk flips it; nothing for a view that
+    // maps them to no finite point.
+    auto pixels = [&](const Rect2& area) -> std::optional<PixelBox> {
+        Point2 low, high;
+        if (!SheetDevicePoint(area.min, low) || !SheetDevicePoint(area.max, high)) return std::nullopt;
+        const double bottom = double(deviceRect_.bottom);
+        return PixelBox{keptWithinReach(std::round(low.x)), keptWithinReach(bottom - std::round(high.y)),
+                        keptWithinReach(std::round(high.x)), keptWithinReach(bottom - std::round(low.y))};
     };
     const LayoutBody& layout = layouts_[size_t(currentLayout_)];
-    const PixelBox sheetBox = pixels(LayoutSheet(layout));
-    TargetEdges sheet(dc, sheetBox, width, height);
-    if (sheet.Visible()) {
+    const std::optional<PixelBox> sheetBox = pixels(LayoutSheet(layout));
+    TargetEdges sheet(dc, sheetBox.value_or(PixelBox{-1, -1, -1, -1}), width, height);
+    if (sheetBox && sheet.Visible()) {
         dc.selectPen(SolidPen(0, kSheetWhite));
         dc.selectBrush(SolidBrush(kSheetWhite));
         dc.rectangle({sheet.ClippedLeft(), sheet.ClippedTop(), sheet.ClippedRight(), sheet.ClippedBottom()});
@@ -107,21 +124,22 @@ void CDrawingObject::DrawPaperBackground(gdi::DeviceContext& dc, int32_t width, 
         if (sheet.LeftInside()) sheet.DrawLeft();
         if (sheet.RightInside()) {
             sheet.DrawRight();
-            const int32_t y1 = std::max(sheet.ClippedTop(), sheetBox.top + kShadow);
+            const int32_t y1 = std::max(sheet.ClippedTop(), sheetBox->top + kShadow);
             const int32_t y2 = sheet.ClippedBottom() + kShadow;
-            if (y1 < y2) dc.rectangle({sheetBox.right, y1, sheetBox.right + kShadow, y2});
+            if (y1 < y2) dc.rectangle({sheetBox->right, y1, sheetBox->right + kShadow, y2});
         }
         if (sheet.BottomInside()) {
             sheet.DrawBottom();
-            const int32_t x1 = std::max(sheet.ClippedLeft(), sheetBox.left + kShadow);
+            const int32_t x1 = std::max(sheet.ClippedLeft(), sheetBox->left + kShadow);
             const int32_t x2 = sheet.ClippedRight() + kShadow;
-            if (x1 < x2) dc.rectangle({x1, sheetBox.bottom, x2, sheetBox.bottom + kShadow});
+            if (x1 < x2) dc.rectangle({x1, sheetBox->bottom, x2, sheetBox->bottom + kShadow});
         }
         if (sheet.TopInside()) sheet.DrawTop();
 
         dc.selectPen({gdi::PenStyle::Dash, 0, kSheetBlack});
-        TargetEdges frame(dc, pixels(LayoutPrintableArea(layout, false)), width, height);
-        if (frame.Visible()) {
+        const std::optional<PixelBox> frameBox = pixels(LayoutPrintableArea(layout, false));
+        TargetEdges frame(dc, frameBox.value_or(PixelBox{-1, -1, -1, -1}), width, height);
+        if (frameBox && frame.Visible()) {
             if (frame.LeftInside()) frame.DrawLeft();
             if (frame.RightInside()) frame.DrawRight();
             if (frame.BottomInside()) frame.DrawBottom();
@@ -148,23 +166,34 @@ void CDrawingObject::DrawSheetThroughHooks() {
     const Point2 high{double(std::max(deviceRect_.left, deviceRect_.right)),
                       double(std::max(deviceRect_.top, deviceRect_.bottom))};
     for (const Rect2& area : {LayoutSheet(layout), LayoutPrintableArea(layout, false)}) {
-        const Point3 corners[4] = {{area.min.x, area.min.y, 0.0},
-                                   {area.max.x, area.min.y, 0.0},
-                                   {area.max.x, area.max.y, 0.0},
-                                   {area.min.x, area.max.y, 0.0}};
+        const Point2 corners[4] = {{area.min.x, area.min.y},
+                                   {area.max.x, area.min.y},
+                                   {area.max.x, area.max.y},
+                                   {area.min.x, area.max.y}};
+        // Each corner on the device pixel where the view puts it, however far out: a corner
+        // moved to the end of the integer range would turn its edges. A view that puts one
+        // nowhere draws no sheet.
         Point2 device[4];
         for (size_t i = 0; i < 4; ++i) {
-            int32_t x = 0, y = 0;
-            WorldToDevice(&corners[i], &x, &y);
-            device[i] = {double(x), double(y)};
+            if (!SheetDevicePoint(corners[i], device[i])) return;
+            device[i] = {std::round(device[i].x), std::round(device[i].y)};
         }
         for (size_t i = 0; i < 4; ++i) {
             const Point2 from = device[(i + 3) % 4], to = device[i];
             const double dx = to.x - from.x, dy = to.y - from.y;
+            if (!std::isfinite(dx) || !std::isfinite(dy)) continue;
             double t0 = 0.0, t1 = 0.0;
             if (!gdi::clipLineParameter(from.x, from.y, dx, dy, low.x, low.y, high.x, high.y, t0, t1)) continue;
-            table->moveTo(int32_t(from.x + t0 * dx), int32_t(from.y + t0 * dy), drawing_->hostContext);
-            table->lineTo(int32_t(from.x + t1 * dx), int32_t(from.y + t1 * dy), drawing_->hostContext);
+            // On the view's rectangle, where the clip put it: a corner far out leaves the sum
+            // only as exact as its own size.
+            const auto onView = [&](double t) {
+                return std::pair{int32_t(std::clamp(from.x + t * dx, low.x, high.x)),
+                                 int32_t(std::clamp(from.y + t * dy, low.y, high.y))};
+            };
+            const auto [x0, y0] = onView(t0);
+            const auto [x1, y1] = onView(t1);
+            table->moveTo(x0, y0, drawing_->hostContext);
+            table->lineTo(x1, y1, drawing_->hostContext);
         }
     }
 }

@@ -1,13 +1,16 @@
 // The UCS icon drawn over the picture: three labelled arrows along the x, y and z axes, at the
 // origin of the drawing when the setting asks for it and room allows, else in the lower left
 // corner.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
 #include "platform/gdi/device_context.h"
+#include "toolkit/display/display_access.h"
 
 namespace tracemill {
 namespace {
@@ -58,18 +61,23 @@ void CDrawingObject::DrawUcsIcon(gdi::DeviceContext& dc, int32_t width, int32_t 
         }
     }
 
-    Point3 p0, armEnd;
-    DeviceToWorld(origin.x, origin.y, &p0);
-    DeviceToWorld(origin.x + kArmPixels, origin.y, &armEnd);
-    const double length =
-        std::sqrt((armEnd.x - p0.x) * (armEnd.x - p0.x) + (armEnd.y - p0.y) * (armEnd.y - p0.y) +
-                  (armEnd.z - p0.z) * (armEnd.z - p0.z));
+    // The arms as displacements from the origin pixel, so that a view far from the drawing's
+    // origin (where the difference of two drawing points would lose the arm's length) draws the
+    // same icon as one near it. L is the length in drawing units of 35 pixels along x.
+    Point3 armWorld;
+    if (!dbDeviceToWorldOffset(drawing_, Point2{double(kArmPixels), 0.0}, armWorld)) return;
+    const double length = std::sqrt(armWorld.x * armWorld.x + armWorld.y * armWorld.y + armWorld.z * armWorld.z);
     const int32_t labelHeight = dc.textExtent("X").cy;
 
-    auto device = [&](const Point3& world) {
-        gdi::Point p;
-        WorldToDevice(&world, &p.x, &p.y);
-        return p;
+    auto device = [&](const Point3& offset) {
+        Point2 moved;
+        if (!dbWorldToDeviceOffset(drawing_, offset, moved)) moved = {};
+        // Not a finite pixel: as far as the integers reach, which leaves the arm out.
+        const auto pixel = [](int32_t from, double by) {
+            const double p = std::round(double(from) + by);
+            return std::isnan(p) ? INT32_MAX : int32_t(std::clamp(p, double(INT32_MIN), double(INT32_MAX)));
+        };
+        return gdi::Point{pixel(origin.x, moved.x), pixel(origin.y, moved.y)};
     };
     auto onTarget = [&](const gdi::Point& p) { return gdi::Point{p.x, bottom - p.y}; };
     auto nearTarget = [&](const gdi::Point& p) {
@@ -78,9 +86,9 @@ void CDrawingObject::DrawUcsIcon(gdi::DeviceContext& dc, int32_t width, int32_t 
     };
     for (const Arm& arm : kArms) {
         const gdi::ColorRef colour = ColorWorkingTable()[arm.colourIndex];
-        const Point3 endWorld = along(p0, arm.axis, length);
-        const Point3 headBase = along(endWorld, arm.axis, -length / 5.0);
-        gdi::Point end = device(endWorld);
+        const Point3 endOffset = along({}, arm.axis, length);
+        const Point3 headBase = along(endOffset, arm.axis, -length / 5.0);
+        gdi::Point end = device(endOffset);
         const gdi::Point headA = device(along(headBase, arm.side, -length / 6.0));
         const gdi::Point headB = device(along(headBase, arm.side, length / 6.0));
         // A view that makes an arm miles long (a damaged or degenerate one) shows no arm: its

@@ -3,6 +3,7 @@
 // rectangle or onto a target of another aspect, and the preset 3D views.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/render/drawing_object.h"
@@ -42,22 +43,24 @@ void CDrawingObject::CentreViewOnRect(const gdi::Point* p1, const gdi::Point* p2
     if (!p1 || !p2 || !view) return;
     const int32_t right = deviceRect_.right;
     const int32_t bottom = deviceRect_.bottom;
-    const double dx = double((p1->x + p2->x) / 2 - right / 2) * view->width / double(right - deviceRect_.left);
-    const double dy = double((p1->y + p2->y) / 2 - bottom / 2) * view->height / double(bottom);
+    // In 64 bits: a point of a far corner stands at the end of the 32-bit range.
+    const double dx = double((int64_t(p1->x) + p2->x) / 2 - right / 2) * view->width /
+                      double(int64_t(right) - deviceRect_.left);
+    const double dy = double((int64_t(p1->y) + p2->y) / 2 - bottom / 2) * view->height / double(bottom);
     dbViewPan(*view, dx, dy);
 }
 
 void CDrawingObject::PanByPixels(const gdi::Point* from, const gdi::Point* to, ViewBlock* view) {
     if (!from || !to || !view) return;
-    const double dx = double(from->x - to->x) * view->width / double(deviceRect_.right);
-    const double dy = double(from->y - to->y) * view->height / double(deviceRect_.bottom);
+    const double dx = double(int64_t(from->x) - to->x) * view->width / double(deviceRect_.right);
+    const double dy = double(int64_t(from->y) - to->y) * view->height / double(deviceRect_.bottom);
     dbViewPan(*view, dx, dy);
 }
 
 void CDrawingObject::FitViewToRect(const gdi::Point* p1, const gdi::Point* p2, ViewBlock* view) {
     if (!p1 || !p2 || !view) return;
-    double w = double(p2->x - p1->x) * (view->width / double(deviceRect_.right));
-    double h = double(p2->y - p1->y) * (view->height / double(deviceRect_.bottom));
+    double w = double(int64_t(p2->x) - p1->x) * (view->width / double(deviceRect_.right));
+    double h = double(int64_t(p2->y) - p1->y) * (view->height / double(deviceRect_.bottom));
     const double aspect = view->height / view->width;
     if (h / w >= aspect) w = h / aspect;
     else h = w * aspect;
@@ -76,8 +79,8 @@ void CDrawingObject::SetViewToWindow(const gdi::Point* p1, const gdi::Point* p2,
 }
 
 void CDrawingObject::PixelsToUnits(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double* dx, double* dy) const {
-    if (dx) *dx = double(std::abs(x2 - x1)) * view_.width / double(deviceRect_.right);
-    if (dy) *dy = double(std::abs(y2 - y1)) * view_.height / double(deviceRect_.bottom);
+    if (dx) *dx = double(std::llabs(int64_t(x2) - x1)) * view_.width / double(deviceRect_.right);
+    if (dy) *dy = double(std::llabs(int64_t(y2) - y1)) * view_.height / double(deviceRect_.bottom);
 }
 
 int16_t CDrawingObject::SetPresetView(int16_t index) {

@@ -3,20 +3,26 @@
 // own, so that this one is compiled once for the four): a DXF input (ASCII or binary) opened
 // into a drawing object as the program opens it, then
 //   1 drawn whole: every layout (the first few) into a small image, as the window draws it;
-//   2 exported to every vector format (SVG, SVGZ, HP-GL/2 in both forms, PDF, CGM, EPS);
-//   3 exported to every raster format (BMP, JPEG, GIF, PCX, with a mask beside the BMP);
+//   2 exported to a vector format (SVG, SVGZ, HP-GL/2 in both forms, PDF, CGM, EPS);
+//   3 exported to a raster format (BMP with a mask beside it, JPEG, GIF, PCX);
 //   4 printed through the print driver onto a page image, as a printer prints it.
+// An export writes one format a run, chosen by the input's bytes (as the save harness chooses
+// its version), so that the corpus and its mutations reach every format while a run costs one
+// export: exporting each drawing seven times mostly walked it seven times.
 // The exports write into a scratch folder of the process: after each one the folder holds no
 // temporary file, only what the export wrote.
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -39,12 +45,22 @@ extern const int drawingOutput;
 
 namespace {
 
+// An output's name: "out" or "out_mask", a dot and a lower-case extension.
+bool isOutputName(std::string_view name) {
+    for (const std::string_view stem : {"out.", "out_mask."}) {
+        if (!name.starts_with(stem) || name.size() == stem.size()) continue;
+        const std::string_view extension = name.substr(stem.size());
+        return std::all_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    }
+    return false;
+}
+
 // Empties the scratch folder; aborts when it holds a file that is not an output (the
 // temporary file of an export that did not finish cleanly).
 void clearOutputs() {
     for (const auto& entry : std::filesystem::directory_iterator(fuzz::scratchFolder())) {
         const std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, std::regex("out(_mask)?\\.[a-z]+"))) {
+        if (!isOutputName(name)) {
             std::fprintf(stderr, "left behind: %s\n", name.c_str());
             std::abort();
         }
@@ -63,20 +79,27 @@ void draw(CDrawingObject& drawing) {
     }
 }
 
-void exportVector(CDrawingObject& drawing) {
-    for (const int32_t format : {1, 2, 3, 4, 6, 7, 8}) {
-        ExportVectorFile(&drawing, 160, 120, true, 3, format, format % 2 == 0,
-                         (fuzz::scratchFolder() / "out.x").string(), nullptr);
-        clearOutputs();
-    }
+// One of `count` choices, by the input's bytes.
+size_t chosenBy(std::span<const uint8_t> input, size_t count) {
+    unsigned sum = 0;
+    for (const uint8_t byte : input) sum = sum * 31 + byte;
+    return sum % count;
 }
 
-void exportRaster(CDrawingObject& drawing) {
-    for (const int32_t format : {kRasterBmp, kRasterJpeg, kRasterGif, kRasterPcx}) {
-        ExportRasterImage(&drawing, 64, 48, format == kRasterGif ? 2 : 0, true, format, 8, format == kRasterBmp,
-                          (fuzz::scratchFolder() / "out.x").string());
-        clearOutputs();
-    }
+void exportVector(CDrawingObject& drawing, std::span<const uint8_t> input) {
+    constexpr int32_t kFormats[] = {1, 2, 3, 4, 6, 7, 8};
+    const int32_t format = kFormats[chosenBy(input, std::size(kFormats))];
+    ExportVectorFile(&drawing, 160, 120, true, 3, format, format % 2 == 0, (fuzz::scratchFolder() / "out.x").string(),
+                     nullptr);
+    clearOutputs();
+}
+
+void exportRaster(CDrawingObject& drawing, std::span<const uint8_t> input) {
+    constexpr int32_t kFormats[] = {kRasterBmp, kRasterJpeg, kRasterGif, kRasterPcx};
+    const int32_t format = kFormats[chosenBy(input, std::size(kFormats))];
+    ExportRasterImage(&drawing, 64, 48, format == kRasterGif ? 2 : 0, true, format, 8, format == kRasterBmp,
+                      (fuzz::scratchFolder() / "out.x").string());
+    clearOutputs();
 }
 
 void print(CDrawingObject& drawing) {
@@ -120,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drawing.SaveViewState();
     switch (fuzz::drawingOutput) {
     case 1: draw(drawing); break;
-    case 2: exportVector(drawing); break;
-    case 3: exportRaster(drawing); break;
+    case 2: exportVector(drawing, {data, size}); break;
+    case 3: exportRaster(drawing, {data, size}); break;
     case 4: print(drawing); break;
     }
     return 0;

@@ -9,8 +9,7 @@
 #include <span>
 #include <string>
 
-#include <unistd.h>
-
+#include "scratch_folder.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_group_reader.h"
 
@@ -19,7 +18,7 @@ using namespace tracemill;
 namespace {
 
 const std::string& scratchPath() {
-    static const std::string path = "/tmp/tracemill_dxf_fuzz_" + std::to_string(getpid()) + ".dxf";
+    static const std::string path = (fuzz::scratchFolder() / "input.dxf").string();
     return path;
 }
 

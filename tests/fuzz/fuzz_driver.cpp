@@ -5,17 +5,26 @@
 // fixed-seed generator, so a CI run is repeatable and never turns red by chance.
 // Built with libFuzzer instead, the same harness fuzzes open-ended.
 //
-// Usage: <harness>_replay --corpus DIR [--corpus DIR ...] [--seed N] [--runs N]
+// Usage: <harness>_replay --corpus DIR [--corpus DIR ...] [--replay DIR ...] [--seed N] [--runs N]
 //                         [--max-seed-size BYTES] [--max-time SECONDS] [--input-timeout SECONDS]
 //                         [--current FILE] [--slow-input SECONDS] [FILE...]
-// Corpus files larger than --max-seed-size are replayed but not mutated. The options of a
+// Corpus files larger than --max-seed-size, and the files of --replay folders, are replayed but
+// not mutated. The options of a
 // campaign (scripts/fuzz): --max-time ends the mutations after so long (the count run is
 // printed as ever), --input-timeout stops the process (abort, with the sanitizer's stack) when
-// one input runs longer, --current writes each input to FILE before it runs, so that whatever
-// stops the process (a sanitizer, a timeout, a signal) leaves the input behind, and
+// one input runs longer, --current keeps each input in FILE before it runs, so that whatever
+// stops the process (a sanitizer, a timeout, a signal, a kill) leaves the input behind, and
 // --slow-input keeps each input that ran longer than so many seconds but ended (slow-N.bin in
 // the working folder, told on standard error) and goes on.
+//
+// FILE is a shared mapping of the file, written through: each input is copied into the
+// mapping (its length in the first 8 bytes, little-endian, then its bytes), which is the page
+// cache of the file itself, so a process that dies leaves it in the file with no write to the
+// disk per run. Writing the file afresh before every run (truncated, written, closed) cost a
+// flush of the file each time and held a harness to a few thousand runs a second.
+// scripts/fuzz takes the input out of it (current_input in that script).
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +35,12 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -129,10 +140,48 @@ void saveCurrentInput() {
     }
 }
 
-// The campaign's per-input limit, the file each input is written to before it runs, and the
-// time past which an input that ended is kept as slow (0: none is).
+// The file that keeps the input under test (--current), through a shared mapping: its length
+// in the first 8 bytes (little-endian), then its bytes.
+class CurrentInputFile {
+  public:
+    static constexpr size_t kHead = 8;
+
+    // False when the file cannot be made or mapped.
+    bool open(const char* path) {
+        descriptor_ = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        return descriptor_ >= 0 && grow(kHead + (size_t(1) << 20));
+    }
+
+    void keep(const Bytes& data) {
+        if (!map_ || (kHead + data.size() > capacity_ && !grow(kHead + data.size()))) return;
+        std::memcpy(map_ + kHead, data.data(), data.size());
+        uint64_t length = data.size();
+        for (size_t i = 0; i < kHead; ++i, length >>= 8) map_[i] = uint8_t(length);
+    }
+
+  private:
+    bool grow(size_t least) {
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t capacity = (std::max(least, 2 * capacity_) + page - 1) / page * page;
+        if (map_) ::munmap(map_, capacity_);
+        map_ = nullptr;
+        if (::ftruncate(descriptor_, off_t(capacity)) != 0) return false;
+        void* map = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor_, 0);
+        if (map == MAP_FAILED) return false;
+        map_ = static_cast<uint8_t*>(map);
+        capacity_ = capacity;
+        return true;
+    }
+
+    int descriptor_ = -1;
+    uint8_t* map_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+// The campaign's per-input limit, the file each input is kept in while it runs, and the time
+// past which an input that ended is kept as slow (0: none is).
 unsigned gInputTimeout = 0;
-const char* gCurrentPath = nullptr;
+CurrentInputFile* gCurrentFile = nullptr;
 double gSlowInput = 0;
 int gSlowInputs = 0;
 
@@ -145,17 +194,7 @@ void onInputTimeout(int) {
 // Runs one input under the campaign's guards.
 void runInput(const Bytes& data) {
     gCurrent = &data;
-    if (gCurrentPath) {
-        const int fd = ::open(gCurrentPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            for (size_t done = 0; done < data.size();) {
-                const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-                if (n <= 0) break;
-                done += size_t(n);
-            }
-            ::close(fd);
-        }
-    }
+    if (gCurrentFile) gCurrentFile->keep(data);
     if (gInputTimeout) ::alarm(gInputTimeout);
     const auto started = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(data.data(), data.size());
@@ -201,45 +240,67 @@ void keepInputOnSanitizerStops() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     keepInputOnSanitizerStops();
     std::vector<std::string> corpusDirs;
+    std::vector<std::string> replayDirs;
     uint64_t seed = 1;
     long runs = 1000;
     size_t maxSeedSize = SIZE_MAX;
     double maxTime = 0;
+    const char* currentPath = nullptr;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--corpus" && i + 1 < argc) corpusDirs.push_back(argv[++i]);
+        else if (arg == "--replay" && i + 1 < argc) replayDirs.push_back(argv[++i]);
         else if (arg == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--runs" && i + 1 < argc) runs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--max-seed-size" && i + 1 < argc) maxSeedSize = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--max-time" && i + 1 < argc) maxTime = std::strtod(argv[++i], nullptr);
         else if (arg == "--input-timeout" && i + 1 < argc) gInputTimeout = unsigned(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--current" && i + 1 < argc) gCurrentPath = argv[++i];
+        else if (arg == "--current" && i + 1 < argc) currentPath = argv[++i];
         else if (arg == "--slow-input" && i + 1 < argc) gSlowInput = std::strtod(argv[++i], nullptr);
         else files.push_back(arg);
     }
 
-    std::vector<std::filesystem::path> paths;
-    for (const std::string& corpusDir : corpusDirs) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(corpusDir))
-            if (entry.is_regular_file()) paths.push_back(entry.path());
+    static CurrentInputFile currentFile;
+    if (currentPath) {
+        if (!currentFile.open(currentPath)) {
+            std::fprintf(stderr, "fuzz driver: %s cannot keep the current input: %s\n", currentPath,
+                         std::strerror(errno));
+            return 2;
+        }
+        gCurrentFile = &currentFile;
     }
-    for (const auto& f : files) paths.emplace_back(f);
+
+    // Each file with whether it is mutated.
+    std::vector<std::pair<std::filesystem::path, bool>> paths;
+    for (const auto& [dirs, mutated] : {std::pair(&corpusDirs, true), std::pair(&replayDirs, false)}) {
+        for (const std::string& dir : *dirs) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+                if (entry.is_regular_file()) paths.emplace_back(entry.path(), mutated);
+        }
+    }
+    for (const auto& f : files) paths.emplace_back(f, true);
     std::sort(paths.begin(), paths.end());
 
     if (gInputTimeout) ::signal(SIGALRM, onInputTimeout);
     const auto start = std::chrono::steady_clock::now();
     std::vector<Bytes> corpus;
-    for (const auto& p : paths) {
-        corpus.push_back(readFile(p));
-        runInput(corpus.back());
+    size_t replayed = 0;
+    for (const auto& [path, mutated] : paths) {
+        Bytes file = readFile(path);
+        runInput(file);
+        ++replayed;
+        if (mutated && file.size() <= maxSeedSize) corpus.push_back(std::move(file));
     }
     gCurrent = nullptr;
-    std::printf("replayed %zu corpus files\n", corpus.size());
-    std::erase_if(corpus, [&](const Bytes& file) { return file.size() > maxSeedSize; });
+    // The time of the start and the replay apart: a campaign shares its time by what a mutation
+    // costs, which the replay of large samples that are never mutated would make look dear.
+    std::printf("replayed %zu corpus files in %.3f s\n", replayed,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count());
     if (corpus.empty()) corpus.push_back(Bytes{});
 
     std::mt19937_64 rng(seed);

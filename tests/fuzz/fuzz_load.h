@@ -8,8 +8,7 @@
 #include <span>
 #include <string>
 
-#include <unistd.h>
-
+#include "scratch_folder.h"
 #include "toolkit/core/builtin_init_data.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/system_context.h"
@@ -34,10 +33,10 @@ inline bool startToolkit() {
     return started;
 }
 
-// Writes the input to a scratch file of this process (named with `suffix`) and opens it: the
+// Writes the input to a file of the process's scratch folder (named with `suffix`) and opens it: the
 // drawing, null when it does not load. The caller frees it.
 inline Drawing* openAsDrawingFile(std::span<const uint8_t> input, const char* suffix, int finishDefaults = 1) {
-    const std::string path = "/tmp/tracemill_fuzz_" + std::to_string(getpid()) + suffix;
+    const std::string path = (scratchFolder() / (std::string("input") + suffix)).string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return nullptr;
     std::fwrite(input.data(), 1, input.size(), out);

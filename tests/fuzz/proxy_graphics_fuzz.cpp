@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static HookCounter counter;
     counter.install();
     if (isDrawingFile(data, size)) {
-        const std::string path = "/tmp/tracemill_fuzz_" + std::to_string(getpid()) + ".drawing";
+        const std::string path = (fuzz::scratchFolder() / "input.drawing").string();
         if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
             std::fwrite(data, 1, size, out);
             std::fclose(out);

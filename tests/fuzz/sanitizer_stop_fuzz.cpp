@@ -1,10 +1,13 @@
-// A harness that a sanitizer stops on purpose, for the test that the replay driver keeps the
-// input it stopped on (fuzz-crash.bin): "overflow" overflows a signed integer (an
-// UndefinedBehaviorSanitizer stop), "heap" reads past a heap block (an AddressSanitizer stop).
-// Every other input does nothing.
+// A harness that stops on purpose, for the test that the replay driver keeps the input it
+// stopped on (fuzz-crash.bin, and the --current file) and that a campaign names the kind of
+// each stop: "overflow" overflows a signed integer (an UndefinedBehaviorSanitizer stop), "heap"
+// reads past a heap block (an AddressSanitizer stop), "abort" fails a check of the harness's
+// own, "kill" is killed (no runtime sees it). Every other input does nothing.
+#include <csignal>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile int one = 1;
         return most + one == 0;
     }
+    if (startsWith("abort")) std::abort();
+    if (startsWith("kill")) std::raise(SIGKILL);
     if (startsWith("heap")) {
         std::vector<uint8_t> block(data, data + size);
         volatile const uint8_t* past = block.data() + block.size();

@@ -71,6 +71,106 @@ std::string asUserWhomReadOnlyStops(const std::filesystem::path& folder) {
     return " " + prefix;
 }
 
+// Whether every user may reach the file: each folder above it entered, the file read.
+bool reachableByEveryUser(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !(status.st_mode & S_IROTH)) return false;
+    for (std::filesystem::path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (::stat(folder.c_str(), &status) != 0 || !(status.st_mode & S_IXOTH)) return false;
+        if (folder == folder.root_path()) break;
+    }
+    return true;
+}
+
+// The shared libraries the program loads (as ldd finds them).
+std::vector<std::filesystem::path> librariesOf(const std::string& program) {
+    std::vector<std::filesystem::path> found;
+    std::FILE* pipe = ::popen(("ldd " + shellQuote(program) + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const std::string text = line;
+        const size_t arrow = text.find("=> /");
+        if (arrow == std::string::npos) continue;
+        const size_t end = text.find(" (", arrow);
+        found.emplace_back(text.substr(arrow + 3, end == std::string::npos ? std::string::npos : end - arrow - 3));
+    }
+    ::pclose(pipe);
+    return found;
+}
+
+// The tools run as "nobody", for the cases that need a user other than root, where the test runs
+// as root and may drop its rights (setpriv); as this user where the test does not run as root.
+// A build that lies where nobody cannot enter (a clone under /root, mode 700) is run from copies:
+// the four programs and the libraries they load that nobody cannot reach, in a folder of the
+// test's own that every user enters, the libraries found there through LD_LIBRARY_PATH.
+class OtherUser {
+public:
+    explicit OtherUser(const std::filesystem::path& dir) {
+        const std::map<std::string, std::string> programs = {{"tracemill", TRACEMILL_PROGRAM},
+                                                             {"tmexport", TMEXPORT_PATH},
+                                                             {"tmsave", TMSAVE_PATH},
+                                                             {"tmdump", TMDUMP_PATH}};
+        for (const auto& [name, path] : programs) tools_[name] = shellQuote(path);
+        if (::geteuid() != 0) {
+            prefix_ = " ";
+            how_ = "run as this user";
+            return;
+        }
+        if (!toolInstalled("setpriv")) {
+            how_ = "left out, the test runs as root and cannot run a tool as nobody (no setpriv)";
+            return;
+        }
+        const std::string asNobody = " setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (allRun(dir, asNobody)) {
+            prefix_ = asNobody;
+            how_ = "run as nobody";
+            return;
+        }
+        // Copies where nobody reaches them.
+        const std::filesystem::path bin = copies_.path() / "bin", lib = copies_.path() / "lib";
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(lib);
+        for (const auto& [name, path] : programs) {
+            std::filesystem::copy_file(path, bin / name);
+            for (const std::filesystem::path& library : librariesOf(path)) {
+                if (reachableByEveryUser(library) || std::filesystem::exists(lib / library.filename())) continue;
+                std::filesystem::copy_file(library, lib / library.filename());
+            }
+            tools_[name] = shellQuote((bin / name).string());
+        }
+        for (const std::filesystem::path& folder : {copies_.path(), bin, lib}) ::chmod(folder.c_str(), 0755);
+        const std::string copied = asNobody + "env LD_LIBRARY_PATH=" + shellQuote(lib.string()) + " ";
+        if (allRun(dir, copied)) {
+            prefix_ = copied;
+            how_ = "run as nobody, from copies of the programs (nobody cannot enter the build's folder)";
+            return;
+        }
+        how_ = "left out, nobody can run neither the build's programs nor copies of them here";
+    }
+    // Whether the tools can run as that user here.
+    bool available() const { return !prefix_.empty(); }
+    // What runs a command as that user (with a blank at each end), and the tool's program there.
+    const std::string& prefix() const { return prefix_; }
+    const std::string& tool(const std::string& name) const { return tools_.at(name); }
+    // Which way the tools run, or why they do not.
+    const std::string& how() const { return how_; }
+
+private:
+    // Whether every tool tells its version when run so (a tool of the build the user cannot
+    // reach fails with "Permission denied" from what starts it).
+    bool allRun(const std::filesystem::path& dir, const std::string& prefix) const {
+        for (const auto& [name, command] : tools_)
+            if (runIn(dir, prefix + command + " --version").status != 0) return false;
+        return true;
+    }
+
+    TempFolder copies_;
+    std::map<std::string, std::string> tools_;
+    std::string prefix_;
+    std::string how_;
+};
+
 // The folder every case runs in:
 //   plan.dxf      a drawing (three lines)       notes.txt, notes.dxf   text files
 //   plans.dwg/    a folder                      binary.dxfb            a binary DXF drawing
@@ -492,11 +592,8 @@ TEST_F(ToolFailures, EveryEntryPointGivesASourceTheSameReason) {
     ASSERT_EQ(::mkfifo((dir() / "pipe.dxf").c_str(), 0666), 0);
     std::filesystem::copy_file(dir() / "plan.dxf", dir() / "locked.dxf");
     ::chmod((dir() / "locked.dxf").c_str(), 0);
-    const std::string nobody = asUserWhomReadOnlyStops(dir());
-    std::printf("[ sources ] a 0-permission source: %s\n",
-                nobody.empty()                ? "left out, the test runs as root and cannot run a tool as nobody"
-                : ::geteuid() == 0 ? "run as nobody"
-                                   : "run as this user");
+    const OtherUser nobody(dir());
+    std::printf("[ sources ] a 0-permission source: %s\n", nobody.how().c_str());
     struct Source {
         const char* name;
         const char* reason;
@@ -505,14 +602,16 @@ TEST_F(ToolFailures, EveryEntryPointGivesASourceTheSameReason) {
     for (const Source& source : {Source{"pipe.dxf", "is not a regular file", false},
                                  Source{"empty.dxf", "is empty, not a drawing", false},
                                  Source{"locked.dxf", "Permission denied", true}}) {
-        if (source.unprivileged && nobody.empty()) continue;
+        if (source.unprivileged && !nobody.available()) continue;
         for (const EntryPoint& entry : kEntryPoints) {
             const std::map<std::string, std::string> values = {{"SOURCE", source.name}, {"REASON", source.reason}};
             const std::string arguments = filledIn(entry.arguments, values);
             SCOPED_TRACE(std::string(entry.tool) + " " + arguments);
             // A tool that waits on the pipe is stopped after a minute (and fails the test).
-            const ToolRun run = runIn(dir(), (source.unprivileged ? nobody : std::string(" ")) + "timeout -s KILL 60 " +
-                                                 toolCommand(entry.tool) + " " + arguments);
+            const ToolRun run =
+                runIn(dir(), source.unprivileged ? nobody.prefix() + "timeout -s KILL 60 " + nobody.tool(entry.tool) + " " +
+                                                       arguments
+                                                 : " timeout -s KILL 60 " + toolCommand(entry.tool) + " " + arguments);
             EXPECT_EQ(run.status, 1) << run.errors;
             EXPECT_NE(run.errors.find(filledIn(entry.sourceTold, values)), std::string::npos) << run.errors;
             for (const std::string& target : entry.targets)
@@ -716,27 +815,29 @@ TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
     }
     // A folder this user cannot write: "ro" for a user other than root (as nobody when the test
     // runs as root and may switch), else a folder the system keeps from root too.
-    std::string runAs = asUserWhomReadOnlyStops(dir());
+    const OtherUser nobody(dir());
+    std::string runAs = nobody.prefix();
     std::string folder = "ro";
-    if (runAs.empty()) {
+    auto tool = [&](const char* name) { return nobody.available() ? nobody.tool(name) : toolCommand(name); };
+    if (!nobody.available()) {
         runAs = " ";
         folder = "/sys";
         if (runIn(dir(), "mktemp -p /sys").status == 0) GTEST_SKIP() << "no folder here refuses a file to root";
     }
-    std::printf("unwritable TMPDIR: %s%s\n", folder.c_str(), runAs == " " ? "" : " (as nobody)");
+    std::printf("unwritable TMPDIR: %s (the tools %s)\n", folder.c_str(), nobody.how().c_str());
     const std::string reason = "s.dwg: its conversion needs a temporary file: no temporary file can be made in " +
                                folder + ": Permission denied";
     const std::string unwritable = runAs + "env TMPDIR=" + folder + " ";
-    const ToolRun dump = runIn(dir(), unwritable + tmdump + " --summary s.dwg");
+    const ToolRun dump = runIn(dir(), unwritable + tool("tmdump") + " --summary s.dwg");
     EXPECT_EQ(dump.status, 1);
     EXPECT_EQ(dump.errors, "tmdump: " + reason + "\n");
-    const ToolRun save = runIn(dir(), unwritable + tmsave + " dxf 2000 s.dwg s.dxf");
+    const ToolRun save = runIn(dir(), unwritable + tool("tmsave") + " dxf 2000 s.dwg s.dxf");
     EXPECT_EQ(save.status, 1);
     EXPECT_EQ(save.errors, "tmsave: " + reason + "\n");
-    const ToolRun exported = runIn(dir(), unwritable + kTmexport + " s.dwg s.svg");
+    const ToolRun exported = runIn(dir(), unwritable + tool("tmexport") + " s.dwg s.svg");
     EXPECT_EQ(exported.status, 1);
     EXPECT_NE(exported.errors.find("tmexport: " + reason + "\n"), std::string::npos) << exported.errors;
-    const ToolRun program = runIn(dir(), unwritable + kTracemill + " /r /f 101 s.dwg");
+    const ToolRun program = runIn(dir(), unwritable + tool("tracemill") + " /r /f 101 s.dwg");
     EXPECT_EQ(program.status, 1);
     EXPECT_NE(program.errors.find("tracemill: " + reason + " (code 2"), std::string::npos) << program.errors;
 }

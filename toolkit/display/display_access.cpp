@@ -21,19 +21,28 @@ int dbFreeDisplayContext(Drawing* drawing) {
     return 1;
 }
 
-int dbWorldToDevice(const Drawing* drawing, const Point3& world, Point2& device) {
+namespace {
+
+// Through the view of viewport 0: a point (w 1) or a displacement (w 0, the view's translation
+// left out). With the display-list cache the view transform gives grid units (half a unit on,
+// as on the device), which reach the device through the window.
+int mapToDevice(const Drawing* drawing, const Point3& world, double w, Point2& device) {
     const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context) return 0;
     Point4 out;
-    genPointTransform({world.x, world.y, world.z, 1.0}, context->viewports[0].worldToDevice, out);
+    genPointTransform({world.x, world.y, world.z, w}, context->viewports[0].worldToDevice, out);
     device = {out.x, out.y};
-    // With the display-list cache the view transform gives grid units (half a unit on, as on
-    // the device), which reach the device through the window.
-    if (context->displayList.active) device = genDlistGridToDevice(context->displayList, {out.x - 0.5, out.y - 0.5});
+    if (context->displayList.active) {
+        device = genDlistGridToDevice(context->displayList, {out.x - 0.5, out.y - 0.5});
+        if (w == 0.0) {
+            const Point2 from = genDlistGridToDevice(context->displayList, {-0.5, -0.5});
+            device = {device.x - from.x, device.y - from.y};
+        }
+    }
     return 1;
 }
 
-int dbDeviceToWorld(const Drawing* drawing, const Point2& device, Point3& world) {
+int mapToWorld(const Drawing* drawing, const Point2& device, double w, Point3& world) {
     const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context) return 0;
     Matrix4 inverse = context->viewports[0].worldToDevice;
@@ -42,11 +51,33 @@ int dbDeviceToWorld(const Drawing* drawing, const Point2& device, Point3& world)
     if (context->displayList.active) {
         in = genDlistDeviceToGrid(context->displayList, device);
         in = {in.x + 0.5, in.y + 0.5};
+        if (w == 0.0) {
+            const Point2 from = genDlistDeviceToGrid(context->displayList, {0.0, 0.0});
+            in = {in.x - 0.5 - from.x, in.y - 0.5 - from.y};
+        }
     }
     Point4 out;
-    genPointTransform({in.x, in.y, 0.0, 1.0}, inverse, out);
+    genPointTransform({in.x, in.y, 0.0, w}, inverse, out);
     world = {out.x, out.y, out.z};
     return 1;
+}
+
+} // namespace
+
+int dbWorldToDevice(const Drawing* drawing, const Point3& world, Point2& device) {
+    return mapToDevice(drawing, world, 1.0, device);
+}
+
+int dbDeviceToWorld(const Drawing* drawing, const Point2& device, Point3& world) {
+    return mapToWorld(drawing, device, 1.0, world);
+}
+
+int dbWorldToDeviceOffset(const Drawing* drawing, const Point3& world, Point2& device) {
+    return mapToDevice(drawing, world, 0.0, device);
+}
+
+int dbDeviceToWorldOffset(const Drawing* drawing, const Point2& device, Point3& world) {
+    return mapToWorld(drawing, device, 0.0, world);
 }
 
 uint8_t dbGetDisplayKind(const Drawing* drawing) {

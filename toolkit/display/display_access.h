@@ -25,6 +25,11 @@ int dbWorldToDevice(const Drawing* drawing, const Point3& world, Point2& device)
 // The inverse: a device point to the world; 0 without a display context or when the view
 // cannot be inverted.
 int dbDeviceToWorld(const Drawing* drawing, const Point2& device, Point3& world);
+// The same for a displacement rather than a point: where the view moves a point moved by
+// `world` (the view's translation left out), and back. A view far from the origin keeps its
+// displacements exact, which the difference of two far points would lose.
+int dbWorldToDeviceOffset(const Drawing* drawing, const Point3& world, Point2& device);
+int dbDeviceToWorldOffset(const Drawing* drawing, const Point2& device, Point3& world);
 
 // The extents flag of the display context: 1 once a pass collected extents; 0 without one.
 uint8_t dbGetDisplayKind(const Drawing* drawing);

@@ -1,7 +1,9 @@
 // The view of a drawing object: zoom, pan, zoom window and the view history, the extents and
 // the client size, the 3D viewpoint, the UCS icon setting and the view state of a pass.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -133,6 +135,44 @@ TEST_F(DrawingView, PanMovesThePointUnderTheFirstPixelToTheSecond) {
     object().WorldToDevice(&grabbed, &x, &y);
     EXPECT_LE(std::abs(x - 220), 1);
     EXPECT_LE(std::abs(object().GetDeviceRect().bottom - y - 40), 1);
+}
+
+// Device points at the ends of the 32-bit range, as a corner far outside the view maps to
+// (WorldToDevice holds it there): the view operations measure between them without wrapping.
+TEST_F(DrawingView, ViewOperationsMeasureBetweenTheEndsOfTheDeviceRange) {
+    openFixture("model_lines.dxf", true);
+    const ViewBlock before = object().GetView();
+    const HostRect device = object().GetDeviceRect();
+    const double unitsPerPixelX = before.width / double(device.right);
+    const double unitsPerPixelY = before.height / double(device.bottom);
+    const double span = double(INT32_MAX) - double(INT32_MIN);
+    const gdi::Point low{INT32_MIN, INT32_MIN}, high{INT32_MAX, INT32_MAX};
+
+    double dx = 0.0, dy = 0.0;
+    object().PixelsToUnits(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, &dx, &dy);
+    EXPECT_DOUBLE_EQ(dx, span * unitsPerPixelX);
+    EXPECT_DOUBLE_EQ(dy, span * unitsPerPixelY);
+
+    ViewBlock view = before;
+    object().PanByPixels(&high, &low, &view);
+    EXPECT_NEAR(view.target.x - before.target.x, span * unitsPerPixelX, span * unitsPerPixelX * 1e-9);
+    EXPECT_NEAR(view.target.y - before.target.y, span * unitsPerPixelY, span * unitsPerPixelY * 1e-9);
+
+    // Both corners far up and right: the centre lies there, not past the other end.
+    view = before;
+    object().CentreViewOnRect(&high, &high, &view);
+    EXPECT_GT(view.target.x - before.target.x, 1e9 * unitsPerPixelX);
+    EXPECT_GT(view.target.y - before.target.y, 1e9 * unitsPerPixelY);
+
+    view = before;
+    object().FitViewToRect(&low, &high, &view);
+    EXPECT_GE(view.width, span * unitsPerPixelX * (1.0 - 1e-9));
+    EXPECT_GE(view.height, span * unitsPerPixelY * (1.0 - 1e-9));
+
+    // The window picked between them, shown on a target of 200 x 100.
+    object().SetViewToWindow(&low, &high, 200, 100);
+    EXPECT_GE(object().GetView().width, span * unitsPerPixelX * (1.0 - 1e-9));
+    EXPECT_GE(object().GetView().height, span * unitsPerPixelY * (1.0 - 1e-9));
 }
 
 TEST_F(DrawingView, ASizeGivenInOneDimensionIsCompletedFromTheExtents) {

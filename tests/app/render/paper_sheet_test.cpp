@@ -152,6 +152,40 @@ TEST_F(PaperAndIcon, AnEdgeJustLeftOfTheTargetIsNotDrawnOnItsFirstColumn) {
     }
 }
 
+// kinds_2000.dxf with the view of its layout moved far up (its VIEWPORT's view centre y 1e9
+// and 1e138): the sheet lies beyond every device coordinate. The layout drawn as the window
+// draws it shows the ground alone, with the UCS icon in its corner.
+TEST_F(PaperAndIcon, ALayoutViewedFarAwayShowsTheGroundAndTheIcon) {
+    for (const char* name : {"kinds_2000_view_far_1e9.dxf", "kinds_2000_view_far_1e138.dxf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(object().Open((testDataDir() / "dxf" / name).c_str(), nullptr, true, ""), 0);
+        std::vector<std::string> layouts;
+        object().GetLayoutNames(&layouts);
+        ASSERT_GE(layouts.size(), 2u);
+        ASSERT_EQ(layouts[1], "Layout1");
+        object().SetActiveLayout(1);
+        object().SetUcsIconState(1);
+        QImage image = filledImage(kImageWidth, kImageHeight, 0x123456);
+        gdi::ImageDeviceContext dc(image);
+        object().DrawToDC(&dc, kImageWidth, kImageHeight, false, true, true, 1);
+        dc.end();
+        // The icon's corner: its origin 45 pixels in from the left and the bottom.
+        int other = 0;
+        for (int y = 0; y < kImageHeight; ++y) {
+            for (int x = 0; x < kImageWidth; ++x) {
+                if (x >= 120 || y <= kImageHeight - 120) other += rgbAt(image, x, y) != kGround;
+            }
+        }
+        EXPECT_EQ(other, 0) << "no sheet, nothing but the ground outside the icon's corner";
+        // The icon as near the origin: each arm 35 pixels along its axis.
+        const int row = object().GetDeviceRect().bottom - 45;
+        for (int d = 1; d < 28; ++d) {
+            EXPECT_EQ(rgbAt(image, 45 + d, row), kRedPixel) << "the X arm, " << d;
+            EXPECT_EQ(rgbAt(image, 45, row - d), kGreenPixel) << "the Y arm, " << d;
+        }
+    }
+}
+
 TEST_F(PaperAndIcon, TheBackgroundFollowsTheColourModeAndTheBackgroundColour) {
     openFixture("two_layouts_2000.dxf", true);
     struct Case {

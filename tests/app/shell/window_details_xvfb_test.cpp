@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/shell/child_frame.h"
+#include "app/shell/drawing_canvas.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/widgets/tabset_ctrl.h"
 #include "test_paths.h"
@@ -67,13 +68,16 @@ TEST_F(WindowDetails, TheTitleNamesTheActiveDrawingOnceMaximisedOrNot) {
     ASSERT_NE(first, nullptr);
     CChildFrame* second = open(fixtureCopy("second.dxf"));
     ASSERT_NE(second, nullptr);
+    // The title the frame shows once the window made active or restored has told it: waited
+    // for, not taken from whatever an idle event loop left.
     const auto expectTitleNames = [&](CChildFrame* child, const char* state) {
         SCOPED_TRACE(state);
-        settle();
         const QString path = child->windowTitle();
+        const std::string expected = std::string(CMainFrame::kTitle) + " - [" + path.toStdString() + "]";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->windowTitle().toStdString() == expected; }, kWindowWaitMs));
         const QString title = frame()->windowTitle();
         EXPECT_EQ(title.count(path), 1) << title.toStdString();
-        EXPECT_EQ(title.toStdString(), std::string(CMainFrame::kTitle) + " - [" + path.toStdString() + "]");
+        EXPECT_EQ(title.toStdString(), expected);
     };
     second->showMaximized();
     expectTitleNames(second, "maximised");
@@ -97,6 +101,8 @@ TEST_F(WindowDetails, LeavingFullScreenPutsEveryWindowBackWhereItWas) {
     ASSERT_NE(child, nullptr);
     child->showNormal();
     child->setGeometry(20, 30, 500, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child->isMaximized() && child->geometry() == QRect(20, 30, 500, 400); },
+                                kWindowWaitMs));
     settle();
     const QRect frameBefore = frame()->geometry();
     const QPoint framePosBefore = frame()->pos();
@@ -118,6 +124,7 @@ TEST_F(WindowDetails, LeavingFullScreenPutsEveryWindowBackWhereItWas) {
         << frame()->geometry().x() << "," << frame()->geometry().y() << " " << frame()->geometry().width() << "x"
         << frame()->geometry().height();
     EXPECT_EQ(frame()->pos(), framePosBefore);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child->geometry() == childBefore; }, kWindowWaitMs));
     EXPECT_EQ(child->geometry(), childBefore);
     EXPECT_FALSE(child->isMaximized());
     keepScreenshot(screenOf(frame(), true), "xvfb_full_screen_left");
@@ -149,7 +156,7 @@ TEST_F(WindowDetails, TheOrbitCircleIsLightOnTheBlackGround) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
     child->GetCanvas()->setFocus();
     QTest::keyClick(child->GetCanvas(), Qt::Key_D);  // 3D Dynamic view
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->GetCanvas()->IsOrbitMode(); }, kWindowWaitMs));
     const QImage shown = screenOf(child->GetCanvas());
     keepScreenshot(shown, "xvfb_orbit_circle");
     // The circle's leftmost point, at 0.4 of the shorter side left of the middle.
@@ -172,14 +179,14 @@ TEST_F(WindowDetails, TheWindowMenuListsTheOpenDrawingsAndActivatesTheOneChosen)
     ASSERT_TRUE(showFrame(1000, 700));
     const std::vector<CChildFrame*> children = openFixtureCopies({"one.dxf", "two.dxf", "three.dxf"});
     ASSERT_EQ(children.size(), 3u);
-    settle();
-    ASSERT_EQ(frame()->GetActiveChild(), children[2]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->GetActiveChild() == children[2]; }, kWindowWaitMs));
 
     // The Window menu opened with a click on the menu bar; its first drawing clicked.
     QMenu* menu = frame()->FindMenu("MainMenuWindow");
     ASSERT_NE(menu, nullptr);
     std::vector<std::string> listed;
     std::vector<bool> ticked;
+    bool chosen = false;  // the popup has shown, exposed, and its first drawing was clicked
     WhenPopupShows([&](QWidget& shown) {
         auto& popup = dynamic_cast<QMenu&>(shown);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
@@ -193,10 +200,14 @@ TEST_F(WindowDetails, TheWindowMenuListsTheOpenDrawingsAndActivatesTheOneChosen)
         }
         ASSERT_NE(first, nullptr);
         pointer.Click(&popup, popup.actionGeometry(first).center());
+        chosen = true;
     });
     QMenuBar* bar = frame()->menuBar();
     pointer.Click(bar, bar->actionGeometry(menu->menuAction()).center());
-    settle();
+    // The popup shows when the event loop gets to it, later on a loaded machine than an idle
+    // loop: what is waited for is the popup shown and its drawing chosen, then the activation.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, kWindowWaitMs)) << "the Window menu did not show";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->GetActiveChild() == children[0]; }, kWindowWaitMs));
 
     ASSERT_EQ(listed.size(), children.size());
     for (size_t i = 0; i < children.size(); ++i) {

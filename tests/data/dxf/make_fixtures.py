@@ -8,7 +8,9 @@ parse, for the reasons tmdump --solids gives; class_entities.dxf: entities of cl
 reader of their own, for the entity counts of tmdump --summary), and a fixture set that holds every entity and
 object kind the DXF reader reads: kinds_2000.dxf with its binary twin kinds_2000.dxfb, and
 kinds_r12.dxf. The dumps of the fixture set are compared with committed goldens
-(tests/data/dxf/*.dump).
+(tests/data/dxf/*.dump). kinds_2000_view_far_1e9.dxf and kinds_2000_view_far_1e138.dxf are
+kinds_2000.dxf with the view centre of its paper-space VIEWPORT moved up to y = 1e9 and 1e138:
+a layout whose view puts the sheet beyond every device coordinate.
 """
 import struct
 
@@ -555,11 +557,22 @@ def kinds_r12():
     return g
 
 
+def view_centre_moved(groups, y):
+    """The groups with the view centre y of the paper-space VIEWPORT (handle 65) set to y."""
+    moved = list(groups)
+    start = moved.index((5, '65'))
+    at = moved.index((22, '4'), start)
+    moved[at] = (22, y)
+    return moved
+
+
 def fixture_set():
     groups = kinds_2000()
     write('kinds_2000.dxf', dxf(groups))
     write('kinds_2000.dxfb', binary_dxf(groups), 'wb')
     write('kinds_r12.dxf', dxf(kinds_r12()))
+    for y in ('1e9', '1e138'):
+        write('kinds_2000_view_far_%s.dxf' % y, dxf(view_centre_moved(groups, y)))
 
 
 def main():

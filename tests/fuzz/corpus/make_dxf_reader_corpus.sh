@@ -11,6 +11,11 @@
 #   ltype_dots_only_stored_length.dxf  an LTYPE of three dots whose stored pattern length is
 #                                      1.2, on eight LINEs: the stepper stood still for a
 #                                      million steps on every piece
+# It writes the raster export's own replay too (drawing_raster_export/), made small after
+# what a campaign found:
+#   hatch_spacing_far_below_a_pixel.dxf  a HATCH whose second pattern line has the offset
+#                                      (4.87e-299, 0) and no dashes: its family drew 50,000
+#                                      lines on either side of the boundary's centre
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 data="$here/../../data/dxf"
@@ -30,6 +35,22 @@ for i in range(8):
     pairs += [(0, "LINE"), (8, "0"), (6, "DOTS"), (10, "0.0"), (20, str(float(i))), (30, "0.0"),
               (11, "100.0"), (21, str(float(i))), (31, "0.0")]
 pairs += [(0, "ENDSEC"), (0, "EOF")]
+with open(sys.argv[1], "w") as out:
+    out.write("".join(f"{code:>3}\n{value}\n" for code, value in pairs))
+EOF
+mkdir -p "$here/drawing_raster_export"
+python3 - "$here/drawing_raster_export/hatch_spacing_far_below_a_pixel.dxf" <<'EOF'
+import sys
+pairs = [(0, "SECTION"), (2, "HEADER"), (9, "$ACADVER"), (1, "AC1015"), (0, "ENDSEC"),
+         (0, "SECTION"), (2, "ENTITIES"),
+         (0, "HATCH"), (5, "5D"), (100, "AcDbEntity"), (8, "0"), (100, "AcDbHatch"),
+         (10, "0"), (20, "0"), (30, "0"), (210, "0"), (220, "0"), (230, "1"), (2, "ANSI31"), (70, "0"), (71, "0"),
+         (91, "1"), (92, "3"), (72, "0"), (73, "1"), (93, "4"),
+         (10, "0"), (20, "0"), (10, "1"), (20, "0"), (10, "1"), (20, "1"), (10, "0"), (20, "1"), (97, "0"),
+         (75, "0"), (76, "1"), (52, "0"), (41, "1"), (77, "0"), (78, "2"),
+         (53, "45"), (43, "0"), (44, "0"), (45, "-0.1"), (46, "0.1"), (79, "0"),
+         (53, "45"), (43, "0"), (44, "0"), (45, "4.87e-299"), (46, "0"), (79, "0"),
+         (98, "0"), (0, "ENDSEC"), (0, "EOF")]
 with open(sys.argv[1], "w") as out:
     out.write("".join(f"{code:>3}\n{value}\n" for code, value in pairs))
 EOF

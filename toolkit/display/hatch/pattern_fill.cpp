@@ -7,6 +7,7 @@
 #include "base/math_constants.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/clip_stack.h"
 #include "toolkit/display/hatch/crossing_sort.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/viewport_selection.h"
@@ -86,6 +87,8 @@ struct PatternFamily {
     const FillBox& box;
     int16_t style;
     const HatchPieceSink& sink;
+    // Families whose lines lie closer than this (drawing units) are passed over.
+    double leastSpacing;
     int64_t workLeft = kHatchFillWork;
     std::vector<Point2> crossings;
     std::vector<int32_t> crossingPaths;
@@ -135,7 +138,7 @@ struct PatternFamily {
         // Distances across the lines, along the normal (-sin, cos).
         const double acrossOffset = offset.y * line.cosine - offset.x * line.sine;
         const double spacing = std::fabs(acrossOffset);
-        if (!(spacing > 0.0) || !std::isfinite(spacing)) return;
+        if (!(spacing > 0.0) || !std::isfinite(spacing) || spacing < leastSpacing) return;
         const Point2 centre{(box.minX + box.maxX) / 2.0, (box.minY + box.maxY) / 2.0};
         const double acrossBase = (base.y - centre.y) * line.cosine - (base.x - centre.x) * line.sine;
         // The number of steps from the base point to the line through the centre (one past it).
@@ -253,14 +256,17 @@ void genHatchDrawLineSpans(const HatchLine& line, const std::vector<Point2>& cro
 }
 
 int64_t genHatchPatternPieces(const std::vector<HatchSegments>& paths, const std::vector<uint8_t>& pathFlags,
-                              const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink) {
+                              const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink,
+                              double leastSpacing) {
     FillBox box{1e300, 1e300, -1e300, -1e300};
     std::vector<std::vector<HatchLineEquation>> equations(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) genHatchSegmentEquations(paths[i], equations[i], box);
     if (!(box.minX <= box.maxX) || !(box.minY <= box.maxY)) return 0;
     std::vector<uint8_t> flags = pathFlags;
     flags.resize(paths.size(), 0);
-    PatternFamily family{paths, equations, flags, box, style, sink, kHatchFillWork, {}, {}};
+    const double diagonal = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
+    const double least = std::max(leastSpacing, diagonal / kHatchMostLinesAcross);
+    PatternFamily family{paths, equations, flags, box, style, sink, least, kHatchFillWork, {}, {}};
     for (const HatchPatternLine& line : lines) {
         if (family.workLeft <= 0) break;
         family.draw(line);
@@ -274,10 +280,16 @@ void genHatchPatternFill(Drawing* drawing, const Matrix4* matrices, const std::v
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !matrices) return;
     const bool plain = !linetype || linetype->dashCount == 0;
+    // The finest view the hatch is drawn in sets the closest lines that can be shown.
+    double finest = 0.0;
+    const ViewportRange range = genEntityViewports(*context);
+    for (int i = range.first; i <= range.last; ++i) {
+        if (genViewportShows(*context, i)) finest = std::max(finest, genMatrixDeviceScale(matrices[i]));
+    }
+    const double leastSpacing = finest > 0.0 && std::isfinite(finest) ? kHatchLeastDeviceSpacing / finest : 0.0;
     genHatchPatternPieces(paths, pathFlags, lines, style, [&](const Point2& from, const Point2& to) {
         const Point3 p{from.x, from.y, elevation}, q{to.x, to.y, elevation};
         if (plain) {
-            const ViewportRange range = genEntityViewports(*context);
             for (int i = range.first; i <= range.last; ++i) {
                 if (genViewportShows(*context, i)) genDrawSegmentInViewport(drawing, p, q, matrices, i);
             }
@@ -285,7 +297,7 @@ void genHatchPatternFill(Drawing* drawing, const Matrix4* matrices, const std::v
             genDrawLinetypedSegment(drawing, p, q, matrices, linetype, nullptr, ++context->segmentCounter, 0.0);
         }
         ++context->segmentCounter;
-    });
+    }, leastSpacing);
 }
 
 } // namespace tracemill

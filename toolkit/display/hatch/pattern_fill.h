@@ -24,6 +24,16 @@ struct Drawing;
 // A family of one pattern line draws at most this many lines on either side of the boundary's
 // centre (a spacing far below the boundary's size would otherwise ask for millions).
 inline constexpr int32_t kHatchLinesPerSweep = 50000;
+// A family whose lines lie closer together than this, in device units of the finest view the
+// hatch is drawn in, lays hundreds of lines on every row of the device: more than it can show
+// in any way. It is passed over as a family without spacing is. (Lines a fraction of a unit
+// apart show as a fill, which a drawing seen from afar keeps: a sample's hatched hexagon is
+// one, on the screen and in the raster export alike.)
+inline constexpr double kHatchLeastDeviceSpacing = 1.0 / 256.0;
+// Nor is one drawn whose lines would be more than its two sweeps allow across the boundary: it
+// would show only a band of lines about the centre. Its spacing is below the box's diagonal
+// over this many.
+inline constexpr double kHatchMostLinesAcross = 2.0 * kHatchLinesPerSweep;
 // The work of one whole fill, all its pattern lines together: every line of a family tried
 // against the paths and every element laid, dash, gap or a span without dashes, takes one.
 // When it is spent the rest of the pattern is left out, so that a pattern of absurd extents
@@ -81,14 +91,17 @@ void genHatchDrawLineSpans(const HatchLine& line, const std::vector<Point2>& cro
                            const HatchPieceSink& sink);
 
 // The pieces of the whole pattern over the paths (with their flags' low bytes), within
-// kHatchFillWork; returns the work spent. A pattern line whose lines have no spacing, or whose
-// dashes sum to no length, is passed over.
+// kHatchFillWork; returns the work spent. A pattern line whose lines have no spacing, a spacing
+// below `leastSpacing` (drawing units; what the device can show) or below the boundary's
+// diagonal over kHatchMostLinesAcross, or whose dashes sum to no length, is passed over.
 int64_t genHatchPatternPieces(const std::vector<HatchSegments>& paths, const std::vector<uint8_t>& pathFlags,
-                              const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink);
+                              const std::vector<HatchPatternLine>& lines, int16_t style, const HatchPieceSink& sink,
+                              double leastSpacing = 0.0);
 
 // The pattern of a HATCH in the display: each piece at z = elevation, drawn in every viewport
 // the entity is drawn in, or with the entity's linetype when that has dashes (a run of its
-// own per piece). `matrices` are the per-viewport world-to-device matrices.
+// own per piece). `matrices` are the per-viewport world-to-device matrices; a family whose
+// lines lie closer than kHatchLeastDeviceSpacing in the finest of those viewports is passed over.
 void genHatchPatternFill(Drawing* drawing, const Matrix4* matrices, const std::vector<HatchSegments>& paths,
                          const std::vector<uint8_t>& pathFlags, const std::vector<HatchPatternLine>& lines,
                          int16_t style, double elevation, const LinetypeRecord* linetype);

@@ -159,11 +159,16 @@ TEST(HatchPattern, DegeneratePatternLinesEndAtOnce) {
     EXPECT_TRUE(piecesOf(paths, {0}, {patternLine(0.0, {0, 0}, {0, 5}, {0, 0})}, 0).empty()) << "dashes sum to 0";
     EXPECT_TRUE(piecesOf(paths, {0}, {patternLine(NAN, {0, 0}, {0, 5})}, 0).empty()) << "angle not a number";
 
-    // Spacing 1e-9 over a box of 1e6: capped (the cap bounds the work; its time is a
-    // benchmark's to measure).
-    const std::vector<Piece> many =
-        piecesOf({hatchSquare(0, 0, 1e6, 1e6)}, {0}, {patternLine(0.0, {0, 0}, {0, 1e-9})}, kHatchStyleNormal);
-    EXPECT_LE(many.size(), size_t(2 * kHatchLinesPerSweep));
+    // Spacing 1e-9 over a box of 1e6: more lines than the sweeps allow would show a band about
+    // the centre; the family is passed over. Lines as many as the sweeps allow are drawn.
+    const std::vector<HatchSegments> large = {hatchSquare(0, 0, 1e6, 1e6)};
+    EXPECT_TRUE(piecesOf(large, {0}, {patternLine(0.0, {0, 0}, {0, 1e-9})}, kHatchStyleNormal).empty());
+    const double fewest = std::hypot(1e6, 1e6) / kHatchMostLinesAcross;
+    EXPECT_TRUE(piecesOf(large, {0}, {patternLine(0.0, {0, 0}, {0, fewest * 0.99})}, kHatchStyleNormal).empty());
+    const std::vector<Piece> most =
+        piecesOf(large, {0}, {patternLine(0.0, {0, 0}, {0, fewest * 1.01})}, kHatchStyleNormal);
+    EXPECT_GT(most.size(), size_t(kHatchLinesPerSweep));
+    EXPECT_LE(most.size(), size_t(2 * kHatchLinesPerSweep));
 }
 
 // Patterns of absurd extents against tiny spacings or dashes: the whole fill, all its pattern
@@ -174,19 +179,21 @@ TEST(HatchPattern, WholeFillStaysWithinItsWork) {
     struct OverBudget {};
     std::vector<HatchPatternLine> fortyFamilies;
     for (int i = 0; i < 40; ++i)
-        fortyFamilies.push_back(patternLine(i * kHatchTestPi / 40, {0, 0}, {0, 1}, {0.5, -0.5}));
+        fortyFamilies.push_back(patternLine(i * kHatchTestPi / 40, {0, 0}, {0, 20}, {0.5, -0.5}));
     const struct {
         const char* name;
         std::vector<HatchSegments> paths;
         std::vector<HatchPatternLine> lines;
+        bool drawn;  // the lines nearest the centre are drawn; else the family is passed over
     } cases[] = {
-        // each line within a cap of its own, 40 families of a million elements per line
-        {"many families of dashed lines over a large box", {hatchSquare(0, 0, 1e6, 1e6)}, fortyFamilies},
+        // each line within a cap of its own, 40 families of two million elements per line
+        {"many families of dashed lines over a large box", {hatchSquare(0, 0, 1e6, 1e6)}, fortyFamilies, true},
         {"dashes of 1e-9 on lines 1e6 long", {hatchSquare(0, 0, 1e6, 1e6)},
-         {patternLine(0.0, {0, 0}, {0, 4e5}, {1e-9, -1e-9})}},
-        // a boundary vertex far out, as a damaged file gives it, under a 45-degree pattern
+         {patternLine(0.0, {0, 0}, {0, 4e5}, {1e-9, -1e-9})}, true},
+        // a boundary vertex far out, as a damaged file gives it, under a 45-degree pattern: its
+        // lines would be far more than the sweeps allow across the boundary
         {"one vertex at -4.5e279", {closedLoop({{-4.5e279, 0}, {1, 0}, {1, 1}})},
-         {patternLine(kHatchTestPi / 4, {0, 0}, {-0.1, 0.1}, {0.2, -0.1})}},
+         {patternLine(kHatchTestPi / 4, {0, 0}, {-0.1, 0.1}, {0.2, -0.1})}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +203,7 @@ TEST(HatchPattern, WholeFillStaysWithinItsWork) {
                                                        [&](const Point2&, const Point2&) {
                                                            if (++pieces > kHatchFillWork) throw OverBudget{};
                                                        }));
-        EXPECT_GT(pieces, 0) << "the lines nearest the centre are drawn";
+        EXPECT_EQ(pieces > 0, c.drawn);
         EXPECT_LE(pieces, spent);
         EXPECT_LE(spent, kHatchFillWork);
     }
@@ -396,6 +403,36 @@ TEST_F(HatchPicture, TextBoxesSolidAndPatterned) {
     const std::vector<std::string> filled = draw(solid);
     ASSERT_FALSE(filled.empty());
     for (const std::string& line : filled) EXPECT_TRUE(line.starts_with("polygon")) << "no hole for the text box";
+}
+
+// On a device of one drawing unit a pixel, a family whose lines lie closer than
+// kHatchLeastDeviceSpacing (within the lines the sweeps allow across the boundary) is passed
+// over as one without spacing is, and the hatch draws what its other families draw; one half a
+// unit apart is drawn, a fill as the device shows it. A fuzzed drawing's second pattern line
+// had the offset (4.87e-299, 0): its family drew 50,000 lines on either side of the centre.
+TEST_F(HatchPicture, AFamilyCloserThanTheDeviceShowsIsPassedOver) {
+    const HatchPath square = polylinePath({{20, 20}, {180, 20}, {180, 180}, {20, 180}});
+    const std::vector<std::string> alone = draw(patternHatch({square}));
+    ASSERT_FALSE(alone.empty());
+    const struct {
+        const char* name;
+        HatchPatternLine line;
+        bool shown;
+    } cases[] = {
+        {"the fuzzed offset", patternLine(kHatchTestPi / 4, {0, 0}, {4.87e-299, 0}), false},
+        {"three thousandths of a unit apart", patternLine(kHatchTestPi / 2, {0.0015, 0}, {0.003, 0}), false},
+        {"dashed, three thousandths of a unit apart", patternLine(0.0, {0, 0.0015}, {0, 0.003}, {3, -1}), false},
+        {"half a unit apart", patternLine(kHatchTestPi / 2, {0.25, 0}, {0.5, 0}), true},
+        {"two units apart", patternLine(kHatchTestPi / 2, {1, 0}, {2, 0}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HatchBody hatch = patternHatch({square});
+        hatch.patternLines.push_back(c.line);
+        const std::vector<std::string> drawn = draw(hatch);
+        if (c.shown) EXPECT_GT(drawn.size(), alone.size() + 50);
+        else EXPECT_EQ(drawn, alone);
+    }
 }
 
 TEST_F(HatchPicture, EllipseAndSplineEdges) {
