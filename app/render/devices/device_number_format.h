@@ -102,7 +102,7 @@ namespace number_text {
 
 // Inline in every caller: a point's two numbers are most of a vector file's text.
 [[gnu::always_inline]] inline char* AppendHundredths(double value, char* out) {
-    uint32_t units;
+    uint32_t units = 0; // set by RoundScaled when it answers true; named here for the compiler
     // A whole part below 1,000 is in the table.
     if (number_text::RoundScaled(value, 100.0, &units) && units < number_text::kWholeCount * 100) [[likely]] {
         const uint32_t whole = units / 100;
