@@ -831,9 +831,11 @@ TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
     const ToolRun dump = runIn(dir(), unwritable + tool("tmdump") + " --summary s.dwg");
     EXPECT_EQ(dump.status, 1);
     EXPECT_EQ(dump.errors, "tmdump: " + reason + "\n");
+    // tmsave reads a newer DWG as the conversions do, by the paged reader: it needs no temporary
+    // file and writes its output where it was asked to.
     const ToolRun save = runIn(dir(), unwritable + tool("tmsave") + " dxf 2000 s.dwg s.dxf");
-    EXPECT_EQ(save.status, 1);
-    EXPECT_EQ(save.errors, "tmsave: " + reason + "\n");
+    EXPECT_EQ(save.status, 0) << save.errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
     const ToolRun exported = runIn(dir(), unwritable + tool("tmexport") + " s.dwg s.svg");
     EXPECT_EQ(exported.status, 1);
     EXPECT_NE(exported.errors.find("tmexport: " + reason + "\n"), std::string::npos) << exported.errors;

@@ -226,7 +226,7 @@ TEST_F(CommandLineTest, EntitiesThatCannotBeDrawnAreToldOncePerDrawing) {
                              "graphics), 6 entities of class TMGISPOINT (no stored graphics)\n";
     EXPECT_EQ(undrawn, told + told) << "once for each time the drawing is exported";
     EXPECT_TRUE(commandLine.AllSucceeded());
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Modal.svg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "gis-Model.svg"));
 }
 
 // The pages of the combined PDF: each as large as the "/w" and "/h" in force when its drawing

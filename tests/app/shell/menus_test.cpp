@@ -341,12 +341,15 @@ TEST_F(Menus, LetterKeysRunCommandsInTheMainWindowButNotInATextField) {
     CChildFrame* child = open(fixtureCopy("a.dxf"));
     ASSERT_NE(child, nullptr);
     waitUntilDrawnAtItsSize(child);
+    // A letter key is a shortcut of the main window: it acts once the window is active.
     frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
     child->GetCanvas()->setFocus();
     const double before = child->GetDrawingObject()->GetView().width;
     QTest::keyClick(child->GetCanvas(), Qt::Key_I);
-    settle();
-    EXPECT_LT(child->GetDrawingObject()->GetView().width, before) << "I zooms in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child->GetDrawingObject()->GetView().width < before; }, 60000))
+        << "I zooms in";
+    waitUntilDrawnAtItsSize(child);
 
     auto* field = new QLineEdit(frame());
     frame()->statusBar()->addWidget(field);
