@@ -86,8 +86,8 @@ TEST(TmdumpUsage, UsageAndFileErrorsNameTheirReason) {
         {"missing file", (dir / "absent.dxf").string(), 1, "absent.dxf: No such file or directory", false},
         {"directory", dir.string(), 1, ": is a directory, not a drawing file", false},
         {"empty file", (dir / "empty.dxf").string(), 1, "empty.dxf: is empty, not a drawing", false},
-        {"text file named .dwg", (dir / "notes.dwg").string(), 1, "notes.dwg: not a drawing: neither a DWG nor a DXF file",
-         false},
+        {"text file named .dwg", (dir / "notes.dwg").string(), 1,
+         "notes.dwg: the file is neither a DWG drawing nor a DXF file (error 5)", false},
         {"summary of a missing file", "--summary " + (dir / "absent.dxf").string(), 1, "No such file or directory",
          false},
     };
