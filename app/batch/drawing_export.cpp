@@ -110,8 +110,12 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
                 page->SetMediaBox(request.pageWidth, request.pageHeight);
         }
         if (written) return tell(file, true, {});
+        if (!document) return tell(file, false, OutputWriteFailure(file));
+        // A page that the document's file could not take says which file and why.
+        const std::string unwritten = document->AheadFailure();
         return tell(file, false,
-                    document ? std::string("its page of the PDF document cannot be made") : OutputWriteFailure(file));
+                    unwritten.empty() ? std::string("its page of the PDF document cannot be made")
+                                      : "its page cannot go into the PDF document: " + unwritten);
     };
 
     // Pages added to a document being built (the combined PDF) are bookmarked by the drawing's

@@ -89,7 +89,7 @@ constexpr const char* kHelpBody =
     "\n"
     "Result codes, a line each in the result file; a failure is also told on standard error with\n"
     "the drawing, the code and the reason:\n"
-    "  0 done                          4 not a drawing (its extension or first bytes, or none)\n"
+    "  0 done                          4 not a drawing (its extension or content, or none)\n"
     "  1 an image not written          6 no width or height (or format 105 without /d)\n"
     "  2 the drawing cannot be opened  7 a vector or PDF file not written\n"
     "  3 the conversion failed         8 a password is needed\n"

@@ -458,6 +458,30 @@ TEST_F(ToolFailures, TmdumpTellsAnOutputItCannotWrite) {
                           "is cut short\n");
 }
 
+// The combined PDF on a disk that fills while its pages go into its file: each page that cannot
+// go in names the file and the system's reason, then the end says it once more for the whole
+// (each page was told as one that "cannot be made", without a reason), and nothing is left.
+// The disk fills at 15 kB: a file-size limit on the program.
+TEST_F(ToolFailures, ACombinedPdfOnADiskThatFillsNamesItsFileForEachPage) {
+    TM_REQUIRE_SAMPLES(samples);
+    std::filesystem::copy_file(samples / "dxf/example_2000.dxf", dir() / "e.dxf");
+    const ToolRun run = runIn(dir(), "sh -c " + shellQuote("{ (trap '' XFSZ; ulimit -f 30; exec " + kTracemill +
+                                                           " /r /f 105 /d all.pdf e.dxf plan.dxf e.dxf) 2>&1 >/dev/null; "
+                                                           "echo $? >status.txt; } | cat >&2; exit $(cat status.txt)"));
+    EXPECT_EQ(run.status, 1);
+    const std::string reason = std::strerror(EFBIG);
+    EXPECT_NE(run.errors.find("tracemill: e.dxf: its page cannot go into the PDF document: all.pdf cannot be written: " +
+                              reason + " (code 7"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("tracemill: the combined PDF: all.pdf cannot be written: " + reason + " (code 7"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("cannot be made"), std::string::npos) << run.errors;
+    for (const auto& entry : std::filesystem::directory_iterator(dir()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("all.pdf")) << entry.path();
+}
+
 // A temporary folder where no file can be had, for a 2013 drawing that is read through a
 // temporary 2000 drawing: one message from every tool that needs the file, for a folder where
 // no file can be made (/proc) as for one that is full (a small tmpfs filled up, where the system
