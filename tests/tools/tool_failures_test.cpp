@@ -184,9 +184,11 @@ const FailureCase kFailureCases[] = {
       "\"AC1032\", 2004 and later through the conversion library, and writes DWG up to \"AC1015\") (error 8); the "
       "file says \"AC1040\"\n"}},
     {"TextFileNamedAsADrawing", "tmdump", "--summary notes.dxf", 1, nullptr,
-     {"tmdump: notes.dxf: the file is neither a DWG drawing nor a DXF file (error 5)\n"}},
+     {"tmdump: notes.dxf: the file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes "
+      "and no leading 999 comment) (error 5)\n"}},
     {"TextFileNamedAsADrawing", "tmsave", "dxf 14 notes.dxf out.dxf", 1, nullptr,
-     {"tmsave: notes.dxf: the file is neither a DWG drawing nor a DXF file (error 5)\n"}},
+     {"tmsave: notes.dxf: the file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes "
+      "and no leading 999 comment) (error 5)\n"}},
     {"DeviceWithoutAnExtension", "tracemill", "/r /l c.txt /dev/zero", 1, "4\n",
      {"tracemill: /dev/zero: is not a regular file (code 4: not a drawing)\n"}},
     {"DeviceWithoutAnExtension", "tmexport", "/dev/zero a.svg", 1, nullptr, {"tmexport: /dev/zero: is not a regular file\n"}},
