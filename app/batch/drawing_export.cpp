@@ -20,14 +20,6 @@ namespace {
 // The PDF format id that writes a file of its own (or a page and a bookmark of a document).
 constexpr int32_t kVectorPdf = ExportFormatRowOf(ExportFormat::Pdf).device;
 
-std::string rasterFailure(const std::string& file, int32_t width, int32_t height) {
-    const std::string problem = dbWriteProblem(file);
-    return file + " cannot be written: " +
-           (!problem.empty() ? problem
-                             : "an image of " + std::to_string(width) + " x " + std::to_string(height) +
-                                   " pixels cannot be made or saved; a smaller size may do");
-}
-
 } // namespace
 
 int DrawingVersionCode(std::string_view versionText) {
@@ -96,7 +88,10 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
             const bool written =
                 ExportRasterImage(&drawing, request.width, request.height, request.lineWidth, request.zoomExtents,
                                   request.rasterFormat, request.jpegQuality, request.mask, file);
-            return tell(file, written, written ? std::string() : rasterFailure(file, request.width, request.height));
+            return tell(file, written,
+                        written ? std::string()
+                                : RasterOutputFailure(file, request.mask ? RasterMaskPath(file) : std::string(),
+                                                      request.width, request.height));
         }
         std::string file = ChangePathExt(output, VectorFormatExtension(request.vectorFormat));
         if (!document) file = fileName(file);
@@ -116,8 +111,12 @@ bool ExportOpenDrawing(CDrawingObject& drawing, const DrawingExportRequest& requ
                 page->SetMediaBox(request.pageWidth, request.pageHeight);
         }
         if (written) return tell(file, true, {});
+        if (!document) return tell(file, false, OutputWriteFailure(file));
+        // A page that the document's file could not take says which file and why.
+        const std::string unwritten = document->AheadFailure();
         return tell(file, false,
-                    document ? std::string("its page of the PDF document cannot be made") : OutputWriteFailure(file));
+                    unwritten.empty() ? std::string("its page of the PDF document cannot be made")
+                                      : "its page cannot go into the PDF document: " + unwritten);
     };
 
     // Pages added to a document being built (the combined PDF) are bookmarked by the drawing's

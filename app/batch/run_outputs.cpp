@@ -31,12 +31,24 @@ bool CRunOutputs::Taken(const std::string& file, bool withMask) const {
     return std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return taken_.count(pathKey(path)) != 0; });
 }
 
-std::string CRunOutputs::Take(const std::string& file, bool withMask) {
+std::string CRunOutputs::Take(const std::string& file, bool withMask, const KeptFile& kept, bool fileNamedByUser,
+                              std::vector<std::string>* passedOver) {
     // Only what this run took counts: a file an earlier run left under a twin's name is
     // replaced, as the first output replaces its own, so that one command always writes the
-    // same names.
+    // same names; but never a file the caller keeps.
+    const auto keptHere = [&](const std::string& name) {
+        if (!kept || (fileNamedByUser && name == file)) return false;
+        bool any = false;
+        for (const std::string& path : filesOf(name, withMask)) {
+            if (const std::string what = kept(path); !what.empty()) {
+                if (passedOver) passedOver->push_back(path + " is " + what);
+                any = true;
+            }
+        }
+        return any;
+    };
     std::string chosen = file;
-    for (int n = 2; Taken(chosen, withMask); ++n)
+    for (int n = 2; Taken(chosen, withMask) || keptHere(chosen); ++n)
         chosen = GetPathFolder(file) + GetPathTitle(file) + "-" + std::to_string(n) + GetPathExt(file);
     for (const std::string& path : filesOf(chosen, withMask)) taken_.insert(pathKey(path));
     return chosen;

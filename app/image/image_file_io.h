@@ -30,6 +30,8 @@ public:
     // target is read-only (dbWriteProblem says which).
     FILE* Open();
     FILE* File() const { return file_ ? file_->stream : nullptr; }
+    // The system's error number of the first write to the file that failed; 0 while none did.
+    int Error() const { return file_ ? file_->file.error : 0; }
     // Flushes, syncs, closes and renames over the target; false (and no file left) on any
     // error, whose system reason (of the failed write, flush, close or rename) is noted for the
     // target (dbWriteProblem gives it).

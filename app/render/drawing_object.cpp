@@ -18,6 +18,7 @@
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/convert/conversion_library.h"
+#include "app/convert/converted_read.h"
 #include "app/convert/drawing_file_version.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/core/drawing.h"
@@ -40,23 +41,6 @@ constexpr int kLibraryFormatDwg = 1;
 // load's own steps start at 46).
 void reportDxfScanProgress(int percent) {
     if (gSystemContext && gSystemContext->loadProgress) gSystemContext->loadProgress(percent * 45 / 100);
-}
-
-// "MEANING (error N)": the toolkit's words for one of its error numbers.
-std::string toolkitReason(int error) {
-    return std::string(dbErrorMeaning(error)) + " (error " + std::to_string(error) + ")";
-}
-
-// Why neither the toolkit nor the conversion library reads a drawing: the system's reason when
-// the file cannot be read at all; else the library's about this file (it names the file
-// first, which is left out, and adds the version a DWG file names); else the reader's error.
-std::string refusalReason(const std::string& path, int readError, int converted) {
-    if (std::string problem = dbReadProblem(path); !problem.empty()) return problem;
-    const std::string message = DWG_GetLastMessage();
-    const std::string prefix = path + ": ";
-    if (message.starts_with(prefix)) return message.substr(prefix.size());
-    if (readError != 0) return toolkitReason(readError);
-    return "the conversion library refuses it (result " + std::to_string(converted) + ")";
 }
 
 DrawingWriter& drawingWriter() {
@@ -173,30 +157,21 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     // converted instead.
     if (!drawing_ && gSystemContext && !gSystemContext->continueFlag) return fail(kOpenUnreadable, "the open was stopped");
     if (!drawing_) {
-        const int readError = dbGetError();
-        std::string noTemporary;
-        const std::string temporary = MakeTempFileName(&noTemporary);
-        // Only a newer DWG file needs its conversion; another file the toolkit refuses keeps
-        // the toolkit's reason.
-        if (temporary.empty()) {
-            if (std::string problem = dbReadProblem(sourcePath_); !problem.empty()) return fail(kOpenUnreadable, problem);
-            if (dbNewerDwgVersionIndex(dwgVersionText(sourcePath_.c_str())) < 0)
-                return fail(kOpenUnreadable, toolkitReason(readError));
-            return fail(kOpenUnreadable, "its conversion needs a temporary file: " + noTemporary);
-        }
-        const int converted = ConvertDrawingFile(sourcePath_.c_str(), password_.c_str(), temporary.c_str(),
-                                                 kLibraryVersion2000, kLibraryFormatDwg);
-        if (converted != 0) {
-            // The temporary name is a file already: it goes with the refusal.
-            std::remove(temporary.c_str());
-            return fail(int16_t(converted), refusalReason(sourcePath_, readError, converted));
-        }
-        drawing_ = rdOpenDrawing(temporary.c_str(), 1, 0);
-        const int convertedError = dbGetError();
-        std::remove(temporary.c_str());
+        // What the toolkit refuses is read through its conversion, as every entry point reads it.
+        ConvertedRead how;
+        how.prefix = "tracemill-";
+        how.convert = [this](const char* temporary) {
+            return ConvertDrawingFile(sourcePath_.c_str(), password_.c_str(), temporary, kLibraryVersion2000,
+                                      kLibraryFormatDwg);
+        };
+        how.read = [](const char* temporary) { return rdOpenDrawing(temporary, 1, 0); };
+        std::string reason;
+        int converted = 0;
+        drawing_ = ReadThroughConversion(sourcePath_, dbGetError(), how, reason, converted);
         if (!drawing_ && gSystemContext && !gSystemContext->continueFlag)
             return fail(kOpenUnreadable, "the open was stopped");
-        if (!drawing_) return fail(kOpenUnreadable, toolkitReason(convertedError) + " after its conversion");
+        if (!drawing_)
+            return fail(converted > 0 ? int16_t(converted) : kOpenUnreadable, std::move(reason));
     }
 
     if (!genBeginDisplay(drawing_, view_, deviceRect_, &cacheRect_, &layoutBlock_)) {
@@ -281,7 +256,7 @@ int16_t CDrawingObject::Save(const char* target, const SaveOptions& options) {
     // create its file.
     const int error = dbGetError();
     saveFailure_ = dbWriteProblem(path);
-    if (saveFailure_.empty()) saveFailure_ = error != 0 ? toolkitReason(error) : "the writer failed";
+    if (saveFailure_.empty()) saveFailure_ = error != 0 ? ReaderErrorReason(error) : "the writer failed";
     return 0;
 }
 

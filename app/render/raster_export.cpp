@@ -15,6 +15,8 @@
 #include "app/render/render_pass.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
+#include "toolkit/core/file_problems.h"
+#include "toolkit/core/out_file.h"
 #include "toolkit/core/output_hook_table.h"
 
 namespace tracemill {
@@ -61,8 +63,14 @@ public:
     }
     // Writes the image with its format's writer and the mask beside it; when either cannot be
     // written, neither is left.
-    bool Write(int32_t formatId, int32_t quality, const std::string& path) {
+    bool Write(int32_t formatId, int32_t quality, const std::string& path, const std::string& maskPath) {
         const std::string output = OutputPathWithExt(path, RasterFormatExtension(formatId));
+        const std::string maskFile = maskPath.empty() ? RasterMaskPath(path) : maskPath;
+        // A mask that cannot take the place it is named for (a read-only file, a folder) refuses
+        // the pair before the image replaces anything: the image is not kept without its mask.
+        std::error_code error;
+        if (!mask_.IsEmpty() && (dbOutFileIsReadOnly(maskFile) || std::filesystem::is_directory(maskFile, error)))
+            return false;
         bool written = false;
         switch (formatId) {
         case kRasterBmp: written = image_.Save(output); break;
@@ -72,7 +80,7 @@ public:
         default: return false;
         }
         if (!written || mask_.IsEmpty()) return written;
-        if (mask_.ChangeBitCount(1) && mask_.Save(RasterMaskPath(path))) return true;
+        if (mask_.ChangeBitCount(1) && mask_.Save(maskFile)) return true;
         std::remove(output.c_str());
         return false;
     }
@@ -112,7 +120,7 @@ struct PassEnd {
     bool written = false;
 };
 PassEnd endPass(RasterTarget& target, ExportProgress& progress, int steps, int32_t formatId, int32_t quality,
-                const std::string& path) {
+                const std::string& path, const std::string& maskPath = {}) {
     if (progress.Stopped()) {
         target.Release();
         return {true, false};
@@ -121,7 +129,7 @@ PassEnd endPass(RasterTarget& target, ExportProgress& progress, int steps, int32
     target.Finish();
     progress.Message(stepMessage(steps, steps, "SaveRaster", "Saving to raster file..."));
     progress.ShowBar(false);
-    const bool written = target.Write(formatId, quality, path);
+    const bool written = target.Write(formatId, quality, path, maskPath);
     target.Release();
     return {false, written};
 }
@@ -138,7 +146,7 @@ std::string RasterMaskPath(const std::string& path) { return ChangePathExt(path,
 RasterExportFailure GetLastRasterExportFailure() { return lastFailure; }
 
 bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t penWidth, bool zoomExtents,
-                       int32_t formatId, int32_t quality, bool mask, std::string path) {
+                       int32_t formatId, int32_t quality, bool mask, std::string path, std::string maskPath) {
     const RasterExportFailure refused = RasterExportFailure::Refused;
     if (!drawing || (width == 0 && height == 0) || (!zoomExtents && (width == 0 || height == 0)))
         return exportResult(false, refused);
@@ -186,8 +194,18 @@ bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, i
     // A paper layout is drawn on white paper with the outlines of its sheet and of its printable
     // area, as the vector files show it (not on the screen's grey ground with a shadow).
     progress.Stoppable([&] { drawing->DrawToDC(imageDc, width, height, false, false, false, penWidth); });
-    const PassEnd end = endPass(target, progress, steps, formatId, quality, path);
+    const PassEnd end = endPass(target, progress, steps, formatId, quality, path, maskPath);
     return exportResult(leave(end.stopped || end.written), RasterExportFailure::Write);
+}
+
+std::string RasterOutputFailure(const std::string& image, const std::string& mask, int32_t width, int32_t height) {
+    if (const std::string problem = dbWriteProblem(image); !problem.empty())
+        return image + " cannot be written: " + problem;
+    // The image could be written: its mask could not, and the image went with it.
+    if (const std::string problem = mask.empty() ? std::string() : dbWriteProblem(mask); !problem.empty())
+        return mask + " cannot be written: " + problem + " (the mask of " + image + ", which is not kept without it)";
+    return image + " cannot be written: an image of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels cannot be made or saved; a smaller size may do";
 }
 
 bool ExportLayoutRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t layout,

@@ -35,9 +35,16 @@ RasterExportFailure GetLastRasterExportFailure();
 // to 4 (nothing written), a bitmap that cannot be made, or a file that cannot be written (no
 // image is left without its mask then). The object returns to the view and size last saved
 // on it (keeping its colour mode), as after a vector export, so that the next export of the
-// same view frames it the same.
+// same view frames it the same. The mask goes to `maskPath`, or to RasterMaskPath(path) when
+// it is empty.
 bool ExportRasterImage(CDrawingObject* drawing, int32_t width, int32_t height, int32_t penWidth, bool zoomExtents,
-                       int32_t formatId, int32_t quality, bool mask, std::string path);
+                       int32_t formatId, int32_t quality, bool mask, std::string path, std::string maskPath = {});
+
+// Why a raster export to `image` (with its mask at `mask`, none when empty) wrote nothing, as
+// every entry point tells it: "IMAGE cannot be written: REASON" (the system's reason); where
+// only the mask could not be written, "MASK cannot be written: REASON (the mask of IMAGE, which
+// is not kept without it)"; else the image of WIDTH x HEIGHT pixels could not be made.
+std::string RasterOutputFailure(const std::string& image, const std::string& mask, int32_t width, int32_t height);
 
 // One paper layout, whole, at pixelsPerUnit pixels per paper unit into the top left of a
 // width x height bitmap on white. The view state is the object's own again afterwards.

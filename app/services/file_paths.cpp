@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/core/file_problems.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/temporary_outputs.h"
 
@@ -97,7 +98,7 @@ std::string MakeTempFileName(std::string* reason) {
     std::string name = (std::filesystem::path(folder) / "dwgXXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        if (reason) *reason = "no temporary file can be made in " + folder + ": " + std::strerror(errno);
+        if (reason) *reason = dbNoTemporaryFile(folder, dbNewFileProblem(errno));
         return {};
     }
     ::close(fd);

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -193,10 +194,13 @@ long CRegistryKey::QueryBinary(std::vector<uint8_t>& value, std::string_view nam
     return kRegSuccess;
 }
 
+// A value set to what it holds already is left alone: the file is written only when a value
+// changed, not at every close of a key that was set as it was.
 long CRegistryKey::SetString(std::string_view text, std::string_view name) {
     if (!settings_) return kRegInvalidHandle;
     if (name.empty()) return kRegInvalidParameter;
     const std::string stored = FindValueName(name);
+    if (std::string now; !stored.empty() && QueryString(now, stored) == kRegSuccess && now == text) return kRegSuccess;
     settings_->setValue(qText(joinPath(path_, stored.empty() ? name : stored)), qText(text));
     return kRegSuccess;
 }
@@ -205,6 +209,7 @@ long CRegistryKey::SetDword(uint32_t value, std::string_view name) {
     if (!settings_) return kRegInvalidHandle;
     if (name.empty()) return kRegInvalidParameter;
     const std::string stored = FindValueName(name);
+    if (uint32_t now = 0; !stored.empty() && QueryDword(now, stored) == kRegSuccess && now == value) return kRegSuccess;
     settings_->setValue(qText(joinPath(path_, stored.empty() ? name : stored)), QVariant::fromValue(uint(value)));
     return kRegSuccess;
 }
@@ -213,6 +218,9 @@ long CRegistryKey::SetBinary(std::span<const uint8_t> bytes, std::string_view na
     if (!settings_) return kRegInvalidHandle;
     if (name.empty()) return kRegInvalidParameter;
     const std::string stored = FindValueName(name);
+    if (std::vector<uint8_t> now; !stored.empty() && QueryBinary(now, stored) == kRegSuccess &&
+                                  std::equal(now.begin(), now.end(), bytes.begin(), bytes.end()))
+        return kRegSuccess;
     settings_->setValue(qText(joinPath(path_, stored.empty() ? name : stored)),
                         QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     return kRegSuccess;
@@ -263,5 +271,7 @@ long SetRegDouble(CRegistryKey& key, std::string_view name, double value) {
     for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(bits >> (8 * i));
     return key.SetBinary(bytes, name);
 }
+
+std::string SettingsFilePath() { return utf8(newSettings()->fileName()); }
 
 } // namespace tracemill

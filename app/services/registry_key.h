@@ -10,7 +10,8 @@
 // digits from a DWORD, so such a string also reads as a DWORD and a DWORD as its digits).
 //
 // Every operation returns the registry's code: 0 on success, else kRegFileNotFound for a
-// missing key or value and the others below. Writes reach the file when the key is closed.
+// missing key or value and the others below. Writes reach the file when the key is closed,
+// and only when a value changed: a value set to what it holds is left alone.
 #pragma once
 
 #include <cstdint>
@@ -83,5 +84,8 @@ private:
 bool QueryRegDouble(const CRegistryKey& key, std::string_view name, double& value);
 // Stores the 8 bytes of the double as a binary value.
 long SetRegDouble(CRegistryKey& key, std::string_view name, double value);
+
+// The file that holds the settings ("/home/ann/.config/Quillon/Tracemill.ini").
+std::string SettingsFilePath();
 
 } // namespace tracemill

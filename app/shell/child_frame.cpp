@@ -130,13 +130,17 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
     }
 
     const Drawing* drawing = drawing_->GetDrawing();
+    // A name without an extension claims no other type: the desktop sends such a file for what
+    // it holds, and a note at every open of it would tell the user nothing.
+    const bool claimsAType = !GetPathExt(path).empty();
     if (dbGetSourceFormat(drawing) == 0) {
         const bool dwf = extensionIs(path, ".dwf");
         setWindowIcon(GetShellIcon(dwf ? ShellIcon::DrawingDwf : ShellIcon::DrawingDwg));
-        if (!dwf && !extensionIs(path, ".dwg")) QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(1); });
+        if (claimsAType && !dwf && !extensionIs(path, ".dwg"))
+            QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(1); });
     } else {
         setWindowIcon(GetShellIcon(ShellIcon::DrawingDxf));
-        if (!extensionIs(path, ".dxf")) QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(2); });
+        if (claimsAType && !extensionIs(path, ".dxf")) QTimer::singleShot(0, this, [this] { OnFileTypeMismatch(2); });
     }
     canvas_->SetTool(CDrawingCanvas::kToolZoomWindow);
     ucsOriginPreferred_ = drawing_->GetUcsIconState() == 3;

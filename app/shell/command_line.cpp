@@ -13,10 +13,14 @@
 #include <new>
 #include <vector>
 
+#include "app/image/image_file_io.h"
 #include "app/render/conversion_calls.h"
+#include "app/render/export_formats.h"
+#include "app/render/raster_export.h"
 #include "app/render/drawing_object.h"
 #include "app/render/pdf/pdf_document.h"
 #include "app/services/file_paths.h"
+#include "app/services/registry_key.h"
 #include "app/shell/file_association.h"
 #include "app/shell/terminal_progress.h"
 #include "app/convert/conversion_library.h"
@@ -74,10 +78,55 @@ bool namesConversionSource(const std::string& path) {
 constexpr std::string_view kUnnamedCombinedPdf = "combined.pdf";
 
 constexpr std::string_view kValueOptions[] = {"/p", "/w", "/h", "/b", "/j", "/f", "/a", "/d", "/l"};
+constexpr std::string_view kSwitches[] = {"/r", "/m", "/e"};
+// The words read before the pass: "/uninstall" first, the help and the version anywhere.
+constexpr std::string_view kOtherOptionWords[] = {"/uninstall", "/?", "--help", "-h", "--version"};
+// After it every argument is a drawing.
+constexpr std::string_view kEndOfOptions = "--";
 
 bool isValueOption(const std::string& option) {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
 }
+
+bool isSwitch(const std::string& option) {
+    return std::find(std::begin(kSwitches), std::end(kSwitches), option) != std::end(kSwitches);
+}
+
+// What the pass takes an argument for.
+enum class ArgumentRole { Switch, ValueOption, Value, Conversion, Source, Target, Drawing, EndOfOptions };
+
+// Calls `visit(index, role)` for each argument as the pass reads it, up to an empty argument (an
+// empty value of an option is its value) or a value option that ends the list; after "--" every
+// argument is a drawing.
+template <class Visit> void walkArguments(const std::vector<std::string>& arguments, Visit visit) {
+    bool optionsEnded = false;
+    const auto given = [&](size_t at) { return at < arguments.size() && !arguments[at].empty(); };
+    for (size_t i = 0; given(i); ++i) {
+        const std::string& argument = arguments[i];
+        const std::string option = commandLineLower(argument);
+        if (optionsEnded) {
+            visit(i, ArgumentRole::Drawing);
+        } else if (argument == kEndOfOptions) {
+            optionsEnded = true;
+            visit(i, ArgumentRole::EndOfOptions);
+        } else if (IsDrawingConversionOption(argument)) {
+            visit(i, ArgumentRole::Conversion);
+            if (!given(i + 1)) return;
+            visit(++i, ArgumentRole::Source);
+            if (!given(i + 1)) return;
+            visit(++i, ArgumentRole::Target);
+        } else if (isValueOption(option)) {
+            if (i + 1 >= arguments.size()) return;
+            visit(i, ArgumentRole::ValueOption);
+            visit(++i, ArgumentRole::Value);
+        } else {
+            visit(i, isSwitch(option) ? ArgumentRole::Switch : ArgumentRole::Drawing);
+        }
+    }
+}
+
+// How a file of the name of an option word is named: with its folder ("/./e", "./-h").
+std::string nameBesideOption(const std::string& word) { return (word.starts_with("/") ? "/." : "./") + word; }
 
 // The format "/f" selects with a value: below the first is the first, between the last raster
 // format and the vector formats the last raster format, above the last the last.
@@ -113,33 +162,21 @@ std::string decimalText(double value) {
 
 // Why an argument that should name a drawing does not (code 4): the system's reason when there
 // is no such file, what it is instead, or its extension.
-std::string notADrawingReason(const std::string& argument) {
-    const bool looksLikeOption = (argument[0] == '/' || argument[0] == '-') &&
+std::string notADrawingReason(const std::string& argument, bool optionsEnded) {
+    // After "--" nothing is an option.
+    const bool looksLikeOption = !optionsEnded && (argument[0] == '/' || argument[0] == '-') &&
                                  argument.find('/', 1) == std::string::npos;
     std::string problem = dbReadProblem(argument);
-    if (looksLikeOption && !problem.empty() && !DirectoryExists(argument))
+    if (looksLikeOption && !problem.empty() && !DirectoryExists(argument) && !FileExists(argument))
         return "unknown option; tracemill --help lists the options";
-    if (!problem.empty() && (hasDrawingExtension(argument) || !FileExists(argument))) return problem;
+    // What the file is comes first (a pipe, a device, an empty file), then its name.
+    if (!problem.empty()) return problem;
     const std::string extension = GetPathExt(argument);
     if (extension.empty())
         return "the name has no extension, and its first bytes are not those of a DWG or DXF drawing";
     std::string reason = "the extension \"" + extension + "\" is none of .dwg, .dxf, .dwf and .dwt";
     if (commandLineLower(extension) == ".dxfb") reason += "; a binary DXF drawing is read under the extension .dxf";
     return reason;
-}
-
-// Calls `visit` with each argument that the pass reads as an option or a drawing name, in
-// order, up to an empty one: the values of the value options are passed over, and so are the
-// source and target of "/x" and "/g".
-template <class Visit> void forEachReadArgument(const std::vector<std::string>& arguments, Visit visit) {
-    for (size_t i = 0; i < arguments.size() && !arguments[i].empty(); ++i) {
-        visit(arguments[i]);
-        if (IsDrawingConversionOption(arguments[i])) {
-            i += 2;
-        } else if (isValueOption(commandLineLower(arguments[i]))) {
-            ++i;
-        }
-    }
 }
 
 } // namespace
@@ -149,6 +186,13 @@ bool IsDrawingConversionOption(std::string_view argument) {
     const char letter = char(argument[1] | 0x20);
     if (letter != 'x' && letter != 'g') return false;
     return std::all_of(argument.begin() + 2, argument.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsCommandLineOptionWord(std::string_view argument) {
+    const std::string word = commandLineLower(argument);
+    const auto among = [&word](const auto& words) { return std::find(std::begin(words), std::end(words), word) != std::end(words); };
+    return IsDrawingConversionOption(argument) || among(kValueOptions) || among(kSwitches) ||
+           among(kOtherOptionWords) || word == kEndOfOptions;
 }
 
 double CommandLineDecimal(std::string_view text) {
@@ -172,8 +216,9 @@ int64_t CommandLineInteger(std::string_view text) {
 
 bool CommandLineConverts(const std::vector<std::string>& arguments) {
     bool converts = false;
-    forEachReadArgument(arguments, [&converts](const std::string& argument) {
-        converts = converts || commandLineLower(argument) == "/r" || IsDrawingConversionOption(argument);
+    walkArguments(arguments, [&](size_t i, ArgumentRole role) {
+        converts = converts || role == ArgumentRole::Conversion ||
+                   (role == ArgumentRole::Switch && commandLineLower(arguments[i]) == "/r");
     });
     return converts;
 }
@@ -185,8 +230,6 @@ bool CommandLineRestoresAssociations(const std::vector<std::string>& arguments) 
 bool CommandLineNeedsNoWindow(const std::vector<std::string>& arguments) {
     return CommandLineConverts(arguments) || CommandLineRestoresAssociations(arguments);
 }
-
-void CCommandLine::FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
 
 CCommandLine::CCommandLine(std::vector<std::string> arguments, OpenDocumentFunction openDocument,
                            RefusedFunction refused)
@@ -203,12 +246,26 @@ bool CCommandLine::TakeValue(size_t& index, std::string& value) const {
 void CCommandLine::WriteCode(int code) {
     if (code != kCommandLineDone) allSucceeded_ = false;
     if (!resultFile_) return;
-    // Each code reaches the file at once, so a run that ends abruptly leaves the codes so far.
-    if (std::fprintf(resultFile_.get(), "%d\n", code) < 0 || std::fflush(resultFile_.get()) != 0) {
-        Say("tracemill: the result file cannot be written: " + std::string(std::strerror(errno)));
-        allSucceeded_ = false;
-        resultFile_.reset();
-    }
+    // Each code goes out at once: a disk that fills is told at the code it fails.
+    if (std::fprintf(resultFile_->File(), "%d\n", code) < 0 || std::fflush(resultFile_->File()) != 0)
+        ResultFileFailed(std::strerror(errno));
+}
+
+void CCommandLine::ResultFileFailed(const std::string& problem) {
+    Say("tracemill: the result file: " + resultFileName_ + " cannot be written: " + problem +
+        "; the codes are not kept");
+    allSucceeded_ = false;
+    // The file under its temporary name goes; the one of that name stays as it was.
+    resultFile_.reset();
+}
+
+void CCommandLine::CloseResultFile() {
+    if (!resultFile_) return;
+    const std::unique_ptr<AtomicFileWriter> file = std::move(resultFile_);
+    if (file->Commit()) return;
+    Say("tracemill: the result file: " + resultFileName_ + " cannot be written: " + dbWriteProblem(resultFileName_) +
+        "; the codes are not kept");
+    allSucceeded_ = false;
 }
 
 void CCommandLine::Report(int code, const std::string& subject, const std::string& reason, const char* meaning) {
@@ -243,83 +300,104 @@ void CCommandLine::Incomplete(const std::string& what) {
 std::vector<std::string> CCommandLine::RefusedOutputNames() const {
     // A name the run writes under as the user gave it. A result file and the combined PDF are
     // never written over a drawing; the targets of "/x" and "/g" are drawings by their nature.
+    // The first output of an export is named by the run, beside its drawing: a result file or
+    // combined PDF of its name would take its place, or it theirs.
     struct Named {
         std::string option;
         std::string name;
         std::string role;
         bool neverOverADrawing;
     };
-    std::vector<std::string> reads;  // the drawings named, and the sources of "/x" and "/g"
     std::vector<Named> writes;
     bool convertMode = false;
-    const auto given = [&](size_t at) { return at < arguments_.size() && !arguments_[at].empty(); };
-    for (size_t i = 0; given(i); ++i) {
+    bool mask = false;
+    int64_t format = kFormatFirst;
+    int64_t layout = kExportCurrentLayout;
+    walkArguments(arguments_, [&](size_t i, ArgumentRole role) {
         const std::string& argument = arguments_[i];
-        const std::string option = commandLineLower(argument);
-        if (IsDrawingConversionOption(argument)) {
-            if (given(i + 1)) reads.push_back(arguments_[i + 1]);
-            if (given(i + 1) && given(i + 2)) writes.push_back({argument, arguments_[i + 2], "the target of " + argument, false});
-            i += 2;
-        } else if (option == "/r") {
-            convertMode = true;
-        } else if (isValueOption(option)) {
-            if (!given(i + 1)) break;
-            const std::string& value = arguments_[++i];
-            if (option == "/l" && convertMode) writes.push_back({"/l", value, "the result file", true});
-            if (option == "/d") writes.push_back({"/d", value, "the combined PDF", true});
-        } else if (option != "/m" && option != "/e") {
-            reads.push_back(argument);
+        const std::string option = i > 0 ? commandLineLower(arguments_[i - 1]) : std::string();
+        if (role == ArgumentRole::Switch) {
+            convertMode = convertMode || commandLineLower(argument) == "/r";
+            mask = mask || commandLineLower(argument) == "/m";
+        } else if (role == ArgumentRole::Target) {
+            writes.push_back({arguments_[i - 2], argument, "the target of " + arguments_[i - 2], false});
+        } else if (role == ArgumentRole::Value) {
+            if (option == "/f") format = formatOfValue(CommandLineInteger(argument));
+            if (option == "/a") layout = CommandLineInteger(argument);
+            if (option == "/l" && convertMode) writes.push_back({"/l", argument, "the result file", true});
+            if (option == "/d") writes.push_back({"/d", argument, "the combined PDF", true});
+        } else if (role == ArgumentRole::Drawing && convertMode && format != kFormatCombinedPdf &&
+                   (layout != kExportEveryLayout || format == kFormatPdf)) {
+            // Every layout writes files named after the layouts, but into one PDF of the title.
+            const ExportFormatRow* row = ExportFormatOfCommandLine(int(format));
+            if (!row) return;
+            const std::string output = OutputPathWithExt(argument, row->extension);
+            writes.push_back({"", output, "the output of " + argument, false});
+            if (mask && row->raster) writes.push_back({"", RasterMaskPath(output), "the mask of " + argument, false});
         }
-    }
+    });
     std::vector<std::string> refused;
     for (size_t k = 0; k < writes.size(); ++k) {
         const Named& write = writes[k];
+        if (write.option.empty()) continue;  // an output of an export: its name is the run's to choose
         std::string why;
         if (write.neverOverADrawing) {
-            if (std::any_of(reads.begin(), reads.end(), [&](const std::string& read) { return NamesSameFile(read, write.name); }))
+            if (IsCommandLineOptionWord(write.name))
+                why = write.name + " is an option, not a name for " + write.role + " (a file of that name is " +
+                      nameBesideOption(write.name) + ")";
+            else if (std::any_of(drawingsRead_.begin(), drawingsRead_.end(),
+                                 [&](const std::string& read) { return NamesSameFile(read, write.name); }))
                 why = write.name + " is a drawing this run reads, which " + write.role + " would replace";
             else if (const DrawingFileKind kind = rdDrawingFileKind(write.name.c_str()); kind != DrawingFileKind::None)
-                why = write.name + " is a " + rdDrawingFileKindName(kind) + " drawing (by its first bytes), which " +
-                      write.role + " would replace";
+                why = write.name + " is a " + rdDrawingFileKindName(kind) + " drawing, which " + write.role +
+                      " would replace";
         }
-        for (size_t other = 0; other < k && why.empty(); ++other) {
+        for (size_t other = 0; other < writes.size() && why.empty(); ++other) {
             const Named& before = writes[other];
             // Two targets of one name are twins (the later gets a name of its own), and only the
             // last "/d" names the combined PDF.
-            if ((!write.neverOverADrawing && !before.neverOverADrawing) || (write.option == "/d" && before.option == "/d") ||
-                !NamesSameFile(before.name, write.name))
+            if (other == k || (other > k && !before.option.empty()) ||
+                (!write.neverOverADrawing && !before.neverOverADrawing) ||
+                (write.option == "/d" && before.option == "/d") || !NamesSameFile(before.name, write.name))
                 continue;
-            why = write.name + " is named twice, as " + before.role + " and as " +
-                  (before.role == write.role ? "a second one, which would replace the first" : write.role);
+            if (before.option.empty())
+                why = write.name + " is also " + before.role + ": one would replace the other";
+            else
+                why = write.name + " is named twice, as " + before.role + " and as " +
+                      (before.role == write.role ? "a second one, which would replace the first" : write.role);
         }
         if (!why.empty()) refused.push_back(write.option + " " + write.name + ": " + why);
     }
     return refused;
 }
 
+std::string CCommandLine::DrawingKept(const std::string& path) const {
+    if (const DrawingFileKind kind = rdDrawingFileKind(path.c_str()); kind != DrawingFileKind::None)
+        return "a " + std::string(rdDrawingFileKindName(kind)) + " drawing";
+    const bool read = std::any_of(drawingsRead_.begin(), drawingsRead_.end(),
+                                  [&](const std::string& drawing) { return NamesSameFile(drawing, path); });
+    return read ? "a drawing this run reads" : std::string();
+}
+
 void CCommandLine::PlanCombinedPdf() {
-    // The drawings that go into the combined PDF, found as the pass will read them.
+    // The drawings that go into the combined PDF, found as the pass will read them; and the
+    // drawings the run reads, which no name it chooses may take the place of.
     std::vector<std::string> drawings;
     bool convertMode = false;
     int64_t format = settings_.format;
     plannedCombinedPdfName_.clear();
-    const auto given = [&](size_t at) { return at < arguments_.size() && !arguments_[at].empty(); };
-    for (size_t i = 0; given(i); ++i) {
-        const std::string option = commandLineLower(arguments_[i]);
-        if (IsDrawingConversionOption(arguments_[i])) {
-            i += 2;
-        } else if (option == "/r") {
-            convertMode = true;
-        } else if (isValueOption(option)) {
-            // The pass takes any value, an empty one too.
-            if (i + 1 >= arguments_.size()) break;
-            const std::string& value = arguments_[++i];
-            if (option == "/f") format = formatOfValue(CommandLineInteger(value));
-            if (option == "/d") plannedCombinedPdfName_ = value;
-        } else if (option != "/m" && option != "/e" && convertMode && format == kFormatCombinedPdf) {
-            drawings.push_back(arguments_[i]);
+    drawingsRead_.clear();
+    walkArguments(arguments_, [&](size_t i, ArgumentRole role) {
+        const std::string& argument = arguments_[i];
+        if (role == ArgumentRole::Source || role == ArgumentRole::Drawing) drawingsRead_.push_back(argument);
+        if (role == ArgumentRole::Switch && commandLineLower(argument) == "/r") convertMode = true;
+        if (role == ArgumentRole::Value) {
+            const std::string option = commandLineLower(arguments_[i - 1]);
+            if (option == "/f") format = formatOfValue(CommandLineInteger(argument));
+            if (option == "/d") plannedCombinedPdfName_ = argument;
         }
-    }
+        if (role == ArgumentRole::Drawing && convertMode && format == kFormatCombinedPdf) drawings.push_back(argument);
+    });
     combinedPdfTwins_.clear();
     for (const std::string& drawing : drawings) {
         const bool twin = std::any_of(drawings.begin(), drawings.end(), [&](const std::string& other) {
@@ -340,17 +418,20 @@ std::string CCommandLine::CombinedPdfBookmark(const std::string& drawing) const 
 }
 
 void CCommandLine::OpenResultFile(const std::string& name) {
-    if (resultFile_) {
-        if (std::fclose(resultFile_.release()) != 0) allSucceeded_ = false;
-    }
+    CloseResultFile();
+    resultFileName_ = name;
     if (outputs_.Taken(name)) {
-        Say("tracemill: " + name + ": the result file cannot be made: this run wrote that file already; no codes are written");
+        Say("tracemill: the result file: " + name + " cannot be made: this run wrote that file already; no codes are written");
         allSucceeded_ = false;
         return;
     }
-    resultFile_.reset(std::fopen(name.c_str(), "w"));
-    if (!resultFile_) {
-        Say("tracemill: " + name + ": the result file cannot be made: " + std::string(std::strerror(errno)));
+    // Written as every output is: under a temporary name beside it until the run ends, a
+    // read-only file refused.
+    resultFile_ = std::make_unique<AtomicFileWriter>(name);
+    if (!resultFile_->Open()) {
+        const std::string problem = dbWriteProblem(name);
+        resultFile_.reset();
+        Say("tracemill: the result file: " + name + " cannot be written: " + problem + "; no codes are written");
         allSucceeded_ = false;
         return;
     }
@@ -358,11 +439,17 @@ void CCommandLine::OpenResultFile(const std::string& name) {
     outputs_.Take(name);
 }
 
-std::string CCommandLine::OutputName(const std::string& file, const std::string& subject, bool withMask) {
-    const std::string chosen = outputs_.Take(file, withMask);
-    if (chosen != file)
-        Say("tracemill: warning: " + subject + ": " + file + " was written by this run already; this output is " +
-            chosen);
+std::string CCommandLine::OutputName(const std::string& file, const std::string& subject, bool withMask,
+                                     bool namedByUser) {
+    const bool writtenAlready = outputs_.Taken(file, withMask);
+    std::vector<std::string> passedOver;
+    const std::string chosen = outputs_.Take(
+        file, withMask, [this](const std::string& path) { return DrawingKept(path); }, namedByUser, &passedOver);
+    if (chosen != file) {
+        std::string why = writtenAlready ? file + " was written by this run already; " : std::string();
+        for (const std::string& drawing : passedOver) why += drawing + ", which no output replaces; ";
+        Say("tracemill: warning: " + subject + ": " + why + "this output is " + chosen);
+    }
     return chosen;
 }
 
@@ -377,9 +464,10 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
     }
     const std::string& source = arguments_[++index];
     if (!namesConversionSource(source)) {
+        // What the file is comes first (a pipe, a device, an empty file), else its name.
         std::string reason = dbReadProblem(source);
-        if (reason.empty() || (FileExists(source) && !hasDwgOrDxfExtension(source)))
-            reason = "the source of " + named + " must be a .dwg or .dxf file";
+        if (reason.empty())
+            reason = "the source of " + named + " must be a .dwg or .dxf file, or a drawing without an extension";
         // A refused source ends its pair: the target is never taken for a drawing to export.
         if (index + 1 < arguments_.size() && !arguments_[index + 1].empty())
             reason += "; its target " + arguments_[++index] + " is left alone";
@@ -404,7 +492,7 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
                "the target " + named_target + " is the source itself; nothing was written");
         return true;
     }
-    const std::string target = OutputName(named_target, source);
+    const std::string target = OutputName(named_target, source, false, true);
     const int result = GetConversionLibrary().convert(source.c_str(), nullptr, target.c_str(), version, format,
                                                       GetConversionSerial());
     WarnAboutDrawing(source, DWG_GetLastLoadWarning());
@@ -465,7 +553,7 @@ void CCommandLine::FinishCombinedDocument() {
         combinedDocument_.Release();
         Report(kCommandLineNoSize, "the combined PDF", "it has no name; name it with /d NAME",
                "no /d name for the combined PDF");
-    } else if (!combinedDocument_.Save(OutputName(settings_.combinedPdfName, "the combined PDF"), reason)) {
+    } else if (!combinedDocument_.Save(OutputName(settings_.combinedPdfName, "the combined PDF", false, true), reason)) {
         Report(kCommandLineVectorFailed, "the combined PDF", reason);
     }
 }
@@ -473,14 +561,9 @@ void CCommandLine::FinishCombinedDocument() {
 int CCommandLine::CountDrawingsToExport() const {
     int count = 0;
     bool convertMode = false;
-    forEachReadArgument(arguments_, [&](const std::string& argument) {
-        const std::string option = commandLineLower(argument);
-        if (option == "/r") {
-            convertMode = true;
-        } else if (convertMode && !IsDrawingConversionOption(argument) && !isValueOption(option) &&
-                   option != "/m" && option != "/e") {
-            ++count;
-        }
+    walkArguments(arguments_, [&](size_t i, ArgumentRole role) {
+        if (role == ArgumentRole::Switch && commandLineLower(arguments_[i]) == "/r") convertMode = true;
+        if (role == ArgumentRole::Drawing && convertMode) ++count;
     });
     return count;
 }
@@ -553,7 +636,7 @@ bool CCommandLine::ReadValue(const std::string& option, const std::string& value
 void CCommandLine::TakeDrawing(const std::string& argument) {
     if (settings_.convertMode && progress_) progress_->Start(++drawingsTaken_, drawingsToExport_, argument);
     if (!namesDrawing(argument)) {
-        const std::string reason = notADrawingReason(argument);
+        const std::string reason = notADrawingReason(argument, optionsEnded_);
         Report(kCommandLineNotADrawing, argument, reason);
         if (!settings_.convertMode && !converts_ && refused_) refused_(argument, reason);
     } else if (!settings_.convertMode) {
@@ -583,8 +666,11 @@ bool CCommandLine::Run() {
         if (!outcome.succeeded) {
             Say("tracemill: " + outcome.Message());
             allSucceeded_ = false;
-        } else if (!outcome.kept.empty()) {
-            Say("tracemill: /uninstall: " + outcome.kept);
+        } else {
+            if (!outcome.kept.empty()) Say("tracemill: /uninstall: " + outcome.kept);
+            // The settings are the user's: they stay, and the user hears where.
+            if (FileExists(SettingsFilePath()))
+                Say("tracemill: /uninstall: the settings stay in " + SettingsFilePath() + "; delete it to remove them");
         }
         return false;
     }
@@ -610,12 +696,22 @@ bool CCommandLine::Run() {
     }
     bool ended = false;  // the combined document could not be made
     bool drawingNamed = false;
+    optionsEnded_ = false;
     for (size_t i = 0; i < arguments_.size() && !ended; ++i) {
         const std::string& argument = arguments_[i];
         if (argument.empty()) {
             if (i + 1 < arguments_.size())
                 Say("tracemill: warning: an empty argument ends the command line; what follows it is not read");
             break;
+        }
+        if (!optionsEnded_ && argument == kEndOfOptions) {
+            optionsEnded_ = true;
+            continue;
+        }
+        if (optionsEnded_) {
+            if (settings_.convertMode) drawingNamed = true;
+            TakeDrawing(argument);
+            continue;
         }
         if (IsDrawingConversionOption(argument)) {
             if (!ConvertDrawingFile(i, argument)) break;
@@ -659,7 +755,7 @@ bool CCommandLine::Run() {
     combinedDocument_.Release();
     drawing_.reset();
     progress_.reset();
-    if (resultFile_ && std::fclose(resultFile_.release()) != 0) allSucceeded_ = false;
+    CloseResultFile();
     return false;
 }
 

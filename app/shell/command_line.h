@@ -28,6 +28,11 @@
 //   /d NAME     the PDF file of format 105      /l NAME   the result file (after /r only)
 //   /xV SOURCE TARGET, /gV SOURCE TARGET   the source as DXF (x) or DWG (g) of version V:
 //               25, 26, 9, 10, 11 or 12, 13, 14, anything else (or nothing) 2000
+//   --          every argument after it is a drawing
+//
+// No output takes the place of a drawing: a name the run chooses passes over every file the
+// reader takes for a drawing and every drawing the run reads, and a result file or combined
+// PDF named as one, as another output of the run or as an option word refuses the run.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +49,7 @@
 
 namespace tracemill {
 
+class AtomicFileWriter;
 class CDrawingObject;
 class CTerminalProgress;
 
@@ -74,8 +80,8 @@ const char* CommandLineFormatName(int format);
 std::string TracemillUsageText();
 std::string TracemillHelpText();
 
-// What the arguments ask before anything else: "--help", "-h" or "/?" anywhere the help,
-// "--version" the version, otherwise a run.
+// What the arguments ask before anything else: "--help", "-h" or "/?" anywhere before "--" the
+// help, "--version" the version, otherwise a run.
 enum class CommandLineRequest { Run, Help, Version };
 CommandLineRequest CommandLineAsks(const std::vector<std::string>& arguments);
 inline constexpr int kFormatPdf = ExportFormatRowOf(ExportFormat::Pdf).commandLine;
@@ -98,6 +104,9 @@ struct CommandLineSettings {
 
 // True for "/x" and "/g" with nothing but digits after them, in any case.
 bool IsDrawingConversionOption(std::string_view argument);
+// True for a word the command line reads as an option, in any case ("/e", "/x12", "--help",
+// "--"): never a file's name, even where a name is due.
+bool IsCommandLineOptionWord(std::string_view argument);
 // The value of an option as the command line reads numbers, whatever the process locale: the
 // longest number at the start of the text ("12px" is 12), 0 when there is none or it is not
 // finite. Integers saturate at the ends of their range.
@@ -167,13 +176,20 @@ private:
     // Reads the value of a value option into the settings, with a warning for what is clamped.
     // False when the run ends (the combined document cannot be made).
     bool ReadValue(const std::string& option, const std::string& value);
-    // Opens the result file; one that this run wrote as an output is not made.
+    // Opens the result file under a temporary name beside it; one that this run wrote as an
+    // output is not made.
     void OpenResultFile(const std::string& name);
+    // Renames the result file over its name, or tells why it cannot be written.
+    void CloseResultFile();
+    void ResultFileFailed(const std::string& problem);
     // Why names the user gave the run's outputs refuse the run, a line each ("/l plan.dwg:
     // plan.dwg is a DWG drawing ..."): a result file or a combined PDF named over a drawing (one
-    // the run reads, or any file that is a drawing by its first bytes), or named as another
-    // output of the run is.
+    // the run reads, or any file the reader takes for a drawing), as another output of the run
+    // (the first name of an export included), or as an option word.
     std::vector<std::string> RefusedOutputNames() const;
+    // Whether a name the run chooses must pass over `path`: a file the reader takes for a
+    // drawing, or a drawing the run reads; the kind, or empty when it need not.
+    std::string DrawingKept(const std::string& path) const;
     // A drawing name: refused (code 4, with the reason), opened or converted.
     void TakeDrawing(const std::string& argument);
     // A drawing named outside convert mode: opened in a window (code 2 when it cannot be), or
@@ -195,10 +211,12 @@ private:
     void OpenCombinedDocumentAhead();
     void FinishCombinedDocument();
     // The name an output of `subject` is written under: `file`, unless this run wrote a file
-    // of that name (or, `withMask`, of its mask image) already; then "TITLE-N.EXT" with the
-    // first N from 2 that names no file, told in a warning. A run never overwrites what it
-    // wrote itself.
-    std::string OutputName(const std::string& file, const std::string& subject, bool withMask = false);
+    // of that name (or, `withMask`, of its mask image) already, or `file` is a name the run
+    // chose (not `namedByUser`) and a drawing stands there; then "TITLE-N.EXT" with the first N
+    // from 2 that names neither a file of the run nor a drawing, told in a warning. A run never
+    // overwrites what it wrote itself, and a name it chooses never takes a drawing's place.
+    std::string OutputName(const std::string& file, const std::string& subject, bool withMask = false,
+                           bool namedByUser = false);
 
     // Export of one drawing (command_line_export.cpp, through the export the batch conversion
     // shares).
@@ -211,10 +229,9 @@ private:
     RefusedFunction refused_;
     CommandLineSettings settings_;
     bool converts_ = false;  // the run converts: it shows no window
-    struct FileCloser {
-        void operator()(std::FILE* file) const;
-    };
-    std::unique_ptr<std::FILE, FileCloser> resultFile_;
+    bool optionsEnded_ = false;  // by "--": every argument after it is a drawing
+    std::unique_ptr<AtomicFileWriter> resultFile_;  // written as every output is, renamed at its close
+    std::string resultFileName_;
     CCombinedPdf combinedDocument_;
     std::unique_ptr<CDrawingObject> drawing_;
     std::unique_ptr<CTerminalProgress> progress_;
@@ -224,6 +241,7 @@ private:
     bool allSucceeded_ = true;
     std::set<std::string> drawingsWarnedAbout_;
     std::set<std::string> combinedPdfTwins_;  // drawings of the combined PDF named as they are given
+    std::vector<std::string> drawingsRead_;   // the drawings named and the sources of "/x" and "/g"
     std::string plannedCombinedPdfName_;      // the last "/d" name the pass will read
     bool combinedPdfAheadTried_ = false;
     std::function<void(const std::string& drawing)> outputDone_;

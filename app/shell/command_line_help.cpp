@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "       tracemill /gV SOURCE TARGET                      SOURCE as DWG of version V at TARGET\n"
     "       tracemill [DRAWING...]                           the drawings in the window (needs a display)\n"
     "       tracemill /uninstall                             the old handlers of DWG and DXF files back\n"
+    "       tracemill [options] -- DRAWING...                every argument after -- is a drawing\n"
     "       tracemill --help | -h | /?                       options, formats and result codes\n"
     "       tracemill --version\n";
 
@@ -69,18 +70,26 @@ constexpr const char* kHelpBody =
     "                                108  EPS              .eps\n"
     "  Below 1 is 1, 5 to 100 is 4, above 108 is 108 (with a warning). A run never writes over\n"
     "  a file it wrote itself: a later output of the same name is NAME-2.ext (or -3, ...), the\n"
-    "  same names every run. /l and /d never name a drawing (of the run, or a DWG or DXF file):\n"
-    "  such a run is refused before it writes anything. What a picture leaves out (entities\n"
-    "  without graphics, solids without their data) is counted on standard error.\n"
+    "  same names every run; a name the run chooses passes over every drawing (a file the\n"
+    "  reader takes for a DWG or DXF drawing, whatever its name, and every drawing of the run).\n"
+    "  /l and /d never name a drawing, another output of the run or an option: such a run is\n"
+    "  refused before it writes anything. Every file, the result file too, is written under a\n"
+    "  temporary name and renamed when complete; a read-only file is never replaced. What a\n"
+    "  picture leaves out (entities without graphics, solids without their data) is counted on\n"
+    "  standard error.\n"
     "\n"
     "Versions V of /x and /g: 25 \"AC1002\", 26 \"AC1003\", 9 \"AC1004\", 10 \"AC1006\", 11 or 12\n"
     "  \"AC1009\", 13 \"AC1012\", 14 \"AC1014\", anything else (or nothing) \"AC1015\". TARGET\n"
     "  ends in .dxf (/x) or .dwg (/g) and is not SOURCE; else nothing is written (code 3). A\n"
     "  SOURCE refused (code 4) takes its TARGET with it.\n"
     "\n"
+    "Names: a word the command line reads as an option (/e, /x12, -h, --help) is never a file's\n"
+    "  name; name such a file with its folder (/./e, ./-h). Every argument after -- is a drawing:\n"
+    "  tracemill /r /f 101 -- -plan.dwg /e.dwg\n"
+    "\n"
     "Result codes, a line each in the result file; a failure is also told on standard error with\n"
     "the drawing, the code and the reason:\n"
-    "  0 done                          4 not a drawing (its extension or first bytes, or none)\n"
+    "  0 done                          4 not a drawing (its extension or content, or none)\n"
     "  1 an image not written          6 no width or height (or format 105 without /d)\n"
     "  2 the drawing cannot be opened  7 a vector or PDF file not written\n"
     "  3 the conversion failed         8 a password is needed\n"
@@ -143,12 +152,12 @@ const char* CommandLineFormatName(int format) {
 }
 
 CommandLineRequest CommandLineAsks(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h" || argument == "/?") return CommandLineRequest::Help;
+    // After "--" every argument is a drawing.
+    const auto end = std::find(arguments.begin(), arguments.end(), "--");
+    for (auto argument = arguments.begin(); argument != end; ++argument) {
+        if (*argument == "--help" || *argument == "-h" || *argument == "/?") return CommandLineRequest::Help;
     }
-    for (const std::string& argument : arguments) {
-        if (argument == "--version") return CommandLineRequest::Version;
-    }
+    if (std::find(arguments.begin(), end, "--version") != end) return CommandLineRequest::Version;
     return CommandLineRequest::Run;
 }
 

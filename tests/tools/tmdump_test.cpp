@@ -87,7 +87,9 @@ TEST(TmdumpUsage, UsageAndFileErrorsNameTheirReason) {
         {"missing file", (dir / "absent.dxf").string(), 1, "absent.dxf: No such file or directory", false},
         {"directory", dir.string(), 1, ": is a directory, not a drawing file", false},
         {"empty file", (dir / "empty.dxf").string(), 1, "empty.dxf: is empty, not a drawing", false},
-        {"text file named .dwg", (dir / "notes.dwg").string(), 1, "notes.dwg: not a drawing: neither a DWG nor a DXF file",
+        {"text file named .dwg", (dir / "notes.dwg").string(), 1,
+         "notes.dwg: the file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes and "
+         "no leading 999 comment) (error 5)\n",
          false},
         {"summary of a missing file", "--summary " + (dir / "absent.dxf").string(), 1, "No such file or directory",
          false},
@@ -340,9 +342,11 @@ TEST(TmdumpDrawing, AFailedLoadPrintsTheErrorAndItsMeaning) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"no_eof.dxf", "error 30: the DXF file has no EOF"},
-        {"code_letter.dxf", "error 299: a DXF group code line holds a letter"},
-        {"release_2_10.dwg", "error 8: the DWG file is of a version this program does not read"},
+        {"no_eof.dxf", "no_eof.dxf: the DXF file has no EOF group at its end"},
+        {"code_letter.dxf", "code_letter.dxf: a DXF group code line holds a letter (error 299)"},
+        {"release_2_10.dwg", "release_2_10.dwg: the DWG file is of a version this program does not read (it reads "
+                             "DWG \"AC1002\" to \"AC1032\", 2004 and later through the conversion library, and "
+                             "writes DWG up to \"AC1015\") (error 8); the file says \"AC2.10\""},
     };
     for (const auto& c : cases) {
         const ToolRun run = tmdump(dxfFixture(c.file));
@@ -396,8 +400,10 @@ TEST(TmdumpDrawing, DumpsTheDwgSamplesAndRefusesOtherVersions) {
     }
     const ToolRun run = tmdump((samples / "dwg/r1.4_entities.dwg").string());
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find("error 8: the DWG file is of a version this program does not read"), std::string::npos)
+    EXPECT_NE(run.output.find("r1.4_entities.dwg: the DWG file is of a version this program does not read"),
+              std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("(error 8); the file says \"AC1.40\""), std::string::npos) << run.output;
 }
 
 // tmdump --draw prints, beside the hooks, one line per entity kind met, sorted by name, with

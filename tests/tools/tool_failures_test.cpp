@@ -178,6 +178,7 @@ private:
 //   later.dwg     the head of an "AC1040" DWG
 //   empty.dxf     an empty file
 //   ro/plan.dxf   a drawing in a folder that cannot be written
+//   pipe          a named pipe without an extension
 class ToolFailures : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,6 +187,7 @@ protected:
         std::filesystem::copy_file(testDataDir() / "render" / "model_lines.dxf", dir / "plan.dxf");
         std::filesystem::copy_file(testDataDir() / "dxf" / "kinds_2000.dxfb", dir / "binary.dxfb");
         folder_.write("notes.txt", "Shopping list\nnot a drawing\n");
+        ::mkfifo((dir / "pipe").c_str(), 0666);
         folder_.write("notes.dxf", "Shopping list\nnot a drawing\n");
         folder_.write("empty.dxf", "");
         folder_.write("new.dwg", std::string("AC1018") + std::string(64, '\0'));
@@ -272,10 +274,28 @@ const FailureCase kFailureCases[] = {
     {"NoDrawing", "tracemill", "/r /l c.txt /f 101", 1, "",
      {"tracemill: /r names no drawing to convert", "usage: tracemill"}},
     {"NoDrawing", "tmexport", "--mask", 2, nullptr, {"tmexport: no drawing named", "usage: tmexport"}},
+    // One file, one reason: every entry point tells a file the readers refuse in the same words.
     {"TooNew", "tmdump", "--summary later.dwg", 1, nullptr,
-     {"tmdump: later.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1040\""}},
+     {"tmdump: later.dwg: the DWG file is of a version this program does not read (it reads DWG \"AC1002\" to "
+      "\"AC1032\", 2004 and later through the conversion library, and writes DWG up to \"AC1015\") (error 8); the "
+      "file says \"AC1040\"\n"}},
     {"TooNew", "tmsave", "dxf 14 later.dwg out.dxf", 1, nullptr,
-     {"tmsave: later.dwg: error 8: the DWG file is of a version this program does not read", "this file is \"AC1040\""}},
+     {"tmsave: later.dwg: the DWG file is of a version this program does not read (it reads DWG \"AC1002\" to "
+      "\"AC1032\", 2004 and later through the conversion library, and writes DWG up to \"AC1015\") (error 8); the "
+      "file says \"AC1040\"\n"}},
+    {"TextFileNamedAsADrawing", "tmdump", "--summary notes.dxf", 1, nullptr,
+     {"tmdump: notes.dxf: the file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes "
+      "and no leading 999 comment) (error 5)\n"}},
+    {"TextFileNamedAsADrawing", "tmsave", "dxf 14 notes.dxf out.dxf", 1, nullptr,
+     {"tmsave: notes.dxf: the file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes "
+      "and no leading 999 comment) (error 5)\n"}},
+    {"DeviceWithoutAnExtension", "tracemill", "/r /l c.txt /dev/zero", 1, "4\n",
+     {"tracemill: /dev/zero: is not a regular file (code 4: not a drawing)\n"}},
+    {"DeviceWithoutAnExtension", "tmexport", "/dev/zero a.svg", 1, nullptr, {"tmexport: /dev/zero: is not a regular file\n"}},
+    {"DeviceWithoutAnExtension", "tmdump", "--summary /dev/zero", 1, nullptr,
+     {"tmdump: /dev/zero: is not a regular file\n"}},
+    {"PipeWithoutAnExtensionAsTheSourceOfX", "tracemill", "/r /l c.txt /x15 pipe x.dxf", 1, "4\n",
+     {"tracemill: pipe: is not a regular file; its target x.dxf is left alone (code 4: not a drawing)\n"}},
     {"NewerHeadOnly", "tmdump", "--summary new.dwg", 1, nullptr,
      {"tmdump: new.dwg: the DWG file is too short for its file header", "(error 330); the file says \"AC1018\""}},
     {"NewerHeadOnly", "tmsave", "dxf 14 new.dwg out.dxf", 1, nullptr,
@@ -420,13 +440,16 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
               "and binary) in its window, and with /r, /x or /g",
               "DWG or DXF (written up to \"AC1015\")",
               "    1  BMP image    .bmp        101  SVG              .svg\n",
-              "                                108  EPS              .eps\n", "Result codes", "Exit status"})
+              "                                108  EPS              .eps\n", "Result codes", "Exit status",
+              "name such a file with its folder (/./e, ./-h). Every argument after -- is a drawing"})
             EXPECT_NE(run.output.find(row), std::string::npos) << asked << ": " << row;
     }
     EXPECT_FALSE(std::filesystem::exists(dir() / "plan.bmp")); // help converts nothing
     const ToolRun help = runIn(dir(), kTmexport + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find(".svg .svgz .plt .hgl .pdf .cgm .eps"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("  --               every argument after it is a name"), std::string::npos)
+        << help.output;
     // Every line of tmexport's help fits 80 columns.
     size_t start = 0;
     for (size_t end; (end = help.output.find('\n', start)) != std::string::npos; start = end + 1)
@@ -472,6 +495,7 @@ void expectFullDiskNamed(const std::filesystem::path& dir, bool tmpfs) {
         std::string arguments;
         std::string old;                // a file that is there before, and must stay
         std::vector<std::string> told;  // each somewhere on standard error
+        std::string shellMade = {};     // a file the shell makes for the tool's output
     };
     const std::string tmsave = shellQuote(TMSAVE_PATH);
     const Case cases[] = {
@@ -497,6 +521,14 @@ void expectFullDiskNamed(const std::filesystem::path& dir, bool tmpfs) {
           "tracemill: plan.dxf: plan.pcx cannot be written: " + reason + " (code 1"}},
         {kTracemill, "/r /f 105 /d all.pdf plan.dxf", "all.pdf",
          {"tracemill: the combined PDF: all.pdf cannot be written: " + reason + " (code 7"}},
+        // The result file goes as every output goes: named, with the reason, the old one kept.
+        {kTracemill, "/r /l codes.txt /f 101 plan.dxf", "codes.txt",
+         {"tracemill: plan.dxf: plan.svg cannot be written: " + reason + " (code 7",
+          "tracemill: the result file: codes.txt cannot be written: " + reason + "; the codes are not kept\n"}},
+        // A dump that cannot be written is told, with its file, not left cut without a word.
+        {shellQuote(TMDUMP_PATH), "plan.dxf >dump.txt", "old.txt",
+         {"tmdump: standard output (/", "disk/dump.txt) cannot be written: " + reason + "; the dump is cut short\n"},
+         "dump.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -524,7 +556,7 @@ void expectFullDiskNamed(const std::filesystem::path& dir, bool tmpfs) {
         if (tmpfs) continue;  // the tmpfs went with its namespace
         for (const auto& entry : std::filesystem::directory_iterator(disk)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "plan.dxf" || name == c.old) << name << " is left behind";
+            EXPECT_TRUE(name == "plan.dxf" || name == c.old || name == c.shellMade) << name << " is left behind";
         }
     }
 }
@@ -540,6 +572,182 @@ TEST_F(ToolFailures, AFullDiskIsNamedByEveryTool) {
         if (tmpfs && !tmpfsAllowed) continue;
         SCOPED_TRACE(tmpfs ? "a full tmpfs" : "the file-size limit");
         expectFullDiskNamed(dir(), tmpfs);
+    }
+}
+
+// Standard output that cannot be written (a full device): tmdump says so, and which.
+TEST_F(ToolFailures, TmdumpTellsAnOutputItCannotWrite) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const ToolRun run = runIn(dir(), shellQuote(TMDUMP_PATH) + " plan.dxf >/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "tmdump: standard output (/dev/full) cannot be written: No space left on device; the dump "
+                          "is cut short\n");
+}
+
+// The combined PDF on a disk that fills while its pages go into its file: each page that cannot
+// go in names the file and the system's reason, then the end says it once more for the whole
+// (each page was told as one that "cannot be made", without a reason), and nothing is left.
+// The disk fills at 15 kB: a file-size limit on the program.
+TEST_F(ToolFailures, ACombinedPdfOnADiskThatFillsNamesItsFileForEachPage) {
+    TM_REQUIRE_SAMPLES(samples);
+    std::filesystem::copy_file(samples / "dxf/example_2000.dxf", dir() / "e.dxf");
+    const ToolRun run = runIn(dir(), "sh -c " + shellQuote("{ (trap '' XFSZ; ulimit -f 30; exec " + kTracemill +
+                                                           " /r /f 105 /d all.pdf e.dxf plan.dxf e.dxf) 2>&1 >/dev/null; "
+                                                           "echo $? >status.txt; } | cat >&2; exit $(cat status.txt)"));
+    EXPECT_EQ(run.status, 1);
+    const std::string reason = std::strerror(EFBIG);
+    EXPECT_NE(run.errors.find("tracemill: e.dxf: its page cannot go into the PDF document: all.pdf cannot be written: " +
+                              reason + " (code 7"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("tracemill: the combined PDF: all.pdf cannot be written: " + reason + " (code 7"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("cannot be made"), std::string::npos) << run.errors;
+    for (const auto& entry : std::filesystem::directory_iterator(dir()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("all.pdf")) << entry.path();
+}
+
+// A temporary folder where no file can be had, for a 2013 drawing that is read through a
+// temporary 2000 drawing: one message from every tool that needs the file, for a folder where
+// no file can be made (/proc) as for one that is full (a small tmpfs filled up, where the system
+// lets one be mounted; a file-size limit on the tool, always); /x, which needs none, converts.
+TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadIsToldInOneMessage) {
+    TM_REQUIRE_SAMPLES(samples);
+    std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");
+    ::chmod((dir() / "s.dwg").c_str(), 0644);
+    std::filesystem::create_directories(dir() / "tmp");
+    const bool tmpfsAllowed = runIn(dir(), "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs tmp'").status == 0;
+    std::printf("[ temporary folder ] /proc: runs; the file-size limit: runs; a full tmpfs: %s\n",
+                tmpfsAllowed ? "runs" : "skipped, no tmpfs can be mounted here");
+    struct Folder {
+        const char* name;
+        std::string before;  // what sets the folder up, the tool's command line after it
+        std::string told;    // the folder and the reason
+        bool writesElsewhere;  // files outside the folder can be written: /x runs too (it needs
+                               // no temporary file), and tracemill writes its result file
+    };
+    std::vector<Folder> folders = {
+        {"/proc", "env TMPDIR=/proc ", "/proc: the folder takes no new files", true},
+        // The limit is the tool's alone: what it says goes through a pipe, its status through a file.
+        {"the file-size limit",
+         "sh -c " + shellQuote("{ (trap '' XFSZ; ulimit -f 0; TMPDIR=tmp exec \"$0\" \"$@\") 2>&1 >/dev/null; "
+                               "echo $? >status.txt; } | cat >&2; exit $(cat status.txt)"),
+         "tmp: " + std::string(std::strerror(EFBIG)), false},
+    };
+    if (tmpfsAllowed)
+        folders.push_back({"a full tmpfs",
+                           "unshare -rm sh -c " + shellQuote("mount -t tmpfs -o size=64k tmpfs tmp && { dd if=/dev/zero "
+                                                              "of=tmp/filler bs=4096 2>/dev/null; true; } && TMPDIR=tmp "
+                                                              "exec \"$0\" \"$@\""),
+                           "tmp: " + std::string(std::strerror(ENOSPC)), true});
+    const std::string told = "s.dwg: its conversion needs a temporary file: no temporary file can be made in ";
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.name);
+        const auto toolRun = [&](const std::string& tool, const std::string& arguments) {
+            return runIn(dir(), folder.before + " " + tool + " " + arguments);
+        };
+        const ToolRun dump = toolRun(shellQuote(TMDUMP_PATH), "--summary s.dwg");
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.errors, "tmdump: " + told + folder.told + "\n");
+        const ToolRun save = toolRun(shellQuote(TMSAVE_PATH), "dxf 2000 s.dwg s.dxf");
+        EXPECT_EQ(save.status, 1);
+        EXPECT_EQ(save.errors, "tmsave: " + told + folder.told + "\n");
+        const ToolRun exported = toolRun(kTmexport, "s.dwg s.svg");
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_EQ(exported.errors, "tmexport: " + told + folder.told + "\n");
+        const ToolRun program =
+            toolRun(kTracemill, std::string(folder.writesElsewhere ? "/r /l c.txt" : "/r") + " /f 101 s.dwg");
+        EXPECT_EQ(program.status, 1);
+        EXPECT_EQ(program.errors, "tracemill: " + told + folder.told + " (code 2: the drawing cannot be opened)\n");
+        for (const char* none : {"s.dxf", "s.svg"}) EXPECT_FALSE(std::filesystem::exists(dir() / none)) << none;
+        if (!folder.writesElsewhere) continue;
+        EXPECT_EQ(fileText(dir() / "c.txt"), "2\n");
+        const ToolRun converted = toolRun(kTracemill, "/x15 s.dwg x.dxf");
+        EXPECT_EQ(converted.status, 0) << converted.errors;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "x.dxf"));
+        std::filesystem::remove(dir() / "x.dxf");
+    }
+}
+
+// A raster output whose mask cannot be written is told by the mask's name and the system's
+// reason, and the image it would have replaced stays: a read-only mask, a folder in the mask's
+// place. Where raster outputs share a name, each mask goes straight to its own name, and a
+// file of the user's under the plain mask name stays.
+TEST_F(ToolFailures, AMaskThatCannotBeWrittenIsNamedWithItsReason) {
+    writeFile("m.bmp", "an image of an earlier run");
+    writeFile("m_mask.bmp", "its mask");
+    ::chmod((dir() / "m_mask.bmp").c_str(), 0444);
+    const ToolRun exported = runIn(dir(), kTmexport + " --mask plan.dxf m.bmp");
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.errors.find("tmexport: m_mask.bmp cannot be written: is read-only (the mask of m.bmp, which "
+                                   "is not kept without it)\n"),
+              std::string::npos)
+        << exported.errors;
+    EXPECT_EQ(fileText(dir() / "m.bmp"), "an image of an earlier run");
+    EXPECT_EQ(fileText(dir() / "m_mask.bmp"), "its mask");
+    ::chmod((dir() / "m_mask.bmp").c_str(), 0644);
+
+    std::filesystem::create_directories(dir() / "plan_mask.bmp");
+    const ToolRun program = runIn(dir(), kTracemill + " /r /l c.txt /e /m plan.dxf");
+    EXPECT_EQ(program.status, 1);
+    EXPECT_NE(program.errors.find("tracemill: plan.dxf: plan_mask.bmp cannot be written: " +
+                                  std::string(std::strerror(EISDIR)) +
+                                  " (the mask of plan.bmp, which is not kept without it) (code 1: an image not "
+                                  "written)\n"),
+              std::string::npos)
+        << program.errors;
+    EXPECT_EQ(program.errors.find("a smaller size may do"), std::string::npos) << program.errors;
+    EXPECT_EQ(fileText(dir() / "c.txt"), "1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir() / "plan.bmp"));
+
+    writeFile("a_mask.bmp", "a mask of the user's");
+    const ToolRun shared = runIn(dir(), kTmexport + " --mask plan.dxf a.bmp a.jpg");
+    EXPECT_EQ(shared.status, 0) << shared.errors;
+    EXPECT_EQ(fileText(dir() / "a_mask.bmp"), "a mask of the user's");
+    for (const char* mask : {"a_bmp_mask.bmp", "a_jpg_mask.bmp"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / mask)) << mask;
+}
+
+// "--" ends the options of tracemill, tmexport and tmdump: a name that begins with "-" (or
+// is an option word) after it is a drawing or an output.
+TEST_F(ToolFailures, DoubleDashEndsTheOptions) {
+    std::filesystem::copy_file(dir() / "plan.dxf", dir() / "-plan.dxf");
+    const ToolRun exported = runIn(dir(), kTmexport + " -- -plan.dxf -o.svg");
+    EXPECT_EQ(exported.status, 0) << exported.errors;
+    EXPECT_EQ(exported.output, "-o.svg\n");
+    for (const char* arguments : {"--summary -- -plan.dxf", "-- -plan.dxf", "--draw -- -plan.dxf"}) {
+        const ToolRun dump = runIn(dir(), shellQuote(TMDUMP_PATH) + " " + arguments);
+        EXPECT_EQ(dump.status, 0) << arguments << ": " << dump.errors;
+        EXPECT_FALSE(dump.output.empty()) << arguments;
+    }
+    const ToolRun program = runIn(dir(), kTracemill + " /r /l c.txt /f 101 -- -plan.dxf --help /e");
+    EXPECT_EQ(program.status, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "-plan.svg"));
+    EXPECT_EQ(fileText(dir() / "c.txt"), "0\n4\n4\n");
+    EXPECT_NE(program.errors.find("tracemill: --help: No such file or directory (code 4: not a drawing)\n"),
+              std::string::npos)
+        << program.errors;
+    EXPECT_NE(program.errors.find("tracemill: /e: No such file or directory (code 4: not a drawing)\n"),
+              std::string::npos)
+        << program.errors;
+    EXPECT_EQ(program.output, "");  // no help
+}
+
+// A DXF line past the reader's limit is told as such wherever it is and however long (a line of
+// 10 MB was told as a section that cannot be read, error 32).
+TEST_F(ToolFailures, ADxfLineTooLongIsToldAsSuch) {
+    for (const size_t length : {size_t(2100), size_t(10) << 20}) {
+        SCOPED_TRACE(length);
+        writeFile("long.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n  1\n" + std::string(length, 'x') +
+                                  "\n  0\nENDSEC\n  0\nEOF\n");
+        const std::string reason = "long.dxf: a DXF line is longer than the limit (error 298)";
+        const ToolRun dump = runIn(dir(), shellQuote(TMDUMP_PATH) + " --summary long.dxf");
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.errors, "tmdump: " + reason + "\n");
+        const ToolRun program = runIn(dir(), kTracemill + " /r long.dxf");
+        EXPECT_EQ(program.status, 1);
+        EXPECT_NE(program.errors.find("tracemill: " + reason + " (code 2"), std::string::npos) << program.errors;
     }
 }
 

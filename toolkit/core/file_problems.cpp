@@ -50,6 +50,10 @@ std::string dbReadProblem(const std::string& path) {
     return {};
 }
 
+std::string dbNewFileProblem(int error) {
+    return error == ENOENT ? "the folder takes no new files" : std::strerror(error);
+}
+
 std::string dbWriteProblem(const std::string& given) {
     // A save writes through a link to its file, and leaves a read-only file as it is.
     const std::string path = dbOutFileTarget(given);
@@ -69,7 +73,7 @@ std::string dbWriteProblem(const std::string& given) {
     const std::string probe = folder + "/.tracemill-probe-" + std::to_string(::getpid()) + "-" +
                               std::to_string(serial.fetch_add(1));
     const int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (descriptor < 0) return std::strerror(errno);
+    if (descriptor < 0) return dbNewFileProblem(errno);
     ::close(descriptor);
     ::unlink(probe.c_str());
     return {};

@@ -18,6 +18,11 @@ std::string dbReadProblem(const std::string& path);
 // new files (a disk that is full, a file grown past the size limit).
 void dbNoteWriteFailure(const std::string& target, int error);
 
+// The system's reason why a new file cannot be made in a folder that exists, from the error of
+// the call that tried: its words, except for "No such file or directory", which a folder whose
+// file system takes no files gives (/proc) and which is told as such.
+std::string dbNewFileProblem(int error);
+
 // Why no file can be written at `path`: the reason noted for it by the write that failed last,
 // else the system's reason for its folder ("No such file or
 // directory", "Permission denied", "Read-only file system", "No space left on device"), or

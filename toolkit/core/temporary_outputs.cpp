@@ -13,6 +13,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "toolkit/core/file_problems.h"
+
 namespace tracemill {
 namespace {
 
@@ -142,11 +144,15 @@ std::string dbMakeTemporaryFile(std::string_view prefix, ListedTemporaryOutput& 
     path.append(prefix).append("XXXXXX");
     const int descriptor = dbMakeListedTemporaryOutput(path, listed);
     if (descriptor < 0) {
-        reason = "no temporary file can be made in " + folder + ": " + std::strerror(errno);
+        reason = dbNoTemporaryFile(folder, dbNewFileProblem(errno));
         return {};
     }
     ::close(descriptor);
     return path;
+}
+
+std::string dbNoTemporaryFile(const std::string& folder, const std::string& problem) {
+    return "no temporary file can be made in " + folder + ": " + problem;
 }
 
 } // namespace tracemill

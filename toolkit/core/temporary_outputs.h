@@ -67,4 +67,8 @@ std::string dbTemporaryFolder();
 // ("no temporary file can be made in /data/tmp: Permission denied").
 std::string dbMakeTemporaryFile(std::string_view prefix, ListedTemporaryOutput& listed, std::string& reason);
 
+// The words of every refusal for want of a temporary file: "no temporary file can be made in
+// FOLDER: PROBLEM", where the file could not be made, or not written (a full folder).
+std::string dbNoTemporaryFile(const std::string& folder, const std::string& problem);
+
 } // namespace tracemill

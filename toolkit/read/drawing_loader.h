@@ -56,16 +56,19 @@ Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path);
 using XrefFileOpener = Drawing* (*)(const char* path);
 Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open);
 
-// Calls the context's load-progress callback when one is installed.
-// What a file is by its first bytes, as the desktop types a file without its name: a DWG
-// drawing (its head starts with "AC" and a digit), a binary DXF file (the binary sentinel), an
-// ASCII DXF file (its first group other than comments is (0, "SECTION")), or none of them
-// (also a file that cannot be read, and anything that is not a regular file).
+// What the loader takes a file for, judged from its head as an open judges it
+// (rdRecognizeFile): a DWG drawing (its head starts with "AC" and a digit), a binary DXF file
+// (the binary sentinel) or an ASCII DXF file (one that starts with a comment, "999", or has
+// "SECTION" in its head: a header of comments of any length too), or none of them (also a file
+// that cannot be read, and anything that is not a regular file). The one test of every entry
+// point for a file that is a drawing: a drawing named without an extension, and a file no
+// output may replace.
 enum class DrawingFileKind : uint8_t { None, Dwg, AsciiDxf, BinaryDxf };
 DrawingFileKind rdDrawingFileKind(const char* path);
 // "DWG", "DXF" or "binary DXF"; empty for None.
 const char* rdDrawingFileKindName(DrawingFileKind kind);
 
+// Calls the context's load-progress callback when one is installed.
 void rdReportLoadProgress(Drawing* drawing, int percent);
 
 // Frees the table of block-record handles built for readers that know blocks by position.

@@ -37,20 +37,31 @@ uint64_t lineAtPosition(const std::string& path, uint64_t position) {
     return at == position ? line : 0;
 }
 
-// Values of number groups that hold no number (read as 0) are told with the load's repairs, in
-// one: how many, and the first with its line and group code ("2 values of number groups are
-// not numbers: read as 0 (the first: line 1234, group 10: "not-a-number")").
-void noteNotANumbers(Drawing& drawing) {
-    const DxfNotANumber& seen = dxfState(drawing).reader.notANumber;
+// The lines whose number the reader could not read whole are told with the load's repairs, one
+// repair for each kind: how many, and the first with its line and group code ("2 values of
+// number groups are not numbers: read as 0 (the first: line 1234, group 10: "not-a-number")").
+void noteNumberLines(Drawing& drawing, const DxfNotANumber& seen, const char* one, const char* many,
+                     const std::string& readAs) {
     if (seen.positions.empty()) return;
     const size_t count = seen.positions.size();
     const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition);
-    std::string text = std::to_string(count) +
-                       (count == 1 ? " value of a number group is not a number" : " values of number groups are not numbers");
-    text += ": read as 0 (" + std::string(count == 1 ? "" : "the first: ");
+    std::string text = std::to_string(count) + " " + (count == 1 ? one : many) + ": " + readAs + " (" +
+                       std::string(count == 1 ? "" : "the first: ");
     if (line) text += "line " + std::to_string(line) + ", ";
     text += "group " + std::to_string(seen.firstCode) + ": \"" + seen.firstText + "\")";
     drawing.loadRepairs.push_back({AuditFault::NotANumber, Handle(), text});
+}
+
+void noteNotANumbers(Drawing& drawing) {
+    const DxfGroupReader& reader = dxfState(drawing).reader;
+    noteNumberLines(drawing, reader.notANumber, "value of a number group is not a number",
+                    "values of number groups are not numbers", "read as 0");
+    // A decimal comma ("199,68"), a unit ("12px"): the number at the start is read, and the user
+    // hears of it, so that a file written with decimal commas never becomes whole units unseen.
+    noteNumberLines(drawing, reader.numberWithText, "value of a number group has text after its number",
+                    "values of number groups have text after their numbers", "read as the number at the start");
+    noteNumberLines(drawing, reader.codeWithText, "group code has text after its number",
+                    "group codes have text after their numbers", "read as the number at the start");
 }
 
 class DxfDriver final : public FormatDriver {

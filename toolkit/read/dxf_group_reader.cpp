@@ -133,7 +133,8 @@ LineResult readCutLine(DxfGroupReader& reader, std::string_view& line) {
     }
 }
 
-int failBadLine(int error) {
+int failBadLine(DxfGroupReader& reader, int error) {
+    reader.lineError = error;
     dbNotifyError(kErrorReasonBadDxfLine);
     return dbSetError(error);
 }
@@ -152,17 +153,24 @@ uint32_t leadingInteger(std::string_view text) {
     return negative ? 0u - value : value;
 }
 
+// Whether nothing but blanks follows position `at` of a text.
+bool onlyBlanksFrom(std::string_view text, size_t at) {
+    for (; at < text.size(); ++at)
+        if (text[at] != ' ' && text[at] != '\t') return false;
+    return true;
+}
+
 // The leading decimal number of a text; none when it has none, and for infinities and NaNs
-// (which read as 0.0).
-std::optional<double> leadingReal(std::string_view text) {
+// (which read as 0.0). `whole` tells whether nothing but blanks follows it.
+std::optional<double> leadingReal(std::string_view text, bool& whole) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     if (i < text.size() && text[i] == '+') ++i;
     double value = 0.0;
     auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    (void)end;
     if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    whole = onlyBlanksFrom(text, size_t(end - text.data()));
     return value;
 }
 
@@ -185,9 +193,21 @@ void setText(std::string& text, const char* bytes, size_t length) {
     text.append(bytes, length);
 }
 
+// Where the leading integer of a text, as leadingInteger reads it, ends.
+size_t leadingIntegerEnd(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i;
+}
+
 // The group code of a code line: its leading integer, as leadingInteger reads it; false when
-// the line has a letter anywhere. Lines of digits alone (the usual ones) take one pass.
-bool groupCode(std::string_view line, uint16_t& code) {
+// the line has a letter anywhere. `whole` tells whether nothing but blanks follows the number
+// ("1.5" is read as 1, and is not whole). Lines of digits alone (the usual ones) take one pass.
+bool groupCode(std::string_view line, uint16_t& code, bool& whole) {
     size_t i = 0;
     while (i < line.size() && line[i] == ' ')
         ++i;
@@ -195,12 +215,14 @@ bool groupCode(std::string_view line, uint16_t& code) {
     const size_t digits = i;
     for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
         value = value * 10 + uint32_t(line[i] - '0');
+    whole = true;
     if (i == line.size() && i > digits) {
         code = uint16_t(value);
         return true;
     }
     if (hasLetter(line)) return false;
     code = uint16_t(leadingInteger(line));
+    whole = onlyBlanksFrom(line, leadingIntegerEnd(line));
     return true;
 }
 
@@ -228,25 +250,34 @@ bool startsWithInteger(std::string_view text) {
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
-// Converts the value of the current group; false for a number group whose value holds no
-// number (it reads as 0).
-bool convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadText) {
+// How the value of a number group reads: wholly, as the number at its start with more after
+// it ("199,68" as 199), or not at all (as 0).
+enum class NumberRead { Whole, WithText, None };
+
+NumberRead integerRead(std::string_view value) {
+    if (!startsWithInteger(value)) return NumberRead::None;
+    return onlyBlanksFrom(value, leadingIntegerEnd(value)) ? NumberRead::Whole : NumberRead::WithText;
+}
+
+// Converts the value of the current group, and tells how a number group's value read.
+NumberRead convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadText) {
     const DxfValueType type = dxfValueType(group.code);
-    bool number = true;
+    NumberRead number = NumberRead::Whole;
     switch (type) {
     case DxfValueType::Real: {
-        const std::optional<double> real = leadingReal(value);
+        bool whole = true;
+        const std::optional<double> real = leadingReal(value, whole);
         group.real = real.value_or(0.0);
-        number = real.has_value();
+        number = !real ? NumberRead::None : whole ? NumberRead::Whole : NumberRead::WithText;
         break;
     }
     case DxfValueType::Short:
         group.shortValue = int16_t(uint16_t(leadingInteger(value)));
-        number = startsWithInteger(value);
+        number = integerRead(value);
         break;
     case DxfValueType::Long:
         group.longValue = int32_t(leadingInteger(value));
-        number = startsWithInteger(value);
+        number = integerRead(value);
         break;
     case DxfValueType::Handle:
         if (!leavesHandle(group.code, unreadText)) group.handle = handleFromHex(value);
@@ -265,15 +296,14 @@ bool convertAsciiValue(DxfGroup& group, std::string_view value, uint8_t unreadTe
     return number;
 }
 
-// Notes a number group's value that holds no number, at its line's position: each once,
-// however often the load's passes read it.
-[[gnu::noinline]] void noteNotANumber(DxfGroupReader& reader, uint64_t position, std::string_view value) {
-    DxfNotANumber& seen = reader.notANumber;
+// Notes a line whose number did not read whole, at its position: each once, however often
+// the load's passes read it.
+[[gnu::noinline]] void noteNumberLine(DxfNotANumber& seen, uint16_t code, uint64_t position, std::string_view line) {
     if (seen.positions.size() >= kMaxNotANumberPositions || !seen.positions.insert(position).second) return;
     if (seen.positions.size() == 1 || position < seen.firstPosition) {
         seen.firstPosition = position;
-        seen.firstCode = reader.group.code;
-        seen.firstText.assign(value.substr(0, 80));
+        seen.firstCode = code;
+        seen.firstText.assign(line.substr(0, 80));
     }
 }
 
@@ -361,12 +391,16 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
     if (used != 0) [[likely]] {
         in.advance(used);
     } else {
+        uint64_t codePosition = 0;
         do {
+            codePosition = in.tell();
             LineResult result = readCutLine(reader, line);
             if (result == LineResult::End) return 0;
-            if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+            if (result == LineResult::TooLong) return failBadLine(reader, kErrorDxfLineTooLong);
         } while (line.empty());
-        if (!groupCode(line, code)) return failBadLine(kErrorDxfCodeLetter);
+        bool whole = true;
+        if (!groupCode(line, code, whole)) return failBadLine(reader, kErrorDxfCodeLetter);
+        if (!whole) noteNumberLine(reader.codeWithText, code, codePosition, line);
     }
     reader.group.code = code;
     // A number's line, converted as it is read.
@@ -395,10 +429,14 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
     } else {
         const LineResult result = readCutLine(reader, line);
         if (result == LineResult::End) return 0;
-        if (result == LineResult::TooLong) return failBadLine(kErrorDxfLineTooLong);
+        if (result == LineResult::TooLong) return failBadLine(reader, kErrorDxfLineTooLong);
     }
-    if ((convert || reader.group.code == 0) && !convertAsciiValue(reader.group, line, unreadText)) [[unlikely]]
-        noteNotANumber(reader, valuePosition, line);
+    if (convert || reader.group.code == 0) {
+        const NumberRead read = convertAsciiValue(reader.group, line, unreadText);
+        if (read != NumberRead::Whole) [[unlikely]]
+            noteNumberLine(read == NumberRead::None ? reader.notANumber : reader.numberWithText, reader.group.code,
+                           valuePosition, line);
+    }
     return 1;
 }
 
@@ -550,7 +588,7 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
             in.advance(in.available());
             return 0;
         case Decoded::TooLong:
-            return failBadLine(kErrorDxfLineTooLong);
+            return failBadLine(reader, kErrorDxfLineTooLong);
         }
     }
 }
@@ -627,6 +665,11 @@ void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
 
 int rdDxfReadGroup(DxfGroupReader& reader) { return readGroup<true>(reader); }
 
+int rdDxfKeepLineError(const DxfGroupReader& reader) {
+    if (reader.lineError != 0) dbSetError(reader.lineError);
+    return 0;
+}
+
 int rdDxfReadGroupWithout(DxfGroupReader& reader, uint8_t unreadText) { return readGroup<true>(reader, unreadText); }
 
 int rdDxfSkimGroup(DxfGroupReader& reader) { return readGroup<false>(reader); }
@@ -698,7 +741,7 @@ int rdDxfReadLine(DxfGroupReader& reader) {
     case LineResult::End:
         return 0;
     case LineResult::TooLong:
-        return failBadLine(kErrorDxfLineTooLong);
+        return failBadLine(reader, kErrorDxfLineTooLong);
     case LineResult::Line:
         break;
     }

@@ -45,9 +45,11 @@ struct DxfGroup {
     bool fullPrecision = false; // writing: a real written with 16 decimals (a description's entry says so)
 };
 
-// Values of number groups in an ASCII file that hold no number (each read as 0), found by
-// their lines' positions, each once however often the load's passes read them: the load tells
-// them as a repair (rdDxfNoteNotANumbers).
+// Lines of an ASCII file whose number the reader could not read whole, found by their
+// positions, each once however often the load's passes read them: the load tells them as a
+// repair (the DXF driver's noteLoadRepairs). Values of number groups that hold no number (each
+// read as 0), values with more than blanks after their number ("199,68" read as 199, "12px" as
+// 12), and group codes with more after their number ("1.5" read as group 1).
 inline constexpr size_t kMaxNotANumberPositions = 100000;
 struct DxfNotANumber {
     std::set<uint64_t> positions;
@@ -72,7 +74,16 @@ struct DxfGroupReader {
     bool haltOnFailure = false;
     bool halted = false;
     DxfNotANumber notANumber;
+    DxfNotANumber numberWithText;
+    DxfNotANumber codeWithText;
+    // The error of the last line the reader refused (298, 299), 0 while it refused none: more
+    // precise than the error of the section that could not be read because of it.
+    int lineError = 0;
 };
+
+// The reader's own error for a line it refused (rdDxfReadGroup's 298 and 299) in place of the
+// error of the section that stopped on it; 0 (the error kept) when it refused no line.
+int rdDxfKeepLineError(const DxfGroupReader& reader);
 
 // Reads the next group into reader.group. Comments (999) are passed over, except a last one at
 // the end of the file. Result 1, or 0 at the end of the file (no error number) or on an error:

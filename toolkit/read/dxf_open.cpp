@@ -393,7 +393,7 @@ int rdDxfOpen(Drawing& drawing) {
 
     const bool mayPause = !session.openWalksWholeFile;
     switch (walkSections(drawing, state, mayPause, false)) {
-    case Walk::Failed: return 0;
+    case Walk::Failed: return rdDxfKeepLineError(reader);
     case Walk::Contradicted: // not met by a walk that was not resumed
     case Walk::Done: break;
     case Walk::Paused:
@@ -424,11 +424,14 @@ int rdDxfFinishOpenWalk(Drawing& drawing) {
         // the whole walk does (its VIEWPORT groups again).
         state.index.viewports.clear();
         rdDxfSeek(state, state.index.entitiesStart);
-        if (!scanEntities(drawing, state)) return dbSetError(kErrorDxfEntities);
+        if (!scanEntities(drawing, state)) {
+            dbSetError(kErrorDxfEntities);
+            return rdDxfKeepLineError(state.reader);
+        }
     }
     dbSetError(kErrorDxfOpen);
     switch (walkSections(drawing, state, false, true)) {
-    case Walk::Failed: return 0;
+    case Walk::Failed: return rdDxfKeepLineError(state.reader);
     case Walk::Contradicted:
         session.loadAgainWalkingWholeFile = true;
         return dbSetError(kErrorDxfOpen);
@@ -446,7 +449,8 @@ int rdDxfEndSpaceEntities(Drawing& drawing, int read) {
         // line): the open's failure for the section.
         state.openWalk = DxfOpenWalk::Finished;
         state.reader.haltOnFailure = state.reader.halted = false;
-        return dbSetError(kErrorDxfEntities);
+        dbSetError(kErrorDxfEntities);
+        return rdDxfKeepLineError(state.reader);
     }
     if (!read) return 0;
     if (!continueFlagSet()) return 1;  // stopped: the loader's next stage fails

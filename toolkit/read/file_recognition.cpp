@@ -27,30 +27,6 @@ bool namesDwgSignature(std::span<const uint8_t> head) {
     return startsWith(head, "AC") && head.size() > 2 && head[2] >= '0' && head[2] <= '9';
 }
 
-// The lines of an ASCII DXF head, blanks and line ends trimmed; the last, possibly cut, is left
-// out.
-std::vector<std::string_view> headLines(std::string_view head) {
-    std::vector<std::string_view> lines;
-    for (size_t end; (end = head.find('\n')) != std::string_view::npos; head.remove_prefix(end + 1)) {
-        std::string_view line = head.substr(0, end);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Whether the head begins as an ASCII DXF file does: comments (999) and then (0, "SECTION").
-bool startsAsAsciiDxf(std::string_view head) {
-    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-    const std::vector<std::string_view> lines = headLines(head);
-    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        if (lines[i] == "999") continue;
-        return lines[i] == "0" && lines[i + 1] == "SECTION";
-    }
-    return false;
-}
-
 } // namespace
 
 DrawingFileKind rdDrawingFileKind(const char* path) {
@@ -59,11 +35,15 @@ DrawingFileKind rdDrawingFileKind(const char* path) {
     if (!path || ::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return DrawingFileKind::None;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file) return DrawingFileKind::None;
+    // The head the loader reads, judged as the loader judges it.
     std::vector<uint8_t> head(kRecognitionHeadSize);
     head.resize(std::fread(head.data(), 1, head.size(), file.get()));
-    if (namesDwgSignature(head)) return DrawingFileKind::Dwg;
-    if (startsWith(head, kBinaryDxfSentinel)) return DrawingFileKind::BinaryDxf;
-    return startsAsAsciiDxf(asText(head)) ? DrawingFileKind::AsciiDxf : DrawingFileKind::None;
+    const FileKind kind = rdRecognizeFile(head);
+    switch (kind.sourceFormat) {
+    case SourceFormat::Dwg: return DrawingFileKind::Dwg;
+    case SourceFormat::BinaryDxf: return kind.dxfAccepted ? DrawingFileKind::BinaryDxf : DrawingFileKind::None;
+    default: return kind.dxfAccepted ? DrawingFileKind::AsciiDxf : DrawingFileKind::None;
+    }
 }
 
 const char* rdDrawingFileKindName(DrawingFileKind kind) {

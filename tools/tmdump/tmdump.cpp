@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "checked_output.h"
 #include "drawing_file_dump.h"
 #include "init_data_dump.h"
 #include "new_drawing_dump.h"
@@ -17,7 +18,7 @@ namespace tracemill::tmdump {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tmdump [--summary | --report | --draw [--stream] | --solids] FILE\n"
+    "usage: tmdump [--summary | --report | --draw [--stream] | --solids] [--] FILE\n"
     "       tmdump --new [VERSION] [--summary]\n"
     "       tmdump --init-data\n"
     "       tmdump --help | --version\n";
@@ -55,9 +56,11 @@ constexpr const char* kHelp =
     "  tmdump --init-data        the built-in initialisation data: code pages and shape fonts\n"
     "  tmdump -h, --help         this text\n"
     "  tmdump --version          the version\n"
+    "  tmdump ... -- FILE        FILE whatever it begins with (\"--\" ends the options)\n"
     "\n"
-    "Exit status: 0 success; 1 the drawing cannot be loaded or drawn, or the output cannot be written\n"
-    "(the error number and its meaning go to standard error); 2 wrong usage.\n";
+    "Exit status: 0 success; 1 the drawing cannot be loaded or drawn (the error number and its\n"
+    "meaning go to standard error), or the output cannot be written (standard error names it and\n"
+    "the system's reason); 2 wrong usage.\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "tmdump: %s\n", problem.c_str());
@@ -69,8 +72,14 @@ constexpr std::string_view kModes[] = {"-h",     "--help",   "--version",   "--n
                                        "--summary", "--report", "--draw", "--solids"};
 
 int run(int argc, char** argv) {
+    // "--" before the last argument names the file, whatever it begins with.
+    const bool fileAfterEnd = argc >= 3 && std::string_view(argv[argc - 2]) == "--";
+    if (fileAfterEnd) {
+        argv[argc - 2] = argv[argc - 1];
+        --argc;
+    }
     if (argc < 2) return usage();
-    const std::string_view mode = argv[1];
+    const std::string_view mode = fileAfterEnd && argc == 2 ? std::string_view() : std::string_view(argv[1]);
     if (mode == "-h" || mode == "--help") {
         if (argc != 2) return usage();
         std::fputs(kHelp, stdout);
@@ -106,11 +115,15 @@ int run(int argc, char** argv) {
                      dbErrorMeaning(session.error()));
         return 1;
     }
-    if (initData) return dumpInitData(stdout);
-    if (solids) return dumpSolids(argv[2], stdout);
-    if (fileMode) return dumpDrawingFile(argv[argc - 1], output, stdout);
-    const int status = dumpNewDrawing(argc - 2, argv + 2, stdout);
-    return status == 2 ? usage() : status;
+    // What cannot be written is told with the output's name and the reason.
+    CheckedOutput out;
+    int status = 0;
+    if (initData) status = dumpInitData(out.file());
+    else if (solids) status = dumpSolids(argv[2], out.file());
+    else if (fileMode) status = dumpDrawingFile(argv[argc - 1], output, out.file());
+    else if ((status = dumpNewDrawing(argc - 2, argv + 2, out.file())) == 2) return usage();
+    const int written = out.finish();
+    return status != 0 ? status : written;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 //   --host-images  raster images are drawn by the program from their files (mapped onto the
 //            image and clipped by the device context) instead of from the rows display
 //            generation sends
+//   --       every argument after it is a name (a drawing or an output beginning with "-")
 //
 // Each file written is printed on a line of its own. A drawing that cannot be opened, and each
 // output that cannot be written, is named on the error stream with the reason (the reader's
@@ -79,7 +80,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: tmexport [--size WxH] [--colour-mode N] [--background N] [--pen-widths]\n"
     "                [--mask] [--quality N] [--print] [--host-images]\n"
-    "                DRAWING OUTPUT...\n"
+    "                [--] DRAWING OUTPUT...\n"
     "       tmexport --help | --version\n";
 
 // Every line within 80 columns.
@@ -107,12 +108,15 @@ constexpr const char* kHelp =
     "  --host-images    raster images are drawn by the program from their files,\n"
     "                   mapped onto the image and clipped to its frame, instead of\n"
     "                   from the rows display sends\n"
+    "  --               every argument after it is a name: tmexport -- -a.dxf -b.svg\n"
+    "                   (or name such a file with its folder: ./-a.dxf)\n"
     "\n"
     "Each file written is printed on a line of its own. Exit status: 0 every output\n"
     "written; 1 the drawing cannot be opened or an output cannot be written (each\n"
     "named with the reason on standard error; the other outputs are still written);\n"
     "2 wrong usage, and names that would destroy a file: an output or mask named\n"
-    "twice, the drawing itself, or a file that is a drawing (nothing is written).\n";
+    "twice, the drawing itself, or a file the reader takes for a drawing (nothing\n"
+    "is written).\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "tmexport: %s\n%s", problem.c_str(), kUsage);
@@ -132,8 +136,15 @@ bool parseSize(std::string_view text, int32_t& width, int32_t& height) {
 
 // Reads the options; the problem with them, or nothing when they are usable.
 std::optional<std::string> parseOptions(int argc, char** argv, Options& options) {
+    bool optionsEnded = false;  // by "--": every argument after it is a name
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (optionsEnded || arg == "--") {
+            if (!optionsEnded) optionsEnded = true;
+            else if (options.drawing.empty()) options.drawing = arg;
+            else options.outputs.emplace_back(arg);
+            continue;
+        }
         const bool takesValue =
             arg == "--size" || arg == "--colour-mode" || arg == "--background" || arg == "--quality";
         if (takesValue && i + 1 >= argc) return std::string(arg) + " needs a value";
@@ -229,8 +240,8 @@ std::vector<std::string> refusedNames(const Options& options, const std::vector<
         if (NamesSameFile(named.name, options.drawing)) {
             why = "it is the drawing itself";
         } else if (const DrawingFileKind kind = rdDrawingFileKind(named.name.c_str()); kind != DrawingFileKind::None) {
-            why = "it is a " + std::string(rdDrawingFileKindName(kind)) + " drawing (by its first bytes), which " +
-                  named.role + " would replace";
+            why = "it is a " + std::string(rdDrawingFileKindName(kind)) + " drawing, which " + named.role +
+                  " would replace";
         }
         for (size_t other = 0; other < k && why.empty(); ++other) {
             if (NamesSameFile(names[other].name, named.name))
@@ -318,19 +329,12 @@ int run(int argc, char** argv) {
             written = printExtents(drawing, options, output);
             paths.push_back(output);
         } else if (format.raster) {
+            // The mask goes straight to its own name: never through another file's place.
+            const std::string mask = options.mask ? masks[size_t(i)] : std::string();
             written = ExportRasterImage(&drawing, options.width, options.height, 0, true, format.device,
-                                        options.quality, options.mask, output);
+                                        options.quality, options.mask, output, mask);
             paths.push_back(OutputPathWithExt(output, RasterFormatExtension(format.device)));
-            if (options.mask) {
-                // The mask is written under the export's name and then given its own.
-                const std::string& mask = masks[size_t(i)];
-                if (written && mask != RasterMaskPath(output) &&
-                    std::rename(RasterMaskPath(output).c_str(), mask.c_str()) != 0) {
-                    std::remove(paths.front().c_str());
-                    written = false;
-                }
-                paths.push_back(mask);
-            }
+            if (options.mask) paths.push_back(mask);
         } else {
             VectorExportRequest request;
             request.path = output;
@@ -345,14 +349,15 @@ int run(int argc, char** argv) {
         }
         progress.Clear();
         if (!written) {
+            // As the program tells it: the file and the system's reason (the mask's, where it is
+            // the mask that cannot be written).
             const std::string problem = dbWriteProblem(paths.front());
-            const std::string reason =
-                !problem.empty() ? problem
-                : format.raster && !options.print
-                    ? "an image of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
-                          " pixels cannot be made or saved"
-                    : "the export failed";
-            std::fprintf(stderr, "tmexport: %s cannot be written: %s\n", paths.front().c_str(), reason.c_str());
+            const std::string told =
+                format.raster && !options.print
+                    ? RasterOutputFailure(paths.front(), options.mask ? paths.back() : std::string(), options.width,
+                                          options.height)
+                    : paths.front() + " cannot be written: " + (!problem.empty() ? problem : "the export failed");
+            std::fprintf(stderr, "tmexport: %s\n", told.c_str());
             ++failed;
             continue;
         }
@@ -370,6 +375,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string> given(argv + 1, argv + argc);
     for (const std::string& argument : given) {
+        if (argument == "--") break;  // names follow
         if (argument == "--help" || argument == "-h") {
             std::fputs(tracemill::tmexport::kUsage, stdout);
             std::fputs("\n", stdout);

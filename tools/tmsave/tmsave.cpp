@@ -12,10 +12,12 @@
 // cannot be found) says on standard error how many of each kind, and exits with 0; so does a
 // drawing with entities no picture shows (genLeftOutText: "left out of the picture: ...").
 // On failure it prints the error number and its meaning (and the system's reason when a file
-// cannot be read or written) and exits with 1 (2 for a bad command line). --help prints this
-// usage, --version the version.
+// cannot be read or written) and exits with 1 (2 for a bad command line, and for an OUTPUT that
+// is INPUT itself, by another name or through a hard or symbolic link: nothing is read or
+// written then). --help prints this usage, --version the version.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -72,7 +74,9 @@ int run(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         std::fputs("Saves INPUT (a DWG or DXF drawing, or the new drawing of version index N) as OUTPUT in the\n"
                    "format and version given: dwg, dxf (ASCII) or dxfb (binary DXF), \"AC1002\" to \"AC1015\"\n"
-                   "(any case) or the release 25, 26, 9, 10, 11 or 12, 13, 14, 2000.\n",
+                   "(any case) or the release 25, 26, 9, 10, 11 or 12, 13, 14, 2000. OUTPUT is never INPUT\n"
+                   "itself (by another name, or a hard or symbolic link to it): such a save is refused\n"
+                   "with exit status 2, and nothing is written.\n",
                    stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -99,6 +103,13 @@ int run(int argc, char** argv) {
     }
     const char* input = argv[3];
     const char* output = argv[argc - 1];
+    // The drawing is never written over itself, in its own version or another: a save that
+    // fails half way would leave neither, and one that leaves out what the version cannot hold
+    // loses it for good.
+    if (std::error_code error; !newDrawing && std::filesystem::equivalent(input, output, error)) {
+        std::fprintf(stderr, "tmsave: %s: the target %s is the source itself; nothing was written\n", input, output);
+        return 2;
+    }
 
     tmdump::ToolkitSession session;
     if (!session.started()) {

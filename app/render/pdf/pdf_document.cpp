@@ -1,6 +1,7 @@
 #include "app/render/pdf/pdf_document.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "app/image/image_file_io.h"
@@ -99,6 +100,12 @@ bool CPdfDocument::PageFinished(CPdfContent* content) {
                          content->FinishAhead();
     aheadFailed_ = aheadFailed_ || !written;
     return written;
+}
+
+std::string CPdfDocument::AheadFailure() const {
+    if (!aheadFailed_) return {};
+    const int error = aheadWriter_ ? aheadWriter_->Error() : 0;
+    return aheadPath_ + " cannot be written" + (error != 0 ? ": " + std::string(std::strerror(error)) : std::string());
 }
 
 bool CPdfDocument::Save(const char* path) {

@@ -50,6 +50,9 @@ public:
     // document of one page need not call it: a small page then keeps its place after the
     // objects that refer to it. False when the file could not take it (Save then fails).
     bool PageFinished(CPdfContent* content);
+    // Why the file opened ahead could not take a page: "PATH cannot be written: REASON" (the
+    // system's reason of the write that failed); empty while it took every page.
+    std::string AheadFailure() const;
     // Writes the file under a temporary name and renames it over `path`; false when anything
     // fails (no file is left then) and on every call after the first. A file opened ahead for
     // another path is renamed to `path`, or copied there from another file system.

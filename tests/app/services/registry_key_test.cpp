@@ -1,6 +1,8 @@
 #include "app/services/registry_key.h"
 
 #include <QProcess>
+#include <sys/stat.h>
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -37,6 +39,36 @@ TEST_F(RegistryKey, WrapperHoldingNothing) {
     EXPECT_EQ(key.QueryDword(number, "Value"), kRegInvalidHandle);
     EXPECT_EQ(key.SetDword(1, "Value"), kRegInvalidHandle);
     EXPECT_EQ(key.DeleteSubKey("Value"), kRegInvalidHandle);
+}
+
+// A key closed after values were set to what they hold leaves the file as it is: the program
+// sets its language, recent files and pens at every run, and wrote the file each time. A value
+// that changes is written.
+TEST_F(RegistryKey, ValuesSetAsTheyWereLeaveTheFileAlone) {
+    const auto setAll = [](uint32_t number, const std::string& text) {
+        CRegistryKey key;
+        ASSERT_EQ(key.Create("Option/Batch"), kRegSuccess);
+        EXPECT_EQ(key.SetDword(number, "Format"), kRegSuccess);
+        EXPECT_EQ(key.SetString(text, "Kind"), kRegSuccess);
+        EXPECT_EQ(SetRegDouble(key, "Width", 12.5), kRegSuccess);
+        EXPECT_EQ(key.Close(), kRegSuccess);
+    };
+    const auto fileIdentity = [] {
+        struct stat status {};
+        EXPECT_EQ(::stat(test::settingsFilePath().c_str(), &status), 0);
+        return std::pair(status.st_ino, status.st_mtim.tv_nsec);
+    };
+    setAll(7, "zip");
+    const auto written = fileIdentity();
+    setAll(7, "zip");
+    EXPECT_EQ(fileIdentity(), written) << "the file was written again";
+    setAll(8, "zip");
+    EXPECT_NE(fileIdentity(), written) << "a changed value was not written";
+    CRegistryKey key;
+    ASSERT_EQ(key.Open("Option/Batch"), kRegSuccess);
+    uint32_t format = 0;
+    EXPECT_EQ(key.QueryDword(format, "Format"), kRegSuccess);
+    EXPECT_EQ(format, 8u);
 }
 
 TEST_F(RegistryKey, CreateOpenAndReopen) {

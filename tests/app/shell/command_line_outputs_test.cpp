@@ -96,34 +96,37 @@ private:
     TempFolder folder_;
 };
 
-TEST_P(CommandLineOutputs, WritesOnlyWhatItMay) {
-    const OutputCase& row = GetParam();
+// Runs the row in `dir` and checks what it says and writes.
+void expectOnlyWhatItMay(const std::filesystem::path& dir, const OutputCase& row) {
     std::map<std::string, std::string> before;
-    for (const std::string& name : row.kept) before[name] = readTextFile(dir() / name);
-    const std::string tool = std::string(row.tool) == "tmexport" ? TMEXPORT_PATH : TRACEMILL_PROGRAM;
-    const int status = runInFolder(dir(), programEnvironment(dir()) + " " + shellQuote(tool) + " " + row.arguments +
-                                              " >output.txt 2>errors.txt");
-    const std::string errors = readTextFile(dir() / "errors.txt");
+    for (const std::string& name : row.kept) before[name] = readTextFile(dir / name);
+    const std::map<std::string, std::string> tools = {
+        {"tracemill", TRACEMILL_PROGRAM}, {"tmexport", TMEXPORT_PATH}, {"tmsave", TMSAVE_PATH}};
+    const int status = runInFolder(dir, programEnvironment(dir) + " " + shellQuote(tools.at(row.tool)) + " " +
+                                            row.arguments + " >output.txt 2>errors.txt");
+    const std::string errors = readTextFile(dir / "errors.txt");
     EXPECT_EQ(status, row.status) << errors;
     for (const std::string& text : row.told) EXPECT_NE(errors.find(text), std::string::npos) << text << "\n" << errors;
     for (const std::string& text : row.notTold) EXPECT_EQ(errors.find(text), std::string::npos) << text << "\n" << errors;
     if (row.codes) {
-        EXPECT_EQ(readTextFile(dir() / "c.txt"), row.codes);
+        EXPECT_EQ(readTextFile(dir / "c.txt"), row.codes);
     }
     for (const std::string& name : row.written) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / name)) << name << "\n" << errors;
-        EXPECT_GT(readTextFile(dir() / name).size(), 0u) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << "\n" << errors;
+        EXPECT_GT(readTextFile(dir / name).size(), 0u) << name;
     }
-    for (const std::string& name : row.kept) EXPECT_EQ(readTextFile(dir() / name), before[name]) << name;
-    EXPECT_TRUE(std::filesystem::is_symlink(dir() / "link.dxf"));
-    for (const std::string& name : row.absent) EXPECT_FALSE(std::filesystem::exists(dir() / name)) << name;
+    for (const std::string& name : row.kept) EXPECT_EQ(readTextFile(dir / name), before[name]) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dxf"));
+    for (const std::string& name : row.absent) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     // Outputs of one name from two drawings are two pictures.
     if (row.written.size() == 2 && row.written[0].ends_with(".svg")) {
-        EXPECT_NE(readTextFile(dir() / row.written[0]), readTextFile(dir() / row.written[1]));
+        EXPECT_NE(readTextFile(dir / row.written[0]), readTextFile(dir / row.written[1]));
     }
     // A conversion writes no MIME data into the user's data folder.
-    EXPECT_FALSE(std::filesystem::exists(dir() / ".xdg-data" / "mime")) << "a MIME database was made";
+    EXPECT_FALSE(std::filesystem::exists(dir / ".xdg-data" / "mime")) << "a MIME database was made";
 }
+
+TEST_P(CommandLineOutputs, WritesOnlyWhatItMay) { expectOnlyWhatItMay(dir(), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLineOutputs, ::testing::ValuesIn(kOutputCases),
                          [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
@@ -134,20 +137,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLineOutputs, ::testing::ValuesIn(kOutputCa
 // or a file of the user's, or wrote a file nobody named.
 const OutputCase kDestructiveCases[] = {
     {"ResultFileOverAnExistingDrawing", "/r /l plan.dwg plan.dxf", 1,
-     {"tracemill: /l plan.dwg: plan.dwg is a DWG drawing (by its first bytes), which the result file would "
-      "replace; the run is refused and nothing was written\n"},
+     {"tracemill: /l plan.dwg: plan.dwg is a DWG drawing, which the result file would replace; the run is refused "
+      "and nothing was written\n"},
      {}, {"plan.dwg"}, {"plan.bmp"}},
     {"ResultFileOverADrawingOfTheRun", "/r /l plan.dxf /f 101 plan.dxf", 1,
      {"tracemill: /l plan.dxf: plan.dxf is a drawing this run reads, which the result file would replace"}, {},
      {"plan.dxf"}, {"plan.svg"}},
     {"CombinedPdfOverAnExistingDrawing", "/r /f 105 /d plan.dwg plan.dxf", 1,
-     {"tracemill: /d plan.dwg: plan.dwg is a DWG drawing (by its first bytes), which the combined PDF would replace"},
+     {"tracemill: /d plan.dwg: plan.dwg is a DWG drawing, which the combined PDF would replace"},
      {}, {"plan.dwg"}},
     {"CombinedPdfOverADrawingOfTheRun", "/r /f 105 /d plan.dxf plan.dxf", 1,
      {"tracemill: /d plan.dxf: plan.dxf is a drawing this run reads, which the combined PDF would replace"}, {},
      {"plan.dxf"}},
     {"CombinedPdfOverADrawingNamedAsSomethingElse", "/r /f 105 /d dwg.pdf plan.dxf", 1,
-     {"tracemill: /d dwg.pdf: dwg.pdf is a DWG drawing (by its first bytes)"}, {}, {"dwg.pdf"}},
+     {"tracemill: /d dwg.pdf: dwg.pdf is a DWG drawing, which the combined PDF would replace"}, {}, {"dwg.pdf"}},
     {"ResultFileNamedAsTheTargetOfX", "/r /l out.dxf /x14 plan.dwg out.dxf", 1,
      {"tracemill: /x14 out.dxf: out.dxf is named twice, as the result file and as the target of /x14"}, {}, {},
      {"out.dxf"}},
@@ -170,8 +173,7 @@ const OutputCase kDestructiveCases[] = {
     {"TmexportOverTheDrawingItself", "drawing.svg drawing.svg", 2,
      {"tmexport: drawing.svg: it is the drawing itself; nothing was written\n"}, {}, {"drawing.svg"}, {}, "tmexport"},
     {"TmexportOverAnExistingDrawing", "plan.dxf a.svg dwg.pdf", 2,
-     {"tmexport: dwg.pdf: it is a DWG drawing (by its first bytes), which an output would replace; nothing was "
-      "written\n"},
+     {"tmexport: dwg.pdf: it is a DWG drawing, which an output would replace; nothing was written\n"},
      {}, {"dwg.pdf"}, {"a.svg"}, "tmexport"},
     {"TmexportOutputNamedTwice", "plan.dxf s.svg s.svg", 2,
      {"tmexport: s.svg: it is named twice as an output; nothing was written\n"}, {}, {}, {"s.svg"}, "tmexport"},
@@ -183,6 +185,109 @@ const OutputCase kDestructiveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(NeverDestroyed, CommandLineOutputs, ::testing::ValuesIn(kDestructiveCases),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+// No output takes a drawing's place, as the reader judges a drawing: a result file, a combined
+// PDF or an export over a DXF drawing whose head is a long run of comments (its SECTION far past
+// the first 2,000 bytes); a name the run chooses for a second /x, /g or export output of one
+// name over a drawing, the source of the conversion included; tmsave over its own source, by
+// its name or a hard or symbolic link; a read-only result file; an option word and an export's
+// own output as the result file or combined PDF. Each row destroyed a file (or wrote a file
+// nobody named, or said the wrong reason) on the program before these rules.
+//   commented.dxf  plan.dxf behind 50 long comment lines      notes.svg   the same, named as an SVG
+//   twin-2.dxf     the same, where a second /x of twin.dxf would go
+//   twin-2.dwg     plan.dwg, where a second /g of twin.dwg would go
+//   plan-2.svg     a DXF drawing, where a second SVG of plan would go
+//   hard.dxf       a hard link to plan.dxf                     ro.txt      a read-only file
+const OutputCase kOutputsOverDrawings[] = {
+    {"ResultFileOverACommentedDrawing", "/r /l commented.dxf /f 101 plan.dxf", 1,
+     {"tracemill: /l commented.dxf: commented.dxf is a DXF drawing, which the result file would replace; the run is "
+      "refused and nothing was written\n"},
+     {}, {"commented.dxf"}, {"plan.svg"}},
+    {"CombinedPdfOverACommentedDrawing", "/r /f 105 /d commented.dxf plan.dxf", 1,
+     {"tracemill: /d commented.dxf: commented.dxf is a DXF drawing, which the combined PDF would replace"}, {},
+     {"commented.dxf"}},
+    {"TmexportOverACommentedDrawing", "plan.dxf a.svg notes.svg", 2,
+     {"tmexport: notes.svg: it is a DXF drawing, which an output would replace; nothing was written\n"}, {},
+     {"notes.svg"}, {"a.svg"}, "tmexport"},
+    {"RenamedTargetOfXOverADrawing", "/x15 plan.dwg twin.dxf /x15 plan.dxf twin.dxf", 0,
+     {"tracemill: warning: plan.dxf: twin.dxf was written by this run already; twin-2.dxf is a DXF drawing, which "
+      "no output replaces; this output is twin-3.dxf\n"},
+     {"twin.dxf", "twin-3.dxf"}, {"twin-2.dxf"}},
+    {"RenamedTargetOfXOverItsOwnSource", "/x15 plan.dwg twin.dxf /x15 twin-2.dxf twin.dxf", 0,
+     {"tracemill: warning: twin-2.dxf: twin.dxf was written by this run already; twin-2.dxf is a DXF drawing, "
+      "which no output replaces; this output is twin-3.dxf\n"},
+     {"twin.dxf", "twin-3.dxf"}, {"twin-2.dxf"}},
+    {"RenamedTargetOfGOverADrawing", "/g plan.dxf twin.dwg /g14 plan.dwg twin.dwg", 0,
+     {"tracemill: warning: plan.dwg: twin.dwg was written by this run already; twin-2.dwg is a DWG drawing, which "
+      "no output replaces; this output is twin-3.dwg\n"},
+     {"twin.dwg", "twin-3.dwg"}, {"twin-2.dwg"}},
+    {"RenamedExportOverADrawing", "/r /f 101 plan.dwg plan.dxf", 0,
+     {"tracemill: warning: plan.dxf: plan.svg was written by this run already; plan-2.svg is a DXF drawing, which "
+      "no output replaces; this output is plan-3.svg\n"},
+     {"plan.svg", "plan-3.svg"}, {"plan-2.svg"}},
+    {"TmsaveOverItsSource", "dxf 12 plan.dxf plan.dxf", 2,
+     {"tmsave: plan.dxf: the target plan.dxf is the source itself; nothing was written\n"}, {}, {"plan.dxf"}, {},
+     "tmsave"},
+    {"TmsaveOverAHardLinkToItsSource", "dxf 2000 plan.dxf hard.dxf", 2,
+     {"tmsave: plan.dxf: the target hard.dxf is the source itself; nothing was written\n"}, {},
+     {"plan.dxf", "hard.dxf"}, {}, "tmsave"},
+    {"TmsaveOverASymbolicLinkToItsSource", "dwg 12 plan.dxf link.dxf", 2,
+     {"tmsave: plan.dxf: the target link.dxf is the source itself; nothing was written\n"}, {},
+     {"plan.dxf", "link.dxf"}, {}, "tmsave"},
+    {"ReadOnlyResultFile", "/r /l ro.txt /f 101 plan.dxf", 1,
+     {"tracemill: the result file: ro.txt cannot be written: is read-only; no codes are written\n"}, {"plan.svg"},
+     {"ro.txt"}},
+    {"OptionWordAsTheResultFile", "/r /l /e /f 101 plan.dxf", 1,
+     {"tracemill: /l /e: /e is an option, not a name for the result file (a file of that name is /./e); the run is "
+      "refused and nothing was written\n"},
+     {}, {}, {"plan.svg", "/e"}},
+    {"ResultFileNamedAsAnExportsOutput", "/r /l plan.svg /f 101 plan.dxf", 1,
+     {"tracemill: /l plan.svg: plan.svg is also the output of plan.dxf: one would replace the other; the run is "
+      "refused and nothing was written\n"},
+     {}, {"plan-2.svg"}, {"plan.svg", "plan-3.svg"}},
+    {"CombinedPdfNamedAsAnExportsOutput", "/r /f 101 plan.dxf /f 105 /d plan.svg plan.dwg", 1,
+     {"tracemill: /d plan.svg: plan.svg is also the output of plan.dxf: one would replace the other"}, {},
+     {"plan-2.svg"}, {"plan.svg", "plan-3.svg"}},
+};
+
+class CommandLineOutputsOverDrawings : public CommandLineOutputs {
+protected:
+    void SetUp() override {
+        CommandLineOutputs::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::filesystem::path& here = dir();
+        std::string comments;
+        for (int line = 1; line <= 50; ++line)
+            comments += "999\nA comment of the drawing's header, line " + std::to_string(line) + " of fifty\n";
+        const std::string commented = comments + readTextFile(here / "plan.dxf");
+        ASSERT_GT(commented.find("SECTION"), 2000u);
+        for (const char* name : {"commented.dxf", "notes.svg", "twin-2.dxf", "plan-2.svg"})
+            std::ofstream(here / name, std::ios::binary) << commented;
+        std::filesystem::copy_file(here / "plan.dwg", here / "twin-2.dwg");
+        std::filesystem::create_hard_link(here / "plan.dxf", here / "hard.dxf");
+        std::ofstream(here / "ro.txt", std::ios::binary) << "codes of an earlier run\n";
+        std::filesystem::permissions(here / "ro.txt", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+    }
+};
+
+TEST_P(CommandLineOutputsOverDrawings, NeverTakeADrawingsPlace) {
+    const OutputCase& row = GetParam();
+    // An option word named as a file would land at the root.
+    if (std::string(row.arguments).find("/l /e") != std::string::npos && std::filesystem::exists("/e"))
+        GTEST_SKIP() << "/e exists at the root, where the row looks for what the run must not write";
+    expectOnlyWhatItMay(dir(), row);
+    EXPECT_EQ(std::filesystem::hard_link_count(dir() / "hard.dxf"), 2u) << "hard.dxf was replaced";
+    // No temporary file is left beside a target.
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("ro.txt.") || name.starts_with("commented.dxf.")) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandLineOutputsOverDrawings, ::testing::ValuesIn(kOutputsOverDrawings),
                          [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 // One command run twice writes the same names, each the same drawing's: a twin's output that
@@ -234,7 +339,8 @@ TEST(CommandLineDrawingsWithoutExtension, AreKnownByTheirFirstBytes) {
 }
 
 // "/uninstall" for a user whose DWG files open with another program and who never made this
-// program their handler: the user's list stays byte for byte, and one line tells why.
+// program their handler: the user's list stays byte for byte, and one line tells why; a second
+// says where the settings stay.
 TEST(CommandLineUninstall, LeavesAnotherProgramsHandler) {
     const TempFolder user;
     ASSERT_FALSE(user.path().empty());
@@ -257,7 +363,8 @@ TEST(CommandLineUninstall, LeavesAnotherProgramsHandler) {
     EXPECT_FALSE(std::filesystem::exists(user.path() / "data"));
     EXPECT_EQ(readTextFile(user.path() / "errors.txt"),
               "tracemill: /uninstall: .dwg: othercad.desktop is another program's handler and is kept; .dxf: no "
-              "handler of this program to remove\n");
+              "handler of this program to remove\ntracemill: /uninstall: the settings stay in " +
+                  (user.path() / "config/Quillon/Tracemill.ini").string() + "; delete it to remove them\n");
 }
 
 } // namespace

@@ -267,8 +267,9 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder, const std:
 
 // The combined PDF goes into its file as each drawing ends: after each page the document holds
 // none of its content, which is in a temporary file beside the name the last "/d" gives (also
-// when "/d" comes after the drawings). The end puts the file under that name, or under the one
-// the run gives way to where it wrote a file of that name itself, and leaves no temporary file.
+// when "/d" comes after the drawings). The end puts the file under that name and leaves no
+// temporary file. (A "/d" named as another output of the run refuses the run before it starts:
+// command_line_outputs_test.cpp.)
 TEST_F(CommandLineTest, TheCombinedPdfHoldsOnePageAtATime) {
     TM_REQUIRE_TOOL("pdfinfo");
     std::filesystem::copy_file(folder().path() / "fix.dxf", folder().path() / "all.dxf");
@@ -283,8 +284,6 @@ TEST_F(CommandLineTest, TheCombinedPdfHoldsOnePageAtATime) {
          "0\n0\n0\n", {"all.pdf"}, 3},
         {"every layout", {"/r", "/l", "c.txt", "/a", "-2", "/f", "105", "/d", "all.pdf", "r12.dxf", "lay.dxf"},
          "0\n0\n0\n0\n", {"all.pdf"}, 4},
-        {"the name gives way", {"/r", "/l", "c.txt", "/f", "104", "all.dxf", "/f", "105", "/d", "all.pdf", "fix.dxf", "lay.dxf"},
-         "0\n0\n0\n", {"all.pdf", "all-2.pdf"}, 2},
     };
     const std::vector<std::string> before = namesIn(folder().path());
     for (const Case& c : cases) {
@@ -484,22 +483,27 @@ TEST_F(DrawingConversion, AnswersBecomeCodes) {
     }
 }
 
-// Each code is in the file as soon as it is known: what the file holds while the second
-// conversion runs.
+// Each code is written as soon as it is known, into the result file's temporary file beside
+// its name (a disk that fills is told at the code it fails), and the file takes its name when
+// the run ends, as every output does: what the folder holds while the second conversion runs.
 std::string gResultFileDuringConversion;
+bool gResultFileNamedDuringConversion = true;
 
 int recordResultFile(const char* source, const char* password, const char* target, int version, int format,
                      uint32_t serial) {
-    gResultFileDuringConversion = readTextFile("c.txt");
+    gResultFileNamedDuringConversion = std::filesystem::exists("c.txt");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("c.txt.")) gResultFileDuringConversion = readTextFile(entry.path());
     return recordConversion(source, password, target, version, format, serial);
 }
 
-TEST_F(DrawingConversion, CodesReachTheFileAtOnce) {
+TEST_F(DrawingConversion, CodesReachTheFileAtOnceUnderATemporaryName) {
     SetConversionLibrary({recordResultFile, nullptr, nullptr});
     CCommandLine commandLine({"/r", "/l", "c.txt", "nope.dxf", "/x", "fix.dxf", "a.dxf", "/g", "fix.dxf", "b.dwg"},
                              nullptr);
     EXPECT_FALSE(commandLine.Run());
     EXPECT_EQ(gResultFileDuringConversion, "4\n0\n");
+    EXPECT_FALSE(gResultFileNamedDuringConversion);
     EXPECT_EQ(readTextFile(folder().path() / "c.txt"), "4\n0\n0\n");
 }
 

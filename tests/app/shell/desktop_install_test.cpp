@@ -3,6 +3,7 @@
 // types whose globs and magic the installed database applies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -144,6 +145,24 @@ TEST(DesktopRemoval, LeavesThePrefixEmpty) {
     // Nothing outside the prefix is touched.
     EXPECT_TRUE(std::filesystem::exists(root.path() / "install.log"));
     EXPECT_TRUE(std::filesystem::exists(build / "install_manifest.txt"));
+}
+
+// The removal of an install into folders of the prefix that were there before it, empty (the
+// README's ~/.local/bin): they stay, empty, and the prefix is as it was; what the install made
+// goes.
+TEST(DesktopRemoval, KeepsTheFoldersThatWereThereBefore) {
+    const TempFolder root;
+    const std::filesystem::path prefix = root.path() / "prefix";
+    for (const char* folder : {"bin", "share/applications"}) std::filesystem::create_directories(prefix / folder);
+    std::filesystem::create_directories(root.path() / "build");
+    ASSERT_EQ(installKeepingTheManifest(root.path(), prefix), 0) << readTextFile(root.path() / "install.log");
+    ASSERT_TRUE(std::filesystem::exists(prefix / "bin/tracemill"));
+    ASSERT_EQ(removeInstall(root.path()), 0) << readTextFile(root.path() / "removal.log");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix))
+        left.push_back(std::filesystem::relative(entry.path(), prefix).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"bin", "share", "share/applications"}));
 }
 
 // The removal from a prefix the program shares with another, whose entry and file type the

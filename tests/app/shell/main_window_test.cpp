@@ -425,6 +425,17 @@ TEST_F(MainWindow, AFileWhoseContentDiffersFromItsNameOpensWithANote) {
               std::vector<std::string>{"Note: The file type is DXF, but the file's extension is not \"DXF\" !"});
 }
 
+// A name without an extension claims no type of its own (the desktop sends such a drawing for
+// what it holds): it opens without the note, at every open.
+TEST_F(MainWindow, AFileWithoutAnExtensionOpensWithoutANote) {
+    for (const char* name : {"plan", "section"}) {
+        CChildFrame* child = open(fixtureCopy(name));
+        ASSERT_NE(child, nullptr) << name;
+        settle();
+    }
+    EXPECT_EQ(services.messages, std::vector<std::string>{});
+}
+
 // The Recover command, with no drawing and with one open, opens the batch recover window modal
 // over the main window; the window answers through the program's services and recovers there.
 TEST_F(MainWindow, RecoverOpensTheBatchRecoverWindowModalOverTheMainWindow) {

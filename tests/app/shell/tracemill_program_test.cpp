@@ -1,6 +1,7 @@
 // The program itself, started as a user starts it: without a display, in any locale, with the
 // exit status telling whether every conversion succeeded, and what a run cannot do told.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +44,31 @@ TEST_F(TracemillProgram, ConversionsNeverUseTheDisplay) {
     EXPECT_EQ(readTextFile(folder().path() / "c.txt"), "0\n0\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "Plan.svgz"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder().path() / "plan12.dxf"));
+}
+
+// A run leaves behind what it asked for and no more: no folder of Qt's in the temporary folder
+// (it made "runtime-USER" there without XDG_RUNTIME_DIR, and left it), and a settings file that
+// holds what it held is not written again (every run wrote it several times).
+TEST_F(TracemillProgram, ARunLeavesNoFolderBehindAndTheSettingsAsTheyWere) {
+    const std::filesystem::path temporary = folder().path() / "tmp";
+    std::filesystem::create_directories(temporary);
+    const std::string environment = "TMPDIR=" + shellQuote(temporary.string()) + " env -u XDG_RUNTIME_DIR";
+    EXPECT_EQ(run(environment, "/r /f 101 Plan.DXF"), 0);
+    EXPECT_EQ(runInFolder(folder().path(), programEnvironment(folder().path()) + " " + environment + " " +
+                                               shellQuote(TMEXPORT_PATH) + " Plan.DXF plan.svg >/dev/null 2>&1"),
+              0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    const std::filesystem::path settings = folder().path() / "Quillon" / "Tracemill.ini";
+    ASSERT_TRUE(std::filesystem::is_regular_file(settings));
+    struct stat first {};
+    ASSERT_EQ(::stat(settings.c_str(), &first), 0);
+    EXPECT_EQ(run(environment, "/r /f 101 Plan.DXF"), 0);
+    struct stat second {};
+    ASSERT_EQ(::stat(settings.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino) << "the settings file was written again";
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec) << "the settings file was written again";
 }
 
 TEST_F(TracemillProgram, ExitStatusTellsOfAnyFailure) {

@@ -170,12 +170,12 @@ TEST_F(TemporaryOutputs, TemporaryFilesGoWhereTmpdirSays) {
     EXPECT_EQ(dbTemporaryFolder(), dir_.string());
     ::unsetenv("TMPDIR");
     EXPECT_EQ(dbTemporaryFolder(), dir_.string());
-    // A folder no file can be made in, by root either: the reason names it and the system's
-    // words.
+    // A folder no file can be made in, by root either: the reason names it and says so (the
+    // system's words, "No such file or directory", were wrong for a folder that exists).
     ::setenv("TMPDIR", "/proc", 1);
     ListedTemporaryOutput none;
     EXPECT_EQ(dbMakeTemporaryFile("convert-", none, reason), "");
-    EXPECT_TRUE(reason.starts_with("no temporary file can be made in /proc: ")) << reason;
+    EXPECT_EQ(reason, "no temporary file can be made in /proc: the folder takes no new files");
     std::remove(made.c_str());
 }
 

@@ -331,15 +331,15 @@ TEST_F(DxfOpenTest, DamagedFilesFailOrLoadAsWhenTheOpenWalksTheWholeFileFirst) {
     } cases[] = {
         {"intact", intact, kLoads},
         {"R12 with VIEWPORT entities", r12DrawingWithViewports(), kLoads},
-        {"a lettered code line at the first entity", insertAfter(intact, "\nL1\n", "A8\nX\n"), 32},
-        {"a lettered code line in the middle", insertAfter(intact, "\nL5\n", "A8\nX\n"), 32},
-        {"a lettered code line at the last entity", insertAfter(intact, "\nL9\n", "A8\nX\n"), 32},
-        {"a line too long in an entity's extended data", insertAfter(intact, "\nL3\n", "1000\n" + std::string(3000, 'x') + "\n"), 32},
+        {"a lettered code line at the first entity", insertAfter(intact, "\nL1\n", "A8\nX\n"), 299},
+        {"a lettered code line in the middle", insertAfter(intact, "\nL5\n", "A8\nX\n"), 299},
+        {"a lettered code line at the last entity", insertAfter(intact, "\nL9\n", "A8\nX\n"), 299},
+        {"a line too long in an entity's extended data", insertAfter(intact, "\nL3\n", "1000\n" + std::string(3000, 'x') + "\n"), 298},
         {"the file ends inside ENTITIES", cutAt(intact, "\nL6\n"), 32},
         {"ENTITIES without its ENDSEC", erase(intact, "  0\nENDSEC\n", intact.find("\nL9\n")), kLoads},
         {"no EOF", erase(intact, "  0\nEOF\n"), 30},
         {"no EOF, ENTITIES the last section", erase(dxfDrawing("AC1015", {{"ENTITIES", r2000Entities()}}), "  0\nEOF\n"), 30},
-        {"a lettered code line in OBJECTS", insertAfter(intact, "ACAD_GROUP\n", "B3\nX\n"), 35},
+        {"a lettered code line in OBJECTS", insertAfter(intact, "ACAD_GROUP\n", "B3\nX\n"), 299},
         {"the file ends inside OBJECTS", cutAt(intact, "ACAD_GROUP"), 35},
         {"a second ENTITIES section after OBJECTS",
          insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", dxfText(concat({{{0, "SECTION"}, {2, "ENTITIES"}}, entityGroups(20, 2), {{0, "ENDSEC"}}}))),
@@ -362,7 +362,8 @@ TEST_F(DxfOpenTest, ABadLineInEntitiesIsReportedOnceAndFailsTheLoad) {
     // it cannot read must not end the section as if it were its end.
     const LoadOutcome outcome = loadBytes(insertAfter(r2000Drawing(), "\nL9\n", "A8\nX\n"), false);
     EXPECT_FALSE(outcome.loaded);
-    EXPECT_EQ(outcome.error, 32);
+    // The reader's own error for the line, more precise than the section's (32).
+    EXPECT_EQ(outcome.error, 299);
     EXPECT_EQ(outcome.reasons, std::vector<int>{kErrorReasonBadDxfLine});
 }
 

@@ -74,6 +74,87 @@ TEST_F(DxfReaderRepairs, ValuesThatAreNotNumbersAreToldWithTheirLineAndGroup) {
     EXPECT_EQ(countRepairs(*clean, AuditFault::NotANumber), 0);
 }
 
+// A value of a number group with more than blanks after its number is read as that number, as
+// before ("12px" is 12), and told as a repair with its line, group and text, so that a file
+// written with decimal commas never loses its fractions unseen: a decimal comma, trailing
+// letters, a second point, a flags value "1x"; a group code with a fraction is read as its
+// whole number and told too. Blanks after a number, and numbers as they should be, tell
+// nothing.
+TEST_F(DxfReaderRepairs, NumbersWithTextAfterThemAreReadAsTheirNumberAndTold) {
+    struct Case {
+        const char* name;
+        const char* value;
+        double x;           // the CIRCLE's centre x as read
+        std::string told;   // the warning, empty for none
+    } cases[] = {
+        {"decimal comma", "199,68", 199.0,
+         "1 value of a number group has text after its number: read as the number at the start (line 10, group 10: "
+         "\"199,68\")"},
+        {"letters after it", "199.68abc", 199.68,
+         "1 value of a number group has text after its number: read as the number at the start (line 10, group 10: "
+         "\"199.68abc\")"},
+        {"a second point", "199.6.8", 199.6,
+         "1 value of a number group has text after its number: read as the number at the start (line 10, group 10: "
+         "\"199.6.8\")"},
+        {"a unit", "12px", 12.0,
+         "1 value of a number group has text after its number: read as the number at the start (line 10, group 10: "
+         "\"12px\")"},
+        {"blanks after it", "199.68  ", 199.68, ""},
+        {"as it should be", "199.68", 199.68, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const char* line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "CIRCLE", "  8", "0", " 10", c.value,
+                                 " 20", "24.7", " 30", "0.0", " 40", "5.0", "  0", "ENDSEC", "  0", "EOF"})
+            text += std::string(line) + "\n";
+        DrawingPtr drawing = loadText(text);
+        ASSERT_TRUE(drawing) << "error " << dbGetError();
+        const std::vector<const EntityRecord*> all = entities(drawing->modelSpace);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_DOUBLE_EQ(all[0]->bodyAs<CircleBody>().centre.x, c.x);
+        EXPECT_EQ(dbLoadRepairWarning(*drawing), c.told);
+    }
+    // A flags value with a letter after it, and a group code with a fraction: read as their
+    // whole numbers (a LINE of layer "0" to (2, 3)), each told.
+    std::string text;
+    for (const char* line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "0", " 62", "1x", " 10", "0",
+                             " 20", "0", "11.5", "2", " 21", "3", "  0", "ENDSEC", "  0", "EOF"})
+        text += std::string(line) + "\n";
+    DrawingPtr drawing = loadText(text);
+    ASSERT_TRUE(drawing) << "error " << dbGetError();
+    const std::vector<const EntityRecord*> all = entities(drawing->modelSpace);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->header.colour, 1);
+    EXPECT_EQ(all[0]->bodyAs<LineBody>().end, (Point3{2.0, 3.0, 0.0}));
+    EXPECT_EQ(dbLoadRepairWarning(*drawing),
+              "1 value of a number group has text after its number: read as the number at the start (line 10, group "
+              "62: \"1x\"); 1 group code has text after its number: read as the number at the start (line 15, group "
+              "11: \"11.5\")");
+}
+
+// A line past the reader's limit is refused as such (error 298) wherever the reader meets it,
+// however long: in the walk over the sections, a HEADER, a table or the entities (a line of
+// megabytes was told as a section that cannot be read).
+TEST_F(DxfReaderRepairs, ALineTooLongIsRefusedAsSuchWhereverItIs) {
+    const std::string head = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n";
+    for (const size_t length : {size_t(2100), size_t(3) << 20}) {
+        const std::string line(length, 'x');
+        const std::pair<const char*, std::string> places[] = {
+            {"header", head + "  9\n$MENU\n  1\n" + line + "\n  0\nENDSEC\n  0\nEOF\n"},
+            {"table", head + "  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\n" +
+                          line + "\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n"},
+            {"entities", head + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\n" + line +
+                             "\n  0\nENDSEC\n  0\nEOF\n"},
+        };
+        for (const auto& [place, text] : places) {
+            SCOPED_TRACE(std::string(place) + ", " + std::to_string(length));
+            EXPECT_FALSE(loadText(text));
+            EXPECT_EQ(dbGetError(), 298);
+        }
+    }
+}
+
 // The sample of the issue that found it: the first CIRCLE of an R14 sample with its centre's x
 // not a number loads with x 0 (it was 199.68) and the warning names its line and group.
 TEST_F(DxfReaderRepairs, TheSamplesCircleWithACentreThatIsNotANumber) {

@@ -1,5 +1,8 @@
 #include "toolkit/read/file_recognition.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -7,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
 #include "test_paths.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/drawing_loader.h"
 #include "toolkit_fixture.h"
 
 namespace tracemill {
@@ -161,6 +167,55 @@ TEST(RecognizeFile, SampleDrawings) {
             EXPECT_TRUE(kind.dxfAccepted);
         }
     }
+}
+
+// What a file is, as every entry point asks it (a drawing without an extension, a file no output
+// may replace), is what the loader takes it for: a DXF drawing whose head is a long run of
+// comments is one (the test looked for its SECTION in the first 2,000 bytes only), and every
+// file the loader opens is a drawing by it.
+using DrawingFileKinds = test::ToolkitTest;
+
+TEST_F(DrawingFileKinds, AreWhatTheLoaderTakesFilesFor) {
+    const test::TempFolder folder;
+    const std::filesystem::path fixtures = test::testDataDir();
+    const auto text = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string comments;
+    for (int line = 1; line <= 50; ++line)
+        comments += "999\nA comment of the drawing's header, line " + std::to_string(line) + " of fifty\n";
+    const std::string lines = text(fixtures / "render" / "model_lines.dxf");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        DrawingFileKind kind;
+    } cases[] = {
+        {"plan.dxf", lines, DrawingFileKind::AsciiDxf},
+        {"commented.dxf", comments + lines, DrawingFileKind::AsciiDxf},
+        {"commented, named as a text", comments + lines, DrawingFileKind::AsciiDxf},
+        {"plan.dwg", text(fixtures / "dwg12" / "kinds_ac1009.dwg"), DrawingFileKind::Dwg},
+        {"binary.dxf", text(fixtures / "dxf" / "kinds_2000.dxfb"), DrawingFileKind::BinaryDxf},
+        {"newer.dwg", std::string("AC1018") + std::string(64, '\0'), DrawingFileKind::Dwg},
+        {"notes.txt", "Shopping list\nnot a drawing\n", DrawingFileKind::None},
+        {"empty.dxf", "", DrawingFileKind::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(c.name, c.bytes);
+        EXPECT_EQ(rdDrawingFileKind(path.c_str()), c.kind);
+        if (Drawing* drawing = rdOpenDrawing(path.c_str(), 1, 0)) {
+            EXPECT_NE(rdDrawingFileKind(path.c_str()), DrawingFileKind::None) << "the loader opens it";
+            dbFreeDrawing(drawing);
+        }
+    }
+    EXPECT_LT((comments + lines).find("SECTION"), (comments + lines).size());
+    EXPECT_GT((comments + lines).find("SECTION"), kRecognitionHeadSize);
+    // A folder and a pipe are no drawings, and are never opened.
+    std::filesystem::create_directories(folder.path() / "plans.dwg");
+    EXPECT_EQ(rdDrawingFileKind((folder.path() / "plans.dwg").c_str()), DrawingFileKind::None);
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe.dxf").c_str(), 0666), 0);
+    EXPECT_EQ(rdDrawingFileKind((folder.path() / "pipe.dxf").c_str()), DrawingFileKind::None);
 }
 
 using DwgSampleVersions = test::ToolkitTest;

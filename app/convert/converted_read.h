@@ -1,0 +1,46 @@
+// Reading a drawing file that the toolkit's own reader refuses, as every entry point reads one:
+// the conversion library writes it as a 2000 DWG into a temporary file, which is read and
+// removed (so are the DWG files of 2004 and later read). One road, so that the program's window
+// and command line, tmexport, tmsave and tmdump refuse a file for the same reason in the same
+// words.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tracemill {
+
+struct Drawing;
+
+// How the caller converts and reads: `convert` writes the source into the temporary file (the
+// library's result), `read` loads that file (null with the error in the context).
+struct ConvertedRead {
+    std::function<int(const char* temporary)> convert;
+    std::function<Drawing*(const char* temporary)> read;
+    std::string_view prefix;  // the start of the temporary file's name ("tmsave-")
+};
+
+// The one refusal for want of a temporary file: "its conversion needs a temporary file: no
+// temporary file can be made in DIR: REASON".
+inline constexpr std::string_view kConversionNeedsTemporaryFile = "its conversion needs a temporary file: ";
+
+// "MEANING (error N)": a reader's error number as every entry point tells it.
+std::string ReaderErrorReason(int error);
+
+// `path`, a file the toolkit's reader refused with `readError`, read through its conversion into
+// a temporary file (made in the temporary folder, dbTemporaryFolder, and removed again; a stop
+// removes it too). The drawing, or null with why in `reason`:
+//   - the system's reason for a file that cannot be read (dbReadProblem);
+//   - for a file of a version read only through its conversion (a DWG of 2004 and later),
+//     kConversionNeedsTemporaryFile and why, when the temporary file cannot be made or cannot
+//     be written (a full folder, a folder that takes no files); any other file keeps the
+//     reader's reason then, since no conversion would read it;
+//   - the library's reason for a source it refuses, without the path it names first (the
+//     reader's error and meaning, and the version a DWG file names);
+//   - the reader's reason for the converted file, followed by " after its conversion".
+// `result` is the library's result: kConvertDone when the conversion was written.
+Drawing* ReadThroughConversion(const std::string& path, int readError, const ConvertedRead& how, std::string& reason,
+                               int& result);
+
+} // namespace tracemill
