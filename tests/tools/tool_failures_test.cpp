@@ -293,7 +293,8 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
         for (const char* row :
              {"usage: tracemill /r", "       tracemill [DRAWING...]   ",
               "(DWG \"AC1002\" to \"AC1032\", 2004 and later read through the\nconversion library; DXF ASCII "
-              "and binary) in its window, and with /r, /x or /g",
+              "and binary up to \"AC1032\", 2004 and later read as 2000\ndrawings) in its window, and with /r, /x "
+              "or /g",
               "DWG or DXF (written up to \"AC1015\")",
               "    1  BMP image    .bmp        101  SVG              .svg\n",
               "                                108  EPS              .eps\n", "Result codes", "Exit status"})

@@ -72,6 +72,9 @@ struct DxfGroupReader {
     bool haltOnFailure = false;
     bool halted = false;
     DxfNotANumber notANumber;
+    // The texts of the file are UTF-8 (dxf_utf8_texts.h): the value of every text group read is
+    // converted to this code page. -1: texts are kept as their bytes.
+    int utf8CodePage = -1;
 };
 
 // Reads the next group into reader.group. Comments (999) are passed over, except a last one at

@@ -102,15 +102,15 @@ TEST_F(TracemillProgram, HandlesTheReaderRepairedAreToldOncePerDrawing) {
     EXPECT_EQ(errors.find("clean.dxf"), std::string::npos) << errors;
 }
 
-// A DXF file of a version the reader does not know is read as "AC1009": the run says so once
-// for the drawing, however often it reads it, and still succeeds.
+// A DXF file of a version the reader does not know ("AC1099") is read as "AC1009": the run says
+// so once for the drawing, however often it reads it, and still succeeds.
 TEST_F(TracemillProgram, AFileReadAsAnotherVersionIsToldOnce) {
     std::filesystem::copy_file(testDataDir() / "dxf" / "newer_version.dxf", folder().path() / "newer.dxf");
     EXPECT_EQ(runInFolder(folder().path(), programEnvironment(folder().path()) + " " + shellQuote(TRACEMILL_PROGRAM) +
                                                " /x14 newer.dxf a.dxf /r /f 101 newer.dxf 2>errors.txt"),
               0);
     const std::string errors = readTextFile(folder().path() / "errors.txt");
-    const std::string told = "tracemill: newer.dxf: warning: the file names version \"AC1018\", which this program "
+    const std::string told = "tracemill: newer.dxf: warning: the file names version \"AC1099\", which this program "
                              "does not read; read as AC1009, 2 classes and 3 objects were not kept\n";
     const size_t first = errors.find(told);
     EXPECT_NE(first, std::string::npos) << errors;
