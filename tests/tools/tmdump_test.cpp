@@ -301,6 +301,23 @@ TEST(TmdumpDrawing, ASummaryOfANewerDxfTellsWhatItWasReadAsAndWhatWasNotKept) {
         << report.output;
 }
 
+// A DXF file of 2004 to 2018 is read whole as a 2000 drawing: the dump and the report name the
+// version the file gives beside the one it was read as.
+TEST(TmdumpDrawing, ADxfOf2004To2018IsDumpedAsThe2000DrawingItWasReadAs) {
+    const std::string file = (test::testDataDir() / "newer_dxf" / "strings_2010.dxf").string();
+    const ToolRun run = tmdump("--summary " + file);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_GE(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0].rfind("DRAWING version=7 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "NOTE read as AC1015: the file names version \"AC1024\"");
+    const ToolRun report = tmdump("--report " + file);
+    ASSERT_EQ(report.status, 0) << report.output;
+    EXPECT_NE(report.output.find("  version   AC1024, read as AC1015 (2000), DXF (ASCII)\n"), std::string::npos)
+        << report.output;
+    EXPECT_EQ(report.output.find("  note "), std::string::npos) << "nothing was left out";
+}
+
 TEST(TmdumpDrawing, AFailedLoadPrintsTheErrorAndItsMeaning) {
     const struct {
         const char* file;

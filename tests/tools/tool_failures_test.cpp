@@ -264,7 +264,7 @@ TEST_F(ToolFailures, TmsaveTellsOfAFileReadAsAnotherVersion) {
     std::filesystem::copy_file(testDataDir() / "dxf" / "newer_version.dxf", dir() / "newer.dxf");
     const ToolRun run = runIn(dir(), shellQuote(TMSAVE_PATH) + " dxf AC1009 newer.dxf out.dxf");
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "tmsave: newer.dxf: warning: the file names version \"AC1018\", which this program does not "
+    EXPECT_EQ(run.errors, "tmsave: newer.dxf: warning: the file names version \"AC1099\", which this program does not "
                           "read; read as AC1009, 2 classes and 3 objects were not kept\n");
 }
 

@@ -2,9 +2,11 @@
 // texts of every kind (UTF-8 in a 2010 file) read back as the same characters from DXF R12, DXF
 // 2000, binary DXF 2000, DWG R14 and DWG 2000, the names of records changed by the name rule of
 // the versions before 2000; and the newer DXF samples save to all 24 targets, each file reading
-// back with the entities of the drawing by kind, less those the save told it left out.
+// back with the entities of the drawing by kind, less those the save told it left out, and the
+// 2000 files with the drawing's layouts, linked to their spaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "kind_counts.h"
 #include "test_paths.h"
 #include "toolkit/core/code_page_unicode.h"
+#include "toolkit/core/name_compare.h"
+#include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
@@ -20,15 +24,6 @@
 
 namespace tracemill::newer_dxf_saves {
 namespace {
-
-class NewerDxfSaves : public test::WriterTest {
-protected:
-    Drawing* open(const std::filesystem::path& path) {
-        Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
-        EXPECT_NE(drawing, nullptr) << path << ": error " << dbGetError();
-        return drawing;
-    }
-};
 
 // The places whose texts are names of records, which the versions before 2000 hold converted.
 bool isRecordName(const std::string& place) {
@@ -59,45 +54,87 @@ test::DrawingTexts textsAsSavedIn(const Drawing& drawing, const test::DrawingTex
     return out;
 }
 
-// The UTF-8 texts of a 2010 file, in every kind of text and name, read back from each target as
-// the same characters; the versions before 2000 hold the names of records as their name rule
+class NewerDxfSaves : public test::WriterTest {
+protected:
+    Drawing* open(const std::filesystem::path& path) {
+        Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        EXPECT_NE(drawing, nullptr) << path << ": error " << dbGetError();
+        return drawing;
+    }
+
+    // The UTF-8 texts (or the code page's, with \U+XXXX) of `path` saved to each target.
+    void expectTextsReadBackFromEveryTarget(const std::filesystem::path& path) {
+        Drawing* drawing = open(path);
+        ASSERT_NE(drawing, nullptr);
+        const test::DrawingTexts texts = test::drawingTexts(*drawing);
+        ASSERT_EQ(texts.at("LAYER name"), (std::vector<std::string>{"0", "Wände Größe", "图层一"}));
+        struct Target {
+            const char* label;
+            uint8_t format;
+            int16_t version;
+            std::vector<std::string> notHeld;
+        } targets[] = {
+            {"DXF R12", kSaveFormatAsciiDxf, kVersionAC1009, {"LAYOUT name", "MTEXT text", "XRECORD text"}},
+            {"DXF 2000", kSaveFormatAsciiDxf, kVersionAC1015, {}},
+            {"binary DXF 2000", kSaveFormatBinaryDxf, kVersionAC1015, {}},
+            {"DWG R14", kSaveFormatDwg, kVersionAC1014, {}},
+            {"DWG 2000", kSaveFormatDwg, kVersionAC1015, {}},
+        };
+        for (const Target& target : targets) {
+            SCOPED_TRACE(target.label);
+            const std::filesystem::path saved = folder_ / (target.format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(test::saveAs(drawing, saved, target.format, target.version), 1) << "error " << dbGetError();
+            Drawing* back = open(saved);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->header->dwgcodepage, drawing->header->dwgcodepage);
+            test::DrawingTexts read = test::drawingTexts(*back);
+            test::DrawingTexts expected = textsAsSavedIn(*drawing, texts, target.version, target.notHeld);
+            for (const auto& [place, values] : expected) EXPECT_EQ(read[place], values) << place;
+            for (const auto& [place, values] : read) EXPECT_EQ(expected[place], values) << place;
+        }
+    }
+};
+
+// The UTF-8 texts of a 2010 file (ASCII and binary), and those of its 2004 twin in its code
+// page with \U+XXXX, in every kind of text and name, read back from each target as the same
+// characters; the versions before 2000 hold the names of records as their name rule
 // changes them (upper case, "_" for a blank: "WäNDE_GRößE"), and leave out what they cannot hold
 // (an R12 file's MTEXT and objects; the DXF files before 2000 hold no layouts, an R14 DWG file
 // keeps them as objects of their class).
 TEST_F(NewerDxfSaves, TextsOfEveryKindReadBackAsTheSameCharactersFromEveryTarget) {
-    Drawing* drawing = open(test::testDataDir() / "newer_dxf" / "strings_2010.dxf");
-    ASSERT_NE(drawing, nullptr);
-    const test::DrawingTexts texts = test::drawingTexts(*drawing);
-    ASSERT_EQ(texts.at("LAYER name"), (std::vector<std::string>{"0", "Wände Größe", "图层一"}));
-    struct Target {
-        const char* label;
-        uint8_t format;
-        int16_t version;
-        std::vector<std::string> notHeld;
-    } targets[] = {
-        {"DXF R12", kSaveFormatAsciiDxf, kVersionAC1009, {"LAYOUT name", "MTEXT text", "XRECORD text"}},
-        {"DXF 2000", kSaveFormatAsciiDxf, kVersionAC1015, {}},
-        {"binary DXF 2000", kSaveFormatBinaryDxf, kVersionAC1015, {}},
-        {"DWG R14", kSaveFormatDwg, kVersionAC1014, {}},
-        {"DWG 2000", kSaveFormatDwg, kVersionAC1015, {}},
+    for (const char* file : {"strings_2010.dxf", "strings_2010.dxfb", "strings_2004.dxf"}) {
+        SCOPED_TRACE(file);
+        expectTextsReadBackFromEveryTarget(test::testDataDir() / "newer_dxf" / file);
+    }
+}
+
+// A 2000 file holds the layouts of the drawing it was saved from, each linked with its space's
+// block record both ways, and every space's block record names its layout.
+void expectLayoutsLinked(const Drawing& drawing, const Drawing& back) {
+    auto layouts = [](const Drawing& d) {
+        std::vector<std::string> names;
+        for (const ObjectNode& node : d.objects) {
+            const auto* layout = node.record.body.getIf<LayoutBody>();
+            if (!layout) continue;
+            names.push_back(layout->name);
+            const BlockNode* block = dbLookupBlock(d, layout->block);
+            EXPECT_TRUE(block && block->record.layout == node.record.header.handle) << layout->name;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     };
-    for (const Target& target : targets) {
-        SCOPED_TRACE(target.label);
-        const std::filesystem::path path = folder_ / (target.format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
-        ASSERT_EQ(test::saveAs(drawing, path, target.format, target.version), 1) << "error " << dbGetError();
-        Drawing* back = open(path);
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->header->dwgcodepage, drawing->header->dwgcodepage);
-        test::DrawingTexts read = test::drawingTexts(*back);
-        test::DrawingTexts expected = textsAsSavedIn(*drawing, texts, target.version, target.notHeld);
-        for (const auto& [place, values] : expected) EXPECT_EQ(read[place], values) << place;
-        for (const auto& [place, values] : read) EXPECT_EQ(expected[place], values) << place;
+    EXPECT_EQ(layouts(back), layouts(drawing));
+    for (const BlockNode& block : back.blocks) {
+        const std::string& name = block.record.name;
+        if (dbEqualsNoCase(name.substr(0, 12), "*Paper_Space") || dbEqualsNoCase(name, "*Model_Space")) {
+            EXPECT_FALSE(block.record.layout.isNull()) << name;
+        }
     }
 }
 
 // The newer DXF samples (one each of 2004, 2007, 2010 and 2018, and the 2010 DXF twin of a DWG
 // sample) saved to every target: each file reads back with the entities of the drawing by kind,
-// less those the save told it left out.
+// less those the save told it left out; the 2000 files keep the layouts, linked.
 class NewerDxfSampleSaves : public NewerDxfSaves, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NewerDxfSampleSaves, EveryTargetReadsBackWithTheEntitiesOrTellsWhatItLeftOut) {
@@ -119,6 +156,7 @@ TEST_P(NewerDxfSampleSaves, EveryTargetReadsBackWithTheEntitiesOrTellsWhatItLeft
             for (const std::string& line :
                  test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()), test::countEntityKinds(*back)))
                 ADD_FAILURE() << line;
+            if (version == kVersionAC1015) expectLayoutsLinked(*drawing, *back);
             dbFreeDrawing(back);
         }
     }
