@@ -117,8 +117,9 @@ std::string TracemillUsageText() {
 
 std::string TracemillHelpText() {
     return "tracemill shows CAD drawings (DWG \"AC1002\" to \"AC1032\", 2004 and later read through the\n"
-           "conversion library; DXF ASCII and binary) in its window, and with /r, /x or /g converts them\n"
-           "without one into images, vector files, PDF and DWG or DXF (written up to \"AC1015\").\n\n" +
+           "conversion library; DXF ASCII and binary up to \"AC1032\", 2004 and later read as 2000\n"
+           "drawings) in its window, and with /r, /x or /g converts them without one into images, vector\n"
+           "files, PDF and DWG or DXF (written up to \"AC1015\").\n\n" +
            std::string(kUsage) + kHelpBody;
 }
 

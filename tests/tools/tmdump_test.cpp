@@ -314,15 +314,15 @@ TEST(TmdumpDrawing, TheReportNamesTheLayoutsTheProgramShows) {
     }
 }
 
-// A DXF file of a version newer than the reader knows is read as "AC1009" and dumped, and the
-// dump says so: the version the file names, what it was read as, and what was not kept.
+// A DXF file of a version the reader does not know ("AC1099") is read as "AC1009" and dumped,
+// and the dump says so: the version the file names, what it was read as, and what was not kept.
 TEST(TmdumpDrawing, ASummaryOfANewerDxfTellsWhatItWasReadAsAndWhatWasNotKept) {
     const ToolRun run = tmdump("--summary " + dxfFixture("newer_version.dxf"));
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> lines = linesOf(run.output);
     ASSERT_GE(lines.size(), 3u) << run.output;
     EXPECT_EQ(lines[0].rfind("DRAWING version=4 ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], "NOTE read as AC1009: the file names version \"AC1018\"; 2 classes and 3 objects not kept");
+    EXPECT_EQ(lines[1], "NOTE read as AC1009: the file names version \"AC1099\"; 2 classes and 3 objects not kept");
     EXPECT_NE(run.output.find("\nENTITY-COUNTS space=model LINE=1 LWPOLYLINE=1\n"), std::string::npos) << run.output;
     // A file read as it is has no such line.
     EXPECT_EQ(tmdump("--summary " + dxfFixture("minimal.dxf")).output.find("NOTE"), std::string::npos);
@@ -330,11 +330,28 @@ TEST(TmdumpDrawing, ASummaryOfANewerDxfTellsWhatItWasReadAsAndWhatWasNotKept) {
     const ToolRun report = tmdump("--report " + dxfFixture("newer_version.dxf"));
     ASSERT_EQ(report.status, 0) << report.output;
     EXPECT_NE(report.output.find("  version   AC1009 (R11/R12), DXF (ASCII)\n"
-                                 "  note      the file names version \"AC1018\", which this program does not read; "
+                                 "  note      the file names version \"AC1099\", which this program does not read; "
                                  "read as AC1009 (R11/R12),\n"
                                  "            2 classes and 3 objects were not kept\n"),
               std::string::npos)
         << report.output;
+}
+
+// A DXF file of 2004 to 2018 is read whole as a 2000 drawing: the dump and the report name the
+// version the file gives beside the one it was read as.
+TEST(TmdumpDrawing, ADxfOf2004To2018IsDumpedAsThe2000DrawingItWasReadAs) {
+    const std::string file = (test::testDataDir() / "newer_dxf" / "strings_2010.dxf").string();
+    const ToolRun run = tmdump("--summary " + file);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_GE(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0].rfind("DRAWING version=7 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "NOTE read as AC1015: the file names version \"AC1024\"");
+    const ToolRun report = tmdump("--report " + file);
+    ASSERT_EQ(report.status, 0) << report.output;
+    EXPECT_NE(report.output.find("  version   AC1024, read as AC1015 (2000), DXF (ASCII)\n"), std::string::npos)
+        << report.output;
+    EXPECT_EQ(report.output.find("  note "), std::string::npos) << "nothing was left out";
 }
 
 TEST(TmdumpDrawing, AFailedLoadPrintsTheErrorAndItsMeaning) {

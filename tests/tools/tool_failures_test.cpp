@@ -408,7 +408,7 @@ TEST_F(ToolFailures, TmsaveTellsOfAFileReadAsAnotherVersion) {
     std::filesystem::copy_file(testDataDir() / "dxf" / "newer_version.dxf", dir() / "newer.dxf");
     const ToolRun run = runIn(dir(), shellQuote(TMSAVE_PATH) + " dxf AC1009 newer.dxf out.dxf");
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "tmsave: newer.dxf: warning: the file names version \"AC1018\", which this program does not "
+    EXPECT_EQ(run.errors, "tmsave: newer.dxf: warning: the file names version \"AC1099\", which this program does not "
                           "read; read as AC1009, 2 classes and 3 objects were not kept\n");
 }
 
@@ -437,7 +437,8 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
         for (const char* row :
              {"usage: tracemill /r", "       tracemill [DRAWING...]   ",
               "(DWG \"AC1002\" to \"AC1032\", 2004 and later read through the\nconversion library; DXF ASCII "
-              "and binary) in its window, and with /r, /x or /g",
+              "and binary up to \"AC1032\", 2004 and later read as 2000\ndrawings) in its window, and with /r, /x "
+              "or /g",
               "DWG or DXF (written up to \"AC1015\")",
               "    1  BMP image    .bmp        101  SVG              .svg\n",
               "                                108  EPS              .eps\n", "Result codes", "Exit status",

@@ -210,6 +210,9 @@ std::string dbVersionFallbackWarning(const Drawing& drawing) {
         return std::to_string(count) + " " + (count == 1 ? one : many);
     };
     const int16_t version = std::clamp<int16_t>(drawing.versionIndex, kVersionAC1002, kVersionAC1015);
+    if (note.readAs2000)
+        return "the file names version \"" + note.fileVersion + "\"; read as " +
+               std::string(kVersionSignatures[size_t(version)]) + ", a 2000 drawing";
     return "the file names version \"" + note.fileVersion + "\", which this program does not read; read as " +
            std::string(kVersionSignatures[size_t(version)]) + ", " + counted(note.classesNotKept, "class", "classes") +
            " and " + counted(note.objectsNotKept, "object", "objects") + " were not kept";

@@ -35,10 +35,11 @@ int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding
 // repairs stay for its audit.
 std::string dbLoadRepairWarning(const Drawing& drawing);
 
-// A load of a file whose version the reader does not know (a DXF file of "AC1018" and later)
-// read as another, as a warning for a host to tell: "the file names version "AC1024", which
-// this program does not read; read as AC1009, 13 classes and 192 objects were not kept". Empty
-// for a file read as it is.
+// A load of a DXF file of a version the reader does not read as it is, read as another, as a
+// warning for a host to tell: a file of "AC1018" to "AC1032" "the file names version "AC1024";
+// read as AC1015, a 2000 drawing", a file of a version the reader does not know "the file names
+// version "AC1099", which this program does not read; read as AC1009, 13 classes and 192
+// objects were not kept". Empty for a file read as it is.
 std::string dbVersionFallbackWarning(const Drawing& drawing);
 // What a host tells of a load once per drawing: dbVersionFallbackWarning, then
 // dbLoadRepairWarning, joined by "; "; empty when there is neither.

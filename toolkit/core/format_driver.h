@@ -146,6 +146,11 @@ public:
     virtual Handle listedHandle(Drawing&) { return Handle(); }
     virtual int resolveIndexedHeaderRefs(Drawing&) { return 1; }
 
+    // Called once the objects pass has read the last records of the file: a reader gives
+    // records the data its file keeps apart from them (the modeller data of the solids of a DXF
+    // file from 2013 on). 0 fails the load (the objects stage's error, unless it sets another).
+    virtual int completeRecords(Drawing&) { return 1; }
+
     // Called at the end of every table pass and of the objects pass: a reader releases what
     // it kept for reading that table or the objects.
     virtual void endTableLoad(Drawing&) {}

@@ -416,8 +416,8 @@ std::vector<const Node*> sortedByHandle(const RecordList<Node>& list, auto handl
     return nodes;
 }
 
-// A drawing of a version the reader does not know, read as an older one: the version the file
-// names and what it lost.
+// A drawing of a version the reader does not read as it is, read as another one: the version the
+// file names and, read as "AC1009", what it lost.
 std::string versionFallbackLine(const Drawing& drawing) {
     const VersionFallbackNote& note = drawing.versionFallback;
     std::string line = "NOTE read as ";
@@ -426,6 +426,7 @@ std::string versionFallbackLine(const Drawing& drawing) {
                 : std::string_view("an unknown version");
     line += ": the file names version ";
     appendValue(line, note.fileVersion);
+    if (note.readAs2000) return line;
     line += "; ";
     line += std::to_string(note.classesNotKept);
     line += note.classesNotKept == 1 ? " class and " : " classes and ";

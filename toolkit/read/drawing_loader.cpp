@@ -245,7 +245,7 @@ bool DrawingLoader::loadRest() {
     if (d.versionIndex < kVersionAC1012 && !isDxf(d) && !dbBuildBlockHandleTable(&d)) return false;
     if (!stage(kErrorSpaceEntities) || !rdLoadSpaceEntities(d)) return false;
     if (!stage(kErrorBlockEntities) || !rdLoadBlockEntities(d)) return false;
-    if (!stage(kErrorObjects) || !dbLoadObjects(d)) return false;
+    if (!stage(kErrorObjects) || !dbLoadObjects(d) || !d.driver->completeRecords(d)) return false;
     // Every record of the file is read: what the load makes from here on takes handles above
     // them all.
     rdRaiseHandleSeed(d);
@@ -346,7 +346,7 @@ void DrawingLoader::finish() {
     d.header->handseed = d.handleSeed;
     d.unplacedRecords = session_.unplacedRecords;
     // A file read as an older version loads, but not whole: the host hears of it.
-    if (d.versionFallback.any()) dbWarnVersionFallback(d.versionFallback);
+    if (d.versionFallback.lostRecords()) dbWarnVersionFallback(d.versionFallback);
 }
 
 } // namespace

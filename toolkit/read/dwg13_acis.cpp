@@ -126,20 +126,26 @@ int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataSt
     bits.seekBit(start);
     if (!rdDwg13ReadAcisData(bits, dataEnd, body, refusal)) return 0;
     if (!empty || !body.satText.bytes().empty()) return 1;
-    std::vector<uint8_t> stream;
-    std::string reason, text;
-    if (!storage) {
-        reason = "the file has no data-storage section";
-    } else if (storage->find(handle, stream, reason) && rdDataStorageSatText(stream, text, reason)) {
-        PagedStream* sat = body.satText.create(kStreamPageSize);
-        if (!sat) return dbReportError(218, kErrorReasonNoMemory);
-        sat->bytes.assign(text.begin(), text.end());
-        // The trailing bits are now those of an entity with SAT text.
-        if (PagedStream* trailing = body.trailingBits.get(); trailing && !trailing->bytes.empty())
-            trailing->bytes[0] = 1;
+    std::string reason;
+    if (!storage) reason = "the file has no data-storage section";
+    else if (!rdTakeStoredAcisText(*storage, handle, body, reason)) return 0;
+    if (!reason.empty()) {
+        if (refusal) *refusal = reason;
         return 1;
     }
-    if (refusal) *refusal = reason;
+    // The trailing bits are now those of an entity with SAT text.
+    if (PagedStream* trailing = body.trailingBits.get(); trailing && !trailing->bytes.empty()) trailing->bytes[0] = 1;
+    return 1;
+}
+
+int rdTakeStoredAcisText(const DwgDataStorage& storage, uint64_t handle, AcisBody& body, std::string& refusal) {
+    std::vector<uint8_t> stream;
+    std::string text;
+    if (!storage.find(handle, stream, refusal) || !rdDataStorageSatText(stream, text, refusal)) return 1;
+    PagedStream* sat = body.satText.create(kStreamPageSize);
+    if (!sat) return dbReportError(218, kErrorReasonNoMemory);
+    sat->bytes.assign(text.begin(), text.end());
+    refusal.clear();
     return 1;
 }
 

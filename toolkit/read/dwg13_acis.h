@@ -37,6 +37,14 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::
 int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataStorage* storage, uint64_t handle,
                               AcisBody& body, std::string* refusal = nullptr);
 
+// The SAT text of a solid whose data its file keeps apart under its handle (the data-storage
+// section of a DWG file, the ACDSDATA section of a DXF file, both from 2013 on): the binary
+// stream kept under `handle` in `storage`, read into the body's SAT text as an inline stream
+// is. When the storage has no record of it, or the record or its stream is refused, the body
+// stays as it is and `refusal` receives why (it is empty when the text was taken). 1, or 0
+// when memory is exhausted.
+int rdTakeStoredAcisText(const DwgDataStorage& storage, uint64_t handle, AcisBody& body, std::string& refusal);
+
 // The DXF name of a DWG record type of ACIS data (37 "REGION", 38 "3DSOLID", 39 "BODY"); "type"
 // and the number for another.
 std::string rdDwgAcisTypeName(uint16_t recordType);

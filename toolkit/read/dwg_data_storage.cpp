@@ -55,6 +55,21 @@ void DwgDataStorage::setUnusable(std::string reason) {
     unusable_ = std::move(reason);
 }
 
+void DwgDataStorage::openRecords(std::string name) {
+    *this = DwgDataStorage();
+    name_ = std::move(name);
+    unusable_.clear();
+}
+
+void DwgDataStorage::keepRecord(uint64_t handle, std::vector<uint8_t> bytes) {
+    if (given_.emplace(handle, std::move(bytes)).second) {
+        handles_.push_back(handle);
+        return;
+    }
+    givenTwice_.insert(handle);
+    given_[handle].clear();
+}
+
 bool DwgDataStorage::open(std::span<const uint8_t> section) {
     *this = DwgDataStorage();
     unusable_.clear();
@@ -283,9 +298,17 @@ bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::strin
         reason = unusable_;
         return false;
     }
+    if (const auto given = given_.find(handle); given != given_.end()) {
+        if (givenTwice_.contains(handle)) {
+            reason = name_ + " holds more than one record under its handle";
+            return false;
+        }
+        out = given->second;
+        return true;
+    }
     const auto found = entries_.find(handle);
     if (found == entries_.end()) {
-        reason = "the data-storage section holds no record under its handle";
+        reason = name_ + " holds no record under its handle";
         if (damagedEntries_ > 0)
             reason += " (" + std::to_string(damagedEntries_) +
                       (damagedEntries_ == 1 ? " entry of its data index cannot be read; "

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tracemill {
@@ -61,6 +62,11 @@ class DwgDataStorage {
     // The file has no such section, or it could not be taken from the file: every look-up gives
     // `reason`.
     void setUnusable(std::string reason);
+    // A section whose records come whole, each with its handle (the ACDSDATA section of a DXF
+    // file, named `name` in what a look-up tells): openRecords begins it empty, keepRecord adds
+    // a record. A handle given twice is told as one the data index names twice.
+    void openRecords(std::string name);
+    void keepRecord(uint64_t handle, std::vector<uint8_t> bytes);
 
     // The data kept under `handle`: true with its bytes in `out`; false with why in `reason`
     // (no section, a damaged one, no record under the handle, a damaged record).
@@ -92,7 +98,11 @@ class DwgDataStorage {
                   std::string& reason) const;
 
     std::span<const uint8_t> section_;
+    std::string name_ = "the data-storage section";
     std::string unusable_ = "the data-storage section has not been read";
+    // The records given whole (openRecords), by handle; those given twice name no bytes.
+    std::unordered_map<uint64_t, std::vector<uint8_t>> given_;
+    std::unordered_set<uint64_t> givenTwice_;
     uint64_t segmentIndex_ = 0;  // the offset of the segment-index segment
     uint32_t segmentCount_ = 0;
     std::unordered_map<uint64_t, Entry> entries_;

@@ -9,6 +9,7 @@
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/dxf_data_storage.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/xdata_refs.h"
 
@@ -178,6 +179,7 @@ public:
     int readClassObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) override {
         return rdDxfReadObject(drawing, object, hasXData);
     }
+    int completeRecords(Drawing& drawing) override { return rdDxfTakeStoredSolidData(drawing); }
 
     EntityRangePosition entityRangePosition(Drawing& drawing) override {
         DxfLoadState& state = dxfState(drawing);

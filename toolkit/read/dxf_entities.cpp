@@ -22,6 +22,7 @@
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_entity_fields.h"
 #include "toolkit/read/dxf_reader.h"
+#include "toolkit/read/dxf_utf8_texts.h"
 
 namespace tracemill {
 namespace {
@@ -212,6 +213,7 @@ private:
             } else if (code == 8) {
                 session_.entityRefs.layer.clear();
                 session_.entityRefs.layer.append(text);  // not assign: its general replace costs more
+                if (s_.reader.utf8CodePage >= 0) rdDxfTextFromUtf8(session_.entityRefs.layer, s_.reader.utf8CodePage);
             }
         }
     }
@@ -412,12 +414,19 @@ std::string& EntityReader::reference(DxfReference table) {
 template <class Body, class Own>
 int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Own own) {
     const DxfList<Body>* open = nullptr;
+    bool embedded = false;
     for (;;) {
         if (!next()) {
             session_.loadError = kErrorDxfOpen;
             return 0;
         }
         if (g_.code == 0) break;
+        // A part a 2000 entity does not have, which files from 2018 on end some entities with
+        // (101 "Embedded Object": the columns of an MTEXT, the text of a multi-line attribute),
+        // gives the codes of the entity's own groups other meanings: it is passed over, but for
+        // the entity's extended data.
+        if (g_.code == 101) embedded = true;
+        if (embedded && g_.code < 1000) continue;
         if (takeFirst(body, description)) continue;
         if (commonGroup(body, description)) continue;
         if (open && open->store(body, g_, bytesLeft())) continue;

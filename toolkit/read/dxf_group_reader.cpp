@@ -11,6 +11,7 @@
 #include "base/byte_order.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/dxf_utf8_texts.h"
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/read/sanitize_double.h"
 
@@ -525,6 +526,7 @@ Decoded decodeBinaryGroup(DxfGroupReader& reader, const uint8_t* p, size_t n, bo
             case DxfBinaryForm::Byte: group.shortValue = value[0]; break;
             case DxfBinaryForm::Int32: group.longValue = int32_t(getLe32(value)); break;
             case DxfBinaryForm::Int32AsText: assignNumberText(group.text, int32_t(getLe32(value))); break;
+            case DxfBinaryForm::Int64AsText: assignNumberText(group.text, int64_t(getLe64(value))); break;
             case DxfBinaryForm::String:
             case DxfBinaryForm::Chunk: break;
             }
@@ -593,6 +595,17 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
     }
 }
 
+// The text of the group just read, UTF-8, in the reader's code page: the values of text groups
+// (not the kinds' names and subclass markers, nor a text left unread).
+[[gnu::noinline]] void takeUtf8Text(DxfGroupReader& reader, uint8_t unreadText) {
+    DxfGroup& group = reader.group;
+    const DxfValueType type = dxfValueType(group.code);
+    if (type != DxfValueType::Text || group.code == 0 || group.code == 100 ||
+        (unreadText && leavesText(group.code, type, unreadText)))
+        return;
+    rdDxfTextFromUtf8(group.text, reader.utf8CodePage);
+}
+
 template <bool Convert> [[gnu::always_inline]] inline int readGroup(DxfGroupReader& reader, uint8_t unreadText = 0) {
     if (reader.halted) [[unlikely]]
         return 0;
@@ -603,7 +616,11 @@ template <bool Convert> [[gnu::always_inline]] inline int readGroup(DxfGroupRead
             reader.halted = reader.haltOnFailure;
             return 0;
         }
-        if (reader.group.code != 999 || reader.input.atEnd()) return 1;
+        if (reader.group.code != 999 || reader.input.atEnd()) {
+            if (Convert && reader.utf8CodePage >= 0) [[unlikely]]
+                takeUtf8Text(reader, unreadText);
+            return 1;
+        }
     }
 }
 
@@ -706,6 +723,8 @@ int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
         const std::string_view text(reinterpret_cast<const char*>(value), size_t(zero - value));
         if (!unreadText || !leavesText(code, form.type, unreadText)) setText(group.text, text.data(), text.size());
         if (form.type == DxfValueType::Handle && !leavesHandle(code, unreadText)) group.handle = handleFromHex(text);
+        if (reader.utf8CodePage >= 0) [[unlikely]]
+            takeUtf8Text(reader, unreadText);
         return 1;
     }
     if (form.binary == DxfBinaryForm::Int16) {

@@ -79,6 +79,9 @@ struct DxfGroupReader {
     // The error of the last line the reader refused (298, 299), 0 while it refused none: more
     // precise than the error of the section that could not be read because of it.
     int lineError = 0;
+    // The texts of the file are UTF-8 (dxf_utf8_texts.h): the value of every text group read is
+    // converted to this code page. -1: texts are kept as their bytes.
+    int utf8CodePage = -1;
 };
 
 // The reader's own error for a line it refused (rdDxfReadGroup's 298 and 299) in place of the

@@ -45,6 +45,7 @@ struct DxfSectionIndex {
     std::vector<int64_t> blocks;     // positions of the (0, "BLOCK") groups of BLOCKS
     int64_t classesStart = 0;
     int64_t objectsStart = 0;
+    int64_t dataStorageStart = 0;  // the first ACDSDATA section: the solids' modeller data from 2013 on
     int64_t classCount = 0;   // (0, "CLASS") groups of the CLASSES sections
     int64_t objectCount = 0;  // code-0 groups of the OBJECTS section
 };

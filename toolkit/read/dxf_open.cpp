@@ -17,6 +17,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_driver.h"
 #include "toolkit/read/dxf_reader.h"
+#include "toolkit/read/dxf_utf8_texts.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
 
@@ -127,12 +128,19 @@ int scanObjects(DxfLoadState& state) {
     return scanSection(state, [&](int64_t, const DxfGroup&) { ++state.index.objectCount; }) >= 0;
 }
 
-// The version index of the header's ACADVER; a version the reader does not know is read as
-// "AC1009" (noted in the session, and in the drawing when the file named that version).
+// The version index of the header's ACADVER. A version after 2000 that the program reads as
+// DWG is read with the rules of 2000 and the drawing becomes a 2000 drawing; any other version
+// the reader does not know is read as "AC1009" (noted in the session). Both are noted in the
+// drawing when the file named a version.
 int settleDxfVersion(Drawing& drawing, LoadSession& session) {
     HeaderBlock& header = *drawing.header;
     int version = dbVersionIndex(header.acadver);
-    if (version == kVersionUnknown) {
+    if (version == kVersionUnknown && dbNewerDwgVersionIndex(header.acadver) != kVersionUnknown) {
+        drawing.versionFallback.fileVersion = header.acadver;
+        drawing.versionFallback.readAs2000 = true;
+        header.acadver = std::string(kVersionSignatures[kVersionAC1015]);
+        version = kVersionAC1015;
+    } else if (version == kVersionUnknown) {
         if (!header.acadver.empty()) drawing.versionFallback.fileVersion = header.acadver;
         header.acadver = "AC1009";
         version = kVersionAC1009;
@@ -141,6 +149,12 @@ int settleDxfVersion(Drawing& drawing, LoadSession& session) {
     drawing.versionIndex = int16_t(version);
     dxfState(drawing).reader.versionIndex = version;
     return version;
+}
+
+// How the group reader takes the file's texts from now on: UTF-8 texts of a version that
+// stores them so are converted to the drawing's code page.
+void takeTextEncoding(DxfLoadState& state, std::string_view version, int codePage) {
+    state.reader.utf8CodePage = rdDxfVersionTextsAreUtf8(version) ? codePage : -1;
 }
 
 void setDefaultNames(HeaderEntryNames& names) {
@@ -291,6 +305,8 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
         } else if (group.text == "CLASSES") {
             if (index.classesStart == 0) index.classesStart = rdDxfTell(state);
             inClasses = true;
+        } else if (group.text == "ACDSDATA") {
+            if (index.dataStorageStart == 0) index.dataStorageStart = rdDxfTell(state);
         }
     }
 }
@@ -313,7 +329,7 @@ void settleAfterHeader(Drawing& drawing, LoadSession& session, const DxfLoadStat
 int endWalk(Drawing& drawing, DxfLoadState& state) {
     if (!state.index.eofSeen && continueFlagSet()) return dbSetError(kErrorDxfNoEof);
     // Read as "AC1009", the file keeps no classes and no objects.
-    if (drawing.versionFallback.any()) {
+    if (drawing.versionFallback.lostRecords()) {
         drawing.versionFallback.classesNotKept = state.index.classCount;
         drawing.versionFallback.objectsNotKept = state.index.objectCount;
     }
@@ -345,6 +361,10 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
             if (variable->name == "VIEWCTR") viewCentre = true;
             if (variable->name == "VIEWSIZE") viewSize = true;
             if (!rdDxfNextGroup(state) || !storeHeaderValue(state, header, *variable)) break;
+            // The texts after the version (and the code page) in the form the version stores
+            // them (the group in hand names the next variable).
+            if (variable->name == "ACADVER" || variable->name == "DWGCODEPAGE")
+                takeTextEncoding(state, header.acadver, header.dwgcodepage);
             continue;
         }
         const HeaderNameVariable* name = group.code == 9 ? dbFindHeaderNameVariable(group.text) : nullptr;
@@ -362,6 +382,8 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
     // know (the template's version would make an older file look like R13).
     if (!versionNamed) header.acadver.clear();
     const int version = settleDxfVersion(drawing, session);
+    takeTextEncoding(state, drawing.versionFallback.readAs2000 ? drawing.versionFallback.fileVersion : header.acadver,
+                     header.dwgcodepage);
     if (version == kVersionAC1012 || version == kVersionAC1014) convertDimUnit(header);
     const std::string& linetype = session.currentNames[HeaderEntryName::Celtype];
     if (dbEqualsNoCase(linetype, "BYLAYER")) session.currentLinetypeIndex = kLinetypeIndexByLayer;

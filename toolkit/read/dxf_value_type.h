@@ -4,8 +4,8 @@
 // The types are the same in ASCII and binary files. Binary files store most values in the
 // width of their type; a few codes are stored differently there, as the files that other
 // programs write show: 290-299 in one byte, 311-319 as length-prefixed chunks like 310, and
-// 420-429, 440-449, 450-459 (32-bit) and 460-469 (doubles) as numbers although their groups
-// are text. The reader turns those numbers into the text an ASCII file would hold, so that a
+// 420-429, 440-449, 450-459 (32-bit), 460-469 (doubles) and 160-169 (64-bit, files from 2004
+// on) as numbers although their groups are text. The reader turns those numbers into the text an ASCII file would hold, so that a
 // group reads the same from both encodings.
 #pragma once
 
@@ -33,6 +33,7 @@ enum class DxfBinaryForm : uint8_t {
     Chunk,        // a length byte and that many bytes
     Int32AsText,  // 4 bytes of a group whose value is text (420-459)
     DoubleAsText, // 8 bytes of a group whose value is text (460-469)
+    Int64AsText,  // 8 bytes of a group whose value is text (160-169, files from 2004 on)
 };
 
 struct DxfCodeForm {
@@ -75,6 +76,7 @@ constexpr std::array<DxfCodeForm, kTypedCodes> makeCodeForms() {
     set(420, 459, T::Text, B::Int32AsText);
     set(430, 439, T::Text, B::String);
     set(460, 469, T::Text, B::DoubleAsText);
+    set(160, 169, T::Text, B::Int64AsText);
     return forms;
 }
 
@@ -85,7 +87,8 @@ constexpr std::array<uint8_t, kTypedCodes> makeBinaryWidths() {
     for (size_t code = 0; code < kTypedCodes; ++code) {
         switch (kCodeForms[code].binary) {
         case DxfBinaryForm::Double:
-        case DxfBinaryForm::DoubleAsText: widths[code] = 8; break;
+        case DxfBinaryForm::DoubleAsText:
+        case DxfBinaryForm::Int64AsText: widths[code] = 8; break;
         case DxfBinaryForm::Int32:
         case DxfBinaryForm::Int32AsText: widths[code] = 4; break;
         case DxfBinaryForm::Int16: widths[code] = 2; break;

@@ -28,7 +28,9 @@ int dumpDrawingFile(const char* path, DrawingOutput output, std::FILE* out) {
         const std::string_view name = path;
         const size_t slash = name.find_last_of('/');
         writeDrawingReport(*drawing, slash == std::string_view::npos ? name : name.substr(slash + 1), out,
-                           drawing->sourceFormat == SourceFormat::Dwg ? dwgVersionText(path) : std::string());
+                           drawing->sourceFormat == SourceFormat::Dwg ? dwgVersionText(path)
+                           : drawing->versionFallback.readAs2000      ? drawing->versionFallback.fileVersion
+                                                                      : std::string());
     } else {
         dbDumpDrawing(*drawing, output == DrawingOutput::Summary ? DumpMode::Summary : DumpMode::Full,
                       [out](std::string_view line) {

@@ -84,7 +84,7 @@ void writeDrawingReport(Drawing& drawing, std::string_view fileName, std::FILE* 
                                  ? std::string(fileVersion) + ", read as " + std::string(version)
                                  : std::string(version);
     std::fprintf(out, "  version   %s, %.*s\n", read.c_str(), static_cast<int>(format.size()), format.data());
-    if (const VersionFallbackNote& note = drawing.versionFallback; note.any()) {
+    if (const VersionFallbackNote& note = drawing.versionFallback; note.lostRecords()) {
         std::fprintf(out, "  note      the file names version \"%s\", which this program does not read; read as %.*s,\n"
                           "            %s and %s were not kept\n",
                      note.fileVersion.c_str(), static_cast<int>(version.size()), version.data(),

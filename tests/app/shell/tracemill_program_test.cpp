@@ -128,19 +128,34 @@ TEST_F(TracemillProgram, HandlesTheReaderRepairedAreToldOncePerDrawing) {
     EXPECT_EQ(errors.find("clean.dxf"), std::string::npos) << errors;
 }
 
-// A DXF file of a version the reader does not know is read as "AC1009": the run says so once
-// for the drawing, however often it reads it, and still succeeds.
+// A DXF file of a version the reader does not know ("AC1099") is read as "AC1009", one of 2004 to
+// 2018 as a 2000 drawing: the run says so once for the drawing, however often it reads it, and
+// still succeeds.
 TEST_F(TracemillProgram, AFileReadAsAnotherVersionIsToldOnce) {
-    std::filesystem::copy_file(testDataDir() / "dxf" / "newer_version.dxf", folder().path() / "newer.dxf");
-    EXPECT_EQ(runInFolder(folder().path(), programEnvironment(folder().path()) + " " + shellQuote(TRACEMILL_PROGRAM) +
-                                               " /x14 newer.dxf a.dxf /r /f 101 newer.dxf 2>errors.txt"),
-              0);
-    const std::string errors = readTextFile(folder().path() / "errors.txt");
-    const std::string told = "tracemill: newer.dxf: warning: the file names version \"AC1018\", which this program "
-                             "does not read; read as AC1009, 2 classes and 3 objects were not kept\n";
-    const size_t first = errors.find(told);
-    EXPECT_NE(first, std::string::npos) << errors;
-    EXPECT_EQ(errors.find(told, first + 1), std::string::npos) << errors;
+    const struct {
+        const char* fixture;
+        const char* name;
+        const char* told;
+    } cases[] = {
+        {"dxf/newer_version.dxf", "newer.dxf",
+         "tracemill: newer.dxf: warning: the file names version \"AC1099\", which this program does not read; read "
+         "as AC1009, 2 classes and 3 objects were not kept\n"},
+        {"newer_dxf/strings_2004.dxf", "plan.dxf",
+         "tracemill: plan.dxf: warning: the file names version \"AC1018\"; read as AC1015, a 2000 drawing\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(testDataDir() / c.fixture, folder().path() / c.name);
+        const std::string name = c.name;
+        const std::string run = " /x14 " + name + " a.dxf /r /f 101 " + name + " 2>errors.txt";
+        EXPECT_EQ(runInFolder(folder().path(),
+                              programEnvironment(folder().path()) + " " + shellQuote(TRACEMILL_PROGRAM) + run),
+                  0);
+        const std::string errors = readTextFile(folder().path() / "errors.txt");
+        const size_t first = errors.find(c.told);
+        EXPECT_NE(first, std::string::npos) << errors;
+        EXPECT_EQ(errors.find(c.told, first + 1), std::string::npos) << errors;
+    }
 }
 
 TEST_F(TracemillProgram, NumbersReadTheSameInEveryLocale) {

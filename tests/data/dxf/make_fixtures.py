@@ -108,9 +108,10 @@ def loader_fixtures():
 
 
 def newer_version():
-    """A drawing of a version newer than "AC1015": two classes, a layer, a LINE and an LWPOLYLINE,
-    three objects."""
-    g = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1018'), (9, '$HANDSEED'), (5, '30'),
+    """A drawing of a version newer than any the program knows ("AC1099"; a file of "AC1018" to
+    "AC1032" is read with the rules of "AC1015"): two classes, a layer, a LINE and an
+    LWPOLYLINE, three objects."""
+    g = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1099'), (9, '$HANDSEED'), (5, '30'),
          (0, 'ENDSEC')]
     g += [(0, 'SECTION'), (2, 'CLASSES')]
     for name, cpp in (('ACDBDICTIONARYWDFLT', 'AcDbDictionaryWithDefault'), ('MLEADERSTYLE', 'AcDbMLeaderStyle')):
@@ -140,13 +141,16 @@ def newer_version():
 # --- Binary DXF ---------------------------------------------------------------------------------
 
 def binary_form(code):
-    """How a binary DXF file of version 2000 stores the value of a code."""
+    """How a binary DXF file of version 2000 stores the value of a code (160-169, 64-bit numbers,
+    from 2004 on)."""
     def within(first, last):
         return first <= code <= last
     if any(within(a, b) for a, b in ((10, 59), (110, 149), (210, 239), (460, 469), (1010, 1059))):
         return 'd'
     if within(290, 299):
         return 'b'
+    if within(160, 169):
+        return 'q'
     if any(within(a, b) for a, b in ((60, 79), (170, 179), (270, 289), (370, 389), (400, 409), (1060, 1070))):
         return 'h'
     if within(90, 99) or within(420, 429) or within(440, 459) or code == 1071:
@@ -156,7 +160,7 @@ def binary_form(code):
     return 's'
 
 
-def binary_dxf(groups):
+def binary_dxf(groups, encoding='latin-1'):
     out = bytearray(b'AutoCAD Binary DXF\r\n\x1a\x00')
     for code, value in groups:
         out += struct.pack('<H', code)
@@ -169,11 +173,13 @@ def binary_dxf(groups):
             out += struct.pack('<h', int(value))
         elif form == 'l':
             out += struct.pack('<i', int(value))
+        elif form == 'q':
+            out += struct.pack('<q', int(value))
         elif form == 'c':
             data = bytes.fromhex(value)
             out += struct.pack('<B', len(data)) + data
         else:
-            out += value.encode('latin-1') + b'\x00'
+            out += value.encode(encoding) + b'\x00'
     return bytes(out)
 
 

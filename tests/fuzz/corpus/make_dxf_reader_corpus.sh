@@ -1,7 +1,8 @@
 #!/bin/sh
 # The corpus of the DXF reader harness: small drawings of the reader's test fixtures
-# (tests/data/dxf/make_fixtures.py writes them). The other files are inputs that fuzz campaigns
-# found (scripts/fuzz), kept as found and named for the fault they showed:
+# (tests/data/dxf/make_fixtures.py and tests/data/newer_dxf/make_fixtures.py write them). The
+# other files are inputs that fuzz campaigns found (scripts/fuzz), kept as found and named for
+# the fault they showed:
 #   ucs_icon_far_view.dxfb             a view whose UCS icon arms lie far outside the device
 #   ellipse_sweep_far_below_zero.dxfb  an ELLIPSE whose end parameter lies so far below its start
 #                                      that adding a turn never made the sweep positive
@@ -22,6 +23,11 @@ data="$here/../../data/dxf"
 mkdir -p "$here/dxf_reader"
 for f in minimal.dxf progress.dxf kinds_r12.dxf kinds_2000.dxf kinds_2000.dxfb; do
     cp "$data/$f" "$here/dxf_reader/$f"
+done
+# Files of 2004 to 2018, read as 2000 drawings (tests/data/newer_dxf/make_fixtures.py): UTF-8
+# texts, groups the 2000 form lacks, a solid's data in the ACDSDATA section.
+for f in strings_2010.dxf strings_2010.dxfb newer_kinds_2010.dxf solids_2013.dxf; do
+    cp "$here/../../data/newer_dxf/$f" "$here/dxf_reader/$f"
 done
 python3 - "$here/dxf_reader/ltype_dots_only_stored_length.dxf" <<'EOF'
 import sys

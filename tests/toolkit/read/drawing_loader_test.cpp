@@ -103,8 +103,8 @@ TEST_F(LoaderTest, RefusalsNameWhatWasFound) {
     }
 }
 
-// A DXF file of a version newer than the reader knows loads as "AC1009" without its classes and
-// objects; the load says so: the error callback hears a warning of its own, the context tells
+// A DXF file of a version the reader does not know ("AC1099") loads as "AC1009" without its
+// classes and objects; the load says so: the error callback hears a warning of its own, the context tells
 // the version the file names and what was not kept, and the drawing keeps the same note.
 TEST_F(LoaderTest, ANewerDxfLoadsAsAc1009WithAWarningOfWhatWasNotKept) {
     gCallbackReasons.clear();
@@ -114,11 +114,11 @@ TEST_F(LoaderTest, ANewerDxfLoadsAsAc1009WithAWarningOfWhatWasNotKept) {
     EXPECT_EQ(dbGetError(), 0);
     EXPECT_EQ(gCallbackReasons, (std::vector<int>{kErrorReasonVersionFallback}));
     const VersionFallbackNote& warning = dbGetVersionFallbackWarning();
-    EXPECT_EQ(warning.fileVersion, "AC1018");
+    EXPECT_EQ(warning.fileVersion, "AC1099");
     EXPECT_EQ(warning.classesNotKept, 2);
     EXPECT_EQ(warning.objectsNotKept, 3);
     EXPECT_EQ(warning.recordsNotKept(), 5);
-    EXPECT_EQ(drawing->versionFallback.fileVersion, "AC1018");
+    EXPECT_EQ(drawing->versionFallback.fileVersion, "AC1099");
     EXPECT_EQ(drawing->versionFallback.recordsNotKept(), 5);
     EXPECT_EQ(drawing->versionIndex, kVersionAC1009);
     EXPECT_EQ(drawing->header->acadver, "AC1009");

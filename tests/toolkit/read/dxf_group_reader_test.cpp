@@ -105,6 +105,8 @@ TEST(DxfValueType, RangesOfTheGroupCodes) {
         {429, DxfBinaryForm::Int32AsText},  {430, DxfBinaryForm::String},  {440, DxfBinaryForm::Int32AsText},
         {459, DxfBinaryForm::Int32AsText},  {460, DxfBinaryForm::DoubleAsText}, {469, DxfBinaryForm::DoubleAsText},
         {470, DxfBinaryForm::String},       {1071, DxfBinaryForm::Int32},  {2000, DxfBinaryForm::String},
+        {159, DxfBinaryForm::String},       {160, DxfBinaryForm::Int64AsText}, {169, DxfBinaryForm::Int64AsText},
+        {170, DxfBinaryForm::Int16},
     };
     for (const Form& f : forms) {
         SCOPED_TRACE(f.code);

@@ -372,13 +372,13 @@ TEST_F(KeptOnSave, ValuesASaveKeepsOrTellsOf) {
     }
 }
 
-// A DXF file of a version the reader does not know ("AC1018" on) is read as "AC1009", and the
-// load says so once: what the file named, what it was read as, what was not kept.
+// A DXF file of a version the reader does not know ("AC1099") is read as "AC1009", and the load
+// says so once: what the file named, what it was read as, what was not kept.
 TEST_F(KeptOnSave, ALoadReadAsAnotherVersionSaysSo) {
     Drawing* drawing =
         keep(rdOpenDrawing((test::testDataDir() / "dxf" / "newer_version.dxf").c_str(), kOpenOrdinary, 0));
     ASSERT_NE(drawing, nullptr) << dbGetError();
-    EXPECT_EQ(dbLoadWarning(*drawing), "the file names version \"AC1018\", which this program does not read; read as "
+    EXPECT_EQ(dbLoadWarning(*drawing), "the file names version \"AC1099\", which this program does not read; read as "
                                        "AC1009, 2 classes and 3 objects were not kept");
     Drawing* back = saveAndReadBack(drawing, kSaveFormatAsciiDxf, kVersionAC1009);
     ASSERT_NE(back, nullptr);

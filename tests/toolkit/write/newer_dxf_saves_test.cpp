@@ -1,0 +1,179 @@
+// A drawing read from a DXF file of 2004 to 2018 saves as every version it is written in: its
+// texts of every kind (UTF-8 in a 2010 file) read back as the same characters from DXF R12, DXF
+// 2000, binary DXF 2000, DWG R14 and DWG 2000, the names of records changed by the name rule of
+// the versions before 2000; and the newer DXF samples save to all 24 targets, each file reading
+// back with the entities of the drawing by kind, less those the save told it left out, and the
+// 2000 files with the drawing's layouts, linked to their spaces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "drawing_texts.h"
+#include "kind_counts.h"
+#include "test_paths.h"
+#include "toolkit/core/code_page_unicode.h"
+#include "toolkit/core/name_compare.h"
+#include "toolkit/core/record_lookup.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/left_out.h"
+#include "write_test_files.h"
+
+namespace tracemill::newer_dxf_saves {
+namespace {
+
+// The places whose texts are names of records, which the versions before 2000 hold converted.
+bool isRecordName(const std::string& place) {
+    return place == "LAYER name" || place == "LTYPE name" || place == "STYLE name" || place == "BLOCK name" ||
+           place == "HEADER clayer";
+}
+
+// The texts `drawing` has, as a file of `version` holds them: the names of records by the
+// name rule of the versions before 2000, without the places such a file cannot hold.
+test::DrawingTexts textsAsSavedIn(const Drawing& drawing, const test::DrawingTexts& texts, int16_t version,
+                                  const std::vector<std::string>& notHeld) {
+    const int codePage = drawing.header->dwgcodepage;
+    test::DrawingTexts out;
+    for (const auto& [place, values] : texts) {
+        if (std::find(notHeld.begin(), notHeld.end(), place) != notHeld.end()) continue;
+        for (const std::string& value : values) {
+            // The linetypes BYBLOCK and BYLAYER are the readers' own, whatever a file names them.
+            if (version >= kVersionAC1015 || !isRecordName(place) || value == "ByBlock" || value == "ByLayer") {
+                out[place].push_back(value);
+                continue;
+            }
+            const std::string name = dbUtf8ToCodePageText(value, codePage);
+            out[place].push_back(
+                dbCodePageTextToUtf8(wrConvertSymbolName(drawing, nullptr, name, 0, wrSymbolNameLimit()), codePage));
+        }
+        std::sort(out[place].begin(), out[place].end());
+    }
+    return out;
+}
+
+class NewerDxfSaves : public test::WriterTest {
+protected:
+    Drawing* open(const std::filesystem::path& path) {
+        Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        EXPECT_NE(drawing, nullptr) << path << ": error " << dbGetError();
+        return drawing;
+    }
+
+    // The UTF-8 texts (or the code page's, with \U+XXXX) of `path` saved to each target.
+    void expectTextsReadBackFromEveryTarget(const std::filesystem::path& path) {
+        Drawing* drawing = open(path);
+        ASSERT_NE(drawing, nullptr);
+        const test::DrawingTexts texts = test::drawingTexts(*drawing);
+        ASSERT_EQ(texts.at("LAYER name"), (std::vector<std::string>{"0", "Wände Größe", "图层一"}));
+        struct Target {
+            const char* label;
+            uint8_t format;
+            int16_t version;
+            std::vector<std::string> notHeld;
+        } targets[] = {
+            {"DXF R12", kSaveFormatAsciiDxf, kVersionAC1009, {"LAYOUT name", "MTEXT text", "XRECORD text"}},
+            {"DXF 2000", kSaveFormatAsciiDxf, kVersionAC1015, {}},
+            {"binary DXF 2000", kSaveFormatBinaryDxf, kVersionAC1015, {}},
+            {"DWG R14", kSaveFormatDwg, kVersionAC1014, {}},
+            {"DWG 2000", kSaveFormatDwg, kVersionAC1015, {}},
+        };
+        for (const Target& target : targets) {
+            SCOPED_TRACE(target.label);
+            const std::filesystem::path saved = folder_ / (target.format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_EQ(test::saveAs(drawing, saved, target.format, target.version), 1) << "error " << dbGetError();
+            Drawing* back = open(saved);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->header->dwgcodepage, drawing->header->dwgcodepage);
+            test::DrawingTexts read = test::drawingTexts(*back);
+            test::DrawingTexts expected = textsAsSavedIn(*drawing, texts, target.version, target.notHeld);
+            for (const auto& [place, values] : expected) EXPECT_EQ(read[place], values) << place;
+            for (const auto& [place, values] : read) EXPECT_EQ(expected[place], values) << place;
+        }
+    }
+};
+
+// The UTF-8 texts of a 2010 file (ASCII and binary), and those of its 2004 twin in its code
+// page with \U+XXXX, in every kind of text and name, read back from each target as the same
+// characters; the versions before 2000 hold the names of records as their name rule
+// changes them (upper case, "_" for a blank: "WäNDE_GRößE"), and leave out what they cannot hold
+// (an R12 file's MTEXT and objects; the DXF files before 2000 hold no layouts, an R14 DWG file
+// keeps them as objects of their class).
+TEST_F(NewerDxfSaves, TextsOfEveryKindReadBackAsTheSameCharactersFromEveryTarget) {
+    for (const char* file : {"strings_2010.dxf", "strings_2010.dxfb", "strings_2004.dxf"}) {
+        SCOPED_TRACE(file);
+        expectTextsReadBackFromEveryTarget(test::testDataDir() / "newer_dxf" / file);
+    }
+}
+
+// A 2000 file holds the layouts of the drawing it was saved from, each linked with its space's
+// block record both ways, and every space's block record names its layout.
+void expectLayoutsLinked(const Drawing& drawing, const Drawing& back) {
+    auto layouts = [](const Drawing& d) {
+        std::vector<std::string> names;
+        for (const ObjectNode& node : d.objects) {
+            const auto* layout = node.record.body.getIf<LayoutBody>();
+            if (!layout) continue;
+            names.push_back(layout->name);
+            const BlockNode* block = dbLookupBlock(d, layout->block);
+            EXPECT_TRUE(block && block->record.layout == node.record.header.handle) << layout->name;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(layouts(back), layouts(drawing));
+    for (const BlockNode& block : back.blocks) {
+        const std::string& name = block.record.name;
+        if (dbEqualsNoCase(name.substr(0, 12), "*Paper_Space") || dbEqualsNoCase(name, "*Model_Space")) {
+            EXPECT_FALSE(block.record.layout.isNull()) << name;
+        }
+    }
+}
+
+// The newer DXF samples (one each of 2004, 2007, 2010 and 2018, and the 2010 DXF twin of a DWG
+// sample) saved to every target: each file reads back with the entities of the drawing by kind,
+// less those the save told it left out; the 2000 files keep the layouts, linked.
+class NewerDxfSampleSaves : public NewerDxfSaves, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewerDxfSampleSaves, EveryTargetReadsBackWithTheEntitiesOrTellsWhatItLeftOut) {
+    TM_REQUIRE_SAMPLES(samples);
+    Drawing* drawing = open(samples / GetParam());
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_TRUE(drawing->versionFallback.readAs2000);
+    const test::KindCounts original = test::countEntityKinds(*drawing);
+    for (uint8_t format : {kSaveFormatDwg, kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
+        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+            SCOPED_TRACE(std::string(format == kSaveFormatDwg ? "DWG " : format == kSaveFormatAsciiDxf ? "DXF "
+                                                                                                  : "binary DXF ") +
+                         std::string(kVersionSignatures[version]));
+            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+            LeftOutTally leftOut;
+            ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+            Drawing* back = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
+            ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
+            for (const std::string& line :
+                 test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()), test::countEntityKinds(*back)))
+                ADD_FAILURE() << line;
+            if (version == kVersionAC1015) expectLayoutsLinked(*drawing, *back);
+            dbFreeDrawing(back);
+        }
+    }
+}
+
+std::string sampleName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, NewerDxfSampleSaves,
+                         ::testing::Values("extra/dxf-samples__Circle.dxf", "extra/dxf-samples__dragon.dxf",
+                                           "extra/V-core-3__300_panels.dxf", "extra/dxf-samples__FINGERPRINT.dxf",
+                                           "newer/laoyouts__OX1707H_-_DBG_-_Tecan_-_25mm_Device_Holder.dxf"),
+                         sampleName);
+
+} // namespace
+} // namespace tracemill::newer_dxf_saves
