@@ -34,6 +34,17 @@ std::string targetName(uint8_t format, int16_t version) {
     return form + std::string(kVersionSignatures[version]);
 }
 
+// What a save told, by part: entities, objects, header values, names changed, groups of objects
+// left out and texts cut.
+struct Told {
+    std::map<std::string, int> entities;
+    std::map<std::string, int> objects;
+    std::map<std::string, int> values;
+    std::map<std::string, int> names;
+    std::map<std::string, int> groups;
+    int textsCut = 0;
+};
+
 class VersionsHold : public WriterTest {
 protected:
     Drawing* open(const std::filesystem::path& path) {
@@ -44,10 +55,16 @@ protected:
     Drawing* fixture(const char* name) { return open(testDataDir() / "save" / name); }
 
     // The "left out" text of a save (empty when nothing was left out); "failed" when it fails.
-    std::string leftOutOf(Drawing* drawing, uint8_t format, int16_t version, const std::string& name = "saved") {
+    // `told`, when given, takes what the save told by part.
+    std::string leftOutOf(Drawing* drawing, uint8_t format, int16_t version, const std::string& name = "saved",
+                          Told* told = nullptr) {
         const std::filesystem::path path = folder_ / (name + (format == kSaveFormatDwg ? ".dwg" : ".dxf"));
         LeftOutTally tally;
         if (saveAs(drawing, path, format, version) != 1) return "failed: error " + std::to_string(dbGetError());
+        if (told) {
+            *told = Told{tally.kinds(), tally.objectsNotHeld(), tally.headerValuesNotHeld(), tally.namesChanged(),
+                         tally.groupsLeftOut(), tally.textsCut()};
+        }
         return tally.text();
     }
 };
@@ -107,10 +124,19 @@ TEST_F(VersionsHold, AnonymousBlocksBeforeR13KeepANameAndTheirEntitiesEach) {
     }
 }
 
+// The number of objects of each kind a drawing holds.
+std::map<std::string, int> objectKinds(const Drawing& drawing) {
+    std::map<std::string, int> kinds;
+    for (const ObjectNode& node : drawing.objects) ++kinds[wrObjectKindName(drawing, node.record)];
+    return kinds;
+}
+
 // A DWG and a DXF save of one drawing at one version tell the same: the objects files before R13
 // cannot hold (by kind), the records of the tables a version lacks, the header values a version
-// cannot hold of a drawing saved at its own version or a later one. The DWG writers before R13
-// told no object, and no DWG writer told a header value.
+// cannot hold of a drawing saved at its own version or a later one. An R13 or R14 DWG file
+// declares the class of each object it holds: it keeps the objects of later classes its DXF
+// leaves out (the layouts), which read back from it, and tells the rest as the DXF does. The DWG
+// writers before R13 told no object, and no DWG writer told a header value.
 TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
     for (const char* name : {"left_out_2000.dxf", "header_values_r14.dxf", "objects_of_2000.dxf"}) {
         Drawing* drawing = fixture(name);
@@ -119,7 +145,29 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
             SCOPED_TRACE(std::string(name) + " at " + std::string(kVersionSignatures[version]));
             const std::string dxf = leftOutOf(drawing, kSaveFormatAsciiDxf, version);
             EXPECT_EQ(leftOutOf(drawing, kSaveFormatBinaryDxf, version), dxf);
-            EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
+            if (version != kVersionAC1012 && version != kVersionAC1014) {
+                EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
+                continue;
+            }
+            Told dxfTold;
+            Told dwgTold;
+            leftOutOf(drawing, kSaveFormatAsciiDxf, version, "saved", &dxfTold);
+            leftOutOf(drawing, kSaveFormatDwg, version, "saved", &dwgTold);
+            Drawing* back = open(folder_ / "saved.dwg");
+            ASSERT_NE(back, nullptr);
+            const std::map<std::string, int> held = objectKinds(*back);
+            for (const auto& [kind, count] : dxfTold.objects) {
+                if (dwgTold.objects.count(kind)) {
+                    EXPECT_EQ(dwgTold.objects.at(kind), count) << kind;
+                } else {
+                    EXPECT_GE(held.count(kind) ? held.at(kind) : 0, count) << kind << ": neither kept nor told";
+                }
+            }
+            for (const auto& [kind, count] : dwgTold.objects) EXPECT_TRUE(dxfTold.objects.count(kind)) << kind;
+            EXPECT_EQ(dwgTold.entities, dxfTold.entities);
+            EXPECT_EQ(dwgTold.values, dxfTold.values);
+            EXPECT_EQ(dwgTold.names, dxfTold.names);
+            EXPECT_EQ(dwgTold.textsCut, dxfTold.textsCut);
         }
     }
     // What each tells.
@@ -160,9 +208,12 @@ TEST_F(VersionsHold, A2000DwgTellsTheUniversalTimes) {
               "the values of $TDUCREATE, $TDUUPDATE (the file's header cannot hold them)");
 }
 
-// The snap and grid of an R12 DWG drawing (its header holds them) come back from its R12 DXF,
-// whose header holds them too, and from its R12 DWG. The R12 DXF header wrote none of them.
-TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12Dxf) {
+// The snap and grid of an R12 DWG drawing come back from its R12 DXF and DWG, whose headers hold
+// them, and from its 2000 DXF and DWG, whose active viewport holds them. The drawing is saved
+// from a file of "AC1006" without a viewport table, whose header alone holds them: the active
+// viewport its load makes takes them. The R12 DXF header wrote none of them, and the active
+// viewport kept the template's, which the 2000 files then held.
+TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12AndFrom2000) {
     Drawing* source = fixture("snap_grid_ac1006.dxf");
     ASSERT_NE(source, nullptr);
     ASSERT_EQ(saveAs(source, folder_ / "r12.dwg", kSaveFormatDwg, kVersionAC1009), 1) << "error " << dbGetError();
@@ -185,7 +236,7 @@ TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12Dxf) {
     const std::string expected = "1 0.500000 2.000000 2";
     ASSERT_EQ(snapAndGrid(*drawing), expected);
     for (uint8_t format : kForms) {
-        for (int16_t version : {kVersionAC1009}) {
+        for (int16_t version : {kVersionAC1009, kVersionAC1015}) {
             SCOPED_TRACE(targetName(format, version));
             const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
             ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
