@@ -229,8 +229,10 @@ template <class List> bool renameStarred(Drawing& drawing, List& list, std::stri
             changes.keepTableRecords();
             kept = true;
         }
-        std::string name = "_" + record.name.substr(1);
-        if (nameTaken(list, name)) name += std::to_string(at);
+        // The name with "_", else with the record's position after it, else the next free number.
+        const std::string base = "_" + record.name.substr(1);
+        std::string name = base;
+        for (int32_t number = at; nameTaken(list, name); ++number) name = base + std::to_string(number);
         record.name = std::move(name);
         dbReportWarningAbout(kWarningNameChanged, std::string(table));
     }

@@ -69,7 +69,8 @@ class SaveChanges;
 // - in every version, a record of a table other than the blocks (and but the active viewport
 //   "*ACTIVE") named with a leading "*", which names only anonymous blocks: the "*" becomes "_"
 //   (a layer "*IDW_BlockReferenceLayer" is written "_IDW_BlockReferenceLayer"; a name another
-//   record has already takes the record's position after it);
+//   record has already takes the record's position after it, or the next number that gives a name
+//   no record has);
 // - before 2000, every name the writers convert (wrConvertSymbolName: spaces and brackets, names
 //   over 31 characters) beyond its case, anonymous blocks aside (each takes its position).
 // 1; 0 when the drawing cannot be changed.

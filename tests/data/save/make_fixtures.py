@@ -44,6 +44,8 @@ what a save once changed or dropped.
   0.5, $GRIDUNIT 2, $SNAPISOPAIR 2), and no viewport table.
 - star_layer_2000.dxf: an "AC1015" file with a LINE on a layer named "*IDW_BlockReferenceLayer",
   a name only anonymous blocks may start with.
+- star_layer_clash_2000.dxf: layers "*A", "_A" and "_A1" (colours 3, 4, 5), a LINE on each: the
+  name "*A" takes in a save and the one with its position are both taken.
 """
 
 
@@ -429,6 +431,17 @@ def star_layer():
           section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer=name)))
 
 
+def star_layer_clash():
+    # "*A" stands second: "_A" is taken, and so is "_A1", the name with its position.
+    layers = [record('LAYER', 'AcDbLayerTableRecord', '20', '2', '0', [(62, 7), (6, 'Continuous')])]
+    entities = []
+    for at, (name, colour) in enumerate((('*A', 3), ('_A', 4), ('_A1', 5))):
+        layers.append(record('LAYER', 'AcDbLayerTableRecord', '%X' % (0x21 + at), '2', name,
+                             [(62, colour), (6, 'Continuous')]))
+        entities += line('%X' % (0x30 + at), (0.0, float(at), 0.0), (1.0, float(at), 0.0), layer=name)
+    write('star_layer_clash_2000.dxf', header('AC1015', '40') + section('TABLES', table('LAYER', '2', layers)) +
+          section('ENTITIES', entities))
+
 
 def snap_grid():
     values = [(9, '$SNAPMODE'), (70, 1), (9, '$SNAPUNIT'), (10, 0.5), (20, 0.5), (9, '$GRIDUNIT'), (10, 2.0),
@@ -455,4 +468,5 @@ if __name__ == '__main__':
     header_values_r14()
     dim_units()
     star_layer()
+    star_layer_clash()
     snap_grid()

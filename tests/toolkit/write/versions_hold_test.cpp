@@ -293,31 +293,45 @@ TEST_F(VersionsHold, ALinetypeDescriptionCutByAnR12DwgIsTold) {
     EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1009).find("text"), std::string::npos);
 }
 
-// A layer named with a leading "*" (which names anonymous blocks only) is written with "_" in
-// every form and version, its entities on it, and told; the drawing keeps its name. Written as it
-// was, a reader of the file refused it.
-TEST_F(VersionsHold, ALayerNamedWithAStarIsRenamedAndTold) {
-    Drawing* drawing = fixture("star_layer_2000.dxf");
-    ASSERT_NE(drawing, nullptr);
-    for (uint8_t format : kForms) {
-        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
-            SCOPED_TRACE(targetName(format, version));
-            const std::string told = leftOutOf(drawing, format, version);
-            EXPECT_NE(told.find("the names of 1 LAYER (changed to names the file can hold)"), std::string::npos)
-                << told;
-            Drawing* back = open(folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
-            ASSERT_NE(back, nullptr);
-            std::string layer;
-            for (const EntityNode& node : *back->modelSpace) {
-                if (node.record.header.type == kEntityLine) layer = dbLookupNode(*back, back->layers,
-                                                                                node.record.header.layer)->record.name;
+// A layer named with a leading "*" (which names anonymous blocks only) takes "_" in every form and
+// version, told, and the drawing keeps its name; where another layer has that name, the record's
+// position after it, and where that is taken too the next number that gives a free name: every
+// LINE reads back on a layer of its own, with its colour. Every DXF file held the "*" name, and
+// "*A" became "_A1" beside the drawing's "_A1", one name twice.
+TEST_F(VersionsHold, LayersNamedWithAStarAreRenamedAndTold) {
+    const struct {
+        const char* fixture;
+        std::vector<std::string> layers;  // the layer of each LINE, as name/colour
+    } cases[] = {
+        {"star_layer_2000.dxf", {"_IDW_BLOCKREFERENCELAYER/3"}},
+        {"star_layer_clash_2000.dxf", {"_A2/3", "_A/4", "_A1/5"}},
+    };
+    for (const auto& c : cases) {
+        Drawing* drawing = fixture(c.fixture);
+        ASSERT_NE(drawing, nullptr);
+        for (uint8_t format : kForms) {
+            for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+                SCOPED_TRACE(std::string(c.fixture) + " as " + targetName(format, version));
+                const std::string told = leftOutOf(drawing, format, version);
+                EXPECT_NE(told.find("the names of 1 LAYER (changed to names the file can hold)"), std::string::npos)
+                    << told;
+                Drawing* back = open(folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
+                ASSERT_NE(back, nullptr);
+                std::vector<std::string> layers;
+                for (const EntityNode& node : *back->modelSpace) {
+                    if (node.record.header.type != kEntityLine) continue;
+                    const LayerRecord& layer = dbLookupNode(*back, back->layers, node.record.header.layer)->record;
+                    std::string name = layer.name;
+                    for (char& ch : name) ch = char(std::toupper(uint8_t(ch)));
+                    layers.push_back(name + "/" + std::to_string(layer.colour));
+                }
+                EXPECT_EQ(layers, c.layers);
             }
-            EXPECT_TRUE(dbEqualsNoCase(layer, "_IDW_BlockReferenceLayer")) << layer;
         }
+        EXPECT_TRUE(std::any_of(drawing->layers.begin(), drawing->layers.end(),
+                                [](const auto& node) { return node.record.name.starts_with("*"); }))
+            << "the drawing keeps its name";
     }
-    EXPECT_TRUE(std::any_of(drawing->layers.begin(), drawing->layers.end(),
-                            [](const auto& node) { return node.record.name == "*IDW_BlockReferenceLayer"; }))
-        << "the drawing keeps its name";
 }
 
 // The dimension unit and text movement of the header and of dimension styles come back from
