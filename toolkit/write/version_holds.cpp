@@ -5,6 +5,7 @@
 
 #include "toolkit/core/calendar.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -202,6 +203,17 @@ void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version) {
         return;
     }
     for (const ObjectNode& node : drawing.objects) wrReportObjectLeftOut(drawing, node.record);
+}
+
+void wrReportArrowFitsNotHeld(const Drawing& drawing, int16_t version) {
+    if (!gSystemContext || !gSystemContext->warningCallback || version < kVersionAC1012 || version >= kVersionAC1015)
+        return;
+    if (drawing.header && dbJoinDimFitLosesArrowFit(drawing.header->dimatfit, drawing.header->dimtmove))
+        dbReportWarningAbout(kWarningHeaderValueLeftOut, "$DIMATFIT");
+    for (const auto& node : drawing.dimStyles) {
+        if (!node.record.deleted && dbJoinDimFitLosesArrowFit(node.record.dimatfit, node.record.dimtmove))
+            dbReportWarningAbout(kWarningArrowFitLost, "DIMSTYLE");
+    }
 }
 
 namespace {

@@ -62,6 +62,11 @@ void wrReportRecordsNotHeld(const Drawing& drawing, int16_t version);
 // is not the user's).
 void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version);
 
+// R13 and R14 files fold the text movement into the fit value with the arrow fit 3: tells the host
+// of the header ("$DIMATFIT", kWarningHeaderValueLeftOut) and of each dimension style
+// (kWarningArrowFitLost) whose text moves beside another arrow fit, which the file loses.
+void wrReportArrowFitsNotHeld(const Drawing& drawing, int16_t version);
+
 class SaveChanges;
 
 // Names the files of a version cannot hold, changed for the length of the save by the version's

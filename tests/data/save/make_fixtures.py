@@ -40,6 +40,9 @@ what a save once changed or dropped.
 - dim_units_2000.dxf: an "AC1015" file whose header gives the unit 6 (Windows desktop) and the
   text movement 2, and dimension styles of the fractional and architectural units not stacked
   (DIMFRAC 2), of the unit 6 and of the text movements 1 and 2.
+- dim_fit_lost_2000.dxf: an "AC1015" file whose header and style "LOST" have a text movement and
+  an arrow fit other than 3 (which DIMFIT of R13 and R14 cannot hold together), "MOVED" a movement
+  with the fit 3, "STILL" the fit 1 without a movement.
 - snap_grid_ac1006.dxf: an "AC1006" file whose header sets snap and grid ($SNAPMODE 1, $SNAPUNIT
   0.5, $GRIDUNIT 2, $SNAPISOPAIR 2), and no viewport table.
 - star_layer_2000.dxf: an "AC1015" file with a LINE on a layer named "*IDW_BlockReferenceLayer",
@@ -423,6 +426,20 @@ def dim_units():
           section('ENTITIES', line('%X' % h.next, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
 
 
+def dim_fit_lost():
+    # DIMFIT of R13 and R14 holds an arrow fit, or 3 and the text movement above it: a text that
+    # moves leaves no room for another arrow fit than 3.
+    h = Handles()
+    values = [(9, '$DIMTMOVE'), (70, 1), (9, '$DIMATFIT'), (70, 0)]
+    styles = []
+    for name, move, fit in (('Standard', 0, 3), ('MOVED', 1, 3), ('LOST', 2, 1), ('STILL', 0, 1)):
+        styles.append(record('DIMSTYLE', 'AcDbDimStyleTableRecord', h(), 'A', name, [(279, move), (289, fit)],
+                             handle_code=105))
+    write('dim_fit_lost_2000.dxf', header('AC1015', '%X' % h.next, values) +
+          section('TABLES', table('DIMSTYLE', 'A', styles)) +
+          section('ENTITIES', line('%X' % h.next, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
+
+
 def star_layer():
     name = '*IDW_BlockReferenceLayer'
     layers = [record('LAYER', 'AcDbLayerTableRecord', '20', '2', '0', [(62, 7), (6, 'Continuous')]),
@@ -467,6 +484,7 @@ if __name__ == '__main__':
     left_out()
     header_values_r14()
     dim_units()
+    dim_fit_lost()
     star_layer()
     star_layer_clash()
     snap_grid()

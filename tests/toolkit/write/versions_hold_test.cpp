@@ -371,6 +371,24 @@ TEST_F(VersionsHold, DimensionUnitsAndTextMovementKeepTheirFormsInR13AndR14) {
     }
 }
 
+// An R13 or R14 file folds a text movement into DIMFIT with the arrow fit 3: where the drawing's
+// header or a style has a movement and another arrow fit, the fit is lost, and told alike by every
+// writer of those versions; a 2000 file keeps both. The loss went without a word.
+TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
+    Drawing* drawing = fixture("dim_fit_lost_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::string told = leftOutOf(drawing, format, version);
+            EXPECT_EQ(told, version == kVersionAC1015
+                                ? ""
+                                : "the values of $DIMATFIT (the file's header cannot hold them); the arrow fits "
+                                  "of 1 DIMSTYLE (the file holds none beside a text movement)");
+        }
+    }
+}
+
 // An extended record holding a group of code 0 (which ends an object) and a text longer than a
 // reader's line (a damaged file's) is saved into DXF without them, told, and the file reads back
 // with every record placed; the record keeps its other groups. Written as they were, our own
