@@ -694,10 +694,10 @@ TEST_F(ToolFailures, ACutNewerDrawingIsRefusedForTheConversionsReasonByEveryTool
     }
 }
 
-// tmdump and tmsave convert a newer drawing through a temporary file in the folder where every
-// temporary file of ours goes: with TMPDIR unset, empty or naming no folder each reads it; a
-// folder that cannot be written is a refusal that says so (exit status 1), never an abort, in
-// every tool.
+// tmdump and the picture exports convert a newer drawing through a temporary file in the folder
+// where every temporary file of ours goes: with TMPDIR unset, empty or naming no folder each reads
+// it; a folder that cannot be written is a refusal that says so (exit status 1), never an abort,
+// in every tool that needs the file. tmsave reads it without one.
 TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
     TM_REQUIRE_SAMPLES(samples);
     std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");
@@ -730,9 +730,11 @@ TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
     const ToolRun dump = runIn(dir(), unwritable + tmdump + " --summary s.dwg");
     EXPECT_EQ(dump.status, 1);
     EXPECT_EQ(dump.errors, "tmdump: " + reason + "\n");
+    // tmsave reads a newer drawing as the program's conversions read it, with no temporary file:
+    // the folder does not stop it.
     const ToolRun save = runIn(dir(), unwritable + tmsave + " dxf 2000 s.dwg s.dxf");
-    EXPECT_EQ(save.status, 1);
-    EXPECT_EQ(save.errors, "tmsave: " + reason + "\n");
+    EXPECT_EQ(save.status, 0) << save.errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
     const ToolRun exported = runIn(dir(), unwritable + kTmexport + " s.dwg s.svg");
     EXPECT_EQ(exported.status, 1);
     EXPECT_NE(exported.errors.find("tmexport: " + reason + "\n"), std::string::npos) << exported.errors;
