@@ -1002,10 +1002,10 @@ TEST_F(ToolFailures, ACutNewerDrawingIsRefusedForTheConversionsReasonByEveryTool
     }
 }
 
-// tmdump and tmsave convert a newer drawing through a temporary file in the folder where every
-// temporary file of ours goes: with TMPDIR unset, empty or naming no folder each reads it; a
-// folder that cannot be written is a refusal that says so (exit status 1), never an abort, in
-// every tool.
+// tmdump and the picture exports convert a newer drawing through a temporary file in the folder
+// where every temporary file of ours goes: with TMPDIR unset, empty or naming no folder each reads
+// it; a folder that cannot be written is a refusal that says so (exit status 1), never an abort,
+// in every tool that needs the file. tmsave reads it without one.
 TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
     TM_REQUIRE_SAMPLES(samples);
     std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");

@@ -238,6 +238,17 @@ int dbAddActiveVport(Drawing& drawing, const HandleSet* handles) {
     record.height = header.viewsize;
     record.twist = header.viewtwist;
     record.centre = {header.viewctr.x, header.viewctr.y};
+    // The snap and grid of a file without the record are its header's (files before R11, an
+    // R12 file without the table): the record holds them from then on.
+    record.snapOn = header.snapmode;
+    record.snapSpacing = header.snapunit;
+    record.snapBase = header.snapbase;
+    record.snapAngle = header.snapang;
+    record.snapStyle = header.snapstyle;
+    record.snapIsoPair = header.snapisopair;
+    record.gridOn = header.gridmode;
+    record.gridSpacing = header.gridunit;
+    record.fastZoom = header.fastzoom;
     record.handle = dbHandleFromSet(drawing, handles, kHandleSetActiveVport);
     record.owner = drawing.handles.vportControl;
     return addAt(drawing, drawing.vports, std::move(record), kInsertAtFront);

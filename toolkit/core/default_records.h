@@ -33,6 +33,7 @@ int dbAddNamedLinetype(Drawing& drawing, const char* name, Handle handle);
 int dbAddByBlockByLayerLinetypes(Drawing& drawing, const HandleSet* handles);
 int dbAddContinuousLinetype(Drawing& drawing, const HandleSet* handles);
 int dbAddLayerZero(Drawing& drawing, const HandleSet* handles);
+// The active viewport takes the header's view, snap and grid.
 int dbAddActiveVport(Drawing& drawing, const HandleSet* handles);
 int dbAddAcadAppId(Drawing& drawing, const HandleSet* handles);
 // An APPID of that name at the end of the table, with a new handle (in `outHandle`).

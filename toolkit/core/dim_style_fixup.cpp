@@ -55,6 +55,8 @@ uint8_t dbJoinDimFit(uint8_t atfit, int16_t tmove) {
     return uint8_t(kMaxArrowFit + std::min<int16_t>(tmove, 2));
 }
 
+bool dbJoinDimFitLosesArrowFit(uint8_t atfit, int16_t tmove) { return tmove > 0 && atfit != kMaxArrowFit; }
+
 Handle dbStyleArrowBlock(Drawing& drawing, const DimStyleRecord& style, ArrowheadField field, const std::string& name) {
     Handle block;
     if (name.empty() || dbFindArrowBlock(&drawing, name, block)) return block;

@@ -14,6 +14,8 @@ void dbSplitDimFit(int32_t fit, uint8_t& atfit, int16_t& tmove);
 // The fit value of files before 2000, which holds both: DIMATFIT, or, when the text moves,
 // 3 and DIMTMOVE above it (those files have one value for both).
 uint8_t dbJoinDimFit(uint8_t atfit, int16_t tmove);
+// Whether dbJoinDimFit loses the arrow fit: the text moves and the fit is not 3.
+bool dbJoinDimFitLosesArrowFit(uint8_t atfit, int16_t tmove);
 
 // The arrow block a reader's DIMSTYLE record names in one of its arrow fields: the block the
 // name stands for when the drawing has it (dbFindArrowBlock), else a null handle and, when the

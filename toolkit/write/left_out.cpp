@@ -100,6 +100,7 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningFitToleranceLost) ++tally->fitTolerancesLost_[subject.empty() ? "SPLINE" : subject];
     if (number == kWarningObjectLeftOut && !subject.empty()) ++tally->objectsNotHeld_[subject];
     if (number == kWarningHeaderValueLeftOut && !subject.empty()) ++tally->headerValuesNotHeld_[subject];
+    if (number == kWarningArrowFitLost) ++tally->arrowFitsLost_[subject.empty() ? "DIMSTYLE" : subject];
     if (number == kWarningNameChanged && !subject.empty()) ++tally->namesChanged_[subject];
     if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
     if (number == kWarningTextCutToItsField) ++tally->textsCut_;
@@ -141,6 +142,10 @@ std::string LeftOutTally::text() const {
         for (const auto& [name, count] : headerValuesNotHeld_) names += (names.empty() ? "" : ", ") + name;
         text += "the values of " + names + " (the file's header cannot hold them)";
     }
+    if (!arrowFitsLost_.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "the arrow fits of " + listed(arrowFitsLost_) + " (the file holds none beside a text movement)";
+    }
     if (!namesChanged_.empty()) {
         if (!text.empty()) text += "; ";
         text += "the names of " + listed(namesChanged_) + " (changed to names the file can hold)";
@@ -171,6 +176,7 @@ void LeftOutTally::clear() {
     fitTolerancesLost_.clear();
     objectsNotHeld_.clear();
     headerValuesNotHeld_.clear();
+    arrowFitsLost_.clear();
     namesChanged_.clear();
     groupsLeftOut_.clear();
     textsCut_ = 0;

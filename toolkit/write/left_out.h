@@ -41,6 +41,11 @@ inline constexpr int kWarningNameChanged = 102;
 // object kind's name as the subject.
 inline constexpr int kWarningGroupLeftOut = 103;
 
+// A dimension style's arrow fit other than 3 beside a text movement, written into an R13 or R14
+// file, whose fit value holds the movement with the fit 3 only: the style keeps the movement.
+// The subject is "DIMSTYLE" (the header's fit is told as a header value, "$DIMATFIT").
+inline constexpr int kWarningArrowFitLost = 104;
+
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
 inline constexpr int kWarningTextCutToItsField = 96;
@@ -93,6 +98,8 @@ public:
     const std::map<std::string, int>& objectsNotHeld() const { return objectsNotHeld_; }
     // The header variables whose values the file could not hold ("$INSUNITS").
     const std::map<std::string, int>& headerValuesNotHeld() const { return headerValuesNotHeld_; }
+    // The kinds of records kept without their arrow fit ("DIMSTYLE"), by count.
+    const std::map<std::string, int>& arrowFitsLost() const { return arrowFitsLost_; }
     // How many texts were cut to what their field or line holds (warning 96 of the writers: an
     // R12 linetype's description past 48 characters).
     int textsCut() const { return textsCut_; }
@@ -105,8 +112,8 @@ public:
     // "2 SPLINE, 1 DICTIONARYVAR, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file
     // found names their shapes); the heights of 1 LINE (the file holds one height a line); the fit
     // tolerances of 1 SPLINE (the file holds one only with fit points); the values of $COORDS,
-    // $OSMODE (the file's header cannot hold them); the names of 1 LAYER (changed to names the
-    // file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
+    // $OSMODE (the file's header cannot hold them); the arrow fits of 1 DIMSTYLE (the file holds
+    // none beside a text movement); the names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
     // (cut to what the file holds)", empty when nothing was left out.
     std::string text() const;
     void clear();
@@ -121,6 +128,7 @@ private:
     std::map<std::string, int> fitTolerancesLost_;
     std::map<std::string, int> objectsNotHeld_;
     std::map<std::string, int> headerValuesNotHeld_;
+    std::map<std::string, int> arrowFitsLost_;
     std::map<std::string, int> namesChanged_;
     std::map<std::string, int> groupsLeftOut_;
     int textsCut_ = 0;

@@ -333,6 +333,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         // tells the header's values itself, as its header setting may leave values out).
         wrReportRecordsNotHeld(*drawing, versionIndex);
         wrReportObjectsNotHeld(*drawing, versionIndex);
+        wrReportArrowFitsNotHeld(*drawing, versionIndex);
         if (format == kSaveFormatDwg) {
             wrReportHeaderValuesNotHeld(*drawing, output->header, versionIndex, format);
             result = versionIndex < kVersionAC1012 ? WriteDwgOld(*drawing, *output) : WriteDwgR13(*drawing, *output);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "toolkit/core/calendar.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -30,6 +32,11 @@ constexpr std::string_view kHeldByTheActiveViewport[] = {"FASTZOOM", "GRIDMODE",
 // local ones).
 constexpr std::string_view kNotInDwgHeaders[] = {"TDUCREATE", "TDUUPDATE"};
 
+// The universal time of a local one, as a reader of a file that holds the local one only takes it.
+HeaderDate universalTime(HeaderDate local) {
+    return dbDateLocalToUtc(local) ? local : HeaderDate{};
+}
+
 bool listed(std::span<const std::string_view> names, std::string_view name) {
     return std::ranges::find(names, name) != names.end();
 }
@@ -53,16 +60,21 @@ bool madeByAReader(const DimStyleRecord& record) { return dbEqualsNoCase(record.
 bool madeByAReader(const VportRecord& record) { return isActiveViewport(record); }
 bool madeByAReader(const TableRecordCommon&) { return false; }
 
+// The entries of the named object dictionary that name objects of 2000 (and the header round-trip
+// record). An R13 or R14 DWG file keeps the layouts' entry: it holds the layouts, as objects of a
+// class it declares.
 constexpr std::string_view kRootEntriesOf2000[] = {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS",
                                                    "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"};
+constexpr std::string_view kLayoutsEntry = "ACAD_LAYOUT";
 
-// Whether an entry of 2000 of the named object dictionary names the object.
-bool namedByRootEntryOf2000(const Drawing& drawing, Handle handle) {
+// Whether an entry of 2000 of the named object dictionary that the output leaves out names the
+// object.
+bool namedByRootEntryLeftOut(const Drawing& drawing, const OutputContext& output, Handle handle) {
     const ObjectNode* root = dbLookupNode(drawing, drawing.objects, drawing.handles.namedObjectDictionary);
     const auto* body = root ? root->record.body.getIf<DictionaryBody>() : nullptr;
     if (!body) return false;
     for (const DictionaryEntry& entry : body->entries) {
-        if (entry.handle == handle && wrIsRootEntryOf2000(entry.name)) return true;
+        if (entry.handle == handle && wrRootEntryLeftOut(output, entry.name)) return true;
     }
     return false;
 }
@@ -71,10 +83,17 @@ bool namedByRootEntryOf2000(const Drawing& drawing, Handle handle) {
 bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object) {
     const ObjectHeader& header = object.header;
     const int16_t version = output.versionIndex;
+    if (output.format == kSaveFormatDwg) {
+        // A DWG file of R13 and later declares the class of each object it holds, whatever the
+        // class: it holds every object but those the entries its named object dictionary leaves
+        // out name (a file of another program, R13 or R14 with layouts, keeps them).
+        return version >= kVersionAC1015 || header.handle.isNull() ||
+               !namedByRootEntryLeftOut(drawing, output, header.handle);
+    }
     if (header.type == kObjectDictionary) {
         return version >= kVersionAC1015 || header.handle.isNull() ||
                (header.handle != drawing.handles.plotStyleDictionary &&
-                !namedByRootEntryOf2000(drawing, header.handle));
+                !namedByRootEntryLeftOut(drawing, output, header.handle));
     }
     if (header.type == kObjectGroup || header.type == kObjectMlineStyle || object.body.getIf<ProxyObjectBody>())
         return true;
@@ -107,7 +126,9 @@ bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const Obj
 }
 
 
-bool wrIsRootEntryOf2000(std::string_view name) {
+bool wrRootEntryLeftOut(const OutputContext& output, std::string_view name) {
+    if (output.versionIndex >= kVersionAC1015) return false;
+    if (output.format == kSaveFormatDwg && dbEqualsNoCase(name, kLayoutsEntry)) return false;
     return std::any_of(std::begin(kRootEntriesOf2000), std::end(kRootEntriesOf2000),
                        [&](std::string_view entry) { return dbEqualsNoCase(entry, name); });
 }
@@ -152,11 +173,12 @@ void wrReportHeaderValuesNotHeld(const Drawing& drawing, const HeaderBlock& head
             continue;
         }
         const bool dwgLacks = format == kSaveFormatDwg && listed(kNotInDwgHeaders, row.name);
-        if (row.name == "TDUUPDATE" && !dwgLacks) continue;
         if (!dwgLacks && std::any_of(held.begin(), held.end(), [&](const Row* w) { return carries(*w, row); }))
             continue;
         if (version >= kVersionAC1006 && listed(kHeldByTheActiveViewport, row.name)) continue;
         if (dbGetHeaderValue(header, row) == dbGetHeaderValue(defaults, row)) continue;
+        // A reader takes the universal update time from the local one.
+        if (row.name == "TDUUPDATE" && header.tduupdate == universalTime(header.tdupdate)) continue;
         dbReportWarningAbout(kWarningHeaderValueLeftOut, "$" + std::string(row.name));
     }
 }
@@ -181,6 +203,17 @@ void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version) {
         return;
     }
     for (const ObjectNode& node : drawing.objects) wrReportObjectLeftOut(drawing, node.record);
+}
+
+void wrReportArrowFitsNotHeld(const Drawing& drawing, int16_t version) {
+    if (!gSystemContext || !gSystemContext->warningCallback || version < kVersionAC1012 || version >= kVersionAC1015)
+        return;
+    if (drawing.header && dbJoinDimFitLosesArrowFit(drawing.header->dimatfit, drawing.header->dimtmove))
+        dbReportWarningAbout(kWarningHeaderValueLeftOut, "$DIMATFIT");
+    for (const auto& node : drawing.dimStyles) {
+        if (!node.record.deleted && dbJoinDimFitLosesArrowFit(node.record.dimatfit, node.record.dimtmove))
+            dbReportWarningAbout(kWarningArrowFitLost, "DIMSTYLE");
+    }
 }
 
 namespace {
@@ -208,8 +241,10 @@ template <class List> bool renameStarred(Drawing& drawing, List& list, std::stri
             changes.keepTableRecords();
             kept = true;
         }
-        std::string name = "_" + record.name.substr(1);
-        if (nameTaken(list, name)) name += std::to_string(at);
+        // The name with "_", else with the record's position after it, else the next free number.
+        const std::string base = "_" + record.name.substr(1);
+        std::string name = base;
+        for (int32_t number = at; nameTaken(list, name); ++number) name = base + std::to_string(number);
         record.name = std::move(name);
         dbReportWarningAbout(kWarningNameChanged, std::string(table));
     }

@@ -23,15 +23,18 @@ inline constexpr int16_t kFirstVersionWithObjects = 5;  // "AC1012"
 // "AC1009", BLOCK_RECORD "AC1012", the others "AC1002".
 int16_t wrTableFirstVersion(SymbolTable table);
 
-// Whether a save as the output's version holds the object: before 2000 the layout objects and
-// the dictionaries the named object dictionary names for them are not held (wrIsRootEntryOf2000),
-// before "AC1014" no objects of classes but XRECORDs and DIMASSOCs (proxies excepted), each
-// object kind from the first version its description gives; an object owned by one not held
-// (or by a record the output leaves out, `handlesNotCarried`) is not held either.
+// Whether a save as the output's version and form holds the object. A DXF file before 2000 holds
+// no layout objects nor the dictionaries the named object dictionary names for objects of 2000
+// (wrRootEntryLeftOut), before "AC1014" no objects of classes but XRECORDs and DIMASSOCs
+// (proxies excepted): each object kind from the first version its description gives. A DWG file
+// of R13 or R14 declares the class of each object it holds and holds every object but those the
+// entries it leaves out name. An object owned by one not held (or by a record the output leaves
+// out, `handlesNotCarried`) is not held either.
 bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object);
-// Whether an entry of the named object dictionary names objects of 2000 (and the header
-// round-trip record): files before 2000 carry neither them nor the dictionaries they name.
-bool wrIsRootEntryOf2000(std::string_view name);
+// Whether the named object dictionary of the output's file leaves out an entry that names objects
+// of 2000 (and the header round-trip record): files before 2000 carry neither them nor what they
+// name, but for the layouts, which an R13 or R14 DWG file holds.
+bool wrRootEntryLeftOut(const OutputContext& output, std::string_view name);
 
 // The rows of the header table a version's files hold, in the order of the file: the rows of the
 // version up to the place where its header ends (with `release`, the later release of "AC1009",
@@ -59,6 +62,11 @@ void wrReportRecordsNotHeld(const Drawing& drawing, int16_t version);
 // is not the user's).
 void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version);
 
+// R13 and R14 files fold the text movement into the fit value with the arrow fit 3: tells the host
+// of the header ("$DIMATFIT", kWarningHeaderValueLeftOut) and of each dimension style
+// (kWarningArrowFitLost) whose text moves beside another arrow fit, which the file loses.
+void wrReportArrowFitsNotHeld(const Drawing& drawing, int16_t version);
+
 class SaveChanges;
 
 // Names the files of a version cannot hold, changed for the length of the save by the version's
@@ -66,7 +74,8 @@ class SaveChanges;
 // - in every version, a record of a table other than the blocks (and but the active viewport
 //   "*ACTIVE") named with a leading "*", which names only anonymous blocks: the "*" becomes "_"
 //   (a layer "*IDW_BlockReferenceLayer" is written "_IDW_BlockReferenceLayer"; a name another
-//   record has already takes the record's position after it);
+//   record has already takes the record's position after it, or the next number that gives a name
+//   no record has);
 // - before 2000, every name the writers convert (wrConvertSymbolName: spaces and brackets, names
 //   over 31 characters) beyond its case, anonymous blocks aside (each takes its position).
 // 1; 0 when the drawing cannot be changed.

@@ -156,7 +156,15 @@ TEST(BatchWorkers, DrawingTargetsRereadAtTheirVersion) {
         settings.targetFolder = (folder.path() / ("code" + std::to_string(code))).string();
         settings.files = files;
         const std::vector<std::string> log = runBatch(settings, programWorkers(2));
-        ASSERT_EQ(log.size(), files.size()) << code;
+        // Each file's line, and below it what its target leaves out (a SHAPE without its shape
+        // file, the universal times a 2000 DWG header has no room for).
+        std::vector<std::string> heads;
+        for (const std::string& line : log) {
+            if (!line.starts_with("   ")) heads.push_back(line);
+            else EXPECT_TRUE(line.starts_with("   left out ")) << code << ": " << line;
+        }
+        ASSERT_EQ(heads.size(), files.size()) << code;
+        for (const std::string& head : heads) EXPECT_TRUE(head.ends_with(" successfully!")) << code << ": " << head;
         for (const std::string& file : files) {
             const fs::path target = fs::path(settings.targetFolder) /
                                     fs::path(file).filename().replace_extension(code % 2 ? ".dxf" : ".dwg");

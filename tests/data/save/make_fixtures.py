@@ -40,10 +40,15 @@ what a save once changed or dropped.
 - dim_units_2000.dxf: an "AC1015" file whose header gives the unit 6 (Windows desktop) and the
   text movement 2, and dimension styles of the fractional and architectural units not stacked
   (DIMFRAC 2), of the unit 6 and of the text movements 1 and 2.
+- dim_fit_lost_2000.dxf: an "AC1015" file whose header and style "LOST" have a text movement and
+  an arrow fit other than 3 (which DIMFIT of R13 and R14 cannot hold together), "MOVED" a movement
+  with the fit 3, "STILL" the fit 1 without a movement.
 - snap_grid_ac1006.dxf: an "AC1006" file whose header sets snap and grid ($SNAPMODE 1, $SNAPUNIT
   0.5, $GRIDUNIT 2, $SNAPISOPAIR 2), and no viewport table.
 - star_layer_2000.dxf: an "AC1015" file with a LINE on a layer named "*IDW_BlockReferenceLayer",
   a name only anonymous blocks may start with.
+- star_layer_clash_2000.dxf: layers "*A", "_A" and "_A1" (colours 3, 4, 5), a LINE on each: the
+  name "*A" takes in a save and the one with its position are both taken.
 """
 
 
@@ -421,6 +426,20 @@ def dim_units():
           section('ENTITIES', line('%X' % h.next, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
 
 
+def dim_fit_lost():
+    # DIMFIT of R13 and R14 holds an arrow fit, or 3 and the text movement above it: a text that
+    # moves leaves no room for another arrow fit than 3.
+    h = Handles()
+    values = [(9, '$DIMTMOVE'), (70, 1), (9, '$DIMATFIT'), (70, 0)]
+    styles = []
+    for name, move, fit in (('Standard', 0, 3), ('MOVED', 1, 3), ('LOST', 2, 1), ('STILL', 0, 1)):
+        styles.append(record('DIMSTYLE', 'AcDbDimStyleTableRecord', h(), 'A', name, [(279, move), (289, fit)],
+                             handle_code=105))
+    write('dim_fit_lost_2000.dxf', header('AC1015', '%X' % h.next, values) +
+          section('TABLES', table('DIMSTYLE', 'A', styles)) +
+          section('ENTITIES', line('%X' % h.next, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
+
+
 def star_layer():
     name = '*IDW_BlockReferenceLayer'
     layers = [record('LAYER', 'AcDbLayerTableRecord', '20', '2', '0', [(62, 7), (6, 'Continuous')]),
@@ -428,6 +447,17 @@ def star_layer():
     write('star_layer_2000.dxf', header('AC1015', '40') + section('TABLES', table('LAYER', '2', layers)) +
           section('ENTITIES', line('30', (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer=name)))
 
+
+def star_layer_clash():
+    # "*A" stands second: "_A" is taken, and so is "_A1", the name with its position.
+    layers = [record('LAYER', 'AcDbLayerTableRecord', '20', '2', '0', [(62, 7), (6, 'Continuous')])]
+    entities = []
+    for at, (name, colour) in enumerate((('*A', 3), ('_A', 4), ('_A1', 5))):
+        layers.append(record('LAYER', 'AcDbLayerTableRecord', '%X' % (0x21 + at), '2', name,
+                             [(62, colour), (6, 'Continuous')]))
+        entities += line('%X' % (0x30 + at), (0.0, float(at), 0.0), (1.0, float(at), 0.0), layer=name)
+    write('star_layer_clash_2000.dxf', header('AC1015', '40') + section('TABLES', table('LAYER', '2', layers)) +
+          section('ENTITIES', entities))
 
 
 def snap_grid():
@@ -454,5 +484,7 @@ if __name__ == '__main__':
     left_out()
     header_values_r14()
     dim_units()
+    dim_fit_lost()
     star_layer()
+    star_layer_clash()
     snap_grid()

@@ -34,6 +34,17 @@ std::string targetName(uint8_t format, int16_t version) {
     return form + std::string(kVersionSignatures[version]);
 }
 
+// What a save told, by part: entities, objects, header values, names changed, groups of objects
+// left out and texts cut.
+struct Told {
+    std::map<std::string, int> entities;
+    std::map<std::string, int> objects;
+    std::map<std::string, int> values;
+    std::map<std::string, int> names;
+    std::map<std::string, int> groups;
+    int textsCut = 0;
+};
+
 class VersionsHold : public WriterTest {
 protected:
     Drawing* open(const std::filesystem::path& path) {
@@ -44,10 +55,16 @@ protected:
     Drawing* fixture(const char* name) { return open(testDataDir() / "save" / name); }
 
     // The "left out" text of a save (empty when nothing was left out); "failed" when it fails.
-    std::string leftOutOf(Drawing* drawing, uint8_t format, int16_t version, const std::string& name = "saved") {
+    // `told`, when given, takes what the save told by part.
+    std::string leftOutOf(Drawing* drawing, uint8_t format, int16_t version, const std::string& name = "saved",
+                          Told* told = nullptr) {
         const std::filesystem::path path = folder_ / (name + (format == kSaveFormatDwg ? ".dwg" : ".dxf"));
         LeftOutTally tally;
         if (saveAs(drawing, path, format, version) != 1) return "failed: error " + std::to_string(dbGetError());
+        if (told) {
+            *told = Told{tally.kinds(), tally.objectsNotHeld(), tally.headerValuesNotHeld(), tally.namesChanged(),
+                         tally.groupsLeftOut(), tally.textsCut()};
+        }
         return tally.text();
     }
 };
@@ -107,10 +124,19 @@ TEST_F(VersionsHold, AnonymousBlocksBeforeR13KeepANameAndTheirEntitiesEach) {
     }
 }
 
+// The number of objects of each kind a drawing holds.
+std::map<std::string, int> objectKinds(const Drawing& drawing) {
+    std::map<std::string, int> kinds;
+    for (const ObjectNode& node : drawing.objects) ++kinds[wrObjectKindName(drawing, node.record)];
+    return kinds;
+}
+
 // A DWG and a DXF save of one drawing at one version tell the same: the objects files before R13
 // cannot hold (by kind), the records of the tables a version lacks, the header values a version
-// cannot hold of a drawing saved at its own version or a later one. The DWG writers before R13
-// told no object, and no DWG writer told a header value.
+// cannot hold of a drawing saved at its own version or a later one. An R13 or R14 DWG file
+// declares the class of each object it holds: it keeps the objects of later classes its DXF
+// leaves out (the layouts), which read back from it, and tells the rest as the DXF does. The DWG
+// writers before R13 told no object, and no DWG writer told a header value.
 TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
     for (const char* name : {"left_out_2000.dxf", "header_values_r14.dxf", "objects_of_2000.dxf"}) {
         Drawing* drawing = fixture(name);
@@ -119,7 +145,29 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
             SCOPED_TRACE(std::string(name) + " at " + std::string(kVersionSignatures[version]));
             const std::string dxf = leftOutOf(drawing, kSaveFormatAsciiDxf, version);
             EXPECT_EQ(leftOutOf(drawing, kSaveFormatBinaryDxf, version), dxf);
-            EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
+            if (version != kVersionAC1012 && version != kVersionAC1014) {
+                EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
+                continue;
+            }
+            Told dxfTold;
+            Told dwgTold;
+            leftOutOf(drawing, kSaveFormatAsciiDxf, version, "saved", &dxfTold);
+            leftOutOf(drawing, kSaveFormatDwg, version, "saved", &dwgTold);
+            Drawing* back = open(folder_ / "saved.dwg");
+            ASSERT_NE(back, nullptr);
+            const std::map<std::string, int> held = objectKinds(*back);
+            for (const auto& [kind, count] : dxfTold.objects) {
+                if (dwgTold.objects.count(kind)) {
+                    EXPECT_EQ(dwgTold.objects.at(kind), count) << kind;
+                } else {
+                    EXPECT_GE(held.count(kind) ? held.at(kind) : 0, count) << kind << ": neither kept nor told";
+                }
+            }
+            for (const auto& [kind, count] : dwgTold.objects) EXPECT_TRUE(dxfTold.objects.count(kind)) << kind;
+            EXPECT_EQ(dwgTold.entities, dxfTold.entities);
+            EXPECT_EQ(dwgTold.values, dxfTold.values);
+            EXPECT_EQ(dwgTold.names, dxfTold.names);
+            EXPECT_EQ(dwgTold.textsCut, dxfTold.textsCut);
         }
     }
     // What each tells.
@@ -160,9 +208,12 @@ TEST_F(VersionsHold, A2000DwgTellsTheUniversalTimes) {
               "the values of $TDUCREATE, $TDUUPDATE (the file's header cannot hold them)");
 }
 
-// The snap and grid of an R12 DWG drawing (its header holds them) come back from its R12 DXF,
-// whose header holds them too, and from its R12 DWG. The R12 DXF header wrote none of them.
-TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12Dxf) {
+// The snap and grid of an R12 DWG drawing come back from its R12 DXF and DWG, whose headers hold
+// them, and from its 2000 DXF and DWG, whose active viewport holds them. The drawing is saved
+// from a file of "AC1006" without a viewport table, whose header alone holds them: the active
+// viewport its load makes takes them. The R12 DXF header wrote none of them, and the active
+// viewport kept the template's, which the 2000 files then held.
+TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12AndFrom2000) {
     Drawing* source = fixture("snap_grid_ac1006.dxf");
     ASSERT_NE(source, nullptr);
     ASSERT_EQ(saveAs(source, folder_ / "r12.dwg", kSaveFormatDwg, kVersionAC1009), 1) << "error " << dbGetError();
@@ -185,7 +236,7 @@ TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12Dxf) {
     const std::string expected = "1 0.500000 2.000000 2";
     ASSERT_EQ(snapAndGrid(*drawing), expected);
     for (uint8_t format : kForms) {
-        for (int16_t version : {kVersionAC1009}) {
+        for (int16_t version : {kVersionAC1009, kVersionAC1015}) {
             SCOPED_TRACE(targetName(format, version));
             const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
             ASSERT_EQ(saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
@@ -242,31 +293,45 @@ TEST_F(VersionsHold, ALinetypeDescriptionCutByAnR12DwgIsTold) {
     EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1009).find("text"), std::string::npos);
 }
 
-// A layer named with a leading "*" (which names anonymous blocks only) is written with "_" in
-// every form and version, its entities on it, and told; the drawing keeps its name. Written as it
-// was, a reader of the file refused it.
-TEST_F(VersionsHold, ALayerNamedWithAStarIsRenamedAndTold) {
-    Drawing* drawing = fixture("star_layer_2000.dxf");
-    ASSERT_NE(drawing, nullptr);
-    for (uint8_t format : kForms) {
-        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
-            SCOPED_TRACE(targetName(format, version));
-            const std::string told = leftOutOf(drawing, format, version);
-            EXPECT_NE(told.find("the names of 1 LAYER (changed to names the file can hold)"), std::string::npos)
-                << told;
-            Drawing* back = open(folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
-            ASSERT_NE(back, nullptr);
-            std::string layer;
-            for (const EntityNode& node : *back->modelSpace) {
-                if (node.record.header.type == kEntityLine) layer = dbLookupNode(*back, back->layers,
-                                                                                node.record.header.layer)->record.name;
+// A layer named with a leading "*" (which names anonymous blocks only) takes "_" in every form and
+// version, told, and the drawing keeps its name; where another layer has that name, the record's
+// position after it, and where that is taken too the next number that gives a free name: every
+// LINE reads back on a layer of its own, with its colour. Every DXF file held the "*" name, and
+// "*A" became "_A1" beside the drawing's "_A1", one name twice.
+TEST_F(VersionsHold, LayersNamedWithAStarAreRenamedAndTold) {
+    const struct {
+        const char* fixture;
+        std::vector<std::string> layers;  // the layer of each LINE, as name/colour
+    } cases[] = {
+        {"star_layer_2000.dxf", {"_IDW_BLOCKREFERENCELAYER/3"}},
+        {"star_layer_clash_2000.dxf", {"_A2/3", "_A/4", "_A1/5"}},
+    };
+    for (const auto& c : cases) {
+        Drawing* drawing = fixture(c.fixture);
+        ASSERT_NE(drawing, nullptr);
+        for (uint8_t format : kForms) {
+            for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+                SCOPED_TRACE(std::string(c.fixture) + " as " + targetName(format, version));
+                const std::string told = leftOutOf(drawing, format, version);
+                EXPECT_NE(told.find("the names of 1 LAYER (changed to names the file can hold)"), std::string::npos)
+                    << told;
+                Drawing* back = open(folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
+                ASSERT_NE(back, nullptr);
+                std::vector<std::string> layers;
+                for (const EntityNode& node : *back->modelSpace) {
+                    if (node.record.header.type != kEntityLine) continue;
+                    const LayerRecord& layer = dbLookupNode(*back, back->layers, node.record.header.layer)->record;
+                    std::string name = layer.name;
+                    for (char& ch : name) ch = char(std::toupper(uint8_t(ch)));
+                    layers.push_back(name + "/" + std::to_string(layer.colour));
+                }
+                EXPECT_EQ(layers, c.layers);
             }
-            EXPECT_TRUE(dbEqualsNoCase(layer, "_IDW_BlockReferenceLayer")) << layer;
         }
+        EXPECT_TRUE(std::any_of(drawing->layers.begin(), drawing->layers.end(),
+                                [](const auto& node) { return node.record.name.starts_with("*"); }))
+            << "the drawing keeps its name";
     }
-    EXPECT_TRUE(std::any_of(drawing->layers.begin(), drawing->layers.end(),
-                            [](const auto& node) { return node.record.name == "*IDW_BlockReferenceLayer"; }))
-        << "the drawing keeps its name";
 }
 
 // The dimension unit and text movement of the header and of dimension styles come back from
@@ -302,6 +367,24 @@ TEST_F(VersionsHold, DimensionUnitsAndTextMovementKeepTheirFormsInR13AndR14) {
             Drawing* back = open(path);
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(values(*back), expected);
+        }
+    }
+}
+
+// An R13 or R14 file folds a text movement into DIMFIT with the arrow fit 3: where the drawing's
+// header or a style has a movement and another arrow fit, the fit is lost, and told alike by every
+// writer of those versions; a 2000 file keeps both. The loss went without a word.
+TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
+    Drawing* drawing = fixture("dim_fit_lost_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    for (uint8_t format : kForms) {
+        for (int16_t version : {kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::string told = leftOutOf(drawing, format, version);
+            EXPECT_EQ(told, version == kVersionAC1015
+                                ? ""
+                                : "the values of $DIMATFIT (the file's header cannot hold them); the arrow fits "
+                                  "of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
 }

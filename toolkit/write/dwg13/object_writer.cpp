@@ -155,7 +155,7 @@ int wrDwgDictionaryR13(const Drawing& drawing, OutputContext& output, const Obje
     });
     if (before2000(output)) {
         if (h.handle == drawing.handles.namedObjectDictionary)
-            std::erase_if(b.entries, [](const DictionaryEntry& e) { return wrIsRootEntryOf2000(e.name); });
+            std::erase_if(b.entries, [&](const DictionaryEntry& e) { return wrRootEntryLeftOut(output, e.name); });
         for (DictionaryEntry& entry : b.entries) dbUpperCaseCp(entry.name, output.header.dwgcodepage);
     }
     if (h.owner.isNull() && std::any_of(b.entries.begin(), b.entries.end(),

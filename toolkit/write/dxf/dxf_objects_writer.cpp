@@ -127,7 +127,7 @@ bool ObjectWriter::keep(const DictionaryBody& body, size_t index, std::vector<Dx
     DxfGroup& name = groups[0];
     DxfGroup& handle = groups[1];
     if (v_ < kVersionAC1015) {
-        if (h_.handle == d_.handles.namedObjectDictionary && wrIsRootEntryOf2000(entry.name)) return false;
+        if (h_.handle == d_.handles.namedObjectDictionary && wrRootEntryLeftOut(o_, entry.name)) return false;
         dbUpperCaseCp(name.text, o_.header.dwgcodepage);
     }
     if (v_ == kVersionAC1014 && entry.name == "ACAD_BLKREFS") handle.code = 360;

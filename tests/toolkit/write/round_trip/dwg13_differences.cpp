@@ -121,12 +121,6 @@ std::span<const AllowedDifference> dwg13AllowedDifferences() {
          fromDxf, [](DumpLines& lines, const RoundTripCase&) {
              for (const char* kind : {"REGION", "3DSOLID", "BODY"}) entityFields(lines, kind, {"trailingBits"});
          }},
-        {"class-objects-from-AC1014", "objects of classes other than XRECORD and DIMASSOC are not written to AC1012 "
-                                      "files, DWG as DXF",
-         [](const RoundTripCase& c) { return c.version == 5; }, classObjectsFromAc1014},
-        {"what-the-file-leaves-out", "before AC1015 what a record the file leaves out owns is left out with it, and "
-                                     "no dictionary entry or group member names such a record, DWG as DXF",
-         [](const RoundTripCase& c) { return c.version == 5 || c.version == 6; }, whatTheFileLeavesOut},
         {"vport-aspect", "DWG files keep a VPORT's view width, from which the reader divides the aspect ratio of "
                          "one read from DXF again",
          fromDxf, [](DumpLines& lines, const RoundTripCase&) {
@@ -161,12 +155,6 @@ bool dwg13RemainsForOwnVersion(std::string_view id) {
         "header-round-trip-record",
         // Entries without a name or an object (damaged dictionaries) are not written.
         "entries-without-name-or-object",
-        // The objects of later versions those programs left in them (layouts, and in R13 the
-        // objects of classes of R14) are left out, with what they own, as a DXF file of the
-        // version leaves them out.
-        "layouts-of-2000",
-        "class-objects-from-AC1014",
-        "what-the-file-leaves-out",
     };
     return std::find(std::begin(remaining), std::end(remaining), id) != std::end(remaining);
 }

@@ -59,6 +59,45 @@ void blockEntitiesOfAc1006(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
+// Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
+void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
+                const std::function<bool(const std::string&)>& keep) {
+    rewriteField(lines, prefix, field, [&](std::string_view value) {
+        std::string kept;
+        size_t at = 1;
+        while (at < value.size()) {
+            const size_t end = std::min(value.find_first_of(",]", at), value.size());
+            const std::string handle(value.substr(at, end - at));
+            if (!handle.empty() && keep(handle)) kept += (kept.empty() ? "" : ",") + handle;
+            at = end + 1;
+        }
+        return "[" + kept + "]";
+    });
+}
+
+// Before 2000 the file leaves out whole records (a further layout with its entities, a LAYOUT,
+// an IMAGE of AC1012): what they own goes with them (an extension dictionary, its records), and
+// no dictionary entry or group names them.
+void whatTheFileLeavesOut(DumpLines& lines, const RoundTripCase&) {
+    std::set<std::string> held{"0"};
+    for (const std::string& line : lines) {
+        const std::string handle = fieldOf(line, "handle");
+        if (!handle.empty()) held.insert(isZero(handle) ? "0" : handle);
+    }
+    for (bool removed = true; removed;) {
+        const size_t before = lines.size();
+        std::erase_if(lines, [&](const std::string& line) {
+            const std::string owner = fieldOf(line, "owner");
+            if (!line.starts_with("OBJECT ") || isZero(owner) || held.count(owner)) return false;
+            held.erase(fieldOf(line, "handle"));
+            return true;
+        });
+        removed = lines.size() != before;
+    }
+    keepEntries(lines, [&](std::string_view, std::string_view handle) { return held.count(std::string(handle)) > 0; });
+    keepListed(lines, "OBJECT ", "members", [&](const std::string& handle) { return held.count(handle) > 0; });
+}
+
 }  // namespace
 
 // The version's rows first, then those of the DXF files.
@@ -126,7 +165,24 @@ std::span<const AllowedDifference> dxfAllowedDifferences() {
          }},
         {"class-objects-from-AC1014", "objects of classes other than XRECORD and DIMASSOC are not written to AC1012 "
                                       "files",
-         [](const RoundTripCase& c) { return c.version == 5; }, classObjectsFromAc1014},
+         [](const RoundTripCase& c) { return c.version == 5; },
+         [](DumpLines& lines, const RoundTripCase&) {
+             std::set<int> written;
+             for (const std::string& line : lines) {
+                 const std::string name = fieldOf(line, "dxfName");
+                 if (line.starts_with("CLASS ") && (name == "\"XRECORD\"" || name == "\"DIMASSOC\""))
+                     written.insert(std::atoi(fieldOf(line, "number").c_str()));
+             }
+             std::set<std::string> left;
+             std::erase_if(lines, [&](const std::string& line) {
+                 const int type = std::atoi(fieldOf(line, "type").c_str());
+                 const bool out = line.starts_with("OBJECT ") && type >= 500 && !written.count(type);
+                 if (out) left.insert(fieldOf(line, "handle"));
+                 return out;
+             });
+             // The load drops the reactors that name objects the file does not hold.
+             keepListed(lines, "ENTITY ", "reactors", [&](const std::string& handle) { return !left.count(handle); });
+         }},
         {"entity-reactors-of-AC1014", "AC1012 files carry the reactors of class-based entities only",
          [](const RoundTripCase& c) { return c.version == 5; },
          [](DumpLines& lines, const RoundTripCase&) {

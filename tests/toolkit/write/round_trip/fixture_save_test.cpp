@@ -133,15 +133,29 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
          });
      }},
     {"names-with-a-star", "a table record other than a block named with a leading \"*\" (which names anonymous "
-                          "blocks only) is written with \"_\" in its place, and told",
+                          "blocks only) is written with \"_\" in its place, and where another record has that "
+                          "name with its position in the table after it, or the next number that gives a free "
+                          "name; told",
      [](const test::RoundTripCase&) { return true; },
      [](test::DumpLines& lines, const test::RoundTripCase&) {
+         const auto upper = [](std::string name) {
+             for (char& c : name) c = char(std::toupper(uint8_t(c)));
+             return name;
+         };
          for (std::string_view table : test::kTableRecordPrefixes) {
              if (table == "VPORT " || table == "BLOCK_RECORD ") continue;
-             test::rewriteField(lines, table, "name", [](std::string_view value) {
-                 std::string name(value);
-                 if (name.starts_with("\"*")) name[1] = '_';
-                 return name;
+             std::set<std::string> taken;
+             for (const std::string& line : lines)
+                 if (line.starts_with(table)) taken.insert(upper(test::fieldOf(line, "name")));
+             int position = 0;
+             test::rewriteField(lines, table, "name", [&](std::string_view value) {
+                 const int at = position++;
+                 if (!value.starts_with("\"*")) return std::string(value);
+                 const std::string base = "\"_" + std::string(value.substr(2, value.size() - 3));
+                 std::string name = base;
+                 for (int number = at; taken.count(upper(name + "\"")); ++number) name = base + std::to_string(number);
+                 taken.insert(upper(name + "\""));
+                 return name + "\"";
              });
          }
      }},

@@ -521,9 +521,9 @@ void layoutsOf2000(DumpLines& lines, const RoundTripCase& c) {
     });
     removeEntries(lines, {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"});
     removeFields(lines, "HANDLES ", {"layoutDictionary", "plotSettingsDictionary", "plotStyleDictionary"});
-    // A 2000 DWG file keeps the classes; it links every layout block and layer to a layout and a
-    // plot style of its own.
-    if (bitCodedDwgTarget(c) && c.version >= 7) {
+    // An R13-2000 DWG file keeps the classes; it links every layout block and layer to a layout
+    // and a plot style of its own.
+    if (bitCodedDwgTarget(c)) {
         replaceField(lines, "BLOCK_RECORD ", "layout", "H");
         replaceField(lines, "LAYER ", "plotStyle", "H");
         return;
@@ -688,14 +688,6 @@ void proxyClassIds(DumpLines& lines, const RoundTripCase& c) {
     }
 }
 
-}  // namespace
-
-
-namespace {
-bool isNoHandle(std::string_view value) { return value == "0" || value == "0.000000"; }
-} // namespace
-
-namespace {
 bool isLayoutBlockNameQuoted(std::string name) {
     for (char& ch : name) ch = char(std::toupper(uint8_t(ch)));
     return name == "\"*MODEL_SPACE\"" || name == "\"*PAPER_SPACE\"";
@@ -703,11 +695,10 @@ bool isLayoutBlockNameQuoted(std::string name) {
 
 // The writers of DXF and of DWG before R13 name an anonymous block ("*" a letter and digits) by
 // its letter and its position among the blocks other than the two layout blocks, and the load
-// keeps that name: every
-// quoted name of an anonymous block is renamed so in every line (its record, its BLOCK, and
-// the references by name that handles became). Blocks that share a name (readers allow it for
-// anonymous blocks) are renamed in turn: each record and BLOCK by its own, a reference by the
-// first.
+// keeps that name: every quoted name of an anonymous block is renamed so in every line (its
+// record, its BLOCK, and the references by name that handles became). Blocks that share a name
+// (readers allow it for anonymous blocks) are renamed in turn: each record and BLOCK by its own,
+// a reference by the first.
 void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
     std::map<std::string, std::vector<std::string>> renamed;
     int position = 0;
@@ -748,66 +739,7 @@ void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
-} // namespace
-
-// Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
-void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
-                const std::function<bool(const std::string&)>& keep) {
-    rewriteField(lines, prefix, field, [&](std::string_view value) {
-        std::string kept;
-        size_t at = 1;
-        while (at < value.size()) {
-            const size_t end = std::min(value.find_first_of(",]", at), value.size());
-            const std::string handle(value.substr(at, end - at));
-            if (!handle.empty() && keep(handle)) kept += (kept.empty() ? "" : ",") + handle;
-            at = end + 1;
-        }
-        return "[" + kept + "]";
-    });
-}
-
-// Before 2000 the file leaves out whole records (a further layout with its entities, a LAYOUT,
-// an IMAGE of AC1012): what they own goes with them (an extension dictionary, its records), and
-// no dictionary entry or group names them.
-void whatTheFileLeavesOut(DumpLines& lines, const RoundTripCase&) {
-    std::set<std::string> held{"0"};
-    for (const std::string& line : lines) {
-        const std::string handle = fieldOf(line, "handle");
-        if (!handle.empty()) held.insert(isNoHandle(handle) ? "0" : handle);
-    }
-    for (bool removed = true; removed;) {
-        const size_t before = lines.size();
-        std::erase_if(lines, [&](const std::string& line) {
-            const std::string owner = fieldOf(line, "owner");
-            if (!line.starts_with("OBJECT ") || isNoHandle(owner) || held.count(owner)) return false;
-            held.erase(fieldOf(line, "handle"));
-            return true;
-        });
-        removed = lines.size() != before;
-    }
-    keepEntries(lines, [&](std::string_view, std::string_view handle) { return held.count(std::string(handle)) > 0; });
-    keepListed(lines, "OBJECT ", "members", [&](const std::string& handle) { return held.count(handle) > 0; });
-}
-
-// Objects of classes other than XRECORD and DIMASSOC are not in AC1012 files; the load drops the
-// reactors that name objects the file does not hold.
-void classObjectsFromAc1014(DumpLines& lines, const RoundTripCase&) {
-    std::set<int> written;
-    for (const std::string& line : lines) {
-        const std::string name = fieldOf(line, "dxfName");
-        if (line.starts_with("CLASS ") && (name == "\"XRECORD\"" || name == "\"DIMASSOC\""))
-            written.insert(std::atoi(fieldOf(line, "number").c_str()));
-    }
-    std::set<std::string> left;
-    std::erase_if(lines, [&](const std::string& line) {
-        const int type = std::atoi(fieldOf(line, "type").c_str());
-        const bool out = line.starts_with("OBJECT ") && type >= 500 && !written.count(type);
-        if (out) left.insert(fieldOf(line, "handle"));
-        return out;
-    });
-    // The load drops the reactors that name objects the file does not hold.
-    keepListed(lines, "ENTITY ", "reactors", [&](const std::string& handle) { return !left.count(handle); });
-}
+}  // namespace
 
 std::span<const AllowedDifference> versionAllowedDifferences() {
     static const AllowedDifference rows[] = {
@@ -884,9 +816,10 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
              maskEntityFlags(lines, ~0x60);
          }},
         {"layouts-of-2000", "layouts, plot settings and plot styles are objects of AC1015: a save as AC1015 adds "
-                            "them to a drawing without them, an older version leaves them out, DXF and DWG alike",
+                            "them to a drawing without them, an older version leaves them out (R13 and R14 DWG "
+                            "files keep their dictionaries)",
          [](const RoundTripCase& c) {
-             return c.version >= 5 && (c.version < 7 || c.sourceVersion < 7);
+             return c.version >= 5 && (c.version < 7 || c.sourceVersion < 7) && !(bitCodedDwgTarget(c) && c.version < 7);
          },
          layoutsOf2000},
         {"header-round-trip-record", "the header round-trip record holds header values of later versions: only a "

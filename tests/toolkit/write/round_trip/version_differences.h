@@ -22,13 +22,5 @@ void removeEntityLines(DumpLines& lines, const std::function<bool(const std::str
 // Keeps the dictionary entries of every OBJECT line that `keep` takes (given the entry's name, as
 // written between its quotes, and its handle).
 void keepEntries(DumpLines& lines, const std::function<bool(std::string_view, std::string_view)>& keep);
-// Keeps the handles of a list field ("[A,B]") of the lines that start with `prefix` that `keep` takes.
-void keepListed(DumpLines& lines, std::string_view prefix, std::string_view field,
-                const std::function<bool(const std::string&)>& keep);
-// What DXF and DWG files of R13 and R14 leave out alike (version_holds.h): the objects of
-// classes an AC1012 file does not hold, and what a record the file leaves out owns, with the
-// entries and group members that name such records.
-void classObjectsFromAc1014(DumpLines& lines, const RoundTripCase&);
-void whatTheFileLeavesOut(DumpLines& lines, const RoundTripCase&);
 
 } // namespace tracemill::test
