@@ -722,16 +722,21 @@ TEST_F(ToolFailures, DoubleDashEndsTheOptions) {
         EXPECT_EQ(dump.status, 0) << arguments << ": " << dump.errors;
         EXPECT_FALSE(dump.output.empty()) << arguments;
     }
-    const ToolRun program = runIn(dir(), kTracemill + " /r /l c.txt /f 101 -- -plan.dxf --help /e");
+    // The switch "/e" as a drawing names a file at the root: only where there is none (a file
+    // there would be exported beside it).
+    const bool rootE = std::filesystem::exists("/e");
+    std::printf("[ -- ] the switch /e after it: %s\n", rootE ? "skipped, /e exists at the root" : "runs");
+    const ToolRun program =
+        runIn(dir(), kTracemill + " /r /l c.txt /f 101 -- -plan.dxf --help -h" + (rootE ? "" : " /e"));
     EXPECT_EQ(program.status, 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "-plan.svg"));
-    EXPECT_EQ(fileText(dir() / "c.txt"), "0\n4\n4\n");
-    EXPECT_NE(program.errors.find("tracemill: --help: No such file or directory (code 4: not a drawing)\n"),
-              std::string::npos)
-        << program.errors;
-    EXPECT_NE(program.errors.find("tracemill: /e: No such file or directory (code 4: not a drawing)\n"),
-              std::string::npos)
-        << program.errors;
+    EXPECT_EQ(fileText(dir() / "c.txt"), rootE ? "0\n4\n4\n" : "0\n4\n4\n4\n");
+    for (const std::string word : {"--help", "-h", "/e"}) {
+        if (word == "/e" && rootE) continue;
+        EXPECT_NE(program.errors.find("tracemill: " + word + ": No such file or directory (code 4: not a drawing)\n"),
+                  std::string::npos)
+            << program.errors;
+    }
     EXPECT_EQ(program.output, "");  // no help
 }
 
