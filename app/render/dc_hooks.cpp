@@ -105,9 +105,7 @@ void dcPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t pol
     const GdiOutputState& state = OutputOfHost(host);
     drawInBoth(state, [&](gdi::DeviceContext& dc, bool isMask) {
         const GroundInMask pens(state, dc, isMask);
-        const gdi::FillMode previous = dc.setPolyFillMode(gdi::FillMode::Alternate);
-        dc.polyPolygon(loops, loopCounts);
-        dc.setPolyFillMode(previous);
+        FillPolyPolygon(dc, loops, loopCounts);
     });
 }
 

@@ -45,6 +45,16 @@ std::span<const gdi::Point> PolyPolygonPoints(const DevicePoint* points, const i
     return buffer;
 }
 
+void FillPolyPolygon(gdi::DeviceContext& dc, std::span<const gdi::Point> loops, std::span<const int> counts) {
+    if (gOutputHookTable && gOutputHookTable->glyphFill) {
+        dc.fillGlyphs(loops, counts);
+        return;
+    }
+    const gdi::FillMode previous = dc.setPolyFillMode(gdi::FillMode::Alternate);
+    dc.polyPolygon(loops, counts);
+    dc.setPolyFillMode(previous);
+}
+
 gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to) {
     const int64_t dx = int64_t(to.x) - from.x;
     const int64_t dy = int64_t(to.y) - from.y;

@@ -24,6 +24,12 @@ std::span<const gdi::Point> PolygonRangePoints(PointRange range, const DevicePoi
 std::span<const gdi::Point> PolyPolygonPoints(const DevicePoint* points, const int32_t* counts, int32_t polygonCount,
                                               std::vector<int>& countsOut);
 
+// Fills the loops of a poly-polygon hook on `dc` under the alternate rule: a glyph of TrueType
+// text (while the toolkit's `glyphFill` is set) without the pen, its thin parts kept
+// (DeviceContext::fillGlyphs); any other fill outlined with the pen selected. The toolkit
+// sends glyphs through the poly-polygon hook, which every set that draws pixels has.
+void FillPolyPolygon(gdi::DeviceContext& dc, std::span<const gdi::Point> loops, std::span<const int> counts);
+
 // The point a line from `from` to `to` is drawn to so that the device context, which leaves
 // out a line's last pixel, draws `to`: one unit further along y when the line is vertical,
 // along x when horizontal; otherwise with s = 8 dy / dx (integer division) along both when

@@ -91,9 +91,7 @@ void printPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t 
     const std::vector<gdi::Point>& loops =
         turnedPoints(state, PolyPolygonPoints(points, counts, polygonCount, loopCounts));
     if (loops.empty()) return;
-    const gdi::FillMode previous = dc->setPolyFillMode(gdi::FillMode::Alternate);
-    dc->polyPolygon(loops, loopCounts);
-    dc->setPolyFillMode(previous);
+    FillPolyPolygon(*dc, loops, loopCounts);
 }
 
 // A printer pen: the pen table's print width of the index, in the colour of its mapped index.

@@ -66,9 +66,7 @@ void screenPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
     const std::span<const gdi::Point> loops = PolyPolygonPoints(points, counts, polygonCount, loopCounts);
     if (loops.empty()) return;
     ThinOutline outline(*dc, host);
-    const gdi::FillMode previous = dc->setPolyFillMode(gdi::FillMode::Alternate);
-    dc->polyPolygon(loops, loopCounts);
-    dc->setPolyFillMode(previous);
+    FillPolyPolygon(*dc, loops, loopCounts);
 }
 
 PenCacheSlot screenPenSlot(uint16_t index, HostWord host) {

@@ -210,16 +210,22 @@ void DeviceContext::polygon(std::span<const Point> points) {
     polyPolygon(points, {&count, 1});
 }
 
-void DeviceContext::polyPolygon(std::span<const Point> points, std::span<const int> counts) {
+bool DeviceContext::deviceLoops(std::span<const Point> points, std::span<const int> counts,
+                                std::vector<Point>& device) const {
     uint64_t total = 0;
     for (int c : counts) {
-        if (c < 2) return;
+        if (c < 2) return false;
         total += uint64_t(c);
     }
-    if (total == 0 || total > points.size()) return;
-    std::vector<Point> device;
+    if (total == 0 || total > points.size()) return false;
     device.reserve(size_t(total));
     for (size_t i = 0; i < total; ++i) device.push_back(logicalToDevice(points[i]));
+    return true;
+}
+
+void DeviceContext::polyPolygon(std::span<const Point> points, std::span<const int> counts) {
+    std::vector<Point> device;
+    if (!deviceLoops(points, counts, device)) return;
     if (state_.brush.style != BrushStyle::Null &&
         !deviceFillPolygons(device, counts, state_.fillMode, state_.brush.color)) {
         fillPolygonSpans(device, counts, state_.fillMode, deviceBounds(), spans_);
@@ -233,6 +239,14 @@ void DeviceContext::polyPolygon(std::span<const Point> points, std::span<const i
         }
         flushSpans(state_.pen.color);
     }
+}
+
+void DeviceContext::fillGlyphs(std::span<const Point> points, std::span<const int> counts) {
+    std::vector<Point> device;
+    if (state_.brush.style == BrushStyle::Null || !deviceLoops(points, counts, device)) return;
+    if (deviceFillPolygons(device, counts, FillMode::Alternate, state_.brush.color)) return;
+    fillPolygonSpansKeepingThinParts(device, counts, FillMode::Alternate, deviceBounds(), spans_);
+    flushSpans(state_.brush.color);
 }
 
 void DeviceContext::rectangle(const Rect& r) {

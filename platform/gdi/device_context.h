@@ -79,6 +79,12 @@ public:
     // --- Filled shapes: interior with the brush under the fill mode, outline with the pen.
     void polygon(std::span<const Point> points);
     void polyPolygon(std::span<const Point> points, std::span<const int> counts);
+    // Fills the loops of glyph outlines with the brush under the alternate rule, without the
+    // pen: the pixels whose centres are inside, and one pixel across each part thinner than a
+    // pixel (fillPolygonSpansKeepingThinParts), so small text keeps its stems and bars. The
+    // outline a polygon gets would make small text a pixel heavier all round and leave
+    // pinholes where its steps miss the edge of the fill.
+    void fillGlyphs(std::span<const Point> points, std::span<const int> counts);
     // Fills [left, right) x [top, bottom) and outlines its border with the pen; with the
     // null pen the filled area is one pixel smaller on the right and bottom, as in GDI.
     void rectangle(const Rect& r);
@@ -153,6 +159,10 @@ private:
     double penDeviceWidth() const;
     void strokeSegment(Point fromDevice, Point toDevice);
     void strokeClosed(std::span<const Point> devicePoints);
+    // The loops' points in device pixels; false (nothing to fill) for a loop of fewer than two
+    // points or counts beyond the points.
+    bool deviceLoops(std::span<const Point> points, std::span<const int> counts,
+                     std::vector<Point>& device) const;
     void flushSpans(ColorRef color);
 
     State state_;

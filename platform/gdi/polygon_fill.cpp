@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace tracemill::gdi {
 namespace {
@@ -16,32 +18,38 @@ struct Crossing {
     int direction;
 };
 
-} // namespace
-
-void fillPolygonSpans(std::span<const Point> points, std::span<const int> counts, FillMode mode,
-                      const Rect& bounds, std::vector<PixelRect>& spans) {
+// Every interval of a row (pixel centre y + 0.5) that lies inside the loops under the rule,
+// from crossing a to crossing b: `inside(row, a, b)`. With `swapped` x and y trade places
+// (the rows are the columns of the picture).
+template <class Inside>
+void scanInteriors(std::span<const Point> points, std::span<const int> counts, FillMode mode, bool swapped,
+                   int64_t firstAllowed, int64_t endAllowed, Inside inside) {
     std::vector<Edge> edges;
     size_t start = 0;
     for (int count : counts) {
         if (count <= 0) continue;
         if (start + size_t(count) > points.size()) break;
         for (int i = 0; i < count; ++i) {
-            const Point a = points[start + size_t(i)];
-            const Point b = points[start + size_t((i + 1) % count)];
+            Point a = points[start + size_t(i)];
+            Point b = points[start + size_t((i + 1) % count)];
+            if (swapped) {
+                std::swap(a.x, a.y);
+                std::swap(b.x, b.y);
+            }
             if (a.y == b.y) continue;
             if (a.y < b.y) edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), 1});
             else edges.push_back({double(b.x), double(b.y), double(a.x), double(a.y), -1});
         }
         start += size_t(count);
     }
-    if (edges.empty() || bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
+    if (edges.empty() || endAllowed <= firstAllowed) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
     double minY = edges.front().y0, maxY = edges.front().y1;
     for (const Edge& e : edges) maxY = std::max(maxY, e.y1);
     // Rows whose centre y + 0.5 lies inside [minY, maxY).
-    const int64_t firstRow = std::max<int64_t>(bounds.top, int64_t(std::ceil(minY - 0.5)));
-    const int64_t lastRow = std::min<int64_t>(int64_t(bounds.bottom) - 1, int64_t(std::ceil(maxY - 0.5)) - 1);
+    const int64_t firstRow = std::max<int64_t>(firstAllowed, int64_t(std::ceil(minY - 0.5)));
+    const int64_t lastRow = std::min<int64_t>(endAllowed - 1, int64_t(std::ceil(maxY - 0.5)) - 1);
 
     std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
@@ -61,14 +69,62 @@ void fillPolygonSpans(std::span<const Point> points, std::span<const int> counts
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += crossings[i].direction;
-            const bool inside = mode == FillMode::Alternate ? (i % 2 == 0) : winding != 0;
-            if (!inside) continue;
-            // Pixels whose centre x + 0.5 lies in [left crossing, right crossing).
-            const int64_t x0 = std::max<int64_t>(bounds.left, int64_t(std::ceil(crossings[i].x - 0.5)));
-            const int64_t x1 = std::min<int64_t>(bounds.right, int64_t(std::ceil(crossings[i + 1].x - 0.5)));
-            if (x1 > x0) spans.push_back({int32_t(x0), int32_t(row), int32_t(x1 - x0), 1});
+            const bool in = mode == FillMode::Alternate ? (i % 2 == 0) : winding != 0;
+            if (in) inside(row, crossings[i].x, crossings[i + 1].x);
         }
     }
+}
+
+// The first pixel whose centre lies at or after the crossing.
+int64_t firstCentreFrom(double crossing) {
+    return int64_t(std::ceil(crossing - 0.5));
+}
+
+// The pixel that holds the middle of an interval between crossings a and b that holds no
+// pixel centre; none when it holds one.
+std::optional<int64_t> dropoutPixel(double a, double b) {
+    if (firstCentreFrom(a) < firstCentreFrom(b)) return std::nullopt;
+    return int64_t(std::floor((a + b) / 2.0));
+}
+
+// The rows' spans of pixel centres inside the loops; with `keepThin` also the pixel of each
+// interval that holds no centre.
+void rowSpans(std::span<const Point> points, std::span<const int> counts, FillMode mode, const Rect& bounds,
+              bool keepThin, std::vector<PixelRect>& spans) {
+    if (bounds.right <= bounds.left) return;
+    scanInteriors(points, counts, mode, false, bounds.top, bounds.bottom,
+                  [&](int64_t row, double a, double b) {
+                      // Pixels whose centre x + 0.5 lies in [left crossing, right crossing).
+                      const int64_t x0 = std::max<int64_t>(bounds.left, firstCentreFrom(a));
+                      const int64_t x1 = std::min<int64_t>(bounds.right, firstCentreFrom(b));
+                      if (x1 > x0) {
+                          spans.push_back({int32_t(x0), int32_t(row), int32_t(x1 - x0), 1});
+                      } else if (keepThin) {
+                          const std::optional<int64_t> x = dropoutPixel(a, b);
+                          if (x && *x >= bounds.left && *x < bounds.right)
+                              spans.push_back({int32_t(*x), int32_t(row), 1, 1});
+                      }
+                  });
+}
+
+} // namespace
+
+void fillPolygonSpans(std::span<const Point> points, std::span<const int> counts, FillMode mode,
+                      const Rect& bounds, std::vector<PixelRect>& spans) {
+    rowSpans(points, counts, mode, bounds, false, spans);
+}
+
+void fillPolygonSpansKeepingThinParts(std::span<const Point> points, std::span<const int> counts,
+                                      FillMode mode, const Rect& bounds, std::vector<PixelRect>& spans) {
+    if (bounds.bottom <= bounds.top) return;
+    rowSpans(points, counts, mode, bounds, true, spans);
+    // Columns: a part thinner than a pixel across the rows (a bar between two row centres).
+    scanInteriors(points, counts, mode, true, bounds.left, bounds.right,
+                  [&](int64_t column, double a, double b) {
+                      const std::optional<int64_t> y = dropoutPixel(a, b);
+                      if (y && *y >= bounds.top && *y < bounds.bottom)
+                          spans.push_back({int32_t(column), int32_t(*y), 1, 1});
+                  });
 }
 
 } // namespace tracemill::gdi

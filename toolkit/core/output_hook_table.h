@@ -189,6 +189,10 @@ struct OutputHookTable {
     // device cannot (a pen plotter) clears it for its pass, and wipeouts are then left out of
     // the picture (their frames drawn as the drawing says).
     uint8_t canMask = 1;
+    // 1 while the fills sent through slots 2 and 3 are glyphs of TrueType text (set by display
+    // generation for the call, and by the display list's replay of such a fill): a host that
+    // outlines its fills fills these without the outline, which would make small text heavy.
+    uint8_t glyphFill = 0;
     CellCodeGrid cellCodes{};     // the display-list cache's cells (dbInitToolkit)
     std::string mallocMessage = "Malloc error\n";
     DevicePoint penPosition{kPenPositionUnset, kPenPositionUnset};

@@ -120,9 +120,10 @@ bool genDlistDecode(const uint8_t*& p, const uint8_t* end, int32_t& lastX, int32
         return true;
     }
     if (code & kDlistPolygon) {
-        if (code != kDlistPolygon && code != kDlistPolyPolygon) return false;
-        out.kind =
-            code == kDlistPolygon ? DlistRecord::Kind::PolygonBracket : DlistRecord::Kind::PolyPolygonBracket;
+        if (code > (kDlistPolyPolygon | kDlistGlyphFill)) return false;
+        out.kind = (code & kDlistPolyPolygon) == kDlistPolyPolygon ? DlistRecord::Kind::PolyPolygonBracket
+                                                                   : DlistRecord::Kind::PolygonBracket;
+        out.glyph = (code & kDlistGlyphFill) != 0;
         ++p;
         return true;
     }

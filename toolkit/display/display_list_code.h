@@ -6,7 +6,8 @@
 //                  comes as a 16-bit value with flag 4, a width as a 32-bit value with flag 8
 //   0x40 / 0x41    opens and closes a filled polygon (0x41: a polygon with holes, filled
 //                  alternately); the moves and lines between the brackets are its outline,
-//                  each of its loops starting with a move
+//                  each of its loops starting with a move; with 0x02 added (0x42 / 0x43) the
+//                  fill is a glyph of TrueType text (OutputHookTable::glyphFill)
 //   0x20           host record: a kind byte, the 32-bit length of what follows and that many
 //                  bytes (display_list_host_records.h)
 //   otherwise      a move or line, bits: 0 move, 1 line, 2 absolute 16-bit coordinates instead
@@ -30,6 +31,7 @@ inline constexpr uint8_t kDlistYGiven = 0x10;
 inline constexpr uint8_t kDlistHostRecord = 0x20;
 inline constexpr uint8_t kDlistPolygon = 0x40;
 inline constexpr uint8_t kDlistPolyPolygon = 0x41;
+inline constexpr uint8_t kDlistGlyphFill = 0x02;
 inline constexpr uint8_t kDlistState = 0x80;
 
 inline constexpr uint8_t kDlistStateColour = 0x01;
@@ -57,6 +59,7 @@ size_t genDlistEncodeHostRecordHead(uint8_t* out, uint8_t kind, uint32_t size);
 struct DlistRecord {
     enum class Kind { Move, Line, State, PolygonBracket, PolyPolygonBracket, HostRecord };
     Kind kind = Kind::Move;
+    bool glyph = false; // a fill's bracket: the fill is a glyph
     int32_t x = 0; // move and line: the point
     int32_t y = 0;
     bool hasColour = false; // state change

@@ -91,7 +91,8 @@ void recordFill(DisplayList& list, const DevicePoint* points, const int32_t* cou
     }
     if (onGrid) {
         DisplayListCell& cell = cellOf(list, minX, minY, maxX, maxY);
-        const uint8_t bracket = holes ? kDlistPolyPolygon : kDlistPolygon;
+        const uint8_t bracket = uint8_t((holes ? kDlistPolyPolygon : kDlistPolygon) |
+                                        (gOutputHookTable->glyphFill ? kDlistGlyphFill : 0));
         putState(list, cell);
         putCode(list, cell, bracket);
         int32_t first = 0;

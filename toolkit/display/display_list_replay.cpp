@@ -1,6 +1,7 @@
 #include "toolkit/display/display_list_replay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
@@ -45,19 +46,17 @@ void replayState(Replay& r, const DlistRecord& record) {
     }
 }
 
-// Reads the loops of a fill up to its closing bracket: each loop a move and its lines, the
-// line back to its first point left out. false when the cell's bytes end first or hold
-// something else inside the brackets.
+// Reads the loops of a fill up to its closing bracket (the same as its opening one): each loop
+// a move and its lines, the line back to its first point left out. false when the cell's bytes
+// end first or hold something else inside the brackets.
 bool readFill(Replay& r, const uint8_t*& p, const uint8_t* end, int32_t& lastX, int32_t& lastY,
-              uint8_t bracket) {
+              const DlistRecord& opening) {
     DisplayListScratch& scratch = r.list.scratch;
     scratch.replayed.clear();
     scratch.replayedCounts.clear();
     DlistRecord record;
     while (genDlistDecode(p, end, lastX, lastY, record)) {
-        const bool closing =
-            record.kind == (bracket == kDlistPolygon ? DlistRecord::Kind::PolygonBracket
-                                                     : DlistRecord::Kind::PolyPolygonBracket);
+        const bool closing = record.kind == opening.kind && record.glyph == opening.glyph;
         if (closing || record.kind == DlistRecord::Kind::Move) {
             // The loop that ends here gives up its last point, the line back to its start.
             if (!scratch.replayedCounts.empty() && scratch.replayedCounts.back() > 0) {
@@ -102,12 +101,14 @@ bool replayCell(Replay& r, const std::vector<uint8_t>& bytes, int64_t& done, int
         case DlistRecord::Kind::PolygonBracket:
         case DlistRecord::Kind::PolyPolygonBracket: {
             const bool holes = record.kind == DlistRecord::Kind::PolyPolygonBracket;
-            if (!readFill(r, p, end, lastX, lastY, holes ? kDlistPolyPolygon : kDlistPolygon)) {
+            if (!readFill(r, p, end, lastX, lastY, record)) {
                 p = end;
                 break;
             }
+            const uint8_t outer = std::exchange(r.table.glyphFill, uint8_t(record.glyph));
             genDlistSendFill(r.list, r.list.scratch.replayed.data(), r.list.scratch.replayedCounts.data(),
                              int32_t(r.list.scratch.replayedCounts.size()), holes, host);
+            r.table.glyphFill = outer;
             genRefreshTick(r.drawing);
             break;
         }

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <utility>
 
+#include "app/render/page_print.h"
 #include "app/render/raster_export.h"
 #include "app/render/vector_export.h"
 #include "cgm_test_reader.h"
+#include "platform/gdi/painter_device_context.h"
 
 namespace tracemill::test {
 namespace {
@@ -94,6 +96,21 @@ void ExportAndDraw(CDrawingObject& object, bool extents, const std::string& base
                 EXPECT_TRUE(primitive.colourStated);
         }
         drawn.push_back({"CGM", DrawCgm(cgm, kWidth, kHeight)});
+}
+
+QImage PrintedPage(CDrawingObject& object, int width, int height, bool extents) {
+    if (extents) object.SetClientSize(width, height);
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    PagePlacement placed;
+    EXPECT_TRUE(PlaceViewOnPage(object, width, height, &placed));
+    {
+        gdi::PainterDeviceContext dc(&page);
+        object.Print(&dc, placed.corner1, placed.corner2, 0.0, 0.0, placed.pixelsPerUnit, 0, placed.offsetX,
+                     placed.offsetY, 3, 4);
+    }
+    object.RestoreViewState();
+    return page;
 }
 
 } // namespace tracemill::test

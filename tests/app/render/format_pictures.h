@@ -3,6 +3,8 @@
 // pictures across formats and drawings.
 #pragma once
 
+#include <QImage>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +34,10 @@ struct Drawn {
 // bitmap and every vector format, drawn by the readers.
 void ExportAndDraw(CDrawingObject& object, bool extents, const std::string& base, RgbImage& bitmap,
                    std::vector<Drawn>& drawn);
+
+// The view of `object` printed through the print path onto a white page of width x height
+// pixels: zoomed to the extents of such a page (`extents`), or as it stands. The object's saved
+// view comes back afterwards.
+QImage PrintedPage(CDrawingObject& object, int width, int height, bool extents);
 
 } // namespace tracemill::test

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/batch/drawing_export.h"
-#include "app/render/page_print.h"
 #include "app/render/raster_export.h"
 #include "app/render/vector_export.h"
 #include "drawing_object_test_support.h"
@@ -22,7 +21,6 @@
 #include "format_pictures.h"
 #include "ink_compare.h"
 #include "platform/fonts/host_fonts.h"
-#include "platform/gdi/painter_device_context.h"
 #include "render_test_support.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/read/drawing_loader.h"
@@ -162,17 +160,7 @@ protected:
 
     // The view printed through the print path onto a white page of the export's size.
     RgbImage printed(const std::string& base, bool extents) {
-        // The view zoomed to the extents of a page of that size, or as it stands.
-        if (extents) object().SetClientSize(kWidth, kHeight);
-        QImage page = filledImage(kWidth, kHeight, 0xFFFFFF);
-        PagePlacement placed;
-        EXPECT_TRUE(PlaceViewOnPage(object(), kWidth, kHeight, &placed));
-        {
-            gdi::PainterDeviceContext dc(&page);
-            object().Print(&dc, placed.corner1, placed.corner2, 0.0, 0.0, placed.pixelsPerUnit, 0, placed.offsetX,
-                           placed.offsetY, 3, 4);
-        }
-        object().RestoreViewState();
+        const QImage page = PrintedPage(object(), kWidth, kHeight, extents);
         page.save(QString::fromStdString(base + "-print.png"));
         const std::optional<RgbImage> read = readWithImageMagick(base + "-print.png");
         return read ? *read : RgbImage{};

@@ -119,6 +119,10 @@ face_kinds_2000.dxf      TrueType styles of files and faces no Debian package in
                          "LiberationMono-Regular.ttf" (mono), and "gills.ttf" with the face
                          "Gill Sans MT" in its "ACAD" extended data (sans): each second row of a
                          pair must draw as the first.
+glyph_fill_2000.dxf      style "ARIAL" ("arial.ttf"): a TEXT "Bagel & 8@ WAVE sow" 10 high at
+                         (0, 0) and the same 1.2 high at (0, -8): exported 1,024 pixels wide, the
+                         first row shows any pinholes along the edges of its glyphs (80 pixels
+                         high), the second the weight of small text (glyphs about 8 pixels high).
 """
 
 TEXT_HEIGHT = 10.0
@@ -659,6 +663,14 @@ def single_point():
           header() + section('ENTITIES', [(0, 'POINT'), (8, '0'), (10, 50.0), (20, 60.0), (30, 0.0)]))
 
 
+def glyph_fill():
+    styles = table('STYLE', [style('Standard', 'txt'), style('ARIAL', 'arial.ttf')])
+    value = 'Bagel & 8@ WAVE sow'
+    entities = (text(value, (0.0, 0.0), TEXT_HEIGHT, style='ARIAL')
+                + text(value, (0.0, -8.0), 1.2, style='ARIAL'))
+    write('glyph_fill_2000.dxf', header() + section('TABLES', styles) + section('ENTITIES', entities))
+
+
 layer_without_colour()
 justified_text()
 mirrored_style_text()
@@ -687,3 +699,4 @@ accented_text()
 lowercase_escapes()
 cjk_cell()
 face_kinds()
+glyph_fill()

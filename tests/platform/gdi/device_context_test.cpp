@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "grid_device_context.h"
@@ -137,6 +140,57 @@ TEST(DeviceContext, FillModes) {
         EXPECT_EQ(loops.at(15, 15) == kBlue, mode == FillMode::Winding);
         EXPECT_EQ(loops.count(kBlue), mode == FillMode::Winding ? 900 : 800);
     }
+}
+
+// Glyphs are filled without the pen, and a part of them thinner than a pixel keeps one pixel
+// across it: a stem or bar that rounding left without width, and the thin end of a sliver,
+// which the plain fill leaves out (it holds no pixel centre). Where the fill holds centres it is
+// the plain fill's.
+TEST(DeviceContext, GlyphFillsTakeNoPenAndKeepTheirThinParts) {
+    const auto glyphs = [](std::span<const Point> points, std::span<const int> counts, bool asGlyph) {
+        auto dc = std::make_unique<GridContext>(30, 30);
+        usePen(*dc, PenStyle::Solid, 3, kRed);
+        dc->selectBrush({BrushStyle::Solid, kBlue});
+        if (asGlyph) {
+            dc->fillGlyphs(points, counts);
+        } else {
+            usePen(*dc, PenStyle::Null, 0, 0);
+            dc->polyPolygon(points, counts);
+        }
+        return dc;
+    };
+    const Point ring[8] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
+    const int two[2] = {4, 4};
+    const auto square = glyphs(ring, two, true);
+    EXPECT_EQ(square->count(kRed), 0) << "no outline";
+    EXPECT_EQ(square->count(kBlue), 400 - 100);
+    EXPECT_EQ(square->at(10, 10), kWhite);
+
+    const Point stem[3] = {{5, 0}, {5, 10}, {5, 0}}; // an "l" rounded to no width
+    const Point bar[3] = {{0, 7}, {12, 7}, {0, 7}};  // a "-" likewise
+    const int three[1] = {3};
+    for (const auto& [line, pixels] : {std::pair{stem, 10}, std::pair{bar, 12}}) {
+        const std::span<const Point> points(line, 3);
+        EXPECT_EQ(glyphs(points, three, false)->count(kBlue), 0);
+        const auto kept = glyphs(points, three, true);
+        EXPECT_EQ(kept->count(kBlue), pixels);
+        EXPECT_EQ(kept->at(5, 7), kBlue);
+    }
+
+    // Rows 0 and 1 hold the centres of x 5..9 and 15..19; the columns 0..4 of the sliver's end
+    // hold none.
+    const Point sliver[3] = {{0, 0}, {20, 1}, {20, 2}};
+    const auto plain = glyphs(sliver, three, false);
+    const auto thin = glyphs(sliver, three, true);
+    EXPECT_EQ(plain->count(kBlue), 10);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_TRUE(thin->at(x, 0) == kBlue || thin->at(x, 1) == kBlue) << "column " << x << " is broken";
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            if (plain->at(x, y) == kBlue) {
+                EXPECT_EQ(thin->at(x, y), kBlue) << x << ", " << y;
+            }
+        }
 }
 
 TEST(DeviceContext, RectangleWithAndWithoutPen) {

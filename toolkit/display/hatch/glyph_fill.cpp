@@ -1,11 +1,27 @@
 #include "toolkit/display/hatch/glyph_fill.h"
 
 #include <new>
+#include <utility>
 
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/device_fill.h"
 
 namespace tracemill {
+namespace {
+
+// Marks the fills sent while it lives as glyphs (OutputHookTable::glyphFill).
+class GlyphFillScope {
+public:
+    GlyphFillScope() : outer_(std::exchange(gOutputHookTable->glyphFill, uint8_t(1))) {}
+    ~GlyphFillScope() { gOutputHookTable->glyphFill = outer_; }
+    GlyphFillScope(const GlyphFillScope&) = delete;
+    GlyphFillScope& operator=(const GlyphFillScope&) = delete;
+
+private:
+    uint8_t outer_;
+};
+
+} // namespace
 
 void genGlyphLoopPoints(const std::vector<HatchSegments>& loops, bool polyPolygon,
                         std::vector<Point3>& points, std::vector<int32_t>& counts) {
@@ -52,6 +68,8 @@ void genFillGlyphLoopsInto(const std::vector<HatchSegments>& loops, const FillLo
 
 void genFillGlyphLoops(Drawing* drawing, const Matrix4* matrices, const std::vector<HatchSegments>& loops) {
     genFillGlyphLoopsInto(loops, [&](const std::vector<Point3>& points, const std::vector<int32_t>& counts) {
+        if (!gOutputHookTable) return;
+        const GlyphFillScope glyph;
         genFillLoops(drawing, points.data(), counts.data(), int32_t(counts.size()), matrices);
     });
 }

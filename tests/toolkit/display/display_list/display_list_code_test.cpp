@@ -186,7 +186,7 @@ TEST(DisplayListCode, RecordsCutShortOrUnknownAreNotRead) {
         {"neither move nor line", {0x18, 1, 1}},
         {"a state without its width", {0x83, 7}},
         {"state flags beyond those known", {0x90, 1}},
-        {"a bracket of another kind", {0x42}},
+        {"a bracket of another kind", {0x44}},
         {"a host record longer than the bytes", {0x20, 1, 9, 0, 0, 0, 1, 2}},
         {"a host record without its length", {0x20, 1, 0}},
     };
@@ -209,6 +209,22 @@ TEST(DisplayListCode, RecordsCutShortOrUnknownAreNotRead) {
               (std::vector<uint8_t>{7, 8, 9}));
     ASSERT_TRUE(genDlistDecode(p, host.data() + host.size(), x, y, record));
     EXPECT_EQ(record.kind, DlistRecord::Kind::PolygonBracket);
+}
+
+// The brackets of fills: a polygon, one with holes, and each as the fill of a glyph.
+TEST(DisplayListCode, FillBracketsSayWhetherTheFillHasHolesAndIsAGlyph) {
+    const std::vector<uint8_t> brackets = {0x40, 0x41, 0x42, 0x43};
+    const uint8_t* p = brackets.data();
+    int32_t x = 0, y = 0;
+    std::vector<std::pair<DlistRecord::Kind, bool>> read;
+    DlistRecord record;
+    while (genDlistDecode(p, brackets.data() + brackets.size(), x, y, record))
+        read.push_back({record.kind, record.glyph});
+    using Kind = DlistRecord::Kind;
+    EXPECT_EQ(read, (std::vector<std::pair<Kind, bool>>{{Kind::PolygonBracket, false},
+                                                        {Kind::PolyPolygonBracket, false},
+                                                        {Kind::PolygonBracket, true},
+                                                        {Kind::PolyPolygonBracket, true}}));
 }
 
 class DisplayListGridTest : public test::DisplayTest {};

@@ -78,7 +78,7 @@ class DisplayListTest : public DisplayTest {
     DisplayList& list() { return context().displayList; }
 
     // The records of a cell as text: "colour 7 width 0", "move 100 100", "line 5000 100",
-    // "fill", "fill with holes", "host 1 (24 bytes)".
+    // "fill", "fill with holes" (each "glyph ..." for a glyph's), "host 1 (24 bytes)".
     std::vector<std::string> cellRecords(int cell) {
         std::vector<std::string> out;
         const PagedStream* stream = list().cells[size_t(cell)].stream;
@@ -104,10 +104,10 @@ class DisplayListTest : public DisplayTest {
                 out.push_back("line " + std::to_string(r.x) + " " + std::to_string(r.y));
                 break;
             case DlistRecord::Kind::PolygonBracket:
-                out.push_back("fill");
+                out.push_back(r.glyph ? "glyph fill" : "fill");
                 break;
             case DlistRecord::Kind::PolyPolygonBracket:
-                out.push_back("fill with holes");
+                out.push_back(r.glyph ? "glyph fill with holes" : "fill with holes");
                 break;
             case DlistRecord::Kind::HostRecord:
                 out.push_back("host " + std::to_string(r.hostKind) + " (" + std::to_string(r.hostSize) +

@@ -568,6 +568,43 @@ TEST_F(DisplayListPassTest, WhatAHostHookSendsThroughTheTableGoesToTheHost) {
     EXPECT_EQ(recorder.linesOf("polygon"), (Lines{"polygon 200,200 100,100 200,100"}));
 }
 
+// A glyph's fill (display generation marks it by the table's glyphFill while it sends it) is
+// kept as a glyph's in its cell and reaches the host marked so, as the pass draws it and as a
+// replay draws it; the fill after it is an ordinary fill again.
+std::vector<int> gGlyphFillsSeen;
+void noteGlyphFill(const DevicePoint*, const int32_t*, int32_t, HostWord) {
+    gGlyphFillsSeen.push_back(gOutputHookTable->glyphFill);
+}
+void sendGlyphAndFill(const EntityBeginInfo&, HostWord host) {
+    const DevicePoint points[] = {{4000, 4000}, {8000, 4000}, {8000, 8000}};
+    const int32_t counts[] = {3};
+    gOutputHookTable->glyphFill = 1;
+    gOutputHookTable->polyPolygon(points, counts, 1, host);
+    gOutputHookTable->glyphFill = 0;
+    gOutputHookTable->polyPolygon(points, counts, 1, host);
+}
+
+TEST_F(DisplayListPassTest, AGlyphsFillIsReplayedAsAGlyphs) {
+    add(lineFrom({100, 100, 0}, {200, 200, 0}));
+    show();
+    gGlyphFillsSeen.clear();
+    dbSetPolyPolygonHook(noteGlyphFill);
+    dbSetEntityBeginHook(sendGlyphAndFill);
+    EXPECT_FALSE(drawPass());
+    dbSetEntityBeginHook(nullptr);
+    EXPECT_EQ(gGlyphFillsSeen, (std::vector<int>{1, 0}));
+    EXPECT_EQ(
+        cellRecords(64),
+        (Lines{"colour 0 width 0", "glyph fill with holes", "move 4000 4000", "line 8000 4000",
+               "line 8000 8000", "line 4000 4000", "glyph fill with holes", "fill with holes",
+               "move 4000 4000", "line 8000 4000", "line 8000 8000", "line 4000 4000", "fill with holes"}));
+    gGlyphFillsSeen.clear();
+    ASSERT_EQ(prepare(gridView()), 0);
+    EXPECT_TRUE(drawPass());
+    EXPECT_EQ(gGlyphFillsSeen, (std::vector<int>{1, 0}));
+    EXPECT_EQ(gOutputHookTable->glyphFill, 0);
+}
+
 // Host records sent from inside the pass, and what the host receives of them.
 std::vector<std::string> gHostRecords;
 std::string pointText(const DevicePoint& p) {
