@@ -612,7 +612,8 @@ TEST_F(ToolFailures, ACombinedPdfOnADiskThatFillsNamesItsFileForEachPage) {
 // A temporary folder where no file can be had, for a 2013 drawing that is read through a
 // temporary 2000 drawing: one message from every tool that needs the file, for a folder where
 // no file can be made (/proc) as for one that is full (a small tmpfs filled up, where the system
-// lets one be mounted; a file-size limit on the tool, always); /x, which needs none, converts.
+// lets one be mounted; a file-size limit on the tool, always); /x and tmsave, which need none,
+// convert.
 TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadIsToldInOneMessage) {
     TM_REQUIRE_SAMPLES(samples);
     std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");
@@ -651,9 +652,18 @@ TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadIsToldInOneMessage) {
         const ToolRun dump = toolRun(shellQuote(TMDUMP_PATH), "--summary s.dwg");
         EXPECT_EQ(dump.status, 1);
         EXPECT_EQ(dump.errors, "tmdump: " + told + folder.told + "\n");
+        // tmsave reads a newer DWG as /x does, by the paged reader: it needs no temporary file,
+        // and only the write of its own output can fail.
         const ToolRun save = toolRun(shellQuote(TMSAVE_PATH), "dxf 2000 s.dwg s.dxf");
-        EXPECT_EQ(save.status, 1);
-        EXPECT_EQ(save.errors, "tmsave: " + told + folder.told + "\n");
+        if (folder.writesElsewhere) {
+            EXPECT_EQ(save.status, 0) << save.errors;
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
+            std::filesystem::remove(dir() / "s.dxf");
+        } else {
+            EXPECT_EQ(save.status, 1);
+            EXPECT_EQ(save.errors, "tmsave: s.dxf: error 27: the output file cannot be written (" +
+                                       std::string(std::strerror(EFBIG)) + ")\n");
+        }
         const ToolRun exported = toolRun(kTmexport, "s.dwg s.svg");
         EXPECT_EQ(exported.status, 1);
         EXPECT_EQ(exported.errors, "tmexport: " + told + folder.told + "\n");
