@@ -20,6 +20,7 @@
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/viewport_mview.h"
 
 namespace tracemill {
@@ -236,8 +237,12 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
                 links.next.value - h.handle.value == 1;
     c.byLayerLinetype = drawing.handles.byLayerLinetype;
     c.byBlockLinetype = drawing.handles.byBlockLinetype;
-    c.linetypeByLayer = !r2000 && h.linetype == c.byLayerLinetype ? 1 : 0;
-    c.linetypeFlags = h.linetype == c.byLayerLinetype   ? kDwgByLayer
+    // A linetype that names no linetype is written as none: BYLAYER.
+    const bool byLayer =
+        h.linetype == c.byLayerLinetype ||
+        (!h.linetype.isNull() && wrTableReferenceWritten(drawing, output, drawing.linetypes, h.linetype).isNull());
+    c.linetypeByLayer = !r2000 && byLayer ? 1 : 0;
+    c.linetypeFlags = byLayer                           ? kDwgByLayer
                       : h.linetype == c.byBlockLinetype ? kDwgByBlock
                                                         : kDwgByHandle;
     c.plotStyleFlags = uint8_t(dbPlotStyleType(h));
