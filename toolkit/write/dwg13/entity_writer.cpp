@@ -117,8 +117,8 @@ bool entityHoldsForm(const EntityForm& form, const EntityRecord& entity) {
 
 // A layer, text style or dimension style that names no record of its table is written as none
 // (record_references.h); a DWG file's entity cannot name no layer or style, so "none" is what a
-// file without the name means: the first layer, the drawing's first (default) text style, its
-// first dimension style. The stored entity holds the record's handles while it is written and
+// file without the name means: the first layer, the drawing's first (default) text style (a
+// SHAPE's too, as before R13), its first dimension style. The stored entity holds the record's handles while it is written and
 // gets its own back after.
 class TableReferencesWritten {
 public:
@@ -131,6 +131,7 @@ public:
         else if (auto* b = body.getIf<AttributeDefinitionBody>()) style = &b->style;
         else if (auto* b = body.getIf<MtextBody>()) style = &b->style;
         else if (auto* b = body.getIf<RtextBody>()) style = &b->style;
+        else if (auto* b = body.getIf<ShapeBody>()) style = &b->style;
         if (style) substitute(drawing, output, drawing.styles, *style);
         Handle* dimensionStyle = nullptr;
         if (auto* b = body.getIf<DimensionBody>()) dimensionStyle = &b->dimensionStyle;
