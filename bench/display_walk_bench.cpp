@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         recordedPrimitives = counter.primitives();
     }
     uint64_t listBytes = 0;
-    for (const DisplayListCell& cell : drawing->displayContext->displayList.cells) listBytes += uint64_t(dbStreamSizeOf(cell.stream));
+    for (const DisplayListCell& cell : drawing->displayContext->displayList.cells) listBytes += uint64_t(cell.bytes.size());
     for (int pass = 0; pass < 5; ++pass) {
         genPrepareView(drawing, view, device, nullptr);
         counter.clear();

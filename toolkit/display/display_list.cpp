@@ -9,9 +9,12 @@ namespace {
 
 void resetCells(DisplayList& list) {
     for (DisplayListCell& cell : list.cells) {
-        if (cell.writer) dbStreamCloseWrite(cell.writer);
-        dbStreamDestroy(cell.stream);
-        cell = DisplayListCell{};
+        cell.bytes.clear();
+        cell.lastX = kDlistNoPoint;
+        cell.lastY = kDlistNoPoint;
+        cell.lastColour = kDlistNoState;
+        cell.lastWidth = kDlistNoState;
+        cell.refused = false;
     }
 }
 

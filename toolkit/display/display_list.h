@@ -17,6 +17,7 @@
 #include "toolkit/core/device_point.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/point.h"
+#include "toolkit/display/display_list_bytes.h"
 #include "toolkit/display/display_list_cells.h"
 #include "toolkit/core/matrix4.h"
 #include "toolkit/core/view_block.h"
@@ -24,7 +25,6 @@
 namespace tracemill {
 
 struct Drawing;
-struct OpenStream;
 struct PagedStream;
 
 // A cell's last point before its first record of a pass: a first move or line is always
@@ -34,8 +34,7 @@ inline constexpr int32_t kDlistNoPoint = -10000;
 inline constexpr int32_t kDlistNoState = -32000;
 
 struct DisplayListCell {
-    PagedStream* stream = nullptr; // its records; null until the cell receives its first one
-    OpenStream* writer = nullptr;  // open for appending while a pass records into the cell
+    DlistCellBytes bytes;          // its records
     int32_t lastX = kDlistNoPoint; // the last grid point written into the cell
     int32_t lastY = kDlistNoPoint;
     int32_t lastColour = kDlistNoState; // the colour and width last written into the cell
@@ -100,6 +99,13 @@ struct DisplayList {
     double windowHeight = 0.0;
     double scaleX = 1.0;
     double scaleY = 1.0;
+    // The end of the last line taken to the device, on the grid and on the device (before
+    // clipping): the next line of a run starts there and is not taken through the window again.
+    // Forgotten whenever the window changes.
+    bool lastEndKnown = false;
+    int32_t lastEndX = 0;
+    int32_t lastEndY = 0;
+    Point2 lastEndOnDevice;
 
     // The pass that records.
     bool recording = false;
@@ -122,9 +128,9 @@ struct DisplayList {
     DisplayListScratch scratch;
 };
 
-// Destroys the 85 cell streams and clears the cell records.
+// Frees the bytes of the 85 cells and clears the cell records.
 void genDlistResetCells(Drawing* drawing);
-// Sets each cell's last colour and width to -32000 (a stream a cell holds stays: releasing it is
+// Sets each cell's last colour and width to -32000 (the bytes a cell holds stay: freeing them is
 // the reset's).
 void genDlistInitCells(Drawing* drawing);
 // Both.

@@ -44,7 +44,13 @@ DevicePoint genDlistDevicePoint(const DisplayList& list, int32_t x, int32_t y) {
 void genDlistSendLine(DisplayList& list, int32_t x0, int32_t y0, int32_t x1, int32_t y1, HostWord host) {
     const OutputHookTable* table = gOutputHookTable;
     if (!table) return;
-    Point2 a = onDevice(list, x0, y0), b = onDevice(list, x1, y1);
+    Point2 a = list.lastEndKnown && x0 == list.lastEndX && y0 == list.lastEndY ? list.lastEndOnDevice
+                                                                                 : onDevice(list, x0, y0);
+    Point2 b = onDevice(list, x1, y1);
+    list.lastEndKnown = true;
+    list.lastEndX = x1;
+    list.lastEndY = y1;
+    list.lastEndOnDevice = b;
     // The device rectangle as the view transform's clip rectangle is: half a unit on at the far edges.
     const DeviceRect rect{double(list.deviceLeft), double(list.deviceTop), double(list.deviceRight) + 0.5,
                           double(list.deviceBottom) + 0.5};

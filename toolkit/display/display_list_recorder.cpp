@@ -1,12 +1,11 @@
 #include "toolkit/display/display_list_recorder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "toolkit/core/drawing.h"
-#include "toolkit/core/memory_services.h"
 #include "toolkit/core/output_hook_table.h"
-#include "toolkit/core/paged_stream.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/display_list.h"
 #include "toolkit/display/display_list_code.h"
@@ -17,29 +16,25 @@
 namespace tracemill {
 namespace {
 
-constexpr int kCellPageSize = 4096;
-
 // The list the recorders write into.
 DisplayList* gRecording = nullptr;
 
-// The cell's stream, made and opened for appending when needed; null when the cell cannot take
-// records (it then takes none for the rest of the pass, and the list is incomplete).
-OpenStream* cellWriter(DisplayList& list, DisplayListCell& cell) {
-    if (cell.writer || cell.refused) return cell.writer;
-    if (!cell.stream && dbAllocationAllowed()) cell.stream = dbStreamCreate(kCellPageSize);
-    if (cell.stream) cell.writer = dbStreamOpenAppend(cell.stream);
-    if (!cell.writer) {
+// Room for a record of up to `n` bytes at the end of the cell; null when the cell cannot take
+// it (it then takes nothing for the rest of the pass, and the list is incomplete).
+uint8_t* roomIn(DisplayList& list, DisplayListCell& cell, size_t n) {
+    if (cell.refused) return nullptr;
+    uint8_t* room = cell.bytes.room(n);
+    if (!room) {
         cell.refused = true;
         list.incomplete = true;
     }
-    return cell.writer;
+    return room;
 }
 
 void put(DisplayList& list, DisplayListCell& cell, const uint8_t* bytes, size_t n) {
-    OpenStream* writer = cellWriter(list, cell);
-    if (writer && !dbStreamPutBytes(writer, bytes, n)) {
-        cell.refused = true;
-        list.incomplete = true;
+    if (uint8_t* room = roomIn(list, cell, n)) {
+        std::memcpy(room, bytes, n);
+        cell.bytes.commit(n);
     }
 }
 
@@ -47,16 +42,15 @@ void put(DisplayList& list, DisplayListCell& cell, const uint8_t* bytes, size_t 
 void putState(DisplayList& list, DisplayListCell& cell) {
     const bool colour = list.colour != cell.lastColour, width = list.width != cell.lastWidth;
     if (!colour && !width) return;
-    uint8_t bytes[kDlistLongestRecord];
-    put(list, cell, bytes,
-        genDlistEncodeState(bytes, colour ? &list.colour : nullptr, width ? &list.width : nullptr));
+    if (uint8_t* room = roomIn(list, cell, kDlistLongestRecord))
+        cell.bytes.commit(genDlistEncodeState(room, colour ? &list.colour : nullptr, width ? &list.width : nullptr));
     cell.lastColour = list.colour;
     cell.lastWidth = list.width;
 }
 
 void putStroke(DisplayList& list, DisplayListCell& cell, uint8_t kind, int32_t x, int32_t y) {
-    uint8_t bytes[kDlistLongestRecord];
-    put(list, cell, bytes, genDlistEncodeStroke(bytes, kind, cell.lastX, cell.lastY, x, y));
+    if (uint8_t* room = roomIn(list, cell, kDlistLongestRecord))
+        cell.bytes.commit(genDlistEncodeStroke(room, kind, cell.lastX, cell.lastY, x, y));
     cell.lastX = x;
     cell.lastY = y;
 }
@@ -295,10 +289,7 @@ void genDlistBeginPass(Drawing* drawing) {
 void genDlistCloseCells(Drawing* drawing) {
     DisplayList* list = genDisplayListOf(drawing);
     if (!list) return;
-    for (DisplayListCell& cell : list->cells) {
-        if (cell.writer) dbStreamCloseWrite(cell.writer);
-        cell.writer = nullptr;
-    }
+    for (DisplayListCell& cell : list->cells) cell.bytes.trim();
 }
 
 } // namespace tracemill

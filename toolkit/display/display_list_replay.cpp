@@ -5,7 +5,6 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
-#include "toolkit/core/paged_stream.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/display_context.h"
@@ -49,13 +48,12 @@ void replayState(Replay& r, const DlistRecord& record) {
 // Reads the loops of a fill up to its closing bracket (the same as its opening one): each loop
 // a move and its lines, the line back to its first point left out. false when the cell's bytes
 // end first or hold something else inside the brackets.
-bool readFill(Replay& r, const uint8_t*& p, const uint8_t* end, int32_t& lastX, int32_t& lastY,
-              const DlistRecord& opening) {
+bool readFill(Replay& r, DlistCellReader& reader, int32_t& lastX, int32_t& lastY, const DlistRecord& opening) {
     DisplayListScratch& scratch = r.list.scratch;
     scratch.replayed.clear();
     scratch.replayedCounts.clear();
     DlistRecord record;
-    while (genDlistDecode(p, end, lastX, lastY, record)) {
+    while (reader.next(lastX, lastY, record)) {
         const bool closing = record.kind == opening.kind && record.glyph == opening.glyph;
         if (closing || record.kind == DlistRecord::Kind::Move) {
             // The loop that ends here gives up its last point, the line back to its start.
@@ -77,17 +75,16 @@ bool readFill(Replay& r, const uint8_t*& p, const uint8_t* end, int32_t& lastX, 
 }
 
 // Replays one cell's records; false when the pass is to stop.
-bool replayCell(Replay& r, const std::vector<uint8_t>& bytes, int64_t& done, int64_t total, int64_t step,
+bool replayCell(Replay& r, const DlistCellBytes& bytes, int64_t& done, int64_t total, int64_t step,
                 int64_t& nextStep) {
     HostWord host = r.drawing->hostContext;
-    const uint8_t* const start = bytes.data();
-    const uint8_t* p = start;
-    const uint8_t* const end = start + bytes.size();
+    DlistCellReader reader(bytes);
     int32_t lastX = kDlistNoPoint, lastY = kDlistNoPoint;
     DlistRecord record;
-    while (r.table.walkContinue != 0) {
+    bool cut = false;
+    while (!cut && r.table.walkContinue != 0) {
         const int32_t fromX = lastX, fromY = lastY;
-        if (!genDlistDecode(p, end, lastX, lastY, record)) break;
+        if (!reader.next(lastX, lastY, record)) break;
         switch (record.kind) {
         case DlistRecord::Kind::State:
             replayState(r, record);
@@ -101,8 +98,9 @@ bool replayCell(Replay& r, const std::vector<uint8_t>& bytes, int64_t& done, int
         case DlistRecord::Kind::PolygonBracket:
         case DlistRecord::Kind::PolyPolygonBracket: {
             const bool holes = record.kind == DlistRecord::Kind::PolyPolygonBracket;
-            if (!readFill(r, p, end, lastX, lastY, record)) {
-                p = end;
+            // A fill cut short ends the cell's records.
+            if (!readFill(r, reader, lastX, lastY, record)) {
+                cut = true;
                 break;
             }
             const uint8_t outer = std::exchange(r.table.glyphFill, uint8_t(record.glyph));
@@ -117,7 +115,7 @@ bool replayCell(Replay& r, const std::vector<uint8_t>& bytes, int64_t& done, int
             genRefreshTick(r.drawing);
             break;
         }
-        const int64_t replayed = done + (p - start);
+        const int64_t replayed = done + int64_t(reader.consumed());
         if (replayed >= nextStep) {
             if (r.table.progress) r.table.progress(int32_t(replayed * 100 / total), host);
             nextStep = (replayed / step + 1) * step;
@@ -138,7 +136,7 @@ void genDlistReplay(Drawing* drawing) {
                         list->windowY0 + list->windowHeight, selected);
     int64_t total = 0;
     for (int cell = 0; cell < kDlistCellCount; ++cell) {
-        if (selected[size_t(cell)]) total += dbStreamSizeOf(list->cells[size_t(cell)].stream);
+        if (selected[size_t(cell)]) total += int64_t(list->cells[size_t(cell)].bytes.size());
     }
     const int64_t step = std::max<int64_t>(total / kProgressSteps, 1);
 
@@ -152,9 +150,9 @@ void genDlistReplay(Drawing* drawing) {
     Replay replay{drawing, *list, *table};
     int64_t done = 0, nextStep = step;
     for (uint8_t cell : kDlistReplayOrder) {
-        const PagedStream* stream = list->cells[cell].stream;
-        if (!selected[cell] || !stream || stream->bytes.empty()) continue;
-        if (!replayCell(replay, stream->bytes, done, total, step, nextStep)) break;
+        const DlistCellBytes& bytes = list->cells[cell].bytes;
+        if (!selected[cell] || bytes.empty()) continue;
+        if (!replayCell(replay, bytes, done, total, step, nextStep)) break;
     }
     if (table->progress) table->progress(100, drawing->hostContext);
 }

@@ -118,6 +118,7 @@ void genDlistSetWindow(Drawing* drawing, const ViewBlock& view, const HostRect& 
     list->windowHeight = window.height;
     list->scaleX = (double(deviceRect.right) - deviceRect.left) / window.width;
     list->scaleY = (double(deviceRect.bottom) - deviceRect.top) / window.height;
+    list->lastEndKnown = false;
 }
 
 int genDlistGridScale(const Drawing* drawing, double& scaleX, double& scaleY) {

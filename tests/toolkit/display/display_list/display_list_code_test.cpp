@@ -1,15 +1,19 @@
 // The display list's building blocks on their own: the quadtree cells, the order and choice of
-// cells a replay visits, the byte code of a cell and the grid laid over a device.
+// cells a replay visits, the byte code of a cell, the memory that holds a cell's records and the
+// grid laid over a device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../display_fixture.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/core/memory_services.h"
+#include "toolkit/display/display_list_bytes.h"
 #include "toolkit/display/display_list_cells.h"
 #include "toolkit/display/display_list_code.h"
 #include "toolkit/display/display_list_view.h"
@@ -225,6 +229,117 @@ TEST(DisplayListCode, FillBracketsSayWhetherTheFillHasHolesAndIsAGlyph) {
                                                         {Kind::PolyPolygonBracket, false},
                                                         {Kind::PolygonBracket, true},
                                                         {Kind::PolyPolygonBracket, true}}));
+}
+
+// Records of every length written into a cell and read back: moves and lines of 2 to 5 bytes,
+// state changes, host records from a few bytes to more than a whole piece of memory. A cell's
+// pieces grow to their largest size and a record never straddles two of them, so a reader
+// finds every record whole; giving back the unused room keeps every byte, and the cell takes
+// more records afterwards.
+TEST(DisplayListBytes, EveryRecordReadsBackWholeAcrossTheCellsPieces) {
+    std::mt19937 random(20261215);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    DlistCellBytes cell;
+    std::vector<uint8_t> expected; // the records one after the other
+    std::vector<size_t> hostSizes;
+    int32_t lastX = kDlistNoPoint, lastY = kDlistNoPoint;
+    auto write = [&](const uint8_t* bytes, size_t n) {
+        ASSERT_TRUE(cell.append(bytes, n));
+        expected.insert(expected.end(), bytes, bytes + n);
+    };
+    auto writeRecords = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            uint8_t bytes[kDlistLongestRecord];
+            const int what = below(1000);
+            if (what < 5) { // a host record, now and then longer than a piece
+                const size_t size = what == 0 ? DlistCellBytes::kLargestChunk + size_t(below(3000)) : size_t(below(300));
+                std::vector<uint8_t> record(kDlistHostRecordHead + size, uint8_t(what));
+                genDlistEncodeHostRecordHead(record.data(), 1, uint32_t(size));
+                write(record.data(), record.size());
+                hostSizes.push_back(size);
+            } else if (what < 50) {
+                const int32_t colour = below(400), width = below(300);
+                write(bytes, genDlistEncodeState(bytes, &colour, what % 2 ? &width : nullptr));
+            } else {
+                // Steps of every size: small, along an axis, far.
+                const int32_t reach = what < 600 ? 100 : 32767;
+                const int32_t x = lastX < 0 || what > 900 ? below(32768) : std::clamp(lastX + below(2 * reach) - reach, 0, 32767);
+                const int32_t y = lastY < 0 || what % 3 == 0 ? (lastY < 0 ? below(32768) : lastY) : std::clamp(lastY + below(2 * reach) - reach, 0, 32767);
+                write(bytes, genDlistEncodeStroke(bytes, what % 4 ? kDlistLine : kDlistMove, lastX, lastY, x, y));
+                lastX = x;
+                lastY = y;
+            }
+        }
+    };
+    writeRecords(150000);
+    EXPECT_EQ(cell.size(), expected.size());
+    for (size_t i = 0; i < cell.chunkCount(); ++i) {
+        const size_t n = cell.chunk(i).size;
+        EXPECT_TRUE(n <= DlistCellBytes::kLargestChunk || n > DlistCellBytes::kLargestChunk + kDlistHostRecordHead)
+            << "piece " << i << ": only a record of its own outgrows a piece";
+    }
+    EXPECT_GT(cell.chunkCount(), 6u) << "the pieces grew to their largest size";
+    cell.trim();
+    writeRecords(20000);
+    cell.trim();
+    ASSERT_EQ(cell.size(), expected.size());
+
+    // Read back across the pieces, as from the records one after the other.
+    DlistCellReader reader(cell);
+    const uint8_t* p = expected.data();
+    int32_t x = kDlistNoPoint, y = kDlistNoPoint, readX = kDlistNoPoint, readY = kDlistNoPoint;
+    DlistRecord want, got;
+    size_t records = 0, hosts = 0;
+    while (genDlistDecode(p, expected.data() + expected.size(), x, y, want)) {
+        ASSERT_TRUE(reader.next(readX, readY, got)) << "record " << records;
+        ASSERT_EQ(int(got.kind), int(want.kind)) << "record " << records;
+        EXPECT_EQ(readX, x);
+        EXPECT_EQ(readY, y);
+        EXPECT_EQ(got.colour, want.colour);
+        if (got.kind == DlistRecord::Kind::HostRecord) {
+            ASSERT_EQ(got.hostSize, hostSizes[hosts++]);
+            EXPECT_TRUE(std::equal(got.host, got.host + got.hostSize, want.host));
+        }
+        ++records;
+        EXPECT_EQ(reader.consumed(), size_t(p - expected.data()));
+    }
+    EXPECT_EQ(p, expected.data() + expected.size());
+    EXPECT_FALSE(reader.next(readX, readY, got));
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(hosts, hostSizes.size());
+    cell.clear();
+    EXPECT_TRUE(cell.empty());
+    EXPECT_EQ(cell.chunkCount(), 0u);
+}
+
+// Memory that cannot be had for a new piece leaves the cell as it was: what it holds stays
+// readable, and it takes records again once memory can be had.
+TEST(DisplayListBytes, APieceThatCannotBeHadChangesNothing) {
+    DlistCellBytes cell;
+    const std::vector<uint8_t> record(1000, 0x20);
+    int held = 0;
+    while (cell.chunkCount() < 2) {
+        ASSERT_TRUE(cell.append(record.data(), record.size()));
+        ++held;
+    }
+    // The second piece nearly full.
+    while (cell.size() + record.size() <= DlistCellBytes::kFirstChunk * 3) {
+        ASSERT_TRUE(cell.append(record.data(), record.size()));
+        ++held;
+    }
+    const size_t size = cell.size();
+    const std::vector<uint8_t> big(DlistCellBytes::kFirstChunk * 3, 1);
+    dbFailAllocationAfter(0);
+    EXPECT_EQ(cell.room(big.size()), nullptr);
+    dbFailAllocationAfter(0);
+    EXPECT_FALSE(cell.append(big.data(), big.size()));
+    dbFailAllocationAfter(-1);
+    EXPECT_EQ(cell.size(), size);
+    EXPECT_EQ(cell.chunkCount(), 2u);
+    EXPECT_TRUE(cell.append(big.data(), big.size()));
+    EXPECT_EQ(cell.size(), size + big.size());
+    EXPECT_EQ(cell.chunk(2).size, big.size()) << "a piece of its own";
+    EXPECT_EQ(held * record.size() + big.size(), cell.size());
 }
 
 class DisplayListGridTest : public test::DisplayTest {};

@@ -4,12 +4,12 @@
 // (x / 40 + 0.5) truncated.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../display_fixture.h"
-#include "toolkit/core/paged_stream.h"
 #include "toolkit/display/display_list.h"
 #include "toolkit/display/display_list_code.h"
 #include "toolkit/display/display_list_view.h"
@@ -41,6 +41,33 @@ class DisplayListTest : public DisplayTest {
             else
                 out.push_back(r);
         }
+        return out;
+    }
+
+    // What a host drew, as a sorted list: each line (from the host's pen), fill and host record
+    // with the colour and width it was drawn in. A replay of the view a pass recorded draws the
+    // same list, only in the order of the cells.
+    static std::vector<std::string> drawnPrimitives(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        std::string colour = "-", width = "-", pen = "-";
+        for (const std::string& line : lines) {
+            const size_t space = line.find(' ');
+            const std::string name = line.substr(0, space), rest = space == std::string::npos ? "" : line.substr(space + 1);
+            if (name == "color") {
+                colour = rest;
+            } else if (name == "lineWidth") {
+                width = rest;
+            } else if (name == "moveTo") {
+                pen = rest;
+            } else if (name == "lineTo") {
+                out.push_back("colour " + colour + " width " + width + " line " + pen + " to " + rest);
+                pen = rest;
+            } else if (name == "polygon" || name == "polyPolygon" || name == "triangleStrip" ||
+                       name == "rasterData" || name == "picture" || name == "fillRecord") {
+                out.push_back("colour " + colour + " width " + width + " " + line);
+            }
+        }
+        std::sort(out.begin(), out.end());
         return out;
     }
 
@@ -81,13 +108,10 @@ class DisplayListTest : public DisplayTest {
     // "fill", "fill with holes" (each "glyph ..." for a glyph's), "host 1 (24 bytes)".
     std::vector<std::string> cellRecords(int cell) {
         std::vector<std::string> out;
-        const PagedStream* stream = list().cells[size_t(cell)].stream;
-        if (!stream) return out;
-        const uint8_t* p = stream->bytes.data();
-        const uint8_t* end = p + stream->bytes.size();
+        DlistCellReader reader(list().cells[size_t(cell)].bytes);
         int32_t x = kDlistNoPoint, y = kDlistNoPoint;
         DlistRecord r;
-        while (genDlistDecode(p, end, x, y, r)) {
+        while (reader.next(x, y, r)) {
             switch (r.kind) {
             case DlistRecord::Kind::State: {
                 std::string text;
@@ -115,15 +139,14 @@ class DisplayListTest : public DisplayTest {
                 break;
             }
         }
-        if (p != end) out.push_back("unreadable");
+        if (!reader.atEnd()) out.push_back("unreadable");
         return out;
     }
     // The cells that hold records.
     std::vector<int> filledCells() {
         std::vector<int> cells;
         for (int cell = 0; cell < kDlistCellCount; ++cell) {
-            if (list().cells[size_t(cell)].stream && !list().cells[size_t(cell)].stream->bytes.empty())
-                cells.push_back(cell);
+            if (!list().cells[size_t(cell)].bytes.empty()) cells.push_back(cell);
         }
         return cells;
     }

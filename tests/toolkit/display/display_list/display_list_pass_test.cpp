@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -302,7 +303,7 @@ TEST_F(DisplayListPassTest, ACellThatCannotBeMadeLeavesItEmptyAndTheListInvalid)
     gOutputHookTable->lineTo(kMargin + 5000, kMargin + 200, nullptr);
     genDlistCloseCells(drawing);
     genDlistStopRecording(drawing);
-    EXPECT_EQ(list().cells[64].stream, nullptr) << "the cell of the first line stays empty";
+    EXPECT_TRUE(list().cells[64].bytes.empty()) << "the cell of the first line stays empty";
     EXPECT_EQ(cellRecords(1), onTheGrid(Lines{"colour 0 width 0", "move 5000 100", "line 5000 200"}));
     EXPECT_TRUE(list().incomplete);
     EXPECT_EQ(strokes(), (Lines{"moveTo 0 0", "moveTo 3 3", "lineTo 125 3", "lineTo 125 5"}))
@@ -774,6 +775,95 @@ TEST_F(DisplayListPassTest, HostRecordsReachTheHostOnTheDeviceWhenRecordedAndRep
                   "raster 141 bytes, start -199.50,400.50 end 0.50,400.50 step 2.00,0.00",
                   "raster 127 bytes, start -199.50,0.50 end 0.50,0.50 step 2.00,0.00",
               }));
+    dbStreamDestroy(gPictureStream);
+    gPictureStream = nullptr;
+}
+
+// A host record sent as the second entity of a pass begins (the first has given the host a
+// colour): a picture whose bytes outgrow a cell's largest piece of memory, so that its record
+// stands in a piece of its own.
+int gEntitiesBegun = 0;
+void sendBigPicture(const EntityBeginInfo&, HostWord host) {
+    if (++gEntitiesBegun != 2) return;
+    constexpr int32_t m = test::DisplayListTest::kMargin;
+    const DevicePoint boundary[] = {{m + 4000, m + 8000}, {m + 12000, m + 8000}, {m + 12000, m + 16000}};
+    PictureRecord picture;
+    picture.rect = {m + 4000, m + 8000, m + 12000, m + 16000};
+    picture.pointCount = 3;
+    picture.points = boundary;
+    picture.picture = gPictureStream;
+    gOutputHookTable->picture(picture, host);
+}
+
+// A replay of the view a pass recorded hands the host exactly what the pass drew, whatever the
+// kind of entity (lines, arcs, circles, wide polylines, solids, text, a picture), in cells that
+// hold from a few bytes to many pieces of memory (thousands of lines in one leaf, a picture
+// record larger than a piece), and again after a pan and a zoom back.
+TEST_F(DisplayListPassTest, AReplayOfTheRecordedViewDrawsWhatTheRecordingPassDrew) {
+    std::mt19937 random(20261215);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto colour = [&] { return int16_t(std::uniform_int_distribution<int>(1, 9)(random)); };
+    Handle style;
+    if (drawing->styles.first) style = StyleList::asNode(drawing->styles.first)->record.handle;
+    for (int i = 0; i < 24000; ++i) { // one leaf
+        const Point3 a{uniform(0, 4000), uniform(0, 4000), 0};
+        EntityRecord line = lineFrom(a, {a.x + uniform(-60, 60), a.y + uniform(-60, 60), 0});
+        line.header.colour = colour();
+        add(std::move(line));
+    }
+    for (int i = 0; i < 300; ++i) {
+        EntityRecord e = entity(i % 2 ? kEntityArc : kEntityCircle);
+        const Point3 centre{uniform(0, 32000), uniform(0, 32000), 0};
+        const double radius = uniform(10, 3000);
+        if (i % 2)
+            e.bodyAs<ArcBody>() = {centre, radius, uniform(0, 6.28), uniform(0, 6.28)};
+        else
+            e.bodyAs<CircleBody>() = {centre, radius};
+        e.header.colour = colour();
+        add(std::move(e));
+    }
+    for (int i = 0; i < 100; ++i) {
+        const Point3 a{uniform(0, 31000), uniform(0, 31000), 0};
+        const double size = uniform(20, 3000);
+        EntityRecord fill = solid(a, {a.x + size, a.y + uniform(0, size), 0}, {a.x + uniform(0, size), a.y + size, 0},
+                                  {a.x + size, a.y + size, 0});
+        fill.header.colour = colour();
+        add(std::move(fill));
+        EntityRecord wide = lwpolyline({{uniform(0, 32000), uniform(0, 32000)}, {uniform(0, 32000), uniform(0, 32000)},
+                                        {uniform(0, 32000), uniform(0, 32000)}},
+                                       kLwpolylineConstantWidth);
+        wide.bodyAs<LwpolylineBody>().constantWidth = uniform(20, 400);
+        wide.header.colour = colour();
+        add(std::move(wide));
+        EntityRecord text = entity(kEntityText);
+        TextBody& body = text.bodyAs<TextBody>();
+        body.insertion = {uniform(0, 30000), uniform(0, 30000), 0};
+        body.height = uniform(20, 800);
+        body.widthFactor = 1.0;
+        body.rotation = uniform(0, 6.28);
+        body.text = "Cell " + std::to_string(i);
+        body.style = style;
+        text.header.colour = colour();
+        add(std::move(text));
+    }
+    gPictureStream = dbStreamCreate(4096);
+    gPictureStream->bytes.assign(3 * DlistCellBytes::kLargestChunk / 2, 5);
+    gPictureStream->bytes.front() = 1;
+    gEntitiesBegun = 0;
+    dbSetEntityBeginHook(sendBigPicture);
+    show();
+    EXPECT_FALSE(drawPass());
+    dbSetEntityBeginHook(nullptr);
+    ASSERT_EQ(context().viewCacheValid, 1);
+    const Lines drawn = drawnPrimitives(recorder.lines());
+    EXPECT_GT(list().cells[0].bytes.size(), 2 * DlistCellBytes::kLargestChunk) << "the leaf of the lines";
+    EXPECT_GT(list().cells[0].bytes.chunkCount(), 5u);
+    EXPECT_GT(drawn.size(), 24000u);
+    for (const ViewBlock& view : {gridView(), zoomed(0.5, 3000, -2000), gridView()}) {
+        ASSERT_EQ(prepare(view), 0);
+        EXPECT_TRUE(drawPass());
+    }
+    EXPECT_EQ(drawnPrimitives(recorder.lines()), drawn);
     dbStreamDestroy(gPictureStream);
     gPictureStream = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +13,8 @@
 #include "display_list_fixture.h"
 #include "picture_compare.h"
 #include "test_paths.h"
+#include "toolkit/core/current_layout.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit_fixture.h"
@@ -165,6 +168,57 @@ TEST_F(DisplayListSamplesTest, ReplaysOfTheSamplesMatchRegenerations) {
         dbFreeDrawing(drawing);
     }
     EXPECT_GE(compared, 10);
+    recorder.uninstall();
+}
+
+// Every sample, in model space on its extents and in its current paper layout when it has one
+// set up: a replay of the recorded view draws exactly what the recording pass drew (lines, fills,
+// text, images), only in the order of the cells.
+TEST_F(DisplayListSamplesTest, AReplayOfTheRecordedViewDrawsWhatTheRecordingPassDrew) {
+    TM_REQUIRE_SAMPLES(samples);
+    HookRecorder recorder;
+    recorder.install();
+    dbSetDisplayListMode(1);
+    int compared = 0, layouts = 0;
+    for (const std::filesystem::path& path : test::loadableSampleDrawings(samples)) {
+        const std::string name = path.filename().string();
+        Drawing* drawing = rdOpenDrawing(path.string().c_str(), kOpenOrdinary, 0);
+        ASSERT_NE(drawing, nullptr) << name << ": error " << dbGetError();
+        std::vector<LayoutBody> shown;
+        dbListShownLayouts(drawing, shown);
+        for (const bool paper : {false, true}) {
+            if (paper && shown.size() < 2) break;
+            const std::string what = name + (paper ? ", paper layout" : ", model space");
+            if (paper) {
+                drawing->header->tilemode = 0;
+                drawing->layoutBlockToShow = drawing->handles.paperSpaceBlock;
+            }
+            // The view of the extents, found by a first pass, recorded by a second.
+            ViewBlock view;
+            ASSERT_EQ(genBeginDisplay(drawing, view, kWideScreen, nullptr, nullptr), 1) << what;
+            if (!(view.width > 0.0 && view.height > 0.0)) genGetViewBlock(drawing, view);
+            genPrepareView(drawing, view, kWideScreen, nullptr);
+            genDrawDrawing(drawing);
+            genGetViewBlock(drawing, view);
+            genResetViewCache(drawing);
+            genPrepareView(drawing, view, kWideScreen, nullptr);
+            recorder.clear();
+            genDrawDrawing(drawing);
+            if (drawing->displayContext->viewCacheValid != 1) continue; // geometry off the grid
+            const std::vector<std::string> drawn = test::DisplayListTest::drawnPrimitives(recorder.lines());
+            ASSERT_EQ(genPrepareView(drawing, view, kWideScreen, nullptr), 0) << what;
+            recorder.clear();
+            genDrawDrawing(drawing);
+            EXPECT_NE(recorder.linesOf("progress").front(), "progress 0") << what << ": replayed";
+            EXPECT_EQ(test::DisplayListTest::drawnPrimitives(recorder.lines()), drawn) << what;
+            ++compared;
+            layouts += paper;
+        }
+        dbFreeDrawing(drawing);
+    }
+    std::printf("compared %d pictures, %d of them paper layouts\n", compared, layouts);
+    EXPECT_GE(compared, 10);
+    EXPECT_GE(layouts, 1);
     recorder.uninstall();
 }
 
