@@ -15,6 +15,26 @@ std::string ReaderErrorReason(int error) {
     return std::string(dbErrorMeaning(error)) + " (error " + std::to_string(error) + ")";
 }
 
+namespace {
+
+// A DWG of 2004 and later, read by the paged reader as the conversion reads its source: the
+// drawing, or null with the conversion's reason (what the reader found there and the version the
+// file names) without the path it names first, and the conversion's result.
+Drawing* readNewerDwg(const std::string& path, std::string& reason, int& result) {
+    SourceRefusal refusal;
+    Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
+    if (!drawing) {
+        const std::string prefix = path + ": ";
+        reason = refusal.message.starts_with(prefix) ? refusal.message.substr(prefix.size()) : refusal.message;
+        result = kConvertSourceRefused;
+        return nullptr;
+    }
+    result = kConvertDone;
+    return drawing;
+}
+
+} // namespace
+
 Drawing* ReadThroughConversion(const std::string& path, int readError, const ConvertedRead& how, std::string& reason,
                                int& result) {
     result = -1;
@@ -22,15 +42,15 @@ Drawing* ReadThroughConversion(const std::string& path, int readError, const Con
         reason = std::move(problem);
         return nullptr;
     }
-    // Only a file of a version read through its conversion needs the temporary file: another
-    // file the toolkit refuses is refused for what the reader found, whatever the folder.
-    const bool readOnlyConverted = dbNewerDwgVersionIndex(dwgVersionText(path.c_str())) >= 0;
+    // A DWG of 2004 and later is read where it lies, by the reader the conversion reads it
+    // with: the drawing it gives is the one the conversion would have written.
+    if (dbNewerDwgVersionIndex(dwgVersionText(path.c_str())) >= 0) return readNewerDwg(path, reason, result);
     const std::string folder = dbTemporaryFolder();
     ListedTemporaryOutput listed;
     std::string unmade;
     const std::string temporary = dbMakeTemporaryFile(how.prefix, listed, unmade);
     if (temporary.empty()) {
-        reason = readOnlyConverted ? std::string(kConversionNeedsTemporaryFile) + unmade : ReaderErrorReason(readError);
+        reason = ReaderErrorReason(readError);
         return nullptr;
     }
     result = how.convert(temporary.c_str());
