@@ -110,7 +110,8 @@ void CxImagePCX::UnpackPixels(uint8_t* pixels, const uint8_t* line, uint32_t byt
                               uint32_t bitsPerPixel) {
     if (planes > 1) failDecode("Can't handle packed pixels with more than 1 plane.");
     if (bitsPerPixel == 8) {
-        std::memcpy(pixels, line, bytesPerLine);
+        // A line of no bytes gives no pixels (and its data may be no block at all).
+        if (bytesPerLine > 0) std::memcpy(pixels, line, bytesPerLine);
         return;
     }
     if (bitsPerPixel != 4 && bitsPerPixel != 2 && bitsPerPixel != 1) return;

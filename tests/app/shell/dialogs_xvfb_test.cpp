@@ -100,10 +100,13 @@ TEST(DialogsOnScreen, InquiriesShowAndAnswer) {
     question.SetCaption("Import pen sets");
     question.SetQuestion("The pen set \"A\" exists. Overwrite it?");
     WhenModalShows([&](QWidget&) {
+        // The focus reaches a button once the window manager has made the dialog active: on a
+        // busy machine that comes after it shows.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&question, kWindowWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return question.Button(kAnswerNo)->hasFocus(); }, kWindowWaitMs));
         const QImage screen = screenOf(&question, true);
         keepScreenshot(screen, "xvfb_yes_to_all");
         EXPECT_GE(countColours(screen), 2);
-        EXPECT_TRUE(question.Button(kAnswerNo)->hasFocus());
         QTest::keyClick(&question, Qt::Key_Return);
     });
     EXPECT_EQ(question.DoModal(), kAnswerNo);

@@ -150,6 +150,26 @@ TEST(PcxDecoder, PlanesWiderThanTheirLineKeepToTheLine) {
     EXPECT_EQ(image.GetPixelColor(2, 0), RgbQuad{});
 }
 
+TEST(PcxDecoder, LinesOfNoBytesLeaveThePictureAtIndexZero) {
+    // A header whose lines hold no bytes: nothing to unpack, every pixel stays index 0 (the
+    // campaign's input: an 8-bit picture of one plane, read from an empty line).
+    Bytes eightBits = pcxHeader(8, 1, 3, 2, 0);
+    eightBits.push_back(kPcxPaletteMarker);
+    eightBits.resize(eightBits.size() + 3 * kPcxPaletteColours, 7);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"8 bits, one plane", eightBits},
+                 {"1 bit, one plane", pcxHeader(1, 1, 3, 2, 0)},
+                 {"4 planes of 1 bit", pcxHeader(1, 4, 3, 2, 0)}};
+    for (const Case& c : cases) {
+        CxImagePCX image;
+        ASSERT_TRUE(decode(c.bytes, image)) << c.name << ": " << image.GetLastError();
+        for (uint32_t y = 0; y < 2; ++y)
+            for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(image.GetPixelIndex(x, y), 0) << c.name;
+    }
+}
+
 TEST(WbmpDecoder, ReadsRowsFromTheTopAndRefusesOtherTypes) {
     CxImageWBMP image;
     ASSERT_TRUE(decode(test::readBytes(imageFixture("wbmp_11x5.wbmp")), image));
