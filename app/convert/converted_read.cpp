@@ -8,6 +8,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/temporary_outputs.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 
@@ -19,7 +20,11 @@ namespace {
 
 // A DWG of 2004 and later, read by the paged reader as the conversion reads its source: the
 // drawing, or null with the conversion's reason (what the reader found there and the version the
-// file names) without the path it names first, and the conversion's result.
+// file names) without the path it names first, and the conversion's result. The drawing takes
+// what its 2000 conversion would have given it and a user sees: the names every save writes for
+// table records named with a leading "*" (a layer "*ADSK_CONSTRAINTS" is "_ADSK_CONSTRAINTS", as
+// the layer list and its dialog can keep it), and the maintenance version of a 2000 file, which
+// a save before 2000 passes on (a 2013 file's 57 is no maintenance version of R14).
 Drawing* readNewerDwg(const std::string& path, std::string& reason, int& result) {
     SourceRefusal refusal;
     Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
@@ -29,6 +34,8 @@ Drawing* readNewerDwg(const std::string& path, std::string& reason, int& result)
         result = kConvertSourceRefused;
         return nullptr;
     }
+    wrRenameStarredNames(*drawing);
+    if (drawing->header) drawing->header->acadmaintver = kMaintenanceVersion2000;
     result = kConvertDone;
     return drawing;
 }

@@ -64,6 +64,20 @@ protected:
         return views;
     }
 
+    // Opens in `converted` the 2000 drawing the conversion writes of `path` (saved here as the
+    // library saves it).
+    void openConversion(const std::filesystem::path& path, CDrawingObject& converted) {
+        const std::string twin = folder_ / "twin.dwg";
+        SourceRefusal refusal;
+        Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
+        ASSERT_NE(drawing, nullptr) << refusal.message;
+        const int saved = wrSaveDrawing(drawing, twin.c_str(), kSaveFormatDwg, kVersionIndex2000, kSaveRealSwitch,
+                                        kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag);
+        dbFreeDrawing(drawing);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(converted.Open(twin.c_str(), nullptr, true, ""), kOpenDone) << converted.GetOpenFailure();
+    }
+
     TempFolder folder_;
 
 private:
@@ -108,16 +122,8 @@ TEST_F(NewerDwgOpen, ADrawingReadFromItsFileShowsThePicturesOfItsConversion) {
         ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), kOpenDone) << object().GetOpenFailure();
         const Views read = viewsOf(object(), "read");
 
-        const std::string twin = folder_ / "twin.dwg";
-        SourceRefusal refusal;
-        Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
-        ASSERT_NE(drawing, nullptr) << refusal.message;
-        const int saved = wrSaveDrawing(drawing, twin.c_str(), kSaveFormatDwg, kVersionIndex2000, kSaveRealSwitch,
-                                        kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag);
-        dbFreeDrawing(drawing);
-        ASSERT_TRUE(saved);
         CDrawingObject converted;
-        ASSERT_EQ(converted.Open(twin.c_str(), nullptr, true, ""), kOpenDone) << converted.GetOpenFailure();
+        ASSERT_NO_FATAL_FAILURE(openConversion(path, converted));
         EXPECT_EQ(object().GetLayoutCount(), converted.GetLayoutCount());
         const Views twinViews = viewsOf(converted, "twin");
         ASSERT_EQ(read.pictures.size(), twinViews.pictures.size());
@@ -126,6 +132,41 @@ TEST_F(NewerDwgOpen, ADrawingReadFromItsFileShowsThePicturesOfItsConversion) {
             EXPECT_TRUE(read.pictures[i] == twinViews.pictures[i]) << "layout " << i;
             EXPECT_EQ(read.notices[i], twinViews.notices[i]) << "layout " << i;
         }
+    }
+}
+
+// What the window shows of a drawing read straight from its file and what its saves before 2000
+// write stay what its 2000 conversion gave: the layer list (a 2010 drawing's layer
+// "*ADSK_CONSTRAINTS", a name only anonymous blocks take, listed as "_ADSK_CONSTRAINTS", the name
+// every save writes for it) and the maintenance version of a 2000 file ($ACADMAINTVER, which an
+// R14 DXF save passes on: a 2013 file's 57 is none of R14).
+TEST_F(NewerDwgOpen, ADrawingReadFromItsFileKeepsTheNamesAndVersionOfItsConversion) {
+    TM_REQUIRE_SAMPLES(samples);
+    struct Case {
+        const char* name;
+        const char* renamedLayer;  // a layer listed under the name its saves write, or null
+    };
+    const Case cases[] = {
+        {"newer/DropletGeneratorAndTrap__DropletGeneratorAndTrapMask2010.dwg", "_ADSK_CONSTRAINTS"},
+        {"newer/AutoCAD__sample.dwg", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = samples / c.name;
+        ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), kOpenDone) << object().GetOpenFailure();
+        CDrawingObject converted;
+        ASSERT_NO_FATAL_FAILURE(openConversion(path, converted));
+
+        std::vector<LayerListRow> read, twinRows;
+        object().FillLayerList(&read);
+        converted.FillLayerList(&twinRows);
+        EXPECT_EQ(read, twinRows);
+        for (const LayerListRow& row : read) EXPECT_FALSE(row.name.starts_with("*")) << row.name;
+        if (c.renamedLayer) {
+            EXPECT_TRUE(std::ranges::any_of(read, [&](const LayerListRow& row) { return row.name == c.renamedLayer; }));
+        }
+        ASSERT_NE(object().GetDrawing()->header, nullptr);
+        EXPECT_EQ(object().GetDrawing()->header->acadmaintver, converted.GetDrawing()->header->acadmaintver);
     }
 }
 
