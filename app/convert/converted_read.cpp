@@ -8,7 +8,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/temporary_outputs.h"
 #include "toolkit/core/version_index.h"
-#include "toolkit/write/version_holds.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 
@@ -34,8 +34,7 @@ Drawing* readNewerDwg(const std::string& path, std::string& reason, int& result)
         result = kConvertSourceRefused;
         return nullptr;
     }
-    wrRenameStarredNames(*drawing);
-    if (drawing->header) drawing->header->acadmaintver = kMaintenanceVersion2000;
+    wrTakeWhatA2000FileGives(*drawing);
     result = kConvertDone;
     return drawing;
 }
