@@ -178,7 +178,10 @@ void resolveStyleFields(Drawing& drawing, LoadSession& session, EntityRecord& en
 }
 
 // The sequence of a POLYLINE (its VERTEX entities and SEQEND) or an INSERT with attributes (its
-// SEQEND): what the entities of the sequence take from the entity that opened it.
+// SEQEND): what the entities of the sequence take from the entity that opened it. A VERTEX or
+// SEQEND that gives no colour (BYLAYER, what a record without group 62 has) takes the
+// POLYLINE's; one it gives is its own, kept as the file has it (a polyline is drawn with its own
+// colour whatever its vertices give; a face record's colour is the face's).
 void followSequence(LoadSession& session, EntityRecord& entity) {
     EntitySequence& sequence = session.sequence;
     EntityHeader& header = entity.header;
@@ -194,7 +197,8 @@ void followSequence(LoadSession& session, EntityRecord& entity) {
         break;
     case kEntityVertex:
         if (sequence.state != EntitySequence::Polyline) break;
-        if (const VertexBody* vertex = entity.body.getIf<VertexBody>(); !vertex || !(vertex->flags & kVertexPolyfaceFace)) {
+        if (const VertexBody* vertex = entity.body.getIf<VertexBody>();
+            header.colour == kColourByLayer && (!vertex || !(vertex->flags & kVertexPolyfaceFace))) {
             header.colour = sequence.colour;
         }
         takeSpace();
@@ -202,7 +206,7 @@ void followSequence(LoadSession& session, EntityRecord& entity) {
     case kEntitySequenceEnd:
         if (sequence.state == EntitySequence::Polyline) {
             session.entityRefs.layer = sequence.layer;
-            header.colour = sequence.colour;
+            if (header.colour == kColourByLayer) header.colour = sequence.colour;
             takeSpace();
         } else if (sequence.state == EntitySequence::Insert) {
             takeSpace();

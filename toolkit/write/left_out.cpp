@@ -104,6 +104,7 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningNameChanged && !subject.empty()) ++tally->namesChanged_[subject];
     if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
     if (number == kWarningTextCutToItsField) ++tally->textsCut_;
+    if (number == kWarningReferenceToNoRecord) ++tally->referencesToNoRecord_;
     if (tally->before_) tally->before_(number);
 }
 
@@ -166,6 +167,13 @@ std::string LeftOutTally::text() const {
         text += "the ends of " + std::to_string(textsCut_) + (textsCut_ == 1 ? " text" : " texts") +
                 " (cut to what the file holds)";
     }
+    if (referencesToNoRecord_ > 0) {
+        const int count = referencesToNoRecord_;
+        if (!text.empty()) text += "; ";
+        text += "the references to " + std::to_string(count) +
+                (count == 1 ? " record the drawing does not hold" : " records the drawing does not hold") +
+                " (written as none)";
+    }
     return text;
 }
 
@@ -179,6 +187,7 @@ void LeftOutTally::clear() {
     arrowFitsLost_.clear();
     namesChanged_.clear();
     groupsLeftOut_.clear();
+    referencesToNoRecord_ = 0;
     textsCut_ = 0;
 }
 

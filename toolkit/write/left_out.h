@@ -46,6 +46,11 @@ inline constexpr int kWarningGroupLeftOut = 103;
 // The subject is "DIMSTYLE" (the header's fit is told as a header value, "$DIMATFIT").
 inline constexpr int kWarningArrowFitLost = 104;
 
+// A reference to a handle that names no record of the drawing (a damaged file's GROUP member,
+// dictionary entry, owner, reactor, or an entity's layer, linetype or style), written as none:
+// told once per handle a save meets, with the handle's hexadecimal text as the subject.
+inline constexpr int kWarningReferenceToNoRecord = 105;
+
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
 inline constexpr int kWarningTextCutToItsField = 96;
@@ -105,6 +110,9 @@ public:
     int textsCut() const { return textsCut_; }
     // The kinds of objects whose data lost groups the file cannot hold ("XRECORD"), by count.
     const std::map<std::string, int>& groupsLeftOut() const { return groupsLeftOut_; }
+    // How many handles that name no record of the drawing the file's references were written
+    // without (kWarningReferenceToNoRecord).
+    int referencesToNoRecord() const { return referencesToNoRecord_; }
     // The tables whose records' names the file holds only changed ("LAYER"), with their counts.
     const std::map<std::string, int>& namesChanged() const { return namesChanged_; }
     std::map<std::string, int> kinds() const;
@@ -114,7 +122,8 @@ public:
     // tolerances of 1 SPLINE (the file holds one only with fit points); the values of $COORDS,
     // $OSMODE (the file's header cannot hold them); the arrow fits of 1 DIMSTYLE (the file holds
     // none beside a text movement); the names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
-    // (cut to what the file holds)", empty when nothing was left out.
+    // (cut to what the file holds); the references to 2 records the drawing does not hold
+    // (written as none)", empty when nothing was left out.
     std::string text() const;
     void clear();
 
@@ -131,6 +140,7 @@ private:
     std::map<std::string, int> arrowFitsLost_;
     std::map<std::string, int> namesChanged_;
     std::map<std::string, int> groupsLeftOut_;
+    int referencesToNoRecord_ = 0;
     int textsCut_ = 0;
 };
 

@@ -131,8 +131,8 @@ struct OutputContext {
     std::unordered_map<std::string, Handle> tableHandles;
     // What a reference may name besides the records of the drawing's handle index: the handles
     // the drawing keeps outside it (tables, layout blocks and the BLOCK and ENDBLK of blocks) and
-    // those given for the save. A DXF reference to any other handle (a damaged drawing's) is
-    // written as the null handle. Null before the DXF writer fills it.
+    // those given for the save. A reference to any other handle (a damaged drawing's) is written
+    // as none (record_references.h). Null before the writer fills it (wrNoteWhatReferencesName).
     const HandleTree* namedHandles = nullptr;
     std::unordered_set<uint64_t> handlesOutsideTheIndex;
     // Records of the handle index that the version leaves out of the file (objects it cannot
@@ -143,6 +143,9 @@ struct OutputContext {
     HandleBitSet writtenHandles;
     Handle firstGivenHandle;  // handles from this one to the one before `endGivenHandle` were
     Handle endGivenHandle;    // given for the save
+    // The handles naming no record of the drawing that references of the save were written
+    // without, each told once.
+    std::unordered_set<uint64_t> referencesToNoRecord;
     // The last reference wrDxfHandle wrote and whether the file holds its record, with what the
     // answer came from (runs of entities name the same owner).
     struct NamedReference {

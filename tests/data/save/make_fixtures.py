@@ -49,6 +49,10 @@ what a save once changed or dropped.
   a name only anonymous blocks may start with.
 - star_layer_clash_2000.dxf: layers "*A", "_A" and "_A1" (colours 3, 4, 5), a LINE on each: the
   name "*A" takes in a save and the one with its position are both taken.
+- dangling_2000.dxf: an "AC1015" file of references to handles no record has, as damaged files
+  give them: a GROUP whose second member is "2F" (below the seed) and a dictionary entry "GONE"
+  naming "FF0" (above it), beside a GROUP and an entry of records the file has; a TEXT and two
+  LINEs (the tests point their layer, linetype and style at no record).
 """
 
 
@@ -460,6 +464,29 @@ def star_layer_clash():
           section('ENTITIES', entities))
 
 
+def dangling():
+    h = Handles()
+    model, paper = h(), h()
+    records = [block_record(model, '*Model_Space'), block_record(paper, '*Paper_Space')]
+    blocks = block(h(), h(), model, '*Model_Space') + block(h(), h(), paper, '*Paper_Space')
+    first_line, second_line, text = h(), h(), h()
+    entities = entity('LINE', first_line, model, 'AcDbLine', point(10, 0, 0) + point(11, 1, 1))
+    entities += entity('LINE', second_line, model, 'AcDbLine', point(10, 2, 0) + point(11, 3, 1))
+    entities += entity('TEXT', text, model, 'AcDbText', point(10, 0, 2) + [(40, 0.5), (1, 'dangling')]) + \
+        [(100, 'AcDbText')]
+    kept, broken, record = h(), h(), h()
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D'), ('KEPT', record), ('GONE', 'FF0')])
+    objects += dictionary('D', 'C', [('KEPT', kept), ('BROKEN', broken)])
+    for handle, name, members in ((kept, 'kept', [first_line, second_line]), (broken, 'broken', [first_line, '2F'])):
+        objects += [(0, 'GROUP'), (5, handle), (330, 'D'), (100, 'AcDbGroup'), (300, name), (70, 0), (71, 1)]
+        objects += [(340, member) for member in members]
+    objects += [(0, 'XRECORD'), (5, record), (330, 'C'), (100, 'AcDbXrecord'), (280, 1), (1, 'kept'), (70, 3)]
+    write('dangling_2000.dxf', header('AC1015', '%X' % h.next) +
+          classes([('XRECORD', 'AcDbXrecord', 'AutoCAD 2000', 0, False)]) +
+          section('TABLES', table('BLOCK_RECORD', '1', records)) + section('BLOCKS', blocks) +
+          section('ENTITIES', entities) + section('OBJECTS', objects))
+
+
 def snap_grid():
     values = [(9, '$SNAPMODE'), (70, 1), (9, '$SNAPUNIT'), (10, 0.5), (20, 0.5), (9, '$GRIDUNIT'), (10, 2.0),
               (20, 2.0), (9, '$SNAPISOPAIR'), (70, 2)]
@@ -488,3 +515,4 @@ if __name__ == '__main__':
     star_layer()
     star_layer_clash()
     snap_grid()
+    dangling()

@@ -38,6 +38,10 @@ what once made a save of the writers' own output at its own version give other b
   edge of axis ratio 0.9 and start angle -138.16183909604607 degrees (end angle 41.83816090395393), closed by a
   line: the edge keeps parameters of its ellipse, and the angle a parameter was written as read
   back as another parameter, so every DXF save moved the angles by some 3e-14 degrees.
+- vertex_colours_r12.dxf: an "AC1009" file with a POLYLINE of colour 1 on layer "WALLS" whose
+  first VERTEX gives colour 3 and the layer "MARKS", whose second VERTEX gives no colour, and
+  whose SEQEND gives colour 5: the reader gave every VERTEX and the SEQEND the polyline's
+  colour, so the vertex's own was lost at the load and every save wrote 1.
 """
 
 
@@ -229,6 +233,15 @@ def hatch_ellipse_edge():
     write('hatch_ellipse_edge_2000.dxf', head + section('ENTITIES', hatch))
 
 
+def vertex_colours():
+    head = section('HEADER', [(9, '$ACADVER'), (1, 'AC1009')])
+    polyline = [(0, 'POLYLINE'), (8, 'WALLS'), (62, 1), (66, 1), (10, 0.0), (20, 0.0), (30, 0.0), (70, 0),
+                (0, 'VERTEX'), (8, 'MARKS'), (62, 3), (10, 1.0), (20, 1.0), (30, 0.0),
+                (0, 'VERTEX'), (8, 'WALLS'), (10, 4.0), (20, 2.0), (30, 0.0),
+                (0, 'SEQEND'), (8, 'WALLS'), (62, 5)]
+    write('vertex_colours_r12.dxf', head + section('ENTITIES', polyline))
+
+
 if __name__ == '__main__':
     double_byte_texts()
     read_as_r12()
@@ -239,3 +252,4 @@ if __name__ == '__main__':
     mline_lines()
     arrow_names()
     hatch_ellipse_edge()
+    vertex_colours()

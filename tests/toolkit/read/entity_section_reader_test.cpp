@@ -15,26 +15,38 @@ namespace {
 
 using EntitySectionTest = ToolkitTest;
 
-TEST_F(EntitySectionTest, VerticesTakeThePolylineColourUnlessTheyAreFaces) {
+// A VERTEX or SEQEND keeps the colour it gives; one that gives none takes its POLYLINE's (a
+// polyline's own colour is what draws it). Every VERTEX and the SEQEND took the polyline's, and
+// a vertex's own colour was lost at the load.
+TEST_F(EntitySectionTest, VerticesAndTheSequenceEndKeepTheColourTheyGive) {
     const DxfGroups polyline = {
         {0, "POLYLINE"}, {8, "WALLS"}, {62, "3"}, {66, "1"}, {70, "8"},
         {0, "VERTEX"}, {8, "OTHER"}, {62, "5"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}, {70, "32"},
         {0, "VERTEX"}, {8, "OTHER"}, {62, "5"}, {70, "128"}, {71, "1"}, {72, "2"}, {73, "-3"},
-        {0, "SEQEND"}, {8, "ELSEWHERE"},
+        {0, "VERTEX"}, {8, "OTHER"}, {10, "3.0"}, {20, "4.0"}, {30, "0.0"}, {70, "32"},
+        {0, "SEQEND"}, {8, "ELSEWHERE"}, {62, "6"},
+        {0, "POLYLINE"}, {8, "WALLS"}, {62, "1"}, {66, "1"}, {70, "8"},
+        {0, "VERTEX"}, {8, "WALLS"}, {62, "256"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"}, {70, "32"},
+        {0, "SEQEND"}, {8, "WALLS"},
     };
     DrawingPtr drawing = loadText(dxfDrawing("AC1009", {{"ENTITIES", polyline}}));
     ASSERT_TRUE(drawing) << dbGetError();
     const auto list = entities(drawing->modelSpace);
-    ASSERT_EQ(list.size(), 4u);
-    Handle walls;
+    ASSERT_EQ(list.size(), 8u);
+    Handle walls, other;
     ASSERT_EQ(dbLayerFindByName(drawing.get(), "WALLS", walls), 1);
-    EXPECT_EQ(list[1]->header.colour, 3) << "a vertex takes the polyline's colour";
+    ASSERT_EQ(dbLayerFindByName(drawing.get(), "OTHER", other), 1);
+    EXPECT_EQ(list[1]->header.colour, 5) << "a vertex keeps its own colour";
+    EXPECT_EQ(list[1]->header.layer, other) << "and its own layer";
     EXPECT_EQ(list[2]->header.colour, 5) << "a face record (flag 128) keeps its own";
     const VertexBody& face = list[2]->bodyAs<VertexBody>();
     EXPECT_EQ(face.faceVertexCount, 3);
     EXPECT_EQ(face.faceVertices[2], -3);
-    EXPECT_EQ(list[3]->header.layer, walls) << "the SEQEND closes the polyline on its layer";
-    EXPECT_EQ(list[3]->header.colour, 3);
+    EXPECT_EQ(list[3]->header.colour, 3) << "a vertex without a colour takes the polyline's";
+    EXPECT_EQ(list[4]->header.layer, walls) << "the SEQEND closes the polyline on its layer";
+    EXPECT_EQ(list[4]->header.colour, 6) << "with its own colour";
+    EXPECT_EQ(list[6]->header.colour, 1) << "BYLAYER is no colour of the vertex's own";
+    EXPECT_EQ(list[7]->header.colour, 1) << "a SEQEND without a colour takes the polyline's";
 }
 
 // A POLYLINE whose vertices end without a SEQEND (another entity follows them, or the list

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "handle_reference_check.h"
 #include "record_handles.h"
 #include "test_paths.h"
 #include "toolkit/core/entity_bodies.h"
@@ -273,6 +274,76 @@ TEST_F(VersionsHold, HandlesASaveGivesAreNoneAReferenceNames) {
                 }
             }
             EXPECT_EQ(named, nullptr) << "the reactor's handle names a " << named->record.header.type;
+        }
+    }
+}
+
+// References to handles no record of the drawing has (a damaged file's): a GROUP member and a
+// dictionary entry of the fixture, and a LINE's layer, a LINE's linetype and a TEXT's style set
+// here. Every form and version writes each as none (or the first record, where a file's
+// reference names one) and tells how many records the references lacked, alike in every form;
+// the file reads back with no reference to a record it lacks. The DWG writers and the R13 DXF
+// writer wrote the handles as they were, and the R12 DWG and every DXF save of the layer failed.
+TEST_F(VersionsHold, AReferenceToNoRecordIsWrittenAsNoneAndTold) {
+    Drawing* drawing = fixture("dangling_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const Handle noLayer(0x2A), noLinetype(0x2B), noStyle(0x2C);
+    for (Handle handle : {noLayer, noLinetype, noStyle, Handle(0x2F), Handle(0xFF0)})
+        ASSERT_EQ(dbHandleTreeFind(drawing->handleIndex, handle), nullptr) << handle.value;
+    std::vector<EntityRecord*> entities;
+    for (EntityNode& node : *drawing->modelSpace) entities.push_back(&node.record);
+    ASSERT_EQ(entities.size(), 3u);
+    entities[0]->header.linetype = noLinetype;
+    entities[1]->header.layer = noLayer;
+    entities[2]->body.as<TextBody>().style = noStyle;
+    for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+        // Before R13 the objects are left out, and with them the references they hold.
+        const int expected = version < kVersionAC1012 ? 3 : 5;
+        for (uint8_t format : kForms) {
+            SCOPED_TRACE(targetName(format, version));
+            const std::string text = leftOutOf(drawing, format, version);
+            ASSERT_EQ(text.find("failed"), std::string::npos) << text;
+            EXPECT_NE(text.find("the references to " + std::to_string(expected) +
+                                " records the drawing does not hold (written as none)"),
+                      std::string::npos)
+                << text;
+            Drawing* back = open(folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
+            ASSERT_NE(back, nullptr);
+            const HandleReferenceReport report = checkHandleReferences(*back);
+            EXPECT_TRUE(report.faults.empty()) << report.text();
+        }
+    }
+}
+
+// The colours and layers a VERTEX and the SEQEND of an R12 POLYLINE give are their own: every
+// form and version keeps them (the vertex without a colour takes the polyline's), and the save
+// of the save is the same bytes. The load gave every VERTEX and the SEQEND the polyline's colour.
+TEST_F(VersionsHold, VertexAndSequenceEndColoursComeBackFromEveryTarget) {
+    Drawing* drawing = open(testDataDir() / "settle" / "vertex_colours_r12.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const auto colours = [](const Drawing& d) {
+        std::string text;
+        for (const EntityNode& node : *d.modelSpace) {
+            const auto* layer = dbLookupNode(d, d.layers, node.record.header.layer);
+            text += std::string(dbEntityTypeName(node.record.header.type)) + " " +
+                    std::to_string(node.record.header.colour) + " " + (layer ? layer->record.name : "?") + "; ";
+        }
+        return text;
+    };
+    const std::string expected = "POLYLINE 1 WALLS; VERTEX 3 MARKS; VERTEX 1 WALLS; SEQEND 5 WALLS; ";
+    ASSERT_EQ(colours(*drawing), expected);
+    for (uint8_t format : kForms) {
+        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+            SCOPED_TRACE(targetName(format, version));
+            const char* extension = format == kSaveFormatDwg ? ".dwg" : ".dxf";
+            const std::filesystem::path first = folder_ / (std::string("first") + extension);
+            const std::filesystem::path second = folder_ / (std::string("second") + extension);
+            ASSERT_EQ(saveAs(drawing, first, format, version), 1) << "error " << dbGetError();
+            Drawing* back = open(first);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(colours(*back), expected);
+            ASSERT_EQ(saveAs(back, second, format, version), 1) << "error " << dbGetError();
+            EXPECT_TRUE(readFileBytes(first) == readFileBytes(second)) << "the second save differs";
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/shape_resolution.h"
 
 namespace tracemill {
@@ -88,20 +89,27 @@ const TextFields* textFieldsOf(const EntityBody& body) {
     return body.getIf<AttributeDefinitionBody>();
 }
 
-// The table positions the entity names.
-int resolveReferences(const Dwg12WriteState& state, const EntityHeader& h, const EntityBody& body,
-                      Dwg12EntityRefs& refs) {
+// The position a table reference is written with: its record's, or `none` for a handle that
+// names no record of the written table, told as record_references.h has it.
+int32_t positionOrNone(Dwg12WriteState& state, int32_t position, Handle handle, int32_t none) {
+    if (position >= 0 || handle.isNull()) return position;
+    wrNoteReferenceLeftOut(state.output, handle);
+    return none;
+}
+
+// The table positions the entity names. A layer, linetype or text style that names no record is
+// written as none: the first layer or style (as the reader reads a position that names none),
+// BYLAYER.
+int resolveReferences(Dwg12WriteState& state, const EntityHeader& h, const EntityBody& body, Dwg12EntityRefs& refs) {
     const Dwg12TablePlan& plan = state.plan;
     refs = Dwg12EntityRefs{};
     // A record without a layer goes on the first one, as the reader reads a position that names
     // none.
-    refs.layer = h.layer.isNull() ? 0 : plan.position(kDwg12Layer, h.layer);
-    if (refs.layer < 0) return dbSetError(kErrorNoSuchLayer);
-    refs.linetype = plan.linetype(h.linetype);
-    if (refs.linetype < 0) return dbSetError(kErrorNoSuchLinetype);
+    refs.layer = h.layer.isNull() ? 0 : positionOrNone(state, plan.position(kDwg12Layer, h.layer), h.layer, 0);
+    refs.linetype = positionOrNone(state, plan.linetype(h.linetype), h.linetype, plan.linetype(Handle()));
     auto style = [&](Handle handle) {
-        refs.textStyle = handle.isNull() ? 0 : plan.position(kDwg12Style, handle);
-        return refs.textStyle >= 0 ? 1 : dbSetError(kErrorNoSuchStyle);
+        refs.textStyle = handle.isNull() ? 0 : positionOrNone(state, plan.position(kDwg12Style, handle), handle, 0);
+        return 1;
     };
     switch (h.type) {
     case kEntityText:
@@ -117,8 +125,8 @@ int resolveReferences(const Dwg12WriteState& state, const EntityHeader& h, const
         const DimensionBody& dimension = body.as<DimensionBody>();
         refs.block = plan.position(kDwg12Block, dimension.block);
         if (refs.block < 0 && !dimension.block.isNull()) return dbSetError(kErrorNoSuchBlock);
-        refs.dimStyle = plan.position(kDwg12DimStyle, dimension.dimensionStyle);
-        if (refs.dimStyle < 0 && !dimension.dimensionStyle.isNull()) return dbSetError(kErrorNoSuchDimStyle);
+        refs.dimStyle = positionOrNone(state, plan.position(kDwg12DimStyle, dimension.dimensionStyle),
+                                       dimension.dimensionStyle, -1);
         return 1;
     }
     default:

@@ -22,6 +22,7 @@
 #include "toolkit/codec/crc16.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -115,6 +116,11 @@ int Dwg12FileWriter::prepare() {
         dbHandleIncrement(seed);
     }
     if (!dbReserveLwpolyHandles(d_, seed, o_.lwpolyConversion)) return 0;
+    // What the entities' references may name (record_references.h): a table reference to no
+    // record is written as none and told.
+    o_.firstGivenHandle = d_.handleSeed;
+    wrNoteWhatReferencesName(d_, o_, {});
+    o_.endGivenHandle = seed;
     if (d_.paperSpace) s_.entitiesToWrite += dbListCount(d_.paperSpace);
     if (d_.modelSpace) s_.entitiesToWrite += dbListCount(d_.modelSpace);
     return 1;

@@ -20,6 +20,7 @@
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/viewport_mview.h"
 
 namespace tracemill {
@@ -114,6 +115,52 @@ bool entityHoldsForm(const EntityForm& form, const EntityRecord& entity) {
     return entity.body.holds<ProxyEntityBody>();
 }
 
+// A layer, text style or dimension style that names no record of its table is written as none
+// (record_references.h); a DWG file's entity cannot name no layer or style, so "none" is what a
+// file without the name means: the first layer, the drawing's first (default) text style (a
+// SHAPE's too, as before R13), its first dimension style. The stored entity holds the record's handles while it is written and
+// gets its own back after.
+class TableReferencesWritten {
+public:
+    TableReferencesWritten(const Drawing& drawing, OutputContext& output, EntityRecord& entity) {
+        substitute(drawing, output, drawing.layers, entity.header.layer);
+        EntityBody& body = entity.body;
+        Handle* style = nullptr;
+        if (auto* b = body.getIf<TextBody>()) style = &b->style;
+        else if (auto* b = body.getIf<AttributeBody>()) style = &b->style;
+        else if (auto* b = body.getIf<AttributeDefinitionBody>()) style = &b->style;
+        else if (auto* b = body.getIf<MtextBody>()) style = &b->style;
+        else if (auto* b = body.getIf<RtextBody>()) style = &b->style;
+        else if (auto* b = body.getIf<ShapeBody>()) style = &b->style;
+        if (style) substitute(drawing, output, drawing.styles, *style);
+        Handle* dimensionStyle = nullptr;
+        if (auto* b = body.getIf<DimensionBody>()) dimensionStyle = &b->dimensionStyle;
+        else if (auto* b = body.getIf<LeaderBody>()) dimensionStyle = &b->dimensionStyle;
+        else if (auto* b = body.getIf<ToleranceBody>()) dimensionStyle = &b->dimensionStyle;
+        if (dimensionStyle) substitute(drawing, output, drawing.dimStyles, *dimensionStyle);
+    }
+    ~TableReferencesWritten() {
+        for (std::size_t i = 0; i < count_; ++i) *kept_[i].field = kept_[i].stored;
+    }
+    TableReferencesWritten(const TableReferencesWritten&) = delete;
+    TableReferencesWritten& operator=(const TableReferencesWritten&) = delete;
+
+private:
+    template <class List>
+    void substitute(const Drawing& drawing, OutputContext& output, const List& table, Handle& field) {
+        if (field.isNull() || !wrTableReferenceWritten(drawing, output, table, field).isNull()) return;
+        kept_[count_++] = {&field, field};
+        field = table.first ? table.begin()->record.handle : Handle();
+    }
+
+    struct Kept {
+        Handle* field = nullptr;
+        Handle stored;
+    };
+    std::array<Kept, 3> kept_{};
+    std::size_t count_ = 0;
+};
+
 } // namespace
 
 bool wrDwgEntityHasForm(const Drawing& drawing, const EntityRecord& entity) {
@@ -166,6 +213,7 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
     // The layouts only read the record when they write: the stored entity is handed to them.
     EntityRecord& e = const_cast<EntityRecord&>(entity);
     EntityHeader& h = e.header;
+    const TableReferencesWritten tableReferences(drawing, output, e);
     // An entity whose body has no layout of its type (damaged input) is passed over.
     const EntityForm form = formOf(drawing, entity);
     if (!entityHoldsForm(form, entity)) return 1;
@@ -236,8 +284,12 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
                 links.next.value - h.handle.value == 1;
     c.byLayerLinetype = drawing.handles.byLayerLinetype;
     c.byBlockLinetype = drawing.handles.byBlockLinetype;
-    c.linetypeByLayer = !r2000 && h.linetype == c.byLayerLinetype ? 1 : 0;
-    c.linetypeFlags = h.linetype == c.byLayerLinetype   ? kDwgByLayer
+    // A linetype that names no linetype is written as none: BYLAYER.
+    const bool byLayer =
+        h.linetype == c.byLayerLinetype ||
+        (!h.linetype.isNull() && wrTableReferenceWritten(drawing, output, drawing.linetypes, h.linetype).isNull());
+    c.linetypeByLayer = !r2000 && byLayer ? 1 : 0;
+    c.linetypeFlags = byLayer                           ? kDwgByLayer
                       : h.linetype == c.byBlockLinetype ? kDwgByBlock
                                                         : kDwgByHandle;
     c.plotStyleFlags = uint8_t(dbPlotStyleType(h));

@@ -18,6 +18,7 @@
 #include "toolkit/write/dwg13/acis_writer.h"
 #include "toolkit/codec/bit_writer.h"
 #include "toolkit/write/dwg13/text_output.h"
+#include "toolkit/write/record_references.h"
 
 namespace tracemill {
 
@@ -25,8 +26,11 @@ class Dwg13FieldWriter {
   public:
     static constexpr bool kReading = false;
 
-    Dwg13FieldWriter(BitWriter& bits, int versionIndex, Handle ownHandle = Handle(), int codePage = 0)
-        : bits_(bits), version_(versionIndex), own_(ownHandle), codePage_(codePage) {}
+    // With `references`, a reference (codes 2 to 5, and the relative ones) is written as the save's
+    // rule has it (record_references.h): one to a record the file does not hold as none.
+    Dwg13FieldWriter(BitWriter& bits, int versionIndex, Handle ownHandle = Handle(), int codePage = 0,
+                     OutputContext* references = nullptr)
+        : bits_(bits), version_(versionIndex), own_(ownHandle), codePage_(codePage), references_(references) {}
 
     BitWriter& bits() { return bits_; }
     int version() const { return version_; }
@@ -79,13 +83,15 @@ class Dwg13FieldWriter {
     void bt(double v) { wrPutThickness(bits_, kept(v)); }
     // BLL (newer files only, which are not written).
     void bll(uint64_t /*v*/) {}
-    void h(Handle v, unsigned code) { wrPutHandle(bits_, uint8_t(code << 4), v); }
+    void h(Handle v, unsigned code) { wrPutHandle(bits_, uint8_t(code << 4), code >= 2 && code <= 5 ? written(v) : v); }
     void dataHandle(Handle v) { h(v, 0); }
     void refuse() {}
     // Relative to the own handle where that is shorter (codes 6, 8, 10, 12), else absolute with
     // code 4; `code` with no bytes when the handle is the own handle.
-    void rel(Handle v, unsigned code) { wrPutRelativeRef(bits_, v, own_, code); }
-    void href(const ObjectReference& v) { wrPutTypedRef(bits_, v.handle, v.kind); }
+    void rel(Handle v, unsigned code) { wrPutRelativeRef(bits_, written(v), own_, code); }
+    void href(const ObjectReference& v) {
+        wrPutTypedRef(bits_, v.kind >= 2 && v.kind <= 5 ? written(v.handle) : v.handle, v.kind);
+    }
 
     // The ACIS data of a REGION, 3DSOLID or BODY (acis_writer.h).
     // The type and the data-storage bit are the reader's (the writer writes no 2013 file).
@@ -97,6 +103,7 @@ class Dwg13FieldWriter {
     uint64_t handleBitsLeft() const { return 0; }
 
   private:
+    Handle written(Handle v) const { return references_ ? wrReferenceWritten(*references_, v) : v; }
     static double kept(double v) { return SanitizeDouble(doubleBits(v)); }
     static Point2 kept(const Point2& p) { return Point2{kept(p.x), kept(p.y)}; }
     static Point3 kept(const Point3& p) { return Point3{kept(p.x), kept(p.y), kept(p.z)}; }
@@ -110,6 +117,7 @@ class Dwg13FieldWriter {
     int version_;
     Handle own_;
     int codePage_;
+    OutputContext* references_ = nullptr;
     uint64_t handleStart_ = 0;
 };
 

@@ -38,6 +38,7 @@
 #include "toolkit/write/dxf/dxf_entity_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/version_holds.h"
 #include "toolkit/write/shape_resolution.h"
 
@@ -119,6 +120,7 @@ class Dwg13FileWriter {
     void prepareHandles();
     void prepareViewportHeaders();
     void prepareBlockFrames();
+    void noteWhatReferencesName();
     Handle handleOf(const EntityRecord& entity) const;
     Handle newHandle() { return dbNewHandle(d_); }
     int classesSection();
@@ -188,6 +190,25 @@ void Dwg13FileWriter::counted() {
         dbReportSaveProgress(percent);
     }
     nextReport_ = percent >= 100 ? UINT64_MAX : ((uint64_t(reported_) + 5) * total_ + 99) / 100;
+}
+
+// What the records' references may name (record_references.h): the drawing's records, the
+// records the file holds besides (the tables' controls, the BLOCK and ENDBLK of the layouts, the
+// viewport entity headers) and the handles given for the save. An object the version cannot
+// hold is no record of the file.
+void Dwg13FileWriter::noteWhatReferencesName() {
+    std::vector<Handle> kept(handles_.controls.begin(), handles_.controls.end());
+    kept.push_back(rootDictionary_);
+    for (const auto& [block, frame] : frames_) {
+        kept.push_back(frame.first);
+        kept.push_back(frame.second);
+    }
+    for (const Dwg13ViewportHeaderPair& pair : s().viewportHeaders) kept.push_back(pair.header);
+    wrNoteWhatReferencesName(d_, o_, kept);
+    for (const ObjectNode& node : d_.objects) {
+        if (!node.record.header.handle.isNull() && !wrObjectHeld(d_, o_, node.record))
+            o_.handlesNotCarried.insert(node.record.header.handle.value);
+    }
 }
 
 void Dwg13FileWriter::prepareHandles() {
@@ -291,6 +312,7 @@ Handle Dwg13FileWriter::handleOf(const EntityRecord& entity) const {
 }
 
 int Dwg13FileWriter::prepare() {
+    o_.firstGivenHandle = d_.handleSeed;
     wrBitInit(o_, 0);
     wrMapBegin(o_);
     dbClearHeaderNameRefs(&d_);
@@ -310,6 +332,7 @@ int Dwg13FileWriter::prepare() {
     wrMapReserve(o_, planned + 1024);
     if (r13() && dbClassLwpolyline(d_.classes) != 0 && !dbReserveLwpolyHandles(&d_, o_.lwpolyConversion)) return 0;
     o_.header.handseed = d_.handleSeed;
+    noteWhatReferencesName();
 
     // The pass over the objects: the extension dictionaries they name.
     for (const ObjectNode& node : d_.objects) {

@@ -11,6 +11,7 @@
 #include "toolkit/codec/bit_codes.h"
 #include "toolkit/codec/crc16.h"
 #include "toolkit/write/dwg13/xdata_encoder.h"
+#include "toolkit/write/record_references.h"
 
 namespace tracemill {
 namespace {
@@ -161,9 +162,11 @@ int wrPutCommonTail(OutputContext& output, Handle ownHandle, Handle ownerHandle,
                     const HandleList& reactors) {
     Dwg13WriteState& s = state(output);
     BitWriter& bits = s.bits;
+    extensionDictionary = wrReferenceWritten(output, extensionDictionary);
     if (!extensionDictionary.isNull()) wrNoteXdictLink(output, ownHandle, extensionDictionary);
-    wrPutRelativeRef(bits, ownerHandle, ownHandle, bitcode::kRefSoftPointer);
-    for (Handle reactor : reactors) wrPutHandle(bits, uint8_t(bitcode::kRefSoftPointer << 4), reactor);
+    wrPutRelativeRef(bits, wrReferenceWritten(output, ownerHandle), ownHandle, bitcode::kRefSoftPointer);
+    for (Handle reactor : reactors)
+        wrPutHandle(bits, uint8_t(bitcode::kRefSoftPointer << 4), wrReferenceWritten(output, reactor));
     wrPutHandle(bits, uint8_t(bitcode::kRefHardOwner << 4), extensionDictionary);
     wrPutHandle(bits, uint8_t(bitcode::kRefHardPointer << 4), s.referenceSlot);
     return 1;

@@ -18,6 +18,7 @@
 #include "toolkit/write/dwg13/text_output.h"
 #include "toolkit/write/dwg13/xrecord_encoder.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/version_holds.h"
 
 namespace tracemill {
@@ -151,6 +152,7 @@ int wrDwgDictionaryR13(const Drawing& drawing, OutputContext& output, const Obje
     std::erase_if(b.entries, [&](const DictionaryEntry& e) {
         if (e.handle.isNull()) return false;
         const ObjectNode* node = dbLookupNode(drawing, drawing.objects, e.handle);
+        if (!node) wrNoteReferenceLeftOut(output, e.handle);
         return !node || !wrObjectHeld(drawing, output, node->record);
     });
     if (before2000(output)) {
@@ -182,6 +184,9 @@ int wrDwgMlineStyleR13(const Drawing& drawing, OutputContext& output, const Obje
 int wrDwgGroupR13(const Drawing&, OutputContext& output, const ObjectRecord& source) {
     ObjectRecord object = writtenCopy(output, source);
     GroupBody& b = object.bodyAs<GroupBody>();
+    // A member the file does not hold is no member of the group in the file.
+    std::erase_if(b.members,
+                  [&](Handle member) { return !member.isNull() && wrReferenceWritten(output, member).isNull(); });
     return objectRecord(output, kDwgTypeGroup, object, &source.header.xdata,
                         [&](auto& io, ObjectHeader& hh, uint32_t n) { dwg13GroupObject(io, hh, b, n); });
 }

@@ -15,10 +15,11 @@
 
 namespace tracemill {
 
-// The field stream of the record being written (own handle for relative references).
+// The field stream of the record being written (own handle for relative references), its
+// references written by the save's rule.
 inline Dwg13FieldWriter wrDwgFields(OutputContext& output, Handle ownHandle) {
     Dwg13WriteState& s = *output.dwg13;
-    return Dwg13FieldWriter(s.bits, s.versionIndex, ownHandle, s.codePage);
+    return Dwg13FieldWriter(s.bits, s.versionIndex, ownHandle, s.codePage, &output);
 }
 
 // Ends the record whose layout ran through `io` and enters it in the object map. 1 or 0.

@@ -9,6 +9,7 @@
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/write/dxf/dxf_field_output.h"
+#include "toolkit/write/record_references.h"
 
 namespace tracemill {
 
@@ -25,10 +26,13 @@ int wrDxfXDataItem(const Drawing& drawing, OutputContext& output, const XDataIte
 // be written as null handles, which read back as no block, and the file saved again would
 // differ.
 template <class Record>
-bool wrDxfNamesOnlyRecordsLeftOut(const OutputContext& output, const DxfList<Record>& list, const Record& record) {
+bool wrDxfNamesOnlyRecordsLeftOut(OutputContext& output, const DxfList<Record>& list, const Record& record) {
     std::vector<DxfGroup> groups;
     for (size_t i = 0; i < list.size(record); ++i) list.load(record, i, groups);
-    return std::ranges::all_of(groups, [&](const DxfGroup& g) { return !wrDxfNamesRecord(output, g.handle); });
+    if (!std::ranges::all_of(groups, [&](const DxfGroup& g) { return !wrReferenceNamesRecord(output, g.handle); }))
+        return false;
+    for (const DxfGroup& g : groups) wrNoteReferenceLeftOut(output, g.handle);
+    return true;
 }
 
 // The handle (`handle` when given: one the save gave a record that has none), each braced
@@ -58,8 +62,12 @@ int wrDxfCommonPart(OutputContext& output, const DxfCommonPart<Record>& part, co
         field.load(record, group);
         // An owner the file does not hold is left out, as a null one is (written as the null
         // handle, it read back as none, and the file saved again differed).
-        if (!group.handle.isNull() && wrDxfNamesRecord(output, group.handle) && !wrDxfGroupValue(output, group))
-            return 0;
+        if (group.handle.isNull()) continue;
+        if (!wrReferenceNamesRecord(output, group.handle)) {
+            wrNoteReferenceLeftOut(output, group.handle);
+            continue;
+        }
+        if (!wrDxfGroupValue(output, group)) return 0;
     }
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/viewport_mview.h"
 
 namespace tracemill {
@@ -213,17 +214,22 @@ int EntityWriter::common() {
 int EntityWriter::commonHook(const DxfField<EntityHeader>& entry) {
     switch (entry.reference) {
     case DxfReference::Layer: {
-        DxfNameCache& layer = o_.layerNames[h_.layer.value % o_.layerNames.size()];
-        return cachedName(layer, h_.layer, [&](std::string& name) { return wrLayerNameByHandle(d_, h_.layer, name); }) &&
+        // A layer that names no layer is written as none: the first layer, as a DWG file's
+        // reader takes a null one.
+        Handle handle = wrTableReferenceWritten(d_, o_, d_.layers, h_.layer);
+        if (handle.isNull() && d_.layers.first) handle = d_.layers.begin()->record.handle;
+        DxfNameCache& layer = o_.layerNames[handle.value % o_.layerNames.size()];
+        return cachedName(layer, handle, [&](std::string& name) { return wrLayerNameByHandle(d_, handle, name); }) &&
                wrDxfString(o_, entry.code, layer.name);
     }
     case DxfReference::Linetype: {
         if (h_.linetype.isNull()) return 1;
-        // BYLAYER is left out: an empty cached name.
+        // BYLAYER is left out: an empty cached name; so is a linetype that names no linetype.
         const int named = cachedName(o_.linetypeName, h_.linetype, [&](std::string& name) {
             if (h_.linetype != d_.handles.byLayerLinetype && h_.linetype != d_.handles.byBlockLinetype &&
-                !dbLookupNode(d_, d_.linetypes, h_.linetype)) {
-                return dbSetError(kErrorNoSuchLinetype);
+                wrTableReferenceWritten(d_, o_, d_.linetypes, h_.linetype).isNull()) {
+                name.clear();
+                return 1;
             }
             wrLinetypeNameByHandle(d_, h_.linetype, name);
             if (dbEqualsNoCase(name, "BYLAYER")) name.clear();
@@ -291,6 +297,7 @@ int EntityWriter::name(const Body&, const DxfField<Body>& entry, Handle handle) 
     const bool omitDefault = entry.omit != DxfOmit::Never;
     switch (entry.reference) {
     case DxfReference::TextStyle: {
+        handle = wrTableReferenceWritten(d_, o_, d_.styles, handle);
         if (omitDefault) return styleName(handle);
         std::string style;
         wrStyleNameByHandle(d_, handle, style);
@@ -344,6 +351,7 @@ int EntityWriter::styleName(Handle style) {
 
 int EntityWriter::dimStyleName(int code, Handle handle, bool skipUnnamed) {
     std::string name;
+    handle = wrTableReferenceWritten(d_, o_, d_.dimStyles, handle);
     if (!wrDimStyleNameByHandle(d_, handle, name)) return 0;
     if (skipUnnamed && (name.empty() || name == "*UNNAMED")) return 1;
     return wrDxfSymbolName(d_, o_, code, name, wrRecordPosition(o_, handle), wrSymbolNameLimit());

@@ -22,6 +22,7 @@
 #include "toolkit/write/dxf/dxf_objects_writer.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/shape_resolution.h"
 #include "toolkit/write/version_holds.h"
 
@@ -194,20 +195,12 @@ void DxfFileWriter::noteBlockFrameHandles() {
 }
 
 void DxfFileWriter::noteNamedHandles() {
-    o_.endGivenHandle = d_.handleSeed;
     // Every handle the file can hold is given by now, below the seed; the bits cover them up to
     // a bound that a damaged drawing's seed far beyond its records cannot raise much.
     o_.writtenHandles.cover(d_.handleSeed.value, 64 * (uint64_t(d_.handleIndex.size()) + 65536));
-    o_.namedHandles = &d_.handleIndex;
-    auto note = [&](Handle handle) {
-        if (!handle.isNull()) o_.handlesOutsideTheIndex.insert(handle.value);
-    };
-    for (Handle kept : fixedHandles()) note(kept);
-    for (const BlockNode& block : d_.blocks) {
-        note(block.record.blockEntity);
-        note(block.record.endBlockEntity);
-    }
-    for (const auto& [name, handle] : o_.tableHandles) note(handle);
+    std::vector<Handle> kept = fixedHandles();
+    for (const auto& [name, handle] : o_.tableHandles) kept.push_back(handle);
+    wrNoteWhatReferencesName(d_, o_, kept);
     for (const ObjectNode& node : d_.objects) {
         if (!node.record.header.handle.isNull() && !wrObjectHeld(d_, o_, node.record))
             o_.handlesNotCarried.insert(node.record.header.handle.value);

@@ -21,6 +21,7 @@
 #include "toolkit/read/dxf_value_type.h"
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/shortest_decimal.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -630,16 +631,9 @@ bool isReference(int code) {
 
 } // namespace
 
-bool wrDxfNamesRecord(const OutputContext& output, Handle handle) {
-    if (!output.namedHandles || handle.isNull()) return true;
-    if (output.handlesNotCarried.count(handle.value)) return false;
-    if (output.namedHandles->find(handle) || output.handlesOutsideTheIndex.count(handle.value)) return true;
-    return handle.value >= output.firstGivenHandle.value && handle.value < output.endGivenHandle.value;
-}
-
 namespace {
 
-// wrDxfNamesRecord, remembering the last answer while the handle and what it came from stay.
+// wrReferenceNamesRecord, remembering the last answer while the handle and what it came from stay.
 bool namesRecordRemembered(OutputContext& output, Handle handle) {
     OutputContext::NamedReference& last = output.lastReference;
     if (last.handle != handle || last.index != output.namedHandles ||
@@ -650,7 +644,7 @@ bool namesRecordRemembered(OutputContext& output, Handle handle) {
                 output.handlesOutsideTheIndex.size(),
                 output.handlesNotCarried.size(),
                 output.endGivenHandle,
-                wrDxfNamesRecord(output, handle)};
+                wrReferenceNamesRecord(output, handle)};
     }
     return last.named;
 }
@@ -658,7 +652,10 @@ bool namesRecordRemembered(OutputContext& output, Handle handle) {
 } // namespace
 
 int wrDxfHandle(OutputContext& output, int code, Handle handle) {
-    if (isReference(code) && !namesRecordRemembered(output, handle)) handle = Handle();
+    if (isReference(code) && !namesRecordRemembered(output, handle)) {
+        wrNoteReferenceLeftOut(output, handle);
+        handle = Handle();
+    }
     // Upper-case hexadecimal digits from the right.
     char hex[16];
     char* p = hex + sizeof hex;

@@ -53,15 +53,12 @@ bool wrDxfTextFitsLine(const OutputContext& output, std::string_view text);
 // context's errorHandle names the handle) instead of writing the file's second record.
 inline constexpr int kErrorHandleWrittenTwice = 396;
 // The handle as upper-case hexadecimal text. A reference (owners, pointers, reactors) to a
-// record the file does not hold (wrDxfNamesRecord) is written as the null handle.
+// record the file does not hold is written as the null handle (wrReferenceWritten).
 int wrDxfHandle(OutputContext& output, int code, Handle handle);
 // A record's own handle (5, or 105 for a DIMSTYLE): wrDxfHandle, failing with 396 when another
 // record of the file was written under it. Other groups of code 5 are no record's own handle
 // (a SORTENTSTABLE's sort handles name the entities whose places they take).
 int wrDxfRecordHandle(OutputContext& output, int code, Handle handle);
-// Whether the file holds the record of `handle` (true for the null handle, and for any handle
-// before the writer has noted what the file holds).
-bool wrDxfNamesRecord(const OutputContext& output, Handle handle);
 // One binary chunk (310-319, 1004): hexadecimal text in ASCII, a length byte and the bytes in
 // binary. At most 255 bytes.
 int wrDxfBinaryChunk(OutputContext& output, int code, std::span<const uint8_t> bytes);

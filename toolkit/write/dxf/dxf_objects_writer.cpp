@@ -19,6 +19,7 @@
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/version_holds.h"
 
 namespace tracemill {
@@ -108,6 +109,7 @@ int ObjectWriter::head(std::string_view name, std::string_view marker, bool xdat
 bool ObjectWriter::entryWritten(const DictionaryEntry& entry) const {
     if (!dbDictionaryEntryIsWritten(entry)) return false;
     const ObjectNode* object = dbLookupNode(d_, d_.objects, entry.handle);
+    if (!object) wrNoteReferenceLeftOut(o_, entry.handle);
     return object && wrObjectHeld(d_, o_, object->record);
 }
 
@@ -115,7 +117,10 @@ bool ObjectWriter::entryWritten(const DictionaryEntry& entry) const {
 // the version cannot hold) is no member of the group in the file.
 int ObjectWriter::put(const GroupBody&, const DxfGroup& group) {
     if (group.code == 300) return wrDxfEscapedString(o_, 300, group.text, o_.header.dwgcodepage);
-    if (group.code == 340 && !wrDxfNamesRecord(o_, group.handle)) return 1;
+    if (group.code == 340 && !wrReferenceNamesRecord(o_, group.handle)) {
+        wrNoteReferenceLeftOut(o_, group.handle);
+        return 1;
+    }
     return wrDxfGroupValue(o_, group);
 }
 

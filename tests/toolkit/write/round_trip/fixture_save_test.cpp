@@ -103,14 +103,17 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
      [](const test::RoundTripCase& c) { return c.format != kSaveFormatDwg; },
      [](test::DumpLines& lines, const test::RoundTripCase&) { test::removeFields(lines, "BLOCK_RECORD ", {"xrefState"}); }},
     {"references-to-records-the-drawing-lacks",
-     "an owner, reactor or extension dictionary naming a record the drawing lacks (a damaged file) is left out: the "
-     "file cannot name a record it does not hold",
+     "an owner, reactor, extension dictionary, GROUP member or dictionary entry naming a record the drawing lacks (a "
+     "damaged file) is left out: the file cannot name a record it does not hold",
      [](const test::RoundTripCase&) { return true; },
      [](test::DumpLines& lines, const test::RoundTripCase&) {
          std::set<std::string> held = {"0"};
          static const std::regex handle(R"((?:^| )handle=([0-9A-F]+))");
          static const std::regex control(R"(Control=([0-9A-F]+))");
-         for (const std::string& line : lines) {
+         // The handles a dictionary's entries name are references, not records.
+         static const std::regex entries(R"( entries=\[[^\]]*\])");
+         for (const std::string& dumped : lines) {
+             const std::string line = std::regex_replace(dumped, entries, "");
              for (const std::regex& pattern : {handle, control}) {
                  for (std::sregex_iterator m(line.begin(), line.end(), pattern), end; m != end; ++m) held.insert((*m)[1]);
              }
@@ -120,7 +123,7 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
                  return held.count(std::string(value)) ? std::string(value) : std::string("0");
              });
          }
-         test::rewriteField(lines, "", "reactors", [&](std::string_view value) {
+         const auto heldOnly = [&](std::string_view value) {
              std::string kept;
              std::string list(value.substr(1, value.size() - 2));
              for (size_t at = 0; at <= list.size();) {
@@ -128,6 +131,21 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
                  const std::string one = list.substr(at, comma - at);
                  if (!one.empty() && held.count(one)) kept += (kept.empty() ? "" : ",") + one;
                  at = comma + 1;
+             }
+             return "[" + kept + "]";
+         };
+         test::rewriteField(lines, "", "reactors", heldOnly);
+         test::rewriteField(lines, "OBJECT ", "members", heldOnly);
+         test::rewriteField(lines, "OBJECT ", "entries", [&](std::string_view value) {
+             static const std::regex entry(R"(\{[^{}]*\})");
+             static const std::regex named(R"( handle=([0-9A-F]+)\})");
+             std::string kept;
+             const std::string list(value);
+             for (std::sregex_iterator m(list.begin(), list.end(), entry), end; m != end; ++m) {
+                 const std::string one = (*m)[0].str();
+                 std::smatch handle;
+                 if (!std::regex_search(one, handle, named) || held.count(handle[1].str()))
+                     kept += (kept.empty() ? "" : ",") + one;
              }
              return "[" + kept + "]";
          });
