@@ -8,12 +8,38 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/temporary_outputs.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 
 std::string ReaderErrorReason(int error) {
     return std::string(dbErrorMeaning(error)) + " (error " + std::to_string(error) + ")";
 }
+
+namespace {
+
+// A DWG of 2004 and later, read by the paged reader as the conversion reads its source: the
+// drawing, or null with the conversion's reason (what the reader found there and the version the
+// file names) without the path it names first, and the conversion's result. The drawing takes
+// what its 2000 conversion would have given it and a user sees: the names every save writes for
+// table records named with a leading "*" (a layer "*ADSK_CONSTRAINTS" is "_ADSK_CONSTRAINTS", as
+// the layer list and its dialog can keep it), and the maintenance version of a 2000 file, which
+// a save before 2000 passes on (a 2013 file's 57 is no maintenance version of R14).
+Drawing* readNewerDwg(const std::string& path, std::string& reason, int& result) {
+    SourceRefusal refusal;
+    Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
+    if (!drawing) {
+        const std::string prefix = path + ": ";
+        reason = refusal.message.starts_with(prefix) ? refusal.message.substr(prefix.size()) : refusal.message;
+        result = kConvertSourceRefused;
+        return nullptr;
+    }
+    wrTakeWhatA2000FileGives(*drawing);
+    result = kConvertDone;
+    return drawing;
+}
+
+} // namespace
 
 Drawing* ReadThroughConversion(const std::string& path, int readError, const ConvertedRead& how, std::string& reason,
                                int& result) {
@@ -22,15 +48,15 @@ Drawing* ReadThroughConversion(const std::string& path, int readError, const Con
         reason = std::move(problem);
         return nullptr;
     }
-    // Only a file of a version read through its conversion needs the temporary file: another
-    // file the toolkit refuses is refused for what the reader found, whatever the folder.
-    const bool readOnlyConverted = dbNewerDwgVersionIndex(dwgVersionText(path.c_str())) >= 0;
+    // A DWG of 2004 and later is read where it lies, by the reader the conversion reads it
+    // with: the drawing it gives is the one the conversion would have written.
+    if (dbNewerDwgVersionIndex(dwgVersionText(path.c_str())) >= 0) return readNewerDwg(path, reason, result);
     const std::string folder = dbTemporaryFolder();
     ListedTemporaryOutput listed;
     std::string unmade;
     const std::string temporary = dbMakeTemporaryFile(how.prefix, listed, unmade);
     if (temporary.empty()) {
-        reason = readOnlyConverted ? std::string(kConversionNeedsTemporaryFile) + unmade : ReaderErrorReason(readError);
+        reason = ReaderErrorReason(readError);
         return nullptr;
     }
     result = how.convert(temporary.c_str());

@@ -1,8 +1,9 @@
 // Reading a drawing file that the toolkit's own reader refuses, as every entry point reads one:
-// the conversion library writes it as a 2000 DWG into a temporary file, which is read and
-// removed (so are the DWG files of 2004 and later read). One road, so that the program's window
-// and command line, tmexport, tmsave and tmdump refuse a file for the same reason in the same
-// words.
+// a DWG of 2004 and later is read straight from its file by the reader the conversion library
+// reads it with, which gives the 2000 drawing the conversion would write; any other file goes to
+// the conversion library, which writes it as a 2000 DWG into a temporary file, read and removed.
+// One road, so that the program's window and command line, tmexport and tmdump refuse a file for
+// the same reason in the same words as tmsave and the conversions.
 #pragma once
 
 #include <functional>
@@ -28,18 +29,21 @@ inline constexpr std::string_view kConversionNeedsTemporaryFile = "its conversio
 // "MEANING (error N)": a reader's error number as every entry point tells it.
 std::string ReaderErrorReason(int error);
 
-// `path`, a file the toolkit's reader refused with `readError`, read through its conversion into
-// a temporary file (made in the temporary folder, dbTemporaryFolder, and removed again; a stop
-// removes it too). The drawing, or null with why in `reason`:
+// `path`, a file the toolkit's reader refused with `readError`, read through its conversion: a
+// DWG of 2004 and later straight from its file (LoadSourceDrawing; `how` is not used and the
+// temporary folder plays no part), any other file through its conversion into a temporary file
+// (made in the temporary folder, dbTemporaryFolder, and removed again; a stop removes it too).
+// The drawing, or null with why in `reason`:
 //   - the system's reason for a file that cannot be read (dbReadProblem);
-//   - for a file of a version read only through its conversion (a DWG of 2004 and later),
-//     kConversionNeedsTemporaryFile and why, when the temporary file cannot be made or cannot
-//     be written (a full folder, a folder that takes no files); any other file keeps the
-//     reader's reason then, since no conversion would read it;
+//   - the reader's reason when no temporary file can be made (no conversion would read the
+//     file), and kConversionNeedsTemporaryFile and why when a conversion the library wrote
+//     cannot be kept (a full folder, a folder that takes no files);
 //   - the library's reason for a source it refuses, without the path it names first (the
-//     reader's error and meaning, and the version a DWG file names);
+//     reader's error and meaning, and the version a DWG file names), also for a newer DWG the
+//     reader refuses (with kConvertSourceRefused);
 //   - the reader's reason for the converted file, followed by " after its conversion".
-// `result` is the library's result: kConvertDone when the conversion was written.
+// `result` is the library's result: kConvertDone when the drawing was read (or the conversion
+// written).
 Drawing* ReadThroughConversion(const std::string& path, int readError, const ConvertedRead& how, std::string& reason,
                                int& result);
 

@@ -157,7 +157,8 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     // converted instead.
     if (!drawing_ && gSystemContext && !gSystemContext->continueFlag) return fail(kOpenUnreadable, "the open was stopped");
     if (!drawing_) {
-        // What the toolkit refuses is read through its conversion, as every entry point reads it.
+        // What the toolkit refuses is read through its conversion, as every entry point reads it
+        // (a DWG of 2004 and later straight from its file, by the conversion's reader).
         ConvertedRead how;
         how.prefix = "tracemill-";
         how.convert = [this](const char* temporary) {

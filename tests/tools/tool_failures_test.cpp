@@ -609,12 +609,12 @@ TEST_F(ToolFailures, ACombinedPdfOnADiskThatFillsNamesItsFileForEachPage) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("all.pdf")) << entry.path();
 }
 
-// A temporary folder where no file can be had, for a 2013 drawing that is read through a
-// temporary 2000 drawing: one message from every tool that needs the file, for a folder where
-// no file can be made (/proc) as for one that is full (a small tmpfs filled up, where the system
-// lets one be mounted; a file-size limit on the tool, always); /x and tmsave, which need none,
-// convert.
-TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadIsToldInOneMessage) {
+// A temporary folder where no file can be had stops no tool from reading a newer drawing: each
+// reads a 2013 drawing straight from its file, for a folder where no file can be made (/proc) as
+// for one that is full (a small tmpfs filled up, where the system lets one be mounted; a
+// file-size limit on the tool, always). Under the file-size limit only the write of a tool's own
+// output fails, told by its name and the system's reason.
+TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadStopsNoToolReadingANewerDrawing) {
     TM_REQUIRE_SAMPLES(samples);
     std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");
     ::chmod((dir() / "s.dwg").c_str(), 0644);
@@ -624,60 +624,58 @@ TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadIsToldInOneMessage) {
                 tmpfsAllowed ? "runs" : "skipped, no tmpfs can be mounted here");
     struct Folder {
         const char* name;
-        std::string before;  // what sets the folder up, the tool's command line after it
-        std::string told;    // the folder and the reason
-        bool writesElsewhere;  // files outside the folder can be written: /x runs too (it needs
-                               // no temporary file), and tracemill writes its result file
+        std::string before;    // what sets the folder up, the tool's command line after it
+        bool writesElsewhere;  // files outside the folder can be written: each tool writes its output
     };
     std::vector<Folder> folders = {
-        {"/proc", "env TMPDIR=/proc ", "/proc: the folder takes no new files", true},
+        {"/proc", "env TMPDIR=/proc ", true},
         // The limit is the tool's alone: what it says goes through a pipe, its status through a file.
         {"the file-size limit",
          "sh -c " + shellQuote("{ (trap '' XFSZ; ulimit -f 0; TMPDIR=tmp exec \"$0\" \"$@\") 2>&1 >/dev/null; "
                                "echo $? >status.txt; } | cat >&2; exit $(cat status.txt)"),
-         "tmp: " + std::string(std::strerror(EFBIG)), false},
+         false},
     };
     if (tmpfsAllowed)
         folders.push_back({"a full tmpfs",
                            "unshare -rm sh -c " + shellQuote("mount -t tmpfs -o size=64k tmpfs tmp && { dd if=/dev/zero "
                                                               "of=tmp/filler bs=4096 2>/dev/null; true; } && TMPDIR=tmp "
                                                               "exec \"$0\" \"$@\""),
-                           "tmp: " + std::string(std::strerror(ENOSPC)), true});
-    const std::string told = "s.dwg: its conversion needs a temporary file: no temporary file can be made in ";
+                           true});
+    const std::string tooBig = std::strerror(EFBIG);
     for (const Folder& folder : folders) {
         SCOPED_TRACE(folder.name);
         const auto toolRun = [&](const std::string& tool, const std::string& arguments) {
             return runIn(dir(), folder.before + " " + tool + " " + arguments);
         };
         const ToolRun dump = toolRun(shellQuote(TMDUMP_PATH), "--summary s.dwg");
-        EXPECT_EQ(dump.status, 1);
-        EXPECT_EQ(dump.errors, "tmdump: " + told + folder.told + "\n");
-        // tmsave reads a newer DWG as /x does, by the paged reader: it needs no temporary file,
-        // and only the write of its own output can fail.
+        EXPECT_EQ(dump.status, 0) << dump.errors;
+        EXPECT_EQ(dump.errors, "tmdump: s.dwg: converted from \"AC1027\"\n");
         const ToolRun save = toolRun(shellQuote(TMSAVE_PATH), "dxf 2000 s.dwg s.dxf");
-        if (folder.writesElsewhere) {
-            EXPECT_EQ(save.status, 0) << save.errors;
-            EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
-            std::filesystem::remove(dir() / "s.dxf");
-        } else {
-            EXPECT_EQ(save.status, 1);
-            EXPECT_EQ(save.errors, "tmsave: s.dxf: error 27: the output file cannot be written (" +
-                                       std::string(std::strerror(EFBIG)) + ")\n");
-        }
         const ToolRun exported = toolRun(kTmexport, "s.dwg s.svg");
-        EXPECT_EQ(exported.status, 1);
-        EXPECT_EQ(exported.errors, "tmexport: " + told + folder.told + "\n");
         const ToolRun program =
             toolRun(kTracemill, std::string(folder.writesElsewhere ? "/r /l c.txt" : "/r") + " /f 101 s.dwg");
+        if (folder.writesElsewhere) {
+            for (const ToolRun* run : {&save, &exported, &program}) EXPECT_EQ(run->status, 0) << run->errors;
+            for (const char* written : {"s.dxf", "s.svg"}) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(dir() / written)) << written;
+                std::filesystem::remove(dir() / written);
+            }
+            EXPECT_EQ(fileText(dir() / "c.txt"), "0\n");
+            const ToolRun converted = toolRun(kTracemill, "/x15 s.dwg x.dxf");
+            EXPECT_EQ(converted.status, 0) << converted.errors;
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "x.dxf"));
+            std::filesystem::remove(dir() / "x.dxf");
+            continue;
+        }
+        EXPECT_EQ(save.status, 1);
+        EXPECT_EQ(save.errors, "tmsave: s.dxf: error 27: the output file cannot be written (" + tooBig + ")\n");
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.errors.find("s.svg"), std::string::npos) << exported.errors;
+        EXPECT_NE(exported.errors.find(tooBig), std::string::npos) << exported.errors;
         EXPECT_EQ(program.status, 1);
-        EXPECT_EQ(program.errors, "tracemill: " + told + folder.told + " (code 2: the drawing cannot be opened)\n");
+        EXPECT_NE(program.errors.find("s.svg"), std::string::npos) << program.errors;
+        EXPECT_NE(program.errors.find(tooBig), std::string::npos) << program.errors;
         for (const char* none : {"s.dxf", "s.svg"}) EXPECT_FALSE(std::filesystem::exists(dir() / none)) << none;
-        if (!folder.writesElsewhere) continue;
-        EXPECT_EQ(fileText(dir() / "c.txt"), "2\n");
-        const ToolRun converted = toolRun(kTracemill, "/x15 s.dwg x.dxf");
-        EXPECT_EQ(converted.status, 0) << converted.errors;
-        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "x.dxf"));
-        std::filesystem::remove(dir() / "x.dxf");
     }
 }
 
@@ -1017,55 +1015,47 @@ TEST_F(ToolFailures, ACutNewerDrawingIsRefusedForTheConversionsReasonByEveryTool
     }
 }
 
-// tmdump and the picture exports convert a newer drawing through a temporary file in the folder
-// where every temporary file of ours goes: with TMPDIR unset, empty or naming no folder each reads
-// it; a folder that cannot be written is a refusal that says so (exit status 1), never an abort,
-// in every tool that needs the file. tmsave reads it without one.
-TEST_F(ToolFailures, TheConversionsTemporaryFileGoesWhereTmpdirSays) {
+// No tool needs the temporary folder to read a newer drawing: with TMPDIR unset, empty, naming no
+// folder or naming one this user cannot write, tmdump, tmsave, tmexport and the program read a
+// 2013 drawing straight from its file and write their outputs.
+TEST_F(ToolFailures, ANewerDrawingIsReadWhateverTmpdirSays) {
     TM_REQUIRE_SAMPLES(samples);
     std::filesystem::copy_file(samples / "newer/AutoCAD__sample.dwg", dir() / "s.dwg");
     ::chmod((dir() / "s.dwg").c_str(), 0644);
-    const std::string tmdump = shellQuote(TMDUMP_PATH), tmsave = shellQuote(TMSAVE_PATH);
-    for (const char* setting : {"env -u TMPDIR", "env TMPDIR=", "env TMPDIR=missing/folder"}) {
-        SCOPED_TRACE(setting);
-        const ToolRun dump = runIn(dir(), std::string(setting) + " " + tmdump + " --summary s.dwg");
-        EXPECT_EQ(dump.status, 0) << dump.errors;
-        EXPECT_EQ(dump.errors, "tmdump: s.dwg: converted from \"AC1027\"\n");
-        EXPECT_TRUE(dump.output.starts_with("DRAWING ")) << dump.output;
-        const ToolRun save = runIn(dir(), std::string(setting) + " " + tmsave + " dxf 2000 s.dwg s.dxf");
-        EXPECT_EQ(save.status, 0) << save.errors;
-        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
-        std::filesystem::remove(dir() / "s.dxf");
-    }
     // A folder this user cannot write: "ro" for a user other than root (as nobody when the test
     // runs as root and may switch), else a folder the system keeps from root too.
     const OtherUser nobody(dir());
     std::string runAs = nobody.prefix();
-    std::string folder = "ro";
+    std::string unwritable = "ro";
     auto tool = [&](const char* name) { return nobody.available() ? nobody.tool(name) : toolCommand(name); };
     if (!nobody.available()) {
         runAs = " ";
-        folder = "/sys";
-        if (runIn(dir(), "mktemp -p /sys").status == 0) GTEST_SKIP() << "no folder here refuses a file to root";
+        unwritable = "/sys";
     }
-    std::printf("unwritable TMPDIR: %s (the tools %s)\n", folder.c_str(), nobody.how().c_str());
-    const std::string reason = "s.dwg: its conversion needs a temporary file: no temporary file can be made in " +
-                               folder + ": Permission denied";
-    const std::string unwritable = runAs + "env TMPDIR=" + folder + " ";
-    const ToolRun dump = runIn(dir(), unwritable + tool("tmdump") + " --summary s.dwg");
-    EXPECT_EQ(dump.status, 1);
-    EXPECT_EQ(dump.errors, "tmdump: " + reason + "\n");
-    // tmsave reads a newer DWG as the conversions do, by the paged reader: it needs no temporary
-    // file and writes its output where it was asked to.
-    const ToolRun save = runIn(dir(), unwritable + tool("tmsave") + " dxf 2000 s.dwg s.dxf");
-    EXPECT_EQ(save.status, 0) << save.errors;
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "s.dxf"));
-    const ToolRun exported = runIn(dir(), unwritable + tool("tmexport") + " s.dwg s.svg");
-    EXPECT_EQ(exported.status, 1);
-    EXPECT_NE(exported.errors.find("tmexport: " + reason + "\n"), std::string::npos) << exported.errors;
-    const ToolRun program = runIn(dir(), unwritable + tool("tracemill") + " /r /f 101 s.dwg");
-    EXPECT_EQ(program.status, 1);
-    EXPECT_NE(program.errors.find("tracemill: " + reason + " (code 2"), std::string::npos) << program.errors;
+    const bool refusedHere = runIn(dir(), runAs + "mktemp -p " + unwritable).status != 0;
+    std::printf("unwritable TMPDIR: %s (the tools %s)%s\n", unwritable.c_str(), nobody.how().c_str(),
+                refusedHere ? "" : "; skipped, the folder takes a file here");
+    std::vector<std::pair<std::string, std::string>> settings = {
+        {" ", "env -u TMPDIR"}, {" ", "env TMPDIR="}, {" ", "env TMPDIR=missing/folder"}};
+    if (refusedHere) settings.push_back({runAs, "env TMPDIR=" + unwritable});
+    for (const auto& [user, setting] : settings) {
+        SCOPED_TRACE(setting);
+        const std::string before = user + setting + " ";
+        const ToolRun dump = runIn(dir(), before + tool("tmdump") + " --summary s.dwg");
+        EXPECT_EQ(dump.status, 0) << dump.errors;
+        EXPECT_EQ(dump.errors, "tmdump: s.dwg: converted from \"AC1027\"\n");
+        EXPECT_TRUE(dump.output.starts_with("DRAWING ")) << dump.output;
+        const ToolRun save = runIn(dir(), before + tool("tmsave") + " dxf 2000 s.dwg s.dxf");
+        EXPECT_EQ(save.status, 0) << save.errors;
+        const ToolRun exported = runIn(dir(), before + tool("tmexport") + " s.dwg s.svg");
+        EXPECT_EQ(exported.status, 0) << exported.errors;
+        const ToolRun program = runIn(dir(), before + tool("tracemill") + " /r /f 101 s.dwg");
+        EXPECT_EQ(program.status, 0) << program.errors;
+        for (const char* written : {"s.dxf", "s.svg"}) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir() / written)) << written;
+            std::filesystem::remove(dir() / written);
+        }
+    }
 }
 
 } // namespace

@@ -277,6 +277,11 @@ int32_t wrXrefNameBudget(const OutputContext& output, Handle block) {
     return kDefaultNameBudget;
 }
 
+void wrTakeWhatA2000FileGives(Drawing& drawing) {
+    wrRenameStarredNames(drawing);
+    if (drawing.header) drawing.header->acadmaintver = kMaintenanceVersion2000;
+}
+
 int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t versionIndex, int16_t realSwitch,
                   int16_t decimalPlaces, int16_t entitySwitch, uint8_t oldDxfFlag) {
     if (versionIndex < kVersionAC1002 || versionIndex > kVersionAC1015) return dbSetError(kErrorSaveVersion);

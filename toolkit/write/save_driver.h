@@ -44,6 +44,13 @@ const VersionTableRow& wrVersionTableRow(int versionIndex);
 int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t versionIndex, int16_t realSwitch,
                   int16_t decimalPlaces, int16_t entitySwitch, uint8_t oldDxfFlag);
 
+// What a drawing read from a file of 2004 or later takes of the 2000 file its conversion writes,
+// for an open that reads the file straight instead of writing that file and reading it back:
+// the names every save writes for table records named with a leading "*" (wrRenameStarredNames:
+// a layer "*ADSK_CONSTRAINTS" is "_ADSK_CONSTRAINTS") and a 2000 file's $ACADMAINTVER, which a
+// save before 2000 passes on. Nothing is told.
+void wrTakeWhatA2000FileGives(Drawing& drawing);
+
 // The output context of a save: the file created, the version stamped. Null with error 1 (no
 // memory), 3 (the file cannot be created) or 12 (no scratch buffer).
 OutputContextPtr wrOpenOutput(const char* path, int16_t versionIndex, uint8_t format);

@@ -226,19 +226,17 @@ template <class List> bool nameTaken(const List& list, std::string_view name) {
                        [&](const auto& node) { return dbEqualsNoCase(node.record.name, name); });
 }
 
-// The records of `list` named with a leading "*" renamed with "_" (once the names are kept), each
-// told; the active viewport keeps its name.
-template <class List> bool renameStarred(Drawing& drawing, List& list, std::string_view table, SaveChanges& changes,
-                                         bool& kept) {
-    (void)drawing;
+// The records of `list` named with a leading "*" renamed with "_"; the active viewport keeps its
+// name. For a save (`changes`) the names are kept first, for its undo, and each renaming is told.
+template <class List> void renameStarred(List& list, std::string_view table, SaveChanges* changes, bool& kept) {
     int32_t position = 0;
     for (auto& node : list) {
         auto& record = node.record;
         const int32_t at = position++;
         if (record.deleted || record.name.empty() || record.name[0] != '*') continue;
         if (table == "VPORT" && dbEqualsNoCase(record.name, "*ACTIVE")) continue;
-        if (!kept) {
-            changes.keepTableRecords();
+        if (changes && !kept) {
+            changes->keepTableRecords();
             kept = true;
         }
         // The name with "_", else with the record's position after it, else the next free number.
@@ -246,9 +244,20 @@ template <class List> bool renameStarred(Drawing& drawing, List& list, std::stri
         std::string name = base;
         for (int32_t number = at; nameTaken(list, name); ++number) name = base + std::to_string(number);
         record.name = std::move(name);
-        dbReportWarningAbout(kWarningNameChanged, std::string(table));
+        if (changes) dbReportWarningAbout(kWarningNameChanged, std::string(table));
     }
-    return true;
+}
+
+// Each table but the blocks renamed by renameStarred.
+void renameStarredInEveryTable(Drawing& drawing, SaveChanges* changes) {
+    bool kept = false;
+    for (const SymbolTableRow& table : kSymbolTables) {
+        if (table.table == SymbolTable::BlockRecord) continue;
+        dbVisitSymbolTable(drawing, table.table, [&](auto& list) {
+            renameStarred(list, table.name, changes, kept);
+            return true;
+        });
+    }
 }
 
 // Tells each record of `list` whose name the conversion before 2000 changes beyond its case.
@@ -267,12 +276,7 @@ template <class List> void tellConverted(const Drawing& drawing, const List& lis
 } // namespace
 
 int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version) {
-    bool kept = false;
-    for (const SymbolTableRow& table : kSymbolTables) {
-        if (table.table == SymbolTable::BlockRecord) continue;
-        dbVisitSymbolTable(drawing, table.table,
-                           [&](auto& list) { return renameStarred(drawing, list, table.name, changes, kept); });
-    }
+    renameStarredInEveryTable(drawing, &changes);
     if (version >= kVersionAC1015 || !gSystemContext || !gSystemContext->warningCallback) return 1;
     for (const SymbolTableRow& table : kSymbolTables) {
         // The names of the tables the version does not have are not in the file at all.
@@ -282,5 +286,7 @@ int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t versi
     }
     return 1;
 }
+
+void wrRenameStarredNames(Drawing& drawing) { renameStarredInEveryTable(drawing, nullptr); }
 
 } // namespace tracemill

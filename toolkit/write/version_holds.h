@@ -16,6 +16,10 @@ namespace tracemill {
 
 struct OutputContext;
 
+// The maintenance version every file of 2000 written here carries ($ACADMAINTVER), whatever the
+// drawing's own.
+inline constexpr int16_t kMaintenanceVersion2000 = 6;
+
 // The first version whose files hold objects (and so dictionaries, groups, extended records).
 inline constexpr int16_t kFirstVersionWithObjects = 5;  // "AC1012"
 
@@ -80,5 +84,10 @@ class SaveChanges;
 //   over 31 characters) beyond its case, anonymous blocks aside (each takes its position).
 // 1; 0 when the drawing cannot be changed.
 int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version);
+
+// The first rule above applied to the drawing for good and untold: a record named with a leading
+// "*" takes the name every save writes for it, so that what is shown is a name the drawing keeps
+// (a drawing read from a newer file, which a 2000 file would have renamed).
+void wrRenameStarredNames(Drawing& drawing);
 
 } // namespace tracemill

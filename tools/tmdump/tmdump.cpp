@@ -26,7 +26,7 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "tmdump loads a DWG or DXF drawing through the Tracemill toolkit and prints what it holds.\n"
     "A DWG file of a newer version (\"AC1018\", \"AC1021\", \"AC1024\", \"AC1027\", \"AC1032\") is\n"
-    "converted into a temporary 2000 DWG first, as the program does, and standard error says so.\n"
+    "read as the 2000 drawing its conversion gives, as the program does, and standard error says so.\n"
     "\n"
     "  tmdump FILE               the whole drawing as a canonical, stable text dump: version,\n"
     "                            header variables, table records, classes, entities and\n"

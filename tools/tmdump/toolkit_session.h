@@ -9,13 +9,13 @@ struct Drawing;
 
 namespace tracemill::tmdump {
 
-// Opens a drawing file for a tool called `tool` as the program does (a file the toolkit refuses,
-// such as a 2004 DWG, converted through the conversion library into a temporary 2000 DWG named
-// after the tool, and standard error says it was converted from its version); on failure says
-// why on standard error in the program's words (ReadThroughConversion: the system's reason for
-// a file that cannot be read, a folder or an empty file; otherwise the reader's error and
-// meaning, with the version a refused DWG names, or what keeps its conversion's temporary file
-// from being made) and returns null.
+// Opens a drawing file for a tool called `tool` as the program does (a file the toolkit refuses
+// read through its conversion: a 2004 to 2018 DWG straight from its file as the 2000 drawing its
+// conversion gives, any other through a temporary 2000 DWG named after the tool; standard error
+// says it was converted from its version); on failure says why on standard error in the
+// program's words (ReadThroughConversion: the system's reason for a file that cannot be read, a
+// folder or an empty file; otherwise the reader's error and meaning, with the version a refused
+// DWG names) and returns null.
 Drawing* openToolDrawing(const char* tool, const char* path);
 
 class ToolkitSession {

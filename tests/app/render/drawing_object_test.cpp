@@ -193,30 +193,6 @@ TEST_F(DrawingObjectOpen, FailuresLeaveTheObjectClosedAndNoTemporaryFile) {
     }
 }
 
-TEST_F(DrawingObjectOpen, ADamagedNewerDrawingGivesTheLibrarysRefusal) {
-    TM_REQUIRE_SAMPLES(samples);
-    // The library's own answer, passed on.
-    static int libraryResult = 0;
-    SetConversionLibrary({[](const char* source, const char* password, const char* target, int version, int format,
-                             uint32_t serial) {
-                              return libraryResult = llpp(source, password, target, version, format, serial);
-                          },
-                          nullptr, nullptr});
-    // A 2007 sample cut short.
-    ScratchFolder folder("open-newer");
-    const std::string damaged = (folder / "damaged.dwg").string();
-    const std::vector<uint8_t> whole = readFileBytes(samples / "newer/infer__sample.dwg");
-    ASSERT_GT(whole.size(), 0x2000u);
-    std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 0x2000);
-    const std::vector<std::string> before = programTemporaryFiles();
-    const int16_t result = object().Open(damaged.c_str(), nullptr, true, "");
-    EXPECT_NE(libraryResult, 0);
-    EXPECT_EQ(result, libraryResult);
-    EXPECT_EQ(object().IsOpen(), 0);
-    EXPECT_EQ(object().GetDrawing(), nullptr);
-    EXPECT_EQ(programTemporaryFiles(), before);
-}
-
 TEST_F(DrawingObjectOpen, AViewWithoutSizeGetsTheSizeOne) {
     openFixture("view_size_zero.dxf");
     EXPECT_EQ(object().GetView().width, 1.0);

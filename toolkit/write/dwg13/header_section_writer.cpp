@@ -11,6 +11,7 @@
 #include "toolkit/codec/crc16.h"
 #include "toolkit/write/dwg13/field_writer.h"
 #include "toolkit/write/dwg13/object_framing.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
@@ -68,7 +69,7 @@ std::vector<uint8_t> wrDwgFileHeaderBytes(const OutputContext& output) {
     std::vector<uint8_t> bytes(wrDwgFileHeaderSize(version) + 2, 0);
     const std::string_view signature = kVersionSignatures[version];
     std::copy(signature.begin(), signature.end(), bytes.begin());
-    bytes[dwg13::kMaintenanceOffset] = r2000 ? 6 : 4;
+    bytes[dwg13::kMaintenanceOffset] = uint8_t(r2000 ? kMaintenanceVersion2000 : 4);
     bytes[dwg13::kMaintenanceOffset + 1] = 1;
     putLe32(&bytes[dwg13::kImageOffsetField], s.imageStart);
     if (r2000) {

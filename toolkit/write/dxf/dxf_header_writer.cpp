@@ -102,7 +102,7 @@ int HeaderWriter::writeRow(const Row& row) {
     case Form::AcadVer: return wrDxfHeaderString(output_, row.name, row.code, kVersionSignatures[version_]);
     case Form::AcadMaintVer:
         return wrDxfHeaderInt16(output_, row.name, row.code,
-                                version_ == kVersionAC1015 ? int16_t(6) : header_.acadmaintver);
+                                version_ == kVersionAC1015 ? kMaintenanceVersion2000 : header_.acadmaintver);
     case Form::CodePage: return codePage(row, version_ >= kVersionAC1014);
     case Form::CodePagePlain: return codePage(row, false);
     case Form::HandSeed: return wrDxfHeaderString(output_, row.name, row.code, dbHandleToHex(header_.handseed));
