@@ -156,6 +156,19 @@ class DisplayListTest : public DisplayTest {
         e.bodyAs<SolidBody>().corners = {a, b, c, d};
         return e;
     }
+    EntityRecord text(const std::string& value, Point3 at, double height, double rotation, Handle style,
+                      int16_t colour) {
+        EntityRecord e = entity(kEntityText);
+        TextBody& body = e.bodyAs<TextBody>();
+        body.insertion = at;
+        body.height = height;
+        body.widthFactor = 1.0;
+        body.rotation = rotation;
+        body.text = value;
+        body.style = style;
+        e.header.colour = colour;
+        return e;
+    }
 };
 
 } // namespace tracemill::test

@@ -678,15 +678,23 @@ void captureRaster(const uint8_t* block, uint32_t size, HostWord) {
 }
 
 PagedStream* gPictureStream = nullptr;
-void sendHostRecords(const EntityBeginInfo&, HostWord host) {
-    constexpr int32_t m = test::DisplayListTest::kMargin;
-    const DevicePoint boundary[] = {{m + 4000, m + 8000}, {m + 12000, m + 8000}, {m + 12000, m + 16000}};
+constexpr int32_t kM = test::DisplayListTest::kMargin;
+constexpr DevicePoint kPictureBoundary[] = {{kM + 4000, kM + 8000}, {kM + 12000, kM + 8000}, {kM + 12000, kM + 16000}};
+
+// Sends gPictureStream as a picture within kPictureBoundary.
+void sendPicture(HostWord host) {
     PictureRecord picture;
-    picture.rect = {m + 4000, m + 8000, m + 12000, m + 16000};
+    picture.rect = {kM + 4000, kM + 8000, kM + 12000, kM + 16000};
     picture.pointCount = 3;
-    picture.points = boundary;
+    picture.points = kPictureBoundary;
     picture.picture = gPictureStream;
     gOutputHookTable->picture(picture, host);
+}
+
+void sendHostRecords(const EntityBeginInfo&, HostWord host) {
+    constexpr int32_t m = kM;
+    const DevicePoint* const boundary = kPictureBoundary;
+    sendPicture(host);
 
     ClippedRasterRecord frame;
     frame.corners = {DevicePoint{m + 4000, m + 8000}, {m - 8000, m + 8000}, {m + 12000, m + 40000}, {m + 4000, m + 16000}};
@@ -784,15 +792,7 @@ TEST_F(DisplayListPassTest, HostRecordsReachTheHostOnTheDeviceWhenRecordedAndRep
 // stands in a piece of its own.
 int gEntitiesBegun = 0;
 void sendBigPicture(const EntityBeginInfo&, HostWord host) {
-    if (++gEntitiesBegun != 2) return;
-    constexpr int32_t m = test::DisplayListTest::kMargin;
-    const DevicePoint boundary[] = {{m + 4000, m + 8000}, {m + 12000, m + 8000}, {m + 12000, m + 16000}};
-    PictureRecord picture;
-    picture.rect = {m + 4000, m + 8000, m + 12000, m + 16000};
-    picture.pointCount = 3;
-    picture.points = boundary;
-    picture.picture = gPictureStream;
-    gOutputHookTable->picture(picture, host);
+    if (++gEntitiesBegun == 2) sendPicture(host);
 }
 
 // A replay of the view a pass recorded hands the host exactly what the pass drew, whatever the
@@ -835,16 +835,10 @@ TEST_F(DisplayListPassTest, AReplayOfTheRecordedViewDrawsWhatTheRecordingPassDre
         wide.bodyAs<LwpolylineBody>().constantWidth = uniform(20, 400);
         wide.header.colour = colour();
         add(std::move(wide));
-        EntityRecord text = entity(kEntityText);
-        TextBody& body = text.bodyAs<TextBody>();
-        body.insertion = {uniform(0, 30000), uniform(0, 30000), 0};
-        body.height = uniform(20, 800);
-        body.widthFactor = 1.0;
-        body.rotation = uniform(0, 6.28);
-        body.text = "Cell " + std::to_string(i);
-        body.style = style;
-        text.header.colour = colour();
-        add(std::move(text));
+        const Point3 at{uniform(0, 30000), uniform(0, 30000), 0};
+        const double height = uniform(20, 800);
+        const double rotation = uniform(0, 6.28);
+        add(text("Cell " + std::to_string(i), at, height, rotation, style, colour()));
     }
     gPictureStream = dbStreamCreate(4096);
     gPictureStream->bytes.assign(3 * DlistCellBytes::kLargestChunk / 2, 5);

@@ -118,16 +118,10 @@ TEST_F(DisplayListPictureTest, ReplaysOfRandomDrawingsMatchRegenerations) {
             add(std::move(wide));
         }
         for (int i = 0; i < 20; ++i) {
-            EntityRecord text = entity(kEntityText);
-            TextBody& body = text.bodyAs<TextBody>();
-            body.insertion = {uniform(0, 1000), uniform(0, 750), 0};
-            body.height = uniform(5, 40);
-            body.widthFactor = 1.0;
-            body.rotation = uniform(0, 6.28);
-            body.text = "Replay " + std::to_string(i);
-            body.style = style;
-            text.header.colour = colour();
-            add(std::move(text));
+            const Point3 at{uniform(0, 1000), uniform(0, 750), 0};
+            const double height = uniform(5, 40);
+            const double rotation = uniform(0, 6.28);
+            add(text("Replay " + std::to_string(i), at, height, rotation, style, colour()));
         }
         ViewBlock recorded;
         recorded.target = {500.0, 375.0, 0.0, 1.0};
