@@ -18,6 +18,15 @@ std::string ReaderErrorReason(int error) {
 
 namespace {
 
+// Whether a message of the conversion's reader or library names `path` first: `rest` is then
+// what it says after it.
+bool namesPathFirst(const std::string& message, const std::string& path, std::string& rest) {
+    const std::string prefix = path + ": ";
+    if (!message.starts_with(prefix)) return false;
+    rest = message.substr(prefix.size());
+    return true;
+}
+
 // A DWG of 2004 and later, read by the paged reader as the conversion reads its source: the
 // drawing, or null with the conversion's reason (what the reader found there and the version the
 // file names) without the path it names first, and the conversion's result. The drawing takes
@@ -29,8 +38,7 @@ Drawing* readNewerDwg(const std::string& path, std::string& reason, int& result)
     SourceRefusal refusal;
     Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
     if (!drawing) {
-        const std::string prefix = path + ": ";
-        reason = refusal.message.starts_with(prefix) ? refusal.message.substr(prefix.size()) : refusal.message;
+        if (!namesPathFirst(refusal.message, path, reason)) reason = refusal.message;
         result = kConvertSourceRefused;
         return nullptr;
     }
@@ -70,11 +78,9 @@ Drawing* ReadThroughConversion(const std::string& path, int readError, const Con
         reason = std::string(kConversionNeedsTemporaryFile) + dbNoTemporaryFile(folder, unwritten);
     } else {
         // The library's reason names the file first.
-        const std::string message = DWG_GetLastMessage();
-        const std::string prefix = path + ": ";
-        if (message.starts_with(prefix)) reason = message.substr(prefix.size());
-        else if (readError != 0) reason = ReaderErrorReason(readError);
-        else reason = "the conversion library refuses it (result " + std::to_string(result) + ")";
+        if (!namesPathFirst(DWG_GetLastMessage(), path, reason))
+            reason = readError != 0 ? ReaderErrorReason(readError)
+                                    : "the conversion library refuses it (result " + std::to_string(result) + ")";
     }
     std::remove(temporary.c_str());
     return drawing;
