@@ -194,6 +194,9 @@ TEST_F(DrawingFileKinds, AreWhatTheLoaderTakesFilesFor) {
         {"plan.dxf", lines, DrawingFileKind::AsciiDxf},
         {"commented.dxf", comments + lines, DrawingFileKind::AsciiDxf},
         {"commented, named as a text", comments + lines, DrawingFileKind::AsciiDxf},
+        // Codes padded on both sides, a header of comments in front: the reader reads " 999 " as
+        // it reads "999".
+        {"padded.dxf", text(fixtures / "dxf" / "padded_codes.dxf"), DrawingFileKind::AsciiDxf},
         {"plan.dwg", text(fixtures / "dwg12" / "kinds_ac1009.dwg"), DrawingFileKind::Dwg},
         {"binary.dxf", text(fixtures / "dxf" / "kinds_2000.dxfb"), DrawingFileKind::BinaryDxf},
         {"newer.dwg", std::string("AC1018") + std::string(64, '\0'), DrawingFileKind::Dwg},
@@ -211,6 +214,7 @@ TEST_F(DrawingFileKinds, AreWhatTheLoaderTakesFilesFor) {
     }
     EXPECT_LT((comments + lines).find("SECTION"), (comments + lines).size());
     EXPECT_GT((comments + lines).find("SECTION"), kRecognitionHeadSize);
+    EXPECT_GT(text(fixtures / "dxf" / "padded_codes.dxf").find("SECTION"), kRecognitionHeadSize);
     // A folder and a pipe are no drawings, and are never opened.
     std::filesystem::create_directories(folder.path() / "plans.dwg");
     EXPECT_EQ(rdDrawingFileKind((folder.path() / "plans.dwg").c_str()), DrawingFileKind::None);
