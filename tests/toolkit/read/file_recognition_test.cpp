@@ -122,7 +122,12 @@ TEST(RecognizeFile, DwgAsciiAndBinaryDxfFromTheHead) {
         {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 32), SourceFormat::BinaryDxf, true},
         {"a comment first, no section in the head", "999\nmade by hand\n", SourceFormat::AsciiDxf, true},
         {"neither a section nor a comment", "hello world", SourceFormat::AsciiDxf, false},
-        {"a comment not at the start", " 999\nx\n", SourceFormat::AsciiDxf, false},
+        // A comment's code with blanks around it is the code the reader reads (it was refused).
+        {"a comment first, its code padded", " 999 \r\nmade by hand\r\n", SourceFormat::AsciiDxf, true},
+        {"a comment first, its code after a tab", "\t999\nx\n", SourceFormat::AsciiDxf, true},
+        {"a comment not at the start", "x\n999\nx\n", SourceFormat::AsciiDxf, false},
+        {"a longer number", " 9999\nx\n", SourceFormat::AsciiDxf, false},
+        {"blanks alone", "   \n999\n", SourceFormat::AsciiDxf, false},
         {"almost the binary sentinel", "AutoCAD Binary DX", SourceFormat::AsciiDxf, false},
     };
     for (const Case& c : cases) {
