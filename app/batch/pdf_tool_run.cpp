@@ -164,6 +164,7 @@ void CPdfToolRun::step() {
 PdfToolOutcome CPdfToolRun::Run(const std::vector<PdfToolRow>& rows, const PdfToolOptions& options,
                                 const PdfDocumentTexts& texts, const std::string& outputText) {
     problems_.clear();
+    notices_.clear();
     outputPath_ = PdfToolOutputPath(outputText);
     PdfToolPage page;
     if (!PdfToolPageOf(options, &page)) return PdfToolOutcome::ParameterError;
@@ -220,6 +221,8 @@ PdfToolOutcome CPdfToolRun::Run(const std::vector<PdfToolRow>& rows, const PdfTo
         };
         ExportOpenDrawing(drawing, request, events);
         if (stopped) return PdfToolOutcome::UserBreak;
+        if (std::string notice = drawing.TakeLeftOutNotice(); !notice.empty())
+            notices_.push_back({row.path, std::move(notice)});
         if (perDrawing == 3) step();
         step();
         if (!goOn()) return PdfToolOutcome::UserBreak;

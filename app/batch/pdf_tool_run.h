@@ -116,6 +116,9 @@ public:
     PdfToolOutcome Run(const std::vector<PdfToolRow>& rows, const PdfToolOptions& options,
                        const PdfDocumentTexts& texts, const std::string& outputText);
     const std::vector<PdfToolProblem>& Problems() const { return problems_; }
+    // The drawings whose pages lack part of the drawing, and what (CDrawingObject's
+    // TakeLeftOutNotice: entities no picture shows, external references that cannot be read).
+    const std::vector<PdfToolProblem>& Notices() const { return notices_; }
     const std::string& OutputPath() const { return outputPath_; }
 
 private:
@@ -124,6 +127,7 @@ private:
 
     Clock clock_;
     std::vector<PdfToolProblem> problems_;
+    std::vector<PdfToolProblem> notices_;
     std::string outputPath_;
     int position_ = 0;
     int range_ = 0;

@@ -225,7 +225,7 @@ int llpp(const char* source, const char* password, const char* target, int versi
     Drawing* drawing = LoadSourceDrawing(source, refusal);
     if (!drawing) return fail(kConvertSourceRefused, std::move(refusal.message));
     lastLoadWarning = SourceLoadWarning(*drawing);
-    lastLeftOutOfPicture = genLeftOutText(genLeftOutOfDrawing(drawing));
+    lastLeftOutOfPicture = genHeldUnshownText(genLeftOutOfDrawing(drawing), target);
     const uint8_t saveFormat = format == kConvertFormatDxf ? kSaveFormatAsciiDxf : kSaveFormatDwg;
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, target, saveFormat, int16_t(versionCode - 1), kSaveRealSwitch,

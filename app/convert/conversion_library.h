@@ -122,9 +122,10 @@ const char* DWG_GetLastLeftOut();
 // What the last llpp that read its source tells of the load (dbLoadWarning: a version read as
 // another, the reader's repairs of handles); empty when there is nothing to tell.
 const char* DWG_GetLastLoadWarning();
-// What a picture of the last llpp's source leaves out, the converted file holding it all the
-// same (genLeftOutText: "left out of the picture: 3 3DSOLID (no modeller data)"); empty when
-// nothing, or when the source was not read.
+// What a picture of the last llpp's source leaves out, which the converted file holds all the
+// same (genHeldUnshownText: "TARGET holds what no picture shows: 3 3DSOLID (no modeller data)"):
+// a conversion draws nothing, so nothing is left out of a picture of its; empty when nothing, or
+// when the source was not read.
 const char* DWG_GetLastLeftOutOfPicture();
 
 } // namespace tracemill

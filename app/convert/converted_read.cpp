@@ -3,18 +3,18 @@
 #include <cstdio>
 
 #include "app/convert/conversion_library.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_problems.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/temporary_outputs.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 
-std::string ReaderErrorReason(int error) {
-    return std::string(dbErrorMeaning(error)) + " (error " + std::to_string(error) + ")";
-}
+std::string ReaderErrorReason(int error) { return dbErrorReason(error); }
 
 namespace {
 
@@ -83,6 +83,20 @@ Drawing* ReadThroughConversion(const std::string& path, int readError, const Con
                                     : "the conversion library refuses it (result " + std::to_string(result) + ")";
     }
     std::remove(temporary.c_str());
+    return drawing;
+}
+
+Drawing* ReadReferenceThroughConversion(const char* path, const ConvertedRead& how, std::string& reason) {
+    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 1);
+    if (drawing || !gSystemContext || !gSystemContext->continueFlag) return drawing;
+    const int error = dbGetError();
+    int result = 0;
+    drawing = ReadThroughConversion(path, error, how, reason, result);
+    if (!drawing) {
+        dbSetError(error);
+        return nullptr;
+    }
+    drawing->filePath = path;
     return drawing;
 }
 

@@ -47,4 +47,12 @@ std::string ReaderErrorReason(int error);
 Drawing* ReadThroughConversion(const std::string& path, int readError, const ConvertedRead& how, std::string& reason,
                                int& result);
 
+// The drawing of an external reference, read as every entry point reads a drawing: the toolkit's
+// load with the load defaults, and a file it refuses (not a load the user stopped) through
+// ReadThroughConversion (a DWG of 2004 and later straight from its file, whatever the temporary
+// folder; any other file through `how`). The drawing keeps the reference's own path, under which
+// the host finds it again. Null with why in `reason`, in the words of an open of the file itself,
+// and the toolkit's error number of the load in the context. For rdOpenXrefDrawingWith.
+Drawing* ReadReferenceThroughConversion(const char* path, const ConvertedRead& how, std::string& reason);
+
 } // namespace tracemill

@@ -134,6 +134,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     openFailure_.clear();
     leftOutTold_.clear();
     layoutsWithoutSheetTold_.clear();
+    referencesTold_.clear();
     auto fail = [&](int16_t result, std::string reason) {
         openFlag_ = 0;
         openFailure_ = std::move(reason);
@@ -330,20 +331,46 @@ void CDrawingObject::SettleViewWithNullPass() {
     WalkDrawing();
 }
 
-std::string CDrawingObject::TakeLeftOutNotice() {
-    if (!drawing_) return {};
+std::vector<CDrawingObject::LeftOutNotice> CDrawingObject::TakeNotices(bool whole) {
+    std::vector<LeftOutNotice> notices;
+    if (!drawing_) return notices;
+    bool anyNew = false;
     std::string leftOut = genLeftOutText(genLeftOutOfPicture(drawing_));
-    std::string notice;
-    if (leftOut != leftOutTold_) notice = leftOutTold_ = std::move(leftOut);
+    if (leftOut != leftOutTold_) {
+        leftOutTold_ = leftOut;
+        anyNew = true;
+        if (!leftOut.empty()) notices.push_back({std::move(leftOut)});
+    } else if (whole && !leftOut.empty()) {
+        notices.push_back({std::move(leftOut)});
+    }
+    for (const ReferenceLeftOut& reference : genReferencesLeftOut(drawing_)) {
+        std::string text = genReferenceLeftOutText(reference);
+        const bool isNew = referencesTold_.insert(text).second;
+        anyNew = anyNew || isNew;
+        if (isNew || whole) notices.push_back({std::move(text), true});
+    }
     // A paper layout whose numbers give no sheet draws no paper, told once per layout.
     if (IsPaperLayoutCurrent() && currentLayout_ > 0 && size_t(currentLayout_) < layouts_.size()) {
         const LayoutBody& layout = layouts_[size_t(currentLayout_)];
         if (!LayoutHasSheet(layout) && layoutsWithoutSheetTold_.insert(layout.name).second) {
-            if (!notice.empty()) notice += "; ";
-            notice += LayoutWithoutSheetText(layout, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage);
+            anyNew = true;
+            notices.push_back({LayoutWithoutSheetText(layout, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage)});
         }
     }
+    if (!anyNew) notices.clear();
+    return notices;
+}
+
+std::vector<CDrawingObject::LeftOutNotice> CDrawingObject::TakeLeftOutNotices() { return TakeNotices(false); }
+
+std::string CDrawingObject::TakeLeftOutNotice() {
+    std::string notice;
+    for (const LeftOutNotice& part : TakeNotices(true)) notice += (notice.empty() ? "" : "; ") + part.text;
     return notice;
+}
+
+std::string CDrawingObject::TakeOutputLeftOutNotice() {
+    return genLeftOutText(genTakeLeftOutOfOutput(drawing_));
 }
 
 } // namespace tracemill

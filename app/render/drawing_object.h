@@ -131,8 +131,22 @@ public:
     // whole, each time it changed since it was last taken (a layout drawn later may add to it);
     // empty when there is nothing new to tell.
     // A paper layout shown whose numbers give no sheet of paper is told too, once per layout
-    // (LayoutWithoutSheetText).
+    // (LayoutWithoutSheetText), and so is each external reference the passes could not draw,
+    // once (genReferenceLeftOutText: "left out of the picture: the external reference "PART"
+    // (parts/door.dwg): not found"). The parts joined by "; ".
     std::string TakeLeftOutNotice();
+    // The parts new since they were last taken, each on its own: the entities, then each
+    // reference, then the layout; empty when nothing is new.
+    struct LeftOutNotice {
+        std::string text;
+        bool ofReference = false;  // about an external reference, which each output lacks alike
+    };
+    std::vector<LeftOutNotice> TakeLeftOutNotices();
+    // What the passes since it was last taken left out for want of what their output can do (a
+    // wipeout on a pen plotter), taken off the drawing's list so that it is told only of the
+    // output it is about: "left out of the picture: 1 WIPEOUT (this output cannot mask what lies
+    // below)"; empty when nothing.
+    std::string TakeOutputLeftOutNotice();
     // Writes the drawing as it is in memory (with the edits made in the window: layers, the
     // view shown) as DWG or ASCII DXF of a version index 0 ("AC1002") to 7 ("AC1015"), through
     // the toolkit writer (SetDrawingWriter). 1 written; 0 failed, GetSaveFailure says why, and a
@@ -493,9 +507,14 @@ protected:
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;
-    // What TakeLeftOutNotice told last since the open, and the layouts without a sheet it told of.
+    // What TakeLeftOutNotice told last since the open, and the layouts without a sheet and the
+    // references left out it told of.
     std::string leftOutTold_;
     std::set<std::string> layoutsWithoutSheetTold_;
+    std::set<std::string> referencesTold_;
+    // The notices of TakeLeftOutNotice (`whole`: every part once any is new) and of
+    // TakeLeftOutNotices (the new parts).
+    std::vector<LeftOutNotice> TakeNotices(bool whole);
     Drawing* drawing_ = nullptr;
     HeaderBlock* header_ = nullptr;
     std::unique_ptr<WorkRecords> work_;

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/render/converted_file_cache.h"
 #include "app/render/embedded_objects.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
@@ -77,7 +76,7 @@ int16_t StartDrawingToolkit() {
     dbEnableAc1013();
     dbInstallDwgReaderTable();
     dbInstallDxfReaderTable();
-    dbSetReferenceOpener(rdOpenXrefDrawing);
+    dbSetReferenceOpener(OpenReferenceDrawing);
     if (!dbInitToolkit()) {
         showInitError();
         dbDestroySystemContext();
@@ -111,7 +110,6 @@ int16_t StopDrawingToolkit() {
     dbDestroySystemContext();
     ReleaseGdiOutputState();
     DeleteShxDirList();
-    GetConvertedFileCache().Clear();
     return 1;
 }
 

@@ -1,16 +1,15 @@
 #include "app/render/xref_loading.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "app/convert/conversion_library.h"
+#include "app/convert/converted_read.h"
 #include "app/render/cad_support_folder.h"
 #include "app/render/conversion_calls.h"
-#include "app/render/converted_file_cache.h"
 #include "app/render/drawing_object.h"
 #include "app/render/hook_sets.h"
 #include "app/render/support_file_search.h"
 #include "app/services/file_paths.h"
-#include "app/convert/conversion_library.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/file_name_resolver.h"
 #include "toolkit/read/drawing_loader.h"
@@ -53,25 +52,21 @@ std::string findReference(const std::string& name, const CDrawingObject* drawing
     return !found.empty() && FileExists(found) ? found : std::string();
 }
 
-bool toolkitReads(const std::string& path) {
-    Drawing* probe = rdOpenDrawing(path.c_str(), kOpenDropSwitchedOffKinds, 0);
-    if (!probe) return false;
-    dbFreeDrawing(probe);
-    return true;
-}
+// The password of the drawing object whose drawing references the file being read.
+std::string referencingPassword;
 
-// Converts the file into a new temporary DWG of version "AC1015": its path, or empty. A
-// conversion that asks for a password is tried once more with the drawing's.
-std::string convertReference(const std::string& path, const std::string& password) {
-    const std::string temporary = MakeTempFileName();
-    if (temporary.empty()) return {};
-    int result = ConvertDrawingFile(path.c_str(), nullptr, temporary.c_str(), kConvertVersion2000, kConvertFormatDwg);
-    if (result == kConvertPasswordNeeded)
-        result = ConvertDrawingFile(path.c_str(), password.c_str(), temporary.c_str(), kConvertVersion2000,
-                                    kConvertFormatDwg);
-    if (result == kConvertDone) return temporary;
-    std::remove(temporary.c_str());
-    return {};
+Drawing* readReference(const char* path, std::string& reason) {
+    ConvertedRead how;
+    how.prefix = "tracemill-";
+    how.convert = [path](const char* temporary) {
+        int result = ConvertDrawingFile(path, nullptr, temporary, kConvertVersion2000, kConvertFormatDwg);
+        if (result == kConvertPasswordNeeded && !referencingPassword.empty())
+            result = ConvertDrawingFile(path, referencingPassword.c_str(), temporary, kConvertVersion2000,
+                                        kConvertFormatDwg);
+        return result;
+    };
+    how.read = [](const char* temporary) { return rdOpenDrawing(temporary, kOpenOrdinary, 1); };
+    return ReadReferenceThroughConversion(path, how, reason);
 }
 
 } // namespace
@@ -96,22 +91,16 @@ int LoadXrefDrawing(const char* name, std::string& outPath, HostWord host) {
     }
     const std::string given = name ? name : "";
     const std::string found = findReference(given, drawingObject);
-    if (found.empty()) {
-        outPath = given;
-        return 0;
-    }
-    outPath = found;
-    if (toolkitReads(found)) return 1;
-    std::string converted;
-    if (GetConvertedFileCache().Find(found, converted)) {
-        outPath = converted;
-        return 1;
-    }
-    converted = convertReference(found, drawingObject ? drawingObject->GetPassword() : std::string());
-    if (converted.empty()) return 1;
-    GetConvertedFileCache().Add(found, converted);
-    outPath = converted;
-    return 1;
+    outPath = found.empty() ? given : found;
+    return found.empty() ? 0 : 1;
+}
+
+Drawing* OpenReferenceDrawing(Drawing* host, const char* path, std::string& reason) {
+    const CDrawingObject* drawingObject = host ? DrawingObjectOfHost(host->hostContext) : nullptr;
+    referencingPassword = drawingObject ? drawingObject->GetPassword() : std::string();
+    Drawing* drawing = rdOpenXrefDrawingWith(host, path, readReference, reason);
+    referencingPassword.clear();
+    return drawing;
 }
 
 } // namespace tracemill

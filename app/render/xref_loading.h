@@ -1,7 +1,7 @@
-// The toolkit's hook for the drawing of an external reference: finds the file along the
-// search folders and, when the toolkit cannot read it, has the conversion library convert it
-// into a temporary DWG file that the toolkit reads instead (once per source file and version
-// on disk, through the converted-file cache).
+// The toolkit's hooks for the drawing of an external reference: the search of its file along the
+// search folders (LoadXrefDrawing), and its reading (OpenReferenceDrawing), as every entry point
+// reads a drawing: a file the toolkit refuses through its conversion, a DWG of 2004 and later
+// straight from its file, whatever the temporary folder.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include "toolkit/core/output_hook_table.h"
 
 namespace tracemill {
+
+struct Drawing;
 
 // The drawing an open is reading, and the stop flag of its drawing object, for the length of
 // the open (the references of the drawing are searched in its folder first). Opens nest: the
@@ -21,9 +23,15 @@ const std::string& GetDrawingBeingOpened();
 bool IsDrawingOpenInProgress();
 uint8_t GetDrawingOpenStopFlag();
 
-// The external-reference hook. outPath gets the file the toolkit is to read: the file found
-// (or its converted copy) with 1, or the name unchanged with 0 when none is found. While the
-// open or the drawing object is being stopped, outPath is emptied and nothing is searched.
+// The external-reference hook. outPath gets the file found with 1, or the name unchanged with 0
+// when none is found. While the open or the drawing object is being stopped, outPath is emptied
+// and nothing is searched.
 int LoadXrefDrawing(const char* name, std::string& outPath, HostWord host);
+
+// The reference opener of the program (dbSetReferenceOpener): the drawing `host` already opened
+// for `path`, else the file read as ReadReferenceThroughConversion reads it, kept with `host`. A
+// file the conversion library asks a password for is converted once more with the password of
+// the host's drawing object. Null with why in `reason`.
+Drawing* OpenReferenceDrawing(Drawing* host, const char* path, std::string& reason);
 
 } // namespace tracemill

@@ -2,6 +2,8 @@
 // library and the combined PDF document of the run.
 #include "app/shell/command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -111,10 +113,15 @@ template <class Visit> void walkArguments(const std::vector<std::string>& argume
             visit(i, ArgumentRole::EndOfOptions);
         } else if (IsDrawingConversionOption(argument)) {
             visit(i, ArgumentRole::Conversion);
-            if (!given(i + 1)) return;
-            visit(++i, ArgumentRole::Source);
-            if (!given(i + 1)) return;
-            visit(++i, ArgumentRole::Target);
+            // "--" where a name is due ends the options, and the name follows it.
+            for (const ArgumentRole role : {ArgumentRole::Source, ArgumentRole::Target}) {
+                if (!optionsEnded && given(i + 1) && arguments[i + 1] == kEndOfOptions) {
+                    optionsEnded = true;
+                    visit(++i, ArgumentRole::EndOfOptions);
+                }
+                if (!given(i + 1)) return;
+                visit(++i, role);
+            }
         } else if (isValueOption(option)) {
             if (i + 1 >= arguments.size()) return;
             visit(i, ArgumentRole::ValueOption);
@@ -181,6 +188,14 @@ std::string notADrawingReason(const std::string& argument, bool optionsEnded) {
 
 } // namespace
 
+int UnopenedDrawingCode(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+        return kCommandLineNotADrawing;
+    if (!dbReadProblem(path).empty()) return kCommandLineOpenFailed;
+    return rdDrawingFileKind(path.c_str()) == DrawingFileKind::None ? kCommandLineNotADrawing : kCommandLineOpenFailed;
+}
+
 bool IsDrawingConversionOption(std::string_view argument) {
     if (argument.size() < 2 || argument[0] != '/') return false;
     const char letter = char(argument[1] | 0x20);
@@ -221,6 +236,21 @@ bool CommandLineConverts(const std::vector<std::string>& arguments) {
                    (role == ArgumentRole::Switch && commandLineLower(arguments[i]) == "/r");
     });
     return converts;
+}
+
+CommandLineRequest CommandLineAsks(const std::vector<std::string>& arguments) {
+    // Read as the pass reads them: a word of help where a value or a name is due ("/l -h") is
+    // no help (the run refuses such a name), nor is one after "--".
+    CommandLineRequest asked = CommandLineRequest::Run;
+    bool optionsEnded = false;
+    walkArguments(arguments, [&](size_t i, ArgumentRole role) {
+        if (role == ArgumentRole::EndOfOptions) optionsEnded = true;
+        if (optionsEnded || role != ArgumentRole::Drawing || asked == CommandLineRequest::Help) return;
+        const std::string& word = arguments[i];
+        if (word == "--help" || word == "-h" || word == "/?") asked = CommandLineRequest::Help;
+        else if (word == "--version") asked = CommandLineRequest::Version;
+    });
+    return asked;
 }
 
 bool CommandLineRestoresAssociations(const std::vector<std::string>& arguments) {
@@ -458,6 +488,14 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
     const int format = char(option[1] | 0x20) == 'x' ? kConvertFormatDxf : kConvertFormatDwg;
     const int version = DrawingVersionCode(option.substr(2));
     const std::string named(option);
+    // "--" where a name is due ends the options, and the name follows it.
+    const auto skipEndOfOptions = [&] {
+        if (!optionsEnded_ && index + 1 < arguments_.size() && arguments_[index + 1] == kEndOfOptions) {
+            optionsEnded_ = true;
+            ++index;
+        }
+    };
+    skipEndOfOptions();
     if (index + 1 >= arguments_.size() || arguments_[index + 1].empty()) {
         Incomplete(named + " names no source drawing and no target");
         return false;
@@ -469,11 +507,13 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
         if (reason.empty())
             reason = "the source of " + named + " must be a .dwg or .dxf file, or a drawing without an extension";
         // A refused source ends its pair: the target is never taken for a drawing to export.
+        skipEndOfOptions();
         if (index + 1 < arguments_.size() && !arguments_[index + 1].empty())
             reason += "; its target " + arguments_[++index] + " is left alone";
-        Report(kCommandLineNotADrawing, source, reason);
+        Report(dbReadProblem(source).empty() ? kCommandLineNotADrawing : UnopenedDrawingCode(source), source, reason);
         return true;
     }
+    skipEndOfOptions();
     if (index + 1 >= arguments_.size() || arguments_[index + 1].empty()) {
         Incomplete(named + " " + source + " names no target: the file to write comes after the source");
         return false;
@@ -516,7 +556,9 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
             reason.erase(0, source.size() + 2);
         }
         if (reason.empty()) reason = "the conversion library gives result " + std::to_string(result);
-        Report(kCommandLineConversionFailed, source, reason);
+        // A source the library cannot read is told with the code every entry point gives it.
+        Report(result == kConvertSourceRefused ? UnopenedDrawingCode(source) : kCommandLineConversionFailed, source,
+               reason);
     }
     return true;
 }
@@ -637,7 +679,8 @@ void CCommandLine::TakeDrawing(const std::string& argument) {
     if (settings_.convertMode && progress_) progress_->Start(++drawingsTaken_, drawingsToExport_, argument);
     if (!namesDrawing(argument)) {
         const std::string reason = notADrawingReason(argument, optionsEnded_);
-        Report(kCommandLineNotADrawing, argument, reason);
+        Report(dbReadProblem(argument).empty() ? kCommandLineNotADrawing : UnopenedDrawingCode(argument), argument,
+               reason);
         if (!settings_.convertMode && !converts_ && refused_) refused_(argument, reason);
     } else if (!settings_.convertMode) {
         OpenInWindow(argument);
@@ -655,7 +698,9 @@ void CCommandLine::OpenInWindow(const std::string& argument) {
         return;
     }
     const std::string failure = openDocument_ ? openDocument_(argument) : std::string();
-    if (!failure.empty()) Report(kCommandLineOpenFailed, argument, failure);
+    if (failure.empty()) return;
+    Report(UnopenedDrawingCode(argument), argument, failure);
+    if (refused_) refused_(argument, failure);
 }
 
 bool CCommandLine::Run() {

@@ -65,6 +65,12 @@ inline constexpr int kCommandLinePasswordNeeded = 8;   // "/x" or "/g" needs a p
 
 // The meaning of a result code, as the error stream gives it ("not a drawing").
 const char* CommandLineCodeMeaning(int code);
+// The code of a file named as a drawing that does not open, by what the file is, one for each
+// reason at every entry point ("/r", "/x", "/g", a drawing for the window): 4 when it is no
+// drawing (no such file, a folder, a device or a pipe, an empty file, a file whose first bytes
+// no reader takes for a drawing), 2 when it is a file that cannot be read (no permission) or a
+// drawing its reader cannot open.
+int UnopenedDrawingCode(const std::string& path);
 
 // Formats of "/f" (app/render/export_formats.h): 1 to 4 the raster formats, 101 on the vector
 // ones; a number between is taken as the last raster format.
@@ -80,8 +86,10 @@ const char* CommandLineFormatName(int format);
 std::string TracemillUsageText();
 std::string TracemillHelpText();
 
-// What the arguments ask before anything else: "--help", "-h" or "/?" anywhere before "--" the
-// help, "--version" the version, otherwise a run.
+// What the arguments ask before anything else: "--help", "-h" or "/?" the help, "--version" the
+// version, each where the pass reads an argument as a drawing (before "--", and neither the value
+// of an option nor the source or target of "/x" or "/g": "/l -h" names a result file, which the
+// run refuses); otherwise a run.
 enum class CommandLineRequest { Run, Help, Version };
 CommandLineRequest CommandLineAsks(const std::vector<std::string>& arguments);
 inline constexpr int kFormatPdf = ExportFormatRowOf(ExportFormat::Pdf).commandLine;
@@ -127,7 +135,8 @@ public:
     // Opens a drawing in a window; why it could not, empty when it opened.
     using OpenDocumentFunction = std::function<std::string(const std::string& path)>;
     // Tells the user of a name refused as a drawing to open (no such file, or an extension of
-    // none of .dwg, .dxf, .dwf and .dwt), with the reason.
+    // none of .dwg, .dxf, .dwf and .dwt), or of a drawing that did not open, with the reason,
+    // after the error stream has told it.
     using RefusedFunction = std::function<void(const std::string& path, const std::string& reason)>;
     // The arguments after the program's name; drawings named without convert mode in a run
     // that converts nothing go to `openDocument`, and one it cannot open is told on the error
@@ -230,6 +239,7 @@ private:
     CommandLineSettings settings_;
     bool converts_ = false;  // the run converts: it shows no window
     bool optionsEnded_ = false;  // by "--": every argument after it is a drawing
+    std::set<std::string> referencesTold_;  // the references left out that the run told of
     std::unique_ptr<AtomicFileWriter> resultFile_;  // written as every output is, renamed at its close
     std::string resultFileName_;
     CCombinedPdf combinedDocument_;

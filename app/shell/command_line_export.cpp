@@ -52,7 +52,7 @@ bool CCommandLine::OpenForExport(const std::string& path) {
     if (!drawing_) drawing_.reset(new (std::nothrow) CDrawingObject);
     std::string reason = "there is no memory for it";
     if (!drawing_ || !OpenDrawingForExport(*drawing_, path, settings_.layout, nullptr, reason)) {
-        Report(kCommandLineOpenFailed, path, reason);
+        Report(drawing_ ? UnopenedDrawingCode(path) : kCommandLineOpenFailed, path, reason);
         return false;
     }
     if (const Drawing* drawing = drawing_->GetDrawing()) WarnAboutDrawing(path, dbLoadWarning(*drawing));
@@ -105,10 +105,14 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         return OutputName(file, path, !vector && settings_.maskFile);
     };
     DrawingExportEvents events;
-    events.output = [&](const std::string&, bool written, const std::string& reason) {
+    events.output = [&](const std::string& file, bool written, const std::string& reason) {
         if (written) {
             WriteCode(kCommandLineDone);
+            // What this output alone lacks (a wipeout on a pen plotter) is told with its name.
+            if (const std::string lacks = drawing_->TakeOutputLeftOutNotice(); !lacks.empty())
+                Say("tracemill: " + path + ": " + file + ": " + lacks);
         } else {
+            drawing_->TakeOutputLeftOutNotice();  // about an output that is not there
             Report(vector ? kCommandLineVectorFailed : kCommandLineRasterFailed, path, reason);
         }
         if (outputDone_) outputDone_(path);
@@ -119,8 +123,13 @@ void CCommandLine::ConvertDrawing(const std::string& path) {
         ScopedRasterBackground background(uint16_t(settings_.backgroundColor));
         ExportOpenDrawing(*drawing_, request, events);
     }
-    const std::string notice = drawing_->TakeLeftOutNotice();
-    if (!notice.empty()) Say("tracemill: " + path + ": " + notice);
+    // What every output of the drawing lacks: the entities each export, every reference once in
+    // the run.
+    for (const CDrawingObject::LeftOutNotice& notice : drawing_->TakeLeftOutNotices()) {
+        const std::string line = "tracemill: " + path + ": " + notice.text;
+        if (notice.ofReference && !referencesTold_.insert(line).second) continue;
+        Say(line);
+    }
 }
 
 } // namespace tracemill

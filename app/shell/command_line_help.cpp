@@ -75,13 +75,13 @@ constexpr const char* kHelpBody =
     "  /l and /d never name a drawing, another output of the run or an option: such a run is\n"
     "  refused before it writes anything. Every file, the result file too, is written under a\n"
     "  temporary name and renamed when complete; a read-only file is never replaced. What a\n"
-    "  picture leaves out (entities without graphics, solids without their data) is counted on\n"
-    "  standard error.\n"
+    "  picture leaves out (entities without graphics, solids without their data, an external\n"
+    "  reference not found or not read) is told on standard error, a line each.\n"
     "\n"
     "Versions V of /x and /g: 25 \"AC1002\", 26 \"AC1003\", 9 \"AC1004\", 10 \"AC1006\", 11 or 12\n"
     "  \"AC1009\", 13 \"AC1012\", 14 \"AC1014\", anything else (or nothing) \"AC1015\". TARGET\n"
     "  ends in .dxf (/x) or .dwg (/g) and is not SOURCE; else nothing is written (code 3). A\n"
-    "  SOURCE refused (code 4) takes its TARGET with it.\n"
+    "  SOURCE refused (code 4 or 2) takes its TARGET with it.\n"
     "\n"
     "Names: a word the command line reads as an option (/e, /x12, -h, --help) is never a file's\n"
     "  name; name such a file with its folder (/./e, ./-h). Every argument after -- is a drawing:\n"
@@ -93,11 +93,17 @@ constexpr const char* kHelpBody =
     "  1 an image not written          6 no width or height (or format 105 without /d)\n"
     "  2 the drawing cannot be opened  7 a vector or PDF file not written\n"
     "  3 the conversion failed         8 a password is needed\n"
+    "A file named as a drawing that does not open has one code for one reason, wherever it is\n"
+    "named (/r, /x, /g, the window): 4 when it is none (no such file, a folder, a pipe, an empty\n"
+    "file, content no reader takes), 2 when it cannot be read or its reader refuses it. An\n"
+    "output that lacks part of the drawing (entities without graphics, an external reference not\n"
+    "found or not read) is written all the same: its code is 0, and standard error says what it\n"
+    "lacks and why, with the drawing and, where one output alone lacks it, the output.\n"
     "\n"
     "Without /r, /x or /g the program shows its window with the drawings named open in it, and\n"
     "ends when the window is closed; this needs a display. A drawing that cannot be opened is\n"
-    "told on standard error with code 4 or 2. In a run that converts, drawings named before /r\n"
-    "are left out, and told.\n"
+    "told on standard error with its code, as above. In a run that converts, drawings named\n"
+    "before /r are left out, and told.\n"
     "\n"
     "Exit status: 0 when every conversion was done (or /uninstall put the handlers back, or\n"
     "every drawing named opened in the window); 1 when one failed, the command line names no\n"
@@ -150,16 +156,6 @@ const char* CommandLineFormatName(int format) {
     const auto found = std::find_if(std::begin(kFormatNames), std::end(kFormatNames),
                                     [format](const FormatName& name) { return name.code == format; });
     return found == std::end(kFormatNames) ? "" : found->name;
-}
-
-CommandLineRequest CommandLineAsks(const std::vector<std::string>& arguments) {
-    // After "--" every argument is a drawing.
-    const auto end = std::find(arguments.begin(), arguments.end(), "--");
-    for (auto argument = arguments.begin(); argument != end; ++argument) {
-        if (*argument == "--help" || *argument == "-h" || *argument == "/?") return CommandLineRequest::Help;
-    }
-    if (std::find(arguments.begin(), end, "--version") != end) return CommandLineRequest::Version;
-    return CommandLineRequest::Run;
 }
 
 } // namespace tracemill

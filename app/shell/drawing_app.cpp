@@ -203,8 +203,10 @@ void CDrawingApp::SaveRecentFiles() const {
 }
 
 bool CDrawingApp::HandleCommandLine() {
+    // A drawing named that does not open is told as a name refused is: on standard error at
+    // once, then in the failure box (its line came only once the box was closed).
     CCommandLine commandLine(
-        arguments_, [this](const std::string& path) { return OpenDocument(path.c_str()); },
+        arguments_, [this](const std::string& path) { return OpenDocument(path.c_str(), false); },
         [this](const std::string& path, const std::string& reason) {
             if (mainFrame_) ShowOpenFailure(path, reason);
         });
@@ -213,7 +215,7 @@ bool CDrawingApp::HandleCommandLine() {
     return goOn;
 }
 
-std::string CDrawingApp::OpenDocument(const char* path) {
+std::string CDrawingApp::OpenDocument(const char* path, bool tellFailure) {
     if (!mainFrame_) {
         documentsToOpen_.emplace_back(path);
         return "this run has no window to show drawings in; convert them with /r, /x or /g";
@@ -239,7 +241,7 @@ std::string CDrawingApp::OpenDocument(const char* path) {
         if (!child->WasOpenStopped()) {
             failure = child->GetDrawingObject()->GetOpenFailure();
             if (failure.empty()) failure = "it cannot be read";
-            ShowOpenFailure(canonical, failure);
+            if (tellFailure) ShowOpenFailure(canonical, failure);
         }
         delete child;
         activateBefore();

@@ -51,8 +51,9 @@ public:
     // drawing that does not open shows "Open file failure!" with the file and the reason on the
     // lines below, and leaves no window and no recent entry. Nothing while another operation
     // runs. Without a main window the drawing is only noted (GetDocumentsToOpen). Why the
-    // drawing is not shown: empty when it is (or when the user stopped its open).
-    std::string OpenDocument(const char* path);
+    // drawing is not shown: empty when it is (or when the user stopped its open). Without
+    // `tellFailure` the caller tells it (the command line: on standard error, then in the box).
+    std::string OpenDocument(const char* path, bool tellFailure = true);
     // The File Open command: the open dialog, then OpenDocument of the chosen file.
     void OnFileOpen();
     // 0: the File Open command; 1 to 5: the recent entry of that number minus one (a file

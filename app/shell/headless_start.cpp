@@ -11,14 +11,16 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/core/temporary_outputs.h"
+
 namespace tracemill {
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
 // The runtime folder Qt makes for itself where XDG_RUNTIME_DIR is not set ("runtime-USER" in
-// the temporary folder), when this process made it: it is removed at the exit while empty, so
-// that no run leaves an empty folder behind.
+// the temporary folder), when this process made it: it is removed at the exit while empty, and
+// by a signal that ends the process, so that no run leaves an empty folder behind.
 char madeRuntimeFolder[4096] = {};
 
 void removeMadeRuntimeFolder() {
@@ -64,6 +66,7 @@ void PrepareQtStart(bool offscreen) {
     if (::stat(runtime.c_str(), &status) == 0 || runtime.size() >= sizeof madeRuntimeFolder) return;
     std::memcpy(madeRuntimeFolder, runtime.c_str(), runtime.size() + 1);
     std::atexit(removeMadeRuntimeFolder);
+    dbListTemporaryFolder(runtime);
 }
 
 bool WindowPlatformGiven(int argc, char** argv) {

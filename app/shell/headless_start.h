@@ -2,7 +2,7 @@
 // display, or when neither a display nor a platform (QT_QPA_PLATFORM) is set, and without Qt's
 // note that XDG_RUNTIME_DIR is not set, which tells the user of a converter nothing (Qt makes
 // the folder it needs itself; one it makes for this run is removed at the exit while it is
-// empty). Called before the QApplication is made.
+// empty, and by a signal that ends the run). Called before the QApplication is made.
 #pragma once
 
 namespace tracemill {

@@ -623,7 +623,9 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     event->acceptProposedAction();
-    app_.OpenDroppedFiles(paths);
+    // The drop ends here, at once; the files open from the event loop after it, so that neither
+    // a long open nor the message box of a file that does not open holds the drag's source.
+    QTimer::singleShot(0, this, [this, paths] { app_.OpenDroppedFiles(paths); });
 }
 
 bool CMainFrame::event(QEvent* event) {

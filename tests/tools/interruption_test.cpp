@@ -1,9 +1,12 @@
 // Saves, exports and prints to a file stopped from outside, and outputs that do not fit: tmsave,
 // tmexport (an export, and --print) and the program's combined PDF (of the drawing twice, its
-// file written as each page ends) on a large generated drawing, stopped by SIGTERM or
-// SIGINT at several moments of the write (before it, as the temporary file appears, once it has
-// grown), or by SIGXFSZ when the output outgrows the file size limit, end by that signal and
-// leave the old target as it was with no temporary file beside it. The moments are conditions seen through inotify, never lengths of time.
+// file written as each page ends) on a large generated drawing, stopped by a signal whose default
+// action ends the process (SIGTERM and SIGINT at several moments of the write: before it, as the
+// temporary file appears, once it has grown; SIGQUIT, SIGPIPE and SIGUSR1 in each tool, SIGUSR2,
+// SIGALRM and SIGXCPU in one each), or by SIGXFSZ when the output outgrows the file size limit,
+// end by that signal and leave the old target as it was with no temporary file beside it, and
+// nothing in their temporary folder (Qt's runtime folder, made there without XDG_RUNTIME_DIR,
+// goes too). The moments are conditions seen through inotify, never lengths of time.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,11 +47,17 @@ void writeLargeDrawing(const fs::path& path) {
 }
 
 // Starts `arguments` (the program first) in `folder`, its output and errors dropped, with a
-// file size limit when `sizeLimit` is above 0.
-pid_t start(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t sizeLimit = 0) {
+// file size limit when `sizeLimit` is above 0, its temporary folder `temporary` (without a
+// runtime folder of the user's, as a run from a plain terminal has none) and no core dump.
+pid_t start(const fs::path& folder, const std::vector<std::string>& arguments, const fs::path& temporary,
+            rlim_t sizeLimit = 0) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     std::FILE* null = std::fopen("/dev/null", "w");
     if (null) {
         ::dup2(::fileno(null), 1);
@@ -134,6 +143,18 @@ const Stop kStops[] = {
     {"print, SIGTERM as the temporary file appears", Output::Print, SIGTERM, 0},
     {"print, SIGINT at once", Output::Print, SIGINT, -1},
     {"combined PDF, SIGINT once its first page is in the file", Output::Combined, SIGINT, 64 << 10},
+    {"save, SIGQUIT once 64 kB are written", Output::Save, SIGQUIT, 64 << 10},
+    {"export, SIGQUIT as the temporary file appears", Output::Export, SIGQUIT, 0},
+    {"combined PDF, SIGQUIT once its first page is in the file", Output::Combined, SIGQUIT, 64 << 10},
+    {"save, SIGPIPE as the temporary file appears", Output::Save, SIGPIPE, 0},
+    {"export, SIGPIPE once 64 kB are written", Output::Export, SIGPIPE, 64 << 10},
+    {"combined PDF, SIGPIPE once its first page is in the file", Output::Combined, SIGPIPE, 64 << 10},
+    {"save, SIGUSR1 once 64 kB are written", Output::Save, SIGUSR1, 64 << 10},
+    {"print, SIGUSR1 as the temporary file appears", Output::Print, SIGUSR1, 0},
+    {"combined PDF, SIGUSR1 once its first page is in the file", Output::Combined, SIGUSR1, 64 << 10},
+    {"export, SIGUSR2 once 64 kB are written", Output::Export, SIGUSR2, 64 << 10},
+    {"save, SIGALRM as the temporary file appears", Output::Save, SIGALRM, 0},
+    {"combined PDF, SIGXCPU once its first page is in the file", Output::Combined, SIGXCPU, 64 << 10},
 };
 
 const char* targetOf(Output output) {
@@ -158,12 +179,13 @@ const char* headOf(Output output) {
 // late), which leaves nothing to check.
 bool stopAtTheMoment(const Stop& stop, const std::string& drawing) {
     TempFolder folder;
+    const TempFolder temporary;
     const std::string target = targetOf(stop.output);
     folder.write(target, "the old target");
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     EXPECT_GE(watch, 0);
     EXPECT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE | IN_MODIFY), 0);
-    const pid_t child = start(folder.path(), commandOf(stop.output, drawing));
+    const pid_t child = start(folder.path(), commandOf(stop.output, drawing), temporary.path());
     EXPECT_GT(child, 0);
     // Waits for the moment, woken by each change in the folder and by the tool's end.
     const int ending = int(::syscall(SYS_pidfd_open, child, 0));
@@ -192,6 +214,7 @@ bool stopAtTheMoment(const Stop& stop, const std::string& drawing) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << "status " << status;
     EXPECT_EQ(names(folder.path()), target + " ");
     EXPECT_EQ(text(folder.path() / target), "the old target");
+    EXPECT_EQ(names(temporary.path()), "") << "left in the temporary folder";
     return true;
 }
 
@@ -209,15 +232,17 @@ TEST_F(Interruption, AnOutputPastTheFileSizeLimitEndsBySigxfszAndLeavesNothing) 
     for (const Output output : {Output::Save, Output::Export, Output::Print}) {
         SCOPED_TRACE(targetOf(output));
         TempFolder folder;
+        const TempFolder temporary;
         const std::string target = targetOf(output);
         folder.write(target, "the old target");
-        const pid_t child = start(folder.path(), commandOf(output, drawing()), 1 << 20);
+        const pid_t child = start(folder.path(), commandOf(output, drawing()), temporary.path(), 1 << 20);
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
         EXPECT_EQ(names(folder.path()), target + " ");
         EXPECT_EQ(text(folder.path() / target), "the old target");
+        EXPECT_EQ(names(temporary.path()), "") << "left in the temporary folder";
     }
 }
 

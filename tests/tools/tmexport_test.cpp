@@ -377,7 +377,7 @@ TEST_F(Tmexport, AWipeoutCoversWhatLiesBelowItInEveryPicture) {
         }
         const ExportRun plotter = tmexport(fixture(fixture_) + " " + out("w.hgl"), folder_);
         ASSERT_EQ(plotter.status, 0) << plotter.errors;
-        EXPECT_EQ(plotter.errors, "tmexport: " + fixture(fixture_) +
+        EXPECT_EQ(plotter.errors, "tmexport: " + fixture(fixture_) + ": " + out("w.hgl") +
                                       ": left out of the picture: 1 WIPEOUT (this output cannot mask what lies below)\n");
     }
 }

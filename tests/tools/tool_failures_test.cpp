@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "external_tools.h"
@@ -179,6 +182,7 @@ private:
 //   empty.dxf     an empty file
 //   ro/plan.dxf   a drawing in a folder that cannot be written
 //   pipe          a named pipe without an extension
+//   padded.dxf    a drawing whose group codes are padded on both sides, behind 40 comments
 class ToolFailures : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,6 +190,7 @@ protected:
         const std::filesystem::path& dir = folder_.path();
         std::filesystem::copy_file(testDataDir() / "render" / "model_lines.dxf", dir / "plan.dxf");
         std::filesystem::copy_file(testDataDir() / "dxf" / "kinds_2000.dxfb", dir / "binary.dxfb");
+        std::filesystem::copy_file(testDataDir() / "dxf" / "padded_codes.dxf", dir / "padded.dxf");
         folder_.write("notes.txt", "Shopping list\nnot a drawing\n");
         ::mkfifo((dir / "pipe").c_str(), 0666);
         folder_.write("notes.dxf", "Shopping list\nnot a drawing\n");
@@ -220,6 +225,7 @@ struct FailureCase {
     const char* codes;             // the result file "c.txt" of tracemill; null: none is written
     std::vector<std::string> told; // what standard error says, each somewhere in it
     bool readOnly = false;         // runs where the folder "ro" stops the tool
+    const char* kept = nullptr;    // a file of the folder the run must leave as it was
 };
 
 const FailureCase kFailureCases[] = {
@@ -231,9 +237,10 @@ const FailureCase kFailureCases[] = {
     {"Directory", "tmexport", "plans.dwg a.svg", 1, nullptr, {"tmexport: plans.dwg: is a directory"}},
     {"TextFileByItsName", "tracemill", "/r /l c.txt notes.txt", 1, "4\n",
      {"tracemill: notes.txt: the extension \".txt\" is none of .dwg, .dxf, .dwf and .dwt (code 4"}},
-    {"TextFileNamedAsADrawing", "tracemill", "/r /l c.txt notes.dxf", 1, "2\n",
+    // Its content is no drawing: code 4, as for no file, a folder or an empty file.
+    {"TextFileNamedAsADrawing", "tracemill", "/r /l c.txt notes.dxf", 1, "4\n",
      {"tracemill: notes.dxf: the file is neither a DWG drawing nor a DXF file", "(error 5)",
-      "(code 2: the drawing cannot be opened)"}},
+      "(code 4: not a drawing)"}},
     {"TextFileNamedAsADrawing", "tmexport", "notes.dxf a.svg", 1, nullptr,
      {"tmexport: notes.dxf: the file is neither a DWG drawing nor a DXF file", "(error 5)"}},
     {"BinaryDxfExtension", "tracemill", "/r /l c.txt binary.dxfb", 1, "4\n",
@@ -311,6 +318,31 @@ const FailureCase kFailureCases[] = {
      {"tmsave: the version \"AC1018\" is none of \"AC1002\" to \"AC1015\" and the releases", "usage: tmsave"}},
     {"UnknownFormat", "tmsave", "pdf AC1015 plan.dxf out.pdf", 2, nullptr,
      {"tmsave: the format \"pdf\" is none of dwg, dxf and dxfb\n", "usage: tmsave"}},
+    // Option words where a name is due: "--" ends the options and the name follows it; a word
+    // of help is a name there, which /l and /d refuse as they refuse "/e" (it printed the help
+    // and ended with 0, nothing converted).
+    {"EndOfOptionsWhereTheSourceIsDue", "tracemill", "/r /l c.txt /x15 -- plan.dxf x.dxf", 0, "0\n", {}},
+    {"EndOfOptionsWhereTheTargetIsDue", "tracemill", "/r /l c.txt /x15 plan.dxf -- x.dxf", 0, "0\n", {}},
+    {"HelpAsTheResultFile", "tracemill", "/r /l -h plan.dxf", 1, nullptr,
+     {"tracemill: /l -h: -h is an option, not a name for the result file (a file of that name is ./-h); the run is "
+      "refused and nothing was written\n"}},
+    {"LongHelpAsTheResultFile", "tracemill", "/r /l --help plan.dxf", 1, nullptr,
+     {"tracemill: /l --help: --help is an option, not a name for the result file"}},
+    {"QuestionAsTheResultFile", "tracemill", "/r /l '/?' plan.dxf", 1, nullptr,
+     {"tracemill: /l /?: /? is an option, not a name for the result file (a file of that name is /./?)"}},
+    {"HelpAsTheCombinedPdf", "tracemill", "/r /f 105 /d -h plan.dxf", 1, nullptr,
+     {"tracemill: /d -h: -h is an option, not a name for the combined PDF"}},
+    // A DXF whose codes are padded on both sides (" 999 ", "   0 ") behind a header of comments
+    // is read, and is a drawing no result file or combined PDF replaces.
+    {"PaddedCodesRead", "tmdump", "--summary padded.dxf", 0, nullptr, {}},
+    {"PaddedCodesExported", "tracemill", "/r /l c.txt /f 101 padded.dxf", 0, "0\n", {}},
+    {"PaddedCodesAsTheResultFile", "tracemill", "/r /l padded.dxf plan.dxf", 1, nullptr,
+     {"tracemill: /l padded.dxf: padded.dxf is a DXF drawing, which the result file would replace; the run is "
+      "refused and nothing was written\n"},
+     false, "padded.dxf"},
+    {"PaddedCodesAsTheCombinedPdf", "tracemill", "/r /f 105 /d padded.dxf plan.dxf", 1, nullptr,
+     {"tracemill: /d padded.dxf: padded.dxf is a DXF drawing, which the combined PDF would replace"}, false,
+     "padded.dxf"},
 };
 
 void PrintTo(const FailureCase& row, std::ostream* out) {
@@ -333,7 +365,11 @@ TEST_P(ToolFailureCases, SayWhatAndWhy) {
                                                       {"tmsave", shellQuote(TMSAVE_PATH)},
                                                       {"tmdump", shellQuote(TMDUMP_PATH)}};
     const std::string tool = tools.at(row.tool);
+    const std::string kept = row.kept ? fileText(dir() / row.kept) : std::string();
     const ToolRun run = runIn(dir(), runAs + tool + " " + row.arguments);
+    if (row.kept) {
+        EXPECT_EQ(fileText(dir() / row.kept), kept) << row.kept << " was changed";
+    }
     EXPECT_EQ(run.status, row.status) << run.errors;
     if (row.codes) {
         EXPECT_EQ(fileText(dir() / "c.txt"), row.codes);
@@ -442,7 +478,9 @@ TEST_F(ToolFailures, HelpListsTheFormatsOnStandardOutput) {
               "DWG or DXF (written up to \"AC1015\")",
               "    1  BMP image    .bmp        101  SVG              .svg\n",
               "                                108  EPS              .eps\n", "Result codes", "Exit status",
-              "name such a file with its folder (/./e, ./-h). Every argument after -- is a drawing"})
+              "name such a file with its folder (/./e, ./-h). Every argument after -- is a drawing",
+              "A file named as a drawing that does not open has one code for one reason",
+              "found or not read) is written all the same: its code is 0"})
             EXPECT_NE(run.output.find(row), std::string::npos) << asked << ": " << row;
     }
     EXPECT_FALSE(std::filesystem::exists(dir() / "plan.bmp")); // help converts nothing
@@ -500,10 +538,8 @@ void expectFullDiskNamed(const std::filesystem::path& dir, bool tmpfs) {
     };
     const std::string tmsave = shellQuote(TMSAVE_PATH);
     const Case cases[] = {
-        {tmsave, "dxf AC1015 plan.dxf out.dxf", "out.dxf",
-         {"tmsave: out.dxf: error 27: the output file cannot be written (" + reason + ")"}},
-        {tmsave, "dwg AC1015 plan.dxf out.dwg", "out.dwg",
-         {"tmsave: out.dwg: error 27: the output file cannot be written (" + reason + ")"}},
+        {tmsave, "dxf AC1015 plan.dxf out.dxf", "out.dxf", {"tmsave: out.dxf cannot be written: " + reason + "\n"}},
+        {tmsave, "dwg AC1015 plan.dxf out.dwg", "out.dwg", {"tmsave: out.dwg cannot be written: " + reason + "\n"}},
         {kTmexport, "plan.dxf out.svg out.svgz out.plt out.hgl out.eps out.cgm out.pdf out.bmp out.jpg out.gif out.pcx",
          "out.svg",
          {"tmexport: out.svg cannot be written: " + reason + "\n", "tmexport: out.svgz cannot be written: " + reason,
@@ -668,7 +704,7 @@ TEST_F(ToolFailures, ATemporaryFolderWhereNoFileCanBeHadStopsNoToolReadingANewer
             continue;
         }
         EXPECT_EQ(save.status, 1);
-        EXPECT_EQ(save.errors, "tmsave: s.dxf: error 27: the output file cannot be written (" + tooBig + ")\n");
+        EXPECT_EQ(save.errors, "tmsave: s.dxf cannot be written: " + tooBig + "\n");
         EXPECT_EQ(exported.status, 1);
         EXPECT_NE(exported.errors.find("s.svg"), std::string::npos) << exported.errors;
         EXPECT_NE(exported.errors.find(tooBig), std::string::npos) << exported.errors;
@@ -718,13 +754,19 @@ TEST_F(ToolFailures, AMaskThatCannotBeWrittenIsNamedWithItsReason) {
         EXPECT_TRUE(std::filesystem::is_regular_file(dir() / mask)) << mask;
 }
 
-// "--" ends the options of tracemill, tmexport and tmdump: a name that begins with "-" (or
-// is an option word) after it is a drawing or an output.
+// "--" ends the options of tracemill, tmexport, tmsave and tmdump: a name that begins with "-"
+// (or is an option word) after it is a drawing or an output.
 TEST_F(ToolFailures, DoubleDashEndsTheOptions) {
     std::filesystem::copy_file(dir() / "plan.dxf", dir() / "-plan.dxf");
     const ToolRun exported = runIn(dir(), kTmexport + " -- -plan.dxf -o.svg");
     EXPECT_EQ(exported.status, 0) << exported.errors;
     EXPECT_EQ(exported.output, "-o.svg\n");
+    for (const char* arguments : {"dxf 2000 -- -plan.dxf -s.dxf", "-- dxf 2000 -plan.dxf -s.dxf"}) {
+        const ToolRun saved = runIn(dir(), shellQuote(TMSAVE_PATH) + " " + arguments);
+        EXPECT_EQ(saved.status, 0) << arguments << ": " << saved.errors;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir() / "-s.dxf")) << arguments;
+        std::filesystem::remove(dir() / "-s.dxf");
+    }
     for (const char* arguments : {"--summary -- -plan.dxf", "-- -plan.dxf", "--draw -- -plan.dxf"}) {
         const ToolRun dump = runIn(dir(), shellQuote(TMDUMP_PATH) + " " + arguments);
         EXPECT_EQ(dump.status, 0) << arguments << ": " << dump.errors;
@@ -787,11 +829,13 @@ const EntryPoint kEntryPoints[] = {
     {"tmexport", "--print SOURCE p.pdf", {"p.pdf"}, "tmexport: SOURCE: REASON\n",
      "tmexport: TARGET cannot be written: REASON\n"},
     {"tracemill", "/r /f 101 SOURCE /f 1 SOURCE /f 4 SOURCE /f 108 SOURCE", {"s.svg", "s.bmp", "s.pcx", "s.eps"},
-     "tracemill: SOURCE: REASON (code ", "tracemill: SOURCE: TARGET cannot be written: REASON (code "},
-    {"tracemill", "/x SOURCE x.dxf /g12 SOURCE g.dwg", {"x.dxf", "g.dwg"}, "tracemill: SOURCE: REASON (code ",
+     "tracemill: SOURCE: REASON (code CODE: ", "tracemill: SOURCE: TARGET cannot be written: REASON (code "},
+    {"tracemill", "/x SOURCE x.dxf /g12 SOURCE g.dwg", {"x.dxf", "g.dwg"}, "tracemill: SOURCE: REASON (code CODE: ",
      "tracemill: SOURCE: TARGET cannot be written: REASON (code 3"},
-    {"tmsave", "dxf AC1015 SOURCE v.dxf", {"v.dxf"}, "tmsave: SOURCE: REASON\n", "tmsave: TARGET: "},
-    {"tmsave", "dwg AC1015 SOURCE w.dwg", {"w.dwg"}, "tmsave: SOURCE: REASON\n", "tmsave: TARGET: "},
+    {"tmsave", "dxf AC1015 SOURCE v.dxf", {"v.dxf"}, "tmsave: SOURCE: REASON\n",
+     "tmsave: TARGET cannot be written: REASON\n"},
+    {"tmsave", "dwg AC1015 SOURCE w.dwg", {"w.dwg"}, "tmsave: SOURCE: REASON\n",
+     "tmsave: TARGET cannot be written: REASON\n"},
     {"tmdump", "--summary SOURCE", {}, "tmdump: SOURCE: REASON\n", ""},
 };
 
@@ -816,17 +860,21 @@ TEST_F(ToolFailures, EveryEntryPointGivesASourceTheSameReason) {
     ::chmod((dir() / "locked.dxf").c_str(), 0);
     const OtherUser nobody(dir());
     std::printf("[ sources ] a 0-permission source: %s\n", nobody.how().c_str());
+    // One reason, one result code of the program's, by its table: no drawing is 4, a file that
+    // cannot be read 2, for "/r" and "/x" alike ("is empty, not a drawing" was 2, and 3 for "/x").
     struct Source {
         const char* name;
         const char* reason;
         bool unprivileged;
+        const char* code;
     };
-    for (const Source& source : {Source{"pipe.dxf", "is not a regular file", false},
-                                 Source{"empty.dxf", "is empty, not a drawing", false},
-                                 Source{"locked.dxf", "Permission denied", true}}) {
+    for (const Source& source : {Source{"pipe.dxf", "is not a regular file", false, "4"},
+                                 Source{"empty.dxf", "is empty, not a drawing", false, "4"},
+                                 Source{"locked.dxf", "Permission denied", true, "2"}}) {
         if (source.unprivileged && !nobody.available()) continue;
         for (const EntryPoint& entry : kEntryPoints) {
-            const std::map<std::string, std::string> values = {{"SOURCE", source.name}, {"REASON", source.reason}};
+            const std::map<std::string, std::string> values = {
+                {"SOURCE", source.name}, {"REASON", source.reason}, {"CODE", source.code}};
             const std::string arguments = filledIn(entry.arguments, values);
             SCOPED_TRACE(std::string(entry.tool) + " " + arguments);
             // A tool that waits on the pipe is stopped after a minute (and fails the test).
@@ -881,19 +929,25 @@ TEST_F(ToolFailures, EveryOutputRefusesAReadOnlyTarget) {
 // What a picture leaves out is told by every tool, each count by kind, with exit status 0 (the
 // file was read): a drawing of custom entities whose stored graphics are empty (its picture is
 // blank), in every format of the program, and one of solids without modeller data beside a
-// LINE; each by /x or /g, tmexport and tmsave too.
+// LINE. A conversion (/x, /g, tmsave) draws no picture: it tells that the file it writes holds
+// what no picture shows, naming that file (it said "left out of the picture").
 TEST_F(ToolFailures, WhatAPictureLeavesOutIsToldByEveryTool) {
     std::filesystem::copy_file(testDataDir() / "left_out" / "empty_graphics_2000.dxf", dir() / "parcels.dxf");
     std::filesystem::copy_file(testDataDir() / "left_out" / "solid_without_data_2000.dxf", dir() / "solids.dxf");
-    const std::map<std::string, std::string> told = {
-        {"parcels.dxf", "parcels.dxf: left out of the picture: 3 entities of class TMPARCEL (their stored graphics are "
-                      "empty)\n"},
-        {"solids.dxf", "solids.dxf: left out of the picture: 3 3DSOLID (no modeller data)\n"},
+    const std::map<std::string, std::string> kinds = {
+        {"parcels.dxf", "3 entities of class TMPARCEL (their stored graphics are empty)\n"},
+        {"solids.dxf", "3 3DSOLID (no modeller data)\n"},
     };
     const auto count = [](const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
+    };
+    const auto pictureLacks = [&](const std::string& drawing) {
+        return drawing + ": left out of the picture: " + kinds.at(drawing);
+    };
+    const auto fileHolds = [&](const std::string& drawing, const std::string& file) {
+        return drawing + ": " + file + " holds what no picture shows: " + kinds.at(drawing);
     };
     // Every format of /r (outputs of one name numbered), the combined PDF last, a line each; then
     // the solids in one format, and each drawing converted.
@@ -903,15 +957,123 @@ TEST_F(ToolFailures, WhatAPictureLeavesOutIsToldByEveryTool) {
     arguments += " /f 1 solids.dxf /d all.pdf /x parcels.dxf x.dxf /g12 solids.dxf g.dwg";
     const ToolRun converted = runIn(dir(), kTracemill + " " + arguments);
     EXPECT_EQ(converted.status, 0) << converted.errors;
-    EXPECT_EQ(count(converted.errors, "tracemill: " + told.at("parcels.dxf")), std::size(formats) + 1) << converted.errors;
-    EXPECT_EQ(count(converted.errors, "tracemill: " + told.at("solids.dxf")), 2u) << converted.errors;
-    for (const auto& [drawing, words] : told) {
+    EXPECT_EQ(count(converted.errors, "tracemill: " + pictureLacks("parcels.dxf")), std::size(formats))
+        << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + pictureLacks("solids.dxf")), 1u) << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + fileHolds("parcels.dxf", "x.dxf")), 1u) << converted.errors;
+    EXPECT_EQ(count(converted.errors, "tracemill: " + fileHolds("solids.dxf", "g.dwg")), 1u) << converted.errors;
+    for (const auto& [drawing, words] : kinds) {
         const ToolRun exported = runIn(dir(), kTmexport + " --size 200x150 " + drawing + " a.eps a.gif");
         EXPECT_EQ(exported.status, 0) << exported.errors;
-        EXPECT_EQ(count(exported.errors, "tmexport: " + words), 1u) << exported.errors;
+        EXPECT_EQ(count(exported.errors, "tmexport: " + pictureLacks(drawing)), 1u) << exported.errors;
         const ToolRun saved = runIn(dir(), shellQuote(TMSAVE_PATH) + " dwg 12 " + drawing + " s.dwg");
         EXPECT_EQ(saved.status, 0) << saved.errors;
-        EXPECT_NE(saved.errors.find("tmsave: " + words), std::string::npos) << saved.errors;
+        EXPECT_NE(saved.errors.find("tmsave: " + fileHolds(drawing, "s.dwg")), std::string::npos) << saved.errors;
+        EXPECT_EQ(saved.errors.find("left out of the picture"), std::string::npos) << saved.errors;
+    }
+}
+
+// What one output alone lacks is told with that output's name: a pen plotter's HP-GL file cannot
+// mask what a WIPEOUT covers, while the SVG and the image beside it can (the line named no
+// output, so that it seemed to be about all three).
+TEST_F(ToolFailures, WhatOneOutputAloneLacksNamesIt) {
+    std::filesystem::copy_file(testDataDir() / "render" / "wipeout_2000.dxf", dir() / "masked.dxf");
+    const std::string lacks = "left out of the picture: 1 WIPEOUT (this output cannot mask what lies below)\n";
+    const ToolRun exported = runIn(dir(), kTmexport + " masked.dxf a.svg a.plt a.bmp");
+    EXPECT_EQ(exported.status, 0) << exported.errors;
+    EXPECT_EQ(exported.errors, "tmexport: masked.dxf: a.plt: " + lacks);
+    const ToolRun program = runIn(dir(), kTracemill + " /r /f 101 masked.dxf /f 102 masked.dxf /f 1 masked.dxf");
+    EXPECT_EQ(program.status, 0) << program.errors;
+    EXPECT_EQ(program.errors, "tracemill: masked.dxf: masked.plt: " + lacks);
+}
+
+// An external reference an output lacks is told by every entry point that draws, a line with the
+// reference's name, its file and why, once however many outputs lack it; the outputs are written
+// and the run ends with 0, as the help's table says. A reference to a 2004 DWG is read straight
+// from its file, and drawn, where the temporary folder takes no file (/proc). The cases:
+//   a missing file     xref_missing_host.dxf: "GONE", no_such_drawing.dxf
+//   a file not read    xref_refused_host.dxf: "REF", refused.dwg (the head of an "AC1040" DWG)
+//   an unreadable file xref_host.dxf: "PART", xref_part.dxf without read permission (as nobody
+//                      where the test runs as root and may switch, else left out and said so)
+//   a newer reference  xref_2004_host.dxf: "REF", a copy of the 2004 sample, drawn
+TEST_F(ToolFailures, AReferenceAnOutputLacksIsToldByEveryEntryPointThatDraws) {
+    const std::filesystem::path display = testDataDir() / "display";
+    for (const char* host : {"xref_missing_host.dxf", "xref_refused_host.dxf", "xref_host.dxf", "xref_2004_host.dxf"})
+        std::filesystem::copy_file(display / host, dir() / host);
+    std::filesystem::copy_file(display / "xref_part.dxf", dir() / "xref_part.dxf");
+    writeFile("refused.dwg", std::string("AC1040") + std::string(64, '\0'));
+    const bool samplesHere = std::filesystem::is_directory(samplesDir());
+    if (!samplesHere && std::getenv("CI") && std::string_view(std::getenv("CI")) == "true")
+        ADD_FAILURE() << "samples folder missing under CI=true (TRACEMILL_SAMPLES)";
+    if (samplesHere) std::filesystem::copy_file(samplesDir() / "dwg" / "example_2004.dwg", dir() / "example_2004.dwg");
+    const OtherUser nobody(dir());
+    std::printf("[ references ] an unreadable reference: %s; a newer one: %s\n", nobody.how().c_str(),
+                samplesHere ? "runs" : "skipped, no samples");
+    struct Reference {
+        const char* name;
+        const char* host;
+        std::string told;        // after "TOOL: HOST: "; empty: nothing is told
+        bool unprivileged = false;
+        std::string before = {};  // what the tool's command line starts with
+    };
+    const Reference references[] = {
+        {"a missing file", "xref_missing_host.dxf",
+         "left out of the picture: the external reference \"GONE\" (no_such_drawing.dxf): not found\n"},
+        {"a file no reader takes", "xref_refused_host.dxf",
+         "left out of the picture: the external reference \"REF\" (refused.dwg): the DWG file is of a version this "
+         "program does not read"},
+        {"a file that cannot be read", "xref_host.dxf",
+         "left out of the picture: the external reference \"PART\" (xref_part.dxf): Permission denied\n", true},
+        {"a newer DWG, the temporary folder taking no file", "xref_2004_host.dxf", "", false, "env TMPDIR=/proc "},
+    };
+    struct Entry {
+        const char* tool;
+        std::string arguments;  // HOST for the drawing
+        std::string output;     // the file the size is judged by, HOST for the host's title
+    };
+    const Entry entries[] = {
+        {"tracemill", "/r /f 101 HOST /f 1 HOST", "HOST.svg"},
+        {"tracemill", "/r /f 105 /d all.pdf HOST", "all.pdf"},
+        {"tmexport", "HOST t.svg t.bmp", "t.svg"},
+        {"tmexport", "--print HOST p.pdf", "p.pdf"},
+    };
+    // The size of each output of the host whose reference is missing: a reference drawn makes
+    // its output many times that.
+    std::map<std::string, uintmax_t> bare;
+    std::set<std::string> before;
+    for (const auto& item : std::filesystem::directory_iterator(dir())) before.insert(item.path().filename().string());
+    for (const Reference& reference : references) {
+        if (reference.unprivileged && !nobody.available()) continue;
+        if (reference.told.empty() && !samplesHere) continue;
+        if (reference.unprivileged) ::chmod((dir() / "xref_part.dxf").c_str(), 0);
+        const std::string title = std::filesystem::path(reference.host).stem().string();
+        for (const Entry& entry : entries) {
+            const std::string arguments = filledIn(entry.arguments, {{"HOST", reference.host}});
+            const std::string output = filledIn(entry.output, {{"HOST", title}});
+            SCOPED_TRACE(std::string(reference.name) + ": " + entry.tool + " " + arguments);
+            const std::string tool = reference.unprivileged ? nobody.tool(entry.tool) : toolCommand(entry.tool);
+            const ToolRun run = runIn(dir(), (reference.unprivileged ? nobody.prefix() : std::string(" ")) +
+                                                 reference.before + tool + " " + arguments);
+            EXPECT_EQ(run.status, 0) << run.errors;
+            ASSERT_TRUE(std::filesystem::is_regular_file(dir() / output)) << run.errors;
+            const uintmax_t size = std::filesystem::file_size(dir() / output);
+            if (reference.told.empty()) {
+                EXPECT_EQ(run.errors.find("external reference"), std::string::npos) << run.errors;
+                ASSERT_TRUE(bare.count(entry.output));
+                EXPECT_GT(size, 4 * bare.at(entry.output)) << "the newer reference is drawn";
+            } else {
+                const std::string told = std::string(entry.tool) + ": " + reference.host + ": " + reference.told;
+                size_t times = 0;
+                for (size_t at = run.errors.find(told); at != std::string::npos; at = run.errors.find(told, at + 1))
+                    ++times;
+                EXPECT_EQ(times, 1u) << told << "\n" << run.errors;
+                if (reference.host == std::string("xref_missing_host.dxf")) bare[entry.output] = size;
+            }
+            // What the run wrote goes, for the next run (which may be another user's).
+            for (const auto& item : std::filesystem::directory_iterator(dir()))
+                if (!before.count(item.path().filename().string())) std::filesystem::remove(item.path());
+        }
+        ::chmod((dir() / "xref_part.dxf").c_str(), 0644);
     }
 }
 

@@ -233,6 +233,10 @@ const char* dbErrorMeaning(int number) {
     return found != std::end(kMeanings) && found->number == number ? found->text : kUnknownErrorMeaning;
 }
 
+std::string dbErrorReason(int number) {
+    return std::string(dbErrorMeaning(number)) + " (error " + std::to_string(number) + ")";
+}
+
 std::string dbErrorText(int number) {
     std::string text = dbErrorMeaning(number);
     if (gSystemContext && gSystemContext->errorNumber == number && !dbErrorSubject().empty())

@@ -24,6 +24,9 @@ int dbSetErrorAbout(int number, std::string subject);
 // What the last error names; empty for an error that names nothing.
 const std::string& dbErrorSubject();
 
+// "MEANING (error N)": an error number as every entry point tells it.
+std::string dbErrorReason(int number);
+
 // The meaning of the error, followed by what it names (": handle 1F is entered twice") when
 // it is the context's last error and names something.
 std::string dbErrorText(int number);

@@ -42,10 +42,12 @@ inline constexpr int kErrorReasonVersionFallback = 7;
 // was found. hostContext is the drawing's host word (null outside a drawing).
 using FileFinder = int (*)(const char* name, std::string& outPath, void* hostContext);
 // Opens the drawing an external reference of `host` names at `path` (the path the reference's
-// file finder gave), or the one already opened for it; null when it cannot be read. The host
-// installs the reader's rdOpenXrefDrawing here, so display generation draws references
-// without calling the reader itself; without one, every reference is missing.
-using ReferenceOpener = Drawing* (*)(Drawing* host, const char* path);
+// file finder gave), or the one already opened for it; null when it cannot be read, with why in
+// `reason` (in the words every entry point gives a drawing it cannot open). The host installs
+// the reader's rdOpenXrefDrawing here (or a reader of its own that reads more), so display
+// generation draws references without calling the reader itself; without one, every reference
+// is missing.
+using ReferenceOpener = Drawing* (*)(Drawing* host, const char* path, std::string& reason);
 // The host's TrueType font lookup: answers in the request block.
 using FontFinder = void (*)(TrueTypeLookup& request, void* hostContext);
 // The toolkit's TrueType glyph routine, which text drawing calls per character of a TrueType

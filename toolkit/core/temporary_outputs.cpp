@@ -19,7 +19,7 @@ namespace tracemill {
 namespace {
 
 // A slot is free, being filled, or holds a path the handler removes. The handler only reads
-// slots that hold a path, so it needs no lock and calls nothing but unlink.
+// slots that hold a path, so it needs no lock and calls nothing but unlink and rmdir.
 enum SlotState : int { kFree = 0, kFilling = 1, kListed = 2 };
 
 struct Slot {
@@ -29,13 +29,39 @@ struct Slot {
 
 Slot gSlots[kTemporaryOutputSlots];
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+// Every signal whose default action ends the process and that reaches it from outside (or, as
+// SIGPIPE and SIGXFSZ, from a write): a process ended by any of them leaves no temporary output.
+// Signals of faults in the program itself (SIGSEGV, SIGBUS, ...) belong to the sanitizers and the
+// mapped-file guards.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
+                                SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
 struct sigaction gPrevious[std::size(kStopSignals)];
+
+// Folders made for the run that a stop removes while they are empty (rmdir takes no other).
+Slot gFolders[kTemporaryFolderSlots];
 
 void removeListed() {
     for (Slot& slot : gSlots)
         if (slot.state.load(std::memory_order_acquire) == kListed) ::unlink(slot.path);
+    for (Slot& slot : gFolders)
+        if (slot.state.load(std::memory_order_acquire) == kListed) ::rmdir(slot.path);
 }
+
+// Lists a path in the first free slot of `slots`: its key, or -1.
+template <size_t N> int listIn(Slot (&slots)[N], const std::string& path) {
+    if (path.empty() || path.size() >= PATH_MAX) return -1;
+    for (size_t key = 0; key < N; ++key) {
+        Slot& slot = slots[key];
+        int expected = kFree;
+        if (!slot.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(kListed, std::memory_order_release);
+        return int(key);
+    }
+    return -1;
+}
+
+std::once_flag gInstalled;
 
 void onStopSignal(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
@@ -82,18 +108,13 @@ void installHandler() {
 } // namespace
 
 int dbListTemporaryOutput(const std::string& path) {
-    static std::once_flag installed;
-    std::call_once(installed, installHandler);
-    if (path.empty() || path.size() >= PATH_MAX) return -1;
-    for (int key = 0; key < kTemporaryOutputSlots; ++key) {
-        Slot& slot = gSlots[key];
-        int expected = kFree;
-        if (!slot.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) continue;
-        std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.state.store(kListed, std::memory_order_release);
-        return key;
-    }
-    return -1;
+    std::call_once(gInstalled, installHandler);
+    return listIn(gSlots, path);
+}
+
+int dbListTemporaryFolder(const std::string& path) {
+    std::call_once(gInstalled, installHandler);
+    return listIn(gFolders, path);
 }
 
 void dbUnlistTemporaryOutput(int key) {

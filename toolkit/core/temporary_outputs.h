@@ -1,13 +1,15 @@
 // The process's list of open temporary outputs: the files a save or an export writes under a
 // temporary name beside its target until it renames them over the target. When the process is
-// stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ (a file grown past the size limit), a handler
-// removes every file on the list and raises the signal again, so that the process ends as the
-// signal ends it (its exit status stays the signal's) and leaves the targets as they were with
-// no temporary file beside them.
+// stopped by a signal whose default action ends it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ for a file grown past the size limit, SIGVTALRM,
+// SIGPROF, SIGPOLL, SIGPWR), a handler removes every file on the list, and every folder listed
+// that is empty, and raises the signal again, so that the process ends as the signal ends it
+// (its exit status stays the signal's) and leaves the targets as they were with no temporary
+// file beside them.
 //
-// The handler is installed with the first file listed. A signal the process ignores stays
-// ignored; a handler the host installed before runs after the files are removed, in place of
-// the signal's default.
+// The handler is installed with the first file or folder listed. A signal the process ignores
+// stays ignored; a handler the host installed before runs after the files are removed, in place
+// of the signal's default.
 #pragma once
 
 #include <string>
@@ -23,6 +25,12 @@ int dbListTemporaryOutput(const std::string& path);
 void dbUnlistTemporaryOutput(int key);
 
 inline constexpr int kTemporaryOutputSlots = 64;
+
+// Lists a folder made for this run (Qt's runtime folder where the user has none) that a stop
+// removes when it is empty, as the exit does: the key, or -1 when the list (at most
+// kTemporaryFolderSlots folders) is full or the path too long. A folder stays listed to the end.
+int dbListTemporaryFolder(const std::string& path);
+inline constexpr int kTemporaryFolderSlots = 4;
 
 // A listed temporary output that takes itself off the list when it goes out of scope.
 class ListedTemporaryOutput {

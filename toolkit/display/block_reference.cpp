@@ -24,6 +24,7 @@
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/entity_vectoriser.h"
+#include "toolkit/display/references_left_out.h"
 #include "toolkit/display/list_vectoriser.h"
 
 namespace tracemill {
@@ -221,6 +222,7 @@ void ListVectoriser::queueExternalReference(const BlockRecord& block, const Matr
     }
     const std::optional<std::string> existing = dbResolveFileName(path);
     if (!existing) {
+        genNoteReferenceLeftOut(outer ? outer : &context_, *drawing_, block.name, block.xrefPath, true, "not found");
         dbSetError(kErrorXrefMissing);
         if (table.xrefMissing) table.xrefMissing(path.c_str(), drawing_->hostContext);
         return;

@@ -45,6 +45,22 @@ int dbGetAppliedView(const Drawing* drawing, ViewBlock& view, HostRect& device);
 // grid is laid for the view); 0 otherwise and without a display context.
 int dbDisplayListActive(const Drawing* drawing);
 
+// An external reference a picture of the drawing lacks (references_left_out.h), in UTF-8: its
+// block's name, its file (as the drawing stores it when none is found, else the file found) and
+// why ("not found", the system's reason for a file that cannot be read, the reader's error).
+struct ReferenceLeftOut {
+    std::string name;
+    std::string path;
+    std::string reason;
+};
+// The references the drawing's display passes could not draw, each once however often the
+// passes met it (a new display context of the drawing keeps them), in the order of their names
+// and paths; empty without a display context.
+std::vector<ReferenceLeftOut> genReferencesLeftOut(const Drawing* drawing);
+// What a host tells the user of one: "left out of the picture: the external reference "PART"
+// (parts/door.dwg): not found".
+std::string genReferenceLeftOutText(const ReferenceLeftOut& reference);
+
 // Why an entity is left out of a picture although the drawing holds it.
 enum class LeftOutReason : uint8_t {
     NoGraphics,      // a custom entity that stores no graphics
@@ -69,9 +85,17 @@ std::vector<LeftOutKind> genLeftOutOfPicture(const Drawing* drawing);
 // What a picture of the drawing would leave out, found without drawing it: every entity of
 // every block (model space and paper space among them) looked at once.
 std::vector<LeftOutKind> genLeftOutOfDrawing(const Drawing* drawing);
-// What a host tells the user of them, in English: "left out of the picture: 3 3DSOLID (no
-// modeller data), 2 entities of class TMGISLABEL (their stored graphics are empty)"; empty
-// when nothing was left out.
+// What the passes since it was last taken left out for want of what their output can do (a
+// wipeout on a device that cannot paint over what it drew), taken off the drawing's list: what
+// one output lacks and the others may not, told with that output's name.
+std::vector<LeftOutKind> genTakeLeftOutOfOutput(Drawing* drawing);
+// The kinds as a host tells the user of them, in English: "3 3DSOLID (no modeller data), 2
+// entities of class TMGISLABEL (their stored graphics are empty)"; empty when nothing was left out.
+std::string genLeftOutKindsText(const std::vector<LeftOutKind>& kinds);
+// What a host tells of a picture: "left out of the picture: " and the kinds; empty for none.
 std::string genLeftOutText(const std::vector<LeftOutKind>& kinds);
+// What a host tells of a file a conversion writes without drawing it, which holds those
+// entities all the same: "FILE holds what no picture shows: " and the kinds; empty for none.
+std::string genHeldUnshownText(const std::vector<LeftOutKind>& kinds, const std::string& file);
 
 } // namespace tracemill

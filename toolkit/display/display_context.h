@@ -30,6 +30,7 @@
 #include "toolkit/display/file_lookup_walk.h"
 #include "toolkit/display/linetype_state.h"
 #include "toolkit/display/picture_left_out.h"
+#include "toolkit/display/references_left_out.h"
 #include "toolkit/core/matrix4.h"
 #include "toolkit/display/point_symbol.h"
 #include "toolkit/core/view_block.h"
@@ -188,6 +189,9 @@ struct DisplayContext {
     // reason: each entity once, however often the passes met it. A new context of the drawing
     // takes them over.
     std::map<LeftOutKey, std::set<Handle>> leftOut;
+    // The external references the drawing's passes could not draw (references_left_out.h), each
+    // with why; taken over by a new context as `leftOut` is.
+    std::map<ReferenceLeftOutKey, std::string> referencesLeftOut;
     // The boxes of the drawing's blocks a measuring pass found (block_box.h). A new context of
     // the drawing takes them over, so a reference drawn again in the pass finds them.
     BlockBoxes blockBoxes;

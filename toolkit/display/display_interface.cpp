@@ -104,6 +104,7 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
     // new context).
     if (drawing->displayContext) {
         context->leftOut = std::move(drawing->displayContext->leftOut);
+        context->referencesLeftOut = std::move(drawing->displayContext->referencesLeftOut);
         context->blockBoxes = std::move(drawing->displayContext->blockBoxes);
         context->filesFound = std::move(drawing->displayContext->filesFound);
     }

@@ -14,6 +14,7 @@
 #include "toolkit/display/display_interface.h"
 #include "toolkit/display/entity_begin_info.h"
 #include "toolkit/display/entity_vectoriser.h"
+#include "toolkit/display/references_left_out.h"
 
 namespace tracemill {
 namespace {
@@ -135,9 +136,15 @@ void drawDeferredReferences(Drawing* drawing, double ltscale) {
             const XrefReference reference{record.ownerDrawing, record.reference};
             table.xrefOpen(record.fileName, reference, drawing->hostContext);
         }
+        std::string refused = "no reader of references is installed";
         Drawing* referenced = gSystemContext && gSystemContext->referenceOpener
-                                  ? gSystemContext->referenceOpener(drawing, record.fileName.c_str())
+                                  ? gSystemContext->referenceOpener(drawing, record.fileName.c_str(), refused)
                                   : nullptr;
+        // A drawing the picture holds already (itself, or one of the chain being drawn) lacks
+        // nothing; one that cannot be read is told with why.
+        if (!referenced && record.ownerDrawing)
+            genNoteReferenceLeftOut(&context, *record.ownerDrawing, record.blockName, record.fileName, false,
+                                    std::move(refused));
         if (!referenced || referenced == drawing || referenced->displayContext) {
             dbSetError(kErrorXrefMissing);
             if (table.xrefMissing) table.xrefMissing(record.fileName.c_str(), drawing->hostContext);

@@ -160,12 +160,37 @@ std::vector<LeftOutKind> genLeftOutOfDrawing(const Drawing* drawing) {
     return out;
 }
 
+std::vector<LeftOutKind> genTakeLeftOutOfOutput(Drawing* drawing) {
+    std::vector<LeftOutKind> out;
+    if (!drawing || !drawing->displayContext) return out;
+    auto& leftOut = drawing->displayContext->leftOut;
+    for (auto entry = leftOut.begin(); entry != leftOut.end();) {
+        if (entry->first.reason != LeftOutReason::CannotMask) {
+            ++entry;
+            continue;
+        }
+        out.push_back(toldKind(*drawing, entry->first, entry->second.size()));
+        entry = leftOut.erase(entry);
+    }
+    return out;
+}
+
 std::string genLeftOutText(const std::vector<LeftOutKind>& kinds) {
+    const std::string list = genLeftOutKindsText(kinds);
+    return list.empty() ? list : "left out of the picture: " + list;
+}
+
+std::string genHeldUnshownText(const std::vector<LeftOutKind>& kinds, const std::string& file) {
+    const std::string list = genLeftOutKindsText(kinds);
+    return list.empty() ? list : file + " holds what no picture shows: " + list;
+}
+
+std::string genLeftOutKindsText(const std::vector<LeftOutKind>& kinds) {
     std::string text;
     for (const LeftOutKind& kind : kinds) {
         if (kind.count == 0) continue;
         const bool one = kind.count == 1;
-        text += text.empty() ? "left out of the picture: " : ", ";
+        if (!text.empty()) text += ", ";
         text += std::to_string(kind.count) + " ";
         text += kind.isClass ? std::string(one ? "entity" : "entities") + " of class " + kind.name : kind.name;
         switch (kind.reason) {

@@ -10,6 +10,8 @@
 #include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/error_meanings.h"
+#include "toolkit/core/file_problems.h"
 #include "toolkit/core/fixed_records.h"
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/in_file.h"
@@ -371,17 +373,26 @@ Drawing* rdOpenDrawingWalkingWholeFile(const char* path, uint8_t openMode, int f
     return loader.run(nullptr, true);
 }
 
-Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path) {
-    return rdOpenXrefDrawingWith(drawing, path, [](const char* file) { return rdOpenDrawing(file, kOpenOrdinary, 1); });
+Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path, std::string& reason) {
+    return rdOpenXrefDrawingWith(
+        drawing, path, [](const char* file, std::string&) { return rdOpenDrawing(file, kOpenOrdinary, 1); }, reason);
 }
 
-Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open) {
+Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open, std::string& reason) {
     if (!drawing || !path || !open) return nullptr;
     for (const std::unique_ptr<Drawing>& opened : drawing->referencedDrawings) {
         if (opened->filePath == path) return opened.get();
     }
-    Drawing* opened = open(path);
-    if (!opened) return nullptr;
+    reason.clear();
+    Drawing* opened = open(path, reason);
+    if (!opened) {
+        // In the words of an open of the file itself; the error number of the load stays.
+        const int error = dbGetError();
+        if (reason.empty()) reason = dbReadProblem(path);
+        if (reason.empty()) reason = dbErrorReason(error);
+        dbSetError(error);
+        return nullptr;
+    }
     try {
         drawing->referencedDrawings.emplace_back(opened);
     } catch (const std::bad_alloc&) {

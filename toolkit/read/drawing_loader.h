@@ -49,12 +49,15 @@ Drawing* rdReadDrawingFileWith(FormatDriver& dwgDriver, const char* path, uint8_
 
 // The drawing of an external reference opened from this one: the one already opened under
 // exactly that path, else a new load (open mode 1, with the load defaults) kept with the
-// drawing. Null when the load fails (nothing is kept then).
-Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path);
+// drawing. Null when the load fails (nothing is kept then), with why in `reason`: the system's
+// reason for a file that cannot be read (dbReadProblem), else the reader's error and meaning
+// (dbErrorReason).
+Drawing* rdOpenXrefDrawing(Drawing* drawing, const char* path, std::string& reason);
 // The same with the load a host gives (a reader of files the toolkit refuses beside it): `open`
-// reads the file at a path into a new drawing, or gives null.
-using XrefFileOpener = Drawing* (*)(const char* path);
-Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open);
+// reads the file at a path into a new drawing, or gives null and may say why in its `reason`
+// (else it is found as above).
+using XrefFileOpener = Drawing* (*)(const char* path, std::string& reason);
+Drawing* rdOpenXrefDrawingWith(Drawing* drawing, const char* path, XrefFileOpener open, std::string& reason);
 
 // What the loader takes a file for, judged from its head as an open judges it
 // (rdRecognizeFile): a DWG drawing (its head starts with "AC" and a digit), a binary DXF file

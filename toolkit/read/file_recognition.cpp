@@ -27,6 +27,17 @@ bool namesDwgSignature(std::span<const uint8_t> head) {
     return startsWith(head, "AC") && head.size() > 2 && head[2] >= '0' && head[2] <= '9';
 }
 
+// Whether the head's first line is the group code of a comment as the DXF reader reads a code
+// line: 999 with blanks before and after it or not ("999", " 999 ", "\t999").
+bool startsWithCommentCode(std::span<const uint8_t> head) {
+    std::string_view line = asText(head);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const size_t last = line.find_last_not_of(" \t");
+    return line.substr(first, last + 1 - first) == "999";
+}
+
 } // namespace
 
 DrawingFileKind rdDrawingFileKind(const char* path) {
@@ -87,7 +98,7 @@ FileKind rdRecognizeFile(std::span<const uint8_t> head) {
     if (namesDwgSignature(head)) return kind;
     kind.sourceFormat =
         startsWith(head, kBinaryDxfSentinel) ? SourceFormat::BinaryDxf : SourceFormat::AsciiDxf;
-    kind.dxfAccepted = rdFindSignature(head, "SECTION") || startsWith(head, "999");
+    kind.dxfAccepted = rdFindSignature(head, "SECTION") || startsWithCommentCode(head);
     return kind;
 }
 

@@ -39,7 +39,9 @@ int rdDwgVersionIndex(std::span<const uint8_t> fileStart, bool acceptAc1013);
 struct FileKind {
     SourceFormat sourceFormat = SourceFormat::Dwg;
     HeadVersion version;
-    bool dxfAccepted = false; // DXF: "SECTION" occurs in the head, or the head starts with "999"
+    // DXF: "SECTION" occurs in the head, or its first line is the code 999, blanks around it or
+    // not, as the reader reads a code line.
+    bool dxfAccepted = false;
 };
 
 // Recognises a file from its head (the first kRecognitionHeadSize bytes, or all of a shorter

@@ -29,10 +29,13 @@ int fail(const char* path) {
     return 1;
 }
 
-// Tells, once, of the entities the passes left out of the picture.
+// Tells, once, of the entities the passes left out of the picture, and of each external
+// reference they could not draw.
 void tellUndrawn(const Drawing* drawing, const char* path) {
     if (const std::string text = genLeftOutText(genLeftOutOfPicture(drawing)); !text.empty())
         std::fprintf(stderr, "tmdump: %s: %s\n", path, text.c_str());
+    for (const ReferenceLeftOut& reference : genReferencesLeftOut(drawing))
+        std::fprintf(stderr, "tmdump: %s: %s\n", path, genReferenceLeftOutText(reference).c_str());
 }
 
 // The view to start from: the drawing's own, or its extents when it stores none.

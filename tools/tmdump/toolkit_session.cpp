@@ -23,9 +23,9 @@ std::string& temporaryPrefix() {
     return prefix;
 }
 
-// A file the toolkit refuses (refused with `readError`), read through its conversion as the
-// program reads it, with the load defaults when `finishDefaults`; null with why in `reason`.
-Drawing* openConverted(const char* path, int readError, std::string& reason, int finishDefaults = 0) {
+// How the tools convert a file the toolkit refuses, as the program does: into a temporary 2000
+// DWG of the tool's own name, read with the load defaults when `finishDefaults`.
+ConvertedRead toolConversion(const char* path, int finishDefaults) {
     ConvertedRead how;
     how.prefix = temporaryPrefix();
     how.convert = [path](const char* temporary) {
@@ -34,28 +34,25 @@ Drawing* openConverted(const char* path, int readError, std::string& reason, int
     how.read = [finishDefaults](const char* temporary) {
         return rdOpenDrawing(temporary, kOpenOrdinary, finishDefaults);
     };
+    return how;
+}
+
+// A file the toolkit refuses (refused with `readError`), read through its conversion as the
+// program reads it; null with why in `reason`.
+Drawing* openConverted(const char* path, int readError, std::string& reason) {
     int result = 0;
-    return ReadThroughConversion(path, readError, how, reason, result);
+    return ReadThroughConversion(path, readError, toolConversion(path, 0), reason, result);
 }
 
-// The file of an external reference, read as the tools read their drawing: a file the toolkit
-// refuses (a 2004 to 2018 DWG) converted; the drawing keeps the reference's own path (not the
-// temporary file's), under which it is found again. The first reason stays the toolkit's.
-Drawing* openReferenceFile(const char* path) {
-    Drawing* drawing = rdOpenDrawing(path, kOpenOrdinary, 1);
-    if (drawing || !gSystemContext || !gSystemContext->continueFlag) return drawing;
-    const int error = dbGetError();
-    std::string reason;
-    drawing = openConverted(path, error, reason, 1);
-    if (!drawing) {
-        dbSetError(error);
-        return nullptr;
-    }
-    drawing->filePath = path;
-    return drawing;
+// The file of an external reference, read as the tools read their drawing (a 2004 to 2018 DWG
+// straight from its file).
+Drawing* openReferenceFile(const char* path, std::string& reason) {
+    return ReadReferenceThroughConversion(path, toolConversion(path, 1), reason);
 }
 
-Drawing* openToolReference(Drawing* host, const char* path) { return rdOpenXrefDrawingWith(host, path, openReferenceFile); }
+Drawing* openToolReference(Drawing* host, const char* path, std::string& reason) {
+    return rdOpenXrefDrawingWith(host, path, openReferenceFile, reason);
+}
 
 } // namespace
 

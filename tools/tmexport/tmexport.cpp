@@ -358,14 +358,19 @@ int run(int argc, char** argv) {
                                           options.height)
                     : paths.front() + " cannot be written: " + (!problem.empty() ? problem : "the export failed");
             std::fprintf(stderr, "tmexport: %s\n", told.c_str());
+            drawing.TakeOutputLeftOutNotice();  // about an output that is not there
             ++failed;
             continue;
         }
         for (const std::string& path : paths) std::printf("%s\n", path.c_str());
         std::fflush(stdout);
+        // What this output alone lacks (a wipeout on a pen plotter) is told with its name.
+        if (const std::string lacks = drawing.TakeOutputLeftOutNotice(); !lacks.empty())
+            std::fprintf(stderr, "tmexport: %s: %s: %s\n", options.drawing.c_str(), paths.front().c_str(), lacks.c_str());
     }
-    const std::string notice = drawing.TakeLeftOutNotice();
-    if (!notice.empty()) std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), notice.c_str());
+    // What every output lacks alike, a line each: the entities, each external reference.
+    for (const CDrawingObject::LeftOutNotice& notice : drawing.TakeLeftOutNotices())
+        std::fprintf(stderr, "tmexport: %s: %s\n", options.drawing.c_str(), notice.text.c_str());
     return failed == 0 ? 0 : 1;
 }
 

@@ -1,7 +1,8 @@
 // tmsave: loads a drawing as the program does and saves it as DWG or DXF of a version, with the
 // settings of the program's save command.
 //
-//   tmsave FORMAT VERSION INPUT OUTPUT
+//   tmsave [--] FORMAT VERSION INPUT OUTPUT
+//     --       every argument after it is a name (an INPUT or OUTPUT that begins with "-")
 //     FORMAT   dwg, dxf (ASCII) or dxfb (binary)
 //     VERSION  "AC1002" to "AC1015" in any case, or a release number: 25, 26, 9, 10, 11 or 12,
 //              13, 14, 2000
@@ -10,16 +11,20 @@
 //
 // A save that leaves out entities the target version cannot hold (or SHAPEs whose shape file
 // cannot be found) says on standard error how many of each kind, and exits with 0; so does a
-// drawing with entities no picture shows (genLeftOutText: "left out of the picture: ...").
-// On failure it prints the error number and its meaning (and the system's reason when a file
-// cannot be read or written) and exits with 1 (2 for a bad command line, and for an OUTPUT that
+// drawing with entities no picture shows (genHeldUnshownText: "OUTPUT holds what no picture
+// shows: ...").
+// On failure it prints why, in the words of the other tools (a source the reader refuses with
+// the reader's error number and meaning, or the system's reason; an output as "OUTPUT cannot be
+// written: REASON", the system's reason or else the writer's error), and exits with 1 (2 for a bad command line, and for an OUTPUT that
 // is INPUT itself, by another name or through a hard or symbolic link: nothing is read or
 // written then). --help prints this usage, --version the version.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/drawing_audit.h"
@@ -38,7 +43,7 @@
 namespace tracemill::tmsave {
 namespace {
 
-constexpr const char* kUsage = "usage: tmsave dwg|dxf|dxfb AC1002..AC1015|25..2000 INPUT|--new N OUTPUT\n"
+constexpr const char* kUsage = "usage: tmsave dwg|dxf|dxfb AC1002..AC1015|25..2000 [--] INPUT|--new N OUTPUT\n"
                                 "       tmsave --help | --version\n";
 
 int usage(const std::string& problem) {
@@ -70,17 +75,30 @@ int versionIndex(std::string_view text) {
 }
 
 int run(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    // "--" ends the options, as it does for the other tools: every argument after it is a name
+    // ("tmsave dxf 2000 -- -plan.dwg -plan.dxf"), "--new" and "--help" among them.
+    std::vector<char*> names(argv, argv + argc);
+    size_t optionsEnd = names.size();
+    if (const auto dashes = std::find_if(names.begin() + 1, names.end(), [](const char* arg) { return std::string_view(arg) == "--"; });
+        dashes != names.end()) {
+        optionsEnd = size_t(dashes - names.begin());
+        names.erase(dashes);
+    }
+    argc = int(names.size());
+    argv = names.data();
+    const auto isOption = [&](int at, std::string_view word) { return size_t(at) < optionsEnd && argv[at] == word; };
+    if (argc == 2 && (isOption(1, "--help") || isOption(1, "-h"))) {
         std::fputs(kUsage, stdout);
         std::fputs("Saves INPUT (a DWG or DXF drawing, or the new drawing of version index N) as OUTPUT in the\n"
                    "format and version given: dwg, dxf (ASCII) or dxfb (binary DXF), \"AC1002\" to \"AC1015\"\n"
                    "(any case) or the release 25, 26, 9, 10, 11 or 12, 13, 14, 2000. OUTPUT is never INPUT\n"
                    "itself (by another name, or a hard or symbolic link to it): such a save is refused\n"
-                   "with exit status 2, and nothing is written.\n",
+                   "with exit status 2, and nothing is written. Every argument after -- is a name:\n"
+                   "tmsave dxf 2000 -- -plan.dwg -plan.dxf (or name such a file with its folder: ./-plan.dwg).\n",
                    stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    if (argc == 2 && isOption(1, "--version")) {
         std::printf("tmsave %s\n", dbVersionText());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -92,7 +110,7 @@ int run(int argc, char** argv) {
     if (version < 0)
         return usage("the version \"" + std::string(argv[2]) +
                      "\" is none of \"AC1002\" to \"AC1015\" and the releases 25, 26, 9, 10, 11, 12, 13, 14, 2000");
-    const bool newDrawing = std::string_view(argv[3]) == "--new";
+    const bool newDrawing = isOption(3, "--new");
     if (argc != (newDrawing ? 6 : 5)) return usage("an input and an output are needed, nothing more");
     uint16_t newVersion = 0;
     if (newDrawing) {
@@ -132,14 +150,18 @@ int run(int argc, char** argv) {
     if (const std::string warning = newDrawing ? std::string() : SourceLoadWarning(*drawing); !warning.empty())
         std::fprintf(stderr, "tmsave: %s: warning: %s\n", input, warning.c_str());
     // The file holds what no picture shows; the user hears of it as every tool tells it.
-    const std::string leftOutOfPicture = newDrawing ? std::string() : genLeftOutText(genLeftOutOfDrawing(drawing));
+    const std::string leftOutOfPicture =
+        newDrawing ? std::string() : genHeldUnshownText(genLeftOutOfDrawing(drawing), output);
     LeftOutTally leftOut;
     const int saved = wrSaveDrawing(drawing, output, format, int16_t(version), kSaveRealSwitch, kSaveDecimalPlaces,
                                     kSaveEntitySwitch, kSaveOldDxfFlag);
     const int error = dbGetError();
     dbFreeDrawing(drawing);
     if (!saved) {
-        std::fprintf(stderr, "tmsave: %s: %s\n", output, failure(error, dbWriteProblem(output)).c_str());
+        // In the words of every other output: the file and the system's reason, else the writer's.
+        std::string problem = dbWriteProblem(output);
+        if (problem.empty()) problem = std::string(dbErrorText(error)) + " (error " + std::to_string(error) + ")";
+        std::fprintf(stderr, "tmsave: %s cannot be written: %s\n", output, problem.c_str());
         return 1;
     }
     if (!leftOutOfPicture.empty()) std::fprintf(stderr, "tmsave: %s: %s\n", input, leftOutOfPicture.c_str());

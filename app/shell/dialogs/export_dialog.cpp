@@ -90,6 +90,11 @@ void CExportDlg::OnTypeChange() {
 }
 
 bool CExportDlg::OnFileNameOK() {
+    // A size the export would cut is told, and the dialog stays for the user to mend it.
+    if (const std::string problem = model_.SizeProblem(); !problem.empty()) {
+        ShowMessageBox(problem);
+        return false;
+    }
     choice_ = model_.Accept();
     return true;
 }

@@ -198,8 +198,9 @@ void ExportDialogModel::EditSize(const std::string& text, bool width) {
     }
     if (!(value > 0) || !(proportion > 0)) return;
     double other = width ? value / proportion : value * proportion;
-    // A picked window is measured in whole pixels.
-    if (area_ == kExportPickWindow && unit_ == kExportPixel) other = std::floor(other + 0.5);
+    // Pixels are whole (a picked window is measured in them): the other side is rounded, so
+    // that the size shown is the size exported.
+    if (InPixelUnits()) other = std::floor(other + 0.5);
     (width ? height_ : width_) = other;
     (width ? heightText_ : widthText_) = FormatNumber(other, 2);
 }
@@ -273,6 +274,24 @@ ExportChoice ExportDialogModel::Accept() {
             colors_,
             usePenSets_,
             area_};
+}
+
+bool ExportDialogModel::InPixelUnits() const { return InPixels(type_) || unit_ == kExportPixel; }
+
+std::string ExportDialogModel::SizeProblem() const {
+    if (!InPixelUnits()) return {};
+    const struct {
+        const std::string& text;
+        const char* key;
+        const char* english;
+    } fields[] = {{widthText_, "ExportWidthNotWhole", "The width is a whole number of pixels; this is none:"},
+                  {heightText_, "ExportHeightNotWhole", "The height is a whole number of pixels; this is none:"}};
+    for (const auto& field : fields) {
+        const double value = ParseNumberOr(field.text, 0.0);
+        if (!std::isfinite(value) || value == std::floor(value)) continue;
+        return LookupText(field.key, field.english) + " " + field.text;
+    }
+    return {};
 }
 
 double ExportDialogModel::DeviceUnits(double value) const {

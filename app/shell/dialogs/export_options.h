@@ -139,6 +139,11 @@ class ExportDialogModel {
     void SetUsePenSets(bool use) { usePenSets_ = use; }
     // The Pick Window button: writes "type"; the values to keep for the reopened dialog.
     ExportKeptValues PickWindow();
+    // Why the size cannot be taken as it is shown: a width or height in pixels (the unit shown,
+    // or a type whose files count pixels) that is not a whole number, which the export would
+    // otherwise cut ("The width is a whole number of pixels; this is none: 300.9");
+    // empty when it can. The dialog tells it and stays open instead of accepting.
+    std::string SizeProblem() const;
     // The name accepted: every value written under "Export"; the size in device units.
     ExportChoice Accept();
 
@@ -159,6 +164,8 @@ class ExportDialogModel {
     ExportControls GetControls() const { return ExportControlsOfType(type_); }
 
   private:
+    // Whether the size fields count pixels.
+    bool InPixelUnits() const;
     void SetFields(double width, double height, int decimals);
     // Size text edited while the box or the picked window ties the two numbers.
     void EditSize(const std::string& text, bool width);

@@ -392,6 +392,11 @@ void CPdfExportToolDialog::OnStartStop() {
         report = LookupText("PDFExportNotWritten", "No PDF file was written:");
     }
     for (const PdfToolProblem& problem : lastProblems_) report += "\n" + problem.path + ": " + problem.reason;
+    // Pages that lack part of their drawing say what, as every output that draws it does.
+    if (lastOutcome_ == PdfToolOutcome::Written && !run.Notices().empty()) {
+        report += "\n\n" + LookupText("PDFExportLacking", "These pages lack part of their drawing:");
+        for (const PdfToolProblem& notice : run.Notices()) report += "\n" + notice.path + ": " + notice.reason;
+    }
     ShowMessageBox(report);
 }
 

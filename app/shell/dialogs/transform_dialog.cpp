@@ -195,8 +195,13 @@ void CTransformDialog::RunStopping(const std::string& waitingFor) {
 
 void CTransformDialog::ShowStatus() {
     // The line of the file under way is cut in its middle to the window's width (its whole text
-    // in the tooltip): a long path no longer makes the window wider than the screen.
-    status_->setText(status_->fontMetrics().elidedText(statusText_, Qt::ElideMiddle, status_->contentsRect().width()));
+    // in the tooltip): a long path no longer makes the window wider than the screen. What a
+    // stopping run waits for is a sentence and the files' names, shown whole over as many lines
+    // as it takes: cut in its middle it read "Waiting...h: big01.dxf".
+    status_->setWordWrap(stopping_);
+    status_->setText(stopping_ ? statusText_
+                               : status_->fontMetrics().elidedText(statusText_, Qt::ElideMiddle,
+                                                                   status_->contentsRect().width()));
     status_->setToolTip(statusText_);
 }
 

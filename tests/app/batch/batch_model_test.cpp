@@ -455,16 +455,31 @@ TEST(BatchRunInProcess, ATargetFolderThatCannotBeWrittenOrMadeIsRefusedAtStart) 
 
 // What a drawing's picture leaves out is told below its line in the log, for an export and
 // for a conversion to DWG or DXF alike, and a conversion tells first what its file leaves out,
-// in its own words (it told the picture's words alone); the file is converted.
+// in its own words (it told the picture's words alone), then that the file holds what no
+// picture shows (it said "left out of the picture" of a run that draws none); the file is
+// converted. An external reference an export lacks is told with its name, its file and why.
 TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
     TempFolder folder;
-    const std::filesystem::path source = folder.path() / "solids.dxf";
-    std::filesystem::copy_file(testDataDir() / "left_out" / "solid_without_data_2000.dxf", source);
-    const std::string told = "left out of the picture: 3 3DSOLID (no modeller data)";
-    for (const int code : {0, 5, 10}) {  // DWG 2000, DXF R12, SVG
-        SCOPED_TRACE(code);
-        BatchRunSettings settings = svgSettings({source.string()}, (folder.path() / "out").string());
-        settings.formatCode = code;
+    const std::filesystem::path solids = folder.path() / "solids.dxf";
+    std::filesystem::copy_file(testDataDir() / "left_out" / "solid_without_data_2000.dxf", solids);
+    const std::filesystem::path host = folder.path() / "host.dxf";
+    std::filesystem::copy_file(testDataDir() / "display" / "xref_missing_host.dxf", host);
+    const std::string out = (folder.path() / "out").string();
+    struct Case {
+        std::filesystem::path source;
+        int code;           // 0 DWG 2000, 5 DXF R12, 10 SVG
+        std::string first;  // how the line below the file's begins: what the file leaves out
+        std::string last;   // how it ends
+    } const cases[] = {
+        {solids, 0, "", out + "/solids.dwg holds what no picture shows: 3 3DSOLID (no modeller data)"},
+        {solids, 5, "left out 3 3DSOLID", out + "/solids.dxf holds what no picture shows: 3 3DSOLID (no modeller data)"},
+        {solids, 10, "", "left out of the picture: 3 3DSOLID (no modeller data)"},
+        {host, 10, "", "left out of the picture: the external reference \"GONE\" (no_such_drawing.dxf): not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.filename().string() + " " + std::to_string(c.code));
+        BatchRunSettings settings = svgSettings({c.source.string()}, out);
+        settings.formatCode = c.code;
         settings.width = 200;
         settings.height = 150;
         settings.autoZoomExtents = true;
@@ -473,10 +488,8 @@ TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
         ASSERT_TRUE(run.RunTransform());
         ASSERT_EQ(view.log.size(), 2u) << (view.log.empty() ? "" : view.log[0]);
         EXPECT_NE(view.log[0].find(" successfully!"), std::string::npos) << view.log[0];
-        // An R12 file does not hold the solids: that comes first, then the picture's line.
-        const std::string file = code == 5 ? "left out 3 3DSOLID" : "";
-        EXPECT_EQ(view.log[1].substr(0, 3 + file.size()), "   " + file) << view.log[1];
-        EXPECT_EQ(view.log[1].substr(view.log[1].size() - told.size()), told) << view.log[1];
+        EXPECT_EQ(view.log[1].substr(0, 3 + c.first.size()), "   " + c.first) << view.log[1];
+        EXPECT_TRUE(view.log[1].ends_with(c.last)) << view.log[1];
     }
 }
 

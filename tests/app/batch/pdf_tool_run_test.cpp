@@ -232,6 +232,20 @@ TEST_F(PdfToolRunTest, EveryLayoutIsAPageUnderItsDrawingsBookmarkAndTheMissingAr
     EXPECT_EQ(*outline, "Lines None\n  Modal 1\n  Paper 2\nTwo layouts None\n  Model 3\n  Layout1 4\n");
 }
 
+// A page that lacks part of its drawing (an external reference whose file is not found) gets its
+// page all the same, and the run says which and what, as every output that draws it says.
+TEST_F(PdfToolRunTest, APageThatLacksAReferenceIsToldWithItsNameFileAndReason) {
+    const std::string host = folder / "host.dxf";
+    std::filesystem::copy_file(testDataDir() / "display" / "xref_missing_host.dxf", host);
+    const std::vector<PdfToolRow> rows = {{"Host", host}, {"Lines", fixture("model_lines.dxf")}};
+    ASSERT_EQ(run.Run(rows, PdfToolOptions{}, PdfDocumentTexts{}, folder / "book.pdf"), PdfToolOutcome::Written);
+    EXPECT_TRUE(run.Problems().empty());
+    ASSERT_EQ(run.Notices().size(), 1u);
+    EXPECT_EQ(run.Notices()[0].path, host);
+    EXPECT_EQ(run.Notices()[0].reason,
+              "left out of the picture: the external reference \"GONE\" (no_such_drawing.dxf): not found");
+}
+
 TEST_F(PdfToolRunTest, EachModeGivesItsPagesAndBookmarks) {
     TM_REQUIRE_TOOL("qpdf");
     TM_REQUIRE_TOOL("python3");

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "../shell/settings_test_support.h"
-#include "app/render/converted_file_cache.h"
 #include "app/render/embedded_objects.h"
 #include "app/render/gdi_hook_primitives.h"
 #include "app/render/partial_blit.h"
@@ -65,6 +64,7 @@ TEST_F(ToolkitLifetime, StartUpInstallsTheProgramsCallbacks) {
     EXPECT_EQ(gSystemContext->fontFinder, dbTrueTypeFontLookup);
     EXPECT_EQ(gOutputHookTable->glyphOutline, GlyphOutlineProvider);
     EXPECT_EQ(gOutputHookTable->xrefLoad, LoadXrefDrawing);
+    EXPECT_EQ(gSystemContext->referenceOpener, OpenReferenceDrawing);
     EXPECT_EQ(gOutputHookTable->refresh, BlitPartialRegen);
     EXPECT_EQ(gOutputHookTable->oleData, OleObjectPictureHook);
     EXPECT_EQ(gOutputHookTable->hostColor, ScreenSetColor);
@@ -153,19 +153,6 @@ TEST_F(ToolkitLifetime, WithoutStoredDirectoriesTheListStaysEmpty) {
     EXPECT_TRUE(GetShxDirList()->empty());
     LoadShxSearchDirs();
     EXPECT_TRUE(GetShxDirList()->empty());
-}
-
-TEST_F(ToolkitLifetime, ShutDownDeletesTheConvertedFiles) {
-    ASSERT_EQ(StartDrawingToolkit(), 1);
-    TempFolder folder;
-    const std::string source = folder.write("source.dwg", "AC1018 and more");
-    const std::string converted = folder.write("converted.dwg", "AC1015 and more");
-    GetConvertedFileCache().Add(source, converted);
-    ASSERT_EQ(GetConvertedFileCache().Count(), 1u);
-    StopDrawingToolkit();
-    EXPECT_FALSE(std::filesystem::exists(converted));
-    EXPECT_TRUE(std::filesystem::exists(source));
-    EXPECT_EQ(GetConvertedFileCache().Count(), 0u);
 }
 
 } // namespace

@@ -185,11 +185,11 @@ struct HeldRun {
     BatchWorkerOptions workers;
 };
 
-// Shows the run's window and waits until its run has ended; `watch` is called from a timer
-// meanwhile, also while the run lets events through.
-void runWatched(CTransformDialog& dialog, const std::function<void()>& watch) {
+// Shows the run's window, `width` pixels wide, and waits until its run has ended; `watch` is
+// called from a timer meanwhile, also while the run lets events through.
+void runWatched(CTransformDialog& dialog, const std::function<void()>& watch, int width = 760) {
     dialog.move(0, 0);
-    dialog.resize(760, 420);
+    dialog.resize(width, 420);
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, watch);
@@ -204,6 +204,10 @@ std::vector<std::string> logOf(const CTransformDialog& dialog) {
     for (int row = 0; row < dialog.LogList().count(); ++row) lines.push_back(dialog.LogList().item(row)->text().toStdString());
     return lines;
 }
+
+// A window narrower than the line of a stopping run ("Stopping: ... Waiting for the files under
+// way to finish: NAME, NAME").
+constexpr int kNarrowWindow = 380;
 
 // Stop is answered at once, while the files under way go on: the button greys out, the title
 // says the run is stopping and the status line which files it waits for. "User break!" ends the
@@ -231,7 +235,7 @@ TEST(BatchWindowsOnScreen, StopIsAnsweredAtOnceAndUserBreakOnlyWhenFilesWereLeft
         // Both workers have their files (the first one's saving shows): Stop, pressed as a user
         // presses it; what the window shows then; then the two files are let go.
         bool pressed = false;
-        std::string titleAfter, statusAfter;
+        std::string titleAfter, statusAfter, statusShownAfter;
         bool stopEnabledAfter = true;
         runWatched(dialog, [&] {
             if (pressed || HeldRun::text(dialog.StatusLabel()).find(run.target(0)) == std::string::npos) return;
@@ -239,11 +243,12 @@ TEST(BatchWindowsOnScreen, StopIsAnsweredAtOnceAndUserBreakOnlyWhenFilesWereLeft
             pointer.Click(&dialog.StopButton(), dialog.StopButton().rect().center());
             titleAfter = dialog.windowTitle().toStdString();
             statusAfter = HeldRun::text(dialog.StatusLabel());
+            statusShownAfter = dialog.StatusLabel().text().toStdString();
             stopEnabledAfter = dialog.StopButton().isEnabled();
             keepScreenshot(screenOf(&dialog, true), "xvfb_batch_stopping_" + std::to_string(c.titles.size()));
             run.release(0);
             run.release(1);
-        });
+        }, kNarrowWindow);
         ASSERT_TRUE(pressed);
         EXPECT_FALSE(stopEnabledAfter) << "Stop greys out at the press";
         EXPECT_EQ(titleAfter, "Stopping...");
@@ -251,6 +256,8 @@ TEST(BatchWindowsOnScreen, StopIsAnsweredAtOnceAndUserBreakOnlyWhenFilesWereLeft
         const std::string second = fs::path(run.settings.files[1]).filename().string();
         EXPECT_EQ(statusAfter, "Stopping: no further file is started. Waiting for the files under way to finish: " +
                                    first + ", " + second);
+        // Shown whole, over the lines it takes in a window too narrow for it, never cut.
+        EXPECT_EQ(statusShownAfter, statusAfter);
         std::vector<std::string> log = logOf(dialog);
         ASSERT_GE(log.size(), 2u);
         EXPECT_TRUE(log[0].ends_with(" successfully!")) << log[0];

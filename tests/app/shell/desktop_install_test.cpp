@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +125,20 @@ int removeInstall(const std::filesystem::path& root) {
                                  " build >removal.log 2>&1");
 }
 
+// Makes `root`/prefix a prefix another program shares: its desktop entry for DWG files and a
+// MIME type of its own, and the desktop's caches made from them. False when the tools fail.
+bool shareWithAnotherProgram(const TempFolder& root) {
+    std::filesystem::create_directories(root.path() / "prefix/share/applications");
+    std::filesystem::create_directories(root.path() / "prefix/share/mime/packages");
+    root.write("prefix/share/applications/othercad.desktop",
+               "[Desktop Entry]\nType=Application\nName=OtherCAD\nExec=othercad %f\nMimeType=image/vnd.dwg;\n");
+    root.write("prefix/share/mime/packages/othercad.xml",
+               "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"application/x-othercad\"><glob pattern=\"*.ocd\"/></mime-type>\n</mime-info>\n");
+    return runInFolder(root.path(), "update-desktop-database prefix/share/applications && "
+                                    "update-mime-database prefix/share/mime") == 0;
+}
+
 // The removal the README gives (scripts/remove-install), after an install into a prefix of
 // its own: the files the install listed go, the caches it made among them, and then the
 // folders they leave empty; the prefix itself stays.
@@ -173,16 +189,7 @@ TEST(DesktopRemoval, ASharedPrefixKeepsItsCachesWithoutTheProgram) {
     TM_REQUIRE_TOOL("update-mime-database");
     const TempFolder root;
     const std::filesystem::path prefix = root.path() / "prefix";
-    std::filesystem::create_directories(prefix / "share/applications");
-    std::filesystem::create_directories(prefix / "share/mime/packages");
-    root.write("prefix/share/applications/othercad.desktop",
-               "[Desktop Entry]\nType=Application\nName=OtherCAD\nExec=othercad %f\nMimeType=image/vnd.dwg;\n");
-    root.write("prefix/share/mime/packages/othercad.xml",
-               "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-               "  <mime-type type=\"application/x-othercad\"><glob pattern=\"*.ocd\"/></mime-type>\n</mime-info>\n");
-    ASSERT_EQ(runInFolder(root.path(), "update-desktop-database prefix/share/applications && "
-                                       "update-mime-database prefix/share/mime"),
-              0);
+    ASSERT_TRUE(shareWithAnotherProgram(root));
     std::filesystem::create_directories(root.path() / "build");
     ASSERT_EQ(installKeepingTheManifest(root.path(), prefix), 0) << readTextFile(root.path() / "install.log");
     const std::filesystem::path desktopCache = prefix / "share/applications/mimeinfo.cache";
@@ -196,6 +203,53 @@ TEST(DesktopRemoval, ASharedPrefixKeepsItsCachesWithoutTheProgram) {
     EXPECT_EQ(globs.find("tracemill"), std::string::npos) << globs;
     EXPECT_NE(globs.find("*.ocd"), std::string::npos) << globs;
     EXPECT_FALSE(std::filesystem::exists(prefix / "bin"));
+}
+
+// The prefix file by file: each path under it with its bytes, a folder as "(folder)".
+std::map<std::string, std::string> prefixContents(const std::filesystem::path& prefix) {
+    std::map<std::string, std::string> contents;
+    if (!std::filesystem::exists(prefix)) return contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix))
+        contents[std::filesystem::relative(entry.path(), prefix).string()] =
+            entry.is_directory() ? std::string("(folder)") : readTextFile(entry.path());
+    return contents;
+}
+
+// An upgrade (the program installed twice) and then the removal leave the prefix as it was
+// before the first install, file by file: a prefix of the program's own, and one whose desktop
+// caches serve another program. The second install found the first one's caches there and left
+// them out of its manifest, so that the removal left mimeinfo.cache and the MIME database with
+// the program's types in the prefix.
+TEST(DesktopRemoval, AnUpgradeAndTheRemovalLeaveThePrefixAsItWas) {
+    const bool cacheTools = toolInstalled("update-desktop-database") && toolInstalled("update-mime-database");
+    std::printf("[ upgrade ] a prefix of its own: runs; a shared prefix: %s\n",
+                cacheTools ? "runs" : "skipped, the desktop's cache tools are not installed");
+    for (const bool shared : {false, true}) {
+        if (shared && !cacheTools) continue;
+        SCOPED_TRACE(shared ? "a shared prefix" : "a prefix of its own");
+        const TempFolder root;
+        const std::filesystem::path prefix = root.path() / "prefix";
+        std::filesystem::create_directories(prefix);
+        if (shared) {
+            ASSERT_TRUE(shareWithAnotherProgram(root));
+        }
+        const std::map<std::string, std::string> before = prefixContents(prefix);
+        std::filesystem::create_directories(root.path() / "build");
+        for (int install = 1; install <= 2; ++install)
+            ASSERT_EQ(installKeepingTheManifest(root.path(), prefix), 0)
+                << install << ": " << readTextFile(root.path() / "install.log");
+        ASSERT_TRUE(std::filesystem::exists(prefix / "bin/tracemill"));
+        ASSERT_EQ(removeInstall(root.path()), 0) << readTextFile(root.path() / "removal.log");
+        const std::map<std::string, std::string> after = prefixContents(prefix);
+        for (const auto& [path, bytes] : after) {
+            const auto found = before.find(path);
+            EXPECT_TRUE(found != before.end()) << path << " is left behind";
+            if (found != before.end()) {
+                EXPECT_TRUE(found->second == bytes) << path << " is not as it was";
+            }
+        }
+        for (const auto& [path, bytes] : before) EXPECT_TRUE(after.count(path)) << path << " is gone";
+    }
 }
 
 } // namespace

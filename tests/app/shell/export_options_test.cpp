@@ -124,6 +124,46 @@ TEST_F(ExportOptions, TheSizeReachesTheExportInDeviceUnits) {
     }
 }
 
+// A width or height in pixels that is no whole number would be cut by the export: the model
+// says so (the dialog tells it and stays open), whatever the type; sizes in inches or
+// millimetres are the user's to give in decimals, and a tied side in pixels is rounded.
+TEST_F(ExportOptions, ASizeInPixelsThatIsNoWholeNumberIsRefused) {
+    struct Case {
+        const char* name;
+        int type, unit;
+        const char* width;
+        const char* height;
+        std::string problem;
+    } const cases[] = {
+        {"PDF in pixels", kExportPdf, kExportPixel, "300.9", "200",
+         "The width is a whole number of pixels; this is none: 300.9"},
+        {"SVG height", kExportSvg, kExportPixel, "300", "200.5",
+         "The height is a whole number of pixels; this is none: 200.5"},
+        {"CGM ignores a unit", kExportCgm, kExportInch, "800.7", "600",
+         "The width is a whole number of pixels; this is none: 800.7"},
+        {"whole pixels with decimals shown", kExportSvg, kExportPixel, "800.00", "600.00", ""},
+        {"PDF in inches", kExportPdf, kExportInch, "8.5", "11", ""},
+        {"HP-GL in mm", kExportPlt, kExportMm, "10.25", "10", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        EXPECT_EQ(sized(c.type, c.unit, c.width, c.height).SizeProblem(), c.problem);
+    }
+    // Letter in inches shown as pixels of SVG: 8.50 pixels is refused, not exported as 8.
+    ExportDialogModel changed = sized(kExportPdf, kExportInch, "8.50", "11.00");
+    changed.ChangeType(kExportSvg, "plan.svg");
+    EXPECT_EQ(changed.SizeProblem(), "The width is a whole number of pixels; this is none: 8.50");
+    // The box ties the height to a typed width in whole pixels.
+    ExportDialogModel tied = sized(kExportSvg, kExportPixel, "640", "480");
+    tied.SetConstrain(true);
+    tied.EditWidth("1000");
+    EXPECT_EQ(tied.GetHeightText(), "750.00");
+    tied.EditWidth("1001");
+    EXPECT_EQ(tied.GetHeightText(), "751.00");
+    EXPECT_EQ(tied.SizeProblem(), "");
+}
+
 TEST_F(ExportOptions, NumbersTakeTheUsersSeparatorAndThePoint) {
     SetDecimalSeparator(',');
     ExportDialogModel model = sized(kExportPdf, kExportInch, "8,5", "11.0");

@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "app/render/drawing_object.h"
@@ -87,6 +91,17 @@ TEST_F(MainWindow, ADrawingThatDoesNotOpenShowsOneMessageAndLeavesNothing) {
     }
 }
 
+// What standard error holds so far while testing::internal::CaptureStderr captures it: the
+// file it goes to, read where it is.
+std::string capturedStderrSoFar() {
+    std::fflush(stderr);
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/fd/2", target, sizeof target - 1);
+    if (length <= 0) return {};
+    std::ifstream in(std::string(target, size_t(length)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The drawings named on the command line open in the window once it shows; one that does not is
 // told over the window and on the error stream with its reason and code, and the run ends with
 // status 1, whether it is missing, refused by its extension or cannot be read.
@@ -116,18 +131,23 @@ TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
          {"Open file failure!\n" + dxfb +
           "\nthe extension \".dxfb\" is none of .dwg, .dxf, .dwf and .dwt; a binary DXF drawing is read under the "
           "extension .dxf"}},
-        {"an unreadable one",
+        {"one that is no drawing",
          {junk, plan},
          1,
          {junk + ": the file is neither a DWG drawing nor a DXF file",
-          "(code 2: the drawing cannot be opened)"},
+          "(code 4: not a drawing)"},
          {"Open file failure!\n" + junk +
           "\nthe file is neither a DWG drawing nor a DXF file (no \"SECTION\" in its first 2,000 bytes and no leading "
           "999 comment) (error 5)"}},
     };
+    // What the error stream held when each box showed: the line comes at once, then the box
+    // (an unreadable drawing's line came only once its box was closed).
+    std::vector<std::string> errorsAtBox;
+    services.onMessage = [&] { errorsAtBox.push_back(capturedStderrSoFar()); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         services.messages.clear();
+        errorsAtBox.clear();
         testing::internal::CaptureStderr();
         const bool goesOn = restartWith(row.arguments);
         // The command line runs once the main window is on the screen.
@@ -143,8 +163,14 @@ TEST_F(MainWindow, CommandLineDrawingsThatDoNotOpenAreToldAndFailTheRun) {
             EXPECT_EQ(errors.find("tracemill:"), std::string::npos) << errors;
         }
         EXPECT_EQ(services.messages, row.messages);
+        ASSERT_EQ(errorsAtBox.size(), row.messages.size());
+        for (const std::string& text : row.told)
+            if (!errorsAtBox.empty()) {
+                EXPECT_NE(errorsAtBox.front().find(text), std::string::npos) << text;
+            }
         EXPECT_EQ(app().ExitInstance(), row.status);
     }
+    services.onMessage = nullptr;
 }
 
 TEST_F(MainWindow, ReopeningActivatesTheWindowAndNamesDifferingInCaseAreTwoDrawings) {
@@ -200,6 +226,8 @@ TEST_F(MainWindow, DroppedDrawingsOpenAndOtherFilesAreToldAndLeftAlone) {
     TempFolder folder;
     const std::string dxf = fixtureCopy("dropped.DXF");
     const std::string dwt = fixtureCopy("template.dwt");
+    // The drop itself ends at once, accepted, before any file opens or is told of: a message box
+    // (or a long open) never holds the drag's source.
     auto drop = [this](const std::vector<std::string>& paths) {
         QMimeData data;
         QList<QUrl> urls;
@@ -209,7 +237,11 @@ TEST_F(MainWindow, DroppedDrawingsOpenAndOtherFilesAreToldAndLeftAlone) {
         QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(frame(), &enter);
         QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const size_t windowsBefore = subWindows().size();
         QApplication::sendEvent(frame(), &dropped);
+        EXPECT_TRUE(dropped.isAccepted());
+        EXPECT_TRUE(services.messages.empty()) << "told before the drop ended: " << services.messages.front();
+        EXPECT_EQ(subWindows().size(), windowsBefore) << "opened before the drop ended";
         settle();
     };
     const std::string notes = folder.write("notes.txt", "not a drawing\n");

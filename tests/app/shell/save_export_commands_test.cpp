@@ -259,6 +259,31 @@ TEST_F(SaveExportCommands, ASizeOfNothingIsRefusedAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
+// A width typed with decimals where the export counts whole pixels is told, and the dialog stays
+// for the user to mend it (it was cut to 300 without a word); a whole number then exports.
+TEST_F(SaveExportCommands, AnExportWidthOfPixelsWithDecimalsIsToldAndTheDialogStays) {
+    CChildFrame* child = open(fixtureCopy("plan.dxf"));
+    ASSERT_NE(child, nullptr);
+    bool stayed = false;
+    runCommandWithDialog<CExportDlg>(Command::Export, [&](CExportDlg& dialog) {
+        chooseType(dialog, kExportSvg);
+        dialog.ConstrainBox()->setChecked(false);
+        Q_EMIT dialog.ConstrainBox()->clicked(false);
+        type(dialog.WidthField(), "300.5");
+        type(dialog.HeightField(), "200");
+        acceptName(dialog, out / "decimal.svg");
+        stayed = dialog.isVisible();
+        EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+        type(dialog.WidthField(), "300");
+        acceptName(dialog, out / "decimal.svg");
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(services.messages,
+              std::vector<std::string>{"The width is a whole number of pixels; this is none: 300.5"});
+    const std::string svg = fileText(out / "decimal.svg");
+    EXPECT_NE(svg.find("width=\"300"), std::string::npos) << svg.substr(0, 400);
+}
+
 // An image that cannot be written says so with its path, not that memory ran out.
 TEST_F(SaveExportCommands, ABitmapThatCannotBeWrittenSaysWhy) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));

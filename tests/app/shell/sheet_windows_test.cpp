@@ -344,22 +344,28 @@ TEST_F(SheetWindows, TheStatusLineTellsOfEntitiesThatCannotBeDrawn) {
     EXPECT_EQ(notice->text().toStdString(), told);
 }
 
-// A drawing made only of custom entities whose stored graphics draw nothing, and one whose
-// solids have no modeller data: the notice tells each by kind, whole, in a window too narrow
-// for it on one line (it wraps, and the status bar grows to show every line of it).
+// A drawing made only of custom entities whose stored graphics draw nothing, one whose solids
+// have no modeller data, and one whose external reference is not found: the notice tells each,
+// whole, in a window too narrow for it on one line (it wraps, and the status bar grows to show
+// every line of it).
 TEST_F(SheetWindows, TheNoticeOfWhatIsLeftOutIsShownWhole) {
     struct Case {
+        const char* folder;
         const char* fixture;
         const char* told;
     };
     const Case cases[] = {
-        {"empty_graphics_2000.dxf", "left out of the picture: 3 entities of class TMPARCEL (their stored graphics are empty)"},
-        {"solid_without_data_2000.dxf", "left out of the picture: 3 3DSOLID (no modeller data)"},
+        {"left_out", "empty_graphics_2000.dxf",
+         "left out of the picture: 3 entities of class TMPARCEL (their stored graphics are empty)"},
+        {"left_out", "solid_without_data_2000.dxf", "left out of the picture: 3 3DSOLID (no modeller data)"},
+        // An external reference the picture lacks, with its name, its file and why.
+        {"display", "xref_missing_host.dxf",
+         "left out of the picture: the external reference \"GONE\" (no_such_drawing.dxf): not found"},
     };
     frame()->resize(800, 500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        CChildFrame* child = open(testDataDir() / "left_out" / c.fixture);
+        CChildFrame* child = open(testDataDir() / c.folder / c.fixture);
         ASSERT_NE(child, nullptr);
         ASSERT_TRUE(child->RegenerateView());
         settle();

@@ -32,6 +32,8 @@ xref_nested_part.dxf    a LINE and a reference to "xref_part.dxf" by its bare na
                         in the folder of this drawing, wherever the drawing that references it is.
 xref_2004_host.dxf      a LINE and a reference to "example_2004.dwg", a 2004 drawing (the tests put
                         a copy of the sample of that name beside it).
+xref_refused_host.dxf   a LINE and a reference to "refused.dwg", which the tests make a file no
+                        reader takes (the head of a DWG of a version this program does not read).
 """
 
 
@@ -163,6 +165,7 @@ def xrefs():
     referencing('xref_no_extension.dxf', 'xref_part', (0.0, 0.0))
     referencing('xref_nested_part.dxf', 'xref_part.dxf', (0.0, 5.0))
     referencing('xref_2004_host.dxf', 'example_2004.dwg', (0.0, 0.0))
+    referencing('xref_refused_host.dxf', 'refused.dwg', (0.0, 0.0))
 
 
 two_viewports()

@@ -12,6 +12,9 @@
   and ATTRIB texts hold row breaks, tabs and carets as the writers escape them.
 - xrecord_chunks.dxfb: a binary 2000 drawing whose XRECORD holds chunks of 24 and 300 bytes
   (310 groups and a 1004 group) and whose LINE's extended data holds a 1004 chunk.
+- padded_codes.dxf: the drawing of line_handle_17.dxf with every group code padded on both
+  sides (" 999 ", "   0 ", "  10 "), behind a header of 40 comments, so that its "SECTION" lies
+  past the first 2,000 bytes: as some writers of other programs pad their codes.
 """
 from make_fixtures import binary_dxf, dxf, write
 
@@ -114,6 +117,12 @@ def xrecord_chunks():
     return g
 
 
+def padded_codes():
+    comments = [(999, 'A comment of the header, line %02d, as a writer of other programs puts it.' % i)
+                for i in range(40)]
+    return ''.join('%4d \n%s\n' % (code, value) for code, value in comments + line_handle_17())
+
+
 def main():
     write('shared_handles_40.dxf', dxf(shared_handles(40)))
     write('shared_handles_400.dxf', dxf(shared_handles(400)))
@@ -122,6 +131,7 @@ def main():
     write('carets.dxf', dxf(carets()))
     write('carets.dxfb', binary_dxf(carets()), 'wb')
     write('xrecord_chunks.dxfb', binary_dxf(xrecord_chunks()), 'wb')
+    write('padded_codes.dxf', padded_codes())
 
 
 if __name__ == '__main__':

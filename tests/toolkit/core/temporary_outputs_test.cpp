@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,8 +54,11 @@ protected:
         std::ifstream in(target_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // Opens a save of the target and writes into it, then raises `signal` with the save open.
+    // Opens a save of the target and writes into it, then raises `signal` with the save open
+    // (a signal that dumps core writes none).
     void stopSaveWith(int signal) const {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         OutFile* f = dbOutFileOpen(target_.c_str(), "wb");
         if (!f) ::_exit(90);
         dbOutFileWrite("partial contents", 1, 16, f);
@@ -67,10 +71,22 @@ protected:
     fs::path target_;
 };
 
+// Every signal whose default action ends the process: those of a user at a terminal, of kill and
+// of the system's limits, and those a process gets by default from outside (a pipe closed under
+// it, an alarm, the user signals).
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGXFSZ, SIGQUIT, SIGPIPE, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
+
 TEST_F(TemporaryOutputs, AStoppingSignalRemovesTheTemporaryFileAndEndsTheProcessAsItWould) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    for (const int signal : kEndingSignals) {
         SCOPED_TRACE(strsignal(signal));
-        EXPECT_EXIT(stopSaveWith(signal), ::testing::KilledBySignal(signal), "");
+        // As a process starts: GoogleTest starts its death-test child with SIGPROF ignored.
+        EXPECT_EXIT(
+            {
+                ::signal(signal, SIG_DFL);
+                stopSaveWith(signal);
+            },
+            ::testing::KilledBySignal(signal), "");
         EXPECT_EQ(names(), "drawing.dxf ");
         EXPECT_EQ(targetText(), "old contents");
     }
@@ -97,6 +113,31 @@ TEST_F(TemporaryOutputs, AnIgnoredSignalStaysIgnoredAndAHostsHandlerStillRuns) {
         ::testing::ExitedWithCode(7), "");
     EXPECT_EQ(names(), "drawing.dxf ");
     EXPECT_EQ(targetText(), "old contents");
+}
+
+// A folder made for the run (Qt's runtime folder) goes with a stop while it is empty, as it goes
+// at the exit; one that holds a file stays, and so does the file.
+TEST_F(TemporaryOutputs, AStopRemovesAListedFolderWhileItIsEmpty) {
+    const fs::path empty = dir_ / "runtime-empty";
+    const fs::path holding = dir_ / "runtime-holding";
+    fs::create_directories(empty);
+    fs::create_directories(holding);
+    std::ofstream(holding / "socket") << "x";
+    for (const int signal : {SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(
+            {
+                if (dbListTemporaryFolder(empty.string()) < 0 || dbListTemporaryFolder(holding.string()) < 0)
+                    ::_exit(90);
+                ::raise(signal);
+                ::_exit(0);
+            },
+            ::testing::KilledBySignal(signal), "");
+        EXPECT_FALSE(fs::exists(empty));
+        EXPECT_TRUE(fs::exists(holding / "socket"));
+        fs::create_directories(empty);
+    }
+    EXPECT_EQ(dbListTemporaryFolder(std::string(5000, 'x')), -1) << "a path too long is not listed";
 }
 
 TEST_F(TemporaryOutputs, AFileTakenOffTheListIsLeftToItsOwner) {
@@ -137,7 +178,7 @@ TEST_F(TemporaryOutputs, AFileMadeListedIsRemovedByAStopAndTheSignalMaskIsKept) 
     EXPECT_EQ(dbMakeListedTemporaryOutput(pattern, listed), -1);
     EXPECT_EQ(errno, ENOENT);
     ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, &after), 0);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+    for (const int signal : kEndingSignals)
         EXPECT_EQ(sigismember(&after, signal), signal == SIGHUP || sigismember(&before, signal)) << strsignal(signal);
 }
 

@@ -13,12 +13,15 @@
 #include "display_fixture.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "toolkit/core/error_meanings.h"
 #include "toolkit/core/file_finder.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/deferred_reference.h"
+#include "toolkit/display/display_access.h"
+#include "toolkit/display/display_interface.h"
 #include "toolkit/display/draw_order.h"
 #include "toolkit/display/entity_begin_info.h"
 #include "toolkit/display/reference_chain.h"
@@ -225,6 +228,55 @@ TEST_F(XrefTest, AMissingReferenceCallsHookEightOnceAndHookThirteenNever) {
     EXPECT_TRUE(recorder.linesOf("xrefDone").empty());
     EXPECT_TRUE(recorder.linesOf("xrefOpened").empty());
     EXPECT_EQ(strokes(), (Lines{"moveTo 0 0", "lineTo 1 1"})) << "the rest of the drawing is drawn";
+}
+
+// A reference the pass cannot draw is noted with its block's name, its file and why, once
+// however often the passes meet it, and a new display context of the drawing keeps the note: a
+// file not found, and one found that no reader takes (its reader's error and meaning). A
+// reference that is drawn, and one the chain holds already, note nothing.
+TEST_F(XrefTest, AReferenceAPictureLacksIsNotedWithItsNameFileAndReason) {
+    open("xref_missing_host.dxf");
+    ASSERT_EQ(genDrawDrawing(host), 1);
+    ASSERT_EQ(genDrawDrawing(host), 1);
+    const std::vector<ReferenceLeftOut> missing = genReferencesLeftOut(host);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].name, "GONE");
+    EXPECT_EQ(missing[0].path, "no_such_drawing.dxf");
+    EXPECT_EQ(missing[0].reason, "not found");
+    EXPECT_EQ(genReferenceLeftOutText(missing[0]),
+              "left out of the picture: the external reference \"GONE\" (no_such_drawing.dxf): not found");
+    ViewBlock view = squareView();
+    ASSERT_EQ(genCreateDisplayContext(host, view, kDevice, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(genReferencesLeftOut(host).size(), 1u) << "a new context keeps what the passes noted";
+
+    // Found, but no reader takes it: a DWG head of a version this program does not read.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tracemill_refused_reference";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "refused.dwg", std::ios::binary) << std::string("AC1040") + std::string(64, '\0');
+    dbSetXrefLoadHook([](const char* name, std::string& out, HostWord) {
+        out = (std::filesystem::temp_directory_path() / "tracemill_refused_reference" / name).string();
+        return 1;
+    });
+    dbFreeDrawing(host);
+    host = nullptr;
+    open("xref_refused_host.dxf");
+    ASSERT_EQ(genDrawDrawing(host), 1);
+    const std::vector<ReferenceLeftOut> refused = genReferencesLeftOut(host);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].name, "REF");
+    EXPECT_EQ(refused[0].path, (dir / "refused.dwg").string());
+    EXPECT_EQ(refused[0].reason, dbErrorReason(8));
+    std::filesystem::remove_all(dir);
+
+    dbSetXrefLoadHook(findInFixtures);
+    for (const char* drawn : {"xref_host.dxf", "xref_mutual_a.dxf"}) {
+        SCOPED_TRACE(drawn);
+        dbFreeDrawing(host);
+        host = nullptr;
+        open(drawn);
+        ASSERT_EQ(genDrawDrawing(host), 1);
+        EXPECT_TRUE(genReferencesLeftOut(host).empty());
+    }
 }
 
 TEST_F(XrefTest, ADrawingThatReferencesItselfIsDrawnOnce) {

@@ -340,14 +340,23 @@ TEST_F(LoaderTest, ReferencedDrawingsAreOpenedOncePerPath) {
     DrawingPtr host = loadFile(fixture("minimal.dxf"));
     ASSERT_TRUE(host);
     const std::string path = fixture("progress.dxf");
-    Drawing* first = rdOpenXrefDrawing(host.get(), path.c_str());
+    std::string reason;
+    Drawing* first = rdOpenXrefDrawing(host.get(), path.c_str(), reason);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(rdOpenXrefDrawing(host.get(), path.c_str()), first);
+    EXPECT_EQ(rdOpenXrefDrawing(host.get(), path.c_str(), reason), first);
     const std::string otherSpelling = (testDataDir() / "dxf" / "." / "progress.dxf").string();
-    Drawing* second = rdOpenXrefDrawing(host.get(), otherSpelling.c_str());
+    Drawing* second = rdOpenXrefDrawing(host.get(), otherSpelling.c_str(), reason);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(rdOpenXrefDrawing(host.get(), fixture("no_eof.dxf").c_str()), nullptr);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(host->referencedDrawings.size(), 2u);
+    // A drawing that does not open is kept nowhere, and the reason is the one an open of the
+    // file itself gives: the reader's error, or the system's reason for a file.
+    EXPECT_EQ(rdOpenXrefDrawing(host.get(), fixture("no_eof.dxf").c_str(), reason), nullptr);
+    EXPECT_NE(dbGetError(), 0);
+    EXPECT_EQ(reason, dbErrorReason(dbGetError()));
+    EXPECT_EQ(rdOpenXrefDrawing(host.get(), fixture("no_such_file.dxf").c_str(), reason), nullptr);
+    EXPECT_EQ(reason, "No such file or directory");
     EXPECT_EQ(host->referencedDrawings.size(), 2u);
 }
 

@@ -254,6 +254,17 @@ TEST_F(DxfReaderRepairs, TableRecordsOfOneHandleAreRepaired) {
     }
 }
 
+// A DXF file whose group codes are padded on both sides (" 999 ", "   0 "), behind a header of
+// comments longer than the head the loader looks at, is read as the same file with plain codes.
+TEST_F(DxfReaderRepairs, CodesPaddedOnBothSidesReadAsPlainOnes) {
+    DrawingPtr padded = loadFile(fixturePath("padded_codes.dxf"));
+    ASSERT_TRUE(padded) << "error " << dbGetError();
+    DrawingPtr plain = loadFile(fixturePath("line_handle_17.dxf"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(dbDumpDrawingText(*padded), dbDumpDrawingText(*plain));
+    EXPECT_TRUE(padded->loadRepairs.empty()) << "a padded code is no repair";
+}
+
 // A file's own handles win over the records a load makes for itself (the tables, block records
 // and dictionaries a file before R13 lacks), whether the load makes them before it reads the
 // file's records or after: an R12 file of one LINE without a handle seed.

@@ -122,7 +122,12 @@ TEST(RecognizeFile, DwgAsciiAndBinaryDxfFromTheHead) {
         {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 32), SourceFormat::BinaryDxf, true},
         {"a comment first, no section in the head", "999\nmade by hand\n", SourceFormat::AsciiDxf, true},
         {"neither a section nor a comment", "hello world", SourceFormat::AsciiDxf, false},
-        {"a comment not at the start", " 999\nx\n", SourceFormat::AsciiDxf, false},
+        // A comment's code with blanks around it is the code the reader reads (it was refused).
+        {"a comment first, its code padded", " 999 \r\nmade by hand\r\n", SourceFormat::AsciiDxf, true},
+        {"a comment first, its code after a tab", "\t999\nx\n", SourceFormat::AsciiDxf, true},
+        {"a comment not at the start", "x\n999\nx\n", SourceFormat::AsciiDxf, false},
+        {"a longer number", " 9999\nx\n", SourceFormat::AsciiDxf, false},
+        {"blanks alone", "   \n999\n", SourceFormat::AsciiDxf, false},
         {"almost the binary sentinel", "AutoCAD Binary DX", SourceFormat::AsciiDxf, false},
     };
     for (const Case& c : cases) {
@@ -194,6 +199,9 @@ TEST_F(DrawingFileKinds, AreWhatTheLoaderTakesFilesFor) {
         {"plan.dxf", lines, DrawingFileKind::AsciiDxf},
         {"commented.dxf", comments + lines, DrawingFileKind::AsciiDxf},
         {"commented, named as a text", comments + lines, DrawingFileKind::AsciiDxf},
+        // Codes padded on both sides, a header of comments in front: the reader reads " 999 " as
+        // it reads "999".
+        {"padded.dxf", text(fixtures / "dxf" / "padded_codes.dxf"), DrawingFileKind::AsciiDxf},
         {"plan.dwg", text(fixtures / "dwg12" / "kinds_ac1009.dwg"), DrawingFileKind::Dwg},
         {"binary.dxf", text(fixtures / "dxf" / "kinds_2000.dxfb"), DrawingFileKind::BinaryDxf},
         {"newer.dwg", std::string("AC1018") + std::string(64, '\0'), DrawingFileKind::Dwg},
@@ -211,6 +219,7 @@ TEST_F(DrawingFileKinds, AreWhatTheLoaderTakesFilesFor) {
     }
     EXPECT_LT((comments + lines).find("SECTION"), (comments + lines).size());
     EXPECT_GT((comments + lines).find("SECTION"), kRecognitionHeadSize);
+    EXPECT_GT(text(fixtures / "dxf" / "padded_codes.dxf").find("SECTION"), kRecognitionHeadSize);
     // A folder and a pipe are no drawings, and are never opened.
     std::filesystem::create_directories(folder.path() / "plans.dwg");
     EXPECT_EQ(rdDrawingFileKind((folder.path() / "plans.dwg").c_str()), DrawingFileKind::None);
