@@ -474,7 +474,7 @@ TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
         ASSERT_EQ(view.log.size(), 2u) << (view.log.empty() ? "" : view.log[0]);
         EXPECT_NE(view.log[0].find(" successfully!"), std::string::npos) << view.log[0];
         // An R12 file does not hold the solids: that comes first, then the picture's line.
-        const std::string file = code == 5 ? "left out 3 3DSOLID" : "";
+        const std::string file = code == 5 ? "left out 3 entities (3 3DSOLID)" : "";
         EXPECT_EQ(view.log[1].substr(0, 3 + file.size()), "   " + file) << view.log[1];
         EXPECT_EQ(view.log[1].substr(view.log[1].size() - told.size()), told) << view.log[1];
     }
