@@ -82,7 +82,7 @@ void headerValuesLost(const Drawing& drawing, const Drawing& back, const LeftOut
 }
 
 // Each entity of the drawing's spaces and blocks (not a block's BLOCK and ENDBLK).
-void forEachEntity(const Drawing& drawing, const std::function<void(const EntityRecord&)>& each) {
+void forEachEntityOfLists(const Drawing& drawing, const std::function<void(const EntityRecord&)>& each) {
     std::set<const EntityList*> visited;
     const auto visit = [&](const EntityList* list) {
         if (!list || !visited.insert(list).second) return;
@@ -102,11 +102,11 @@ void forEachEntity(const Drawing& drawing, const std::function<void(const Entity
 void entityCountKept(const Drawing& drawing, const Drawing& back, const LeftOutTally& told, std::string_view what,
                      int toldOf, const std::function<bool(const EntityRecord&)>& has, std::vector<std::string>& lines) {
     std::map<std::string, int> before;
-    forEachEntity(drawing, [&](const EntityRecord& e) {
+    forEachEntityOfLists(drawing, [&](const EntityRecord& e) {
         if (has(e)) ++before[wrEntityKindName(drawing, e)];
     });
     int after = 0;
-    forEachEntity(back, [&](const EntityRecord& e) { after += has(e) ? 1 : 0; });
+    forEachEntityOfLists(back, [&](const EntityRecord& e) { after += has(e) ? 1 : 0; });
     int given = 0;
     int leftWhole = 0;
     const std::map<std::string, int> whole = told.kinds();
