@@ -674,10 +674,15 @@ TEST_F(VersionsHold, ValuesOf2000ComeBackOrAreNamed) {
                        },
                        [](const Lost& lost) { return lost.of(kWarningLineweightLeftOut, "entity"); }});
     rows.push_back(Row{"the preview bitmap",
-                       [](const Drawing& d) { return std::to_string(d.previewBitmap.size()) + " bytes"; },
+                       [](const Drawing& d) {
+                           // The size and a hash of the bytes: a bitmap that came back changed is not kept.
+                           uint32_t hash = 2166136261u;
+                           for (uint8_t byte : d.previewBitmap.bytes()) hash = (hash ^ byte) * 16777619u;
+                           return std::to_string(d.previewBitmap.size()) + " bytes, hash " + std::to_string(hash);
+                       },
                        [](const Lost& lost) { return lost.told.count(kWarningPreviewLeftOut) != 0; }});
     for (const Row& row : rows) ASSERT_FALSE(row.told(Lost{}));
-    ASSERT_EQ(rows.back().of(*drawing), "56 bytes") << "the reader takes the preview";
+    ASSERT_EQ(drawing->previewBitmap.size(), 56u) << "the reader takes the preview";
     atEveryTarget(drawing, [&](uint8_t, int16_t, const Drawing& back, const Lost& lost) {
         for (const Row& row : rows) {
             const bool kept = row.of(back) == row.of(*drawing);
