@@ -28,6 +28,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/display/display_interface.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill {
@@ -221,6 +222,7 @@ int16_t CDrawingObject::SaveAs(const char* target, bool asDxf, int16_t versionIn
 int16_t CDrawingObject::Save(const char* target, const SaveOptions& options) {
     const int16_t versionIndex = options.versionIndex;
     saveFailure_.clear();
+    saveLeftOut_.clear();
     const std::string path = target ? target : "";
     if (!drawing_) {
         saveFailure_ = "no drawing is open";
@@ -250,8 +252,10 @@ int16_t CDrawingObject::Save(const char* target, const SaveOptions& options) {
     if (header_) header_->tilemode = keptTileMode_;
     NoteDrawingChanged();
     dbSetError(0);
+    LeftOutTally leftOut;
     if (drawingWriter()(drawing_, path.c_str(), options.asDxf ? 1 : 0, versionIndex, options.realSwitch,
                         options.decimalPlaces, options.entitySwitch, options.oldDxfFlag) != 0) {
+        saveLeftOut_ = leftOut.text();
         return 1;
     }
     // The system's reason for the place comes first: the writer only knows that it could not

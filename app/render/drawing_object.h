@@ -169,6 +169,10 @@ public:
     // Why the last SaveAs failed, in English without the target's name; empty after a save
     // that wrote its file.
     const std::string& GetSaveFailure() const { return saveFailure_; }
+    // What the file the last SaveAs wrote leaves out, in the line every save tells it with
+    // (LeftOutTally::text: "3 entities (2 SPLINE, 1 MTEXT); 12 header values (...)"); empty when
+    // it holds everything, or the save failed.
+    const std::string& GetSaveLeftOut() const { return saveLeftOut_; }
     // The preview bitmap a drawing file carries, read into `dib`; false when there is none.
     bool LoadDrawingPreview(const char* path, CDib* dib);
 
@@ -507,6 +511,7 @@ protected:
     std::string password_;
     std::string openFailure_;
     std::string saveFailure_;
+    std::string saveLeftOut_;
     // What TakeLeftOutNotice told last since the open, and the layouts without a sheet and the
     // references left out it told of.
     std::string leftOutTold_;

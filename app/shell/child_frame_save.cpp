@@ -143,7 +143,16 @@ void CChildFrame::OnSaveAs() {
         written = drawing_->Save(target.c_str(), options);
     }
     StoreSaveAsFilterIndex(index);
-    if (!written) showWriteFailure(target, drawing_->GetSaveFailure());
+    if (!written) {
+        showWriteFailure(target, drawing_->GetSaveFailure());
+        return;
+    }
+    // The file is written without what its version cannot hold: the user hears what that is, in
+    // the words the command line and the batch use.
+    if (const std::string& leftOut = drawing_->GetSaveLeftOut(); !leftOut.empty())
+        CUiServices::Get().ShowMessage(GetPathFileName(target) + ": " + LookupText("SaveLeftOut", "left out") + " " +
+                                           leftOut,
+                                       this);
 }
 
 bool CChildFrame::MayReplace(const std::string& target, int writtenVersion, QWidget* parent) const {

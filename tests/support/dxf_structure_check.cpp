@@ -252,6 +252,8 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
     bool fromR13 = false;
     std::set<std::string> handles;
     OwnHandles ownHandles;
+    int64_t thumbnailBytes = -1;  // the size a THUMBNAILIMAGE section announces (90)
+    int64_t thumbnailChunks = 0;  // the bytes of its 310 chunks
     uint64_t seed = 0;
     uint64_t largest = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -302,6 +304,10 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
                 result.problems.push_back("0 " + g.value + " outside a section");
             }
         }
+        if (section == "THUMBNAILIMAGE") {
+            if (g.code == 90) thumbnailBytes = std::atoll(g.value.c_str());
+            if (g.code == 310) thumbnailChunks += int64_t(g.value.size() / 2);
+        }
         if (ownHandles.take(g) && section != "HEADER" && fromR13) {
             if (!handles.insert(g.value).second) result.problems.push_back("handle " + g.value + " repeated");
             if (g.value == "0") result.problems.push_back("a null handle");
@@ -314,9 +320,16 @@ void checkSections(DxfCheckResult& result, const std::string& expectedVersion) {
     if (fromR13 && largest >= seed) result.problems.push_back("a handle not below $HANDSEED");
     if (!expectedVersion.empty() && result.version != expectedVersion)
         result.problems.push_back("$ACADVER " + result.version + " instead of " + expectedVersion);
-    const std::vector<std::string> expected =
+    std::vector<std::string> expected =
         fromR13 ? std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}
                 : std::vector<std::string>{"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
+    // A file of 2000 ends with its preview bitmap, when it has one: the bytes its size announces.
+    if (result.version >= "AC1015" && !sections.empty() && sections.back() == "THUMBNAILIMAGE") {
+        expected.push_back("THUMBNAILIMAGE");
+        if (thumbnailBytes != thumbnailChunks)
+            result.problems.push_back("THUMBNAILIMAGE announces " + std::to_string(thumbnailBytes) + " bytes, holds " +
+                                      std::to_string(thumbnailChunks));
+    }
     if (sections != expected) {
         std::string found;
         for (const std::string& s : sections) found += s + " ";

@@ -19,6 +19,7 @@
 #include "toolkit/read/dxf_entity_fields.h"
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
+#include "toolkit/read/dxf_thumbnail.h"
 
 namespace tracemill {
 namespace {
@@ -495,10 +496,10 @@ void dbDumpDrawing(const Drawing& drawing, DumpMode mode, const WriteLine& write
     }
     if (drawing.header) writeHeader(*drawing.header, writeLine);
     writeHandles(drawing.handles, writeLine);
+    // The bitmap as a DXF file's THUMBNAILIMAGE section gives it, the metafile a DWG file adds.
     line = "PREVIEW";
     FieldWriter p(line);
-    p("bitmap", drawing.previewBitmap);
-    p("metafile", drawing.previewMetafile);
+    DUMP_MEMBERS(RecordFields(drawing, dxfThumbnailDescription()), drawing.previewMetafile).write(p);
     writeLine(line);
     for (const ClassEntry& entry : drawing.classes.entries) writeRecord(writeLine, "CLASS", entry);
     // The block records come after the other tables, sorted by handle, and with their entities.

@@ -83,7 +83,7 @@ const OwnedStream& objectXdata(const ObjectHeader& r) { return r.xdata; }
 
 template <class Record, uint16_t HandleCode = 5>
 constexpr DxfCommonPart<Record> kTableRecordPart{handleAt<Record>(HandleCode), kOwnerBlocks<Record>, kOwnerTail<Record>,
-                                                 xdataMember<Record>, kVersionAC1012};
+                                                 xdataMember<Record>, kVersionAC1009};
 
 constexpr DxfCommonPart<EntityHeader> kEntityPart{handleAt<EntityHeader>(5), kOwnerBlocks<EntityHeader, kVersionAC1014>,
                                                   {}, entityXdata, kVersionAC1009};

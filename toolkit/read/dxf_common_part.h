@@ -41,7 +41,7 @@ struct DxfCommonPart {
 };
 
 // The parts of the families: entities (extended data from "AC1009", the rest from R13 on,
-// reactors from "AC1014"), table records (from R13 on)
+// reactors from "AC1014"), table records (extended data from "AC1009", the rest from R13 on)
 // (the handle under `handleCode`: 5, or 105 for a DIMSTYLE), the BLOCK entity of a block (its
 // braced blocks passed over), objects.
 const DxfCommonPart<EntityHeader>& dxfEntityPart();

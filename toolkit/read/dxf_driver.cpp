@@ -11,6 +11,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_data_storage.h"
 #include "toolkit/read/dxf_reader.h"
+#include "toolkit/read/dxf_thumbnail.h"
 #include "toolkit/read/xdata_refs.h"
 
 namespace tracemill {
@@ -179,7 +180,9 @@ public:
     int readClassObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) override {
         return rdDxfReadObject(drawing, object, hasXData);
     }
-    int completeRecords(Drawing& drawing) override { return rdDxfTakeStoredSolidData(drawing); }
+    int completeRecords(Drawing& drawing) override {
+        return rdDxfTakeStoredSolidData(drawing) && rdDxfReadThumbnail(drawing);
+    }
 
     EntityRangePosition entityRangePosition(Drawing& drawing) override {
         DxfLoadState& state = dxfState(drawing);

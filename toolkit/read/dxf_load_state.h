@@ -46,6 +46,7 @@ struct DxfSectionIndex {
     int64_t classesStart = 0;
     int64_t objectsStart = 0;
     int64_t dataStorageStart = 0;  // the first ACDSDATA section: the solids' modeller data from 2013 on
+    int64_t thumbnailStart = 0;    // the first THUMBNAILIMAGE section: the preview bitmap
     int64_t classCount = 0;   // (0, "CLASS") groups of the CLASSES sections
     int64_t objectCount = 0;  // code-0 groups of the OBJECTS section
 };

@@ -17,6 +17,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_driver.h"
 #include "toolkit/read/dxf_reader.h"
+#include "toolkit/read/dxf_thumbnail.h"
 #include "toolkit/read/dxf_utf8_texts.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
@@ -307,6 +308,8 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
             inClasses = true;
         } else if (group.text == "ACDSDATA") {
             if (index.dataStorageStart == 0) index.dataStorageStart = rdDxfTell(state);
+        } else if (group.text == kDxfThumbnailSection) {
+            if (index.thumbnailStart == 0) index.thumbnailStart = rdDxfTell(state);
         }
     }
 }

@@ -3,20 +3,12 @@
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/write/left_out_items.h"
 
 namespace tracemill {
 namespace {
 
 LeftOutTally* gActiveTally = nullptr;
-
-std::string listed(const std::map<std::string, int>& kinds) {
-    std::string text;
-    for (const auto& [kind, count] : kinds) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(count) + " " + kind;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -93,102 +85,31 @@ LeftOutTally::~LeftOutTally() {
 void LeftOutTally::heard(int number) {
     LeftOutTally* tally = gActiveTally;
     if (!tally) return;
-    const std::string subject(dbWarningSubject());
-    if (number == kWarningEntityLeftOut && !subject.empty()) ++tally->notHeld_[subject];
-    if (number == kWarningShapeWithoutName) ++tally->shapesUnnamed_[subject.empty() ? "SHAPE" : subject];
-    if (number == kWarningLineHeightsLost) ++tally->heightsLost_[subject.empty() ? "LINE" : subject];
-    if (number == kWarningFitToleranceLost) ++tally->fitTolerancesLost_[subject.empty() ? "SPLINE" : subject];
-    if (number == kWarningObjectLeftOut && !subject.empty()) ++tally->objectsNotHeld_[subject];
-    if (number == kWarningHeaderValueLeftOut && !subject.empty()) ++tally->headerValuesNotHeld_[subject];
-    if (number == kWarningArrowFitLost) ++tally->arrowFitsLost_[subject.empty() ? "DIMSTYLE" : subject];
-    if (number == kWarningNameChanged && !subject.empty()) ++tally->namesChanged_[subject];
-    if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
-    if (number == kWarningTextCutToItsField) ++tally->textsCut_;
-    if (number == kWarningReferenceToNoRecord) ++tally->referencesToNoRecord_;
+    if (const LeftOutItem* item = wrLeftOutItem(number)) {
+        const std::string_view subject = dbWarningSubject();
+        ++tally->told_[number][std::string(subject.empty() ? item->subject : subject)];
+    }
     if (tally->before_) tally->before_(number);
 }
 
+const std::map<std::string, int>& LeftOutTally::told(int warning) const {
+    static const std::map<std::string, int> none;
+    const auto found = told_.find(warning);
+    return found == told_.end() ? none : found->second;
+}
+
+int LeftOutTally::count(int warning) const { return wrLeftOutTotal(told(warning)); }
+
 std::map<std::string, int> LeftOutTally::kinds() const {
-    std::map<std::string, int> all = notHeld_;
-    for (const auto& [kind, count] : shapesUnnamed_) all[kind] += count;
+    std::map<std::string, int> all = notHeld();
+    for (const auto& [kind, count] : shapesUnnamed()) all[kind] += count;
     return all;
 }
 
-int LeftOutTally::total() const {
-    int count = 0;
-    for (const auto& [kind, n] : kinds()) count += n;
-    return count;
-}
+int LeftOutTally::total() const { return wrLeftOutTotal(kinds()); }
 
-std::string LeftOutTally::text() const {
-    std::string text;
-    std::map<std::string, int> notHeld = notHeld_;
-    for (const auto& [kind, count] : objectsNotHeld_) notHeld[kind] += count;
-    if (!notHeld.empty()) text = listed(notHeld) + " (the file cannot hold them)";
-    if (!shapesUnnamed_.empty()) {
-        if (!text.empty()) text += "; ";
-        text += listed(shapesUnnamed_) + " (no shape file found names their shapes)";
-    }
-    if (!heightsLost_.empty()) {
-        if (!text.empty()) text += "; ";
-        text += "the heights of " + listed(heightsLost_) + " (the file holds one height a line)";
-    }
-    if (!fitTolerancesLost_.empty()) {
-        if (!text.empty()) text += "; ";
-        text += "the fit tolerances of " + listed(fitTolerancesLost_) + " (the file holds one only with fit points)";
-    }
-    if (!headerValuesNotHeld_.empty()) {
-        if (!text.empty()) text += "; ";
-        std::string names;
-        for (const auto& [name, count] : headerValuesNotHeld_) names += (names.empty() ? "" : ", ") + name;
-        text += "the values of " + names + " (the file's header cannot hold them)";
-    }
-    if (!arrowFitsLost_.empty()) {
-        if (!text.empty()) text += "; ";
-        text += "the arrow fits of " + listed(arrowFitsLost_) + " (the file holds none beside a text movement)";
-    }
-    if (!namesChanged_.empty()) {
-        if (!text.empty()) text += "; ";
-        text += "the names of " + listed(namesChanged_) + " (changed to names the file can hold)";
-    }
-    if (!groupsLeftOut_.empty()) {
-        int count = 0;
-        std::string kinds;
-        for (const auto& [kind, n] : groupsLeftOut_) {
-            count += n;
-            kinds += (kinds.empty() ? "" : ", ") + kind;
-        }
-        if (!text.empty()) text += "; ";
-        text += std::to_string(count) + (count == 1 ? " group of " : " groups of ") + kinds +
-                (count == 1 ? " (the file cannot hold it as it is)" : " (the file cannot hold them as they are)");
-    }
-    if (textsCut_ > 0) {
-        if (!text.empty()) text += "; ";
-        text += "the ends of " + std::to_string(textsCut_) + (textsCut_ == 1 ? " text" : " texts") +
-                " (cut to what the file holds)";
-    }
-    if (referencesToNoRecord_ > 0) {
-        const int count = referencesToNoRecord_;
-        if (!text.empty()) text += "; ";
-        text += "the references to " + std::to_string(count) +
-                (count == 1 ? " record the drawing does not hold" : " records the drawing does not hold") +
-                " (written as none)";
-    }
-    return text;
-}
+std::string LeftOutTally::text() const { return wrLeftOutLine(told_); }
 
-void LeftOutTally::clear() {
-    notHeld_.clear();
-    shapesUnnamed_.clear();
-    heightsLost_.clear();
-    fitTolerancesLost_.clear();
-    objectsNotHeld_.clear();
-    headerValuesNotHeld_.clear();
-    arrowFitsLost_.clear();
-    namesChanged_.clear();
-    groupsLeftOut_.clear();
-    referencesToNoRecord_ = 0;
-    textsCut_ = 0;
-}
+void LeftOutTally::clear() { told_.clear(); }
 
 } // namespace tracemill

@@ -1,8 +1,9 @@
-// Entities a save leaves out of its file, told to the host: the warning callback hears
-// kWarningEntityLeftOut (a kind the target version cannot hold) or kWarningShapeWithoutName (a
-// SHAPE whose shape file cannot be found or has no such shape), with the entity kind's name as
-// the warning's subject (dbWarningSubject). LeftOutTally counts them by kind, for a tool or a
-// program that reports them after the save.
+// What a save leaves out of its file, or keeps only changed, told to the host: the warning
+// callback hears one of the warnings below with what it names as the warning's subject
+// (dbWarningSubject): kWarningEntityLeftOut (a kind the target version cannot hold) or
+// kWarningShapeWithoutName (a SHAPE whose shape file cannot be found or has no such shape) with
+// the entity kind's name, and so on. LeftOutTally counts them by warning and subject, for a tool
+// or a program that tells them after the save in one line (left_out_items.h words it).
 #pragma once
 
 #include <map>
@@ -20,8 +21,8 @@ inline constexpr int kWarningShapeWithoutName = 95;
 // knows no 3D line): the line is kept at the height of its start.
 inline constexpr int kWarningLineHeightsLost = 98;
 // An object the target version cannot hold (before 2000: the plot settings, the plot style
-// dictionary, the wipeout variables, the header round-trip record and what they own), with the
-// object kind's DXF name as the subject.
+// dictionary, the wipeout variables, the header round-trip record and what they own; before R13
+// every object), with the object kind's DXF name as the subject.
 inline constexpr int kWarningObjectLeftOut = 99;
 // A header variable the target version's files do not hold, whose value is not the one a reader
 // of the file takes without it ($INSUNITS of an R14 file, $COORDS in a 2000 file), with the
@@ -50,6 +51,31 @@ inline constexpr int kWarningArrowFitLost = 104;
 // dictionary entry, owner, reactor, or an entity's layer, linetype or style), written as none:
 // told once per handle a save meets, with the handle's hexadecimal text as the subject.
 inline constexpr int kWarningReferenceToNoRecord = 105;
+
+// A value of a dimension style the target version's records cannot hold, whose value is not the
+// one a reader of the file takes without it (a style's decimal separator "," before 2000), with
+// the style variable's name ("DIMDSEP") as the subject: told once per style and variable.
+inline constexpr int kWarningDimStyleValueLeftOut = 106;
+
+// A lineweight the file cannot hold (every lineweight before 2000) that is not the one a reader
+// takes without it, with "layer" or "entity" as the subject: told once per layer or entity.
+inline constexpr int kWarningLineweightLeftOut = 107;
+
+// Extended data the file cannot hold (an entity's before "AC1009", a table record's in an R12
+// DWG file), with "entity" or "record" as the subject: told once per entity or record.
+inline constexpr int kWarningXDataLeftOut = 108;
+
+// The drawing's preview picture, which the file has no place for (DXF before 2000, DWG before
+// R13): told once a save.
+inline constexpr int kWarningPreviewLeftOut = 109;
+
+// A SPLINE without fit points that keeps start and end tangents, written into a DWG file (whose
+// control form holds none): the spline is kept without them, with "SPLINE" as the subject.
+inline constexpr int kWarningTangentsLost = 110;
+
+// A record of a table the target version does not have (APPID and DIMSTYLE before "AC1009", UCS
+// and VPORT before "AC1006"), with the table's name ("APPID") as the subject.
+inline constexpr int kWarningTableRecordLeftOut = 111;
 
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
@@ -82,9 +108,10 @@ void wrReportEntitiesLeftOut(const Drawing& drawing, const EntityList* list);
 // drawing's paper-space block), which files before "AC1015" cannot hold.
 bool wrIsFurtherLayoutBlock(const Drawing& drawing, const BlockRecord& record);
 
-// Counts the entities saves leave out, by kind, while it lives: it installs its own warning
-// callback, which also hands every warning on to the callback that was installed before, and
-// puts that one back when it ends. One tally at a time is active (the innermost).
+// What a save told, counted by warning, while it lives: it installs its own warning callback,
+// which also hands every warning on to the callback that was installed before, and puts that
+// one back when it ends. One tally at a time is active (the innermost). Every warning that is an
+// item of the line (left_out_items.h) is counted by its subject.
 class LeftOutTally {
 public:
     LeftOutTally();
@@ -92,38 +119,43 @@ public:
     LeftOutTally(const LeftOutTally&) = delete;
     LeftOutTally& operator=(const LeftOutTally&) = delete;
 
-    // Kind name to count, of each warning; `kinds` joins both warnings of entities.
-    const std::map<std::string, int>& notHeld() const { return notHeld_; }
-    const std::map<std::string, int>& shapesUnnamed() const { return shapesUnnamed_; }
+    // The subjects the saves named with the warning, each with how often ("SPLINE" 2); a warning
+    // without a subject is counted under its item's subject, or "".
+    const std::map<std::string, int>& told(int warning) const;
+    // How often the saves told the warning, over every subject.
+    int count(int warning) const;
+
+    // The entities of kinds the file cannot hold, by kind.
+    const std::map<std::string, int>& notHeld() const { return told(kWarningEntityLeftOut); }
+    const std::map<std::string, int>& shapesUnnamed() const { return told(kWarningShapeWithoutName); }
     // The kinds whose entities were kept without the heights of their ends (not counted in
     // `kinds`: the entities are in the file).
-    const std::map<std::string, int>& heightsLost() const { return heightsLost_; }
+    const std::map<std::string, int>& heightsLost() const { return told(kWarningLineHeightsLost); }
     // The kinds whose entities were kept without their fit tolerance.
-    const std::map<std::string, int>& fitTolerancesLost() const { return fitTolerancesLost_; }
-    const std::map<std::string, int>& objectsNotHeld() const { return objectsNotHeld_; }
+    const std::map<std::string, int>& fitTolerancesLost() const { return told(kWarningFitToleranceLost); }
+    const std::map<std::string, int>& objectsNotHeld() const { return told(kWarningObjectLeftOut); }
+    // The records of tables the file does not have, by table ("APPID").
+    const std::map<std::string, int>& recordsNotHeld() const { return told(kWarningTableRecordLeftOut); }
     // The header variables whose values the file could not hold ("$INSUNITS").
-    const std::map<std::string, int>& headerValuesNotHeld() const { return headerValuesNotHeld_; }
+    const std::map<std::string, int>& headerValuesNotHeld() const { return told(kWarningHeaderValueLeftOut); }
     // The kinds of records kept without their arrow fit ("DIMSTYLE"), by count.
-    const std::map<std::string, int>& arrowFitsLost() const { return arrowFitsLost_; }
+    const std::map<std::string, int>& arrowFitsLost() const { return told(kWarningArrowFitLost); }
     // How many texts were cut to what their field or line holds (warning 96 of the writers: an
     // R12 linetype's description past 48 characters).
-    int textsCut() const { return textsCut_; }
+    int textsCut() const { return count(kWarningTextCutToItsField); }
     // The kinds of objects whose data lost groups the file cannot hold ("XRECORD"), by count.
-    const std::map<std::string, int>& groupsLeftOut() const { return groupsLeftOut_; }
+    const std::map<std::string, int>& groupsLeftOut() const { return told(kWarningGroupLeftOut); }
     // How many handles that name no record of the drawing the file's references were written
     // without (kWarningReferenceToNoRecord).
-    int referencesToNoRecord() const { return referencesToNoRecord_; }
+    int referencesToNoRecord() const { return count(kWarningReferenceToNoRecord); }
     // The tables whose records' names the file holds only changed ("LAYER"), with their counts.
-    const std::map<std::string, int>& namesChanged() const { return namesChanged_; }
+    const std::map<std::string, int>& namesChanged() const { return told(kWarningNameChanged); }
+    // The entities the file leaves out by kind: those of kinds it cannot hold and the SHAPEs
+    // without their shape.
     std::map<std::string, int> kinds() const;
     int total() const;
-    // "2 SPLINE, 1 DICTIONARYVAR, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file
-    // found names their shapes); the heights of 1 LINE (the file holds one height a line); the fit
-    // tolerances of 1 SPLINE (the file holds one only with fit points); the values of $COORDS,
-    // $OSMODE (the file's header cannot hold them); the arrow fits of 1 DIMSTYLE (the file holds
-    // none beside a text movement); the names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
-    // (cut to what the file holds); the references to 2 records the drawing does not hold
-    // (written as none)", empty when nothing was left out.
+    // The line: every item told, in the order of the items (wrLeftOutLine); empty when nothing
+    // was left out.
     std::string text() const;
     void clear();
 
@@ -131,17 +163,7 @@ private:
     static void heard(int number);
     ErrorCallback before_ = nullptr;
     LeftOutTally* outer_ = nullptr;
-    std::map<std::string, int> notHeld_;
-    std::map<std::string, int> shapesUnnamed_;
-    std::map<std::string, int> heightsLost_;
-    std::map<std::string, int> fitTolerancesLost_;
-    std::map<std::string, int> objectsNotHeld_;
-    std::map<std::string, int> headerValuesNotHeld_;
-    std::map<std::string, int> arrowFitsLost_;
-    std::map<std::string, int> namesChanged_;
-    std::map<std::string, int> groupsLeftOut_;
-    int referencesToNoRecord_ = 0;
-    int textsCut_ = 0;
+    std::map<int, std::map<std::string, int>> told_;
 };
 
 } // namespace tracemill

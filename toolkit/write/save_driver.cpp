@@ -39,9 +39,9 @@ constexpr size_t kScratchSize = 4096;
 // The name budget of a block without a row.
 constexpr int32_t kDefaultNameBudget = 26;
 
-// Takes the header round-trip record out of the root dictionary and the drawing; a file that
-// holds objects tells the host of each object left out.
-int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes, int16_t versionIndex) {
+// Takes the header round-trip record out of the root dictionary and the drawing, and tells the
+// host of each object left out (the file holds none of them, whether it holds objects or not).
+int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes) {
     ObjectRecord* root = dbNamedObjectDictionary(drawing);
     if (!root || root->header.type != kObjectDictionary) return 1;
     auto* body = root->body.getIf<DictionaryBody>();
@@ -52,7 +52,6 @@ int hideRoundTripRecord(Drawing& drawing, SaveChanges& changes, int16_t versionI
     const Handle target = found->handle;
     changes.keepObject(root->header.handle);
     body->entries.erase(found);
-    if (versionIndex < kVersionAC1012) return changes.detachObjectTree(target);
     return changes.detachObjectTree(target, [&](const ObjectRecord& object) { wrReportObjectLeftOut(drawing, object); });
 }
 
@@ -302,7 +301,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
     [&] {
         // A 2000 file holds the header round-trip record that an older file of a program of
         // 2000 carries: a save as 2000 keeps it with the values it holds.
-        if (versionIndex < kVersionAC1015 && !hideRoundTripRecord(*drawing, changes, versionIndex)) return;
+        if (versionIndex < kVersionAC1015 && !hideRoundTripRecord(*drawing, changes)) return;
         dbReportSaveProgress(0);
         if (versionIndex != ownVersion && !adjustXrefBlockRecords(*drawing, versionIndex, changes)) return;
         // A drawing without a named object dictionary (a file without OBJECTS) is saved as it is:
@@ -339,8 +338,11 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         wrReportRecordsNotHeld(*drawing, versionIndex);
         wrReportObjectsNotHeld(*drawing, versionIndex);
         wrReportArrowFitsNotHeld(*drawing, versionIndex);
+        wrReportDimStyleValuesNotHeld(*drawing, versionIndex);
+        wrReportRecordValuesNotHeld(*drawing, versionIndex, format);
+        wrReportPreviewNotHeld(*drawing, versionIndex, format);
         if (format == kSaveFormatDwg) {
-            wrReportHeaderValuesNotHeld(*drawing, output->header, versionIndex, format);
+            wrReportHeaderValuesNotHeld(output->header, versionIndex, format);
             result = versionIndex < kVersionAC1012 ? WriteDwgOld(*drawing, *output) : WriteDwgR13(*drawing, *output);
             return;
         }

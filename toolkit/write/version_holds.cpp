@@ -5,12 +5,16 @@
 
 #include "toolkit/core/calendar.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/default_records.h"
 #include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dwg12_header_layout.h"
+#include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dxf_object_fields.h"
+#include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/output_context.h"
@@ -32,6 +36,24 @@ constexpr std::string_view kHeldByTheActiveViewport[] = {"FASTZOOM", "GRIDMODE",
 // local ones).
 constexpr std::string_view kNotInDwgHeaders[] = {"TDUCREATE", "TDUUPDATE"};
 
+// Values that mean what a file without their variable means, besides the one a reader takes
+// (the template's): the decimal point "." of a file that knows no separator, and the lineweights
+// by layer and by block of a file that knows none. A drawing of 2000 holds them without the user
+// having chosen anything: told, every 2000 drawing saved older would name them.
+struct ValueOfNone {
+    std::string_view name;
+    int32_t value;
+};
+constexpr ValueOfNone kValuesOfNone[] = {
+    {"DIMDSEP", '.'}, {"CELWEIGHT", kLineweightByLayer}, {"DIMLWD", kLineweightByBlock}, {"DIMLWE", kLineweightByBlock}};
+
+bool meansNone(const Row& row, const HeaderValue& value) {
+    const auto* number = std::get_if<int32_t>(&value);
+    return number && std::any_of(std::begin(kValuesOfNone), std::end(kValuesOfNone), [&](const ValueOfNone& none) {
+               return none.name == row.name && none.value == *number;
+           });
+}
+
 // The universal time of a local one, as a reader of a file that holds the local one only takes it.
 HeaderDate universalTime(HeaderDate local) {
     return dbDateLocalToUtc(local) ? local : HeaderDate{};
@@ -48,6 +70,23 @@ bool carries(const Row& written, const Row& row) {
     if (written.form == Form::DimUnit && row.field == HeaderField(&HeaderBlock::dimfrac)) return true;
     const bool element = row.type == HeaderValueType::UserInt || row.type == HeaderValueType::UserReal;
     return written.field == row.field && (!element || written.limit == row.limit);
+}
+
+// Whether the header of a DWG file before R13 of the version has a field of the row's variable
+// (any element of USERI1-5 and USERR1-5 with its array).
+bool heldByDwg12Header(const Row& row, int16_t version) {
+    return std::any_of(dbDwg12HeaderFields().begin(), dbDwg12HeaderFields().end(), [&](const Dwg12HeaderField& f) {
+        return f.firstVersion <= version && f.value != Dwg12HeaderValue::CurrentIndex && f.member == row.field;
+    });
+}
+
+// Whether the fraction form comes back from the unit of an R13 or R14 file, which holds "not
+// stacked" for the architectural and fractional units only, and no diagonal stacking at all.
+bool fractionFormHeld(int16_t unit, int16_t fraction) {
+    int16_t readUnit = 0;
+    int16_t readFraction = 0;
+    dwg13SplitDimUnit(dwg13JoinDimUnit(unit, fraction), readUnit, readFraction);
+    return readFraction == fraction;
 }
 
 bool isActiveViewport(const VportRecord& record) { return dbEqualsNoCase(record.name, "*ACTIVE"); }
@@ -160,8 +199,8 @@ std::vector<const HeaderVariable*> wrHeaderRowsOfVersion(int16_t version, bool r
     return rows;
 }
 
-void wrReportHeaderValuesNotHeld(const Drawing& drawing, const HeaderBlock& header, int16_t version, uint8_t format) {
-    if (!gSystemContext || !gSystemContext->warningCallback || version < drawing.versionIndex) return;
+void wrReportHeaderValuesNotHeld(const HeaderBlock& header, int16_t version, uint8_t format) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
     const std::vector<const Row*> held = wrHeaderRowsOfVersion(version, true);
     static const HeaderBlock defaults{};
     for (const Row& row : dbHeaderVariableTable()) {
@@ -173,10 +212,18 @@ void wrReportHeaderValuesNotHeld(const Drawing& drawing, const HeaderBlock& head
             continue;
         }
         const bool dwgLacks = format == kSaveFormatDwg && listed(kNotInDwgHeaders, row.name);
-        if (!dwgLacks && std::any_of(held.begin(), held.end(), [&](const Row* w) { return carries(*w, row); }))
-            continue;
+        // A DWG file before R13 holds the fields of its own header table, which differ from its
+        // DXF header's rows ($CHAMFERA came with "AC1004").
+        if (format == kSaveFormatDwg && version < kVersionAC1012) {
+            if (heldByDwg12Header(row, version)) continue;
+        } else if (!dwgLacks && std::any_of(held.begin(), held.end(), [&](const Row* w) { return carries(*w, row); })) {
+            if (row.field != HeaderField(&HeaderBlock::dimfrac) || version >= kVersionAC1015 ||
+                fractionFormHeld(header.dimlunit, header.dimfrac))
+                continue;
+        }
         if (version >= kVersionAC1006 && listed(kHeldByTheActiveViewport, row.name)) continue;
-        if (dbGetHeaderValue(header, row) == dbGetHeaderValue(defaults, row)) continue;
+        const HeaderValue value = dbGetHeaderValue(header, row);
+        if (value == dbGetHeaderValue(defaults, row) || meansNone(row, value)) continue;
         // A reader takes the universal update time from the local one.
         if (row.name == "TDUUPDATE" && header.tduupdate == universalTime(header.tdupdate)) continue;
         dbReportWarningAbout(kWarningHeaderValueLeftOut, "$" + std::string(row.name));
@@ -191,10 +238,51 @@ void wrReportRecordsNotHeld(const Drawing& drawing, int16_t version) {
         dbVisitSymbolTable(drawing, table.table, [&](const auto& list) {
             for (const auto& node : list) {
                 if (node.record.deleted || madeByAReader(node.record)) continue;
-                dbReportWarningAbout(kWarningObjectLeftOut, std::string(table.name));
+                dbReportWarningAbout(kWarningTableRecordLeftOut, std::string(table.name));
             }
         });
     }
+}
+
+bool wrLineweightGiven(int16_t lineweight) { return lineweight >= 0; }
+
+void wrReportEntityValuesNotHeld(const EntityRecord& entity, int16_t version) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    const uint16_t type = entity.header.type;
+    if (type == kEntityBlock || type == kEntityEndBlock) return;  // their block's, told with it
+    if (version < kVersionAC1015 && wrLineweightGiven(entity.header.lineweight))
+        dbReportWarningAbout(kWarningLineweightLeftOut, "entity");
+    if (version < kVersionAC1009 && entity.header.xdata()) dbReportWarningAbout(kWarningXDataLeftOut, "entity");
+}
+
+void wrReportRecordValuesNotHeld(const Drawing& drawing, int16_t version, uint8_t format) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    if (version < kVersionAC1015) {
+        for (const auto& node : drawing.layers) {
+            if (!node.record.deleted && wrLineweightGiven(node.record.lineweight))
+                dbReportWarningAbout(kWarningLineweightLeftOut, "layer");
+        }
+    }
+    const bool recordsHold = version >= kVersionAC1009 && (format != kSaveFormatDwg || version >= kVersionAC1012);
+    for (const SymbolTableRow& table : kSymbolTables) {
+        const bool held = table.table == SymbolTable::BlockRecord ? version >= kVersionAC1012 : recordsHold;
+        if (held || (table.table != SymbolTable::BlockRecord && version < wrTableFirstVersion(table.table)))
+            continue;
+        dbVisitSymbolTable(drawing, table.table, [&](const auto& list) {
+            for (const auto& node : list) {
+                if (!node.record.deleted && node.record.xdata) dbReportWarningAbout(kWarningXDataLeftOut, "record");
+            }
+        });
+    }
+}
+
+int16_t wrPreviewFirstVersion(uint8_t format) { return format == kSaveFormatDwg ? kVersionAC1012 : kVersionAC1015; }
+
+void wrReportPreviewNotHeld(const Drawing& drawing, int16_t version, uint8_t format) {
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    const bool kept = version >= wrPreviewFirstVersion(format) &&
+                      (format == kSaveFormatDwg || drawing.previewBitmap || !drawing.previewMetafile);
+    if ((drawing.previewBitmap || drawing.previewMetafile) && !kept) dbReportWarning(kWarningPreviewLeftOut);
 }
 
 void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version) {
@@ -213,6 +301,67 @@ void wrReportArrowFitsNotHeld(const Drawing& drawing, int16_t version) {
     for (const auto& node : drawing.dimStyles) {
         if (!node.record.deleted && dbJoinDimFitLosesArrowFit(node.record.dimatfit, node.record.dimtmove))
             dbReportWarningAbout(kWarningArrowFitLost, "DIMSTYLE");
+    }
+}
+
+namespace {
+
+// Whether a field of a dimension style the version's records leave out is carried by another:
+// the text movement and the fraction form by the fit and the unit in R13 and R14, the arrow
+// blocks by their names before 2000.
+bool dimStyleFieldCarried(const DimStyleRecord& record, std::string_view field, int16_t version) {
+    if (version >= kVersionAC1012 && version < kVersionAC1015 &&
+        (field == "dimtmove" || (field == "dimfrac" && fractionFormHeld(record.dimlunit, record.dimfrac))))
+        return true;
+    return version >= kVersionAC1009 && (field == "dimblk" || field == "dimblk1" || field == "dimblk2");
+}
+
+// Whether the two records give the entry's group alike.
+bool sameGroup(const DxfField<DimStyleRecord>& entry, const DimStyleRecord& a, const DimStyleRecord& b) {
+    DxfGroup x;
+    DxfGroup y;
+    x.code = y.code = entry.code;
+    entry.load(a, x);
+    entry.load(b, y);
+    return x.text == y.text && x.real == y.real && x.shortValue == y.shortValue && x.longValue == y.longValue &&
+           x.handle == y.handle;
+}
+
+} // namespace
+
+void wrReportDimStyleValuesNotHeld(Drawing& drawing, int16_t version) {
+    // Before "AC1009" the records are left out whole (and told so); 2000 holds every value.
+    if (!gSystemContext || !gSystemContext->warningCallback || version < kVersionAC1009 || version >= kVersionAC1015)
+        return;
+    const DxfDescription<DimStyleRecord>& description = dxfDimStyleDescription();
+    const auto held = [&](const DimStyleRecord& record, std::string_view field) {
+        return dimStyleFieldCarried(record, field, version) ||
+               std::any_of(description.entries.begin(), description.entries.end(), [&](const auto& entry) {
+                   return entry.name == field && entry.load && version >= entry.firstVersion &&
+                          version <= entry.lastVersion;
+               });
+    };
+    // What a reader of a file whose records leave the value out takes, and the values of the
+    // header's template, which a style the load made of a header without them has (the decimal
+    // separator 0, the lineweights 0): neither is the user's.
+    DimStyleRecord fresh;
+    dbInitDimStyleRecord(drawing, fresh);
+    DimStyleRecord ofTemplate = fresh;
+    dbDimStyleFromHeader(HeaderBlock{}, ofTemplate);
+    for (const auto& node : drawing.dimStyles) {
+        if (node.record.deleted) continue;
+        std::vector<std::string_view> told;
+        for (const DxfField<DimStyleRecord>& entry : description.entries) {
+            if (entry.kind != DxfEntryKind::Field || !entry.load || entry.name.empty() || held(node.record, entry.name) ||
+                std::ranges::find(told, entry.name) != told.end() || sameGroup(entry, node.record, fresh) ||
+                sameGroup(entry, node.record, ofTemplate)) {
+                continue;
+            }
+            told.push_back(entry.name);
+            std::string name(entry.name);
+            for (char& c : name) c = char(std::toupper(uint8_t(c)));
+            dbReportWarningAbout(kWarningDimStyleValueLeftOut, name);
+        }
     }
 }
 

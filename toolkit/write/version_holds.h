@@ -47,15 +47,16 @@ std::vector<const HeaderVariable*> wrHeaderRowsOfVersion(int16_t version, bool r
 
 // Tells the host of each header variable whose value the version's files cannot hold
 // (kWarningHeaderValueLeftOut, "$COORDS"), when the value is not the one a reader takes without
-// it: the rows of wrHeaderRowsOfVersion and what they carry hold the value (DIMFIT holds
-// DIMTMOVE before 2000, DIMUNIT DIMFRAC), and from "AC1006" on the active viewport's record
+// it nor one that means what a file without it means (the decimal point, lineweights by layer
+// and by block): the rows of wrHeaderRowsOfVersion and what they carry hold the value (DIMFIT
+// holds DIMTMOVE before 2000, DIMUNIT the DIMFRAC it holds), a DWG file before R13 the fields of
+// its own header table (dwg12_header_layout.h), and from "AC1006" on the active viewport's record
 // holds the view, snap and grid. A DWG file of "AC1015" holds the local times only ($TDUCREATE
-// is told). Only for a save at the drawing's own version or a later one: an older version is
-// known to lack what came after it.
-void wrReportHeaderValuesNotHeld(const Drawing& drawing, const HeaderBlock& header, int16_t version, uint8_t format);
+// is told). In a save as any version: an older one than the drawing's loses what came after it.
+void wrReportHeaderValuesNotHeld(const HeaderBlock& header, int16_t version, uint8_t format);
 
 // Tells the host of the records of the tables the version does not have, with the table's name
-// as the subject (kWarningObjectLeftOut): APPID and DIMSTYLE before "AC1009", UCS and VPORT
+// as the subject (kWarningTableRecordLeftOut): APPID and DIMSTYLE before "AC1009", UCS and VPORT
 // before "AC1006". Deleted records are not counted, nor those a reader of the file makes itself
 // or whose values the header holds: the application "ACAD", the dimension style "STANDARD" and
 // the active viewport.
@@ -70,6 +71,42 @@ void wrReportObjectsNotHeld(const Drawing& drawing, int16_t version);
 // of the header ("$DIMATFIT", kWarningHeaderValueLeftOut) and of each dimension style
 // (kWarningArrowFitLost) whose text moves beside another arrow fit, which the file loses.
 void wrReportArrowFitsNotHeld(const Drawing& drawing, int16_t version);
+
+// Tells the host of each value of a dimension style the version's records cannot hold
+// (kWarningDimStyleValueLeftOut, with the style variable's name: "DIMDSEP"), when it is not the
+// one a reader of the file takes without it: before 2000 the decimal separator, the angular
+// decimals and zeros, the leader arrow and the lineweights; before R13 also the units and their
+// decimals, the zeros of tolerances, the text style, the justification, the cursor placement and
+// the fit (the records' fields as the DIMSTYLE description gives them by version; the text
+// movement that R13 and R14 fold into the fit, the fraction form their unit holds (not stacked
+// for the architectural and fractional units; no diagonal stacking) and the arrow blocks that
+// files before 2000 name are held). Before "AC1009" the records are left out whole.
+void wrReportDimStyleValuesNotHeld(Drawing& drawing, int16_t version);
+
+// Whether a lineweight is one the user gave (a width); by layer, by block and the default are
+// what a file without lineweights means.
+bool wrLineweightGiven(int16_t lineweight);
+
+// Tells the host what the version cannot hold of an entity its file holds: a lineweight given
+// before 2000 (kWarningLineweightLeftOut) and extended data before "AC1009"
+// (kWarningXDataLeftOut), each with "entity" as the subject. The writers call it for each entity
+// they write (not for one they leave out, which is told whole).
+void wrReportEntityValuesNotHeld(const EntityRecord& entity, int16_t version);
+
+// Tells the host what the version cannot hold of the table records its file holds: the
+// lineweights given to layers before 2000 ("layer"), and the extended data of records
+// ("record") before "AC1009", in an R12 DWG file (whose records have no place for it) and of
+// blocks before R13 (whose files have no block records). The records of tables the version does
+// not have are told whole (wrReportRecordsNotHeld).
+void wrReportRecordValuesNotHeld(const Drawing& drawing, int16_t version, uint8_t format);
+
+// The first version whose files of the form hold the drawing's preview picture: DWG from R13 on
+// (a bitmap and a metafile), DXF from 2000 on (the bitmap, in the THUMBNAILIMAGE section).
+int16_t wrPreviewFirstVersion(uint8_t format);
+// Tells the host of the drawing's preview picture when the file keeps no form of it
+// (kWarningPreviewLeftOut): before the version of wrPreviewFirstVersion, and in DXF a picture the
+// drawing has only as a metafile.
+void wrReportPreviewNotHeld(const Drawing& drawing, int16_t version, uint8_t format);
 
 class SaveChanges;
 

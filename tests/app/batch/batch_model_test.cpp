@@ -472,7 +472,7 @@ TEST(BatchConvertInProcess, WhatThePictureLeavesOutIsToldInTheLog) {
         std::string last;   // how it ends
     } const cases[] = {
         {solids, 0, "", out + "/solids.dwg holds what no picture shows: 3 3DSOLID (no modeller data)"},
-        {solids, 5, "left out 3 3DSOLID", out + "/solids.dxf holds what no picture shows: 3 3DSOLID (no modeller data)"},
+        {solids, 5, "left out 3 entities (3 3DSOLID)", out + "/solids.dxf holds what no picture shows: 3 3DSOLID (no modeller data)"},
         {solids, 10, "", "left out of the picture: 3 3DSOLID (no modeller data)"},
         {host, 10, "", "left out of the picture: the external reference \"GONE\" (no_such_drawing.dxf): not found"},
     };

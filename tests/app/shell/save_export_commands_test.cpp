@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app/convert/conversion_library.h"
 #include "app/image/dib.h"
+#include "app/render/conversion_calls.h"
 #include "app/render/drawing_object.h"
 #include "app/render/raster_export.h"
 #include "app/shell/dialogs/export_dialog.h"
@@ -105,11 +107,50 @@ TEST_F(SaveExportCommands, SaveAsWritesEveryTypeOfEverySampleAtItsVersion) {
                 EXPECT_TRUE(summary.starts_with("DRAWING version=" + std::to_string(saveType.versionIndex) + " "))
                     << written << ": " << summary;
                 EXPECT_EQ(LoadSaveAsFilterIndex(), index) << "the type is kept for the next Save as";
+                // What the version cannot hold is told, and nothing else.
+                const std::string leftOut = std::filesystem::path(written).filename().string() + ": left out ";
+                for (const std::string& message : services.messages)
+                    EXPECT_TRUE(message.starts_with(leftOut)) << message;
+                services.messages.clear();
             }
-            EXPECT_TRUE(services.messages.empty()) << services.messages.front();
             child->close();
             settle();
         }
+    }
+}
+
+// A Save as to a version that cannot hold all the drawing holds tells what the file leaves out,
+// in the line the command line's conversion of the same file tells; one that holds all tells
+// nothing. Save as told nothing.
+TEST_F(SaveExportCommands, SaveAsTellsWhatTheFileLeavesOutAsTheConversionDoes) {
+    const std::filesystem::path source = testDataDir() / "save" / "values_of_2000.dxf";
+    CChildFrame* child = open(source);
+    ASSERT_NE(child, nullptr);
+    services.messages.clear();
+    for (int index = 1; index <= int(SaveAsTypes().size()); ++index) {
+        const SaveAsType& type = SaveAsTypeOf(index);
+        SCOPED_TRACE(type.englishText);
+        const std::string target = out / ("values_" + std::to_string(index));
+        runCommandWithDialog<CSaveDwgDlg>(Command::SaveAs, [&](CSaveDwgDlg& dialog) {
+            chooseType(dialog, index);
+            acceptName(dialog, target);
+        });
+        const std::string written = target + (type.dxf ? ".dxf" : ".dwg");
+        const std::string converted = out / ("converted_" + std::to_string(index) + (type.dxf ? ".dxf" : ".dwg"));
+        ASSERT_EQ(ConvertDrawingFile(source.c_str(), nullptr, converted.c_str(), type.versionIndex + 1,
+                                     type.dxf ? kConvertFormatDxf : kConvertFormatDwg),
+                  kConvertDone);
+        const std::string line = DWG_GetLastLeftOut();
+        if (type.versionIndex == kVersionAC1015) {
+            EXPECT_EQ(line, "");
+            EXPECT_TRUE(services.messages.empty()) << services.messages.front();
+        } else {
+            EXPECT_NE(line.find("header values ($CELWEIGHT, "), std::string::npos) << line;
+            ASSERT_EQ(services.messages.size(), 1u);
+            EXPECT_EQ(services.messages.front(),
+                      std::filesystem::path(written).filename().string() + ": left out " + line);
+        }
+        services.messages.clear();
     }
 }
 

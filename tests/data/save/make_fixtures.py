@@ -53,6 +53,16 @@ what a save once changed or dropped.
   give them: a GROUP whose second member is "2F" (below the seed) and a dictionary entry "GONE"
   naming "FF0" (above it), beside a GROUP and an entry of records the file has; a TEXT and two
   LINEs (the tests point their layer, linetype and style at no record).
+- values_of_2000.dxf: an "AC1015" file of what a metric drawing of 2000 holds and older files
+  cannot: header values ($INSUNITS 4, $MEASUREMENT 1, "," as $DIMDSEP, $DIMADEC, $DIMAZIN,
+  $LWDISPLAY, $CELWEIGHT, $DIMLWD, $DIMLWE, $HYPERLINKBASE, $STYLESHEET, the two GUIDs, and
+  $CMLSCALE, $DIMTZIN, $DIMTMOVE, $DIMUPT that R13 files hold and older ones do not), a dimension
+  style "METRIC" of the same kind, a layer "THICK" of lineweight 0.50 mm, a LINE on it of 0.35 mm
+  beside one by layer, and a preview bitmap of 2 by 2 pixels (THUMBNAILIMAGE).
+- xdata_r12.dxf: an "AC1009" file whose layer "MARKED" and whose LINE carry extended data of the
+  application "TRACEMILL_TEST", as R12 files hold them.
+- spline_tangents_2000.dxf: an "AC1015" file with a SPLINE of control points only that keeps its
+  start and end tangents (12 and 13), as a 2010 program writes them.
 """
 
 
@@ -494,6 +504,61 @@ def snap_grid():
           section('ENTITIES', line(None, (0.0, 0.0, 0.0), (1.0, 1.0, 0.0))))
 
 
+def preview_bitmap():
+    """A device-independent bitmap of 2 by 2 pixels of 24 bits, without its file header."""
+    head = bytes.fromhex('28000000' '02000000' '02000000' '0100' '1800' '00000000' '10000000' + '00' * 16)
+    rows = bytes.fromhex('0000FF' '00FF00' '0000' 'FF0000' 'FFFFFF' '0000')
+    return head + rows
+
+
+def values_of_2000():
+    h = Handles()
+    values = [(9, '$INSUNITS'), (70, 4), (9, '$MEASUREMENT'), (70, 1), (9, '$DIMDSEP'), (70, 44),
+              (9, '$DIMADEC'), (70, 2), (9, '$DIMAZIN'), (70, 3), (9, '$LWDISPLAY'), (290, 1),
+              (9, '$CELWEIGHT'), (370, 25), (9, '$DIMLWD'), (70, 35), (9, '$DIMLWE'), (70, 50),
+              (9, '$HYPERLINKBASE'), (1, 'http://example.invalid/'), (9, '$STYLESHEET'), (1, 'mono.stb'),
+              (9, '$FINGERPRINTGUID'), (2, '{6A1E3C2B-0F3D-4B8E-9C51-2D7A40B1E001}'),
+              (9, '$VERSIONGUID'), (2, '{6A1E3C2B-0F3D-4B8E-9C51-2D7A40B1E002}'),
+              (9, '$CMLSCALE'), (40, 20.0), (9, '$DIMTZIN'), (70, 8), (9, '$DIMTMOVE'), (70, 1), (9, '$DIMUPT'), (70, 1)]
+    layers = [record('LAYER', 'AcDbLayerTableRecord', h(), '2', '0', [(62, 7), (6, 'Continuous'), (370, -3)]),
+              record('LAYER', 'AcDbLayerTableRecord', h(), '2', 'THICK', [(62, 1), (6, 'Continuous'), (370, 50)])]
+    styles = [record('DIMSTYLE', 'AcDbDimStyleTableRecord', h(), 'A', 'METRIC',
+                     [(79, 3), (179, 2), (271, 2), (278, 44), (284, 8), (288, 1), (371, 35), (372, 50)],
+                     handle_code=105)]
+    entities = line(h(), (0.0, 0.0, 0.0), (1.0, 1.0, 0.0), layer='THICK', extra=[(370, 35)])
+    entities += line(h(), (0.0, 1.0, 0.0), (1.0, 2.0, 0.0), layer='THICK')
+    bitmap = preview_bitmap()
+    thumbnail = [(90, len(bitmap)), (310, bitmap.hex().upper())]
+    write('values_of_2000.dxf', header('AC1015', '%X' % h.next, values) +
+          section('TABLES', table('LAYER', '2', layers) + table('DIMSTYLE', 'A', styles)) +
+          section('ENTITIES', entities) + section('THUMBNAILIMAGE', thumbnail))
+
+
+def xdata_r12():
+    tables = section('TABLES', [(0, 'TABLE'), (2, 'LAYER'), (70, 2),
+                                (0, 'LAYER'), (2, '0'), (70, 0), (62, 7), (6, 'CONTINUOUS'),
+                                (0, 'LAYER'), (2, 'MARKED'), (70, 0), (62, 1), (6, 'CONTINUOUS'),
+                                (1001, 'TRACEMILL_TEST'), (1000, 'layer data'), (1070, 7), (0, 'ENDTAB'),
+                                (0, 'TABLE'), (2, 'APPID'), (70, 2),
+                                (0, 'APPID'), (2, 'ACAD'), (70, 0),
+                                (0, 'APPID'), (2, 'TRACEMILL_TEST'), (70, 0), (0, 'ENDTAB')])
+    entities = section('ENTITIES', line(None, (0.0, 0.0, 0.0), (3.0, 4.0, 0.0), layer='MARKED',
+                                        extra=[(1001, 'TRACEMILL_TEST'), (1000, 'line data')]))
+    write('xdata_r12.dxf', header('AC1009', '20') + tables + entities)
+
+
+def spline_tangents():
+    spline = [(0, 'SPLINE'), (5, '30'), (100, 'AcDbEntity'), (8, '0'), (100, 'AcDbSpline'),
+              (210, 0.0), (220, 0.0), (230, 1.0), (70, 8), (71, 3), (72, 8), (73, 4), (74, 0),
+              (42, 1e-10), (43, 1e-10)]
+    spline += point(12, 1, 0) + point(13, 0, 1)
+    for knot in (0, 0, 0, 0, 1, 1, 1, 1):
+        spline += [(40, float(knot))]
+    for x, y in ((0, 0), (1, 2), (2, -1), (3, 0)):
+        spline += point(10, x, y)
+    write('spline_tangents_2000.dxf', header('AC1015', '40') + section('ENTITIES', spline))
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
@@ -516,3 +581,6 @@ if __name__ == '__main__':
     star_layer_clash()
     snap_grid()
     dangling()
+    values_of_2000()
+    xdata_r12()
+    spline_tangents()

@@ -345,19 +345,19 @@ TEST_F(KeptOnSave, ValuesASaveKeepsOrTellsOf) {
         const char* told;  // what the save says it left out
     } rows[] = {
         {"a DICTIONARY's hard-owner flag", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1014, hardOwner, "1", "1",
-         "the values of $INSUNITS (the file's header cannot hold them)"},
+         "1 header value ($INSUNITS)"},
         {"$INSUNITS of an R14 file", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1014, insunits, "1", "0",
-         "the values of $INSUNITS (the file's header cannot hold them)"},
+         "1 header value ($INSUNITS)"},
         {"$COORDS and $OSMODE of an R14 file in 2000", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1015,
-         coordsAndOsmode, "1 37", "0 0", "the values of $COORDS, $OSMODE (the file's header cannot hold them)"},
+         coordsAndOsmode, "1 37", "0 0", "2 header values ($COORDS, $OSMODE)"},
         {"the handles of an R12 file's table records", "r12_tables.dxf", kSaveFormatAsciiDxf, kVersionAC1009,
          tableRecordHandles, "4E 51 54", "4E 51 54", ""},
         {"the header round-trip record of an R14 drawing in 2000", "objects_of_2000.dxf", kSaveFormatDwg,
          kVersionAC1015, roundTripRecord, "2 entries", "2 entries", ""},
         {"the fit tolerance of a SPLINE without fit points in R14 DWG", "kept_values.dxf", kSaveFormatDwg,
          kVersionAC1014, fitTolerance, "1e-10", "0",
-         "1 ACDBDICTIONARYWDFLT, 1 ACDBPLACEHOLDER (the file cannot hold them); the fit tolerances of 1 SPLINE (the file "
-         "holds one only with fit points)"},
+         "2 objects (1 ACDBDICTIONARYWDFLT, 1 ACDBPLACEHOLDER); the fit tolerances of 1 SPLINE (the file holds one "
+         "only with fit points)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);

@@ -1,10 +1,13 @@
 // What a version cannot hold, alike in every writer: blocks of files before R13 each under a name
 // of their own, one "left out" line for a DWG and a DXF save of one drawing at one version (the
 // header values, objects and records the version lacks), names the version cannot hold changed
-// and told, the unit and text movement of dimension styles in the forms of R13 and R14, and the
-// groups of an extended record that a DXF file cannot hold left out and told.
+// and told, the unit and text movement of dimension styles in the forms of R13 and R14, the
+// groups of an extended record that a DXF file cannot hold left out and told, and the values of
+// 2000 (header, dimension styles, lineweights, preview), the extended data of R12 records and a
+// spline's tangents each back from every target or named by its line.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "test_paths.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
@@ -23,6 +27,7 @@
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/left_out_items.h"
 #include "write_test_files.h"
 
 namespace tracemill::test {
@@ -46,6 +51,16 @@ struct Told {
     int textsCut = 0;
 };
 
+// What a save told: its line, and by warning each subject with its count.
+struct Lost {
+    std::string text;
+    std::map<int, std::map<std::string, int>> told;
+    bool of(int warning, const std::string& subject) const {
+        const auto found = told.find(warning);
+        return found != told.end() && found->second.count(subject) != 0;
+    }
+};
+
 class VersionsHold : public WriterTest {
 protected:
     Drawing* open(const std::filesystem::path& path) {
@@ -67,6 +82,36 @@ protected:
                          tally.groupsLeftOut(), tally.textsCut()};
         }
         return tally.text();
+    }
+
+    // Saves the drawing at the target and reads it back (null when either fails); `lost` takes
+    // what the save told.
+    Drawing* saveAndRead(Drawing* drawing, uint8_t format, int16_t version, Lost& lost) {
+        const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "values.dwg" : "values.dxf");
+        LeftOutTally tally;
+        if (saveAs(drawing, path, format, version) != 1) {
+            ADD_FAILURE() << "save: error " << dbGetError();
+            return nullptr;
+        }
+        lost.text = tally.text();
+        for (const LeftOutItem& item : wrLeftOutItems()) {
+            if (!tally.told(item.warning).empty()) lost.told[item.warning] = tally.told(item.warning);
+        }
+        return open(path);
+    }
+    // Saves the drawing at every target, reads each back and runs `check` on what came back and
+    // what the save told.
+    void atEveryTarget(Drawing* drawing,
+                       const std::function<void(uint8_t, int16_t, const Drawing&, const Lost&)>& check) {
+        for (uint8_t format : kForms) {
+            for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+                SCOPED_TRACE(targetName(format, version));
+                Lost lost;
+                Drawing* back = saveAndRead(drawing, format, version, lost);
+                ASSERT_NE(back, nullptr);
+                check(format, version, *back, lost);
+            }
+        }
     }
 };
 
@@ -189,12 +234,10 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
     }
     Drawing* values = fixture("header_values_r14.dxf");
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1014),
-              "the values of $INSUNITS (the file's header cannot hold them)");
-    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1015),
-              "the values of $ATTDIA, $BLIPMODE, $COORDS, $OSMODE (the file's header cannot hold them)");
-    // An older version is known to lack what came after it.
-    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1012).find("$"), std::string::npos);
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1014), "1 header value ($INSUNITS)");
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1015), "4 header values ($ATTDIA, $BLIPMODE, $COORDS, $OSMODE)");
+    // An older version than the drawing's is told too (it was not).
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1012), "1 header value ($INSUNITS)");
 }
 
 // A 2000 drawing of DXF saved as 2000 DWG tells its universal times, which DWG files of 2000
@@ -206,7 +249,7 @@ TEST_F(VersionsHold, A2000DwgTellsTheUniversalTimes) {
     drawing->header->tduupdate = HeaderDate{2461001, 2000};
     EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1015), "");
     EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, kVersionAC1015),
-              "the values of $TDUCREATE, $TDUUPDATE (the file's header cannot hold them)");
+              "2 header values ($TDUCREATE, $TDUUPDATE)");
 }
 
 // The snap and grid of an R12 DWG drawing come back from its R12 DXF and DWG, whose headers hold
@@ -454,7 +497,7 @@ TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
             const std::string told = leftOutOf(drawing, format, version);
             EXPECT_EQ(told, version == kVersionAC1015
                                 ? ""
-                                : "the values of $DIMATFIT (the file's header cannot hold them); the arrow fits "
+                                : "1 header value ($DIMATFIT); the arrow fits "
                                   "of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
@@ -508,6 +551,227 @@ TEST_F(VersionsHold, AnExtendedRecordKeepsOnlyWhatADxfFileHolds) {
             EXPECT_EQ(texts, expected);
         }
     }
+}
+
+} // namespace
+} // namespace tracemill::test
+
+namespace tracemill::test {
+namespace {
+
+std::string headerValueText(const Drawing& d, std::string_view name) {
+    for (const HeaderVariable& row : dbHeaderVariableTable()) {
+        if (row.name != name) continue;
+        const HeaderValue value = dbGetHeaderValue(*d.header, row);
+        if (const auto* number = std::get_if<int32_t>(&value)) return std::to_string(*number);
+        if (const auto* real = std::get_if<double>(&value)) return std::to_string(*real);
+        if (const auto* text = std::get_if<std::string>(&value)) return "\"" + *text + "\"";
+        return "(other)";
+    }
+    return "(no such variable)";
+}
+
+const DimStyleRecord* styleOfName(const Drawing& d, std::string_view name) {
+    for (const auto& node : d.dimStyles)
+        if (dbEqualsNoCase(node.record.name, name)) return &node.record;
+    return nullptr;
+}
+
+const LayerRecord* layerOfName(const Drawing& d, std::string_view name) {
+    for (const auto& node : d.layers)
+        if (dbEqualsNoCase(node.record.name, name)) return &node.record;
+    return nullptr;
+}
+
+// The model-space entity of a kind whose first point lies at height y (the fixtures tell their
+// entities apart so).
+const EntityRecord* entityAtHeight(const Drawing& d, uint16_t type, double y) {
+    for (const EntityNode& node : *d.modelSpace) {
+        if (node.record.header.type != type) continue;
+        if (const auto* line = node.record.body.getIf<LineBody>(); line && line->start.y == y) return &node.record;
+        if (type != kEntityLine) return &node.record;
+    }
+    return nullptr;
+}
+
+// The extended data as text, each application by its name: "TRACEMILL_TEST|layer data|7".
+std::string xdataAsText(const Drawing& d, const OwnedStream& xdata) {
+    std::string text;
+    for (const XDataItem& item : dbReadXDataItems(xdata)) {
+        if (!text.empty()) text += "|";
+        if (item.code == 1001) {
+            const auto* app = dbLookupNode(d, d.appIds, item.handle);
+            text += app ? app->record.name : "?";
+        } else if (item.code == 1070) {
+            text += std::to_string(item.int16);
+        } else {
+            text += item.text;
+        }
+    }
+    return text;
+}
+
+// A metric drawing of 2000 saved as every form and version: each value of 2000 an older file
+// cannot hold (header variables, a dimension style's values, the lineweights of a layer and a
+// LINE, the preview bitmap) comes back or the save names it, never both. Saved older, every one
+// was lost without a word; the preview was lost by every DXF save, 2000 too (its reader read
+// none).
+TEST_F(VersionsHold, ValuesOf2000ComeBackOrAreNamed) {
+    Drawing* drawing = fixture("values_of_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    using Value = std::function<std::string(const Drawing&)>;
+    using Told = std::function<bool(const Lost&)>;
+    struct Row {
+        std::string value;
+        Value of;
+        Told told;
+    };
+    std::vector<Row> rows;
+    for (const char* name : {"$INSUNITS", "$MEASUREMENT", "$DIMDSEP", "$DIMADEC", "$DIMAZIN", "$LWDISPLAY", "$CELWEIGHT",
+                             "$DIMLWD", "$DIMLWE", "$HYPERLINKBASE", "$STYLESHEET", "$FINGERPRINTGUID", "$VERSIONGUID",
+                             "$CMLSCALE", "$DIMTZIN", "$DIMTMOVE", "$DIMUPT"}) {
+        const std::string variable = name;
+        rows.push_back({variable, [=](const Drawing& d) { return headerValueText(d, variable.substr(1)); },
+                        [=](const Lost& lost) { return lost.of(kWarningHeaderValueLeftOut, variable); }});
+    }
+    const auto style = [](std::string field, auto member) {
+        return Row{"METRIC " + field,
+                   [=](const Drawing& d) {
+                       const DimStyleRecord* s = styleOfName(d, "METRIC");
+                       return s ? std::to_string(s->*member) : std::string("(no style)");
+                   },
+                   [=](const Lost& lost) {
+                       return lost.of(kWarningDimStyleValueLeftOut, field) ||
+                              lost.of(kWarningTableRecordLeftOut, "DIMSTYLE");
+                   }};
+    };
+    rows.push_back(style("DIMDSEP", &DimStyleRecord::dimdsep));
+    rows.push_back(style("DIMADEC", &DimStyleRecord::dimadec));
+    rows.push_back(style("DIMAZIN", &DimStyleRecord::dimazin));
+    rows.push_back(style("DIMDEC", &DimStyleRecord::dimdec));
+    rows.push_back(style("DIMLWD", &DimStyleRecord::dimlwd));
+    rows.push_back(style("DIMLWE", &DimStyleRecord::dimlwe));
+    rows.push_back(Row{"METRIC DIMTZIN",
+                       [](const Drawing& d) {
+                           const DimStyleRecord* s = styleOfName(d, "METRIC");
+                           return s ? std::to_string(s->dimtzin) + " " + std::to_string(s->dimupt) : "(no style)";
+                       },
+                       [](const Lost& lost) {
+                           return (lost.of(kWarningDimStyleValueLeftOut, "DIMTZIN") &&
+                                   lost.of(kWarningDimStyleValueLeftOut, "DIMUPT")) ||
+                                  lost.of(kWarningTableRecordLeftOut, "DIMSTYLE");
+                       }});
+    rows.push_back(Row{"the lineweight of layer THICK",
+                       [](const Drawing& d) {
+                           const LayerRecord* layer = layerOfName(d, "THICK");
+                           return layer ? std::to_string(layer->lineweight) : std::string("(no layer)");
+                       },
+                       [](const Lost& lost) { return lost.of(kWarningLineweightLeftOut, "layer"); }});
+    rows.push_back(Row{"the lineweight of a LINE",
+                       [](const Drawing& d) {
+                           const EntityRecord* line = entityAtHeight(d, kEntityLine, 0.0);
+                           return line ? std::to_string(line->header.lineweight) : std::string("(no line)");
+                       },
+                       [](const Lost& lost) { return lost.of(kWarningLineweightLeftOut, "entity"); }});
+    rows.push_back(Row{"the preview bitmap",
+                       [](const Drawing& d) {
+                           // The size and a hash of the bytes: a bitmap that came back changed is not kept.
+                           uint32_t hash = 2166136261u;
+                           for (uint8_t byte : d.previewBitmap.bytes()) hash = (hash ^ byte) * 16777619u;
+                           return std::to_string(d.previewBitmap.size()) + " bytes, hash " + std::to_string(hash);
+                       },
+                       [](const Lost& lost) { return lost.told.count(kWarningPreviewLeftOut) != 0; }});
+    for (const Row& row : rows) ASSERT_FALSE(row.told(Lost{}));
+    ASSERT_EQ(drawing->previewBitmap.size(), 56u) << "the reader takes the preview";
+    atEveryTarget(drawing, [&](uint8_t, int16_t, const Drawing& back, const Lost& lost) {
+        for (const Row& row : rows) {
+            const bool kept = row.of(back) == row.of(*drawing);
+            EXPECT_NE(kept, row.told(lost)) << row.value << ": " << row.of(*drawing) << " -> " << row.of(back)
+                                            << (kept ? ", kept and named" : ", lost without a word") << "\n"
+                                            << lost.text;
+        }
+    });
+    // How the line says it.
+    Lost lost;
+    ASSERT_NE(saveAndRead(drawing, kSaveFormatAsciiDxf, kVersionAC1014, lost), nullptr);
+    EXPECT_EQ(lost.text, "12 header values ($CELWEIGHT, $DIMADEC, $DIMAZIN, $DIMDSEP, $DIMLWD, $DIMLWE, "
+                         "$FINGERPRINTGUID, $HYPERLINKBASE and 4 more); 5 dimension style values (DIMADEC, DIMAZIN, "
+                         "DIMDSEP, DIMLWD, DIMLWE); the lineweights of 1 entity and 1 layer; the preview picture");
+}
+
+// The extended data of an R12 drawing's layer and LINE come back from every form and version
+// that holds them (an R12 DXF's table records from "AC1009" on, an R12 DWG's from R13 on) or the
+// save names them. Every R12 save, DXF and DWG, lost the layer's without a word, and the saves
+// before "AC1009" named only the application.
+TEST_F(VersionsHold, ExtendedDataOfR12RecordsComesBackOrIsNamed) {
+    Drawing* drawing = fixture("xdata_r12.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const auto layerData = [](const Drawing& d) {
+        const LayerRecord* layer = layerOfName(d, "MARKED");
+        return layer ? xdataAsText(d, layer->xdata) : std::string("(no layer)");
+    };
+    const auto lineData = [](const Drawing& d) {
+        const EntityRecord* line = entityAtHeight(d, kEntityLine, 0.0);
+        return line ? xdataAsText(d, line->header.xdata()) : std::string("(no line)");
+    };
+    ASSERT_EQ(layerData(*drawing), "TRACEMILL_TEST|layer data|7");
+    ASSERT_EQ(lineData(*drawing), "TRACEMILL_TEST|line data");
+    atEveryTarget(drawing, [&](uint8_t format, int16_t version, const Drawing& back, const Lost& lost) {
+        const bool layerKept = layerData(back) == layerData(*drawing);
+        const bool lineKept = lineData(back) == lineData(*drawing);
+        EXPECT_EQ(layerKept, version >= kVersionAC1009 && (format != kSaveFormatDwg || version >= kVersionAC1012))
+            << layerData(back);
+        EXPECT_EQ(lineKept, version >= kVersionAC1009) << lineData(back);
+        EXPECT_NE(layerKept, lost.of(kWarningXDataLeftOut, "record")) << lost.text;
+        EXPECT_NE(lineKept, lost.of(kWarningXDataLeftOut, "entity")) << lost.text;
+    });
+    Lost lost;
+    ASSERT_NE(saveAndRead(drawing, kSaveFormatAsciiDxf, kVersionAC1006, lost), nullptr);
+    EXPECT_EQ(lost.text, "1 table record (1 APPID); the extended data of 1 entity and 1 record");
+}
+
+// Every object of a drawing of R14 with the header round-trip record of a program of 2000 is one
+// a save before R13 counts: the line counted the objects less those the round-trip record owns.
+TEST_F(VersionsHold, EveryObjectASaveBeforeR13LeavesOutIsCounted) {
+    for (const char* name : {"objects_of_2000.dxf", "left_out_2000.dxf"}) {
+        Drawing* drawing = fixture(name);
+        ASSERT_NE(drawing, nullptr);
+        for (uint8_t format : kForms) {
+            for (int16_t version = kVersionAC1002; version < kVersionAC1012; ++version) {
+                SCOPED_TRACE(std::string(name) + " as " + targetName(format, version));
+                Lost lost;
+                ASSERT_NE(saveAndRead(drawing, format, version, lost), nullptr);
+                const auto told = lost.told[kWarningObjectLeftOut];
+                EXPECT_EQ(wrLeftOutTotal(told), int(drawing->objects.count)) << lost.text;
+            }
+        }
+    }
+}
+
+// A SPLINE of control points only that keeps its start and end tangents: every DXF form from R13
+// on keeps them, the DWG forms (whose control form has no place for them) name them, as they name
+// its fit tolerance; before R13 the SPLINE is left out whole. The DWG forms dropped them without a
+// word.
+TEST_F(VersionsHold, SplineTangentsComeBackOrAreNamed) {
+    Drawing* drawing = fixture("spline_tangents_2000.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const auto tangents = [](const Drawing& d) {
+        const EntityRecord* spline = entityAtHeight(d, kEntitySpline, 0.0);
+        if (!spline) return std::string("(no spline)");
+        const SplineBody& body = spline->bodyAs<SplineBody>();
+        return std::to_string(body.startTangent.x) + "," + std::to_string(body.startTangent.y) + " " +
+               std::to_string(body.endTangent.x) + "," + std::to_string(body.endTangent.y);
+    };
+    ASSERT_EQ(tangents(*drawing), "1.000000,0.000000 0.000000,1.000000");
+    atEveryTarget(drawing, [&](uint8_t format, int16_t version, const Drawing& back, const Lost& lost) {
+        const bool kept = tangents(back) == tangents(*drawing);
+        EXPECT_EQ(kept, version >= kVersionAC1012 && format != kSaveFormatDwg) << tangents(back);
+        EXPECT_EQ(lost.of(kWarningTangentsLost, "SPLINE"), version >= kVersionAC1012 && !kept) << lost.text;
+        EXPECT_EQ(lost.of(kWarningEntityLeftOut, "SPLINE"), version < kVersionAC1012) << lost.text;
+    });
+    Lost lost;
+    ASSERT_NE(saveAndRead(drawing, kSaveFormatDwg, kVersionAC1015, lost), nullptr);
+    EXPECT_EQ(lost.text, "the end tangents of 1 SPLINE (the file holds them only with fit points)");
 }
 
 } // namespace

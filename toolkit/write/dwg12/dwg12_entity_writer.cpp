@@ -20,6 +20,7 @@
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/record_references.h"
 #include "toolkit/write/shape_resolution.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
@@ -331,11 +332,14 @@ int wrDwg12EntityStep(Dwg12WriteState& state, const EntityRecord& entity) {
             wrReportEntityLeftOut(drawing, entity, kWarningShapeWithoutName);
             return 1;
         }
+        wrReportEntityValuesNotHeld(entity, state.output.versionIndex);
         if (resolved != *shape) {
             EntityRecord copy = entity;
             copy.body = resolved;
             return wrDwgEntityR12(state, copy);
         }
+    } else {
+        wrReportEntityValuesNotHeld(entity, state.output.versionIndex);
     }
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), state.output.versionIndex,
                                    state.output.lwpolyConversion, entity,

@@ -220,10 +220,13 @@ int wrDwgEntityR13(const Drawing& drawing, OutputContext& output, const EntityRe
     const uint16_t type = form.type;
     const ClassKind kind = form.kind;
     uint16_t fileType = type;
-    // The control form of a SPLINE holds knot and control tolerances, no fit tolerance.
+    // The control form of a SPLINE holds knot and control tolerances, no fit tolerance nor
+    // tangents.
     if (const auto* spline = e.body.getIf<SplineBody>();
-        spline && type == kDwgSpline && spline->data.fitPoints.empty() && spline->fitTolerance != 0.0) {
-        wrReportEntityLeftOut(drawing, entity, kWarningFitToleranceLost);
+        spline && type == kDwgSpline && spline->data.fitPoints.empty()) {
+        if (spline->fitTolerance != 0.0) wrReportEntityLeftOut(drawing, entity, kWarningFitToleranceLost);
+        if (spline->startTangent != Point3{} || spline->endTangent != Point3{})
+            wrReportEntityLeftOut(drawing, entity, kWarningTangentsLost);
     }
     if (form.knownClass && r2000) {
         if (kind == ClassKind::Lwpolyline) fileType = kDwgTypeLwpolyline;

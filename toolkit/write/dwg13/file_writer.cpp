@@ -430,6 +430,7 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
                 written = &copy;
             }
         }
+        wrReportEntityValuesNotHeld(entity, v_);
         PlannedEntity item;
         item.entity = written;
         item.own = handleOf(entity);

@@ -14,8 +14,10 @@
 #include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/write/byte_output.h"
+#include "toolkit/read/dxf_thumbnail.h"
 #include "toolkit/write/dxf/dxf_common_part_writer.h"
 #include "toolkit/write/dxf/dxf_entity_writer.h"
+#include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_header_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
@@ -121,6 +123,8 @@ private:
     int block(const BlockNode& node, int32_t position, bool paperSpace);
     int entities(int first, int last);
     int entityList(const EntityList* list, int first, int last);
+    // The preview bitmap, in the section files of 2000 keep it in.
+    int thumbnail();
     int end();
 
     Drawing& d_;
@@ -584,7 +588,17 @@ int DxfFileWriter::writeR13() {
     for (const ObjectNode& node : d_.objects) {
         if (!DxfObjectWriter(d_, o_, node.record)) return 0;
     }
-    return endSection() && end();
+    return endSection() && thumbnail() && end();
+}
+
+int DxfFileWriter::thumbnail() {
+    if (v_ < kDxfThumbnailFirstVersion || !d_.previewBitmap) return 1;
+    return section(kDxfThumbnailSection) &&
+           wrDxfEntries(o_, dxfThumbnailDescription().entries, d_,
+                        [&](const DxfField<Drawing>&) {
+                            return wrDxfBinaryChunks(o_, kDxfThumbnailChunkCode, d_.previewBitmap.bytes(), 127);
+                        }) &&
+           endSection();
 }
 
 } // namespace
@@ -605,11 +619,14 @@ int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecor
             wrReportEntityLeftOut(drawing, entity, kWarningShapeWithoutName);
             return 1;
         }
+        wrReportEntityValuesNotHeld(entity, output.versionIndex);
         if (named != *shape) {
             EntityRecord copy = entity;
             copy.body = std::move(named);
             return DxfEntityWriter(drawing, output, copy);
         }
+    } else {
+        wrReportEntityValuesNotHeld(entity, output.versionIndex);
     }
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), output.versionIndex, output.lwpolyConversion,
                                    entity, [&](const EntityRecord& record) {

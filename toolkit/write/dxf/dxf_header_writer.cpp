@@ -175,7 +175,7 @@ int HeaderWriter::run() {
         if (row->name == "EXTMAX") extentsWritten = true;
     }
     // A header limited to some values leaves the others out by its setting.
-    if (extent == 0) wrReportHeaderValuesNotHeld(drawing_, header_, version_, output_.format);
+    if (extent == 0) wrReportHeaderValuesNotHeld(header_, version_, output_.format);
     return wrDxfString(output_, 0, "ENDSEC");
 }
 

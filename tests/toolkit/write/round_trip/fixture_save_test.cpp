@@ -1,7 +1,8 @@
 // Every sample drawing and every drawing of the fixtures under tests/data that the readers take
 // saves as ASCII and binary DXF and as DWG of every version: the file passes the structure check
-// of its format, reads back with every record placed, holds every entity of the drawing by kind
-// less those the save reported as left out (a kind the version cannot hold), and the drawing
+// of its format, reads back with every record placed, holds every entity of the drawing by kind,
+// every header value, lineweight and extended data less those the save's line names (what the
+// version cannot hold: silent_losses.h), and the drawing
 // read back saves to the same bytes (settle_test.cpp does the same for the other samples). Saved as its own version in its own form, a drawing reads back with the same
 // dump but for the rules by which the writers change a value (`kSameVersionRules`). (The
 // round-trip suites of each writer compare the samples field by field in every version.)
@@ -25,8 +26,8 @@
 #include "dwg13_structure_check.h"
 #include "dxf_differences.h"
 #include "dxf_structure_check.h"
-#include "kind_counts.h"
 #include "round_trip.h"
+#include "silent_losses.h"
 #include "test_paths.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/object_access.h"
@@ -255,7 +256,6 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
     Drawing* drawing = keep(rdOpenDrawing(input.c_str(), kOpenOrdinary, 0));
     // A damaged fixture the readers refuse has nothing to save (the reader tests check it).
     if (!drawing) return;
-    const test::KindCounts original = test::countEntityKinds(*drawing);
     const test::DumpLines dump = test::dumpLines(*drawing);
     const bool binarySource = input.extension() == ".dxfb" ||
                               (input.extension() == ".dxf" && test::checkDxfFile(input).binary);
@@ -283,9 +283,8 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             Drawing* back = keep(rdOpenDrawing(first.c_str(), kOpenOrdinary, 0));
             ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
             EXPECT_EQ(back->unplacedRecords, 0u) << "records of the file the reader could not place";
-            for (const std::string& line : test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()),
-                                                                 test::countEntityKinds(*back)))
-                ADD_FAILURE() << line;
+            for (const std::string& line : test::silentLosses(*drawing, *back, leftOut))
+                ADD_FAILURE() << line << "\n" << leftOut.text();
             const uint8_t ownForm = input.extension() == ".dwg" ? kSaveFormatDwg
                                     : binarySource              ? kSaveFormatBinaryDxf
                                                                 : kSaveFormatAsciiDxf;

@@ -1,5 +1,6 @@
 // A save settles: the writers' own output saved again at its own version gives the same bytes,
-// and the reader places every record the writers write (unplacedRecords 0). Every sample
+// the reader places every record the writers write (unplacedRecords 0), and what the first save
+// lost is what its line names (silent_losses.h). Every sample
 // drawing that the round-trip and fixture suites do not read (the 2004-2018 DWG files opened
 // through the conversion layer as the program opens them, the files of extra/) is saved in
 // every form and version, read back and saved again. fixture_save_test.cpp does the same for
@@ -17,6 +18,7 @@
 
 #include "app/convert/conversion_library.h"
 #include "round_trip.h"
+#include "silent_losses.h"
 #include "test_paths.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/record_lookup.h"
@@ -81,12 +83,23 @@ protected:
         return keep(rdOpenDrawing(converted.c_str(), kOpenOrdinary, 0));
     }
 
-    // Saves, reads back and saves again: empty when the file settles, else what went wrong.
+    // Saves, reads back and saves again: empty when the file settles and the save named all it
+    // lost (silent_losses.h), else what went wrong.
     std::string settle(Drawing* drawing, Target t) {
         const std::string extension = t.format == kSaveFormatDwg ? ".dwg" : ".dxf";
         const std::filesystem::path first = folder_ / ("first" + extension);
         const std::filesystem::path second = folder_ / ("second" + extension);
-        if (saveAs(drawing, first, t.format, t.version) != 1) return "save: error " + std::to_string(dbGetError());
+        std::vector<std::string> lost;
+        std::string told;
+        {
+            LeftOutTally tally;
+            if (saveAs(drawing, first, t.format, t.version) != 1) return "save: error " + std::to_string(dbGetError());
+            Drawing* read = rdOpenDrawing(first.c_str(), kOpenOrdinary, 0);
+            if (!read) return "read back: error " + std::to_string(dbGetError());
+            lost = silentLosses(*drawing, *read, tally);
+            told = tally.text();
+            dbFreeDrawing(read);
+        }
         Drawing* back = rdOpenDrawing(first.c_str(), kOpenOrdinary, 0);
         if (!back) return "read back: error " + std::to_string(dbGetError());
         const uint32_t unplaced = back->unplacedRecords;
@@ -95,7 +108,9 @@ protected:
         dbFreeDrawing(back);
         if (saved != 1) return "second save: error " + std::to_string(error);
         std::string problem;
-        if (unplaced != 0) problem = "unplacedRecords=" + std::to_string(unplaced) + " read back";
+        for (const std::string& line : lost) problem += (problem.empty() ? "" : "; ") + line;
+        if (!lost.empty()) problem += " (the line: " + told + ")";
+        if (unplaced != 0) problem += (problem.empty() ? "" : "; ") + std::string("unplacedRecords=") + std::to_string(unplaced) + " read back";
         const std::vector<uint8_t> a = readFileBytes(first);
         const std::vector<uint8_t> b = readFileBytes(second);
         if (a != b) {
