@@ -400,7 +400,10 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
             if (result == LineResult::TooLong) return failBadLine(reader, kErrorDxfLineTooLong);
         } while (line.empty());
         bool whole = true;
-        if (!groupCode(line, code, whole)) return failBadLine(reader, kErrorDxfCodeLetter);
+        if (!groupCode(line, code, whole)) {
+            if (!reader.keepDamagedCodes) return failBadLine(reader, kErrorDxfCodeLetter);
+            code = kDxfDamagedCode;
+        }
         if (!whole) noteNumberLine(reader.codeWithText, code, codePosition, line);
     }
     reader.group.code = code;

@@ -59,6 +59,13 @@ void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object) {
     dbReportWarningAbout(kWarningObjectLeftOut, wrObjectKindName(drawing, object));
 }
 
+bool wrModellerDataNotRead(const Drawing& drawing, const EntityRecord& entity) {
+    if (!drawing.solidDataRefused.contains(entity.header.handle)) return false;
+    if (const auto* solid = entity.body.getIf<AcisBody>()) return solid->satText.bytes().empty();
+    if (const auto* data = entity.body.getIf<ProxyEntityBody>()) return data->satText.bytes().empty();
+    return false;
+}
+
 bool wrIsLineOfTwoHeights(const EntityRecord& entity) {
     const auto* line = entity.body.getIf<LineBody>();
     return entity.header.type == kEntityLine && line && line->start.z != line->end.z;
@@ -103,6 +110,7 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningArrowFitLost) ++tally->arrowFitsLost_[subject.empty() ? "DIMSTYLE" : subject];
     if (number == kWarningNameChanged && !subject.empty()) ++tally->namesChanged_[subject];
     if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
+    if (number == kWarningModellerDataLeftOut && !subject.empty()) ++tally->modellerDataLeftOut_[subject];
     if (number == kWarningTextCutToItsField) ++tally->textsCut_;
     if (number == kWarningReferenceToNoRecord) ++tally->referencesToNoRecord_;
     if (tally->before_) tally->before_(number);
@@ -147,6 +155,10 @@ std::string LeftOutTally::text() const {
         if (!text.empty()) text += "; ";
         text += "the arrow fits of " + listed(arrowFitsLost_) + " (the file holds none beside a text movement)";
     }
+    if (!modellerDataLeftOut_.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "the modeller data of " + listed(modellerDataLeftOut_) + " (not read from the file)";
+    }
     if (!namesChanged_.empty()) {
         if (!text.empty()) text += "; ";
         text += "the names of " + listed(namesChanged_) + " (changed to names the file can hold)";
@@ -187,6 +199,7 @@ void LeftOutTally::clear() {
     arrowFitsLost_.clear();
     namesChanged_.clear();
     groupsLeftOut_.clear();
+    modellerDataLeftOut_.clear();
     referencesToNoRecord_ = 0;
     textsCut_ = 0;
 }

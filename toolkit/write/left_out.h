@@ -51,6 +51,11 @@ inline constexpr int kWarningArrowFitLost = 104;
 // told once per handle a save meets, with the handle's hexadecimal text as the subject.
 inline constexpr int kWarningReferenceToNoRecord = 105;
 
+// A REGION, 3DSOLID, BODY or surface whose modeller (ACIS) data the reader could not take from
+// its file (Drawing::solidDataRefused), written without it: told with the kind's name as the
+// subject (wrModellerDataNotRead).
+inline constexpr int kWarningModellerDataLeftOut = 106;
+
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
 inline constexpr int kWarningTextCutToItsField = 96;
@@ -71,6 +76,10 @@ void wrReportEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, i
 std::string wrObjectKindName(const Drawing& drawing, const ObjectRecord& object);
 // Tells the host that `object` is not in the file (kWarningObjectLeftOut).
 void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object);
+
+// Whether an entity is one whose modeller data its file gave but the reader could not take: a
+// save writes it without the data (kWarningModellerDataLeftOut).
+bool wrModellerDataNotRead(const Drawing& drawing, const EntityRecord& entity);
 
 // Whether an entity is a LINE whose ends lie at two heights.
 bool wrIsLineOfTwoHeights(const EntityRecord& entity);
@@ -108,6 +117,9 @@ public:
     // How many texts were cut to what their field or line holds (warning 96 of the writers: an
     // R12 linetype's description past 48 characters).
     int textsCut() const { return textsCut_; }
+    // The kinds whose entities were written without the modeller data the reader could not take
+    // from their file ("3DSOLID"), by count.
+    const std::map<std::string, int>& modellerDataLeftOut() const { return modellerDataLeftOut_; }
     // The kinds of objects whose data lost groups the file cannot hold ("XRECORD"), by count.
     const std::map<std::string, int>& groupsLeftOut() const { return groupsLeftOut_; }
     // How many handles that name no record of the drawing the file's references were written
@@ -121,7 +133,8 @@ public:
     // found names their shapes); the heights of 1 LINE (the file holds one height a line); the fit
     // tolerances of 1 SPLINE (the file holds one only with fit points); the values of $COORDS,
     // $OSMODE (the file's header cannot hold them); the arrow fits of 1 DIMSTYLE (the file holds
-    // none beside a text movement); the names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
+    // none beside a text movement); the modeller data of 2 3DSOLID (not read from the file); the
+    // names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
     // (cut to what the file holds); the references to 2 records the drawing does not hold
     // (written as none)", empty when nothing was left out.
     std::string text() const;
@@ -140,6 +153,7 @@ private:
     std::map<std::string, int> arrowFitsLost_;
     std::map<std::string, int> namesChanged_;
     std::map<std::string, int> groupsLeftOut_;
+    std::map<std::string, int> modellerDataLeftOut_;
     int referencesToNoRecord_ = 0;
     int textsCut_ = 0;
 };
