@@ -761,8 +761,9 @@ TEST(TmdumpSolids, TheSurfaceOfA2018DataStorageSectionIsParsed) {
 }
 
 // Solids and surfaces whose data cannot be read say why, in the words of the load's warning and
-// the picture: a damaged line of the ACDSDATA section, a record the section does not hold, a
-// version the kernel does not read.
+// the picture: a damaged line of the ACDSDATA section (a code holding a letter, a line not
+// hexadecimal, a line too long), a record the section does not hold, a version the kernel does
+// not read.
 TEST(TmdumpSolids, SolidsAndSurfacesNotReadGiveTheOneReason) {
     const auto newer = [](const char* name) { return (test::testDataDir() / "newer_dxf" / name).string(); };
     struct Case {
@@ -774,10 +775,11 @@ TEST(TmdumpSolids, SolidsAndSurfacesNotReadGiveTheOneReason) {
         {"solids_damaged_2013.dxf",
          {"handle=30 kind=3DSOLID result=4 ", "",
           "handle=31 kind=3DSOLID result=0 ",
-          notRead + "its record in the file's ACDSDATA section is damaged: a group code line of its data cannot be "
-                    "read\"",
+          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data cannot be read\"",
           "handle=32 kind=3DSOLID result=0 ",
-          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data is not hexadecimal\""}},
+          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data is not hexadecimal\"",
+          "handle=33 kind=3DSOLID result=0 ",
+          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data cannot be read\""}},
         {"surfaces_2013.dxf",
          {"handle=30 kind=LOFTEDSURFACE result=4 ", "", "handle=31 kind=SWEPTSURFACE result=0 ",
           notRead + "the file's ACDSDATA section holds no record under its handle\""}},

@@ -191,9 +191,12 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // `className`, read as a 3DSOLID's is, into `satText`; the reader stays where it is, for the
     // record to be kept whole as its class's data.
     void surfaceAcisData(OwnedStream& satText, const std::string& className, uint8_t inStorage) {
+        // Neither the position nor an overrun of this reading reaches the record's reader.
+        const BitReader record = bits_;
         AcisBody acis;
         readAcisData(acis, className, inStorage);
         satText = std::move(acis.satText);
+        bits_ = record;
     }
     // Notes the ACIS data not taken, by handle with kind and reason, in the map given (the
     // drawing's).

@@ -25,9 +25,9 @@ bool isHexLine(std::string_view text) {
 }
 
 // The records of the section from its start: each ACDSRECORD with a handle and a modeller
-// stream. A record with a damaged line (a group code that cannot be read, a chunk that is not
-// hexadecimal, fewer or more bytes than its count) is kept as damaged, so that only the solid
-// it belongs to goes without its data. False when a group cannot be read.
+// stream. A record with a damaged line (a group code that holds a letter, a line too long, a
+// chunk that is not hexadecimal, fewer or more bytes than its count) is kept as damaged, so that
+// only the solid it belongs to goes without its data. False when a group cannot be read.
 bool readRecords(DxfLoadState& state, DwgDataStorage& storage) {
     DxfGroup& group = state.group();
     struct Record {
@@ -65,7 +65,7 @@ bool readRecords(DxfLoadState& state, DwgDataStorage& storage) {
         }
         if (!record.inRecord) continue;
         if (group.code == kDxfDamagedCode) {
-            damage("a group code line of its data cannot be read");
+            damage("a line of its data cannot be read");
         } else if (group.code == 2) {
             record.property = group.text;
         } else if (group.code == 320 && record.property == "AcDbDs::ID") {

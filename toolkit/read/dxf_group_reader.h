@@ -81,8 +81,9 @@ struct DxfGroupReader {
     DxfNotANumber numberWithText;
     DxfNotANumber codeWithText;
     // While set (the walks over a file's ACDSDATA section, where one damaged line must cost only
-    // the record it lies in), an ASCII group code line that holds a letter is read, with its
-    // value line, as a group of code kDxfDamagedCode instead of failing the read.
+    // the record it lies in), an ASCII group whose code line holds a letter, or whose code or
+    // value line is too long, is read (the long line passed over to its end) as a group of code
+    // kDxfDamagedCode instead of failing the read.
     bool keepDamagedCodes = false;
     // The error of the last line the reader refused (298, 299), 0 while it refused none: more
     // precise than the error of the section that could not be read because of it.

@@ -16,6 +16,7 @@
 #include "toolkit/acis/kernel_state.h"
 #include "toolkit/acis/sat/solid_texts.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_bodies.h"
 #include "toolkit/display/display_access.h"
 #include "toolkit/read/drawing_loader.h"
 
@@ -104,30 +105,30 @@ TEST_F(NewerSolids, TheCubesOfAnotherProgramsAcdsdataSectionAreDrawnAndSavedWith
 }
 
 // One damaged line in a record of the ACDSDATA section (a group code holding a letter, a data line
-// that is not hexadecimal) leaves the drawing open: the intact cube is drawn, each other told with
-// the one reason in the load's warning and the picture, and the saves tell that its modeller data
-// is left out.
+// longer than a reader's line, a data line that is not hexadecimal) leaves the drawing open: the
+// intact cube is drawn, each other told with the one reason in the load's warning and the
+// picture, and the saves tell that its modeller data is left out.
 TEST_F(NewerSolids, ADamagedLineOfTheAcdsdataSectionCostsOnlyItsSolid) {
     const std::string source = fixture("solids_damaged_2013.dxf");
     const DrawingHolder drawing(readSource(source));
     ASSERT_TRUE(drawing) << "the drawing opens";
-    const std::string code = "its record in the file's ACDSDATA section is damaged: a group code line of its data "
-                             "cannot be read";
+    const std::string unread = "its record in the file's ACDSDATA section is damaged: a line of its data cannot be read";
     const std::string hex = "its record in the file's ACDSDATA section is damaged: a line of its data is not "
                             "hexadecimal";
     const std::string warning = SourceLoadWarning(*drawing);
-    EXPECT_NE(warning.find("2 solids kept, not drawn, their ACIS data not read: 1 3DSOLID (" + code + "), 1 3DSOLID (" +
-                           hex + ")"),
+    EXPECT_NE(warning.find("3 solids kept, not drawn, their ACIS data not read: 2 3DSOLID (" + unread +
+                           "), 1 3DSOLID (" + hex + ")"),
               std::string::npos)
         << warning;
     EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(drawing.get())),
-              "left out of the picture: 1 3DSOLID (its ACIS data not read: " + code +
+              "left out of the picture: 2 3DSOLID (their ACIS data not read: " + unread +
                   "), 1 3DSOLID (its ACIS data not read: " + hex + ")");
     const std::vector<SolidText> solids = acisSolidTexts(*drawing);
-    ASSERT_EQ(solids.size(), 3u);
+    ASSERT_EQ(solids.size(), 4u);
     EXPECT_EQ(acisSolidNotDrawnReason(solids[0]), "");
-    EXPECT_EQ(acisSolidNotDrawnReason(solids[1]), "its ACIS data not read: " + code);
+    EXPECT_EQ(acisSolidNotDrawnReason(solids[1]), "its ACIS data not read: " + unread);
     EXPECT_EQ(acisSolidNotDrawnReason(solids[2]), "its ACIS data not read: " + hex);
+    EXPECT_EQ(acisSolidNotDrawnReason(solids[3]), "its ACIS data not read: " + unread);
     SolidDrawingHost intact{std::string(solids[0].text)};
     EXPECT_EQ(intact.draw(), 0);
     EXPECT_EQ(intact.segments(), 12);
@@ -137,13 +138,13 @@ TEST_F(NewerSolids, ADamagedLineOfTheAcdsdataSectionCostsOnlyItsSolid) {
         const std::string path = folder / target.name;
         ASSERT_EQ(llpp(source.c_str(), nullptr, path.c_str(), kConvertVersion2000, target.format, 0), kConvertDone)
             << DWG_GetLastMessage();
-        EXPECT_NE(std::string(DWG_GetLastLeftOut()).find("the modeller data of 2 3DSOLID (not read from the file)"),
+        EXPECT_NE(std::string(DWG_GetLastLeftOut()).find("the modeller data of 3 3DSOLID (not read from the file)"),
                   std::string::npos)
             << DWG_GetLastLeftOut();
         const DrawingHolder back(readSource(path));
         ASSERT_TRUE(back);
         const DrawnSolids read = drawnSolids(*back);
-        ASSERT_EQ(read.texts.size(), 3u);
+        ASSERT_EQ(read.texts.size(), 4u);
         EXPECT_EQ(read.texts[0].rfind("21800 ", 0), 0u);
         EXPECT_EQ(read.drawn[0].size(), 12u);
     }
@@ -176,6 +177,31 @@ TEST_F(NewerSolids, InlineTextOfAVersionNotReadIsToldAndKept) {
         ASSERT_TRUE(back);
         EXPECT_EQ(drawnSolids(*back).texts, original.texts) << "the text as it came";
     }
+}
+
+// The SURFACE of extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg takes its modeller data from the
+// data-storage section and keeps its record whole as its class's data (every bit of it up to its
+// handles, as before its data was taken), for the saves.
+TEST_F(NewerSolids, TheSurfaceOfA2018FileTakesItsDataAndKeepsItsRecordWhole) {
+    TM_REQUIRE_SAMPLES(samples);
+    const DrawingHolder drawing(readSource((samples / "extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg").string()));
+    ASSERT_TRUE(drawing);
+    const std::vector<SolidText> solids = acisSolidTexts(*drawing);
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_EQ(solids[0].kind, "SURFACE");
+    EXPECT_EQ(solids[0].text.substr(0, 6), "22300 ");
+    const EntityRecord* surface = nullptr;
+    for (const BlockNode& block : drawing->blocks) {
+        if (!block.entityList) continue;
+        for (const EntityNode& node : *block.entityList)
+            if (node.record.header.handle == solids[0].handle) surface = &node.record;
+    }
+    ASSERT_NE(surface, nullptr);
+    const auto& data = surface->bodyAs<ProxyEntityBody>();
+    EXPECT_EQ(data.dataBitCount, 6984959u);
+    EXPECT_EQ(data.data.bytes().size(), (6984959u + 7) / 8);
+    EXPECT_EQ(SourceLoadWarning(*drawing).find("solid"), std::string::npos) << SourceLoadWarning(*drawing);
+    EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(drawing.get())), "");
 }
 
 // The surfaces of 2007 on carry modeller data of a 3DSOLID's form: inline SAT text (2010) or the

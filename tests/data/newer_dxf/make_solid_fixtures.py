@@ -4,10 +4,11 @@ committed). The modeller data is a cube of side 10 (as ../../fuzz/make_acis_bina
 writes it: binary of version 21800 with its transform as one literal text, or SAT text), or a
 square region of side 10 (the same script's square).
 
-- solids_damaged_2013.dxf: an "AC1027" drawing of three cubes whose binary modeller data lies in
+- solids_damaged_2013.dxf: an "AC1027" drawing of four cubes whose binary modeller data lies in
   the ACDSDATA section, each record with one damaged line but the first's: the second's has a
   group code line that holds a letter ("3l0" for 310), the third's a data line that is not
-  hexadecimal. The cubes lie at x 0, 15 and 30.
+  hexadecimal, the fourth's a data line of 3,000 characters, longer than a reader's line. The
+  cubes lie at x 0, 15, 30 and 45.
 - solids_sat700_2013.dxf: an "AC1027" drawing of two cubes whose modeller data is inline SAT text
   of version 700 (a version the solids kernel does not read), at x 0 and 15.
 - surfaces_2010.dxf: an "AC1024" drawing of a PLANESURFACE and an EXTRUDEDSURFACE whose modeller
@@ -54,8 +55,8 @@ def inline(kind, handle, subclass, text, own=()):
 
 def objects_and_data(records):
     """The OBJECTS section and an ACDSDATA section of the records: (handle, stream, damage), where
-    damage is None, 'code' (the first data line's code holds a letter) or 'hex' (the first data
-    line is not hexadecimal)."""
+    damage is None, 'code' (the second data line's code holds a letter), 'hex' (the second data
+    line is not hexadecimal) or 'long' (the second data line is 3,000 characters long)."""
     g = [(0, 'SECTION'), (2, 'OBJECTS'), (0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'),
          (281, '1'), (0, 'ENDSEC')]
     g += [(0, 'SECTION'), (2, 'ACDSDATA'), (70, '2'), (71, '2'),
@@ -72,6 +73,8 @@ def objects_and_data(records):
                 code = '3l0'
             if k == 1 and damage == 'hex':
                 chunk = chunk[:10] + 'G' + chunk[11:]
+            if k == 1 and damage == 'long':
+                chunk = (chunk * 12)[:3000]
             g.append((code, chunk))
     g += [(0, 'ENDSEC'), (0, 'EOF')]
     return g
@@ -92,11 +95,11 @@ def cube_stream(x):
 
 def solids_damaged():
     g = head('AC1027') + [(0, 'SECTION'), (2, 'ENTITIES')]
-    for handle in ('30', '31', '32'):
+    for handle in ('30', '31', '32', '33'):
         g += stored('3DSOLID', handle, 'AcDb3dSolid', [(350, '0')])
     g += [(0, 'ENDSEC')]
     return g + objects_and_data([('30', cube_stream(0), None), ('31', cube_stream(15), 'code'),
-                                 ('32', cube_stream(30), 'hex')])
+                                 ('32', cube_stream(30), 'hex'), ('33', cube_stream(45), 'long')])
 
 
 def solids_sat700():
