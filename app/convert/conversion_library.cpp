@@ -1,7 +1,7 @@
 #include "app/convert/conversion_library.h"
 
-#include <charconv>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "toolkit/acis/sat/sat_parser.h"
@@ -68,21 +68,19 @@ std::string keptAsDataWarning(const Drawing& drawing) {
            " of the file kept as data, their form not known: " + kinds;
 }
 
-// The solids whose ACIS data the load could not take (its binary form refused, or not to be had
-// from the file's data-storage section) and those whose data is of a version the solids kernel
-// does not read, kept and not drawn, by kind with the reasons ("1 solid
-// kept, not drawn, its ACIS data not read: 1 3DSOLID (the tag 0x12 at byte 812 is not known)");
-// empty when none.
+// The solids (and surfaces) whose ACIS data the load could not take (its binary form refused,
+// or not to be had from the file's data-storage section) and those whose data is of a version
+// the solids kernel does not read, kept and not drawn, by kind with the reasons ("1 solid kept,
+// not drawn, its ACIS data not read: 1 3DSOLID (the tag 0x16 at byte 812 is not known)"); empty
+// when none.
 std::string solidsRefusedWarning(const Drawing& drawing) {
-    SolidDataRefusals counts = drawing.solidDataRefused;
+    std::map<std::pair<std::string, std::string>, uint32_t> counts;
     for (const SolidText& solid : acisSolidTexts(drawing)) {
         int version = 0;
-        const char* const end = solid.text.data() + solid.text.size();
-        if (solid.text.empty() || std::from_chars(solid.text.data(), end, version).ec != std::errc() ||
-            satParser::readsVersion(version))
-            continue;
-        ++counts[{std::string(dbEntityTypeName(solid.type)),
-                  satParser::resultReason(satParser::kUnsupportedVersion, version)}];
+        if (solid.refusal)
+            ++counts[{solid.refusal->kind, solid.refusal->reason}];
+        else if (!solid.text.empty() && acisSolidVersionNotRead(solid.text, version))
+            ++counts[{std::string(solid.kind), satParser::resultReason(satParser::kUnsupportedVersion, version)}];
     }
     uint32_t total = 0;
     std::string kinds;

@@ -1,6 +1,7 @@
 // Fuzz harness for the binary form of ACIS data: the stream read into SAT text, and the text (when
 // read) drawn by the solids kernel through the host of solid_draw_host.h. Seeds: a square region
-// in the layouts of versions 20800 and 21500 (make_acis_binary_corpus.py).
+// in the layouts of versions 20800 to 22300, and a cube of version 21800 whose transform is one
+// literal text (make_acis_binary_corpus.py).
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -39,6 +39,12 @@ public:
     AcisBinaryWriter& position(double x, double y, double z) { return raw({kAcisTagPosition}).le64(x).le64(y).le64(z); }
     AcisBinaryWriter& vector(double x, double y, double z) { return raw({kAcisTagVector}).le64(x).le64(y).le64(z); }
     AcisBinaryWriter& string(const std::string& value) { return raw({kAcisTagString}).text(value); }
+    // Fields as one literal text: a 4-byte length and the characters.
+    AcisBinaryWriter& literal(const std::string& value) {
+        raw({kAcisTagLiteral}).le32(int32_t(value.size()));
+        bytes.insert(bytes.end(), value.begin(), value.end());
+        return *this;
+    }
     AcisBinaryWriter& logical(bool value) { return raw({value ? kAcisTagTrue : kAcisTagFalse}); }
     AcisBinaryWriter& word(const std::string& value) { return raw({kAcisTagWord}).text(value); }
     AcisBinaryWriter& wordPart(const std::string& value) { return raw({kAcisTagWordPart}).text(value); }

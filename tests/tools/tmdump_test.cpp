@@ -724,6 +724,84 @@ TEST(TmdumpSolids, TheSolidsOfA2018DataStorageSectionAreParsed) {
     }
 }
 
+// extra/solids_in_acdsdata_2013.dxf: the two cubes whose data another program put into the
+// ACDSDATA section are parsed and drawn (twelve edges each, where their transforms put them), with
+// no reason; and drawn by --draw.
+TEST(TmdumpSolids, TheCubesOfAnotherProgramsAcdsdataSectionAreParsed) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::string file = (samples / "extra" / "solids_in_acdsdata_2013.dxf").string();
+    ToolRun run = tmdump("--solids " + file, false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string cube = " kind=3DSOLID result=4 records=86 skipped=1 errors=0 bodies=1 primitives=12 vertices=24 "
+                             "nonfinite=0 box=";
+    EXPECT_EQ(run.output, "handle=30" + cube + "0,0,0,10,10,10 pointbox=-5,-5,-5,5,5,5\n" + "handle=31" + cube +
+                              "15,0,0,25,10,10 pointbox=-5,-5,-5,5,5,5\n");
+    run = tmdump("--draw " + file, false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("kind 3DSOLID entities=2 lines=24 "), std::string::npos) << run.output;
+}
+
+// The SURFACE of extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg (2018; its data in the
+// data-storage section) is listed with its class and a body, and drawn by --draw.
+TEST(TmdumpSolids, TheSurfaceOfA2018DataStorageSectionIsParsed) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::string file = (samples / "extra" / "customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg").string();
+    ToolRun run = tmdump("--solids " + file + " 2>/dev/null", false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_EQ(lines[0].rfind("handle=23B kind=SURFACE result=4 ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" errors=0 bodies=1 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" nonfinite=0 "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("reason="), std::string::npos) << lines[0];
+    run = tmdump("--draw " + file + " 2>/dev/null", false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("kind SURFACE entities=1 lines="), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("kind SURFACE entities=1 lines=0 "), std::string::npos) << run.output;
+}
+
+// Solids and surfaces whose data cannot be read say why, in the words of the load's warning and
+// the picture: a damaged line of the ACDSDATA section (a code holding a letter, a line not
+// hexadecimal, a line too long), a record the section does not hold, a version the kernel does
+// not read.
+TEST(TmdumpSolids, SolidsAndSurfacesNotReadGiveTheOneReason) {
+    const auto newer = [](const char* name) { return (test::testDataDir() / "newer_dxf" / name).string(); };
+    struct Case {
+        const char* file;
+        std::vector<std::string> lines;  // each line's start and its end from " reason" on
+    };
+    const std::string notRead = " reason=\"its ACIS data not read: ";
+    const Case cases[] = {
+        {"solids_damaged_2013.dxf",
+         {"handle=30 kind=3DSOLID result=4 ", "",
+          "handle=31 kind=3DSOLID result=0 ",
+          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data cannot be read\"",
+          "handle=32 kind=3DSOLID result=0 ",
+          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data is not hexadecimal\"",
+          "handle=33 kind=3DSOLID result=0 ",
+          notRead + "its record in the file's ACDSDATA section is damaged: a line of its data cannot be read\""}},
+        {"surfaces_2013.dxf",
+         {"handle=30 kind=LOFTEDSURFACE result=4 ", "", "handle=31 kind=SWEPTSURFACE result=0 ",
+          notRead + "the file's ACDSDATA section holds no record under its handle\""}},
+        {"surfaces_2010.dxf",
+         {"handle=30 kind=PLANESURFACE result=4 ", "", "handle=31 kind=EXTRUDEDSURFACE result=4 ", "",
+          "handle=32 kind=REVOLVEDSURFACE result=1 ",
+          " reason=\"its ACIS data is of version 700, which the solids kernel does not read\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = tmdump("--solids " + newer(c.file), false);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<std::string> lines = linesOf(run.output);
+        ASSERT_EQ(lines.size() * 2, c.lines.size()) << run.output;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].rfind(c.lines[2 * i], 0), 0u) << lines[i];
+            const size_t reason = lines[i].find(" reason=");
+            EXPECT_EQ(reason == std::string::npos ? "" : lines[i].substr(reason), c.lines[2 * i + 1]);
+        }
+    }
+}
+
 // An external reference that is a 2004 drawing is read as tmdump reads its drawing (converted):
 // it is opened and drawn, its 3DSOLID and REGIONs among its kinds, where the toolkit alone
 // refused it and the reference was missing.

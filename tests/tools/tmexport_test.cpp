@@ -161,6 +161,46 @@ TEST_F(Tmexport, EntitiesThatCannotBeDrawnAreToldOnce) {
                               "entities of class \u56fe\u70b9 (no stored graphics)\n");
 }
 
+// Solids and surfaces of newer files drawn from their modeller data in the bitmap: the SURFACE of
+// a 2018 connector's model (its outline fills the picture, zoomed to its extents, where the
+// picture was blank), the cubes of another program's ACDSDATA section and the planar and extruded
+// surfaces of a 2010 file (their squares put ink into many rows, where the LINE below the cubes
+// alone put it into one).
+TEST_F(Tmexport, SolidsAndSurfacesOfNewerFilesAreDrawnInTheBitmap) {
+    TM_REQUIRE_TOOL("identify");
+    TM_REQUIRE_SAMPLES(samples);
+    struct Case {
+        std::string drawing;
+        const char* name;
+        double rows, columns;  // the least share of the rows and of the columns that hold ink
+    };
+    const Case cases[] = {
+        {(samples / "extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg").string(), "surface.bmp", 0.8, 0.8},
+        {(samples / "extra/solids_in_acdsdata_2013.dxf").string(), "cubes.bmp", 0.4, 0.6},
+        {(test::testDataDir() / "newer_dxf" / "surfaces_2010.dxf").string(), "surfaces.bmp", 0.4, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportRun run = tmexport("--size 400x300 " + c.drawing + " " + out(c.name), folder_);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::optional<test::RgbImage> image = test::readWithImageMagick(out(c.name));
+        ASSERT_TRUE(image);
+        std::vector<bool> rows(size_t(image->height)), columns(size_t(image->width));
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                const size_t at = 3 * (size_t(y) * size_t(image->width) + size_t(x));
+                if (image->rgb[at] + image->rgb[at + 1] + image->rgb[at + 2] == 3 * 255) continue;
+                rows[size_t(y)] = columns[size_t(x)] = true;
+            }
+        }
+        const auto share = [](const std::vector<bool>& inked) {
+            return double(std::count(inked.begin(), inked.end(), true)) / double(inked.size());
+        };
+        EXPECT_GE(share(rows), c.rows);
+        EXPECT_GE(share(columns), c.columns);
+    }
+}
+
 TEST_F(Tmexport, PrintsThroughThePrintDriverIntoAPdf) {
     TM_REQUIRE_TOOL("qpdf");
     TM_REQUIRE_TOOL("pdftoppm");

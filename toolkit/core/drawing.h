@@ -228,9 +228,9 @@ struct Drawing {
     // Records of a newer DWG file whose data the reader does not know how to read (their fields
     // do not end where their data does), kept as data that stands for its type: by kind.
     std::map<std::string, uint32_t> recordsKeptAsData;
-    // REGION, 3DSOLID and BODY entities of a newer DWG file whose ACIS data the reader could not
-    // take (its binary form refused, or the data not to be had from the file's data-storage
-    // section), kept without it and not drawn: by kind and reason.
+    // REGION, 3DSOLID, BODY and surface entities of a newer file whose ACIS data the reader
+    // could not take (its binary form refused, or the data not to be had from the file's
+    // data-storage or ACDSDATA section), kept without it and not drawn: by handle.
     SolidDataRefusals solidDataRefused;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;

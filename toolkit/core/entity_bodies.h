@@ -154,9 +154,16 @@ struct AcisBody {
     friend bool operator==(const AcisBody&, const AcisBody&) = default;
 };
 
-// REGION, 3DSOLID and BODY entities whose ACIS data a reader could not take (kept without it,
-// not drawn), counted by kind (the DXF name) and the reason.
-using SolidDataRefusals = std::map<std::pair<std::string, std::string>, uint32_t>;
+// Why a reader could not take the ACIS data of a REGION, 3DSOLID, BODY or surface (kept without
+// it, not drawn): the DXF name of its kind (or class) and the reason.
+struct SolidDataRefusal {
+    std::string kind;
+    std::string reason;
+    friend auto operator<=>(const SolidDataRefusal&, const SolidDataRefusal&) = default;
+};
+// The refusals of a drawing by the entity's handle: the one reason every report of the entity
+// gives (the load's warning, the picture, tmdump --solids).
+using SolidDataRefusals = std::map<Handle, SolidDataRefusal>;
 
 // BLOCK (12): the entity that opens a block definition.
 struct BlockBeginBody {

@@ -66,7 +66,8 @@ enum class LeftOutReason : uint8_t {
     NoGraphics,      // a custom entity that stores no graphics
     EmptyGraphics,   // ... whose stored graphics hold nothing that draws
     KeptAsData,      // a record of a newer file kept as data, its form not known
-    NoModellerData,  // a REGION, 3DSOLID or BODY without its modeller (ACIS) data
+    NoModellerData,  // a REGION, 3DSOLID, BODY or surface without its modeller (ACIS) data
+    DataNotRead,     // ... whose data its file gave but the reader could not take (the detail says why)
     NothingDrawn,    // an entity with modeller data of which the drawing step drew nothing
     ModellerVersion, // ... whose modeller data is of a version the solids kernel does not read
     CannotMask,      // a wipeout, on a device that cannot paint over what it drew (a pen plotter)
@@ -77,6 +78,7 @@ struct LeftOutKind {
     bool isClass = false;  // a class-based kind ("entities of class NAME")
     LeftOutReason reason = LeftOutReason::NoGraphics;
     size_t count = 0;      // entities, each once
+    std::string detail{};  // DataNotRead: the reader's reason; ModellerVersion: the version
 };
 // What the drawing's display passes left out so far, each entity once however often the
 // passes met it (a new display context of the drawing keeps it); empty without a display

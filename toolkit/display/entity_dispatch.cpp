@@ -224,16 +224,22 @@ void ListVectoriser::drawClassEntity(const ResolvedEntity& e) {
     } else if (type == dbClassWipeout(classes)) {
         if (const auto* wipeout = entity.body.getIf<RasterImageBody>()) genDrawWipeout(drawing_, entity, *wipeout, passValues(e));
     } else if (const auto* proxy = entity.body.getIf<ProxyEntityBody>()) {
-        // Entities of classes the toolkit does not model (wipeouts and arc-aligned text among
-        // them): their ACIS data through slot 34, else the graphics stored with them.
-        // Entities with nothing to draw them from are noted, so that the host can tell the user.
-        LeftOutKey key;
-        if (proxy->satText.get() && gOutputHookTable->solid)
-            drawSolid(entity, e.linetype, proxy->satText.get());
-        else if (genEntityLeftOut(*drawing_, entity, key))
+        // Entities of classes the toolkit does not model (surfaces, wipeouts and arc-aligned
+        // text among them): their ACIS data through slot 34, else the graphics stored with them.
+        // Entities with nothing to draw them from are noted, so that the host can tell the user;
+        // the host's hook still hears of a surface's data that the kernel does not read, as of a
+        // solid's.
+        const bool modellerData = proxy->satText.get() && gOutputHookTable->solid;
+        if (LeftOutKey key; genEntityLeftOut(*drawing_, entity, key)) {
             genNoteLeftOut(*drawing_, entity, key);
-        else if (proxy->graphics)
+            if (modellerData)
+                genDrawAcisEntity(drawing_, transform_, matrices_.data(), plainLinetype(e.linetype) ? nullptr : e.linetype,
+                                  entity.header, proxy->satText.get());
+        } else if (modellerData) {
+            drawSolid(entity, e.linetype, proxy->satText.get());
+        } else if (proxy->graphics) {
             genDrawProxyGraphics(drawing_, entity.header, proxy->graphics.get(), passValues(e));
+        }
     }
 }
 

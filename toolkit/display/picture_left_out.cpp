@@ -1,10 +1,9 @@
 #include "toolkit/display/picture_left_out.h"
 
-#include <charconv>
 #include <map>
 #include <new>
 
-#include "toolkit/acis/sat/sat_parser.h"
+#include "toolkit/acis/sat/solid_texts.h"
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/drawing.h"
@@ -47,16 +46,6 @@ std::string proxiedKind(const Drawing& drawing, const EntityRecord& entity, cons
 
 bool noStoredBytes(const OwnedStream& stream) { return !stream.get() || stream.get()->bytes.empty(); }
 
-// Whether a SAT text names a version the solids kernel does not read: such a solid is kept and
-// written, but no picture can show it.
-bool modellerVersionNotRead(const OwnedStream& stream) {
-    const std::vector<uint8_t>& bytes = stream.get()->bytes;
-    const char* const begin = reinterpret_cast<const char*>(bytes.data());
-    int version = 0;
-    return std::from_chars(begin, begin + bytes.size(), version).ec == std::errc() &&
-           !satParser::readsVersion(version);
-}
-
 } // namespace
 
 bool genProxyGraphicsDraw(std::span<const uint8_t> graphics) {
@@ -87,18 +76,19 @@ bool genProxyGraphicsDraw(std::span<const uint8_t> graphics) {
 }
 
 bool genEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, LeftOutKey& key) {
-    const uint16_t type = entity.header.type;
-    if (type == kEntityRegion || type == kEntitySolid3d || type == kEntityBody) {
-        const auto* body = entity.body.getIf<AcisBody>();
-        const bool hasData = body && !noStoredBytes(body->satText);
-        if (hasData && !modellerVersionNotRead(body->satText)) return false;
-        key = {std::string(dbEntityTypeName(type)), false,
-               hasData ? LeftOutReason::ModellerVersion : LeftOutReason::NoModellerData};
+    const auto* proxy = entity.body.getIf<ProxyEntityBody>();
+    const bool hasGraphics = proxy && !noStoredBytes(proxy->graphics);
+    if (SolidText solid; acisSolidTextOf(drawing, entity, solid)) {
+        int version = 0;
+        if (!solid.text.empty() && !acisSolidVersionNotRead(solid.text, version)) return false;
+        // A surface without data to draw is drawn from its stored graphics, when they draw.
+        if (solid.text.empty() && hasGraphics && genProxyGraphicsDraw(proxy->graphics.get()->bytes)) return false;
+        key = {std::string(solid.kind), proxy != nullptr, LeftOutReason::NoModellerData};
+        if (!solid.text.empty()) key.reason = LeftOutReason::ModellerVersion, key.detail = std::to_string(version);
+        if (solid.refusal) key.reason = LeftOutReason::DataNotRead, key.detail = solid.refusal->reason;
         return true;
     }
-    const auto* proxy = entity.body.getIf<ProxyEntityBody>();
-    if (!proxy || !dbIsClassNumber(type) || !noStoredBytes(proxy->satText)) return false;
-    const bool hasGraphics = !noStoredBytes(proxy->graphics);
+    if (!proxy || !dbIsClassNumber(entity.header.type) || !noStoredBytes(proxy->satText)) return false;
     if (hasGraphics && genProxyGraphicsDraw(proxy->graphics.get()->bytes)) return false;
     bool keptAsData = false;
     key.name = proxiedKind(drawing, entity, *proxy, key.isClass, keptAsData);
@@ -133,7 +123,7 @@ namespace {
 // holds it) in UTF-8.
 LeftOutKind toldKind(const Drawing& drawing, const LeftOutKey& key, size_t count) {
     const int codePage = drawing.header ? drawing.header->dwgcodepage : 0;
-    return {dbCodePageTextToUtf8(key.name, codePage), key.isClass, key.reason, count};
+    return {dbCodePageTextToUtf8(key.name, codePage), key.isClass, key.reason, count, key.detail};
 }
 
 } // namespace
@@ -202,12 +192,15 @@ std::string genLeftOutKindsText(const std::vector<LeftOutKind>& kinds) {
             text += one ? " (kept as data: its form is not known)" : " (kept as data: their form is not known)";
             break;
         case LeftOutReason::NoModellerData: text += " (no modeller data)"; break;
+        case LeftOutReason::DataNotRead:
+            text += (one ? " (its ACIS data not read: " : " (their ACIS data not read: ") + kind.detail + ")";
+            break;
         case LeftOutReason::NothingDrawn:
             text += one ? " (nothing drawn from its modeller data)" : " (nothing drawn from their modeller data)";
             break;
         case LeftOutReason::ModellerVersion:
-            text += one ? " (its modeller data is of a version the solids kernel does not read)"
-                        : " (their modeller data is of a version the solids kernel does not read)";
+            text += (one ? " (its ACIS data is of version " : " (their ACIS data is of version ") + kind.detail +
+                    ", which the solids kernel does not read)";
             break;
         case LeftOutReason::CannotMask: text += " (this output cannot mask what lies below)"; break;
         }

@@ -1,6 +1,7 @@
 // What a picture of a drawing leaves out: entities that are in the drawing but draw nothing.
 // Custom-class entities without stored graphics, or whose stored graphics hold nothing to draw;
-// records of a newer file kept as data; REGION, 3DSOLID and BODY entities without modeller data.
+// records of a newer file kept as data; REGION, 3DSOLID, BODY and surface entities without
+// modeller data, or with data the solids kernel cannot read.
 // Display generation notes each one it meets, and a host that draws nothing (a conversion)
 // looks at every entity of the drawing: both by the one rule here (display_access.h has what
 // the host reads). Display generation also notes an entity with modeller data of which the
@@ -23,6 +24,7 @@ struct LeftOutKey {
     std::string name;  // the DXF name of a fixed kind, or of the class of a class-based one
     bool isClass = false;
     LeftOutReason reason = LeftOutReason::NoGraphics;
+    std::string detail{};  // why, where the reason takes one (LeftOutKind::detail)
     friend auto operator<=>(const LeftOutKey&, const LeftOutKey&) = default;
 };
 

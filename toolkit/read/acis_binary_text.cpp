@@ -105,6 +105,23 @@ private:
         out_.text += text;
         return true;
     }
+    // Fields that the stream holds as text (the transform's numbers and words in streams of some
+    // writers): a 4-byte length and the characters, put into the text as they stand. They may
+    // not hold what frames the records, or they would end or open one.
+    bool putLiteral(size_t tagAt) {
+        int32_t length = 0;
+        if (!takeInteger(length)) return cutShort(tagAt);
+        if (length < 0) return refuse("a literal text of a negative length at byte " + std::to_string(tagAt));
+        if (!has(size_t(length))) return cutShort(tagAt);
+        const std::string_view text(reinterpret_cast<const char*>(&bytes_[at_]), size_t(length));
+        at_ += size_t(length);
+        for (const char c : text) {
+            if (isFrameOrControl(static_cast<unsigned char>(c)))
+                return refuse("a literal text holds a character a text cannot hold at byte " + std::to_string(tagAt));
+        }
+        out_.text += text;
+        return true;
+    }
     // A record word or a part of one: not empty, without white space, and not read as a number,
     // a reference or a sequence number.
     bool takeWord(std::string_view& word, size_t tagAt) {
@@ -166,6 +183,7 @@ private:
         case kAcisTagPosition:
         case kAcisTagVector: separate(); return putDoubles(3, tagAt);
         case kAcisTagString: separate(); return putString(tagAt);
+        case kAcisTagLiteral: separate(); return putLiteral(tagAt);
         case kAcisTagTrue:
         case kAcisTagFalse:
             separate();

@@ -10,6 +10,7 @@
 //   0x07 string (1 length byte)   0x0E word part (1 length byte): joined to the next by '-'
 //   0x0A true, 0x0B false         0x11 end of a record ('#')
 //   0x0F start of a subtype ('{')  0x10 end of a subtype ('}')
+//   0x12 literal text (4 length bytes): fields put into the text as they stand
 //   0x13 position, 0x14 vector (3 doubles each)
 //   0x15 enumeration (4 bytes)
 //
@@ -47,6 +48,7 @@ enum AcisBinaryTag : uint8_t {
     kAcisTagSubtypeStart = 0x0F,
     kAcisTagSubtypeEnd = 0x10,
     kAcisTagRecordEnd = 0x11,
+    kAcisTagLiteral = 0x12,
     kAcisTagPosition = 0x13,
     kAcisTagVector = 0x14,
     kAcisTagEnumeration = 0x15,

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/modeller_surfaces.h"
 #include "toolkit/core/paged_stream.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/read/dwg13_class_entity_layouts.h"
@@ -200,6 +201,10 @@ bool EntityRead::readProxy(uint16_t type) {
     header().type = kEntityOfClassData;
     ProxyEntityBody& b = body<ProxyEntityBody>();
     b = std::move(proxy);
+    // A surface's record starts with the modeller data a 3DSOLID's has: taken for its picture,
+    // the record kept whole.
+    if (const std::string* name = dbClassNameByNumber(classes(), type); name && dbIsSurfaceClassName(*name))
+        io_.surfaceAcisData(b.satText, *name, common_.dataInStorage);
     dwg13ProxyEntityData(io_, header(), b, common_);
     attachGraphics(b.graphics);
     return true;

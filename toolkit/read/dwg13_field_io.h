@@ -185,21 +185,21 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // up to the handle references. `inStorage` (2013 on): the record says its data lies in the
     // file's data-storage section (setDataStorage), under its handle.
     void acisData(AcisBody& v, uint16_t recordType, uint8_t inStorage) {
-        const uint64_t size = bits_.bytes().size() * uint64_t(8);
-        const uint64_t end = hasHandleStart_ && fieldsLimit() <= size ? fieldsLimit() : size;
-        std::string refusal;
-        const DwgDataStorage* storage = nullptr;
-        if constexpr (!k2000Only) storage = later_.dataStorage;
-        bits_.onCopy([&](BitReader& copy) {
-            if (inStorage) {
-                rdDwg13ReadStoredAcisData(copy, end, storage, own_.value, v, &refusal);
-            } else {
-                rdDwg13ReadAcisData(copy, end, v, &refusal);
-            }
-        });
-        if (!refusal.empty() && acisRefusals_) ++(*acisRefusals_)[{rdDwgAcisTypeName(recordType), refusal}];
+        readAcisData(v, rdDwgAcisTypeName(recordType), inStorage);
     }
-    // Counts the ACIS data not taken, by kind and reason, in the map given (the drawing's).
+    // The ACIS data that starts the record of a surface (modeller_surfaces.h) of the class
+    // `className`, read as a 3DSOLID's is, into `satText`; the reader stays where it is, for the
+    // record to be kept whole as its class's data.
+    void surfaceAcisData(OwnedStream& satText, const std::string& className, uint8_t inStorage) {
+        // Neither the position nor an overrun of this reading reaches the record's reader.
+        const BitReader record = bits_;
+        AcisBody acis;
+        readAcisData(acis, className, inStorage);
+        satText = std::move(acis.satText);
+        bits_ = record;
+    }
+    // Notes the ACIS data not taken, by handle with kind and reason, in the map given (the
+    // drawing's).
     void countAcisRefusalsIn(SolidDataRefusals* counts) { acisRefusals_ = counts; }
     // 2013 on: the file's data-storage section, which must outlive the reader (none: records that
     // look for their data there are told the file has none).
@@ -296,6 +296,24 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     }
 
     static constexpr int kStreamPageSize = 4096;
+
+    // The ACIS data at the reader's position, read on a copy up to the handle references; a
+    // refusal is noted under the record's handle with `kindName`.
+    void readAcisData(AcisBody& v, const std::string& kindName, uint8_t inStorage) {
+        const uint64_t size = bits_.bytes().size() * uint64_t(8);
+        const uint64_t end = hasHandleStart_ && fieldsLimit() <= size ? fieldsLimit() : size;
+        std::string refusal;
+        const DwgDataStorage* storage = nullptr;
+        if constexpr (!k2000Only) storage = later_.dataStorage;
+        bits_.onCopy([&](BitReader& copy) {
+            if (inStorage) {
+                rdDwg13ReadStoredAcisData(copy, end, storage, own_.value, v, &refusal);
+            } else {
+                rdDwg13ReadAcisData(copy, end, v, &refusal);
+            }
+        });
+        if (!refusal.empty() && acisRefusals_) (*acisRefusals_)[own_] = {kindName, std::move(refusal)};
+    }
 
     Bits bits_;
     int version_;

@@ -59,6 +59,7 @@ void DwgDataStorage::openRecords(std::string name) {
     *this = DwgDataStorage();
     name_ = std::move(name);
     unusable_.clear();
+    givenWhole_ = true;
 }
 
 void DwgDataStorage::keepRecord(uint64_t handle, std::vector<uint8_t> bytes) {
@@ -68,6 +69,15 @@ void DwgDataStorage::keepRecord(uint64_t handle, std::vector<uint8_t> bytes) {
     }
     givenTwice_.insert(handle);
     given_[handle].clear();
+}
+
+void DwgDataStorage::keepDamagedRecord(uint64_t handle, std::string reason) {
+    keepRecord(handle, {});
+    givenDamaged_.emplace(handle, std::move(reason));
+}
+
+void DwgDataStorage::noteDamagedRecord(std::string reason) {
+    if (damagedEntries_++ == 0) firstDamage_ = std::move(reason);
 }
 
 bool DwgDataStorage::open(std::span<const uint8_t> section) {
@@ -303,13 +313,22 @@ bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::strin
             reason = name_ + " holds more than one record under its handle";
             return false;
         }
+        if (const auto damaged = givenDamaged_.find(handle); damaged != givenDamaged_.end()) {
+            reason = "its record in " + name_ + " is damaged: " + damaged->second;
+            return false;
+        }
         out = given->second;
         return true;
     }
     const auto found = entries_.find(handle);
     if (found == entries_.end()) {
         reason = name_ + " holds no record under its handle";
-        if (damagedEntries_ > 0)
+        if (damagedEntries_ > 0 && givenWhole_)
+            reason += " (" + std::to_string(damagedEntries_) +
+                      (damagedEntries_ == 1 ? " record's handle cannot be read: "
+                                            : " records' handles cannot be read; the first: ") +
+                      firstDamage_ + ")";
+        else if (damagedEntries_ > 0)
             reason += " (" + std::to_string(damagedEntries_) +
                       (damagedEntries_ == 1 ? " entry of its data index cannot be read; "
                                             : " entries of its data index cannot be read; the first, ") +

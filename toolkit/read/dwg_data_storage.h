@@ -67,6 +67,10 @@ class DwgDataStorage {
     // a record. A handle given twice is told as one the data index names twice.
     void openRecords(std::string name);
     void keepRecord(uint64_t handle, std::vector<uint8_t> bytes);
+    // A record given whole that is damaged (`reason`): a look-up of its handle tells why; one
+    // whose handle cannot be read is told with a look-up that finds no record.
+    void keepDamagedRecord(uint64_t handle, std::string reason);
+    void noteDamagedRecord(std::string reason);
 
     // The data kept under `handle`: true with its bytes in `out`; false with why in `reason`
     // (no section, a damaged one, no record under the handle, a damaged record).
@@ -103,12 +107,15 @@ class DwgDataStorage {
     // The records given whole (openRecords), by handle; those given twice name no bytes.
     std::unordered_map<uint64_t, std::vector<uint8_t>> given_;
     std::unordered_set<uint64_t> givenTwice_;
+    std::unordered_map<uint64_t, std::string> givenDamaged_;
+    bool givenWhole_ = false;  // the records come whole (openRecords), not from a section's bytes
     uint64_t segmentIndex_ = 0;  // the offset of the segment-index segment
     uint32_t segmentCount_ = 0;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<uint64_t> handles_;
-    // Entries of the data index whose record header cannot be read: how many, and the first
-    // one's reason (a handle not found may be among them).
+    // Entries of the data index whose record header cannot be read (records given whole whose
+    // handle cannot be read): how many, and the first one's reason (a handle not found may be
+    // among them).
     uint32_t damagedEntries_ = 0;
     std::string firstDamage_;
 };

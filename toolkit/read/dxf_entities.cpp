@@ -18,6 +18,7 @@
 #include "toolkit/core/sat_transform.h"
 #include "toolkit/core/vector_utilities.h"
 #include "toolkit/core/matrix4.h"
+#include "toolkit/core/modeller_surfaces.h"
 #include "toolkit/read/dxf_bit_data.h"
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_entity_fields.h"
@@ -303,7 +304,9 @@ private:
     void begin(LeaderBody&) { session_.entityRefs.dimStyle = "Standard"; }
     void begin(ToleranceBody&) { session_.entityRefs.dimStyle = "Standard"; }
     bool take(auto&, const DxfGroup&) { return false; }
-    bool take(AcisBody&, const DxfGroup& g);
+    bool take(AcisBody&, const DxfGroup& g) { return takeSatGroup(g); }
+    // A line (1) or a piece of a line (3) of SAT text, its bytes decoded; false for another group.
+    bool takeSatGroup(const DxfGroup& g);
     bool take(LeaderBody& leader, const DxfGroup& g);
     bool take(ProxyEntityBody& proxy, const DxfGroup& g);
     bool take(Ole2FrameBody& ole, const DxfGroup& g) { return g.code == 90 && rdDxfReadBinaryChunks(s_, ole.data) != 0; }
@@ -321,7 +324,9 @@ private:
         s_.barePoints.clear();
     }
     void finish(auto&) {}
-    void finish(AcisBody& acis);
+    void finish(AcisBody& acis) { finishSatText(acis.satText); }
+    // The SAT text taken from the groups into `out`, as the version writes it.
+    void finishSatText(OwnedStream& out);
     void finish(LeaderBody& leader);
     void finish(LwpolylineBody& polyline);
     void finish(InsertBody& insert) {
@@ -464,14 +469,14 @@ int EntityReader::described(const DxfDescription<Body>& description) {
 }
 
 // The SAT text of a modeler entity: lines (1) and pieces of lines (3), each byte decoded.
-bool EntityReader::take(AcisBody&, const DxfGroup& g) {
+bool EntityReader::takeSatGroup(const DxfGroup& g) {
     if (g.code != 1 && g.code != 3) return false;
     for (char c : g.text) satText_.push_back(char(dbSatTransform(uint8_t(c))));
     if (g.code == 1) satText_.append("\r\n");
     return true;
 }
 
-void EntityReader::finish(AcisBody& acis) {
+void EntityReader::finishSatText(OwnedStream& out) {
     std::string& text = satText_;
     if (d_.versionIndex >= kVersionAC1015) {
         // A blank after an "A" is removed, over the whole text.
@@ -483,7 +488,7 @@ void EntityReader::finish(AcisBody& acis) {
         }
         text.swap(kept);
     }
-    if (!text.empty() && acis.satText.create(4096)) acis.satText.get()->bytes.assign(text.begin(), text.end());
+    if (!text.empty() && out.create(4096)) out.get()->bytes.assign(text.begin(), text.end());
 }
 
 // The entries store the direction's groups given; once one is, those left out are 0. Without
@@ -593,9 +598,17 @@ int EntityReader::readClassData() {
     // The proxy graphics are the 92 of the AcDbEntity part, or the first 92 elsewhere when that
     // part has none; a later 92 of the class's own data is data.
     bool entityPart = false;
+    // A surface's modeller data, the SAT text of its AcDbModelerGeometry part, is also taken as
+    // a solid's is (its groups stay in the data).
+    const std::string* className = dbClassNameByNumber(d_.classes, kind_.type);
+    const bool surface = kind_.reader == DxfEntityKind::ClassData && className && dbIsSurfaceClassName(*className);
+    bool modellerPart = false;
+    satText_.clear();
     rdDxfBeginBitData(s_);
     const int read = groups(body, DxfDescription<ProxyEntityBody>{}, [&](const DxfGroup& g) {
         if (g.code == 100) entityPart = g.text == "AcDbEntity";
+        if (g.code == 100) modellerPart = surface && g.text == "AcDbModelerGeometry";
+        if (modellerPart) takeSatGroup(g);
         if (g.code == 100 && g.text == "AcDbEntity") {
             open = true;
             return true;
@@ -605,6 +618,7 @@ int EntityReader::readClassData() {
         return true;
     });
     rdDxfEndBitData(s_, body.data, body.dataBitCount);
+    if (surface) finishSatText(body.satText);
     return read;
 }
 

@@ -134,6 +134,24 @@ LineResult readCutLine(DxfGroupReader& reader, std::string_view& line) {
     }
 }
 
+// Passes over the rest of a line too long to read, up to and including its end.
+void skipRestOfLine(BufferedInput& in) {
+    for (;;) {
+        const uint8_t* p = in.data();
+        const size_t available = in.available();
+        size_t i = 0;
+        while (i < available && !isLineEnd(p[i]))
+            ++i;
+        if (i < available) {
+            in.advance(i);
+            consumeLineEnd(in);
+            return;
+        }
+        in.advance(available);
+        if (!in.fill(1)) return;
+    }
+}
+
 int failBadLine(DxfGroupReader& reader, int error) {
     reader.lineError = error;
     dbNotifyError(kErrorReasonBadDxfLine);
@@ -393,14 +411,23 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
         in.advance(used);
     } else {
         uint64_t codePosition = 0;
+        bool tooLong = false;
         do {
             codePosition = in.tell();
             LineResult result = readCutLine(reader, line);
             if (result == LineResult::End) return 0;
-            if (result == LineResult::TooLong) return failBadLine(reader, kErrorDxfLineTooLong);
+            if (result == LineResult::TooLong) {
+                if (!reader.keepDamagedCodes) return failBadLine(reader, kErrorDxfLineTooLong);
+                skipRestOfLine(in);
+                tooLong = true;
+                break;
+            }
         } while (line.empty());
         bool whole = true;
-        if (!groupCode(line, code, whole)) return failBadLine(reader, kErrorDxfCodeLetter);
+        if (tooLong || !groupCode(line, code, whole)) {
+            if (!reader.keepDamagedCodes) return failBadLine(reader, kErrorDxfCodeLetter);
+            code = kDxfDamagedCode;
+        }
         if (!whole) noteNumberLine(reader.codeWithText, code, codePosition, line);
     }
     reader.group.code = code;
@@ -430,7 +457,13 @@ inline size_t plainCodeLine(const uint8_t* p, size_t n, uint16_t& code) {
     } else {
         const LineResult result = readCutLine(reader, line);
         if (result == LineResult::End) return 0;
-        if (result == LineResult::TooLong) return failBadLine(reader, kErrorDxfLineTooLong);
+        if (result == LineResult::TooLong) {
+            if (!reader.keepDamagedCodes) return failBadLine(reader, kErrorDxfLineTooLong);
+            skipRestOfLine(in);
+            reader.group.code = kDxfDamagedCode;
+            reader.group.text.clear();
+            return 1;
+        }
     }
     if (convert || reader.group.code == 0) {
         const NumberRead read = convertAsciiValue(reader.group, line, unreadText);

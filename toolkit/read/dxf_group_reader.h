@@ -32,6 +32,10 @@ inline constexpr size_t kMaxDxfBinaryText = 131071;
 inline constexpr int kErrorDxfLineTooLong = 298;  // a line or binary string beyond its limit
 inline constexpr int kErrorDxfCodeLetter = 299;   // a letter in an ASCII group code line
 
+// The code of a group whose code line could not be read (DxfGroupReader::keepDamagedCodes): no
+// group of a file has it.
+inline constexpr uint16_t kDxfDamagedCode = 0xFFFF;
+
 // The current group. Only the field that belongs to the code is written; the others keep what
 // earlier groups left. `text` holds the value line of every ASCII group; in binary files only
 // string, handle and chunk groups (310-319 and 1004, as hexadecimal text) write it.
@@ -76,6 +80,11 @@ struct DxfGroupReader {
     DxfNotANumber notANumber;
     DxfNotANumber numberWithText;
     DxfNotANumber codeWithText;
+    // While set (the walks over a file's ACDSDATA section, where one damaged line must cost only
+    // the record it lies in), an ASCII group whose code line holds a letter, or whose code or
+    // value line is too long, is read (the long line passed over to its end) as a group of code
+    // kDxfDamagedCode instead of failing the read.
+    bool keepDamagedCodes = false;
     // The error of the last line the reader refused (298, 299), 0 while it refused none: more
     // precise than the error of the section that could not be read because of it.
     int lineError = 0;

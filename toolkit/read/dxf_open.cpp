@@ -249,6 +249,11 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
     DxfGroup& group = state.group();
     DxfSectionIndex& index = state.index;
     bool inClasses = false;  // the skim below passes over a CLASSES section: its classes are counted
+    // Damaged code lines are kept only inside an ACDSDATA section, however the walk ends.
+    struct DamagedCodesOff {
+        DxfGroupReader& reader;
+        ~DamagedCodesOff() { reader.keepDamagedCodes = false; }
+    } damagedCodesOff{reader};
     for (;;) {
         if (!continueFlagSet() || reader.input.atEnd()) return Walk::Done;
         countGroup(state);
@@ -260,6 +265,7 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
             if (inClasses && group.text == "CLASS") ++index.classCount;
         }
         inClasses = false;
+        reader.keepDamagedCodes = false;
         if (group.text == "EOF") {
             index.eofSeen = true;
             return Walk::Done;
@@ -308,6 +314,9 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
             inClasses = true;
         } else if (group.text == "ACDSDATA") {
             if (index.dataStorageStart == 0) index.dataStorageStart = rdDxfTell(state);
+            // A damaged line there costs the solid whose record holds it (rdDxfTakeStoredSolidData),
+            // not the drawing.
+            reader.keepDamagedCodes = reader.sourceFormat == SourceFormat::AsciiDxf;
         } else if (group.text == kDxfThumbnailSection) {
             if (index.thumbnailStart == 0) index.thumbnailStart = rdDxfTell(state);
         }

@@ -51,6 +51,13 @@ void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object) {
     dbReportWarningAbout(kWarningObjectLeftOut, wrObjectKindName(drawing, object));
 }
 
+bool wrModellerDataNotRead(const Drawing& drawing, const EntityRecord& entity) {
+    if (!drawing.solidDataRefused.contains(entity.header.handle)) return false;
+    if (const auto* solid = entity.body.getIf<AcisBody>()) return solid->satText.bytes().empty();
+    if (const auto* data = entity.body.getIf<ProxyEntityBody>()) return data->satText.bytes().empty();
+    return false;
+}
+
 bool wrIsLineOfTwoHeights(const EntityRecord& entity) {
     const auto* line = entity.body.getIf<LineBody>();
     return entity.header.type == kEntityLine && line && line->start.z != line->end.z;

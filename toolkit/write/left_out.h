@@ -77,6 +77,11 @@ inline constexpr int kWarningTangentsLost = 110;
 // and VPORT before "AC1006"), with the table's name ("APPID") as the subject.
 inline constexpr int kWarningTableRecordLeftOut = 111;
 
+// A REGION, 3DSOLID, BODY or surface whose modeller (ACIS) data the reader could not take from
+// its file (Drawing::solidDataRefused), written without it: told with the kind's name as the
+// subject (wrModellerDataNotRead).
+inline constexpr int kWarningModellerDataLeftOut = 112;
+
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
 inline constexpr int kWarningTextCutToItsField = 96;
@@ -97,6 +102,10 @@ void wrReportEntityLeftOut(const Drawing& drawing, const EntityRecord& entity, i
 std::string wrObjectKindName(const Drawing& drawing, const ObjectRecord& object);
 // Tells the host that `object` is not in the file (kWarningObjectLeftOut).
 void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object);
+
+// Whether an entity is one whose modeller data its file gave but the reader could not take: a
+// save writes it without the data (kWarningModellerDataLeftOut).
+bool wrModellerDataNotRead(const Drawing& drawing, const EntityRecord& entity);
 
 // Whether an entity is a LINE whose ends lie at two heights.
 bool wrIsLineOfTwoHeights(const EntityRecord& entity);

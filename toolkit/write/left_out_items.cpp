@@ -55,6 +55,8 @@ constexpr LeftOutItem kLeftOutItemTable[] = {
      [](const LeftOutCounts& c) {
          return "the end tangents of " + wrKindsCounted(c) + " (the file holds them only with fit points)";
      }},
+    {kWarningModellerDataLeftOut, "3DSOLID",
+     [](const LeftOutCounts& c) { return "the modeller data of " + wrKindsCounted(c) + " (not read from the file)"; }},
     {kWarningArrowFitLost, "DIMSTYLE",
      [](const LeftOutCounts& c) {
          return "the arrow fits of " + wrKindsCounted(c) + " (the file holds none beside a text movement)";

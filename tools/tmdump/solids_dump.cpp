@@ -93,9 +93,11 @@ int dumpSolids(const char* path, std::FILE* out) {
         record.user = &drawn;
         record.settingsWordA = 4;
         genDrawSolidFromSat(record);
-        const std::string_view kind = dbEntityTypeName(solid.type);
-        // A solid that draws nothing says why, as the other tools say it.
-        const std::string reason = satParser::resultReason(result, parser.version());
+        const std::string_view kind = solid.kind;
+        // A solid that draws nothing says why, as the other tools say it: the reader's reason
+        // for data it could not take, else the parse's.
+        const std::string reason =
+            solid.refusal ? acisSolidNotDrawnReason(solid) : satParser::resultReason(result, parser.version());
         std::fprintf(out,
                      "handle=%s kind=%.*s result=%d records=%d skipped=%d errors=%lld bodies=%d primitives=%d "
                      "vertices=%d nonfinite=%d box=%s pointbox=%s%s%s%s\n",

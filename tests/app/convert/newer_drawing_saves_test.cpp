@@ -55,20 +55,6 @@ std::unordered_set<uint64_t> fileHandles(const std::filesystem::path& path) {
 
 class NewerDrawing : public ConversionLibrary, public ::testing::WithParamInterface<const char*> {};
 
-// A drawing freed with its holder.
-struct DrawingFree {
-    void operator()(Drawing* drawing) const { dbFreeDrawing(drawing); }
-};
-using DrawingHolder = std::unique_ptr<Drawing, DrawingFree>;
-
-// The drawing as the conversion library reads it; null (and a failure) when it refuses it.
-Drawing* readSource(const std::string& path) {
-    SourceRefusal refusal;
-    Drawing* drawing = LoadSourceDrawing(path.c_str(), refusal);
-    if (!drawing) ADD_FAILURE() << refusal.message;
-    return drawing;
-}
-
 // As many faults as TM_ALL_FAULTS asks for (all of them when set), else the first 20.
 size_t faultsShown() { return std::getenv("TM_ALL_FAULTS") ? SIZE_MAX : 20; }
 

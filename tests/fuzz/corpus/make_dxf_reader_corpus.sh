@@ -1,6 +1,6 @@
 #!/bin/sh
 # The corpus of the DXF reader harness: small drawings of the reader's test fixtures
-# (tests/data/dxf/make_fixtures.py and tests/data/newer_dxf/make_fixtures.py write them). The
+# (tests/data/dxf/make_fixtures.py and the scripts of tests/data/newer_dxf write them). The
 # other files are inputs that fuzz campaigns found (scripts/fuzz), kept as found and named for
 # the fault they showed:
 #   ucs_icon_far_view.dxfb             a view whose UCS icon arms lie far outside the device
@@ -24,9 +24,12 @@ mkdir -p "$here/dxf_reader"
 for f in minimal.dxf progress.dxf kinds_r12.dxf kinds_2000.dxf kinds_2000.dxfb; do
     cp "$data/$f" "$here/dxf_reader/$f"
 done
-# Files of 2004 to 2018, read as 2000 drawings (tests/data/newer_dxf/make_fixtures.py): UTF-8
-# texts, groups the 2000 form lacks, a solid's data in the ACDSDATA section.
-for f in strings_2010.dxf strings_2010.dxfb newer_kinds_2010.dxf solids_2013.dxf; do
+# Files of 2004 to 2018, read as 2000 drawings (tests/data/newer_dxf/make_fixtures.py and
+# make_solid_fixtures.py): UTF-8 texts, groups the 2000 form lacks, a solid's data in the ACDSDATA
+# section, records of that section with a damaged line, surfaces with their data inline and in the
+# section.
+for f in strings_2010.dxf strings_2010.dxfb newer_kinds_2010.dxf solids_2013.dxf solids_damaged_2013.dxf \
+         surfaces_2010.dxf surfaces_2013.dxf; do
     cp "$here/../../data/newer_dxf/$f" "$here/dxf_reader/$f"
 done
 python3 - "$here/dxf_reader/ltype_dots_only_stored_length.dxf" <<'EOF'

@@ -192,6 +192,28 @@ TEST_F(AcisEntityModelTest, TransformMatrixAndFlags) {
     }
 }
 
+// A transform of the later layouts: the further reference after its history number stands in
+// the data of 2004 and 2010 files, and not in that of 2018 files nor in the 2013 data another
+// program writes; either way the matrix and the flags are read.
+TEST_F(AcisEntityModelTest, TheTransformOfTheLaterLayoutsReadsWithOrWithoutItsFurtherReference) {
+    const struct {
+        int version;
+        const char* further;
+    } rows[] = {{20800, "$-1 "}, {21500, "$-1 "}, {21800, "$-1 "}, {21800, ""}, {22300, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + (*row.further ? " with" : " without"));
+        ASSERT_EQ(parseRecords(row.version, std::string("body $-1 -1 $-1 $-1 $-1 $1 #\ntransform $-1 -1 ") + row.further +
+                                                "1 0 0 0 1 0 0 0 1 5 6 7 1 no_rotate no_reflect no_shear  #\n"),
+                  satParser::kParsed);
+        const acis_Transform* transform = at<acis_Body>(0)->transform();
+        ASSERT_NE(transform, nullptr);
+        const double expected[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}};
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(transform->at(i / 4, i % 4), expected[i / 4][i % 4]) << i;
+        EXPECT_FALSE(transform->rotates() || transform->reflects() || transform->shears());
+        EXPECT_EQ(messages.text(), "");
+    }
+}
+
 TEST_F(AcisEntityModelTest, TheColourIndexTable) {
     const auto& table = acisColourIndexTable();
     const struct {

@@ -154,6 +154,53 @@ TEST_F(SolidSamplesDrawTest, TheSolidsOfThe2013DataStorageSectionAreTheirEdges) 
     EXPECT_EQ(messages.text(), "");
 }
 
+// The two cubes of extra/solids_in_acdsdata_2013.dxf, whose binary modeller data (version 21800,
+// each transform's fields one literal text) another program put into ACDSDATA records: each
+// draws its twelve edges where its transform puts it.
+TEST_F(SolidSamplesDrawTest, TheCubesInTheAcdsdataSectionOfAnotherProgramAreTheirEdges) {
+    TM_REQUIRE_SAMPLES(samples);
+    KernelDiagnosticsCapture messages;
+    const std::vector<std::string> texts = solidTexts(samples / "extra/solids_in_acdsdata_2013.dxf");
+    ASSERT_EQ(texts.size(), 2u);
+    const aPoint corners[2][2] = {{{0, 0, 0}, {10, 10, 10}}, {{15, 0, 0}, {25, 10, 10}}};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i].rfind("21800 ", 0), 0u) << texts[i].substr(0, 40);
+        SolidDrawingHost host(texts[i]);
+        EXPECT_EQ(host.draw(), 0);
+        EXPECT_EQ(host.segments(), 12);
+        EXPECT_EQ(int(host.primitives.size()), 12);
+        test::expectPointNear(host.box().low, corners[i][0], 1e-9);
+        test::expectPointNear(host.box().high, corners[i][1], 1e-9);
+    }
+    EXPECT_EQ(messages.text(), "");
+}
+
+// The SURFACE of extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg (a connector's model of 2018,
+// its modeller data in the data-storage section as a 3DSOLID's): its data is read, parses without
+// a message and draws, every vertex finite and within its points' reach.
+TEST_F(SolidSamplesDrawTest, TheSurfaceOfThe2018SampleDraws) {
+    TM_REQUIRE_SAMPLES(samples);
+    KernelDiagnosticsCapture messages;
+    const std::vector<std::string> texts = solidTexts(samples / "extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg", true);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("22300 ", 0), 0u) << texts[0].substr(0, 40);
+    satParser parser(texts[0]);
+    ASSERT_EQ(parser.parse(), satParser::kParsed);
+    EXPECT_EQ(parser.bodyCount(), 1);
+    EXPECT_EQ(parser.messageCount(), 0);
+    SolidDrawingHost host(texts[0]);
+    EXPECT_EQ(host.draw(), 0);
+    EXPECT_GT(host.primitives.size(), 3000u);
+    EXPECT_EQ(host.nonFinite, 0);
+    EXPECT_EQ(host.unbalanced, 0);
+    const BoundingBox points = satPointBox(parser), drawn = host.box();
+    const double diagonal = diagonalOf(points);
+    for (const aPoint& corner : {points.low, points.high}) EXPECT_TRUE(drawn.contains(corner, 1e-5 * diagonal)) << corner;
+    for (const aPoint& corner : {drawn.low, drawn.high}) EXPECT_TRUE(points.contains(corner, 1e-2 * diagonal)) << corner;
+    EXPECT_EQ(messages.text(), "");
+}
+
 // The oscilloscope case: 544 edges on intersection curves, each one strip; the vertices hold
 // the points (up to the single precision of the curves' control points) and stay within the
 // points and the control points.

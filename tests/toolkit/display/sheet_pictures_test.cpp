@@ -258,7 +258,8 @@ TEST_F(SheetPictures, EntitiesWithoutGraphicsAreCountedByClass) {
 // the drawing without drawing it (a conversion's) counts them alike.
 TEST_F(SheetPictures, SolidsOfAModellerVersionNotReadAreCounted) {
     const std::string told =
-        "left out of the picture: 2 3DSOLID (their modeller data is of a version the solids kernel does not read)";
+        "left out of the picture: 2 3DSOLID (their ACIS data is of version 22400, which the solids kernel does not "
+        "read)";
     for (const auto& [name, d] : readBoth("solid_not_drawn_2000.dxf", "left_out")) {
         SCOPED_TRACE(name);
         EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(d)), told);

@@ -1,6 +1,6 @@
 // The binary form of ACIS data read into SAT text: each tag on a hand-made stream, the header,
 // the end record, and the streams refused with their reasons (cut short anywhere, a tag not
-// known, values a text cannot hold).
+// known, values a text cannot hold, a literal text that would frame records).
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -44,6 +44,11 @@ TEST(AcisBinaryText, EachTagBecomesTheTextOfItsValue) {
         {"vector", [](BinaryWriter& w) { w.vector(0, 0, -1); }, "0 0 -1"},
         {"string", [](BinaryWriter& w) { w.string("unknown").string(""); }, "7 unknown 0 "},
         {"logicals", [](BinaryWriter& w) { w.logical(true).logical(false); }, "1 0"},
+        // A transform's fields as another program writes them: into the text as they stand.
+        {"literal",
+         [](BinaryWriter& w) { w.reference(-1).literal("1 0 0 0 1 0 0 0 1 5 5 5 1 no_rotate no_reflect no_shear "); },
+         "$-1 1 0 0 0 1 0 0 0 1 5 5 5 1 no_rotate no_reflect no_shear "},
+        {"empty literal", [](BinaryWriter& w) { w.integer(1).literal("").integer(2); }, "1  2"},
         {"word", [](BinaryWriter& w) { w.wordPart("plane").word("surface"); }, "plane-surface"},
         {"subtype", [](BinaryWriter& w) { w.subtypeStart().word("ref").integer(2).subtypeEnd(); }, "{ ref 2 }"},
         {"nested subtypes",
@@ -136,7 +141,17 @@ TEST(AcisBinaryText, DamagedStreamsAreRefusedWithTheirReason) {
         {"no end record", noEnd.bytes, "ends before its end record"},
         {"another modeller's mark", BinaryWriter().header(22300, "ASM BinaryFile5").bytes,
          "does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""},
-        {"tag 0x12", record([](BinaryWriter& w) { w.raw({0x12}); }), "the tag 0x12 at byte "},
+        {"tag 0x16", record([](BinaryWriter& w) { w.raw({0x16}); }), "the tag 0x16 at byte "},
+        {"literal cut short", record([](BinaryWriter& w) { w.raw({kAcisTagLiteral}).le32(40).raw({'1', ' ', '0'}); }),
+         "cut short in the value at byte "},
+        {"literal of a negative length", record([](BinaryWriter& w) { w.raw({kAcisTagLiteral}).le32(-3); }),
+         "a literal text of a negative length at byte "},
+        {"literal with '#'", record([](BinaryWriter& w) { w.literal("1 0 # body"); }),
+         "a literal text holds a character a text cannot hold"},
+        {"literal with '{'", record([](BinaryWriter& w) { w.literal("{ ref 2"); }),
+         "a literal text holds a character a text cannot hold"},
+        {"literal with a line end", record([](BinaryWriter& w) { w.literal("1 0\n0"); }),
+         "a literal text holds a character a text cannot hold"},
         {"another end word", BinaryWriter().header().word("body").recordEnd().endRecord("SAT").bytes,
          "ends before its end record"},
         {"tag 0", record([](BinaryWriter& w) { w.raw({0x00}); }), "the tag 0x00 at byte "},
@@ -168,6 +183,7 @@ TEST(AcisBinaryText, EveryCutOfAStreamIsRefused) {
     w.header().word("vertex").reference(-1).integer(-1).reference(-1).reference(3).recordEnd();
     w.wordPart("straight").word("curve").reference(-1).position(1, 2, 3).vector(0, 0, 1).logical(false).logical(true);
     w.number(2).enumeration(1).string("seven").subtypeStart().word("ref").integer(1).subtypeEnd().recordEnd();
+    w.word("transform").reference(-1).integer(-1).literal("1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate").recordEnd();
     w.endRecord("ASM");
     AcisBinaryText whole;
     ASSERT_TRUE(rdAcisBinaryToText(w.bytes, whole)) << whole.refusal;

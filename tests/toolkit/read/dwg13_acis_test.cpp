@@ -147,25 +147,29 @@ TEST_F(Dwg13Acis, ARefusedBinaryStreamIsKeptAsItsBits) {
     EXPECT_EQ(trailing[6] >> 6, 0b10);
 }
 
-// The field stream counts the refused streams by kind and reason, in the drawing's map that the
-// conversion's message reads; a stream read is not counted.
-TEST_F(Dwg13Acis, TheFieldStreamCountsRefusedStreamsByKindAndReason) {
+// The field stream notes the refused streams by the record's handle with kind and reason, in the
+// drawing's map that the conversion's message, the picture and tmdump read; a stream read is not
+// noted.
+TEST_F(Dwg13Acis, TheFieldStreamNotesRefusedStreamsByHandleWithKindAndReason) {
     SolidDataRefusals refused;
     struct Case {
         const char* endWord;
         uint16_t type;
+        uint64_t handle;
     };
-    for (const Case& c : {Case{"date", 37}, Case{"data", 38}, Case{"date", 37}, Case{"date", 38}}) {
+    for (const Case& c : {Case{"date", 37, 0x40}, Case{"data", 38, 0x41}, Case{"date", 37, 0x42},
+                          Case{"date", 38, 0x43}}) {
         uint64_t end = 0;
         const std::vector<uint8_t> bytes = binaryRegion(c.endWord, end);
         BitReader reader(bytes);
-        Dwg13FieldReader io(reader, kVersionAC1018);
+        Dwg13FieldReader io(reader, kVersionAC1018, Handle(c.handle));
         io.countAcisRefusalsIn(&refused);
         AcisBody body;
         io.acisData(body, c.type, 0);
     }
-    EXPECT_EQ(refused, (SolidDataRefusals{{{"REGION", "the stream ends before its end record"}, 2},
-                                          {{"3DSOLID", "the stream ends before its end record"}, 1}}));
+    EXPECT_EQ(refused, (SolidDataRefusals{{Handle(0x40), {"REGION", "the stream ends before its end record"}},
+                                          {Handle(0x42), {"REGION", "the stream ends before its end record"}},
+                                          {Handle(0x43), {"3DSOLID", "the stream ends before its end record"}}}));
 }
 
 // The record of a 2013 entity whose data lies in the data-storage section: the empty bit, the
@@ -205,7 +209,7 @@ TEST_F(Dwg13Acis, DataOfTheDataStorageSectionBecomesTheText) {
 }
 
 // Data that cannot be had from the section leaves the entity as it was (no text, its bits kept
-// as those of an entity without data), and the field stream counts it by kind with the reason.
+// as those of an entity without data), and the field stream notes it by handle with kind and reason.
 TEST_F(Dwg13Acis, DataNotToBeHadFromTheDataStorageSectionIsCountedWithItsReason) {
     const std::vector<uint8_t> section =
         test::writeDataStorageSection({{0x34F, storedBody(), 0}, {0x370, {'A', 'C', 'I', 'S'}, 0}});
@@ -224,7 +228,7 @@ TEST_F(Dwg13Acis, DataNotToBeHadFromTheDataStorageSectionIsCountedWithItsReason)
         {&storage, 0x370, 37,
          "the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""},
         {&none, 0x34F, 38, "the file has no data-storage section"},
-        {nullptr, 0x34F, 39, "the file has no data-storage section"},
+        {nullptr, 0x3A0, 39, "the file has no data-storage section"},
     };
     SolidDataRefusals refused;
     for (const Case& c : cases) {
@@ -243,10 +247,11 @@ TEST_F(Dwg13Acis, DataNotToBeHadFromTheDataStorageSectionIsCountedWithItsReason)
                   (std::vector<uint8_t>{0, 8, 0, 0, 0, 0xAB}));
     }
     EXPECT_EQ(refused, (SolidDataRefusals{
-                           {{"3DSOLID", "the data-storage section holds no record under its handle"}, 1},
-                           {{"REGION", "the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""}, 1},
-                           {{"3DSOLID", "the file has no data-storage section"}, 1},
-                           {{"BODY", "the file has no data-storage section"}, 1},
+                           {Handle(0x354), {"3DSOLID", "the data-storage section holds no record under its handle"}},
+                           {Handle(0x370),
+                            {"REGION", "the stream does not start with \"ACIS BinaryFile\" or \"ASM BinaryFile4\""}},
+                           {Handle(0x34F), {"3DSOLID", "the file has no data-storage section"}},
+                           {Handle(0x3A0), {"BODY", "the file has no data-storage section"}},
                        }));
 }
 

@@ -226,7 +226,8 @@ TEST_F(NewerDxf, WhatThe2000FormDoesNotKnowIsKeptOrPassedOverNeverReadIntoAnothe
 }
 
 // A 2013 file's solids: the one whose modeller data the ACDSDATA section keeps gets it as SAT
-// text (and is drawn); the other is kept without data and counted with why.
+// text (and is drawn); the other is kept without data and told with why, in the picture as in
+// the drawing's note.
 TEST_F(NewerDxf, SolidsOf2013TakeTheirModellerDataFromTheAcdsdataSection) {
     DrawingPtr drawing = loadFile(fixture("solids_2013.dxf"));
     ASSERT_TRUE(drawing) << dbGetError();
@@ -237,9 +238,11 @@ TEST_F(NewerDxf, SolidsOf2013TakeTheirModellerDataFromTheAcdsdataSection) {
     EXPECT_TRUE(std::string(sat.begin(), sat.end()).starts_with("21500 ")) << "the binary stream as SAT text";
     EXPECT_TRUE(missing->bodyAs<AcisBody>().satText.bytes().empty());
     EXPECT_EQ(drawing->solidDataRefused,
-              (SolidDataRefusals{{{"3DSOLID", "the file's ACDSDATA section holds no record under its handle"}, 1}}));
+              (SolidDataRefusals{
+                  {Handle(0x31), {"3DSOLID", "the file's ACDSDATA section holds no record under its handle"}}}));
     EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(drawing.get())),
-              "left out of the picture: 1 3DSOLID (no modeller data)");
+              "left out of the picture: 1 3DSOLID (its ACIS data not read: the file's ACDSDATA section holds no "
+              "record under its handle)");
 }
 
 } // namespace

@@ -65,10 +65,12 @@ void acis_Entity::readData(satParser& parser) {
     if (parser.laterLayout()) {
         int32_t history = 0;
         parser.readInteger(history);
-        // An attribute has no further reference, and neither has a transform of 2018 data (the
-        // only transforms the later versions have shown).
-        const bool transform2018 = kind() == AcisKind::Transform && parser.version() >= satParser::kVersionOf2018Files;
-        if (!isAcisAttribKind(kind()) && !transform2018) parser.readToken();
+        // An attribute has no further reference. A transform of 2013 and 2018 data has none
+        // either; its own fields start with a number, so a reference there is the further one.
+        char next = 0;
+        const bool furtherReference = !isAcisAttribKind(kind()) &&
+                                      (kind() != AcisKind::Transform || (parser.peekChar(next) && next == '$'));
+        if (furtherReference) parser.readToken();
     }
     readFields(parser);
 }

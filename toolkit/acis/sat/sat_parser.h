@@ -124,6 +124,8 @@ public:
     std::string_view readWord();
     std::string_view readCountedString();
     SatToken readToken() { return mText.readToken(); }
+    // The next character after white space, left to be read; false at the end of the text.
+    bool peekChar(char& c) { return mText.peekChar(c); }
     // `count` references, numbered from `firstField`: set at once when their record was read,
     // else kept and set when the text is read.
     void readPointers(acis_Entity& entity, int firstField, int count);

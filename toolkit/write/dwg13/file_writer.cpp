@@ -415,6 +415,7 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
             wrReportEntityLeftOut(d_, entity);
             continue;
         }
+        if (wrModellerDataNotRead(d_, entity)) wrReportEntityLeftOut(d_, entity, kWarningModellerDataLeftOut);
         const EntityRecord* written = &entity;
         if (type == kEntityShape) {
             // A SHAPE read from DXF knows its shape by name: the file holds its number.

@@ -611,6 +611,7 @@ int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecor
     }
     if (output.versionIndex == kVersionAC1002 && wrIsLineOfTwoHeights(entity))
         wrReportEntityLeftOut(drawing, entity, kWarningLineHeightsLost);
+    if (wrModellerDataNotRead(drawing, entity)) wrReportEntityLeftOut(drawing, entity, kWarningModellerDataLeftOut);
     if (entity.header.type == kEntityShape) {
         // A SHAPE read from DWG knows its shape by number: DXF names it.
         const auto* shape = entity.body.getIf<ShapeBody>();
