@@ -85,6 +85,18 @@ const MapDamage kMapDamages[] = {
      "the object map is damaged (1 section of 2 does not match its CRC, the first at byte 580235): "},
     {"AByte1000BytesIntoTheMap", "example_2000.dwg", [](DwgBytes& file, uint32_t map) { file[map + 1000] ^= 0x40; },
      "the object map is damaged (1 section of 2 does not match its CRC, the first at byte 580235): "},
+    // The first section's size runs past the file's end: the map is cut off before its first
+    // entry, and every record is found by walking.
+    {"ASectionSizeThatCutsTheMapOff", "example_2000.dwg",
+     [](DwgBytes& file, uint32_t map) {
+         ASSERT_EQ(file[map], 0x07);
+         file[map] = 0xFF;
+     },
+     "the object map is damaged (it ends at byte 580235 on data that cannot be read): "},
+    // The same in the last section: the entries of the first stay, those of the last are found.
+    {"ASectionSizeThatCutsTheMapOffAfterItsFirstSection", "example_2000.dwg",
+     [](DwgBytes& file, uint32_t map) { file[map + 2035] = 0x7F; },
+     "the object map is damaged (it ends at byte 582270 on data that cannot be read): "},
     // The locator then names the byte before the map: every section read from there is wrong.
     // The MEASUREMENT block after the map moves with it (its locator names the byte before it).
     {"AByteInsertedBeforeTheMap", "example_2000.dwg",
