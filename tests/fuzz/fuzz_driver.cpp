@@ -6,16 +6,19 @@
 // Built with libFuzzer instead, the same harness fuzzes open-ended.
 //
 // Usage: <harness>_replay --corpus DIR [--corpus DIR ...] [--replay DIR ...] [--seed N] [--runs N]
-//                         [--max-seed-size BYTES] [--max-time SECONDS] [--input-timeout SECONDS]
-//                         [--current FILE] [--slow-input SECONDS] [FILE...]
+//                         [--max-seed-size BYTES] [--max-time SECONDS] [--min-runs N]
+//                         [--input-timeout SECONDS] [--current FILE] [--slow-input SECONDS] [FILE...]
 // Corpus files larger than --max-seed-size, and the files of --replay folders, are replayed but
 // not mutated. The options of a
 // campaign (scripts/fuzz): --max-time ends the mutations after so long (the count run is
-// printed as ever), --input-timeout stops the process (abort, with the sanitizer's stack) when
-// one input runs longer, --current keeps each input in FILE before it runs, so that whatever
-// stops the process (a sanitizer, a timeout, a signal, a kill) leaves the input behind, and
-// --slow-input keeps each input that ran longer than so many seconds but ended (slow-N.bin in
-// the working folder, told on standard error) and goes on.
+// printed as ever) but not before --min-runs of them ran, --input-timeout stops the process
+// (abort, with the sanitizer's stack) when one input runs longer, --current keeps each input in
+// FILE before it runs, so that whatever stops the process (a sanitizer, a timeout, a signal, a
+// kill) leaves the input behind, and --slow-input keeps each input that took more than so many
+// seconds of processor time but ended (slow-N.bin in the working folder, told on standard error)
+// and goes on. The replay and the mutations each say what processor time they took: a campaign
+// shares its time by what a mutation costs, which the time on the clock of a loaded machine (or
+// the process's start and its replay) would not tell.
 //
 // FILE is a shared mapping of the file, written through: each input is copied into the
 // mapping (its length in the first 8 bytes, little-endian, then its bytes), which is the page
@@ -41,6 +44,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -178,12 +182,20 @@ class CurrentInputFile {
     size_t capacity_ = 0;
 };
 
-// The campaign's per-input limit, the file each input is kept in while it runs, and the time
-// past which an input that ended is kept as slow (0: none is).
+// The campaign's per-input limit, the file each input is kept in while it runs, and the
+// processor time past which an input that ended is kept as slow (0: none is).
 unsigned gInputTimeout = 0;
 CurrentInputFile* gCurrentFile = nullptr;
 double gSlowInput = 0;
 int gSlowInputs = 0;
+
+// The processor time the process has taken so far, in seconds: what a run costs whatever else
+// the machine runs beside it.
+double processorSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void onInputTimeout(int) {
     constexpr char kMessage[] = "fuzz driver: an input ran longer than the input timeout\n";
@@ -196,15 +208,16 @@ void runInput(const Bytes& data) {
     gCurrent = &data;
     if (gCurrentFile) gCurrentFile->keep(data);
     if (gInputTimeout) ::alarm(gInputTimeout);
-    const auto started = std::chrono::steady_clock::now();
+    const double started = processorSeconds();
     LLVMFuzzerTestOneInput(data.data(), data.size());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = processorSeconds() - started;
     if (gInputTimeout) ::alarm(0);
     if (gSlowInput > 0 && seconds > gSlowInput) {
         const std::string name = "slow-" + std::to_string(++gSlowInputs) + ".bin";
         std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                     std::streamsize(data.size()));
-        std::fprintf(stderr, "fuzz driver: slow input (%.1f s) written to %s\n", seconds, name.c_str());
+        std::fprintf(stderr, "fuzz driver: slow input (%.1f s of processor time) written to %s\n", seconds,
+                     name.c_str());
     }
 }
 
@@ -249,6 +262,7 @@ int main(int argc, char** argv) {
     long runs = 1000;
     size_t maxSeedSize = SIZE_MAX;
     double maxTime = 0;
+    long minRuns = 0;
     const char* currentPath = nullptr;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -259,6 +273,7 @@ int main(int argc, char** argv) {
         else if (arg == "--runs" && i + 1 < argc) runs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--max-seed-size" && i + 1 < argc) maxSeedSize = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--max-time" && i + 1 < argc) maxTime = std::strtod(argv[++i], nullptr);
+        else if (arg == "--min-runs" && i + 1 < argc) minRuns = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--input-timeout" && i + 1 < argc) gInputTimeout = unsigned(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--current" && i + 1 < argc) currentPath = argv[++i];
         else if (arg == "--slow-input" && i + 1 < argc) gSlowInput = std::strtod(argv[++i], nullptr);
@@ -288,6 +303,7 @@ int main(int argc, char** argv) {
 
     if (gInputTimeout) ::signal(SIGALRM, onInputTimeout);
     const auto start = std::chrono::steady_clock::now();
+    const double replayStart = processorSeconds();
     std::vector<Bytes> corpus;
     size_t replayed = 0;
     for (const auto& [path, mutated] : paths) {
@@ -299,20 +315,24 @@ int main(int argc, char** argv) {
     gCurrent = nullptr;
     // The time of the start and the replay apart: a campaign shares its time by what a mutation
     // costs, which the replay of large samples that are never mutated would make look dear.
-    std::printf("replayed %zu corpus files in %.3f s\n", replayed,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count());
+    const double mutationsStart = processorSeconds();
+    std::printf("replayed %zu corpus files in %.3f s (%.3f s of processor time)\n", replayed,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count(),
+                mutationsStart - replayStart);
     if (corpus.empty()) corpus.push_back(Bytes{});
 
     std::mt19937_64 rng(seed);
     long r = 0;
     for (; r < runs; ++r) {
-        if (maxTime > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= maxTime)
+        if (maxTime > 0 && r >= minRuns &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= maxTime)
             break;
         Bytes data = corpus[rng() % corpus.size()];
         mutate(data, corpus, rng);
         runInput(data);
     }
     gCurrent = nullptr;
-    std::printf("ran %ld mutations with seed %llu\n", r, static_cast<unsigned long long>(seed));
+    std::printf("ran %ld mutations with seed %llu in %.3f s of processor time\n", r,
+                static_cast<unsigned long long>(seed), processorSeconds() - mutationsStart);
     return 0;
 }

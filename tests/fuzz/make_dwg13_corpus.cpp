@@ -4,7 +4,13 @@
 // when the format of the seeds should change. The replay test also reads the sample drawings in
 // place. Beside the seeds the folder holds inputs a fuzz campaign found (scripts/fuzz), kept as
 // found: layout_class_of_another_kind.dwg, whose class list gives the LAYOUT class's number to
-// another kind (the load with defaults made its layouts of that kind).
+// another kind (the load with defaults made its layouts of that kind). It also writes
+// AC1015_map_damaged.dwg, the 2000 seed with one byte of its object map changed, which opened
+// without a record before the reader walked the records where the map places them wrongly, and
+// AC1014_without_objects.dwg, the R14 seed without its objects (a drawing whose writer must make
+// the named object dictionary), and AC1014_layout_class_of_another_kind.dwg, that drawing with
+// the fault of layout_class_of_another_kind.dwg (which holds nothing else that can be read, and
+// is refused now).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,7 +104,9 @@ void addChild(Dwg13TestFile& file, uint16_t type, uint64_t handle, uint64_t next
     });
 }
 
-Dwg13TestFile drawing(int version) {
+// The seed drawing of a version; without `objects`, the tables, blocks and entities alone (the
+// header still names its dictionaries, which the file then lacks).
+Dwg13TestFile drawing(int version, bool objects = true) {
     Dwg13TestFile file(version);
     static constexpr uint16_t kControlTypes[] = {48, 50, 52, 56, 60, 62, 64, 66, 68, 70};
     for (size_t i = 0; i < kDwgControlCount; ++i) file.handles.controls[i] = Handle(1 + i);
@@ -319,6 +327,7 @@ Dwg13TestFile drawing(int version) {
     });
     addChild(file, kDwgEndBlock, 0x106, 0, [](auto& io, auto& h, auto& c) { dwg13::commonHandlesOnly(io, h, c); });
 
+    if (!objects) return file;
     // Objects.
     file.addRecord(kDwgTypeDictionary, Handle(kNamedObjects), false, [](Dwg13FieldWriter& io) {
         ObjectHeader h;
@@ -394,11 +403,29 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
-    for (int version : {kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
-        const std::vector<uint8_t> bytes = drawing(version).build();
-        const std::filesystem::path path = dir / (std::string(kVersionSignatures[version]) + "_small.dwg");
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::filesystem::path path = dir / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+    };
+    for (int version : {kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
+        std::vector<uint8_t> bytes = drawing(version).build();
+        write(std::string(kVersionSignatures[version]) + "_small.dwg", bytes);
+        if (version == kVersionAC1014) {
+            Dwg13TestFile without = drawing(version, false);
+            write("AC1014_without_objects.dwg", without.build());
+            // The class list gives the LAYOUT class's number to XRECORD as well: the load with
+            // defaults, which makes the layouts such a drawing lacks, made them of that kind.
+            for (ClassEntry& entry : without.classes)
+                if (entry.dxfName == "LAYOUT") entry.number = uint16_t(kFirstClassNumber + 2);
+            write("AC1014_layout_class_of_another_kind.dwg", without.build());
+        }
+        if (version != kVersionAC1015) continue;
+        // The 2000 drawing with the 11th byte of its object map changed (0x40 more): the handle
+        // differences after it are wrong, and the reader finds the records by walking them.
+        const uint32_t map = getLe32(bytes.data() + dwg13::kLocatorsOffset + dwg13::kLocatorSize * dwg13::kLocatorObjectMap + 1);
+        bytes[map + 10] ^= 0x40;
+        write("AC1015_map_damaged.dwg", bytes);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dwg_object_map.h"
 #include "toolkit/codec/bit_writer.h"
+#include "toolkit/codec/crc16.h"
 #include "toolkit/write/dwg13/object_map_writer.h"
 #include "toolkit/write/dwg13/field_writer.h"
 
@@ -130,13 +131,18 @@ class Dwg13TestFile {
         return {};
     }
 
+    // The size, the data and the CRC over both, as files have them (the reader walks records by
+    // them where the object map is damaged).
     void appendRecord(std::vector<uint8_t>& file, const Record& record) const {
         const std::vector<uint8_t> data = recordData(record);
+        const size_t start = file.size();
         uint8_t size[2];
         putLe16(size, uint16_t(data.size()));
         file.insert(file.end(), size, size + 2);
         file.insert(file.end(), data.begin(), data.end());
-        file.insert(file.end(), 2, 0);
+        const uint16_t crc = wrCrc16(kCrcSeedRecords, file.data() + start, file.size() - start);
+        file.push_back(uint8_t(crc));
+        file.push_back(uint8_t(crc >> 8));
     }
 
     static void appendMap(std::vector<uint8_t>& file, const std::vector<ObjectMapEntry>& entries) {
@@ -154,7 +160,9 @@ class Dwg13TestFile {
         }
         section[0] = uint8_t(section.size() >> 8);
         section[1] = uint8_t(section.size());
-        section.insert(section.end(), 2, 0);
+        const uint16_t crc = wrCrc16(kCrcSeedRecords, section.data(), section.size());
+        section.push_back(uint8_t(crc >> 8));
+        section.push_back(uint8_t(crc));
         file.insert(file.end(), section.begin(), section.end());
         const uint8_t empty[] = {0x00, 0x02, 0x00, 0x00};
         file.insert(file.end(), empty, empty + 4);

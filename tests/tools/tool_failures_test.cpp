@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "external_tools.h"
+#include "other_user.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 
@@ -63,116 +64,13 @@ ToolRun runIn(const std::filesystem::path& folder, const std::string& command) {
 const std::string kTracemill = shellQuote(TRACEMILL_PROGRAM);
 const std::string kTmexport = shellQuote(TMEXPORT_PATH);
 
-// Root writes into a folder without write permission: there the tools run as "nobody", for
-// whom the read-only folder is read-only. Empty when that cannot be done here.
-std::string asUserWhomReadOnlyStops(const std::filesystem::path& folder) {
-    if (::geteuid() != 0) return " ";
-    if (!toolInstalled("setpriv")) return {};
-    const std::string prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    // Nobody must reach the tool and the folder: some checkouts live where only root can.
-    if (runIn(folder, prefix + kTracemill + " --version").status != 0) return {};
-    return " " + prefix;
+// The four programs, by the names the cases give them.
+std::map<std::string, std::string> toolPrograms() {
+    return {{"tracemill", TRACEMILL_PROGRAM}, {"tmexport", TMEXPORT_PATH}, {"tmsave", TMSAVE_PATH}, {"tmdump", TMDUMP_PATH}};
 }
 
-// Whether every user may reach the file: each folder above it entered, the file read.
-bool reachableByEveryUser(const std::filesystem::path& file) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0 || !(status.st_mode & S_IROTH)) return false;
-    for (std::filesystem::path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        if (::stat(folder.c_str(), &status) != 0 || !(status.st_mode & S_IXOTH)) return false;
-        if (folder == folder.root_path()) break;
-    }
-    return true;
-}
-
-// The shared libraries the program loads (as ldd finds them).
-std::vector<std::filesystem::path> librariesOf(const std::string& program) {
-    std::vector<std::filesystem::path> found;
-    std::FILE* pipe = ::popen(("ldd " + shellQuote(program) + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return found;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe)) {
-        const std::string text = line;
-        const size_t arrow = text.find("=> /");
-        if (arrow == std::string::npos) continue;
-        const size_t end = text.find(" (", arrow);
-        found.emplace_back(text.substr(arrow + 3, end == std::string::npos ? std::string::npos : end - arrow - 3));
-    }
-    ::pclose(pipe);
-    return found;
-}
-
-// The tools run as "nobody", for the cases that need a user other than root, where the test runs
-// as root and may drop its rights (setpriv); as this user where the test does not run as root.
-// A build that lies where nobody cannot enter (a clone under /root, mode 700) is run from copies:
-// the four programs and the libraries they load that nobody cannot reach, in a folder of the
-// test's own that every user enters, the libraries found there through LD_LIBRARY_PATH.
-class OtherUser {
-public:
-    explicit OtherUser(const std::filesystem::path& dir) {
-        const std::map<std::string, std::string> programs = {{"tracemill", TRACEMILL_PROGRAM},
-                                                             {"tmexport", TMEXPORT_PATH},
-                                                             {"tmsave", TMSAVE_PATH},
-                                                             {"tmdump", TMDUMP_PATH}};
-        for (const auto& [name, path] : programs) tools_[name] = shellQuote(path);
-        if (::geteuid() != 0) {
-            prefix_ = " ";
-            how_ = "run as this user";
-            return;
-        }
-        if (!toolInstalled("setpriv")) {
-            how_ = "left out, the test runs as root and cannot run a tool as nobody (no setpriv)";
-            return;
-        }
-        const std::string asNobody = " setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        if (allRun(dir, asNobody)) {
-            prefix_ = asNobody;
-            how_ = "run as nobody";
-            return;
-        }
-        // Copies where nobody reaches them.
-        const std::filesystem::path bin = copies_.path() / "bin", lib = copies_.path() / "lib";
-        std::filesystem::create_directories(bin);
-        std::filesystem::create_directories(lib);
-        for (const auto& [name, path] : programs) {
-            std::filesystem::copy_file(path, bin / name);
-            for (const std::filesystem::path& library : librariesOf(path)) {
-                if (reachableByEveryUser(library) || std::filesystem::exists(lib / library.filename())) continue;
-                std::filesystem::copy_file(library, lib / library.filename());
-            }
-            tools_[name] = shellQuote((bin / name).string());
-        }
-        for (const std::filesystem::path& folder : {copies_.path(), bin, lib}) ::chmod(folder.c_str(), 0755);
-        const std::string copied = asNobody + "env LD_LIBRARY_PATH=" + shellQuote(lib.string()) + " ";
-        if (allRun(dir, copied)) {
-            prefix_ = copied;
-            how_ = "run as nobody, from copies of the programs (nobody cannot enter the build's folder)";
-            return;
-        }
-        how_ = "left out, nobody can run neither the build's programs nor copies of them here";
-    }
-    // Whether the tools can run as that user here.
-    bool available() const { return !prefix_.empty(); }
-    // What runs a command as that user (with a blank at each end), and the tool's program there.
-    const std::string& prefix() const { return prefix_; }
-    const std::string& tool(const std::string& name) const { return tools_.at(name); }
-    // Which way the tools run, or why they do not.
-    const std::string& how() const { return how_; }
-
-private:
-    // Whether every tool tells its version when run so (a tool of the build the user cannot
-    // reach fails with "Permission denied" from what starts it).
-    bool allRun(const std::filesystem::path& dir, const std::string& prefix) const {
-        for (const auto& [name, command] : tools_)
-            if (runIn(dir, prefix + command + " --version").status != 0) return false;
-        return true;
-    }
-
-    TempFolder copies_;
-    std::map<std::string, std::string> tools_;
-    std::string prefix_;
-    std::string how_;
-};
+// The program of that name, quoted for the shell.
+std::string toolCommand(const std::string& tool) { return shellQuote(toolPrograms().at(tool)); }
 
 // The folder every case runs in:
 //   plan.dxf      a drawing (three lines)       notes.txt, notes.dxf   text files
@@ -353,20 +251,15 @@ class ToolFailureCases : public ToolFailures, public ::testing::WithParamInterfa
 
 TEST_P(ToolFailureCases, SayWhatAndWhy) {
     const FailureCase& row = GetParam();
-    std::string runAs = " ";
+    std::string command = " " + toolCommand(row.tool) + " ";
     if (row.readOnly) {
-        runAs = asUserWhomReadOnlyStops(dir());
-        if (runAs.empty())
-            GTEST_SKIP() << "running as root, and the tool cannot be run as nobody here: root writes into "
-                            "read-only folders";
+        // Root writes into read-only folders: there the tool runs as another user.
+        const OtherUser other(dir(), toolPrograms());
+        if (!other.available()) GTEST_SKIP() << "the tool runs as root here, who writes into read-only folders: " << other.how();
+        command = other.command(row.tool);
     }
-    const std::map<std::string, std::string> tools = {{"tracemill", kTracemill},
-                                                      {"tmexport", kTmexport},
-                                                      {"tmsave", shellQuote(TMSAVE_PATH)},
-                                                      {"tmdump", shellQuote(TMDUMP_PATH)}};
-    const std::string tool = tools.at(row.tool);
     const std::string kept = row.kept ? fileText(dir() / row.kept) : std::string();
-    const ToolRun run = runIn(dir(), runAs + tool + " " + row.arguments);
+    const ToolRun run = runIn(dir(), command + row.arguments);
     if (row.kept) {
         EXPECT_EQ(fileText(dir() / row.kept), kept) << row.kept << " was changed";
     }
@@ -846,20 +739,14 @@ std::string filledIn(std::string text, const std::map<std::string, std::string>&
     return text;
 }
 
-std::string toolCommand(const char* tool) {
-    const std::map<std::string, std::string> tools = {{"tracemill", kTracemill},
-                                                      {"tmexport", kTmexport},
-                                                      {"tmsave", shellQuote(TMSAVE_PATH)},
-                                                      {"tmdump", shellQuote(TMDUMP_PATH)}};
-    return tools.at(tool);
-}
-
 TEST_F(ToolFailures, EveryEntryPointGivesASourceTheSameReason) {
     ASSERT_EQ(::mkfifo((dir() / "pipe.dxf").c_str(), 0666), 0);
     std::filesystem::copy_file(dir() / "plan.dxf", dir() / "locked.dxf");
     ::chmod((dir() / "locked.dxf").c_str(), 0);
-    const OtherUser nobody(dir());
-    std::printf("[ sources ] a 0-permission source: %s\n", nobody.how().c_str());
+    // A tool that waits on the pipe is stopped after a minute (and fails the test).
+    const std::string launcher = "timeout -s KILL 60";
+    const OtherUser other(dir(), toolPrograms(), launcher);
+    std::printf("[ sources ] a 0-permission source: %s\n", other.how().c_str());
     // One reason, one result code of the program's, by its table: no drawing is 4, a file that
     // cannot be read 2, for "/r" and "/x" alike ("is empty, not a drawing" was 2, and 3 for "/x").
     struct Source {
@@ -871,17 +758,15 @@ TEST_F(ToolFailures, EveryEntryPointGivesASourceTheSameReason) {
     for (const Source& source : {Source{"pipe.dxf", "is not a regular file", false, "4"},
                                  Source{"empty.dxf", "is empty, not a drawing", false, "4"},
                                  Source{"locked.dxf", "Permission denied", true, "2"}}) {
-        if (source.unprivileged && !nobody.available()) continue;
+        if (source.unprivileged && !other.available()) continue;
         for (const EntryPoint& entry : kEntryPoints) {
             const std::map<std::string, std::string> values = {
                 {"SOURCE", source.name}, {"REASON", source.reason}, {"CODE", source.code}};
             const std::string arguments = filledIn(entry.arguments, values);
             SCOPED_TRACE(std::string(entry.tool) + " " + arguments);
-            // A tool that waits on the pipe is stopped after a minute (and fails the test).
-            const ToolRun run =
-                runIn(dir(), source.unprivileged ? nobody.prefix() + "timeout -s KILL 60 " + nobody.tool(entry.tool) + " " +
-                                                       arguments
-                                                 : " timeout -s KILL 60 " + toolCommand(entry.tool) + " " + arguments);
+            const ToolRun run = runIn(dir(), (source.unprivileged ? other.command(entry.tool)
+                                                                  : " " + launcher + " " + toolCommand(entry.tool) + " ") +
+                                                 arguments);
             EXPECT_EQ(run.status, 1) << run.errors;
             EXPECT_NE(run.errors.find(filledIn(entry.sourceTold, values)), std::string::npos) << run.errors;
             for (const std::string& target : entry.targets)
@@ -1006,7 +891,7 @@ TEST_F(ToolFailures, AReferenceAnOutputLacksIsToldByEveryEntryPointThatDraws) {
     if (!samplesHere && std::getenv("CI") && std::string_view(std::getenv("CI")) == "true")
         ADD_FAILURE() << "samples folder missing under CI=true (TRACEMILL_SAMPLES)";
     if (samplesHere) std::filesystem::copy_file(samplesDir() / "dwg" / "example_2004.dwg", dir() / "example_2004.dwg");
-    const OtherUser nobody(dir());
+    const OtherUser nobody(dir(), toolPrograms());
     std::printf("[ references ] an unreadable reference: %s; a newer one: %s\n", nobody.how().c_str(),
                 samplesHere ? "runs" : "skipped, no samples");
     struct Reference {
@@ -1051,9 +936,10 @@ TEST_F(ToolFailures, AReferenceAnOutputLacksIsToldByEveryEntryPointThatDraws) {
             const std::string arguments = filledIn(entry.arguments, {{"HOST", reference.host}});
             const std::string output = filledIn(entry.output, {{"HOST", title}});
             SCOPED_TRACE(std::string(reference.name) + ": " + entry.tool + " " + arguments);
-            const std::string tool = reference.unprivileged ? nobody.tool(entry.tool) : toolCommand(entry.tool);
-            const ToolRun run = runIn(dir(), (reference.unprivileged ? nobody.prefix() : std::string(" ")) +
-                                                 reference.before + tool + " " + arguments);
+            const std::string command = reference.unprivileged
+                                            ? nobody.command(entry.tool)
+                                            : " " + reference.before + toolCommand(entry.tool) + " ";
+            const ToolRun run = runIn(dir(), command + arguments);
             EXPECT_EQ(run.status, 0) << run.errors;
             ASSERT_TRUE(std::filesystem::is_regular_file(dir() / output)) << run.errors;
             const uintmax_t size = std::filesystem::file_size(dir() / output);
@@ -1186,32 +1072,32 @@ TEST_F(ToolFailures, ANewerDrawingIsReadWhateverTmpdirSays) {
     ::chmod((dir() / "s.dwg").c_str(), 0644);
     // A folder this user cannot write: "ro" for a user other than root (as nobody when the test
     // runs as root and may switch), else a folder the system keeps from root too.
-    const OtherUser nobody(dir());
-    std::string runAs = nobody.prefix();
-    std::string unwritable = "ro";
-    auto tool = [&](const char* name) { return nobody.available() ? nobody.tool(name) : toolCommand(name); };
-    if (!nobody.available()) {
-        runAs = " ";
-        unwritable = "/sys";
-    }
-    const bool refusedHere = runIn(dir(), runAs + "mktemp -p " + unwritable).status != 0;
-    std::printf("unwritable TMPDIR: %s (the tools %s)%s\n", unwritable.c_str(), nobody.how().c_str(),
+    const OtherUser other(dir(), toolPrograms(), "env TMPDIR=ro");
+    const std::string unwritable = other.available() ? "ro" : "/sys";
+    const bool refusedHere =
+        runIn(dir(), (other.available() ? other.prefix() : std::string(" ")) + "mktemp -p " + unwritable).status != 0;
+    std::printf("unwritable TMPDIR: %s (the tools %s)%s\n", unwritable.c_str(), other.how().c_str(),
                 refusedHere ? "" : "; skipped, the folder takes a file here");
-    std::vector<std::pair<std::string, std::string>> settings = {
-        {" ", "env -u TMPDIR"}, {" ", "env TMPDIR="}, {" ", "env TMPDIR=missing/folder"}};
-    if (refusedHere) settings.push_back({runAs, "env TMPDIR=" + unwritable});
-    for (const auto& [user, setting] : settings) {
-        SCOPED_TRACE(setting);
-        const std::string before = user + setting + " ";
-        const ToolRun dump = runIn(dir(), before + tool("tmdump") + " --summary s.dwg");
+    struct Setting {
+        std::string environment;
+        bool otherUser;
+    };
+    std::vector<Setting> settings = {{"env -u TMPDIR", false}, {"env TMPDIR=", false}, {"env TMPDIR=missing/folder", false}};
+    if (refusedHere) settings.push_back({"env TMPDIR=" + unwritable, other.available()});
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.environment);
+        auto tool = [&](const char* name) {
+            return setting.otherUser ? other.command(name) : " " + setting.environment + " " + toolCommand(name) + " ";
+        };
+        const ToolRun dump = runIn(dir(), tool("tmdump") + "--summary s.dwg");
         EXPECT_EQ(dump.status, 0) << dump.errors;
         EXPECT_EQ(dump.errors, "tmdump: s.dwg: converted from \"AC1027\"\n");
         EXPECT_TRUE(dump.output.starts_with("DRAWING ")) << dump.output;
-        const ToolRun save = runIn(dir(), before + tool("tmsave") + " dxf 2000 s.dwg s.dxf");
+        const ToolRun save = runIn(dir(), tool("tmsave") + "dxf 2000 s.dwg s.dxf");
         EXPECT_EQ(save.status, 0) << save.errors;
-        const ToolRun exported = runIn(dir(), before + tool("tmexport") + " s.dwg s.svg");
+        const ToolRun exported = runIn(dir(), tool("tmexport") + "s.dwg s.svg");
         EXPECT_EQ(exported.status, 0) << exported.errors;
-        const ToolRun program = runIn(dir(), before + tool("tracemill") + " /r /f 101 s.dwg");
+        const ToolRun program = runIn(dir(), tool("tracemill") + "/r /f 101 s.dwg");
         EXPECT_EQ(program.status, 0) << program.errors;
         for (const char* written : {"s.dxf", "s.svg"}) {
             EXPECT_TRUE(std::filesystem::is_regular_file(dir() / written)) << written;

@@ -21,6 +21,7 @@
 #include "toolkit/core/record_list.h"
 #include "toolkit/core/stored_record.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/core/unread_records_note.h"
 #include "toolkit/core/version_fallback_note.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/fonts/drawing_fonts.h"
@@ -234,6 +235,9 @@ struct Drawing {
     SolidDataRefusals solidDataRefused;
     // A DXF file of a version the reader does not know: what it named and what was left out.
     VersionFallbackNote versionFallback;
+    // An R13-2000 DWG file: the records it names that could not be read, and how a damaged
+    // object map was mended.
+    UnreadRecordsNote unreadRecords;
     // The file gave a view of its own: an "*ACTIVE" viewport record, or a view centre and size
     // in its header. A DXF file may give neither; its "*ACTIVE" viewport is then the template's
     // (about 0..12 x 0..9), and a host shows the drawing's extents instead.

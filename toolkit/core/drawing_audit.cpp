@@ -218,10 +218,37 @@ std::string dbVersionFallbackWarning(const Drawing& drawing) {
            " and " + counted(note.objectsNotKept, "object", "objects") + " were not kept";
 }
 
+std::string dbUnreadRecordsWarning(const Drawing& drawing) {
+    const UnreadRecordsNote& note = drawing.unreadRecords;
+    auto count = [](uint64_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text;
+    if (note.mapDamaged()) {
+        text = "the object map is damaged (";
+        if (note.damagedSections != 0)
+            text += count(note.damagedSections, "section", "sections") + " of " + std::to_string(note.mapSections) +
+                    (note.damagedSections == 1 ? " does" : " do") + " not match its CRC, the first at byte " +
+                    std::to_string(note.firstDamagedSection);
+        if (note.mapCutOffAt != 0)
+            text += std::string(note.damagedSections != 0 ? "; it" : "it") + " ends at byte " +
+                    std::to_string(note.mapCutOffAt) + " on data that cannot be read";
+        text += ")";
+    }
+    if (note.foundByWalking != 0)
+        text += std::string(text.empty() ? "the object map places records where they are not" : "") + ": " +
+                count(note.foundByWalking, "record", "records") +
+                " found by walking the file's records";
+    if (note.unreadRecords != 0)
+        text += std::string(text.empty() ? "" : "; ") + count(note.unreadRecords, "record", "records") +
+                " the file names could not be read (the first: handle " + dbAuditHandleText(note.firstUnread) + ")";
+    return text;
+}
+
 std::string dbLoadWarning(const Drawing& drawing) {
     std::string text = dbVersionFallbackWarning(drawing);
-    if (const std::string handles = dbLoadRepairWarning(drawing); !handles.empty())
-        text += (text.empty() ? "" : "; ") + handles;
+    for (const std::string& more : {dbUnreadRecordsWarning(drawing), dbLoadRepairWarning(drawing)})
+        if (!more.empty()) text += (text.empty() ? "" : "; ") + more;
     return text;
 }
 

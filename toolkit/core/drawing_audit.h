@@ -41,8 +41,14 @@ std::string dbLoadRepairWarning(const Drawing& drawing);
 // version "AC1099", which this program does not read; read as AC1009, 13 classes and 192
 // objects were not kept". Empty for a file read as it is.
 std::string dbVersionFallbackWarning(const Drawing& drawing);
-// What a host tells of a load once per drawing: dbVersionFallbackWarning, then
-// dbLoadRepairWarning, joined by "; "; empty when there is neither.
+// What an R13-2000 DWG file's reader could not read, as a warning for a host to tell: how its
+// damaged object map was found ("the object map is damaged (1 section of 3 does not match its
+// CRC, the first at byte 580235): 738 records found by walking the file's records"), and the records the file names that could not be read ("3 records the file names
+// could not be read (the first: handle 2A)"). Empty when the reader read every record.
+std::string dbUnreadRecordsWarning(const Drawing& drawing);
+
+// What a host tells of a load once per drawing: dbVersionFallbackWarning,
+// dbUnreadRecordsWarning and dbLoadRepairWarning, joined by "; "; empty when there is none.
 std::string dbLoadWarning(const Drawing& drawing);
 
 } // namespace tracemill

@@ -211,6 +211,8 @@ constexpr ErrorMeaning kMeanings[] = {
           "program does not know, or damage)"},
     {357, "the texts of a section of a DWG file of 2007 or later lie outside its data (their size or flag is "
           "damaged)"},
+    {358, "no record of the DWG file can be read: neither a table nor the block record of either space (its object "
+          "map or its records are damaged)"},
     {396, "a save would write one handle for two records (the drawing holds the handle twice): nothing is saved"},
     {397, "a value of the drawing does not fit its field in a DWG file before R13 (a count, position, size, "
           "offset or text beyond what the field holds)"},

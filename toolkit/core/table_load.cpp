@@ -232,7 +232,10 @@ int dbLoadLayers(Drawing& drawing) {
         });
     if (!ok) return 0;
     return finishTable(drawing, drawing.layers, [&] {
-        if (isDxf(drawing) && !hasRecordNamed(drawing.layers, "0")) return dbAddLayerZero(drawing, nullptr);
+        // Every drawing has a layer "0": a DXF file that leaves it out gets it, and so does a DWG
+        // file without any layer (whose LAYER table cannot be read), so that every save finds one.
+        if (isDxf(drawing) ? !hasRecordNamed(drawing.layers, "0") : !drawing.layers.first)
+            return dbAddLayerZero(drawing, nullptr);
         return 1;
     });
 }
@@ -289,7 +292,10 @@ int dbLoadStyles(Drawing& drawing) {
         appendTo(drawing, drawing.styles));
     if (!ok) return 0;
     return finishTable(drawing, drawing.styles, [&] {
-        if (isDxf(drawing) && !hasRecordNamed(drawing.styles, "STANDARD")) return dbAddStandardStyle(drawing, nullptr);
+        // Every drawing has a text style: a DXF file without "STANDARD" gets it, and so does a DWG
+        // file whose styles cannot be read.
+        if (isDxf(drawing) ? !hasRecordNamed(drawing.styles, "STANDARD") : !drawing.styles.first)
+            return dbAddStandardStyle(drawing, nullptr);
         return 1;
     });
 }

@@ -15,6 +15,7 @@
 #include "toolkit/read/dwg13_classes_section.h"
 #include "toolkit/read/dwg13_file_layout.h"
 #include "toolkit/read/dwg13_header_section.h"
+#include "toolkit/read/dwg13_object_map_repair.h"
 #include "toolkit/read/dwg13_preview.h"
 #include "toolkit/read/dwg13_record_reader.h"
 #include "toolkit/read/file_recognition.h"
@@ -59,8 +60,13 @@ int Dwg13Reader::openStructure(Drawing& drawing) {
     if (!rdDwg13ReadPreview(file_, fileHeader_.imagePosition, drawing.previewBitmap, drawing.previewMetafile))
         return 0;
     objects_.reset(file_, version);
-    rdReadObjectMap(file_, fileHeader_.locators[dwg13::kLocatorObjectMap].position, objects_.map());
+    const uint64_t mapOffset = fileHeader_.locators[dwg13::kLocatorObjectMap].position;
+    ObjectMapCheck check;
+    rdReadObjectMap(file_, mapOffset, objects_.map(), &check);
     rdDwg13ReadClasses(file_, fileHeader_, classes_);
+    const Dwg13Locator& classes = fileHeader_.locators[dwg13::kLocatorClasses];
+    rdRepairObjectMap(file_, version, mapOffset, uint64_t(classes.position) + classes.size, check, objects_.map(),
+                      unread_);
     return 1;
 }
 
@@ -108,6 +114,7 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     HeaderBlock& header = *drawing.header;
     dbInitHeader(header);
     drawing.sourceFormat = SourceFormat::Dwg;
+    unread_ = UnreadRecordsNote();
     if (!(sections_ ? openSections(drawing) : openStructure(drawing))) return 0;
 
     const Dwg13HeaderHandles& x = headerHandles_;
@@ -150,8 +157,10 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     // pass through every record first.
     entityRecords_ = uint32_t(std::min<size_t>(objects_.map().size(), UINT32_MAX));
 
-    readControls(drawing);
-    readSpaceBlocks(drawing);
+    // A file of which neither a table control nor the block record of a space can be read holds
+    // nothing that can be read: refused rather than opened empty.
+    const int controls = readControls(drawing);
+    if (controls + readSpaceBlocks(drawing) == 0) return dbSetError(kErrorDwgNoRecordReadable);
     entityState_ = Dwg13EntityReaderState();
     entityState_.drawing = &drawing;
     entityState_.continuousLinetype = x.continuousLinetype;
@@ -160,11 +169,19 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     return 1;
 }
 
+void Dwg13Reader::passOver(Handle handle) {
+    if (unread_.unreadRecords++ == 0) unread_.firstUnread = handle;
+}
+
+void Dwg13Reader::noteLoadRepairs(Drawing& drawing) { drawing.unreadRecords = unread_; }
+
 // Reads the ten table-control objects: the number of records each table announces and the
-// handles its pass walks. A control that cannot be read leaves its table empty.
+// handles its pass walks. A control that cannot be read leaves its table empty. The number of
+// controls read.
 int Dwg13Reader::readControls(Drawing& drawing) {
     AnnouncedCounts& counts = drawing.announced;
     counts = AnnouncedCounts();
+    int read = 0;
     for (size_t i = 0; i < kDwgControlCount; ++i) {
         TableWalk& walk = tables_[i];
         walk = TableWalk();
@@ -172,9 +189,10 @@ int Dwg13Reader::readControls(Drawing& drawing) {
         Dwg13ControlObject control;
         if (rdDwg13ReadControl(objects_, headerHandles_.controls[i], kControlTypes[i], control) !=
             Dwg13ReadStatus::Read) {
-            ++skipped_;
+            passOver(headerHandles_.controls[i]);
             continue;
         }
+        ++read;
         walk.handles = nonNull(control.entries);
         // BYBLOCK and BYLAYER follow the LTYPE entries: their pass reads them too and keeps
         // their handles.
@@ -193,19 +211,22 @@ int Dwg13Reader::readControls(Drawing& drawing) {
     counts.appIds = size(kDwgControlAppId);
     counts.dimStyles = size(kDwgControlDimStyle);
     counts.classes = int32_t(classes_.size());
-    return 1;
+    return read;
 }
 
 // The block records of the two spaces, read by handle: their names and handles for the layout
-// blocks, and the ends of their entity chains.
+// blocks, and the ends of their entity chains. The number of them read.
 int Dwg13Reader::readSpaceBlocks(Drawing& drawing) {
+    int readCount = 0;
     auto read = [&](Handle handle, BlockRecord& record, Dwg13BlockLinks& links) {
         record = BlockRecord();
         links = Dwg13BlockLinks();
         uint8_t hasXData = 0;
         if (rdDwg13ReadBlockHeader(objects_, handle, record, links, hasXData) != Dwg13ReadStatus::Read) {
-            ++skipped_;
+            passOver(handle);
             record.handle = handle;
+        } else {
+            ++readCount;
         }
     };
     read(headerHandles_.modelSpaceBlock, modelSpace_, modelLinks_);
@@ -217,7 +238,7 @@ int Dwg13Reader::readSpaceBlocks(Drawing& drawing) {
     d.modelSpaceEndBlockEntity = modelLinks_.endBlockEntity;
     d.paperSpaceBlockEntity = paperLinks_.blockEntity;
     d.paperSpaceEndBlockEntity = paperLinks_.endBlockEntity;
-    return 1;
+    return readCount;
 }
 
 bool Dwg13Reader::nextHandle(TableWalk& walk, Handle& out) {
@@ -232,7 +253,7 @@ template <class Record, class Read> int Dwg13Reader::readNextRecord(TableWalk& w
         listed_ = handle;
         if (read(handle) == Dwg13ReadStatus::Read) return 1;
         // A record that cannot be read or holds another kind of object is passed over.
-        ++skipped_;
+        passOver(handle);
     }
     record.endOfTable = 1;
     return 1;
@@ -481,7 +502,7 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         const size_t place = walk_.placeOf(handle);
         Dwg13EntityLinks links;
         if (!rdDwg13ReadEntity(objects_, handle, place, entityState_, entity, links, hasXData)) {
-            ++skipped_;
+            passOver(handle);
             walk_.chainBroken();
             continue;
         }
@@ -567,7 +588,7 @@ uint16_t Dwg13Reader::nextObjectCode(Drawing& drawing) {
         pendingObject_ = ObjectRecord();
         if (rdDwg13ReadObject(objects_, handle, drawing.classes, pendingObject_, pendingHasXData_) !=
             Dwg13ReadStatus::Read) {
-            ++skipped_;
+            passOver(handle);
             continue;
         }
         listed_ = handle;

@@ -13,6 +13,7 @@
 
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/object_record.h"
+#include "toolkit/core/unread_records_note.h"
 #include "toolkit/read/dwg13_entity_walk.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_header_layout.h"
@@ -22,6 +23,10 @@
 #include "toolkit/read/dwg_data_storage.h"
 
 namespace tracemill {
+
+// No record of the file can be read: neither a table control nor the block record of either
+// space (the object map or the records themselves are damaged).
+inline constexpr int kErrorDwgNoRecordReadable = 358;
 
 class Dwg13Reader : public FormatDriver {
   public:
@@ -50,6 +55,9 @@ class Dwg13Reader : public FormatDriver {
     Handle highestFileHandle(Drawing&) override { return objects_.map().highest(); }
     // The handle the object map lists the record read last under.
     Handle listedHandle(Drawing&) override { return listed_; }
+    // The records of the file that could not be read, and how a damaged object map was mended
+    // (Drawing::unreadRecords).
+    void noteLoadRepairs(Drawing& drawing) override;
 
     // The file's bytes held by the load, which gives them back as they are read once releasing
     // starts (ResidentFileBytes::startReleasing).
@@ -64,7 +72,7 @@ class Dwg13Reader : public FormatDriver {
 
     // What the reader met in the file and passed over: records it could not read or that held
     // another kind of object than expected.
-    uint32_t skippedRecords() const { return skipped_; }
+    uint32_t skippedRecords() const { return unread_.unreadRecords; }
     const Dwg13Objects& objects() const { return objects_; }
 
   private:
@@ -89,6 +97,9 @@ class Dwg13Reader : public FormatDriver {
     // Reads records of a table until one is read or the walk ends (the record then marks the
     // end of the table).
     template <class Record, class Read> int readNextRecord(TableWalk& walk, Record& record, Read read);
+    // A record the file names that could not be read, or holds another kind of object than
+    // expected, is passed over: counted, the first kept.
+    void passOver(Handle handle);
 
     std::span<const uint8_t> file_;
     bool acceptAc1013_ = true;
@@ -139,7 +150,8 @@ class Dwg13Reader : public FormatDriver {
     Handle unlinkedHeader_; // the first header of the control that names no viewport
     bool firstViewportHeader_ = true;
 
-    uint32_t skipped_ = 0;
+    // The records passed over, and how the object map read.
+    UnreadRecordsNote unread_;
     Handle listed_;
 };
 

@@ -140,6 +140,7 @@ public:
     int resolveIndexedHeaderRefs(Drawing& d) override { return family(d).resolveIndexedHeaderRefs(d); }
     void endTableLoad(Drawing& d) override { family(d).endTableLoad(d); }
     void endObjectLoad(Drawing& d) override { family(d).endObjectLoad(d); }
+    void noteLoadRepairs(Drawing& d) override { family(d).noteLoadRepairs(d); }
 
 private:
     bool paged_;

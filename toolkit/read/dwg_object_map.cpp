@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "toolkit/codec/crc16.h"
 #include "toolkit/read/byte_cursor.h"
 #include "toolkit/read/dwg_modular.h"
 
@@ -112,12 +113,15 @@ bool ObjectMap::find(Handle handle, uint32_t& position) const {
 
 namespace {
 
-// Reads the pairs of one section's data; false when the data is damaged.
-bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMap& map, size_t& pairs) {
+// Reads the pairs of one section's data; false when the data is damaged. `appended` counts the
+// entries the map took.
+bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMap& map, size_t& pairs,
+                      uint32_t& appended) {
     ByteCursor cursor(data);
     Handle handle;
     int64_t position = 0;
     pairs = 0;
+    appended = 0;
     while (!cursor.atEnd()) {
         Handle delta;
         int64_t offsetDelta = 0;
@@ -145,41 +149,62 @@ bool readSectionPairs(std::span<const uint8_t> data, uint64_t fileSize, ObjectMa
         handle = Handle(handle.value + delta.value);
         position += offsetDelta;
         ++pairs;
-        if (position < 0 || uint64_t(position) >= fileSize)
+        if (position < 0 || uint64_t(position) >= fileSize) {
             ++map.rejected;
-        else
+        } else {
             map.append(handle, uint32_t(position));
+            ++appended;
+        }
     }
     return true;
 }
 
 } // namespace
 
-int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map) {
-    return rdReadObjectMap(file, offset, file.size(), map);
+bool ObjectMapCheck::damaged() const { return cutOffAt != 0 || damagedSections() != 0; }
+
+size_t ObjectMapCheck::damagedSections() const {
+    return size_t(std::count_if(sections.begin(), sections.end(), [](const ObjectMapSection& s) { return !s.intact; }));
 }
 
-int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, uint64_t recordsSize, ObjectMap& map) {
+int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map, ObjectMapCheck* check) {
+    return rdReadObjectMap(file, offset, file.size(), map, check);
+}
+
+int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, uint64_t recordsSize, ObjectMap& map,
+                    ObjectMapCheck* check) {
     map.clear();
+    if (check) *check = ObjectMapCheck();
     if (offset >= file.size()) {
         map.damaged = true;
+        if (check) check->cutOffAt = offset;
         return 0;
     }
     // Each pair takes two bytes at least: the map holds at most half the bytes from its start.
     map.expect(size_t((file.size() - offset) / 2));
     ByteCursor cursor(file, size_t(offset));
     for (;;) {
+        const size_t start = cursor.position();
         const uint16_t sectionSize = cursor.be16();
         // The size counts its own two bytes; the data and 2 CRC bytes follow.
         if (cursor.overrun() || sectionSize < 2 || cursor.remaining() < size_t(sectionSize - 2)) {
             map.damaged = true;
+            if (check) check->cutOffAt = start;
             break;
         }
         std::span<const uint8_t> data = cursor.take(sectionSize - 2);
+        const bool crcPresent = cursor.remaining() >= 2;
+        const uint16_t stored = crcPresent ? uint16_t(file[cursor.position()] << 8 | file[cursor.position() + 1]) : 0;
         cursor.skip(std::min<size_t>(2, cursor.remaining()));
         size_t pairs = 0;
-        if (!readSectionPairs(data, recordsSize, map, pairs)) {
+        uint32_t appended = 0;
+        const bool read = readSectionPairs(data, recordsSize, map, pairs, appended);
+        if (check && pairs != 0)
+            check->sections.push_back(
+                {start, appended, crcPresent && wrCrc16(kCrcSeedRecords, file.data() + start, sectionSize) == stored});
+        if (!read) {
             map.damaged = true;
+            if (check) check->cutOffAt = start;
             break;
         }
         if (pairs == 0) break;

@@ -135,15 +135,34 @@ class ObjectMap {
     uint64_t maxRise_ = 0;
 };
 
+// How the sections of a map read: each section with its place, how many entries it gave (in
+// file order, after those of the sections before it) and whether it matches its CRC, and where
+// the map ended on data that cannot be read. For a reader that mends a damaged map.
+struct ObjectMapSection {
+    uint64_t position = 0; // file offset of its size
+    uint32_t entries = 0;  // the entries it gave (those whose position lies outside the file not counted)
+    bool intact = true;    // its CRC matches
+};
+struct ObjectMapCheck {
+    std::vector<ObjectMapSection> sections;
+    uint64_t cutOffAt = 0; // the offset of the section the map ended on as damaged; 0 when it ended well
+
+    bool damaged() const;
+    size_t damagedSections() const;
+};
+
 // Reads the map at `offset` of the file: sections of a big-endian 2-byte size (counting itself
 // and the data), pairs of (handle delta as unsigned modular char, position delta as signed
-// modular char) from 0 in each section, and 2 CRC bytes (not checked). A section without pairs
-// ends the map. A section that does not fit in the file, or a pair cut off or overlong, ends it
-// as damaged. Result 0 only when the offset lies outside the file.
-int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map);
+// modular char) from 0 in each section, and the section's CRC (2 bytes, big-endian, seed 0xC0C1
+// over the size and the data). A section without pairs ends the map. A section that does not fit
+// in the file, or a pair cut off or overlong, ends it as damaged. A section whose CRC does not
+// match is read all the same; `check` (when given) hears of it. Result 0 only when the offset
+// lies outside the file.
+int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, ObjectMap& map, ObjectMapCheck* check = nullptr);
 // The same for a map whose positions lie in another range of `recordsSize` bytes (the objects
 // section of a 2004 file) rather than in `file`.
-int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, uint64_t recordsSize, ObjectMap& map);
+int rdReadObjectMap(std::span<const uint8_t> file, uint64_t offset, uint64_t recordsSize, ObjectMap& map,
+                    ObjectMapCheck* check = nullptr);
 
 // The file position of an object by its handle; 0 for the null handle or a handle that is not
 // in the map (the caller treats the object as missing).

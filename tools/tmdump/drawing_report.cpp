@@ -91,9 +91,10 @@ void writeDrawingReport(Drawing& drawing, std::string_view fileName, std::FILE* 
                      plural(note.classesNotKept, "class", "classes").c_str(),
                      plural(note.objectsNotKept, "object", "objects").c_str());
     }
-    // What the reader repaired of the file's handles, once for the drawing.
-    if (const std::string warning = dbLoadRepairWarning(drawing); !warning.empty())
-        std::fprintf(out, "  warning   %s\n", warning.c_str());
+    // What the reader could not read of the file, and what it repaired of the file's handles,
+    // once for the drawing.
+    for (const std::string& warning : {dbUnreadRecordsWarning(drawing), dbLoadRepairWarning(drawing)})
+        if (!warning.empty()) std::fprintf(out, "  warning   %s\n", warning.c_str());
 
     int64_t userBlocks = 0;
     for (const BlockNode& block : drawing.blocks) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "other_user.h"
 #include "program_run_support.h"
 #include "temp_folder.h"
 
@@ -213,17 +214,11 @@ TEST_F(TracemillProgram, UninstallPutsTheOldHandlersBackWithoutADisplay) {
 }
 
 TEST_F(TracemillProgram, UninstallInAReadOnlyConfigFolderChangesNothingAndSaysWhy) {
-    // Root writes into read-only folders: the program runs as "nobody" then.
-    std::string runAs;
-    if (::geteuid() == 0) {
-        if (!toolInstalled("setpriv")) GTEST_SKIP() << "running as root without setpriv";
-        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        std::filesystem::permissions(folder().path(), std::filesystem::perms::others_read |
-                                                          std::filesystem::perms::others_exec,
-                                     std::filesystem::perm_options::add);
-        if (runInFolder(folder().path(), runAs + shellQuote(TRACEMILL_PROGRAM) + " --version >/dev/null") != 0)
-            GTEST_SKIP() << "nobody cannot reach the program here";
-    }
+    // Root writes into read-only folders: the program runs as another user then.
+    std::filesystem::permissions(folder().path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const OtherUser other(folder().path(), {{"tracemill", TRACEMILL_PROGRAM}});
+    if (!other.available()) GTEST_SKIP() << other.how();
     const std::filesystem::path user = folder().path() / "user";
     const std::string environment = writeAssociatedUser(user);
     using std::filesystem::perms;
@@ -232,8 +227,7 @@ TEST_F(TracemillProgram, UninstallInAReadOnlyConfigFolderChangesNothingAndSaysWh
     for (const char* folder : {"config", "data/applications"}) std::filesystem::permissions(user / folder, readOnly);
     const auto before = filesUnder(user);
     const int status = runInFolder(folder().path(), programEnvironment(folder().path()) + " " + environment + " " +
-                                                        runAs + shellQuote(TRACEMILL_PROGRAM) +
-                                                        " /uninstall 2>errors.txt");
+                                                        other.command("tracemill") + "/uninstall 2>errors.txt");
     EXPECT_EQ(status, 1);
     const std::string errors = readTextFile(folder().path() / "errors.txt");
     EXPECT_NE(errors.find("The old file association could not be restored; nothing was changed."), std::string::npos)

@@ -133,7 +133,7 @@ int Dwg12FileWriter::headerBlock() {
         const int32_t at = s_.plan.position(kDwg12Block, block.handle);
         return at < 0 ? std::string() : s_.plan.blockName(at);
     });
-    if (!wrResolveHeaderIndexes(o_.header, s_.plan, current)) return 0;
+    if (!wrResolveHeaderIndexes(o_.header, s_.plan, o_, current)) return 0;
     if (!wrDwg12HeaderBlock(o_.header, v_, current, header_)) return dbSetError(kErrorDwg12FieldOverflow);
     // Written at once, so that a file that cannot take its header block fails here.
     if (!s_.put(header_.data(), header_.size()) || !s_.flush()) return dbSetError(kErrorDwg12HeaderWrite);
@@ -486,16 +486,23 @@ bool wrDwg12BlockOffsetField(uint64_t offset, int versionIndex, uint32_t& field)
     return true;
 }
 
-int wrResolveHeaderIndexes(const HeaderBlock& header, const Dwg12TablePlan& plan, Dwg12CurrentEntries& out) {
+int wrResolveHeaderIndexes(const HeaderBlock& header, const Dwg12TablePlan& plan, OutputContext& output,
+                           Dwg12CurrentEntries& out) {
     const CurrentEntryHandles& current = header.current;
     out = Dwg12CurrentEntries{};
+    // An entry that names no record of the drawing at all (a damaged file's) is none, as every
+    // writer writes such a reference (record_references.h), and told.
+    auto namesNothing = [&](Handle handle) {
+        if (wrReferenceNamesRecord(output, handle)) return false;
+        wrNoteReferenceLeftOut(output, handle);
+        return true;
+    };
     auto position = [&](Dwg12Table table, Handle handle, int32_t none, int error, int32_t& to) {
-        if (handle.isNull()) {
-            to = none;
-            return 1;
-        }
-        to = plan.position(table, handle);
-        return to >= 0 ? 1 : dbSetError(error);
+        to = handle.isNull() ? -1 : plan.position(table, handle);
+        if (to >= 0) return 1;
+        if (!handle.isNull() && !namesNothing(handle)) return dbSetError(error);
+        to = none;
+        return 1;
     };
     if (!position(kDwg12Layer, current.clayer, 0, kErrorDwg12NoLayer, out[Dwg12CurrentEntry::Layer]) ||
         !position(kDwg12Style, current.textstyle, 0, kErrorDwg12NoTextStyle, out[Dwg12CurrentEntry::TextStyle]) ||
@@ -504,8 +511,10 @@ int wrResolveHeaderIndexes(const HeaderBlock& header, const Dwg12TablePlan& plan
         !position(kDwg12Ucs, current.pucsname, -1, kErrorDwg12NoPaperUcs, out[Dwg12CurrentEntry::PaperUcs])) {
         return 0;
     }
-    out[Dwg12CurrentEntry::Linetype] = plan.linetype(current.celtype);
-    return out[Dwg12CurrentEntry::Linetype] >= 0 ? 1 : dbSetError(kErrorDwg12NoLinetype);
+    int32_t& linetype = out[Dwg12CurrentEntry::Linetype];
+    linetype = plan.linetype(current.celtype);
+    if (linetype < 0 && namesNothing(current.celtype)) linetype = plan.linetype(Handle());
+    return linetype >= 0 ? 1 : dbSetError(kErrorDwg12NoLinetype);
 }
 
 int WriteDwgOld(const Drawing& drawing, OutputContext& output) {

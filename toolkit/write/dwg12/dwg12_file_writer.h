@@ -41,9 +41,12 @@ int WriteDwgOld(const Drawing& drawing, OutputContext& output);
 bool wrDwg12BlockOffsetField(uint64_t offset, int versionIndex, uint32_t& field);
 
 // The positions of the header's current entries in the written tables: the layer (59 when it
-// names no layer; none: the first), the linetype (60; BYLAYER and BYBLOCK as their codes, none:
-// BYLAYER), the dimension style (61), the UCS (62) and paper-space UCS (63), these three -1 for
-// none, and the text style (64; none: the first). 1, or 0 with the error number.
-int wrResolveHeaderIndexes(const HeaderBlock& header, const Dwg12TablePlan& plan, Dwg12CurrentEntries& out);
+// names a layer the tables do not hold; none: the first), the linetype (60; BYLAYER and BYBLOCK
+// as their codes, none: BYLAYER), the dimension style (61), the UCS (62) and paper-space UCS
+// (63), these three -1 for none, and the text style (64; none: the first). An entry that names
+// no record of the drawing at all is none, told as record_references.h tells it. 1, or 0 with
+// the error number.
+int wrResolveHeaderIndexes(const HeaderBlock& header, const Dwg12TablePlan& plan, OutputContext& output,
+                           Dwg12CurrentEntries& out);
 
 } // namespace tracemill

@@ -17,6 +17,7 @@
 #include "toolkit/write/byte_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/version_holds.h"
 
 namespace tracemill {
@@ -55,8 +56,16 @@ private:
                wrDxfSymbolName(drawing_, output_, row.code, text, wrRecordPosition(output_, handle),
                                wrSymbolNameLimit());
     }
+    // An entry that names no record of the drawing at all (a damaged file's) is written as none,
+    // as every writer writes such a reference (record_references.h), and told: no name, or for
+    // the current layer the first layer, as the reader takes an entity's layer of none.
     int tableName(const Row& row, Handle handle, int (*lookup)(const Drawing&, Handle, std::string&)) {
         std::string text;
+        if (!handle.isNull() && !wrReferenceNamesRecord(output_, handle)) {
+            wrNoteReferenceLeftOut(output_, handle);
+            handle = lookup == wrLayerNameByHandle && drawing_.layers.first ? drawing_.layers.begin()->record.handle
+                                                                             : Handle();
+        }
         if (!handle.isNull() && !lookup(drawing_, handle, text)) return 0;
         return name(row, text, handle);
     }

@@ -138,12 +138,11 @@ TEST_P(SettleTest, EveryFormAndVersionSavesToTheSameBytesAgain) {
     }
 }
 
-// A drawing without a named object dictionary (a damaged R14 file of the readers' fuzz corpus,
-// which holds no objects at all) is saved with one the writer makes: in an R13 file it stands
-// where a drawing's own stands, so the file read back saves to the same bytes. (Its 2000 save
-// differs again through its damaged class list, a fault of its own.)
+// A drawing without a named object dictionary (an R14 file of the readers' fuzz corpus written
+// without objects) is saved with one the writer makes: in an R13 file it stands where a
+// drawing's own stands, so the file read back saves to the same bytes.
 TEST_F(SettleTest, AMadeNamedObjectDictionaryStandsInItsPlace) {
-    const std::filesystem::path path = testDataDir() / "../fuzz/corpus/dwg13_reader/layout_class_of_another_kind.dwg";
+    const std::filesystem::path path = testDataDir() / "../fuzz/corpus/dwg13_reader/AC1014_without_objects.dwg";
     Drawing* drawing = open(path);
     ASSERT_NE(drawing, nullptr) << "error " << dbGetError();
     ASSERT_EQ(drawing->objects.count, 0) << "a drawing without objects";

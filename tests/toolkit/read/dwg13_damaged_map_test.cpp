@@ -1,0 +1,253 @@
+// An R13-2000 DWG file whose object map is damaged. The map gives each record's file position by
+// its handle, as differences from the pair before: one byte changed in it moved every record
+// after it, and the drawing opened with none of them, without a word (example_2000.dwg with the
+// 11th byte of its map 0x41 for 0x01: no entity, no layer, no text style). The reader checks the
+// map's sections against their CRCs and finds the records it places wrongly by walking the
+// records (each gives its size, its CRC and its own handle); what it still cannot read it counts,
+// the load tells it, a file of which nothing can be read is refused, and a drawing that lost its
+// layer "0" or every text style gets them as every drawing has them, so that every save of it
+// takes the same rule.
+//
+// The damaged copies are made here from the samples, in a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dwg13_test_support.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/drawing_audit.h"
+#include "toolkit/core/error_meanings.h"
+#include "toolkit/core/system_context.h"
+#include "toolkit/read/drawing_dump.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg13_file_header.h"
+#include "toolkit/read/dwg13_file_layout.h"
+#include "toolkit/read/file_recognition.h"
+#include "toolkit/write/output_context.h"
+#include "toolkit/write/save_driver.h"
+#include "toolkit_fixture.h"
+
+namespace tracemill {
+namespace {
+
+class Dwg13DamagedMap : public test::ToolkitTest {};
+
+struct FreeDrawing {
+    void operator()(Drawing* drawing) const { dbFreeDrawing(drawing); }
+};
+using LoadedDrawing = std::unique_ptr<Drawing, FreeDrawing>;
+
+using DwgBytes = std::vector<uint8_t>;
+
+// Where a file's object map starts (its locator).
+uint32_t mapStartOf(const DwgBytes& file) {
+    Dwg13FileHeader header;
+    EXPECT_EQ(rdDwg13ReadFileHeader(file, rdDwgVersionIndex(file, true), header), 1);
+    return header.locators.size() > dwg13::kLocatorObjectMap ? header.locators[dwg13::kLocatorObjectMap].position : 0;
+}
+
+LoadedDrawing loadDamagedCopy(const std::filesystem::path& path, const DwgBytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return LoadedDrawing(rdOpenDrawing(path.string().c_str(), 1, 0));
+}
+
+size_t countLinesStarting(const std::string& text, std::string_view start) {
+    size_t count = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) count += line.starts_with(start) ? 1 : 0;
+    return count;
+}
+
+// One damaged copy of a sample: what is changed, and how the load tells the map it found.
+struct MapDamage {
+    const char* name;
+    const char* sample;
+    std::function<void(DwgBytes&, uint32_t map)> damage;
+    const char* told;          // the start of the warning
+    const char* moved = "";    // a line of the dump that the damage changes too (none when empty)
+};
+
+const MapDamage kMapDamages[] = {
+    // A handle difference (1) becomes 65: every handle after it in the section is 64 too high.
+    {"HandleDifferenceInTheFirstSection", "example_2000.dwg",
+     [](DwgBytes& file, uint32_t map) {
+         ASSERT_EQ(file[map + 10], 0x01);
+         file[map + 10] = 0x41;
+     },
+     "the object map is damaged (1 section of 2 does not match its CRC, the first at byte 580235): "},
+    {"AByte1000BytesIntoTheMap", "example_2000.dwg", [](DwgBytes& file, uint32_t map) { file[map + 1000] ^= 0x40; },
+     "the object map is damaged (1 section of 2 does not match its CRC, the first at byte 580235): "},
+    // The first section's size runs past the file's end: the map is cut off before its first
+    // entry, and every record is found by walking.
+    {"ASectionSizeThatCutsTheMapOff", "example_2000.dwg",
+     [](DwgBytes& file, uint32_t map) {
+         ASSERT_EQ(file[map], 0x07);
+         file[map] = 0xFF;
+     },
+     "the object map is damaged (it ends at byte 580235 on data that cannot be read): "},
+    // The same in the last section: the entries of the first stay, those of the last are found.
+    {"ASectionSizeThatCutsTheMapOffAfterItsFirstSection", "example_2000.dwg",
+     [](DwgBytes& file, uint32_t map) { file[map + 2035] = 0x7F; },
+     "the object map is damaged (it ends at byte 582270 on data that cannot be read): "},
+    // The locator then names the byte before the map: every section read from there is wrong.
+    // The MEASUREMENT block after the map moves with it (its locator names the byte before it).
+    {"AByteInsertedBeforeTheMap", "example_2000.dwg",
+     [](DwgBytes& file, uint32_t map) { file.insert(file.begin() + map, uint8_t(0)); },
+     "the object map is damaged (1 section of 1 does not match its CRC, the first at byte 580235; it ends at "
+     "byte 580244 on data that cannot be read): ",
+     "HEADER MEASUREMENT "},
+    {"R14", "example_r14.dwg", [](DwgBytes& file, uint32_t map) { file[map + 10] ^= 0x40; },
+     "the object map is damaged (1 section of 2 does not match its CRC, the first at byte 437197): "},
+    {"R13", "example_r13.dwg", [](DwgBytes& file, uint32_t map) { file[map + 10] ^= 0x40; },
+     "the object map is damaged (1 section of 7 does not match its CRC, the first at byte 507484): "},
+};
+
+void PrintTo(const MapDamage& row, std::ostream* out) { *out << row.name; }
+
+class Dwg13DamagedMapCopies : public Dwg13DamagedMap, public ::testing::WithParamInterface<MapDamage> {};
+
+// The damaged copy opens as the sample does, every record found where the map places it
+// wrongly (example_2000.dwg: its 258 entities, 5 layers and 16 blocks), and the load tells the
+// damage and how the records were found.
+TEST_P(Dwg13DamagedMapCopies, OpenWhole) {
+    TM_REQUIRE_SAMPLES(samples);
+    const MapDamage& row = GetParam();
+    const test::TempFolder folder;
+    const DwgBytes intact = test::fileBytes(samples / "dwg" / row.sample);
+    DwgBytes damaged = intact;
+    row.damage(damaged, mapStartOf(intact));
+    if (::testing::Test::HasFatalFailure()) return;
+
+    LoadedDrawing original = loadDamagedCopy(folder.path() / "intact.dwg", intact);
+    ASSERT_TRUE(original) << dbGetError();
+    EXPECT_EQ(dbUnreadRecordsWarning(*original), "");
+    LoadedDrawing drawing = loadDamagedCopy(folder.path() / "damaged.dwg", damaged);
+    ASSERT_TRUE(drawing) << dbErrorText(dbGetError());
+
+    const std::string warning = dbUnreadRecordsWarning(*drawing);
+    EXPECT_TRUE(warning.starts_with(row.told)) << warning;
+    EXPECT_NE(warning.find(" records found by walking the file's records"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("could not be read"), std::string::npos) << warning;
+    EXPECT_NE(dbLoadWarning(*drawing).find(warning), std::string::npos);
+
+    auto dump = [&](const Drawing& d) {
+        std::string kept;
+        std::istringstream in(dbDumpDrawingText(d));
+        for (std::string line; std::getline(in, line);)
+            if (!*row.moved || !line.starts_with(row.moved)) kept += line + "\n";
+        return kept;
+    };
+    const std::string expected = dump(*original);
+    const std::string read = dump(*drawing);
+    EXPECT_EQ(countLinesStarting(read, "ENTITY "), countLinesStarting(expected, "ENTITY "));
+    EXPECT_EQ(countLinesStarting(read, "LAYER "), countLinesStarting(expected, "LAYER "));
+    EXPECT_EQ(countLinesStarting(read, "BLOCK_RECORD "), countLinesStarting(expected, "BLOCK_RECORD "));
+    EXPECT_TRUE(read == expected) << "the damaged copy's drawing differs from the sample's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Dwg13DamagedMapCopies, ::testing::ValuesIn(kMapDamages),
+                         [](const ::testing::TestParamInfo<MapDamage>& info) { return std::string(info.param.name); });
+
+// Every sample's map checks out: nothing is told of them.
+TEST_F(Dwg13DamagedMap, NoSampleHasAnythingToTell) {
+    TM_REQUIRE_SAMPLES(samples);
+    for (const char* name : {"example_r13.dwg", "example_r14.dwg", "example_2000.dwg", "2000_entities-2d.dwg",
+                             "oscilloscope_case_2000.dwg"}) {
+        SCOPED_TRACE(name);
+        LoadedDrawing drawing(rdOpenDrawing((samples / "dwg" / name).string().c_str(), 1, 0));
+        ASSERT_TRUE(drawing);
+        EXPECT_FALSE(drawing->unreadRecords.any()) << dbUnreadRecordsWarning(*drawing);
+    }
+}
+
+// A file whose records are all gone (the bytes between the classes and the map are zero) holds
+// nothing that can be read: refused with the reason, not opened empty.
+TEST_F(Dwg13DamagedMap, AFileOfWhichNothingCanBeReadIsRefused) {
+    TM_REQUIRE_SAMPLES(samples);
+    const test::TempFolder folder;
+    DwgBytes file = test::fileBytes(samples / "dwg" / "example_2000.dwg");
+    Dwg13FileHeader header;
+    ASSERT_EQ(rdDwg13ReadFileHeader(file, kVersionAC1015, header), 1);
+    const Dwg13Locator& classes = header.locators[dwg13::kLocatorClasses];
+    std::fill(file.begin() + classes.position + classes.size, file.begin() + mapStartOf(file), uint8_t(0));
+    EXPECT_FALSE(loadDamagedCopy(folder.path() / "empty.dwg", file));
+    EXPECT_EQ(dbGetError(), kErrorDwgNoRecordReadable);
+    EXPECT_EQ(std::string(dbErrorMeaning(kErrorDwgNoRecordReadable)),
+              "no record of the DWG file can be read: neither a table nor the block record of either space (its "
+              "object map or its records are damaged)");
+}
+
+// The records of the LAYER and STYLE tables' controls damaged (their type): the tables cannot be
+// read. The drawing opens with everything else, tells the two records, and has layer "0" and the
+// text style "Standard" as every drawing has; every save, DWG and DXF of every version, takes it
+// and writes a file that reads back with that layer and one text style (a 2000 save with every
+// entity).
+TEST_F(Dwg13DamagedMap, ADrawingThatLostItsTablesGetsTheDefaultsAndEverySaveTakesIt) {
+    TM_REQUIRE_SAMPLES(samples);
+    const test::TempFolder folder;
+    DwgBytes file = test::fileBytes(samples / "dwg" / "example_2000.dwg");
+    Handle layerControl, styleControl;
+    {
+        Drawing scratch;
+        Dwg13Reader reader(file);
+        ASSERT_EQ(reader.openHeader(scratch), 1);
+        layerControl = scratch.handles.layerControl;
+        styleControl = scratch.handles.styleControl;
+        for (Handle control : {layerControl, styleControl}) {
+            uint32_t position = 0;
+            ASSERT_TRUE(reader.objects().map().find(control, position));
+            file[position + 2] = 0; // the type's first bits: a type of no control
+        }
+    }
+    LoadedDrawing drawing = loadDamagedCopy(folder.path() / "tables.dwg", file);
+    ASSERT_TRUE(drawing) << dbErrorText(dbGetError());
+    EXPECT_EQ(dbUnreadRecordsWarning(*drawing),
+              "2 records the file names could not be read (the first: handle " + dbAuditHandleText(layerControl) + ")");
+    std::vector<std::string> layers, styles;
+    for (const auto& node : drawing->layers) layers.push_back(node.record.name);
+    for (const auto& node : drawing->styles) styles.push_back(node.record.name);
+    EXPECT_EQ(layers, std::vector<std::string>{"0"});
+    EXPECT_EQ(styles, std::vector<std::string>{"Standard"});
+    const size_t entities = countLinesStarting(dbDumpDrawingText(*drawing), "ENTITY ");
+    EXPECT_GT(entities, 200u);
+
+    struct Save {
+        const char* name;
+        uint8_t format;
+        int16_t version;
+    };
+    for (const Save& save : {Save{"2000.dwg", kSaveFormatDwg, kVersionAC1015}, Save{"r14.dwg", kSaveFormatDwg, kVersionAC1014},
+                             Save{"r13.dwg", kSaveFormatDwg, kVersionAC1012}, Save{"r12.dwg", kSaveFormatDwg, kVersionAC1009},
+                             Save{"2000.dxf", kSaveFormatAsciiDxf, kVersionAC1015},
+                             Save{"r12.dxf", kSaveFormatAsciiDxf, kVersionAC1009},
+                             Save{"2000b.dxf", kSaveFormatBinaryDxf, kVersionAC1015}}) {
+        SCOPED_TRACE(save.name);
+        const std::string target = (folder.path() / save.name).string();
+        ASSERT_EQ(wrSaveDrawing(drawing.get(), target.c_str(), save.format, save.version, kSaveRealSwitch,
+                                kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag),
+                  1)
+            << dbErrorText(dbGetError());
+        LoadedDrawing back(rdOpenDrawing(target.c_str(), 1, 0));
+        ASSERT_TRUE(back) << dbErrorText(dbGetError());
+        std::vector<std::string> backLayers, backStyles;
+        for (const auto& node : back->layers) backLayers.push_back(node.record.name);
+        for (const auto& node : back->styles) backStyles.push_back(node.record.name);
+        EXPECT_EQ(backLayers, layers);
+        EXPECT_EQ(backStyles.size(), 1u);
+        // A save of the drawing's own version keeps every entity, DWG and DXF alike.
+        if (save.version == kVersionAC1015) {
+            EXPECT_EQ(countLinesStarting(dbDumpDrawingText(*back), "ENTITY "), entities);
+        }
+    }
+}
+
+} // namespace
+} // namespace tracemill
