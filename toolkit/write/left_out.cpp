@@ -3,6 +3,7 @@
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/write/file_code_page.h"
 
 namespace tracemill {
 namespace {
@@ -105,6 +106,7 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
     if (number == kWarningTextCutToItsField) ++tally->textsCut_;
     if (number == kWarningReferenceToNoRecord) ++tally->referencesToNoRecord_;
+    if (number == kWarningCharactersAsEscapes) ++tally->textsEscaped_;
     if (tally->before_) tally->before_(number);
 }
 
@@ -174,6 +176,11 @@ std::string LeftOutTally::text() const {
                 (count == 1 ? " record the drawing does not hold" : " records the drawing does not hold") +
                 " (written as none)";
     }
+    if (textsEscaped_ > 0) {
+        if (!text.empty()) text += "; ";
+        text += std::to_string(textsEscaped_) + (textsEscaped_ == 1 ? " text" : " texts") +
+                " with characters the file's code page lacks (written as \\U+ codes)";
+    }
     return text;
 }
 
@@ -189,6 +196,7 @@ void LeftOutTally::clear() {
     groupsLeftOut_.clear();
     referencesToNoRecord_ = 0;
     textsCut_ = 0;
+    textsEscaped_ = 0;
 }
 
 } // namespace tracemill

@@ -113,6 +113,9 @@ public:
     // How many handles that name no record of the drawing the file's references were written
     // without (kWarningReferenceToNoRecord).
     int referencesToNoRecord() const { return referencesToNoRecord_; }
+    // How many texts had characters the file's code page lacks, written as \U+ codes
+    // (kWarningCharactersAsEscapes, file_code_page.h).
+    int textsEscaped() const { return textsEscaped_; }
     // The tables whose records' names the file holds only changed ("LAYER"), with their counts.
     const std::map<std::string, int>& namesChanged() const { return namesChanged_; }
     std::map<std::string, int> kinds() const;
@@ -123,7 +126,8 @@ public:
     // $OSMODE (the file's header cannot hold them); the arrow fits of 1 DIMSTYLE (the file holds
     // none beside a text movement); the names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
     // (cut to what the file holds); the references to 2 records the drawing does not hold
-    // (written as none)", empty when nothing was left out.
+    // (written as none); 1 text with characters the file's code page lacks (written as \U+
+    // codes)", empty when nothing was left out.
     std::string text() const;
     void clear();
 
@@ -142,6 +146,7 @@ private:
     std::map<std::string, int> groupsLeftOut_;
     int referencesToNoRecord_ = 0;
     int textsCut_ = 0;
+    int textsEscaped_ = 0;
 };
 
 } // namespace tracemill

@@ -12,6 +12,7 @@
 #include "toolkit/core/version_index.h"
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/kept_class_groups.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/output_context.h"
 #include "toolkit/write/save_changes.h"
@@ -86,7 +87,9 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     if (output.format == kSaveFormatDwg) {
         // A DWG file of R13 and later declares the class of each object it holds, whatever the
         // class: it holds every object but those the entries its named object dictionary leaves
-        // out name (a file of another program, R13 or R14 with layouts, keeps them).
+        // out name (a file of another program, R13 or R14 with layouts, keeps them), and those
+        // kept as their class's DXF groups, which are no DWG record of their class.
+        if (wrObjectKeepsClassGroups(drawing, object)) return false;
         return version >= kVersionAC1015 || header.handle.isNull() ||
                !namedByRootEntryLeftOut(drawing, output, header.handle);
     }
