@@ -114,11 +114,13 @@ bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const Obj
     // An object owned by an object the file leaves out (the extension dictionary of a LAYOUT
     // before 2000, the records of such a dictionary) is left out with it: written, it would
     // name an owner the file does not hold. A chain of owners that goes round (a damaged file)
-    // ends the walk.
+    // ends the walk. A 2000 DXF file holds every object; a 2000 DWG file leaves out those kept
+    // as their class's DXF groups and entities without a DWG form, with what they own.
     const ObjectRecord* record = &object;
     for (int depth = 0; record && depth < 64; ++depth) {
         if (!kindIsWritten(drawing, output, *record)) return false;
-        if (output.versionIndex >= kVersionAC1015 || record->header.owner.isNull()) return true;
+        if (record->header.owner.isNull()) return true;
+        if (output.versionIndex >= kVersionAC1015 && output.format != kSaveFormatDwg) return true;
         // An owner the file leaves out whole (a further layout's block record before 2000, an
         // entity the version cannot hold) takes what it owns with it.
         if (output.handlesNotCarried.count(record->header.owner.value)) return false;
