@@ -1,4 +1,6 @@
 """Group-pair helpers of the fixture scripts that write ASCII DXF drawings (tests/data/*/)."""
+import importlib.util
+import os
 
 
 def dxf(groups):
@@ -26,3 +28,11 @@ def table(name, handle, records):
 def record(kind, handle, owner, subclass, groups):
     """A symbol table record of 2000."""
     return [(0, kind), (5, handle), (330, owner), (100, 'AcDbSymbolTableRecord'), (100, subclass)] + groups
+
+
+def fixture_script(path):
+    """Another fixture script as a module (its main is not run), for its helpers."""
+    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module

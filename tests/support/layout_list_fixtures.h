@@ -18,6 +18,8 @@ inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
         {"layouts_without_viewport_2000.dxf", {"Model"}},
         {"layouts_936_2000.dxf", {"Model", "布局2"}},
         {"layouts_1251_2000.dxf", {"Model", "Лист1", "Лист3"}},
+        // A file of 2007 without layout records gets the two layouts of every 2000 drawing.
+        {"layouts_none_2007.dxf", {"Model", "Layout1"}},
     };
     return fixtures;
 }

@@ -293,6 +293,24 @@ TEST(TmdumpDrawing, TheReportDescribesTheDrawingInWords) {
     EXPECT_EQ(run.output.find("SEQEND"), std::string::npos) << "sequence ends are structure, not entities";
 }
 
+// Entities kept as the data of a class without a reader of their own are named by their class in
+// the report as in the summary (they were all "proxy entity"), whether the file declares the
+// class or not; a proxy entity stays one, whatever class it stands for.
+TEST(TmdumpDrawing, TheReportNamesEntitiesKeptAsTheirClassDataByTheirClass) {
+    const std::filesystem::path kept = test::testDataDir() / "kept_records";
+    const std::pair<std::string, std::string> cases[] = {
+        {(kept / "classes_2010.dxf").string(), "  by kind   HELIX 1, LINE 1, MESH 1, MULTILEADER 1, TMPROBE 1\n"},
+        {(kept / "no_classes_2010.dxf").string(), "  by kind   HELIX 1, LINE 1, MESH 1, MULTILEADER 1, TMPROBE 1\n"},
+        {dxfFixture("class_entities.dxf"), "  by kind   LINE 1, MYENTITY 2, OTHERENTITY 1\n"},
+        {dxfFixture("kinds_2000.dxf"), " XLINE 1, proxy entity 1\n"},
+    };
+    for (const auto& [file, line] : cases) {
+        const ToolRun run = tmdump("--report " + file);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+    }
+}
+
 // The report names the layouts the program shows the drawing in, as its tabs do: model space
 // and the paper layouts that hold a viewport, by their names in the drawing's code page; a
 // drawing without layout records has model space and paper space.

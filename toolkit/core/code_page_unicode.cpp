@@ -144,6 +144,15 @@ std::string dbUtf16ToCodePageText(const uint16_t* units, size_t count, int codeP
     return text;
 }
 
+bool dbIsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const size_t before = text.size();
+        // A byte that starts no character is passed over alone; U+FFFD written out takes three.
+        if (nextUtf8(text) == kReplacement && before - text.size() == 1) return false;
+    }
+    return true;
+}
+
 std::string dbUtf8ToCodePageText(std::string_view utf8, int codePage, size_t limit) {
     std::string text;
     text.reserve(utf8.size());

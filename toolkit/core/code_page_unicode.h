@@ -22,6 +22,9 @@ std::string dbCodePageTextToUtf8(std::string_view text, int codePage);
 // of their two UTF-16 units.
 std::string dbUtf8ToCodePageText(std::string_view utf8, int codePage, size_t limit = SIZE_MAX);
 
+// Whether the text is well-formed UTF-8: every byte is part of a character.
+bool dbIsUtf8(std::string_view text);
+
 // The text of `codePage` of UTF-16 units (surrogates, which no page holds, each as its escape).
 std::string dbUtf16ToCodePageText(const uint16_t* units, size_t count, int codePage);
 

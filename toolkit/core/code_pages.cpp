@@ -106,6 +106,11 @@ int dbIsLeadByte(uint8_t byte, int number) {
     return std::binary_search(slot->leadBytes.begin(), slot->leadBytes.end(), byte) ? 1 : 0;
 }
 
+bool dbCodePageKnown(int number) {
+    constexpr int kAscii = 1;
+    return number == kAscii || (number > kAscii && dbCodePageLoad(number) >= 0);
+}
+
 int dbCodePageFromName(const char* name, int& number) {
     for (int i = 0; name && i < kCodePageCount; ++i) {
         if (dbCompareNoCase(name, kCodePageTable[i].name) == 0) {

@@ -29,6 +29,9 @@ inline constexpr CodePageRow kCodePageTable[kCodePageCount] = {
     {"ansi_949", 36},  {"ansi_950", 37},
 };
 
+// The number of "ansi_1252".
+inline constexpr int kCodePageAnsi1252 = 30;
+
 // Loads the tables of a code page's slot when they are not loaded yet: the slot, or -1 for
 // a number outside 0..41, a page without tables ("johab"), or tables that cannot be read
 // (tried again on the next use).
@@ -47,6 +50,10 @@ int dbUnicodeToCodePage(int number, uint16_t unicode, uint16_t& out);
 
 // 1 when the byte starts a double-byte character of the page.
 int dbIsLeadByte(uint8_t byte, int number);
+
+// Whether the program converts texts of the page to and from Unicode: "ascii" and every page
+// whose tables it has (not "undefined", not "johab", no number outside 0..41).
+bool dbCodePageKnown(int number);
 
 // Finds a code page by name without regard to case: 1 and its number, or 0 and number 0.
 int dbCodePageFromName(const char* name, int& number);

@@ -185,9 +185,10 @@ std::string dbLoadRepairWarning(const Drawing& drawing) {
         }
     }
     std::string text;
-    // Numbers the reader could not read tell themselves: their count and the first's line.
+    // Numbers and texts the reader could not read whole tell themselves: their count and the
+    // first's line.
     for (const AuditFinding& finding : drawing.loadRepairs) {
-        if (finding.fault != AuditFault::NotANumber) continue;
+        if (finding.fault != AuditFault::NotANumber && finding.fault != AuditFault::NotUtf8) continue;
         if (!text.empty()) text += "; ";
         text += finding.text;
     }

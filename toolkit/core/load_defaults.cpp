@@ -34,6 +34,10 @@ public:
     DefaultsBuilder(Drawing& drawing, const HandleSet* handleSet) : d_(drawing), set_(handleSet) {}
 
     int run();
+    // The layouts "Model" and "Layout1" of the drawing's spaces, in `dictionary` or in a new
+    // layout dictionary that the named object dictionary `root` owns (its entry is the caller's
+    // to add).
+    int addLayouts(Handle root, ObjectRecord* dictionary = nullptr);
 
 private:
     Handle handleFor(int index) {
@@ -139,6 +143,32 @@ void restoreLongNames(Drawing& d) {
     }
 }
 
+int DefaultsBuilder::addLayouts(Handle root, ObjectRecord* dictionary) {
+    // A damaged class list may give the LAYOUT class's number to another kind as well: no
+    // layouts can be made of it then.
+    const uint16_t layoutClass = dbClassLayout(d_.classes);
+    if (layoutClass == 0 || !newObject(layoutClass, Handle(), Handle()).body.holds<LayoutBody>()) return 1;
+    const Handle layouts = dictionary ? dictionary->header.handle : handleFor(kLayoutDictionary);
+    const Handle model = handleFor(kModelLayout);
+    const Handle paper = handleFor(kPaperLayout);
+    if (!add(newLayout("Model", model, d_.handles.modelSpaceBlock, 0, layouts)) ||
+        !add(newLayout("Layout1", paper, d_.handles.paperSpaceBlock, 1, layouts))) {
+        return 0;
+    }
+    const std::vector<DictionaryEntry> entries = {{"Layout1", paper}, {"Model", model}};
+    if (dictionary) {
+        std::vector<DictionaryEntry>& held = dictionary->bodyAs<DictionaryBody>().entries;
+        held.insert(held.end(), entries.begin(), entries.end());
+    } else {
+        ObjectRecord layoutDictionary = newObject(kObjectDictionary, layouts, root);
+        layoutDictionary.bodyAs<DictionaryBody>().entries = entries;
+        layoutDictionary.bodyAs<DictionaryBody>().hardOwner = 1;
+        if (!add(std::move(layoutDictionary))) return 0;
+    }
+    d_.handles.layoutDictionary = layouts;
+    return 1;
+}
+
 int DefaultsBuilder::run() {
     if (d_.load) rdRaiseHandleSeed(d_);
     restoreLongNames(d_);
@@ -165,23 +195,7 @@ int DefaultsBuilder::run() {
         for (auto& layer : d_.layers) layer.record.plotStyle = placeholder;
     }
 
-    // Layouts of model space and paper space. A damaged class list may give the LAYOUT class's
-    // number to another kind as well: no layouts can be made of it then.
-    const uint16_t layoutClass = dbClassLayout(d_.classes);
-    if (!hasLayouts && layoutClass != 0 && newObject(layoutClass, Handle(), Handle()).body.holds<LayoutBody>()) {
-        const Handle layouts = handleFor(kLayoutDictionary);
-        const Handle model = handleFor(kModelLayout);
-        const Handle paper = handleFor(kPaperLayout);
-        ObjectRecord layoutDictionary = newObject(kObjectDictionary, layouts, root);
-        layoutDictionary.bodyAs<DictionaryBody>().entries = {{"Layout1", paper}, {"Model", model}};
-        layoutDictionary.bodyAs<DictionaryBody>().hardOwner = 1;
-        if (!add(newLayout("Model", model, d_.handles.modelSpaceBlock, 0, layouts)) ||
-            !add(newLayout("Layout1", paper, d_.handles.paperSpaceBlock, 1, layouts)) ||
-            !add(std::move(layoutDictionary))) {
-            return 0;
-        }
-        d_.handles.layoutDictionary = layouts;
-    }
+    if (!hasLayouts && !addLayouts(root)) return 0;
 
     const Handle plotSettings = handleFor(kPlotSettingsDictionary);
     ObjectRecord settingsDictionary = newObject(kObjectDictionary, plotSettings, root);
@@ -219,6 +233,30 @@ int rdFinishLoadDefaults(Drawing& drawing, const HandleSet* handleSet) {
     if (!drawing.header) return 0;
     DefaultsBuilder builder(drawing, handleSet);
     return builder.run();
+}
+
+int rdAddMissingLayouts(Drawing& drawing) {
+    for (const ObjectNode& node : drawing.objects) {
+        if (node.record.body.holds<LayoutBody>()) return 1;
+    }
+    if (drawing.load) rdRaiseHandleSeed(drawing);
+    if (!dbNamedObjectDictionary(drawing) && !rdPlaceRootDictionaryFirst(drawing)) return 0;
+    const Handle root = dbNamedObjectDictionary(drawing)->header.handle;
+    // A layout dictionary the file names without a layout in it takes them; an entry that names
+    // no object gives way to the one made.
+    ObjectRecord* dictionary = nullptr;
+    std::vector<DictionaryEntry>& rootEntries = dbNamedObjectDictionary(drawing)->bodyAs<DictionaryBody>().entries;
+    if (DictionaryEntry* entry = findEntry(rootEntries, "ACAD_LAYOUT")) {
+        dictionary = dbFindStoredObject(&drawing, entry->handle);
+        if (dictionary && !dictionary->body.holds<DictionaryBody>()) return 1;
+        if (!dictionary) std::erase_if(rootEntries, [](const DictionaryEntry& e) { return e.name == "ACAD_LAYOUT"; });
+    }
+    DefaultsBuilder builder(drawing, nullptr);
+    if (!builder.addLayouts(root, dictionary)) return 0;
+    std::vector<DictionaryEntry>& entries = dbNamedObjectDictionary(drawing)->bodyAs<DictionaryBody>().entries;
+    if (!dictionary && !drawing.handles.layoutDictionary.isNull())
+        entries.push_back({"ACAD_LAYOUT", drawing.handles.layoutDictionary});
+    return 1;
 }
 
 int rdPlaceRootDictionaryFirst(Drawing& drawing) {

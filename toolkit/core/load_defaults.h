@@ -13,6 +13,12 @@ namespace tracemill {
 // step of dbCreateDrawing.
 int rdFinishLoadDefaults(Drawing& drawing, const HandleSet* handleSet);
 
+// A drawing of 2000 whose file holds no layout (a DXF file of another program) gets the layouts
+// every 2000 drawing has, "Model" and "Layout1" of its two spaces, and the named object
+// dictionary's entry for them; nothing else of what rdFinishLoadDefaults adds. A drawing with a
+// layout is left as it is. 1, or 0 with the error set.
+int rdAddMissingLayouts(Drawing& drawing);
+
 // The named object dictionary is the first object. A damaged file may put another object
 // first: its own root (the dictionary the drawing's handles name, else the first dictionary
 // that nothing owns) is moved to the front, or, when it has none, the default dictionaries are

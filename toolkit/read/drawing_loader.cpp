@@ -15,6 +15,7 @@
 #include "toolkit/core/fixed_records.h"
 #include "toolkit/core/format_driver.h"
 #include "toolkit/core/in_file.h"
+#include "toolkit/core/load_defaults.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/symbol_tables.h"
@@ -276,6 +277,9 @@ bool DrawingLoader::loadRest() {
         }
         if (!rdEnsureCurrentMlineStyle(d)) return false;
     }
+    // A 2000 drawing whose file holds no layout (a DXF file of another program) has the layouts
+    // every 2000 drawing has: it is shown by its layouts, not as model and paper space.
+    if (d.versionIndex >= kVersionAC1015 && !rdAddMissingLayouts(d)) return false;
     return true;
 }
 

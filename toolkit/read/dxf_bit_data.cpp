@@ -1,37 +1,50 @@
 #include "toolkit/read/dxf_bit_data.h"
 
+#include <algorithm>
 
-#include "base/math_constants.h"
-#include "toolkit/core/hex_text.h"
-#include "toolkit/read/dxf_reader.h"
 #include "toolkit/codec/bit_section.h"
+#include "toolkit/core/class_list.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/hex_text.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/read/dxf_reader.h"
 
 namespace tracemill {
 
-Point3 rdDxfReadPoint(DxfLoadState& state, uint16_t baseCode) {
-    const DxfGroup& group = state.group();
-    Point3 point{group.real, 0.0, 0.0};
-    if (rdDxfExpectGroup(state, uint16_t(baseCode + 10))) {
-        point.y = group.real;
-        if (rdDxfExpectGroup(state, uint16_t(baseCode + 20))) point.z = group.real;
+uint16_t rdDxfClassOfUndeclaredName(Drawing& drawing, std::string_view name, bool entity) {
+    if (drawing.versionIndex < kVersionAC1012 || name.empty() || name.size() > 64 || name[0] < 'A' || name[0] > 'Z')
+        return 0;
+    const bool recordName = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    // The names of the file's own structure are no records.
+    constexpr std::string_view kStructure[] = {"SECTION", "ENDSEC", "TABLE", "ENDTAB", "CLASS", "EOF"};
+    if (!recordName || std::find(std::begin(kStructure), std::end(kStructure), name) != std::end(kStructure)) return 0;
+    const uint16_t number =
+        dbAddClass(drawing.classes, name, "", "", 0, entity ? kClassOfEntities : kClassOfObjects, 0);
+    if (number != 0) dxfState(drawing).classesMadeForNames.push_back(number);
+    return number;
+}
+
+void rdDxfNameMadeClass(Drawing& drawing, uint16_t number, std::string_view marker) {
+    const std::vector<uint16_t>& made = dxfState(drawing).classesMadeForNames;
+    if (std::find(made.begin(), made.end(), number) == made.end()) return;
+    for (ClassEntry& entry : drawing.classes.entries) {
+        if (entry.number == number && entry.className.empty()) entry.className = marker;
     }
-    return point;
 }
 
 void rdDxfBeginBitData(DxfLoadState& state) { wrBitSectionBegin(state.bits); }
 
-int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& references, OwnedStream* graphics) {
-    DxfGroup& group = state.group();
+int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& references) {
+    const DxfGroup& group = state.group();
     BitWriter& bits = state.bits;
     const uint16_t code = group.code;
-    if (code == 92 && graphics) return rdDxfReadBinaryChunks(state, *graphics);
     const DxfBitForm form = dxfBitForm(code);
     if (form == DxfBitForm::None) return 0;
     wrBitWriteShort(bits, code);
     switch (form) {
-    case DxfBitForm::Point: wrBitWrite3Doubles(bits, rdDxfReadPoint(state, code)); break;
     case DxfBitForm::Real: wrBitWriteDouble(bits, group.real); break;
-    case DxfBitForm::Angle: wrBitWriteDouble(bits, group.real * kPi / 180.0); break;
     case DxfBitForm::Short: wrBitWriteShort(bits, uint16_t(group.shortValue)); break;
     case DxfBitForm::Long: wrBitWriteLong(bits, group.longValue); break;
     case DxfBitForm::Text: wrBitWriteText(bits, group.text); break;

@@ -1,14 +1,18 @@
-// Class-based entities and objects that the reader knows only from the CLASSES section keep
-// their groups as DWG bit-coded data: each group as a bit-short code and its value, in the
-// encodings of the DWG bit writer, and their references to other objects in a list beside.
+// Class-based entities and objects that the reader knows only from the CLASSES section (or from
+// their name alone) keep their groups as they come, in DWG bit codes: each group as a bit-short
+// code and its value in the form its code's value type gives it, and their references to other
+// records in a list beside, so that a DXF writer gives back every group as it was read, in
+// order (dxf_stored_groups.h).
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/geometry_lists.h"
 #include "toolkit/core/owned_stream.h"
 #include "toolkit/read/dxf_load_state.h"
+#include "toolkit/read/dxf_value_type.h"
 
 namespace tracemill {
 
@@ -20,36 +24,44 @@ inline uint16_t dxfObjectIdCode(uint8_t kind) {
     return kind > 4 ? 330 : uint16_t((kind + 32) * 10);
 }
 
-// How the data keeps a group of a code: a point (its three reals), a real, an angle (radians;
-// degrees in the file), a 16-bit or 32-bit integer, a text, bytes, a handle, or a reference to
-// another object (in the list beside); none for a code the data has no form for.
-enum class DxfBitForm : uint8_t { None, Point, Real, Angle, Short, Long, Text, Bytes, Handle, Reference };
+// How the data keeps a group of a code: by the code's value type (dxf_value_type.h), each group
+// on its own (a point's axes are three groups, an angle keeps its degrees): a real, a 16-bit or
+// 32-bit integer, a text (also the groups whose text is a number: 160-169, 420-469), bytes, a
+// handle, or a reference to another record (330-369, in the list beside); none for code 0 and
+// the extended data's codes from 1000 on.
+enum class DxfBitForm : uint8_t { None, Real, Short, Long, Text, Bytes, Handle, Reference };
 constexpr DxfBitForm dxfBitForm(uint16_t code) {
-    const auto in = [&](int first, int last) { return code >= first && code <= last; };
-    if (in(10, 18) || code == 210) return DxfBitForm::Point;
-    if (in(40, 49) || in(140, 149)) return DxfBitForm::Real;
-    if (in(50, 59)) return DxfBitForm::Angle;
-    if (in(60, 79) || in(170, 179) || in(270, 299)) return DxfBitForm::Short;
-    if (in(90, 99)) return DxfBitForm::Long;
-    if (in(1, 9) || code == 100 || code == 102 || in(300, 309)) return DxfBitForm::Text;
-    if (in(310, 319)) return DxfBitForm::Bytes;
-    if (in(320, 329)) return DxfBitForm::Handle;
-    return in(330, 369) ? DxfBitForm::Reference : DxfBitForm::None;
+    if (code == 0 || code >= 1000) return DxfBitForm::None;
+    switch (dxfValueType(code)) {
+    case DxfValueType::Real: return DxfBitForm::Real;
+    case DxfValueType::Short: return DxfBitForm::Short;
+    case DxfValueType::Long: return DxfBitForm::Long;
+    case DxfValueType::Handle: return code >= 330 && code <= 369 ? DxfBitForm::Reference : DxfBitForm::Handle;
+    case DxfValueType::BinaryChunk: return DxfBitForm::Bytes;
+    case DxfValueType::Text: break;
+    }
+    return DxfBitForm::Text;
 }
+
+// The class of a record name that a file of R13 or later gives without a CLASS entry (as some
+// programs write their files): a class of that DXF name, of entities or of objects, is added to
+// the drawing, so that the record is kept as its class's data as when the file declares it;
+// its C++ name is the record's own first subclass marker (rdDxfNameMadeClass). 0, and nothing
+// added, for a file before R13 and for a name that is no record name (capital letters, digits
+// and underscores, a letter first; not a name of the file's sections, tables and classes).
+uint16_t rdDxfClassOfUndeclaredName(Drawing& drawing, std::string_view name, bool entity);
+
+// Gives a class the reader made for an undeclared name the C++ name of `marker`, the first
+// subclass marker of its record's own data; a declared class keeps its entry as the file gave it.
+void rdDxfNameMadeClass(Drawing& drawing, uint16_t number, std::string_view marker);
 
 void rdDxfBeginBitData(DxfLoadState& state);
 
-// Appends the group in hand: its code, then its value (a point takes the y and z groups that
-// follow it). Handle groups 330-369 go to `references` instead (kind dxfObjectIdKind). With a
-// graphics stream, a 92 group is followed by a run of binary chunks read into it. 0 for a code
-// that has no bit form (nothing is written then).
-int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& references, OwnedStream* graphics);
+// Appends the group in hand: its code, then its value. Handle groups 330-369 go to `references`
+// instead (kind dxfObjectIdKind). 0 for a code that has no bit form (nothing is written then).
+int rdDxfGroupToBits(DxfLoadState& state, std::vector<ObjectReference>& references);
 
 // Ends the data with a zero code; the bytes go to `data`, their length in bits to `bitCount`.
 void rdDxfEndBitData(DxfLoadState& state, OwnedStream& data, uint32_t& bitCount);
-
-// The point whose x is the group in hand; y and z are taken from the groups that follow when
-// their codes are baseCode + 10 and + 20 (others are given back).
-Point3 rdDxfReadPoint(DxfLoadState& state, uint16_t baseCode);
 
 } // namespace tracemill

@@ -54,6 +54,24 @@ void noteNumberLines(Drawing& drawing, const DxfNotANumber& seen, const char* on
     drawing.loadRepairs.push_back({AuditFault::NotANumber, Handle(), text});
 }
 
+// The texts of a file of UTF-8 texts that held other bytes, told once for the load: how many,
+// and the first with its line (its byte in a binary file), group code and text as read.
+void noteTextsNotUtf8(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).reader.notUtf8;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    std::string text = std::to_string(count) + " " +
+                       (count == 1 ? "text holds bytes that are not UTF-8" : "texts hold bytes that are not UTF-8") +
+                       ": read as U+FFFD (" + (count == 1 ? "" : "the first: ");
+    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
+        text += "byte " + std::to_string(seen.firstPosition) + ", ";
+    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition)) {
+        text += "line " + std::to_string(line + 1) + ", ";  // the value's line, after the code's
+    }
+    text += "group " + std::to_string(seen.firstCode) + ": \"" + seen.firstText + "\")";
+    drawing.loadRepairs.push_back({AuditFault::NotUtf8, Handle(), text});
+}
+
 void noteNotANumbers(Drawing& drawing) {
     const DxfGroupReader& reader = dxfState(drawing).reader;
     noteNumberLines(drawing, reader.notANumber, "value of a number group is not a number",
@@ -144,7 +162,10 @@ public:
     }
     int endSpaceEntities(Drawing& drawing, int read) override { return rdDxfEndSpaceEntities(drawing, read); }
     int finishOpen(Drawing& drawing) override { return rdDxfFinishOpenWalk(drawing); }
-    void noteLoadRepairs(Drawing& drawing) override { noteNotANumbers(drawing); }
+    void noteLoadRepairs(Drawing& drawing) override {
+        noteNotANumbers(drawing);
+        noteTextsNotUtf8(drawing);
+    }
     int seekBlockEntities(Drawing& drawing) override {
         DxfLoadState& state = dxfState(drawing);
         state.blockMode = true;

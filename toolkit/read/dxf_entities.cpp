@@ -51,6 +51,10 @@ DxfEntityKind kindByName(Drawing& drawing, DxfLoadState& state, const std::strin
             dbClassKindByDxfName(name, own) && dbClassKindIsEntity(own) ? dbClassNumber(drawing.classes, own) : 0;
         kind = number ? DxfEntityKind{DxfEntityKind::OwnClass, number} : DxfEntityKind{DxfEntityKind::ClassData, entry.number};
     }
+    if (kind.reader == DxfEntityKind::Unknown) {
+        if (const uint16_t number = rdDxfClassOfUndeclaredName(drawing, name, true))
+            kind = {DxfEntityKind::ClassData, number};
+    }
     state.entityKinds.emplace(name, kind);
     return kind;
 }
@@ -137,6 +141,7 @@ private:
             return false;
         if (role == EntityCode::Common) return takeCommonGroup();
         if (role == EntityCode::Elevation) {
+            if (bitCoded_) return false;
             elevate(body, description.entries);
             return true;
         }
@@ -206,6 +211,7 @@ private:
             if (!zeros) return;
             const size_t length = (first ? 0 : 8) + size_t(std::countr_zero(zeros) >> 3);
             const std::string_view text(reinterpret_cast<const char*>(p + 2), length);
+            const uint64_t start = in.tell();
             in.advance(text.size() + 3);
             if (code == 5) {
                 g_.code = code;
@@ -214,7 +220,7 @@ private:
             } else if (code == 8) {
                 session_.entityRefs.layer.clear();
                 session_.entityRefs.layer.append(text);  // not assign: its general replace costs more
-                if (s_.reader.utf8CodePage >= 0) rdDxfTextFromUtf8(session_.entityRefs.layer, s_.reader.utf8CodePage);
+                if (s_.reader.utf8CodePage >= 0) rdDxfTakeUtf8Text(s_.reader, session_.entityRefs.layer, code, start);
             }
         }
     }
@@ -378,6 +384,7 @@ private:
     int64_t position_ = 0;  // where the group in hand starts
     int64_t heldEnd_ = -1;  // where the (0, name) group that ended the entity ends
     bool bitCoded_ = false;
+    bool keptAsRead_ = false;      // in the own part of data kept as its class's groups
     bool directionGiven_ = false;  // a LEADER's horizontal direction (211)
     bool proxyOpen_ = false;       // a proxy's marker read: its references follow
     bool barePoints_ = false;      // an LWPOLYLINE's vertices so far carry only their points
@@ -426,6 +433,12 @@ int EntityReader::groups(Body& body, const DxfDescription<Body>& description, Ow
             return 0;
         }
         if (g_.code == 0) break;
+        // The class's own groups of data kept as read: each one, whatever its code (a layer's,
+        // a colour's, an elevation's code there is the class's), up to its extended data.
+        if (keptAsRead_ && g_.code < 1000) {
+            own(g_);
+            continue;
+        }
         // A part a 2000 entity does not have, which files from 2018 on end some entities with
         // (101 "Embedded Object": the columns of an MTEXT, the text of a multi-line attribute),
         // gives the codes of the entity's own groups other meanings: it is passed over, but for
@@ -590,13 +603,16 @@ bool EntityReader::take(ProxyEntityBody& proxy, const DxfGroup& g) {
     }
 }
 
+// The groups of a class known only from its CLASS entry (or from its name), kept as read: in
+// the entity part the groups of the header go to their fields (layer, colour, handle, reactors
+// ...) and a 92 or 160 with the chunks after it is the proxy graphics; the owner (330) before
+// the AcDbEntity marker is the place the entity stands, which a writer gives anew. Every other
+// group, and from the class's own first subclass marker on every group, is the class's data,
+// in the order it comes (a 92 there is a count of the class, a 62 or an 8 its own value).
 int EntityReader::readClassData() {
     e_.body = dxfDefaultBody(d_, kind_.type, kind_.reader);
     ProxyEntityBody& body = e_.bodyAs<ProxyEntityBody>();
     bitCoded_ = true;
-    bool open = false;
-    // The proxy graphics are the 92 of the AcDbEntity part, or the first 92 elsewhere when that
-    // part has none; a later 92 of the class's own data is data.
     bool entityPart = false;
     // A surface's modeller data, the SAT text of its AcDbModelerGeometry part, is also taken as
     // a solid's is (its groups stay in the data).
@@ -606,17 +622,21 @@ int EntityReader::readClassData() {
     satText_.clear();
     rdDxfBeginBitData(s_);
     const int read = groups(body, DxfDescription<ProxyEntityBody>{}, [&](const DxfGroup& g) {
-        if (g.code == 100) entityPart = g.text == "AcDbEntity";
         if (g.code == 100) modellerPart = surface && g.text == "AcDbModelerGeometry";
         if (modellerPart) takeSatGroup(g);
-        if (g.code == 100 && g.text == "AcDbEntity") {
-            open = true;
-            return true;
+        if (!keptAsRead_ && g.code == 100) {
+            entityPart = g.text == "AcDbEntity";
+            if (entityPart) return true;
+            keptAsRead_ = true;
+            rdDxfNameMadeClass(d_, body.classNumber, g.text);
         }
-        if (g.code < 330 || (open && g.code <= 369))
-            rdDxfGroupToBits(s_, body.references, entityPart || !body.graphics ? &body.graphics : nullptr);
+        if (!keptAsRead_ && !entityPart && g.code == 330) return true;
+        if (!keptAsRead_ && entityPart && (g.code == 92 || g.code == 160) && !body.graphics)
+            return rdDxfReadBinaryChunks(s_, body.graphics) != 0;
+        rdDxfGroupToBits(s_, body.references);
         return true;
     });
+    keptAsRead_ = false;
     rdDxfEndBitData(s_, body.data, body.dataBitCount);
     if (surface) finishSatText(body.satText);
     return read;

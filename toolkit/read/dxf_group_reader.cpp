@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/byte_order.h"
+#include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/hex_text.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/dxf_utf8_texts.h"
@@ -628,21 +629,22 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
     }
 }
 
-// The text of the group just read, UTF-8, in the reader's code page: the values of text groups
-// (not the kinds' names and subclass markers, nor a text left unread).
-[[gnu::noinline]] void takeUtf8Text(DxfGroupReader& reader, uint8_t unreadText) {
+// The text of the group just read (which starts at `start`), UTF-8, in the reader's code page:
+// the values of text groups (not the kinds' names and subclass markers, nor a text left unread).
+[[gnu::noinline]] void takeUtf8Text(DxfGroupReader& reader, uint8_t unreadText, uint64_t start) {
     DxfGroup& group = reader.group;
     const DxfValueType type = dxfValueType(group.code);
     if (type != DxfValueType::Text || group.code == 0 || group.code == 100 ||
         (unreadText && leavesText(group.code, type, unreadText)))
         return;
-    rdDxfTextFromUtf8(group.text, reader.utf8CodePage);
+    rdDxfTakeUtf8Text(reader, group.text, group.code, start);
 }
 
 template <bool Convert> [[gnu::always_inline]] inline int readGroup(DxfGroupReader& reader, uint8_t unreadText = 0) {
     if (reader.halted) [[unlikely]]
         return 0;
     for (;;) {
+        const uint64_t start = Convert && reader.utf8CodePage >= 0 ? reader.input.tell() : 0;
         const int result = reader.sourceFormat == SourceFormat::BinaryDxf ? readBinaryGroup<Convert>(reader)
                                                                           : readAsciiGroup(reader, Convert, unreadText);
         if (result == 0) {
@@ -651,7 +653,7 @@ template <bool Convert> [[gnu::always_inline]] inline int readGroup(DxfGroupRead
         }
         if (reader.group.code != 999 || reader.input.atEnd()) {
             if (Convert && reader.utf8CodePage >= 0) [[unlikely]]
-                takeUtf8Text(reader, unreadText);
+                takeUtf8Text(reader, unreadText, start);
             return 1;
         }
     }
@@ -715,6 +717,18 @@ void skimAsciiWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
 
 int rdDxfReadGroup(DxfGroupReader& reader) { return readGroup<true>(reader); }
 
+void rdDxfTakeUtf8Text(DxfGroupReader& reader, std::string& text, uint16_t code, uint64_t start) {
+    if (rdDxfTextFromUtf8(text, reader.utf8CodePage)) return;
+    DxfNotANumber& seen = reader.notUtf8;
+    if (seen.positions.size() >= kMaxNotANumberPositions || !seen.positions.insert(start).second) return;
+    if (seen.positions.size() == 1 || start < seen.firstPosition) {
+        seen.firstPosition = start;
+        seen.firstCode = code;
+        // As the user reads it: each byte that was no UTF-8 as U+FFFD.
+        seen.firstText = dbCodePageTextToUtf8(text, reader.utf8CodePage).substr(0, 80);
+    }
+}
+
 int rdDxfKeepLineError(const DxfGroupReader& reader) {
     if (reader.lineError != 0) dbSetError(reader.lineError);
     return 0;
@@ -752,12 +766,13 @@ int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
         if (!zero) [[unlikely]]
             return rdDxfReadGroup(reader);
         group.code = code;
+        const uint64_t start = in.tell();
         in.advance(size_t(zero + 1 - p));
         const std::string_view text(reinterpret_cast<const char*>(value), size_t(zero - value));
         if (!unreadText || !leavesText(code, form.type, unreadText)) setText(group.text, text.data(), text.size());
         if (form.type == DxfValueType::Handle && !leavesHandle(code, unreadText)) group.handle = handleFromHex(text);
         if (reader.utf8CodePage >= 0) [[unlikely]]
-            takeUtf8Text(reader, unreadText);
+            takeUtf8Text(reader, unreadText, start);
         return 1;
     }
     if (form.binary == DxfBinaryForm::Int16) {

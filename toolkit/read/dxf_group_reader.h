@@ -91,7 +91,14 @@ struct DxfGroupReader {
     // The texts of the file are UTF-8 (dxf_utf8_texts.h): the value of every text group read is
     // converted to this code page. -1: texts are kept as their bytes.
     int utf8CodePage = -1;
+    // The groups whose UTF-8 text held bytes that are no UTF-8 (each read as U+FFFD), by the
+    // position where each group starts: the load tells them once, with the first.
+    DxfNotANumber notUtf8;
 };
+
+// `text` of a group of `code` that starts at `start`, UTF-8, converted into the reader's code
+// page; a text that held bytes that are no UTF-8 is noted in `reader.notUtf8`.
+void rdDxfTakeUtf8Text(DxfGroupReader& reader, std::string& text, uint16_t code, uint64_t start);
 
 // The reader's own error for a line it refused (rdDxfReadGroup's 298 and 299) in place of the
 // error of the section that stopped on it; 0 (the error kept) when it refused no line.

@@ -124,6 +124,8 @@ public:
 
     // The bit writer of class-based records kept as bit-coded data.
     BitWriter bits;
+    // The classes the reader added for record names the file declares no class for.
+    std::vector<uint16_t> classesMadeForNames;
 
     // The vertices of the LWPOLYLINE being read while each carries only its point, as they
     // come (the entity reader's room, kept from one polyline to the next).

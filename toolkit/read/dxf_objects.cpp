@@ -14,7 +14,6 @@
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_reader.h"
-#include "toolkit/codec/bit_section.h"
 
 namespace tracemill {
 namespace {
@@ -34,7 +33,8 @@ uint16_t objectCode(Drawing& drawing, const std::string& name) {
         if (number) return number;
     }
     ClassEntry entry;
-    return dbFindClassByName(drawing.classes, name, entry) ? kObjectOfClassData : 0;
+    if (dbFindClassByName(drawing.classes, name, entry)) return kObjectOfClassData;
+    return rdDxfClassOfUndeclaredName(drawing, name, false) ? kObjectOfClassData : 0;
 }
 
 class ObjectReader {
@@ -245,13 +245,13 @@ int ObjectReader::classData() {
     ClassEntry entry;
     if (dbFindClassByName(d_.classes, name_, entry)) body.classNumber = entry.number;
     rdDxfBeginBitData(s_);
+    bool named = false;
     const int read = untilNextObject([&](const DxfGroup& g) {
-        if (g.code == 100) {
-            wrBitWriteShort(s_.bits, g.code);
-            wrBitWriteText(s_.bits, g.text);
-            return;
+        if (g.code == 100 && !named) {
+            named = true;
+            rdDxfNameMadeClass(d_, body.classNumber, g.text);
         }
-        rdDxfGroupToBits(s_, body.references, nullptr);
+        rdDxfGroupToBits(s_, body.references);
     });
     rdDxfEndBitData(s_, body.data, body.dataBitCount);
     return finish(read);

@@ -153,9 +153,12 @@ int settleDxfVersion(Drawing& drawing, LoadSession& session) {
 }
 
 // How the group reader takes the file's texts from now on: UTF-8 texts of a version that
-// stores them so are converted to the drawing's code page.
-void takeTextEncoding(DxfLoadState& state, std::string_view version, int codePage) {
-    state.reader.utf8CodePage = rdDxfVersionTextsAreUtf8(version) ? codePage : -1;
+// stores them so are converted to the drawing's code page, which is one the program knows
+// whatever the header names.
+void takeTextEncoding(DxfLoadState& state, std::string_view version, HeaderBlock& header) {
+    const bool utf8 = rdDxfVersionTextsAreUtf8(version);
+    if (utf8) header.dwgcodepage = int16_t(rdDxfCodePageOfUtf8Texts(header.dwgcodepage));
+    state.reader.utf8CodePage = utf8 ? header.dwgcodepage : -1;
 }
 
 void setDefaultNames(HeaderEntryNames& names) {
@@ -376,7 +379,7 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
             // The texts after the version (and the code page) in the form the version stores
             // them (the group in hand names the next variable).
             if (variable->name == "ACADVER" || variable->name == "DWGCODEPAGE")
-                takeTextEncoding(state, header.acadver, header.dwgcodepage);
+                takeTextEncoding(state, header.acadver, header);
             continue;
         }
         const HeaderNameVariable* name = group.code == 9 ? dbFindHeaderNameVariable(group.text) : nullptr;
@@ -395,7 +398,7 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
     if (!versionNamed) header.acadver.clear();
     const int version = settleDxfVersion(drawing, session);
     takeTextEncoding(state, drawing.versionFallback.readAs2000 ? drawing.versionFallback.fileVersion : header.acadver,
-                     header.dwgcodepage);
+                     header);
     if (version == kVersionAC1012 || version == kVersionAC1014) convertDimUnit(header);
     const std::string& linetype = session.currentNames[HeaderEntryName::Celtype];
     if (dbEqualsNoCase(linetype, "BYLAYER")) session.currentLinetypeIndex = kLinetypeIndexByLayer;

@@ -15,7 +15,13 @@ namespace tracemill {
 // Whether the texts of a DXF file of this $ACADVER are UTF-8.
 bool rdDxfVersionTextsAreUtf8(std::string_view acadver);
 
-// `text`, UTF-8, as a text of `codePage`; left as it is when it holds no byte above 0x7F.
-void rdDxfTextFromUtf8(std::string& text, int codePage);
+// The code page of a drawing read from a file whose texts are UTF-8, whatever its $DWGCODEPAGE
+// says ("UTF8", "ANSI_65001", a name of no page, an empty one, or none at all): the page the
+// header names where it is one the program converts into, else ANSI_1252.
+int rdDxfCodePageOfUtf8Texts(int named);
+
+// `text`, UTF-8, as a text of `codePage`; left as it is when it holds no byte above 0x7F. False
+// when it held bytes that are no UTF-8 (each became U+FFFD, kept as its escape).
+bool rdDxfTextFromUtf8(std::string& text, int codePage);
 
 } // namespace tracemill

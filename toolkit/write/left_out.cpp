@@ -4,6 +4,7 @@
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/write/left_out_items.h"
+#include "toolkit/write/file_code_page.h"
 
 namespace tracemill {
 namespace {
@@ -114,6 +115,8 @@ std::map<std::string, int> LeftOutTally::kinds() const {
 }
 
 int LeftOutTally::total() const { return wrLeftOutTotal(kinds()); }
+
+int LeftOutTally::textsEscaped() const { return count(kWarningCharactersAsEscapes); }
 
 std::string LeftOutTally::text() const { return wrLeftOutLine(told_); }
 

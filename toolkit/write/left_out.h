@@ -152,6 +152,9 @@ public:
     // How many texts were cut to what their field or line holds (warning 96 of the writers: an
     // R12 linetype's description past 48 characters).
     int textsCut() const { return count(kWarningTextCutToItsField); }
+    // How many texts had characters the file's code page lacks, written as \U+ codes
+    // (kWarningCharactersAsEscapes, file_code_page.h).
+    int textsEscaped() const;
     // The kinds of objects whose data lost groups the file cannot hold ("XRECORD"), by count.
     const std::map<std::string, int>& groupsLeftOut() const { return told(kWarningGroupLeftOut); }
     // How many handles that name no record of the drawing the file's references were written

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/write/file_code_page.h"
 #include "toolkit/write/left_out.h"
 
 namespace tracemill {
@@ -80,6 +81,10 @@ constexpr LeftOutItem kLeftOutItemTable[] = {
          return "the references to " +
                 countedTotal(c, "record the drawing does not hold", "records the drawing does not hold") +
                 " (written as none)";
+     }},
+    {kWarningCharactersAsEscapes, "",
+     [](const LeftOutCounts& c) {
+         return countedTotal(c, "text", "texts") + " with characters the file's code page lacks (written as \\U+ codes)";
      }},
     {kWarningShapeWithoutName, "SHAPE",
      [](const LeftOutCounts& c) { return wrKindsCounted(c) + " (no shape file found names their shapes)"; }},

@@ -19,6 +19,7 @@
 #include "toolkit/core/lwpolyline_conversion.h"
 #include "toolkit/core/out_file.h"
 #include "toolkit/write/dwg13/write_state.h"
+#include "toolkit/write/file_code_page.h"
 #include "toolkit/write/handle_bit_set.h"
 
 namespace tracemill {
@@ -101,6 +102,9 @@ struct OutputContext {
 
     // R13-2000 DWG output: the state of the save (made by the writer).
     std::unique_ptr<Dwg13WriteState> dwg13;
+
+    // The code page the file's texts are written in, where it is not the drawing's.
+    FileCodePage filePage;
 
     // External-reference name budgets of this save.
     std::vector<XrefNameBudget> xrefNameBudgets;

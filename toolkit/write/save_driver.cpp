@@ -11,6 +11,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/handle_tree.h"
+#include "toolkit/core/load_defaults.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/system_context.h"
@@ -165,6 +166,29 @@ int addDefaultsOf2000(Drawing& drawing, SaveChanges& changes) {
     return ok;
 }
 
+// A drawing of 2000 without a layout (its file names an empty layout dictionary) gets the
+// layouts every 2000 drawing has for a save as "AC1015", as a load of that file gives them
+// (rdAddMissingLayouts): so the file read back saves to the same bytes.
+int addMissingLayouts(Drawing& drawing, SaveChanges& changes) {
+    for (const ObjectNode& node : drawing.objects) {
+        if (node.record.body.holds<LayoutBody>()) return 1;
+    }
+    std::vector<Handle> before;
+    for (const ObjectNode& node : drawing.objects) {
+        before.push_back(node.record.header.handle);
+        // The dictionaries that may gain entries: the named object dictionary and a layout one.
+        if (node.record.body.holds<DictionaryBody>()) changes.keepObject(node.record.header.handle);
+    }
+    std::sort(before.begin(), before.end());
+    changes.keepTableRecords();
+    const int ok = rdAddMissingLayouts(drawing);
+    for (const ObjectNode& node : drawing.objects) {
+        const Handle handle = node.record.header.handle;
+        if (!std::binary_search(before.begin(), before.end(), handle)) changes.noteAddedObject(handle);
+    }
+    return ok;
+}
+
 int32_t countCharsAfterBar(std::string_view name, size_t bar, int codePage) {
     return dbCountChars(name.substr(bar + 1), codePage);
 }
@@ -307,9 +331,10 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         // A drawing without a named object dictionary (a file without OBJECTS) is saved as it is:
         // the reader of the file makes the dictionaries and layouts.
         if (versionIndex == kVersionAC1015 && drawing->creationVersion == kCreationVersionLoaded &&
-            dbNamedObjectDictionary(*drawing) && !hasLayoutDictionary(*drawing) &&
-            !addDefaultsOf2000(*drawing, changes)) {
-            return;
+            dbNamedObjectDictionary(*drawing)) {
+            if (!hasLayoutDictionary(*drawing) ? !addDefaultsOf2000(*drawing, changes)
+                                               : !addMissingLayouts(*drawing, changes))
+                return;
         }
         // A drawing built with a POLYLINE whose vertices no SEQEND closes is saved with one.
         std::vector<std::pair<EntityList*, Handle>> sequenceEnds;
@@ -328,6 +353,19 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         // written bare and read back as an escape; a DWG text of double-byte characters lost
         // its two padding bytes in the next save).
         if (!wrFileHoldsCodePage(format, versionIndex)) output->header.dwgcodepage = int16_t(dbGetHeaderCodePage());
+        // Its texts are written as that reader takes them (file_code_page.h), the header's too.
+        output->filePage =
+            wrFileCodePage(format, versionIndex, drawing->header->dwgcodepage, output->header.dwgcodepage);
+        if (output->filePage.converts()) {
+            std::string room;
+            for (const HeaderVariable& row : dbHeaderVariableTable()) {
+                if (row.type != HeaderValueType::Text) continue;
+                const HeaderValue value = dbGetHeaderValue(output->header, row);
+                const std::string& text = std::get<std::string>(value);
+                const std::string_view written = wrTextForFile(output->filePage, text, room);
+                if (written != text) dbSetHeaderValue(output->header, row, std::string(written));
+            }
+        }
         output->header.handseed = output->header.handling == 0 ? Handle(1) : drawing->handleSeed;
         if (versionIndex < kVersionAC1015) wrBuildXrefNameBudgets(*drawing, *output);
         output->defaultStyleName = drawing->styles.first

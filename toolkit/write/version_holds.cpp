@@ -16,6 +16,7 @@
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/kept_class_groups.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/output_context.h"
 #include "toolkit/write/save_changes.h"
@@ -125,7 +126,9 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     if (output.format == kSaveFormatDwg) {
         // A DWG file of R13 and later declares the class of each object it holds, whatever the
         // class: it holds every object but those the entries its named object dictionary leaves
-        // out name (a file of another program, R13 or R14 with layouts, keeps them).
+        // out name (a file of another program, R13 or R14 with layouts, keeps them), and those
+        // kept as their class's DXF groups, which are no DWG record of their class.
+        if (wrObjectKeepsClassGroups(drawing, object)) return false;
         return version >= kVersionAC1015 || header.handle.isNull() ||
                !namedByRootEntryLeftOut(drawing, output, header.handle);
     }
@@ -150,11 +153,13 @@ bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const Obj
     // An object owned by an object the file leaves out (the extension dictionary of a LAYOUT
     // before 2000, the records of such a dictionary) is left out with it: written, it would
     // name an owner the file does not hold. A chain of owners that goes round (a damaged file)
-    // ends the walk.
+    // ends the walk. A 2000 DXF file holds every object; a 2000 DWG file leaves out those kept
+    // as their class's DXF groups and entities without a DWG form, with what they own.
     const ObjectRecord* record = &object;
     for (int depth = 0; record && depth < 64; ++depth) {
         if (!kindIsWritten(drawing, output, *record)) return false;
-        if (output.versionIndex >= kVersionAC1015 || record->header.owner.isNull()) return true;
+        if (record->header.owner.isNull()) return true;
+        if (output.versionIndex >= kVersionAC1015 && output.format != kSaveFormatDwg) return true;
         // An owner the file leaves out whole (a further layout's block record before 2000, an
         // entity the version cannot hold) takes what it owns with it.
         if (output.handlesNotCarried.count(record->header.owner.value)) return false;

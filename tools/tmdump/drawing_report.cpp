@@ -28,9 +28,18 @@ std::string_view formatName(SourceFormat format) {
     return "unknown format";
 }
 
-// Entities of fixed kinds by their DXF names; class-based kinds by the name their class
-// declares; entities of classes the toolkit does not know by what they are.
-std::string kindName(const Drawing& drawing, uint16_t type) {
+// Entities of fixed kinds by their DXF names; class-based kinds, and entities kept as the data
+// of a class without a reader of its own (a HELIX, a MULTILEADER), by the name their class
+// declares; a proxy entity, which only stands for its class, as one; entities of classes the
+// toolkit does not know by what they are.
+std::string kindName(const Drawing& drawing, const EntityRecord& entity) {
+    uint16_t type = entity.header.type;
+    if (const auto* data = entity.body.getIf<ProxyEntityBody>(); data && type == kEntityOfClassData &&
+                                                                   data->proxyClassId == 0 &&
+                                                                   data->classNumber != kEntityOfClassData &&
+                                                                   dbClassNameByNumber(drawing.classes, data->classNumber)) {
+        type = data->classNumber;
+    }
     if (!dbEntityTypeName(type).empty() || dbClassNameByNumber(drawing.classes, type))
         return dbEntityKindName(drawing.classes, type);
     if (type == kClassOfEntities) return "proxy entity";
@@ -131,7 +140,7 @@ void writeDrawingReport(Drawing& drawing, std::string_view fileName, std::FILE* 
             // Block delimiters and sequence ends are structure, not drawn entities.
             const std::string_view fixed = dbEntityTypeName(type);
             if (fixed == "BLOCK" || fixed == "ENDBLK" || fixed == "SEQEND" || fixed == "VERTEX") continue;
-            ++kinds[kindName(drawing, type)];
+            ++kinds[kindName(drawing, node.record)];
             if (block.entityList.get() == drawing.modelSpace) ++model;
             else if (block.entityList.get() == drawing.paperSpace) ++paper;
             else ++inBlocks;

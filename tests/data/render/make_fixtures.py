@@ -21,6 +21,9 @@ layouts_936_2000.dxf  the same in code page ANSI_936 with the paper layouts "布
                       current), "布局2" (a viewport) and "布局3" (no viewport).
 layouts_1251_2000.dxf the same in code page ANSI_1251 with "Лист1" (a viewport), "Лист2" (none)
                       and "Лист3" (a viewport), TILEMODE 1.
+layouts_none_2007.dxf the same model space and a paper space with a viewport onto it, as an
+                      "AC1021" file of another program writes it: no LAYOUT records, no
+                      layout dictionary, block records that name no layout.
 plot_layouts_2000.dxf the same model space with four paper layouts, each with a viewport: one per
                       plot rotation 0 to 3 and per plot type 1, 2, 4 and 5 (see PLOT_LAYOUTS).
 image_4x2.bmp         a 24-bit BMP of 4 x 2 pixels: red, green, blue, yellow on top, cyan,
@@ -224,6 +227,21 @@ def drawing_2000(paper_layouts, tilemode=1, code_page='ANSI_1252'):
         section('ENTITIES', entities) + section('OBJECTS', objects)
 
 
+def drawing_without_layouts():
+    """A drawing of 2007 whose file holds no layout: the spaces of drawing_2000 with a viewport on
+    the paper, and a named object dictionary without ACAD_LAYOUT."""
+    block_records = [('*Model_Space', '1F', '0'), ('*Paper_Space', '1B', '0')]
+    blocks = block('*Model_Space', '20', '21', '1F', False) + block('*Paper_Space', '1C', '1D', '1B', True)
+    entities = viewport('30', '1B', 1, (148.5, 105.0), (297.0, 210.0), (50.0, 25.0), 60.0)
+    for n, (start, end) in enumerate(MODEL_LINES[:2]):
+        entities += line('%X' % (0x40 + n), '1F', start, end)
+    objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1), (3, 'ACAD_GROUP'),
+               (350, 'D'), (0, 'DICTIONARY'), (5, 'D'), (330, 'C'), (100, 'AcDbDictionary'), (281, 1)]
+    return header('AC1021', 1, [((9, '$HANDSEED'), (5, '100')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
+        tables_2000(block_records) + section('BLOCKS', blocks) + section('ENTITIES', entities) + \
+        section('OBJECTS', objects)
+
+
 def bmp_24(rows):
     """A BMP file image of 24 bits from rows of (red, green, blue) given top row first."""
     width, height = len(rows[0]), len(rows)
@@ -385,6 +403,7 @@ def main():
                                                tilemode=0, code_page='ANSI_936'), encoding='gbk')
     write('layouts_1251_2000.dxf', drawing_2000([('Лист1', True, {}), ('Лист2', False, {}), ('Лист3', True, {})],
                                                 code_page='ANSI_1251'), encoding='cp1251')
+    write('layouts_none_2007.dxf', drawing_without_layouts())
     write('plot_layouts_2000.dxf', drawing_2000([
         (name, True, dict(rotation=rotation, plot_type=plot_type, centred=centred, units=units))
         for name, rotation, plot_type, centred, units in PLOT_LAYOUTS]))

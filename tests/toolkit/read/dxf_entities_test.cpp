@@ -705,7 +705,8 @@ TEST_F(DxfEntitiesTest, ClassEntitiesWithoutAReaderKeepTheirGroupsAsBits) {
     DrawingPtr drawing;
     const auto list = modelEntities("AC1015", {
         {0, "MYENTITY"}, {5, "50"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "MyEntity"},
-        {10, "1.0"}, {20, "2.0"}, {30, "3.0"}, {40, "0.5"}, {70, "3"}, {1, "hi"}, {340, "2A"},
+        {10, "1.0"}, {20, "2.0"}, {30, "3.0"}, {40, "0.5"}, {70, "3"}, {1, "hi"}, {340, "2A"}, {50, "45.0"},
+        {11, "4.0"}, {21, "5.0"},
     }, drawing, classes);
     ASSERT_EQ(list.size(), 1u);
     const ProxyEntityBody& body = list[0]->bodyAs<ProxyEntityBody>();
@@ -714,28 +715,32 @@ TEST_F(DxfEntitiesTest, ClassEntitiesWithoutAReaderKeepTheirGroupsAsBits) {
     EXPECT_EQ(list[0]->header.type, kEntityOfClassData);
     EXPECT_EQ(body.classNumber, entry.number);
     EXPECT_EQ(body.references, (std::vector<ObjectReference>{{Handle(0x2A), 2}}));
-    // The groups as bit-short code and value: 100 text, the point, the real, the short, the
-    // text, the handle group's code, and a 0 at the end.
+    // The groups as read, each a bit-short code and its value: 100 text, each axis of a point a
+    // real of its own (a 2D point stays two groups), the real, the short, the text, the handle
+    // group's code, the angle in its degrees, and a 0 at the end.
     BitReader reader(body.data.bytes());
     EXPECT_EQ(rdBitShort(reader), 100);
     EXPECT_EQ(rdText(reader), "MyEntity");
-    EXPECT_EQ(rdBitShort(reader), 10);
-    EXPECT_EQ(rdBitDouble(reader), 1.0);
-    EXPECT_EQ(rdBitDouble(reader), 2.0);
-    EXPECT_EQ(rdBitDouble(reader), 3.0);
-    EXPECT_EQ(rdBitShort(reader), 40);
-    EXPECT_EQ(rdBitDouble(reader), 0.5);
+    for (const auto& [code, value] : std::vector<std::pair<int, double>>{{10, 1.0}, {20, 2.0}, {30, 3.0}, {40, 0.5}}) {
+        EXPECT_EQ(rdBitShort(reader), code);
+        EXPECT_EQ(rdBitDouble(reader), value);
+    }
     EXPECT_EQ(rdBitShort(reader), 70);
     EXPECT_EQ(rdBitShort(reader), 3);
     EXPECT_EQ(rdBitShort(reader), 1);
     EXPECT_EQ(rdText(reader), "hi");
     EXPECT_EQ(rdBitShort(reader), 340);
+    for (const auto& [code, value] : std::vector<std::pair<int, double>>{{50, 45.0}, {11, 4.0}, {21, 5.0}}) {
+        EXPECT_EQ(rdBitShort(reader), code);
+        EXPECT_EQ(rdBitDouble(reader), value);
+    }
     EXPECT_EQ(rdBitShort(reader), 0);
     EXPECT_EQ(body.dataBitCount, reader.bitPosition());
 }
 
 // The proxy graphics are the 92 and 310 groups of the entity part; a 92 of the class's own
-// data (a table's column count) is data and leaves the graphics as they are.
+// data (a table's column count, a MESH's vertex count) is data, whether the entity part has
+// graphics or not.
 TEST_F(DxfEntitiesTest, AClassEntityKeepsItsGraphicsWhenItsOwnDataHasA92) {
     const DxfGroups classes = {{0, "CLASS"}, {1, "MYENTITY"}, {2, "MyEntity"}, {3, "MyApp"}, {90, "0"}, {280, "0"}, {281, "1"}};
     DrawingPtr drawing;
@@ -753,6 +758,20 @@ TEST_F(DxfEntitiesTest, AClassEntityKeepsItsGraphicsWhenItsOwnDataHasA92) {
     EXPECT_EQ(rdBitShort(reader), 92);
     EXPECT_EQ(rdBitLong(reader), 9);
     EXPECT_EQ(rdBitShort(reader), 70);
+
+    const auto without = modelEntities("AC1015", {
+        {0, "MYENTITY"}, {5, "50"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"},
+        {100, "MyEntity"}, {92, "4"}, {10, "1.0"},
+    }, drawing, classes);
+    ASSERT_EQ(without.size(), 1u);
+    const ProxyEntityBody& mesh = without[0]->bodyAs<ProxyEntityBody>();
+    EXPECT_FALSE(mesh.graphics);
+    BitReader data(mesh.data.bytes());
+    EXPECT_EQ(rdBitShort(data), 100);
+    EXPECT_EQ(rdText(data), "MyEntity");
+    EXPECT_EQ(rdBitShort(data), 92);
+    EXPECT_EQ(rdBitLong(data), 4);
+    EXPECT_EQ(rdBitShort(data), 10);
 }
 
 } // namespace

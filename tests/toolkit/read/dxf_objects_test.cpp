@@ -10,6 +10,7 @@
 #include "test_paths.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
+#include "toolkit/core/class_list.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
@@ -39,9 +40,13 @@ TEST_F(DxfObjectsTest, DictionariesAndGroups) {
     });
     DrawingPtr drawing = loadText(dxfDrawing("AC1015", {{"OBJECTS", objects}}));
     ASSERT_TRUE(drawing) << dbGetError();
+    // The file's entries in their order; a 2000 drawing whose file holds no layout gets its
+    // layouts, named last.
     const ObjectRecord root = objectOf(*drawing, 0xC);
     EXPECT_EQ(root.bodyAs<DictionaryBody>().entries,
-              (std::vector<DictionaryEntry>{{"ACAD_GROUP", Handle(0xD)}, {"MINE", Handle(0xE)}}));
+              (std::vector<DictionaryEntry>{{"ACAD_GROUP", Handle(0xD)},
+                                            {"MINE", Handle(0xE)},
+                                            {"ACAD_LAYOUT", drawing->handles.layoutDictionary}}));
     EXPECT_EQ(root.bodyAs<DictionaryBody>().cloning, 1);
     EXPECT_EQ(drawing->handles.namedObjectDictionary, Handle(0xC)) << "the first object";
     EXPECT_EQ(drawing->handles.groupDictionary, Handle(0xD));
@@ -193,7 +198,7 @@ TEST_F(DxfObjectsTest, LayoutsReadTheirPlotSettingsUpToTheNextSubclass) {
     EXPECT_EQ(body.lastActiveViewport, Handle(0x2C));
 }
 
-TEST_F(DxfObjectsTest, ObjectsOfDeclaredClassesKeepTheirGroupsOthersArePassedOver) {
+TEST_F(DxfObjectsTest, ObjectsOfClassesKeepTheirGroupsDeclaredOrNot) {
     DxfGroups objects = kRoot;
     objects.insert(objects.end(), {
         {0, "MYOBJECT"}, {5, "E"}, {330, "C"}, {100, "MyObject"}, {90, "7"}, {340, "2A"},
@@ -210,9 +215,15 @@ TEST_F(DxfObjectsTest, ObjectsOfDeclaredClassesKeepTheirGroupsOthersArePassedOve
     EXPECT_EQ(mine.bodyAs<ProxyObjectBody>().classNumber, 500);
     EXPECT_EQ(mine.bodyAs<ProxyObjectBody>().references, (std::vector<ObjectReference>{{Handle(0x2A), 2}}));
     EXPECT_GT(mine.bodyAs<ProxyObjectBody>().dataBitCount, 0u);
-    ObjectRecord none;
-    EXPECT_EQ(dbObjectGet(drawing.get(), Handle(0xF), none), 0) << "an object of no class is not placed";
-    EXPECT_EQ(drawing->unplacedRecords, 1u);
+    // An object of a class the file does not declare is kept as the data of a class made for its
+    // name, as a declared one is.
+    const ObjectRecord undeclared = objectOf(*drawing, 0xF);
+    EXPECT_EQ(undeclared.header.type, kObjectOfClassData);
+    const std::string* undeclaredClass =
+        dbClassNameByNumber(drawing->classes, undeclared.bodyAs<ProxyObjectBody>().classNumber);
+    ASSERT_NE(undeclaredClass, nullptr);
+    EXPECT_EQ(*undeclaredClass, "UNDECLARED");
+    EXPECT_EQ(drawing->unplacedRecords, 0u);
     const ObjectRecord proxy = objectOf(*drawing, 0x10);
     const ProxyObjectBody& body = proxy.bodyAs<ProxyObjectBody>();
     EXPECT_EQ(body.proxyClassId, 499);

@@ -17,6 +17,8 @@
 #include "toolkit_fixture.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/version_index.h"
+#include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill::test {
@@ -86,6 +88,12 @@ protected:
         if (d) drawings_.push_back(d);
         return d;
     }
+    // The drawing of a file, kept (a failure to load it fails the test).
+    Drawing* openKept(const std::filesystem::path& path) {
+        Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
+        EXPECT_NE(drawing, nullptr) << path << ": error " << dbGetError();
+        return drawing;
+    }
     std::vector<Drawing*> drawings_;
     TemporaryFolder folder_;
 };
@@ -97,6 +105,12 @@ inline EntityRecord newEntity(Drawing* drawing, uint16_t type) {
     dbInitEntity(drawing, e);
     e.header.handle = dbNewHandle(*drawing);
     return e;
+}
+
+// A target of a save as a trace names it: "DWG AC1009", "binary DXF AC1015".
+inline std::string saveTargetName(uint8_t format, int16_t version) {
+    const char* form = format == kSaveFormatDwg ? "DWG" : format == kSaveFormatAsciiDxf ? "DXF" : "binary DXF";
+    return std::string(form) + " " + std::string(kVersionSignatures[version]);
 }
 
 // Saves with the program's settings; 1 or 0 as wrSaveDrawing.

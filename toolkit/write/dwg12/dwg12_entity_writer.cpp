@@ -197,7 +197,7 @@ int writeEntity(Dwg12WriteState& state, const EntityRecord& entity, const Entity
     // The body first: the head's flags, option word and elevation come from it.
     std::vector<uint8_t>& bodyBytes = state.body;
     bodyBytes.clear();
-    Dwg12FieldWriter io(bodyBytes, version, state.output.header.dwgcodepage);
+    Dwg12FieldWriter io(bodyBytes, version, state.output.header.dwgcodepage, &state.output.filePage);
     io.header = &h;
     io.options = presetOptions(state, entity, body);
     const bool ownZ = version >= 3 && (dbDwg12ZInOwnFields(kind) || kind == kEntityBlock);

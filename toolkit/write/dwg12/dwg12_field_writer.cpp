@@ -9,7 +9,7 @@
 namespace tracemill {
 namespace {
 
-bool holdsDoubleByteCharacters(const std::string& text, int codePage) {
+bool holdsDoubleByteCharacters(std::string_view text, int codePage) {
     for (unsigned char c : text) {
         if (dbIsLeadByte(c, codePage)) return true;
     }
@@ -37,7 +37,9 @@ void Dwg12FieldWriter::putDouble(double v) {
     wrDwg12PutDouble(out_, v);
 }
 
-void Dwg12FieldWriter::name(std::string& v, size_t width) {
+void Dwg12FieldWriter::name(std::string& value, size_t width) {
+    std::string room;
+    const std::string_view v = filePage_ ? wrTextForFile(*filePage_, value, room) : std::string_view(value);
     size_t length = v.size();
     if (length > width) {
         length = dbFittingLength(v, width, codePage_);
@@ -47,7 +49,14 @@ void Dwg12FieldWriter::name(std::string& v, size_t width) {
     out_.insert(out_.end(), width - length, 0);
 }
 
-void Dwg12FieldWriter::text(std::string& v, size_t max) {
+void Dwg12FieldWriter::text(std::string& value, size_t max) {
+    std::string room;
+    std::string_view v = filePage_ ? wrTextForFile(*filePage_, value, room) : std::string_view(value);
+    // A text that fits its field, longer by the escapes of its characters, is cut to the field.
+    if (v.size() > max && value.size() <= max) {
+        v = v.substr(0, dbFittingLength(v, max, codePage_));
+        dbReportWarning(kWarningDxfTextCut);
+    }
     const size_t padding = holdsDoubleByteCharacters(v, codePage_) ? 2 : 0;
     size_t length = v.size() + padding;
     if (length > max || length > 0xFFFF) {

@@ -26,6 +26,7 @@
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/point.h"
 #include "toolkit/read/dwg12_file_layout.h"
+#include "toolkit/write/file_code_page.h"
 
 namespace tracemill {
 
@@ -37,9 +38,10 @@ class Dwg12FieldWriter {
   public:
     static constexpr bool kReading = false;
 
-    // Appends to `out`; `codePage` decides where double-byte characters are.
-    Dwg12FieldWriter(std::vector<uint8_t>& out, int versionIndex, int codePage)
-        : out_(out), version_(versionIndex), codePage_(codePage) {}
+    // Appends to `out`; `codePage` decides where double-byte characters are; texts are written
+    // in the code page of `filePage` (file_code_page.h) when one is given.
+    Dwg12FieldWriter(std::vector<uint8_t>& out, int versionIndex, int codePage, const FileCodePage* filePage = nullptr)
+        : out_(out), version_(versionIndex), codePage_(codePage), filePage_(filePage) {}
 
     int version() const { return version_; }
     // A value did not fit its field.
@@ -148,6 +150,7 @@ class Dwg12FieldWriter {
     std::vector<uint8_t>& out_;
     int version_;
     int codePage_;
+    const FileCodePage* filePage_;
     bool failed_ = false;
 };
 

@@ -25,7 +25,7 @@ int buildRecord(const OutputContext& output, Dwg12Table table, const Record& rec
                 std::vector<uint8_t>& out, Fields fields) {
     const size_t size = kDwg12Tables[table].recordSize[size_t(output.versionIndex)];
     out.clear();
-    Dwg12FieldWriter io(out, output.versionIndex, output.header.dwgcodepage);
+    Dwg12FieldWriter io(out, output.versionIndex, output.header.dwgcodepage, &output.filePage);
     if (record.deleted) {
         uint8_t flags = uint8_t(record.flags | kDwg12RecordErased);
         io.u8(flags);

@@ -19,6 +19,7 @@
 #include "toolkit/write/dwg13/text_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/kept_class_groups.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/record_references.h"
 #include "toolkit/write/viewport_mview.h"
@@ -164,7 +165,7 @@ private:
 } // namespace
 
 bool wrDwgEntityHasForm(const Drawing& drawing, const EntityRecord& entity) {
-    return entityHoldsForm(formOf(drawing, entity), entity);
+    return !wrEntityKeepsClassGroups(drawing, entity) && entityHoldsForm(formOf(drawing, entity), entity);
 }
 
 uint16_t wrDwgTypeOfKind(const EntityRecord& entity) {

@@ -413,6 +413,8 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
         if (type == kEntityBlock || type == kEntityEndBlock) continue;
         if (!wrEntityWritable(d_, v_, entity) || !wrDwgEntityHasForm(d_, entity)) {
             wrReportEntityLeftOut(d_, entity);
+            // A reference to it (a reactor, a group's member) is written as none.
+            if (!entity.header.handle.isNull()) o_.handlesNotCarried.insert(entity.header.handle.value);
             continue;
         }
         if (wrModellerDataNotRead(d_, entity)) wrReportEntityLeftOut(d_, entity, kWarningModellerDataLeftOut);

@@ -17,6 +17,7 @@
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_stored_groups.h"
+#include "toolkit/write/kept_class_groups.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/record_references.h"
 #include "toolkit/write/viewport_mview.h"
@@ -27,16 +28,6 @@ namespace {
 bool isR13Kind(uint16_t type) {
     return type == kEntityEllipse || type == kEntitySpline || type == kEntityRegion ||
            (type >= kEntitySolid3d && type <= kEntityMline) || type == kEntityBody;
-}
-
-// Whether an entity of kind 498 keeps its class's DXF groups (read from a DXF file) rather
-// than the bits of a DWG record, which only a proxy entity can carry. A proxy read from a file
-// carries its proxy class id (90); class data read as groups has none.
-bool hasStoredGroupData(const Drawing& drawing, const EntityRecord& entity) {
-    const auto* proxy = entity.body.getIf<ProxyEntityBody>();
-    return entity.header.type == kEntityOfClassData && proxy && drawing.sourceFormat != SourceFormat::Dwg &&
-           proxy->proxyClassId == 0 && proxy->classNumber != 0 &&
-           dbClassNameByNumber(drawing.classes, proxy->classNumber);
 }
 
 // The kind of a class number the writer has a description for.
@@ -58,7 +49,7 @@ std::string_view typeName(const Drawing& drawing, int16_t versionIndex, const En
     const uint16_t type = writtenKind(versionIndex, entity);
     if (type < kEntityOfClassData) return dbEntityTypeName(type);
     ClassKind kind;
-    if (hasStoredGroupData(drawing, entity)) {
+    if (wrEntityKeepsClassGroups(drawing, entity)) {
         return *dbClassNameByNumber(drawing.classes, entity.body.as<ProxyEntityBody>().classNumber);
     }
     if (classEntityKind(drawing, type, kind)) return dbClassKindDxfName(kind);
@@ -397,7 +388,7 @@ int EntityWriter::put(const LeaderBody& b, const DxfField<LeaderBody>& entry) {
 // A proxy, or the groups of a class known only from its CLASS entry as a DXF file gave them.
 int EntityWriter::proxy() {
     const auto* bp = e_.body.getIf<ProxyEntityBody>();
-    if (!bp || !hasStoredGroupData(d_, e_)) return described(dxfProxyEntityDescription());
+    if (!bp || !wrEntityKeepsClassGroups(d_, e_)) return described(dxfProxyEntityDescription());
     return DxfGraphicsGroups(o_, bp->graphics) && (!bp->data || DxfGroupsFromBitData(o_, bp->data, bp->references));
 }
 

@@ -557,6 +557,9 @@ namespace {
 int wrDxfString(OutputContext& output, int code, std::string_view text) {
     if (hasLineBreak(text)) [[unlikely]]
         return putTextWithoutBreaks(output, code, text);
+    std::string converted;
+    if (output.filePage.converts()) [[unlikely]]
+        text = wrTextForFile(output.filePage, text, converted);
     const bool binary = isBinary(output);
     text = binary ? binaryText(output, text) : asciiText(output, text);
     std::string& out = output.pending;
@@ -579,6 +582,29 @@ int wrDxfString(OutputContext& output, int code, std::string_view text) {
     out.append(text);
     if (binary) out.push_back('\0');
     else appendLineEnd(out);
+    return wrFlushIfFull(output);
+}
+
+int wrDxfTextAsRead(OutputContext& output, int code, std::string_view text) {
+    const DxfBinaryForm form = dxfCodeForm(uint16_t(code)).binary;
+    const bool number =
+        form == DxfBinaryForm::Int32AsText || form == DxfBinaryForm::DoubleAsText || form == DxfBinaryForm::Int64AsText;
+    if (!number || !isBinary(output)) return wrDxfString(output, code, text);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (form == DxfBinaryForm::DoubleAsText) {
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        if (!wrDxfGroupCode(output, code)) return 0;
+        appendDoubleBytes(output.pending, writableDouble(value));
+        return wrFlushIfFull(output);
+    }
+    int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (form == DxfBinaryForm::Int32AsText) return putInteger(output, code, int32_t(value), 9);
+    if (!wrDxfGroupCode(output, code)) return 0;
+    uint8_t bytes[8];
+    putLe64(bytes, uint64_t(value));
+    output.pending.append(reinterpret_cast<const char*>(bytes), 8);
     return wrFlushIfFull(output);
 }
 

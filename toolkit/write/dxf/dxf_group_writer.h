@@ -43,6 +43,10 @@ int wrDxfDoubleFull(OutputContext& output, int code, double value);
 // Radians in memory, degrees in the file.
 int wrDxfAngle(OutputContext& output, int code, double radians);
 int wrDxfString(OutputContext& output, int code, std::string_view text);
+// A group whose value the file gives as text, as it was read: the text in an ASCII file; in a
+// binary file the groups whose text is a number (160-169 of 64 bits, 420-429 and 440-459 of 32,
+// 460-469 doubles) as that number in its code's width, any other as the text.
+int wrDxfTextAsRead(OutputContext& output, int code, std::string_view text);
 // Free text: control characters as ^ and the character + 0x40, a caret as "^ ". A double-byte
 // character of the code page is written as it is.
 int wrDxfEscapedString(OutputContext& output, int code, std::string_view text, int codePage);

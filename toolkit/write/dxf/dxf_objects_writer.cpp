@@ -18,6 +18,7 @@
 #include "toolkit/write/dxf/dxf_names.h"
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 #include "toolkit/write/dxf/dxf_tables_writer.h"
+#include "toolkit/write/kept_class_groups.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/record_references.h"
 #include "toolkit/write/version_holds.h"
@@ -272,14 +273,9 @@ int ObjectWriter::fields() {
     default: break;
     }
     if (const auto* proxy = r_.body.getIf<ProxyObjectBody>()) {
-        // Group data the DXF reader kept for a class without a structure of its own.
-        // A proxy read from a file carries its proxy class id (90); class data read as groups
-        // has none.
-        const bool storedGroupData = d_.sourceFormat != SourceFormat::Dwg && proxy->data &&
-                                     proxy->proxyClassId == 0 && proxy->applicationClassId == 0 &&
-                                     dbClassNameByNumber(d_.classes, proxy->classNumber) &&
-                                     h_.type == kObjectOfClassData;
-        if (storedGroupData) return v_ < kVersionAC1014 ? proxyObject() : storedGroups(*proxy);
+        // Group data the DXF reader kept for a class without a structure of its own, as read, in
+        // every version that has classes (as an R13 zombie object it would keep none of it).
+        if (wrObjectKeepsClassGroups(d_, r_)) return storedGroups(*proxy);
         return proxyObject();
     }
     ClassKind kind;

@@ -1,7 +1,6 @@
 #include "toolkit/write/dxf/dxf_stored_groups.h"
 
 #include <algorithm>
-#include <numbers>
 
 #include "toolkit/core/code_page_text.h"
 #include "toolkit/core/code_pages.h"
@@ -61,38 +60,47 @@ int DxfGroupsFromBitData(OutputContext& output, const OwnedStream& data, std::sp
         if (form == DxfBitForm::None) return fail();
         if (form == DxfBitForm::Reference && nextReference >= references.size()) break;
         int ok = 1;
-        if (form == DxfBitForm::Point) {
-            Point3 p;
-            rdBitBlockRead3Doubles(reader, p);
-            ok = wrDxfDouble(output, code, p.x) && wrDxfDouble(output, code + 10, p.y) &&
-                 wrDxfDouble(output, code + 20, p.z);
-        } else if (form == DxfBitForm::Real || form == DxfBitForm::Angle) {
+        switch (form) {
+        case DxfBitForm::Real: {
             double value = 0.0;
             rdBitBlockReadDouble(reader, value);
-            ok = form == DxfBitForm::Angle ? wrDxfAngle(output, code, value) : wrDxfDouble(output, code, value);
-        } else if (form == DxfBitForm::Short) {
+            ok = wrDxfDouble(output, code, value);
+            break;
+        }
+        case DxfBitForm::Short: {
             uint16_t value = 0;
             rdBitBlockReadShort(reader, value);
             ok = wrDxfInt16(output, code, int16_t(value));
-        } else if (form == DxfBitForm::Long) {
+            break;
+        }
+        case DxfBitForm::Long: {
             int32_t value = 0;
             rdBitBlockReadLong(reader, value);
             ok = wrDxfInt32(output, code, value);
-        } else if (form == DxfBitForm::Text) {
+            break;
+        }
+        case DxfBitForm::Text: {
             std::string text;
             rdBitBlockReadText(reader, text);
-            ok = wrDxfString(output, code, text);
-        } else if (form == DxfBitForm::Bytes) {
+            ok = wrDxfTextAsRead(output, code, text);
+            break;
+        }
+        case DxfBitForm::Bytes: {
+            // A chunk as it was read (a binary file's chunk holds up to 255 bytes).
             std::vector<uint8_t> bytes;
             uint16_t count = 0;
             rdBitBlockReadBytes(reader, bytes, count);
-            ok = wrDxfBinaryChunks(output, code, bytes, kChunk);
-        } else if (form == DxfBitForm::Handle) {
+            ok = bytes.empty() ? wrDxfBinaryChunk(output, code, bytes) : wrDxfBinaryChunks(output, code, bytes, 255);
+            break;
+        }
+        case DxfBitForm::Handle: {
             Handle handle;
             rdBitBlockReadHandle(reader, handle);
             ok = wrDxfHandle(output, code, handle);
-        } else {
-            ok = wrDxfHandle(output, code, references[nextReference++].handle);
+            break;
+        }
+        case DxfBitForm::Reference: ok = wrDxfHandle(output, code, references[nextReference++].handle); break;
+        case DxfBitForm::None: break;
         }
         if (reader.overrun()) return fail();
         if (!ok) {

@@ -12,10 +12,10 @@
 namespace tracemill {
 
 // Writes the DXF groups of a stored group-data block (a bit-short code, then the value in the
-// bit form of its type; 0 ends it); codes 330-369 take the next entry of `references`. Binary
-// values of any length are written as chunks of at most 127 bytes; 320-329 keep their code. A
-// block that ends early or holds a code without a form fails with 165 (nothing of the record
-// is cut silently).
+// bit form of its type, dxf_bit_data.h; 0 ends it) as they were read, one group for each;
+// codes 330-369 take the next entry of `references`. A chunk of more than a binary file's 255
+// bytes is written in pieces of 255. A block that ends early or holds a code without a form
+// fails with 165 (nothing of the record is cut silently).
 int DxfGroupsFromBitData(OutputContext& output, const OwnedStream& data, std::span<const ObjectReference> references);
 
 // 310 groups of at most 127 bytes each after a size group: the proxy graphics as 92 and its size.

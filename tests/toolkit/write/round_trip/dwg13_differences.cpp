@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "version_differences.h"
@@ -93,9 +94,59 @@ void dimensionOwnBlock(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
+// Records kept as their class's DXF groups (not proxies: no proxy class id) are left out of DWG
+// files (toolkit/write/kept_class_groups.h), with the objects they own; a reactor naming one is
+// written as none (0), and a dictionary's entry naming one is not written. Only the drawing read
+// from the DXF file holds such records: a DWG file's records of a class carry no proxy class id
+// either, and stay.
+void classDataOutOfDwg(DumpLines& lines, const RoundTripCase&) {
+    const auto drawingLine = std::find_if(lines.begin(), lines.end(),
+                                          [](const std::string& line) { return line.starts_with("DRAWING "); });
+    if (drawingLine == lines.end() || fieldOf(*drawingLine, "sourceFormat") == "0") return;
+    std::set<std::string> out;
+    for (const std::string& line : lines) {
+        const bool entity = line.starts_with("ENTITY 498 ");
+        const bool object = line.starts_with("OBJECT ") && fieldOf(line, "type") == "499";
+        const std::string number = fieldOf(line, "classNumber");
+        if ((entity || object) && fieldOf(line, "proxyClassId") == "0" && number != "0" && number != "498" &&
+            (!object || fieldOf(line, "applicationClassId") == "0"))
+            out.insert(fieldOf(line, "handle"));
+    }
+    if (out.empty()) return;
+    for (bool added = true; added;) {
+        added = false;
+        for (const std::string& line : lines) {
+            if (line.starts_with("OBJECT ") && out.count(fieldOf(line, "owner")))
+                added |= out.insert(fieldOf(line, "handle")).second;
+        }
+    }
+    removeEntityLines(lines, [&](const std::string& line) { return out.count(fieldOf(line, "handle")) > 0; });
+    std::erase_if(lines, [&](const std::string& line) {
+        return line.starts_with("OBJECT ") && out.count(fieldOf(line, "handle")) > 0;
+    });
+    keepEntries(lines, [&](std::string_view, std::string_view handle) { return !out.count(std::string(handle)); });
+    rewriteField(lines, "", "reactors", [&](std::string_view value) {
+        std::string kept;
+        std::string_view list = value.substr(1, value.size() - 2);
+        while (!list.empty()) {
+            const size_t comma = std::min(list.find(','), list.size());
+            const std::string handle(list.substr(0, comma));
+            kept += (kept.empty() ? "" : ",") + (out.count(handle) ? "0" : handle);
+            list.remove_prefix(std::min(comma + 1, list.size()));
+        }
+        return "[" + kept + "]";
+    });
+}
+
 } // namespace
 
 std::span<const AllowedDifference> dwg13AllowedDifferences() {
+    // Before the rows that change the fields that tell such records from proxies.
+    static const AllowedDifference firstRows[] = {
+        {"class-data-out-of-dwg", "records kept as their class's DXF groups are left out of DWG files, with what "
+                                  "they own; references to them are written as none",
+         fromDxf, classDataOutOfDwg},
+    };
     static const AllowedDifference ownRows[] = {
         {"zombie-classes", "an AC1012 file declares the zombie classes that stand for generic proxies", asR13,
          zombieClasses},
@@ -131,7 +182,7 @@ std::span<const AllowedDifference> dwg13AllowedDifferences() {
              });
          }},
     };
-    static const std::vector<AllowedDifference> rows = joinedRows({versionAllowedDifferences(), ownRows});
+    static const std::vector<AllowedDifference> rows = joinedRows({firstRows, versionAllowedDifferences(), ownRows});
     return rows;
 }
 

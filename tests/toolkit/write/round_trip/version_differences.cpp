@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "dwg13_header_coverage.h"
+#include "toolkit/core/code_page_unicode.h"
+#include "toolkit/core/code_pages.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/header_block.h"
+#include "toolkit/read/dump_values.h"
 #include "toolkit/read/dwg12_header_layout.h"
 
 namespace tracemill::test {
@@ -26,6 +29,8 @@ bool targetBeforeAc1009(const RoundTripCase& c) { return c.version < 4; }
 bool targetBeforeAc1006(const RoundTripCase& c) { return c.version < 3; }
 // A DWG file of AC1012, AC1014 or AC1015.
 bool bitCodedDwgTarget(const RoundTripCase& c) { return c.format == 0 && c.version >= 5; }
+
+constexpr int kCodePageAscii = 1;
 
 // --- Helpers on dump lines
 
@@ -739,10 +744,46 @@ void anonymousBlocksRenumbered(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
+// The quoted texts of a dump line ("\\x88" for a byte beyond ASCII, "\\\\" a backslash), each as its
+// characters in the dump's code page (its HEADER DWGCODEPAGE), every one beyond ASCII as \\U+XXXX.
+void textsAsCodes(DumpLines& lines, const RoundTripCase&) {
+    int codePage = 0;
+    for (const std::string& line : lines) {
+        if (line.starts_with("HEADER DWGCODEPAGE ")) codePage = std::atoi(line.c_str() + 19);
+    }
+    for (std::string& line : lines) {
+        std::string out;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '"') {
+                out += line[i];
+                continue;
+            }
+            std::string bytes;
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] != '\\' || i + 1 >= line.size()) {
+                    bytes += line[i];
+                } else if ((line[i + 1] == 'x' || line[i + 1] == 'X') && i + 3 < line.size()) {
+                    bytes += char(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+                    i += 3;
+                } else {
+                    bytes += line[++i];
+                }
+            }
+            const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x80; });
+            if (beyondAscii) bytes = dbUtf8ToCodePageText(dbCodePageTextToUtf8(bytes, codePage), kCodePageAscii);
+            dbAppendDumpValue(out, bytes);
+        }
+        line = std::move(out);
+    }
+}
+
 }  // namespace
 
 std::span<const AllowedDifference> versionAllowedDifferences() {
     static const AllowedDifference rows[] = {
+        {"texts-as-codes", "a file without a place for its code page, whose reader takes another page than the "
+                           "drawing's, holds the characters beyond ASCII as \\U+ codes (file_code_page.h)",
+         [](const RoundTripCase& c) { return c.version < (c.format == 0 ? 4 : 3); }, textsAsCodes},
         {"file-version", "the reloaded drawing has the version, source format and handle seed of the written file",
          [](const RoundTripCase&) { return true; }, removeFileVersion},
         {"converted-names", "files before AC1015 carry symbol names upper-cased, blanks and brackets as _",
