@@ -204,7 +204,9 @@ int genFillQuad(Drawing* drawing, const Point3& p1, const Point3& p2, const Poin
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !gOutputHookTable || !matrices) return 1;
     genRefreshTick(drawing);
-    std::vector<Matrix4> transforms;
+    // Kept from one fill to the next: a wide polyline fills a quadrilateral for every piece of
+    // every arc, and the heap was asked for these transforms each time.
+    static thread_local std::vector<Matrix4> transforms;
     if (!fillTransforms(drawing, matrices, transforms)) return 0;
     const ViewportRange range = genEntityViewports(*context);
     for (int i = range.first; i <= range.last; ++i) {

@@ -231,8 +231,10 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
     const double step = theta / n;
     const double widthStep = (s.endWidth - s.startWidth) / n;
 
-    std::unique_ptr<WideVertex> work = dbNewObject<WideVertex>();
-    if (!work) return dbReportError(kErrorArcVertexNoMemory, kErrorReasonNoMemory);
+    if (!w.arcWork && !(w.arcWork = dbNewObject<WideVertex>()))
+        return dbReportError(kErrorArcVertexNoMemory, kErrorReasonNoMemory);
+    WideVertex* work = w.arcWork.get();
+    *work = WideVertex{};
     work->point.z = s.point.z;
     work->bulge = s.bulge;
     work->arcRadius = r;

@@ -48,6 +48,9 @@ struct WidePolylineState {
     uint8_t polylineFlags = 0;  // 1: closed
     WideVertex firstVertex;               // the polyline's first vertex, bulge 0
     std::unique_ptr<WideVertex> closing;  // the end of the first segment, passed again when closed
+    // The vertex a bulge arc's pieces are made in: made at the first arc and kept for every
+    // arc after it, so that a sheet of rounded outlines does not ask the heap once an arc.
+    std::unique_ptr<WideVertex> arcWork;
 
     // The corners the next quadrilateral starts from, and the end corners of the deferred first
     // segment of a closed polyline.
