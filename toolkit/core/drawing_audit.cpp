@@ -218,8 +218,18 @@ std::string dbVersionFallbackWarning(const Drawing& drawing) {
            " and " + counted(note.objectsNotKept, "object", "objects") + " were not kept";
 }
 
+std::string dbTransparencyWarning(const Drawing& drawing) {
+    const uint32_t count = drawing.transparenciesNotKept;
+    if (count == 0) return std::string();
+    return "the transparency of " + std::to_string(count) +
+           (count == 1 ? " entity is not kept (a 2000 drawing holds none; it is drawn opaque)"
+                       : " entities is not kept (a 2000 drawing holds none; they are drawn opaque)");
+}
+
 std::string dbLoadWarning(const Drawing& drawing) {
     std::string text = dbVersionFallbackWarning(drawing);
+    if (const std::string transparency = dbTransparencyWarning(drawing); !transparency.empty())
+        text += (text.empty() ? "" : "; ") + transparency;
     if (const std::string handles = dbLoadRepairWarning(drawing); !handles.empty())
         text += (text.empty() ? "" : "; ") + handles;
     return text;

@@ -41,8 +41,12 @@ std::string dbLoadRepairWarning(const Drawing& drawing);
 // version "AC1099", which this program does not read; read as AC1009, 13 classes and 192
 // objects were not kept". Empty for a file read as it is.
 std::string dbVersionFallbackWarning(const Drawing& drawing);
-// What a host tells of a load once per drawing: dbVersionFallbackWarning, then
-// dbLoadRepairWarning, joined by "; "; empty when there is neither.
+// Entities of a file of 2004 on that give a transparency, which the drawing does not keep (it
+// draws them opaque): "the transparency of 3 entities is not kept (a 2000 drawing holds none;
+// they are drawn opaque)"; empty when there are none.
+std::string dbTransparencyWarning(const Drawing& drawing);
+// What a host tells of a load once per drawing: dbVersionFallbackWarning, dbTransparencyWarning,
+// then dbLoadRepairWarning, joined by "; "; empty when there is none of them.
 std::string dbLoadWarning(const Drawing& drawing);
 
 } // namespace tracemill

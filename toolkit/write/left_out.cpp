@@ -105,6 +105,7 @@ void LeftOutTally::heard(int number) {
     if (number == kWarningGroupLeftOut && !subject.empty()) ++tally->groupsLeftOut_[subject];
     if (number == kWarningTextCutToItsField) ++tally->textsCut_;
     if (number == kWarningReferenceToNoRecord) ++tally->referencesToNoRecord_;
+    if (number == kWarningTrueColourWritten) ++tally->trueColoursWritten_;
     if (tally->before_) tally->before_(number);
 }
 
@@ -174,6 +175,12 @@ std::string LeftOutTally::text() const {
                 (count == 1 ? " record the drawing does not hold" : " records the drawing does not hold") +
                 " (written as none)";
     }
+    if (trueColoursWritten_ > 0) {
+        const int count = trueColoursWritten_;
+        if (!text.empty()) text += "; ";
+        text += std::to_string(count) + (count == 1 ? " true colour written as its nearest colour index"
+                                                    : " true colours written as their nearest colour index");
+    }
     return text;
 }
 
@@ -189,6 +196,7 @@ void LeftOutTally::clear() {
     groupsLeftOut_.clear();
     referencesToNoRecord_ = 0;
     textsCut_ = 0;
+    trueColoursWritten_ = 0;
 }
 
 } // namespace tracemill

@@ -51,6 +51,10 @@ inline constexpr int kWarningArrowFitLost = 104;
 // told once per handle a save meets, with the handle's hexadecimal text as the subject.
 inline constexpr int kWarningReferenceToNoRecord = 105;
 
+// A true colour of an entity or layer written as the colour index nearest to it (no file
+// written here holds true colours), with the entity kind's name or "LAYER" as the subject.
+inline constexpr int kWarningTrueColourWritten = 106;
+
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
 inline constexpr int kWarningTextCutToItsField = 96;
@@ -115,6 +119,8 @@ public:
     int referencesToNoRecord() const { return referencesToNoRecord_; }
     // The tables whose records' names the file holds only changed ("LAYER"), with their counts.
     const std::map<std::string, int>& namesChanged() const { return namesChanged_; }
+    // How many true colours (of entities and layers) were written as their nearest colour index.
+    int trueColoursWritten() const { return trueColoursWritten_; }
     std::map<std::string, int> kinds() const;
     int total() const;
     // "2 SPLINE, 1 DICTIONARYVAR, 1 MTEXT (the file cannot hold them); 1 SHAPE (no shape file
@@ -123,7 +129,8 @@ public:
     // $OSMODE (the file's header cannot hold them); the arrow fits of 1 DIMSTYLE (the file holds
     // none beside a text movement); the names of 1 LAYER (changed to names the file can hold); 1 group of XRECORD (the file cannot hold it as it is); the ends of 1 text
     // (cut to what the file holds); the references to 2 records the drawing does not hold
-    // (written as none)", empty when nothing was left out.
+    // (written as none); 3 true colours written as their nearest colour index", empty when
+    // nothing was left out.
     std::string text() const;
     void clear();
 
@@ -142,6 +149,7 @@ private:
     std::map<std::string, int> groupsLeftOut_;
     int referencesToNoRecord_ = 0;
     int textsCut_ = 0;
+    int trueColoursWritten_ = 0;
 };
 
 } // namespace tracemill

@@ -20,6 +20,7 @@
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/record_references.h"
 #include "toolkit/write/shape_resolution.h"
+#include "toolkit/write/version_holds.h"
 
 namespace tracemill {
 namespace {
@@ -334,9 +335,11 @@ int wrDwg12EntityStep(Dwg12WriteState& state, const EntityRecord& entity) {
         if (resolved != *shape) {
             EntityRecord copy = entity;
             copy.body = resolved;
+            wrReportTrueColourWritten(drawing, entity);
             return wrDwgEntityR12(state, copy);
         }
     }
+    wrReportTrueColourWritten(drawing, entity);
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), state.output.versionIndex,
                                    state.output.lwpolyConversion, entity,
                                    [&](const EntityRecord& record) { return wrDwgEntityR12(state, record); });

@@ -430,6 +430,7 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
                 written = &copy;
             }
         }
+        wrReportTrueColourWritten(d_, entity);
         PlannedEntity item;
         item.entity = written;
         item.own = handleOf(entity);

@@ -608,9 +608,11 @@ int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecor
         if (named != *shape) {
             EntityRecord copy = entity;
             copy.body = std::move(named);
+            wrReportTrueColourWritten(drawing, entity);
             return DxfEntityWriter(drawing, output, copy);
         }
     }
+    wrReportTrueColourWritten(drawing, entity);
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), output.versionIndex, output.lwpolyConversion,
                                    entity, [&](const EntityRecord& record) {
                                        return DxfEntityWriter(drawing, output, record);
