@@ -226,12 +226,14 @@ bool DeviceContext::deviceLoops(std::span<const Point> points, std::span<const i
 void DeviceContext::polyPolygon(std::span<const Point> points, std::span<const int> counts) {
     std::vector<Point> device;
     if (!deviceLoops(points, counts, device)) return;
+    const bool outlined = state_.pen.style != PenStyle::Null;
     if (state_.brush.style != BrushStyle::Null &&
         !deviceFillPolygons(device, counts, state_.fillMode, state_.brush.color)) {
-        fillPolygonSpans(device, counts, state_.fillMode, deviceBounds(), spans_);
+        if (outlined) fillOutlinedPolygonSpans(device, counts, state_.fillMode, deviceBounds(), spans_);
+        else fillPolygonSpans(device, counts, state_.fillMode, deviceBounds(), spans_);
         flushSpans(state_.brush.color);
     }
-    if (state_.pen.style != PenStyle::Null) {
+    if (outlined) {
         size_t start = 0;
         for (int c : counts) {
             strokeClosed(std::span<const Point>(device).subspan(start, size_t(c)));

@@ -76,7 +76,10 @@ public:
     void lineTo(Point p);
     void setPixel(Point p, ColorRef color);
 
-    // --- Filled shapes: interior with the brush under the fill mode, outline with the pen.
+    // --- Filled shapes: interior with the brush under the fill mode, outline with the pen. With
+    // a pen the interior is taken where the outline's lines put their pixels, so that no pixel
+    // of the ground stays between the two (fillOutlinedPolygonSpans); with the null pen at the
+    // pixels' centres.
     void polygon(std::span<const Point> points);
     void polyPolygon(std::span<const Point> points, std::span<const int> counts);
     // Fills the loops of glyph outlines with the brush under the alternate rule, without the

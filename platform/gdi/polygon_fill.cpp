@@ -18,12 +18,12 @@ struct Crossing {
     int direction;
 };
 
-// Every interval of a row (pixel centre y + 0.5) that lies inside the loops under the rule,
-// from crossing a to crossing b: `inside(row, a, b)`. With `swapped` x and y trade places
+// Every interval of a row (its sample line y + `sample`) that lies inside the loops under the
+// rule, from crossing a to crossing b: `inside(row, a, b)`. With `swapped` x and y trade places
 // (the rows are the columns of the picture).
 template <class Inside>
 void scanInteriors(std::span<const Point> points, std::span<const int> counts, FillMode mode, bool swapped,
-                   int64_t firstAllowed, int64_t endAllowed, Inside inside) {
+                   double sample, int64_t firstAllowed, int64_t endAllowed, Inside inside) {
     std::vector<Edge> edges;
     size_t start = 0;
     for (int count : counts) {
@@ -47,15 +47,15 @@ void scanInteriors(std::span<const Point> points, std::span<const int> counts, F
 
     double minY = edges.front().y0, maxY = edges.front().y1;
     for (const Edge& e : edges) maxY = std::max(maxY, e.y1);
-    // Rows whose centre y + 0.5 lies inside [minY, maxY).
-    const int64_t firstRow = std::max<int64_t>(firstAllowed, int64_t(std::ceil(minY - 0.5)));
-    const int64_t lastRow = std::min<int64_t>(endAllowed - 1, int64_t(std::ceil(maxY - 0.5)) - 1);
+    // Rows whose sample line y + sample lies inside [minY, maxY).
+    const int64_t firstRow = std::max<int64_t>(firstAllowed, int64_t(std::ceil(minY - sample)));
+    const int64_t lastRow = std::min<int64_t>(endAllowed - 1, int64_t(std::ceil(maxY - sample)) - 1);
 
     std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
     size_t next = 0;
     for (int64_t row = firstRow; row <= lastRow; ++row) {
-        const double yc = double(row) + 0.5;
+        const double yc = double(row) + sample;
         while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
         std::erase_if(active, [yc](const Edge* e) { return e->y1 <= yc; });
         crossings.clear();
@@ -75,28 +75,33 @@ void scanInteriors(std::span<const Point> points, std::span<const int> counts, F
     }
 }
 
-// The first pixel whose centre lies at or after the crossing.
-int64_t firstCentreFrom(double crossing) {
-    return int64_t(std::ceil(crossing - 0.5));
+// Where a pixel (x, y) is sampled: at its centre (x + 0.5, y + 0.5), the integer coordinates
+// being the corners of pixels; or at the point (x, y) itself, where lines put the pixel.
+constexpr double kPixelCentre = 0.5;
+constexpr double kLinePoint = 0.0;
+
+// The first pixel whose sample lies at or after the crossing.
+int64_t firstSampleFrom(double crossing, double sample) {
+    return int64_t(std::ceil(crossing - sample));
 }
 
 // The pixel that holds the middle of an interval between crossings a and b that holds no
 // pixel centre; none when it holds one.
 std::optional<int64_t> dropoutPixel(double a, double b) {
-    if (firstCentreFrom(a) < firstCentreFrom(b)) return std::nullopt;
+    if (firstSampleFrom(a, kPixelCentre) < firstSampleFrom(b, kPixelCentre)) return std::nullopt;
     return int64_t(std::floor((a + b) / 2.0));
 }
 
-// The rows' spans of pixel centres inside the loops; with `keepThin` also the pixel of each
+// The rows' spans of pixels sampled inside the loops; with `keepThin` also the pixel of each
 // interval that holds no centre.
 void rowSpans(std::span<const Point> points, std::span<const int> counts, FillMode mode, const Rect& bounds,
-              bool keepThin, std::vector<PixelRect>& spans) {
+              double sample, bool keepThin, std::vector<PixelRect>& spans) {
     if (bounds.right <= bounds.left) return;
-    scanInteriors(points, counts, mode, false, bounds.top, bounds.bottom,
+    scanInteriors(points, counts, mode, false, sample, bounds.top, bounds.bottom,
                   [&](int64_t row, double a, double b) {
-                      // Pixels whose centre x + 0.5 lies in [left crossing, right crossing).
-                      const int64_t x0 = std::max<int64_t>(bounds.left, firstCentreFrom(a));
-                      const int64_t x1 = std::min<int64_t>(bounds.right, firstCentreFrom(b));
+                      // Pixels whose sample x + sample lies in [left crossing, right crossing).
+                      const int64_t x0 = std::max<int64_t>(bounds.left, firstSampleFrom(a, sample));
+                      const int64_t x1 = std::min<int64_t>(bounds.right, firstSampleFrom(b, sample));
                       if (x1 > x0) {
                           spans.push_back({int32_t(x0), int32_t(row), int32_t(x1 - x0), 1});
                       } else if (keepThin) {
@@ -111,15 +116,20 @@ void rowSpans(std::span<const Point> points, std::span<const int> counts, FillMo
 
 void fillPolygonSpans(std::span<const Point> points, std::span<const int> counts, FillMode mode,
                       const Rect& bounds, std::vector<PixelRect>& spans) {
-    rowSpans(points, counts, mode, bounds, false, spans);
+    rowSpans(points, counts, mode, bounds, kPixelCentre, false, spans);
+}
+
+void fillOutlinedPolygonSpans(std::span<const Point> points, std::span<const int> counts, FillMode mode,
+                              const Rect& bounds, std::vector<PixelRect>& spans) {
+    rowSpans(points, counts, mode, bounds, kLinePoint, false, spans);
 }
 
 void fillPolygonSpansKeepingThinParts(std::span<const Point> points, std::span<const int> counts,
                                       FillMode mode, const Rect& bounds, std::vector<PixelRect>& spans) {
     if (bounds.bottom <= bounds.top) return;
-    rowSpans(points, counts, mode, bounds, true, spans);
+    rowSpans(points, counts, mode, bounds, kPixelCentre, true, spans);
     // Columns: a part thinner than a pixel across the rows (a bar between two row centres).
-    scanInteriors(points, counts, mode, true, bounds.left, bounds.right,
+    scanInteriors(points, counts, mode, true, kPixelCentre, bounds.left, bounds.right,
                   [&](int64_t column, double a, double b) {
                       const std::optional<int64_t> y = dropoutPixel(a, b);
                       if (y && *y >= bounds.top && *y < bounds.bottom)

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/render/raster_export.h"
-#include "drawing_object_test_support.h"
 #include "format_pictures.h"
+#include "picture_fixture_test.h"
 #include "platform/fonts/host_fonts.h"
-#include "platform/gdi/image_device_context.h"
 #include "render_test_support.h"
 #include "toolkit/display/display_context.h"
 
@@ -57,29 +56,13 @@ int pinholesIn(const QImage& image, std::pair<int, int> band) {
     return n;
 }
 
-class GlyphFillPictures : public WhitePaperDrawingObjectTest {
+class GlyphFillPictures : public PictureFixtureTest {
 protected:
     void SetUp() override {
-        WhitePaperDrawingObjectTest::SetUp();
-        ASSERT_EQ(dbHostStartup(), 1);
-        dbSetDisplayListMode(1);
-        const std::string path = (testDataDir() / "pictures" / "glyph_fill_2000.dxf").string();
-        ASSERT_EQ(object().Open(path.c_str(), nullptr, true, ""), 0);
-        object().SaveViewState();
-    }
-    void TearDown() override {
-        WhitePaperDrawingObjectTest::TearDown();
-        dbHostShutdown();
+        PictureFixtureTest::SetUp();
+        openPictureFixture("glyph_fill_2000.dxf");
     }
 
-    // The window's picture of the drawing in its current view.
-    QImage window() {
-        QImage image = filledImage(kWidth, kHeight, 0xFFFFFF);
-        gdi::ImageDeviceContext dc(image);
-        object().DrawToDC(&dc, kWidth, kHeight, false, false, false, 0);
-        dc.end();
-        return image;
-    }
     QImage exported() {
         const std::string base = (folder / "glyphs").string();
         EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, base + ".dwg"));
@@ -96,9 +79,9 @@ protected:
 TEST_F(GlyphFillPictures, LargeGlyphsHaveNoPinholesAndSmallTextKeepsItsWeight) {
     std::vector<std::pair<std::string, QImage>> pictures;
     object().SetClientSize(kWidth, kHeight);
-    pictures.emplace_back("the window", window());
+    pictures.emplace_back("the window", window(kWidth, kHeight));
     ASSERT_EQ(object().GetDrawing()->displayContext->viewCacheValid, 1) << "the window's list is kept";
-    pictures.emplace_back("the window from its display list", window());
+    pictures.emplace_back("the window from its display list", window(kWidth, kHeight));
     pictures.emplace_back("the bitmap", exported());
     pictures.emplace_back("the print", PrintedPage(object(), kWidth, kHeight, true));
     EXPECT_EQ(pictures[1].second, pictures[0].second) << "the replay draws what the pass drew";

@@ -2,7 +2,8 @@
 // pen widths of the pen table at the printer's resolution, Stop and a file that cannot be
 // written), and the print preview (its page is the print at the zoom, with the printer's
 // border cut off; zoom steps, pan and fit). Lines on the edges of a drawing's extents show in a
-// fitted print and in the raster and vector exports alike.
+// fitted print and in the raster and vector exports alike; slanted solid fills print without
+// pinholes, to a PDF printer and to a raster file.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -20,6 +21,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
 #include "app/render/pen_width_table.h"
+#include "app/render/print_to_raster_file.h"
 #include "app/render/raster_export.h"
 #include "app/render/toolkit_lifetime.h"
 #include "app/render/vector_export.h"
@@ -30,6 +32,7 @@
 #include "app/shell/print_config.h"
 #include "app/shell/print_driver.h"
 #include "app/shell/print_preview.h"
+#include "enclosed_ground.h"
 #include "external_tools.h"
 #include "platform/gdi/image_device_context.h"
 #include "settings_test_support.h"
@@ -265,6 +268,37 @@ TEST_F(PrintTest, LinesOnTheRightAndBottomEdgesOfTheExtentsShowInEveryOutput) {
             EXPECT_EQ(ink.right, picture.width() - 1) << box;
             EXPECT_EQ(ink.bottom, picture.height() - 1) << box;
         }
+    }
+}
+
+// Solid hatches, SOLIDs and wide polylines with slanted edges print without a pixel of the
+// paper inside them: through a PDF printer (the page drawn by ghostscript) and into a raster
+// file (pixels of the print's own). Before, the raster print showed a pinhole inside the fill
+// once a step of the outline along one side of every slanted edge.
+TEST_F(PrintTest, SlantedSolidFillsPrintWithoutPinholes) {
+    TM_REQUIRE_TOOL("gs");
+    CDrawingObject& drawing = open(testDataDir() / "pictures" / "slanted_fills_2000.dxf");
+    drawing.SetClientSize(600, 400);
+    QPrinter printer(QPrinter::HighResolution);
+    makePdfPrinter(printer, folder_ / "fills.pdf", QPageSize::A4);
+    printer.setResolution(100);
+    PrintSettings settings = fittedSettings(drawing, MeasurePrinter(printer));
+    ASSERT_EQ(PrintToPrinter(&drawing, settings, printer, 1), PrinterResult::Printed);
+    ASSERT_TRUE(runCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r100 -sOutputFile=" +
+                           shellQuote(folder_ / "fills.png") + " " + shellQuote(folder_ / "fills.pdf")));
+    settings.toFile = true;
+    settings.rasterFileName = folder_ / "fills.bmp";
+    ASSERT_EQ(PrintToRasterFile(&drawing, settings, MeasurePrinter(printer)), RasterPrintResult::Written);
+    for (const char* name : {"fills.png", "fills.bmp"}) {
+        SCOPED_TRACE(name);
+        const QImage page = QImage(QString::fromStdString(folder_ / name)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        const auto paper = [&](int x, int y) { return qGray(page.pixel(x, y)) >= 128; };
+        int64_t ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) ink += !paper(x, y);
+        EXPECT_GT(ink, page.width() * page.height() / 50) << "the fills";
+        EXPECT_EQ(CountEnclosedGround(page.width(), page.height(), paper), 0);
     }
 }
 

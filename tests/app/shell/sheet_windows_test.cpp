@@ -1,12 +1,13 @@
 // Real sheets in the window (this program runs offscreen and, as a second program, under
 // xvfb-run on the real X platform): the picture fixtures of tests/data/pictures show on the
 // canvas what raster export writes of them (a view direction of any length, the leader sheet,
-// missing shape fonts, CJK text of a style without its big font); an R12 drawing opens on its
-// "Paper" layout with model space in its viewports; a layout holding only its sheet viewport
-// shows its paper, as does one plotted by its unset extents; entities that cannot be drawn are
-// told in the status line, once; a view a little off the vertical is upright; a drawing that
-// stores no view opens zoomed to its extents; layout tabs go by the names of the drawing's
-// layouts, which the command line's outputs of every layout and tmdump name alike.
+// missing shape fonts, CJK text of a style without its big font), solid fills with slanted
+// edges without pinholes; an R12 drawing opens on its "Paper" layout with model space in its
+// viewports; a layout holding only its sheet viewport shows its paper, as does one plotted by
+// its unset extents; entities that cannot be drawn are told in the status line, once; a view a
+// little off the vertical is upright; a drawing that stores no view opens zoomed to its
+// extents; layout tabs go by the names of the drawing's layouts, which the command line's
+// outputs of every layout and tmdump name alike.
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -22,6 +23,7 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/widgets/tabset_ctrl.h"
+#include "enclosed_ground.h"
 #include "layout_list_fixtures.h"
 #include "program_run_support.h"
 #include "window_test_support.h"
@@ -180,14 +182,19 @@ struct CanvasInk {
     double meanX() const { return sumX / count; }
     double meanY() const { return sumY / count; }
 };
-// The ink of the canvas: red ink and the rest apart, or all of it as the rest.
-void canvasInk(const QImage& image, CanvasInk* red, CanvasInk& rest) {
+// The canvas's ground: its most frequent colour.
+QRgb groundOf(const QImage& image) {
     std::map<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
-    const QRgb ground =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The ink of the canvas: red ink and the rest apart, or all of it as the rest.
+void canvasInk(const QImage& image, CanvasInk* red, CanvasInk& rest) {
+    const QRgb ground = groundOf(image);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
@@ -209,6 +216,25 @@ TEST_F(SheetWindows, AViewALittleOffTheVerticalIsUpright) {
     ASSERT_GT(text.count, 20);
     EXPECT_LT(red.meanX(), text.meanX()) << "the line is left of the T";
     EXPECT_LT(text.meanY(), (text.top + text.bottom) / 2.0) << "the bar of the T is at its top";
+}
+
+// Solid hatches, SOLIDs and wide polylines with slanted edges show no pixel of the ground inside
+// them, and the canvas shows what raster export writes of them. Before, the canvas showed a
+// pinhole inside the fill once a step of the outline along one side of every slanted edge.
+TEST_F(SheetWindows, SlantedSolidFillsShowNoPinholes) {
+    const char* name = "slanted_fills_2000.dxf";
+    CChildFrame* child = openForExportComparison(picture(name), 600, 400);
+    ASSERT_NE(child, nullptr);
+    const QImage canvas = shown(child);
+    keepScreenshot(canvas, screenshotName(name));
+    const QRgb ground = groundOf(canvas);
+    CanvasInk ink;
+    canvasInk(canvas, nullptr, ink);
+    ASSERT_GT(ink.count, 600 * 400 / 20) << "the fills";
+    EXPECT_EQ(CountEnclosedGround(canvas.width(), canvas.height(),
+                                  [&](int x, int y) { return (canvas.pixel(x, y) & 0xFFFFFF) == ground; }),
+              0);
+    expectShowsTheExport(canvas, child->GetDrawingObject(), screenshotName(name) + "_export");
 }
 
 // A drawing that stores no view of its own (an R12 DXF whose header holds only $ACADVER, its

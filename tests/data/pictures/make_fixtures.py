@@ -129,6 +129,13 @@ true_colours_2004.dxf    an "AC1018" drawing: rows 50 units apart from y 0 up, e
                          green (0, 160, 60) beside 7, dark grey (34, 34, 34) beside 5 (blue),
                          orange (255, 140, 0) beside 1 (red); the fourth row BYLAYER on the layer
                          "TEAL" of true colour (20, 120, 140) beside 3 (green).
+slanted_fills_2000.dxf   solid fills with slanted edges, one row of four strokes per kind: strokes
+                         40 long and 10 wide at 70, 110, 20 and 160 degrees, centred 60 apart
+                         from (0, 0), as a solid HATCH (y 0), a SOLID (y -60) and an LWPOLYLINE
+                         of width 10 (y -120); last, at y -180, an LWPOLYLINE of width 8 zigzagging
+                         over four vertices, a solid HATCH diamond and a SOLID triangle. Exported
+                         1,024 pixels wide (about 4 pixels a unit) each fill must show no pixel of
+                         the ground inside it.
 """
 
 TEXT_HEIGHT = 10.0
@@ -710,6 +717,59 @@ def true_colours():
     write('true_colours_2004.dxf', g + section('TABLES', layers) + section('ENTITIES', entities))
 
 
+def solid_hatch(corners):
+    groups = [(0, 'HATCH'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbHatch'), (10, 0.0), (20, 0.0), (30, 0.0),
+              (210, 0.0), (220, 0.0), (230, 1.0), (2, 'SOLID'), (70, 1), (71, 0), (91, 1), (92, 2), (72, 0),
+              (73, 1), (93, len(corners))]
+    for x, y in corners:
+        groups += [(10, x), (20, y)]
+    return groups + [(97, 0), (75, 0), (76, 1), (98, 0)]
+
+
+def solid(corners):
+    """A SOLID of three or four corners given in their order around it (the file swaps the last two)."""
+    a, b, c = corners[0], corners[1], corners[2]
+    d = corners[3] if len(corners) > 3 else c
+    groups = [(0, 'SOLID'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbTrace')]
+    for code, (x, y) in zip((10, 11, 12, 13), (a, b, d, c)):
+        groups += [(code, x), (code + 10, y), (code + 20, 0.0)]
+    return groups
+
+
+def wide_polyline(points, width):
+    groups = [(0, 'LWPOLYLINE'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbPolyline'), (90, len(points)), (70, 0),
+              (43, width)]
+    for x, y in points:
+        groups += [(10, x), (20, y)]
+    return groups
+
+
+def slanted_fills():
+    import math
+    length, width = 40.0, 10.0
+    strokes = []
+    for i, degrees in enumerate((70.0, 110.0, 20.0, 160.0)):
+        along = (math.cos(math.radians(degrees)) * length / 2, math.sin(math.radians(degrees)) * length / 2)
+        across = (-along[1] / length * width, along[0] / length * width)
+        strokes.append(((60.0 * i - along[0], -along[1]), (60.0 * i + along[0], along[1]), across))
+
+    def quad(stroke, y):
+        (ax, ay), (bx, by), (nx, ny) = stroke
+        return [(ax + nx, ay + ny + y), (ax - nx, ay - ny + y), (bx - nx, by - ny + y), (bx + nx, by + ny + y)]
+
+    entities = []
+    for stroke in strokes:
+        entities += solid_hatch(quad(stroke, 0.0))
+    for stroke in strokes:
+        entities += solid(quad(stroke, -60.0))
+    for (ax, ay), (bx, by), _ in strokes:
+        entities += wide_polyline([(ax, ay - 120.0), (bx, by - 120.0)], width)
+    entities += wide_polyline([(-15.0, -195.0), (-5.0, -165.0), (5.0, -195.0), (15.0, -165.0)], 8.0)
+    entities += solid_hatch([(60.0, -200.0), (80.0, -180.0), (60.0, -160.0), (40.0, -180.0)])
+    entities += solid([(105.0, -198.0), (140.0, -190.0), (112.0, -162.0)])
+    write('slanted_fills_2000.dxf', header() + section('ENTITIES', entities))
+
+
 layer_without_colour()
 justified_text()
 mirrored_style_text()
@@ -740,3 +800,4 @@ cjk_cell()
 face_kinds()
 glyph_fill()
 true_colours()
+slanted_fills()

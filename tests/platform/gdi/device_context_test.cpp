@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/math_constants.h"
+#include "enclosed_ground.h"
 #include "grid_device_context.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/line_raster.h"
@@ -115,6 +117,70 @@ TEST(DeviceContext, PolygonInteriorAndOutline) {
     EXPECT_EQ(tri.count(kBlue), 28); // centres (x + 0.5, y + 0.5) below the diagonal: x + y <= 6
     EXPECT_EQ(tri.at(3, 3), kBlue);
     EXPECT_EQ(tri.at(4, 4), kWhite);
+}
+
+// Holes of the ground inside what is drawn on the grid.
+int64_t enclosedGround(const GridContext& dc, int width, int height) {
+    return test::CountEnclosedGround(width, height, [&](int x, int y) { return dc.at(x, y) == kWhite; });
+}
+
+// Pixels of the fill (blue) from which a walk along the row or the column over the fill meets
+// the ground before the outline (red): fill beyond its outline.
+int fillBeyondOutline(const GridContext& dc, int width, int height) {
+    int beyond = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (dc.at(x, y) != kBlue) continue;
+            bool out = false;
+            for (const Point step : {Point{-1, 0}, Point{1, 0}, Point{0, -1}, Point{0, 1}}) {
+                Point p{x, y};
+                while (p.x >= 0 && p.y >= 0 && p.x < width && p.y < height && dc.at(p.x, p.y) == kBlue)
+                    p = {p.x + step.x, p.y + step.y};
+                out = out || !(p.x >= 0 && p.y >= 0 && p.x < width && p.y < height) || dc.at(p.x, p.y) != kRed;
+            }
+            beyond += out;
+        }
+    return beyond;
+}
+
+// A polygon filled and outlined with a one-pixel pen shows no ground between the fill and the
+// outline and no fill beyond it, on edges of every slope; the outline is where it is drawn
+// alone. Strokes 26 long and 7 wide turned through half a circle in steps of 3 degrees, and
+// triangles of steep and shallow edges. Before, the fill took pixel centres half a pixel off
+// the points the outline's lines light: a pixel of the ground inside the shape once a step of
+// the outline on one side, and fill a pixel beyond the outline on the other.
+TEST(DeviceContext, OutlinedFillsMeetTheirOutlineOnEverySlope) {
+    constexpr int kSize = 40;
+    std::vector<std::vector<Point>> shapes;
+    for (int degrees = 0; degrees < 180; degrees += 3) {
+        const double a = degrees * kPi / 180;
+        const double ux = std::cos(a) * 13, uy = std::sin(a) * 13, vx = -std::sin(a) * 3.5, vy = std::cos(a) * 3.5;
+        std::vector<Point> stroke;
+        for (const auto& [s, t] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}})
+            stroke.push_back({int32_t(std::lround(20 + s * ux + t * vx)), int32_t(std::lround(20 + s * uy + t * vy))});
+        shapes.push_back(stroke);
+    }
+    shapes.push_back({{3, 3}, {36, 9}, {10, 36}});
+    shapes.push_back({{36, 3}, {30, 36}, {3, 25}});
+    shapes.push_back({{2, 30}, {37, 20}, {37, 37}});
+    for (const std::vector<Point>& shape : shapes) {
+        SCOPED_TRACE(::testing::Message() << "(" << shape[0].x << ", " << shape[0].y << "), (" << shape[1].x << ", "
+                                          << shape[1].y << "), (" << shape[2].x << ", " << shape[2].y << ")");
+        GridContext dc(kSize, kSize);
+        usePen(dc, PenStyle::Solid, 0, kRed);
+        dc.selectBrush({BrushStyle::Solid, kBlue});
+        dc.polygon(shape);
+        EXPECT_EQ(enclosedGround(dc, kSize, kSize), 0);
+        EXPECT_EQ(fillBeyondOutline(dc, kSize, kSize), 0);
+        EXPECT_GT(dc.count(kBlue), 0);
+
+        GridContext outline(kSize, kSize);
+        usePen(outline, PenStyle::Solid, 0, kRed);
+        outline.selectBrush({BrushStyle::Null, 0});
+        outline.polygon(shape);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) ASSERT_EQ(dc.at(x, y) == kRed, outline.at(x, y) == kRed) << x << ", " << y;
+    }
 }
 
 // A five-pointed star drawn in one stroke: its centre is inside under the winding rule and
