@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         for (const Primitive& p : regeneration) {
             switch (p.kind) {
-            case Primitive::Colour: hooks.color(p.colour, nullptr); break;
+            case Primitive::Colour: hooks.color(dbIndexColour(p.colour), nullptr); break;
             case Primitive::Move: hooks.moveTo(p.points[0].x, p.points[0].y, nullptr); break;
             case Primitive::Line: hooks.lineTo(p.points[0].x, p.points[0].y, nullptr); break;
             case Primitive::Triangle: hooks.polygon(PointRange{0, 2}, p.points, nullptr); break;

@@ -24,6 +24,7 @@
 
 // the drawing database
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/current_layout.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/drawing.h"
@@ -60,6 +61,7 @@
 #include "toolkit/display/viewports.h"
 
 // the output hook table and what its hooks are handed
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/display/fill_records.h"
 #include "toolkit/display/ole_frame.h"

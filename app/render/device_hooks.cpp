@@ -65,7 +65,7 @@ void deviceMoveTo(int32_t x, int32_t y, HostWord host);
 void deviceLineTo(int32_t x, int32_t y, HostWord host);
 void devicePolygon(PointRange range, const DevicePoint* points, HostWord host);
 void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host);
-int16_t deviceSetColor(int16_t index, HostWord host);
+int16_t deviceSetColor(DrawColour colour, HostWord host);
 
 constexpr HookSetFunctions kDeviceSet = [] {
     HookSetFunctions set = ColourlessHookSet(deviceMoveTo, deviceLineTo, devicePolygon, devicePolyPolygon);
@@ -148,20 +148,23 @@ void devicePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
     device->FillPolyPolygon(pass.deviceFill.data(), loopCounts.data(), uint32_t(polygonCount));
 }
 
-int16_t deviceSetColor(int16_t index, HostWord host) {
+int16_t deviceSetColor(DrawColour colour, HostWord host) {
     // Every file is white paper: its ground is white.
-    if (index == kGroundColour) {
+    if (colour.index == kGroundColour) {
         if (render::COutputDevice* device = deviceOf(host)) device->SetPen(gdi::rgb(255, 255, 255), 0.0);
-        return index;
+        return colour.index;
     }
-    const int16_t clamped = std::clamp<int16_t>(index, 0, int16_t(kColorIndexCount - 1));
+    const int16_t clamped = std::clamp<int16_t>(colour.index, 0, int16_t(kColorIndexCount - 1));
     render::COutputDevice* device = deviceOf(host);
     if (!device) return clamped;
+    // The pen of the index (the index beside a true colour): its width, and where the pens are
+    // used the colour of the index it is mapped to, when that is another.
     const PenWidthEntry& pen = GetPenWidthTable()[size_t(clamped)];
-    int16_t colourIndex = clamped;
-    if (device->UsePenWidths() && pen.mappedColorIndex >= 0 && size_t(pen.mappedColorIndex) < kColorIndexCount)
-        colourIndex = pen.mappedColorIndex;
-    device->SetPen(PaletteOfHost(host)[size_t(colourIndex)], pen.exportWidth);
+    const bool mapped = device->UsePenWidths() && pen.mappedColorIndex >= 0 &&
+                        size_t(pen.mappedColorIndex) < kColorIndexCount && pen.mappedColorIndex != clamped;
+    device->SetPen(mapped ? PaletteOfHost(host)[size_t(pen.mappedColorIndex)]
+                          : ColourOfHost({clamped, colour.trueColour}, host),
+                   pen.exportWidth);
     return clamped;
 }
 

@@ -263,7 +263,7 @@ int16_t CDrawingObject::Print(gdi::DeviceContext* dc, const Point3& corner1, con
         const int16_t mapped = entry.mappedColorIndex;
         const size_t colourIndex = mapped >= 0 && size_t(mapped) < kColorIndexCount ? size_t(mapped) : i;
         const gdi::ColorRef colour = (*palette_)[colourIndex];
-        state.penCache[i] = {SolidPen(entry.printWidth, colour), SolidBrush(colour), i};
+        state.penCache[i] = {SolidPen(entry.printWidth, colour), SolidBrush(colour), i, kNoTrueColour};
     }
 
     dc->setPolyFillMode(gdi::FillMode::Winding);

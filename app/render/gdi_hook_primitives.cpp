@@ -87,15 +87,18 @@ void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x
     dc.moveTo(to);
 }
 
-void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make) {
+void SelectPenCacheSlot(DrawColour colour, HostWord host, MakePenCacheSlot make) {
     GdiOutputState& state = OutputOfHost(host);
+    const uint16_t index = uint16_t(colour.index);
     state.colorIndex = index;
+    state.trueColour = colour.trueColour;
+    if (colour.isTrueColour() && !IsFixedAciColor(ColourOfHost(colour, host))) state.trueColourDrawn = true;
     int16_t slot = -1;
-    if (index < kFirstRotatingSlot && state.lineWeightValue == 0) {
+    if (index < kFirstRotatingSlot && !colour.isTrueColour() && state.lineWeightValue == 0) {
         slot = int16_t(index);
     } else if (state.lineWeightValue == 0) {
         for (uint16_t i = kFirstRotatingSlot; i < kPenCacheSlots; ++i) {
-            if (state.penCache[i].colorIndex == index) {
+            if (state.penCache[i].colorIndex == index && state.penCache[i].trueColour == colour.trueColour) {
                 slot = int16_t(i);
                 break;
             }
@@ -103,7 +106,7 @@ void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make) {
     }
     if (slot < 0) {
         slot = int16_t(state.nextSlot);
-        state.penCache[state.nextSlot] = make(index, host);
+        state.penCache[state.nextSlot] = make(colour, host);
         state.nextSlot = size_t(state.nextSlot) + 1 < kPenCacheSlots ? uint16_t(state.nextSlot + 1) : kFirstRotatingSlot;
     }
     state.currentSlot = slot;
@@ -112,9 +115,10 @@ void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make) {
 
 bool SelectGroundPenCacheSlot(int16_t colour, HostWord host) {
     if (colour != kGroundColour) return false;
-    SelectPenCacheSlot(uint16_t(kGroundColour), host, [](uint16_t index, HostWord of) {
+    SelectPenCacheSlot(dbIndexColour(kGroundColour), host, [](DrawColour ground, HostWord of) {
         const GdiOutputState& state = OutputOfHost(of);
-        return PenCacheSlot{SolidPen(state.penWidth, state.groundColor), SolidBrush(state.groundColor), index};
+        return PenCacheSlot{SolidPen(state.penWidth, state.groundColor), SolidBrush(state.groundColor),
+                            uint16_t(ground.index), kNoTrueColour};
     });
     return true;
 }
@@ -130,9 +134,22 @@ const ColorTable& PaletteOfHost(HostWord host) {
     return drawingObject ? drawingObject->GetPalette() : ColorWorkingTable();
 }
 
+gdi::ColorRef ColourOfHost(DrawColour colour, HostWord host) {
+    const size_t index = colour.index >= 0 && size_t(colour.index) < kColorIndexCount ? size_t(colour.index) : 0;
+    if (!colour.isTrueColour()) return PaletteOfHost(host)[index];
+    const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
+    const int16_t mode = drawingObject ? drawingObject->GetColorMode() : kColorModeColors;
+    if (mode == kColorModeBlackWhite) return PaletteOfHost(host)[index];
+    const gdi::ColorRef rgb =
+        gdi::rgb(dbRedOf(colour.trueColour), dbGreenOf(colour.trueColour), dbBlueOf(colour.trueColour));
+    if (mode != kColorModeGray) return rgb;
+    const uint8_t grey = uint8_t(GrayValue(rgb));
+    return gdi::rgb(grey, grey, grey);
+}
+
 gdi::ColorRef CurrentColourOfHost(HostWord host) {
     const GdiOutputState& state = OutputOfHost(host);
-    if (state.colorIndex < kColorIndexCount) return PaletteOfHost(host)[state.colorIndex];
+    if (state.colorIndex < kColorIndexCount) return ColourOfHost({int16_t(state.colorIndex), state.trueColour}, host);
     return state.target ? state.target->pen().color : 0;
 }
 

@@ -44,26 +44,30 @@ void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x
 
 // The colour table the host's drawing object draws with (the colour working table without one).
 const ColorTable& PaletteOfHost(HostWord host);
-// The colour of the current colour index in that table (the target's pen colour while no
-// colour is selected).
+// The colour a colour (0..255) is drawn in for the host: an index in that table; a true colour
+// as it is in the 256-colour mode, as its grey value in the grey mode, as the table's colour
+// of its index in black and white.
+gdi::ColorRef ColourOfHost(DrawColour colour, HostWord host);
+// The colour of the current colour in that way (the target's pen colour while no colour is
+// selected).
 gdi::ColorRef CurrentColourOfHost(HostWord host);
 
-// Makes the pen and brush of a rotating pen cache slot for a colour index.
-using MakePenCacheSlot = PenCacheSlot (*)(uint16_t index, HostWord host);
-// Makes the colour index (0..255) current and selects its slot's pen and brush into the
-// target: slot = index for 0 to 7 while no line weight is kept; otherwise the rotating slot
-// (8 to 15) made for the index, or, when there is none or a line weight is kept, the next
-// rotating slot in turn, made anew by `make`.
-void SelectPenCacheSlot(uint16_t index, HostWord host, MakePenCacheSlot make);
+// Makes the pen and brush of a rotating pen cache slot for a colour.
+using MakePenCacheSlot = PenCacheSlot (*)(DrawColour colour, HostWord host);
+// Makes the colour (index 0..255, or the ground) current and selects its slot's pen and brush
+// into the target: slot = index for 0 to 7 while no line weight is kept and the index has no
+// true colour beside it; otherwise the rotating slot (8 to 15) made for the colour, or, when
+// there is none or a line weight is kept, the next rotating slot in turn, made anew by `make`.
+void SelectPenCacheSlot(DrawColour colour, HostWord host, MakePenCacheSlot make);
 // For kGroundColour: selects a pen cache slot of the pass's ground colour and returns true;
 // false for any other colour.
 bool SelectGroundPenCacheSlot(int16_t colour, HostWord host);
 // Selects the current slot's pen and brush into a device context.
 void SelectCurrentPenCacheSlot(const GdiOutputState& state, gdi::DeviceContext& dc);
 
-// The colour hook of the screen and DC sets: selects the pen cache slot of the colour index
-// (clamped to 0..255) into the target. Returns the index.
-int16_t ScreenSetColor(int16_t index, HostWord host);
+// The colour hook of the screen and DC sets: selects the pen cache slot of the colour (its
+// index clamped to 0..255) into the target. Returns the index.
+int16_t ScreenSetColor(DrawColour colour, HostWord host);
 // The line-width hook of the screen and print sets: with line weights shown, keeps the value
 // and selects the current colour again, so its pen is made anew.
 void GdiSetLineWeight(int32_t value, HostWord host);
@@ -80,7 +84,7 @@ void DrawInTargetAndMask(const GdiOutputState& state,
 void IgnorePoint(int32_t x, int32_t y, HostWord host);
 void IgnorePolygon(PointRange range, const DevicePoint* points, HostWord host);
 void IgnorePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t polygonCount, HostWord host);
-int16_t IgnoreColor(int16_t colour, HostWord host);
+int16_t IgnoreColor(DrawColour colour, HostWord host);
 void IgnoreLineWidth(int32_t width, HostWord host);
 void IgnoreRasterData(const uint8_t* block, uint32_t byteCount, HostWord host);
 void RefuseRasterImage(const char* fileName, PagedStream*& picture, HostWord host);

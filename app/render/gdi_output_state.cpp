@@ -7,7 +7,8 @@ namespace tracemill {
 namespace {
 
 void rebuildPenCache(GdiOutputState& state, int32_t width, const ColorTable& palette) {
-    for (uint16_t i = 0; i < kPenCacheSlots; ++i) state.penCache[i] = {SolidPen(width, palette[i]), SolidBrush(palette[i]), i};
+    for (uint16_t i = 0; i < kPenCacheSlots; ++i)
+        state.penCache[i] = {SolidPen(width, palette[i]), SolidBrush(palette[i]), i, kNoTrueColour};
 }
 
 } // namespace

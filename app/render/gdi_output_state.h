@@ -10,15 +10,18 @@
 #include <cstdint>
 
 #include "app/render/screen_colors.h"
+#include "toolkit/core/draw_colour.h"
 #include "platform/gdi/device_context.h"
 
 namespace tracemill {
 
-// One cached pen with the solid brush of the same colour and the colour index they are for.
+// One cached pen with the solid brush of the same colour and the colour index (and true
+// colour) they are for.
 struct PenCacheSlot {
     gdi::Pen pen;
     gdi::Brush brush;
     uint16_t colorIndex = 0;
+    int32_t trueColour = kNoTrueColour;
 };
 
 inline constexpr size_t kPenCacheSlots = 16;
@@ -56,6 +59,11 @@ struct GdiOutputState {
     int32_t lineWeightValue = 0;
 
     uint16_t colorIndex = 0;  // kGroundColour while the ground's pen is selected
+    int32_t trueColour = kNoTrueColour;  // the true colour beside the index, when it has one
+    // Set when a true colour was selected that none of the indices' fixed colours is: the
+    // picture may hold colours their table lacks. Who keeps the picture in that table clears it
+    // before the pass (raster export).
+    bool trueColourDrawn = false;
     // What the pass draws upon: the background, a paper layout's sheet, white paper; the
     // colour of kGroundColour, which a wipeout fills with.
     gdi::ColorRef groundColor = gdi::rgb(255, 255, 255);

@@ -7,7 +7,7 @@ namespace tracemill {
 void IgnorePoint(int32_t, int32_t, HostWord) {}
 void IgnorePolygon(PointRange, const DevicePoint*, HostWord) {}
 void IgnorePolyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) {}
-int16_t IgnoreColor(int16_t colour, HostWord) { return colour; }
+int16_t IgnoreColor(DrawColour colour, HostWord) { return colour.index; }
 void IgnoreLineWidth(int32_t, HostWord) {}
 void IgnoreRasterData(const uint8_t*, uint32_t, HostWord) {}
 void RefuseRasterImage(const char*, PagedStream*& picture, HostWord) { picture = nullptr; }

@@ -158,7 +158,7 @@ void CDrawingObject::DrawSheetThroughHooks() {
     }
     const LayoutBody& layout = layouts_[size_t(currentLayout_)];
     if (!LayoutHasSheet(layout)) return;
-    if (table->color) table->color(kWhiteIndex, drawing_->hostContext);
+    if (table->color) table->color(dbIndexColour(kWhiteIndex), drawing_->hostContext);
     // Each edge as much of it as the view shows: a sheet larger than the view (seen close up)
     // goes no further in the file than on the screen.
     const Point2 low{double(std::min(deviceRect_.left, deviceRect_.right)),

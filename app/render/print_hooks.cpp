@@ -94,19 +94,21 @@ void printPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t 
     FillPolyPolygon(*dc, loops, loopCounts);
 }
 
-// A printer pen: the pen table's print width of the index, in the colour of its mapped index.
-PenCacheSlot printPenSlot(uint16_t index, HostWord host) {
-    const PenWidthEntry& entry = GetPenWidthTable()[index];
+// A printer pen: the pen table's print width of the index (of the index beside a true colour),
+// in the colour of its mapped index; a true colour whose index the table maps to itself keeps
+// its own colour.
+PenCacheSlot printPenSlot(DrawColour colour, HostWord host) {
+    const PenWidthEntry& entry = GetPenWidthTable()[size_t(colour.index)];
     const int16_t mapped = entry.mappedColorIndex;
-    const size_t colourIndex = mapped >= 0 && size_t(mapped) < kColorIndexCount ? size_t(mapped) : index;
-    const gdi::ColorRef colour = PaletteOfHost(host)[colourIndex];
-    return {SolidPen(entry.printWidth, colour), SolidBrush(colour), index};
+    const bool remapped = mapped >= 0 && size_t(mapped) < kColorIndexCount && mapped != colour.index;
+    const gdi::ColorRef drawn = remapped ? PaletteOfHost(host)[size_t(mapped)] : ColourOfHost(colour, host);
+    return {SolidPen(entry.printWidth, drawn), SolidBrush(drawn), uint16_t(colour.index), colour.trueColour};
 }
 
-int16_t printSetColor(int16_t index, HostWord host) {
-    if (SelectGroundPenCacheSlot(index, host)) return index;
-    const int16_t clamped = std::clamp<int16_t>(index, 0, int16_t(kColorIndexCount - 1));
-    SelectPenCacheSlot(uint16_t(clamped), host, printPenSlot);
+int16_t printSetColor(DrawColour colour, HostWord host) {
+    if (SelectGroundPenCacheSlot(colour.index, host)) return colour.index;
+    const int16_t clamped = std::clamp<int16_t>(colour.index, 0, int16_t(kColorIndexCount - 1));
+    SelectPenCacheSlot({clamped, colour.trueColour}, host, printPenSlot);
     return clamped;
 }
 

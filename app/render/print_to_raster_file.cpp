@@ -11,6 +11,7 @@
 #include "app/render/drawing_object.h"
 #include "app/render/export_progress.h"
 #include "app/render/gdi_output_state.h"
+#include "app/render/render_pass.h"
 #include "app/render/raster_export.h"
 #include "app/render/screen_colors.h"
 #include "app/services/file_paths.h"
@@ -79,6 +80,8 @@ RasterPrintResult PrintToRasterFile(CDrawingObject* drawing, const PrintSettings
             {{left, top}, {width - left, top}, {width - left, height - top}, {left, height - top}}};
         dc.intersectClipPolygon(printable);
         drawing->ResetViewCache();
+        GdiOutputState& output = drawing->PassState().output;
+        output.trueColourDrawn = false;
         progress.Stoppable([&] {
             drawing->Print(&dc, settings.area.corner1, settings.area.corner2, 0.0, 0.0, settings.scale,
                            settings.rotation, settings.offsetX + printer.physicalOffsetX,
@@ -86,6 +89,9 @@ RasterPrintResult PrintToRasterFile(CDrawingObject* drawing, const PrintSettings
                            PrintPenPixelsPerMm(printer));
         });
         stopped = progress.Stopped();
+        // A sheet that drew true colours keeps them where its format can (raster_export.h).
+        if (!stopped && output.trueColourDrawn && RasterKeepsTrueColours(settings.colourMode, file.formatId))
+            sheet.Create(settings.pageWidth, settings.pageHeight, 24);
         if (!stopped) dc.Finish();
         drawing->ForgetTarget(&dc);
     }

@@ -51,7 +51,10 @@ int32_t CDrawingObject::ApplyLayerList(const std::vector<LayerListRow>& rows) {
         const LayerListRow& row = rows[i];
         layer.name = dbUtf8ToCodePageText(row.name, header_ ? header_->dwgcodepage : kDefaultDrawingCodePage,
                                           kLayerNameLimit);
-        layer.colour = int16_t(std::abs(int(row.colorIndex)));
+        // A colour index the user chose replaces the layer's true colour; the one it showed keeps it.
+        const int16_t colour = int16_t(std::abs(int(row.colorIndex)));
+        if (colour != std::abs(int(layer.colour))) layer.trueColour = kNoTrueColour;
+        layer.colour = colour;
         Handle linetype;
         // A linetype name the drawing does not hold leaves the layer's linetype as it was.
         if (dbLtypeFindByName(drawing_, NameFromText(row.linetype), linetype)) layer.linetype = linetype;

@@ -42,6 +42,8 @@ public:
         const int bits = colourMode == kColorModeBlackWhite && formatId != kRasterGif ? 1 : 8;
         if (width <= 0 || height <= 0 || !image_.Create(width, height, bits)) return false;
         image_.SetPaletteEntries(paletteOfMode(colourMode));
+        directColours_ = RasterKeepsTrueColours(colourMode, formatId);
+        output_.trueColourDrawn = false;
         if (withMask) {
             if (!mask_.Create(width, height, 1)) return false;
             mask_.SetPaletteEntries(GetMonoDibPalette());
@@ -56,8 +58,12 @@ public:
         imageDc_.emplace(image_);
         return &*imageDc_;
     }
-    // Ends drawing: the pixels go into the bitmaps.
+    // Ends drawing: the pixels go into the bitmaps. A picture that drew true colours is kept
+    // in 24 bits where the format holds direct colours (BMP, JPEG): the table of the indices
+    // would turn them into the nearest colour it has, as it still does for GIF and PCX.
     void Finish() {
+        if (directColours_ && output_.trueColourDrawn && imageDc_)
+            image_.Create(image_.GetWidth(), image_.GetHeight(), 24);
         if (imageDc_) imageDc_->Finish();
         if (maskDc_) maskDc_->Finish();
     }
@@ -99,6 +105,7 @@ private:
     std::optional<DibDeviceContext> imageDc_;
     std::optional<DibDeviceContext> maskDc_;
     std::optional<HookSetScope> dcSet_;  // the DC set while the mask is drawn into
+    bool directColours_ = false;          // the format and colour mode hold direct colours
 };
 
 RasterExportFailure lastFailure = RasterExportFailure::None;
@@ -142,6 +149,11 @@ std::string RasterFormatExtension(int32_t formatId) {
 }
 
 std::string RasterMaskPath(const std::string& path) { return ChangePathExt(path, "") + "_mask.bmp"; }
+
+bool RasterKeepsTrueColours(int16_t colourMode, int32_t formatId) {
+    return colourMode != kColorModeBlackWhite && colourMode != kColorModeGray &&
+           (formatId == kRasterBmp || formatId == kRasterJpeg);
+}
 
 RasterExportFailure GetLastRasterExportFailure() { return lastFailure; }
 

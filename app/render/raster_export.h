@@ -24,6 +24,13 @@ std::string RasterFormatExtension(int32_t formatId);
 // The path of the mask of an image written to `path`.
 std::string RasterMaskPath(const std::string& path);
 
+// Whether a picture drawn in the colour mode and written in the format keeps the true colours
+// it drew: BMP and JPEG in the 256-colour mode are then written in 24 bits when one of them is
+// none of the indices' colours (else in the 8 bits of the colour indices' table, as every
+// picture without them). GIF and PCX, and the grey and black-and-white modes, keep the table: a
+// true colour becomes the nearest colour it holds.
+bool RasterKeepsTrueColours(int16_t colourMode, int32_t formatId);
+
 // Why the last raster export of the process returned false (None after one that returned true).
 enum class RasterExportFailure { None, Refused, Memory, Write };
 RasterExportFailure GetLastRasterExportFailure();

@@ -18,6 +18,8 @@ using ColorTable = std::array<gdi::ColorRef, kColorIndexCount>;
 
 // The fixed colour of every colour index.
 const ColorTable& DefaultAciColors();
+// Whether the colour is one of them: a bitmap of their table (GetColorDibPalette) holds it as it is.
+bool IsFixedAciColor(gdi::ColorRef colour);
 
 // The working tables: the colour table (a copy of the default table changed by the background
 // handling; the palette of the 256-colour mode), its grey values, and all black.

@@ -69,26 +69,27 @@ void screenPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
     FillPolyPolygon(*dc, loops, loopCounts);
 }
 
-PenCacheSlot screenPenSlot(uint16_t index, HostWord host) {
-    const gdi::ColorRef colour = PaletteOfHost(host)[index];
-    return {SolidPen(OutputOfHost(host).penWidth, colour), SolidBrush(colour), index};
+PenCacheSlot screenPenSlot(DrawColour colour, HostWord host) {
+    const gdi::ColorRef drawn = ColourOfHost(colour, host);
+    return {SolidPen(OutputOfHost(host).penWidth, drawn), SolidBrush(drawn), uint16_t(colour.index), colour.trueColour};
 }
 
 } // namespace
 
-int16_t ScreenSetColor(int16_t index, HostWord host) {
-    if (SelectGroundPenCacheSlot(index, host)) return index;
-    const int16_t clamped = std::clamp<int16_t>(index, 0, kLastColorIndex);
+int16_t ScreenSetColor(DrawColour colour, HostWord host) {
+    if (SelectGroundPenCacheSlot(colour.index, host)) return colour.index;
+    const int16_t clamped = std::clamp<int16_t>(colour.index, 0, kLastColorIndex);
     GdiOutputState& state = OutputOfHost(host);
     const CDrawingObject* drawingObject = DrawingObjectOfHost(host);
     if (drawingObject && drawingObject->GetColorMode() == kColorModeBlackWhite) {
         state.colorIndex = uint16_t(clamped);
+        state.trueColour = colour.trueColour;
         if (state.currentSlot == 0) return clamped;
         state.currentSlot = 0;
         if (state.target) SelectCurrentPenCacheSlot(state, *state.target);
         return clamped;
     }
-    SelectPenCacheSlot(uint16_t(clamped), host, screenPenSlot);
+    SelectPenCacheSlot({clamped, colour.trueColour}, host, screenPenSlot);
     return clamped;
 }
 
@@ -99,7 +100,7 @@ void GdiSetLineWeight(int32_t value, HostWord host) {
     // The colour hook of the set installed (the print set's own for printing), so that the pen
     // made anew is the one that set makes.
     if (gOutputHookTable && gOutputHookTable->hostColor && state.colorIndex < kColorIndexCount)
-        gOutputHookTable->hostColor(int16_t(state.colorIndex), host);
+        gOutputHookTable->hostColor({int16_t(state.colorIndex), state.trueColour}, host);
 }
 
 const HookSetFunctions& ScreenHookSet(bool hostImages) {

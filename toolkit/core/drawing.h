@@ -238,6 +238,9 @@ struct Drawing {
     // An R13-2000 DWG file: the records it names that could not be read, and how a damaged
     // object map was mended.
     UnreadRecordsNote unreadRecords;
+    // Entities of a file of 2004 on that give a transparency of their own, which a 2000 drawing
+    // cannot keep: they are kept and drawn opaque (dbLoadWarning tells them).
+    uint32_t transparenciesNotKept = 0;
     // The file gave a view of its own: an "*ACTIVE" viewport record, or a view centre and size
     // in its header. A DXF file may give neither; its "*ACTIVE" viewport is then the template's
     // (about 0..12 x 0..9), and a host shows the drawing's extents instead.

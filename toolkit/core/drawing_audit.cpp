@@ -246,9 +246,18 @@ std::string dbUnreadRecordsWarning(const Drawing& drawing) {
     return text;
 }
 
+std::string dbTransparencyWarning(const Drawing& drawing) {
+    const uint32_t count = drawing.transparenciesNotKept;
+    if (count == 0) return std::string();
+    return "the transparency of " + std::to_string(count) +
+           (count == 1 ? " entity is not kept (a 2000 drawing holds none; it is drawn opaque)"
+                       : " entities is not kept (a 2000 drawing holds none; they are drawn opaque)");
+}
+
 std::string dbLoadWarning(const Drawing& drawing) {
     std::string text = dbVersionFallbackWarning(drawing);
-    for (const std::string& more : {dbUnreadRecordsWarning(drawing), dbLoadRepairWarning(drawing)})
+    for (const std::string& more :
+         {dbUnreadRecordsWarning(drawing), dbTransparencyWarning(drawing), dbLoadRepairWarning(drawing)})
         if (!more.empty()) text += (text.empty() ? "" : "; ") + more;
     return text;
 }

@@ -43,12 +43,18 @@ std::string dbLoadRepairWarning(const Drawing& drawing);
 std::string dbVersionFallbackWarning(const Drawing& drawing);
 // What an R13-2000 DWG file's reader could not read, as a warning for a host to tell: how its
 // damaged object map was found ("the object map is damaged (1 section of 3 does not match its
-// CRC, the first at byte 580235): 738 records found by walking the file's records"), and the records the file names that could not be read ("3 records the file names
-// could not be read (the first: handle 2A)"). Empty when the reader read every record.
+// CRC, the first at byte 580235): 738 records found by walking the file's records"), and the
+// records the file names that could not be read ("3 records the file names could not be read
+// (the first: handle 2A)"). Empty when the reader read every record.
 std::string dbUnreadRecordsWarning(const Drawing& drawing);
+// Entities of a file of 2004 on that give a transparency, which the drawing does not keep (it
+// draws them opaque): "the transparency of 3 entities is not kept (a 2000 drawing holds none;
+// they are drawn opaque)"; empty when there are none.
+std::string dbTransparencyWarning(const Drawing& drawing);
 
 // What a host tells of a load once per drawing: dbVersionFallbackWarning,
-// dbUnreadRecordsWarning and dbLoadRepairWarning, joined by "; "; empty when there is none.
+// dbUnreadRecordsWarning, dbTransparencyWarning and dbLoadRepairWarning, joined by "; "; empty
+// when there is none.
 std::string dbLoadWarning(const Drawing& drawing);
 
 } // namespace tracemill

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry_lists.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/owned_stream.h"
@@ -40,6 +41,8 @@ struct EntityExtras {
     Point3 extrusion{0.0, 0.0, 1.0};
     double linetypeScale = 1.0;
     uint32_t xdataSize = 0; // bytes of extended data as the reader collected them
+    // The true colour the entity is drawn in (0xRRGGBB), its colour index standing beside it.
+    int32_t trueColour = kNoTrueColour;
     HandleList reactors;
 };
 
@@ -78,6 +81,7 @@ struct EntityHeader {
     const Point3& extrusion() const { return extras().extrusion; }
     double linetypeScale() const { return extras().linetypeScale; }
     uint32_t xdataSize() const { return extras().xdataSize; }
+    int32_t trueColour() const { return extras().trueColour; }
     const HandleList& reactors() const { return extras().reactors; }
 
     void setXdata(OwnedStream value) {
@@ -91,6 +95,7 @@ struct EntityHeader {
     void setExtrusion(const Point3& value) { set(&EntityExtras::extrusion, value); }
     void setLinetypeScale(double value) { set(&EntityExtras::linetypeScale, value); }
     void setXdataSize(uint32_t value) { set(&EntityExtras::xdataSize, value); }
+    void setTrueColour(int32_t value) { set(&EntityExtras::trueColour, value); }
     void setReactors(HandleList value) {
         if (extras_ || !value.empty()) editExtras().reactors = std::move(value);
     }
@@ -107,7 +112,8 @@ struct EntityHeader {
                a.flags == b.flags && a.handle == b.handle && a.layer == b.layer && a.linetype == b.linetype &&
                x.xdata == y.xdata && x.extensionDictionary == y.extensionDictionary &&
                x.plotStyle == y.plotStyle && x.thickness == y.thickness && x.extrusion == y.extrusion &&
-               x.linetypeScale == y.linetypeScale && x.xdataSize == y.xdataSize && x.reactors == y.reactors;
+               x.linetypeScale == y.linetypeScale && x.xdataSize == y.xdataSize && x.trueColour == y.trueColour &&
+               x.reactors == y.reactors;
     }
 
   private:

@@ -106,7 +106,7 @@ void dbSetLineWidthHook(LineWidthHook hook) {
 }
 void dbSetSolidHook(SolidHook hook) { setSlot(&OutputHookTable::solid, hook); }
 
-int16_t dbDefaultColorHook(int16_t colour, HostWord) { return colour; }
+int16_t dbDefaultColorHook(DrawColour colour, HostWord) { return colour.index; }
 
 void dbPolygonWrapper(PointRange range, const DevicePoint* points, HostWord host) {
     OutputHookTable* table = gOutputHookTable;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "toolkit/core/device_point.h"
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/point.h"
 
 namespace tracemill {
@@ -60,8 +61,9 @@ using PolyPolygonHook = void (*)(const DevicePoint* points, const int32_t* count
                                  HostWord host);
 // Slot 4: fill a triangle strip.
 using TriangleStripHook = void (*)(const DevicePoint* points, int32_t count, HostWord host);
-// Slots 5, 25: set the colour index 0..255 of what follows.
-using ColorHook = int16_t (*)(int16_t colour, HostWord host);
+// Slots 5, 25: set the colour of what follows: a colour index 0..255 (or kGroundColour), with
+// the true colour the drawing gives beside it when it gives one. Returns the index.
+using ColorHook = int16_t (*)(DrawColour colour, HostWord host);
 // Slot 6: progress of a pass in per cent, 0 to 100.
 using ProgressHook = void (*)(int32_t percent, HostWord host);
 // Slot 7: periodic refresh while long output runs, so that the host can show partial output.
@@ -107,7 +109,8 @@ using LineWidthHook = void (*)(int32_t width, HostWord host);
 // Slot 34: draws an ACIS solid, region or body (no host word); the caller keeps the result.
 using SolidHook = int (*)(SolidHookParameters& parameters);
 
-// Colour index to output colour, 256 entries.
+// Colour index to output colour, 256 entries. A true colour is drawn as it is: only the index
+// beside it goes through the map.
 using ColorIndexMap = std::array<int16_t, 256>;
 
 // The 64 x 64 grid of the display-list cache: for two leaf cells a and b, entry a x 64 + b is
@@ -276,8 +279,8 @@ void dbSetPlotStyleFileHook(FileFinderHook hook);
 void dbSetLineWidthHook(LineWidthHook hook);     // slots 33 and 29
 void dbSetSolidHook(SolidHook hook);
 
-// The default of slot 5: returns its argument.
-int16_t dbDefaultColorHook(int16_t colour, HostWord host);
+// The default of slot 5: returns the colour's index.
+int16_t dbDefaultColorHook(DrawColour colour, HostWord host);
 
 // The wrappers in slots 2 and 3: call the host's hook (slot 23 / 24) when set, then leave the
 // pen position at the point the primitive started from (points[range.first] / points[0]).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry_lists.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/owned_stream.h"
@@ -47,6 +48,7 @@ struct TableRecordCommon {
 // that is off.
 struct LayerRecord : TableRecordCommon {
     int16_t colour = 0;  // 62
+    int32_t trueColour = kNoTrueColour;  // 420: drawn instead of the colour index, which stands beside it
     Handle linetype;
     Drawing* drawing = nullptr;  // the drawing the layer's linetype and plot style belong to
     int16_t plotFlag = 0;        // 290

@@ -65,7 +65,7 @@ EntityList* arrowBlockList(Drawing* drawing, Handle block) {
 // Inserts the arrowhead block at the tip, turned along the line in the entity's plane and
 // scaled by the full arrow size; its entities take the entity's colour and linetype.
 void insertArrowBlock(Drawing* drawing, EntityList* list, const EntityHeader& header, const Point3& tip,
-                      const Point3& otherEnd, const EntityPassValues& pass, double size, int32_t colour) {
+                      const Point3& otherEnd, const EntityPassValues& pass, double size, DrawColour colour) {
     DisplayContext& context = *drawing->displayContext;
     if (std::find(context.activeLists.begin(), context.activeLists.end(), static_cast<const void*>(list)) !=
         context.activeLists.end())
@@ -101,7 +101,7 @@ void insertArrowBlock(Drawing* drawing, EntityList* list, const EntityHeader& he
     if (header.flags & kEntityInPaperSpace) context.paperSpacePass = 1;
     dbRewindEntityList(list);
     const ReferenceChain none;
-    genVectoriseEntityList(drawing, list, transform, uint16_t(colour), pass.linetype, pass.plotStyle, pass.lineweight,
+    genVectoriseEntityList(drawing, list, transform, colour, pass.linetype, pass.plotStyle, pass.lineweight,
                            int16_t(pass.depth + 1), pass.xrefDepth, hidden, pass.chain ? *pass.chain : none, nullptr);
     context.paperSpacePass = paperPass;
     context.entity = entity;
@@ -170,7 +170,7 @@ void genDrawArrowShape(Drawing* drawing, int16_t kind, Point3& tip, const Point3
 }
 
 void genDrawArrowhead(Drawing* drawing, const EntityHeader& header, Point3& tip, const Point3& otherEnd,
-                      const EntityPassValues& pass, Handle block, double halfSize, int32_t colour, bool trim) {
+                      const EntityPassValues& pass, Handle block, double halfSize, DrawColour colour, bool trim) {
     if (!drawing || !drawing->displayContext) return;
     std::string name;
     if (!block.isNull()) {

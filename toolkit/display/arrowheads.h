@@ -37,9 +37,9 @@ void genDrawArrowShape(Drawing* drawing, int16_t kind, Point3& tip, const Point3
 // Draws the arrowhead of `block` (the null handle: the default, closed and filled) for the
 // entity at `tip`, pointing from `otherEnd`, with half the arrow size `halfSize`; moves the tip
 // back where the line is to start (by the full size after a block, by half the size for
-// "_NONE" with `trim`, to the base of a built-in shape); finally sends `colour` (before the
-// colour map; below 0 none) again.
+// "_NONE" with `trim`, to the base of a built-in shape); finally sends `colour` (its index before
+// the colour map; below 0 none) again.
 void genDrawArrowhead(Drawing* drawing, const EntityHeader& header, Point3& tip, const Point3& otherEnd,
-                      const EntityPassValues& pass, Handle block, double halfSize, int32_t colour, bool trim);
+                      const EntityPassValues& pass, Handle block, double halfSize, DrawColour colour, bool trim);
 
 } // namespace tracemill

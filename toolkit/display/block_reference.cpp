@@ -178,7 +178,7 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
                 continue;
             }
             dbRewindEntityList(blockList);
-            genVectoriseEntityList(drawing_, blockList, cellTransform, uint16_t(e.colour), e.linetype, e.plotStyle,
+            genVectoriseEntityList(drawing_, blockList, cellTransform, e.drawColour(), e.linetype, e.plotStyle,
                                    int16_t(e.lineweight), int16_t(depth_ + 1), xrefDepth_, hiddenMask, chain_, nullptr);
         }
     }
@@ -233,7 +233,7 @@ void ListVectoriser::queueExternalReference(const BlockRecord& block, const Matr
     queued.fileName = *existing;
     queued.blockName = block.name;
     queued.insertion = transform;
-    queued.byBlockColour = uint16_t(e.colour);
+    queued.byBlockColour = e.drawColour();
     if (e.linetype) queued.byBlockLinetype = *e.linetype;
     if (e.plotStyle) queued.byBlockPlotStyle = *e.plotStyle;
     queued.hasPlotStyle = e.plotStyle != nullptr;

@@ -14,17 +14,25 @@ DisplayContext* genPassContext(Drawing* drawing) {
     return context;
 }
 
-void genSetColour(Drawing* drawing, int32_t colour) {
+void genSetColour(Drawing* drawing, DrawColour colour) {
     DisplayContext* context = genPassContext(drawing);
     if (!context || !gOutputHookTable) return;
-    if (colour != -1 && colour != context->colourSent && gOutputHookTable->color)
-        gOutputHookTable->color(int16_t(colour), drawing->hostContext);
+    if (colour != context->colourSent && gOutputHookTable->color)
+        gOutputHookTable->color(colour, drawing->hostContext);
     context->colourSent = colour;
 }
 
+void genForgetColour(Drawing* drawing) {
+    if (DisplayContext* context = genPassContext(drawing)) context->colourSent = kNoColourSent;
+}
+
+void genSetIndexColour(Drawing* drawing, DrawColour colour) {
+    if (colour.index >= 0 && colour.index <= 255 && gOutputHookTable)
+        genSetColour(drawing, {gOutputHookTable->colorIndexMap[size_t(colour.index)], colour.trueColour});
+}
+
 void genSetIndexColour(Drawing* drawing, int32_t colour) {
-    if (colour >= 0 && colour <= 255 && gOutputHookTable)
-        genSetColour(drawing, gOutputHookTable->colorIndexMap[size_t(colour)]);
+    if (colour >= 0 && colour <= 255) genSetIndexColour(drawing, dbIndexColour(int16_t(colour)));
 }
 
 void genSetLineWeight(Drawing* drawing, int32_t lineweight) {

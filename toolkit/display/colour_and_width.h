@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/draw_colour.h"
+
 namespace tracemill {
 
 struct Drawing;
@@ -14,12 +16,16 @@ struct DisplayContext;
 // an external reference draws.
 DisplayContext* genPassContext(Drawing* drawing);
 
-// Sends the colour (already mapped through the colour-index map) through slot 5 when it differs
-// from the last one sent; -1 forgets the last one, so that the next colour is always sent.
-void genSetColour(Drawing* drawing, int32_t colour);
+// Sends the colour (its index already mapped through the colour-index map) through slot 5 when
+// it differs from the last one sent.
+void genSetColour(Drawing* drawing, DrawColour colour);
+// Forgets the colour last sent, so that the next colour is always sent.
+void genForgetColour(Drawing* drawing);
 
-// Sends a colour index of the drawing (0..255) through the colour-index map as genSetColour
-// does; any other value sends nothing.
+// Sends a colour of the drawing, its index (0..255) through the colour-index map and its true
+// colour as it is, as genSetColour does; an index out of that range sends nothing.
+void genSetIndexColour(Drawing* drawing, DrawColour colour);
+// The same for a colour index alone.
 void genSetIndexColour(Drawing* drawing, int32_t colour);
 
 // Sends the lineweight's width in drawing units, truncated to an integer, through slot 33 when

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/plot_style_table.h"
 #include "toolkit/core/table_records.h"
@@ -31,7 +32,7 @@ struct DeferredReference {
     std::string fileName;    // the referenced drawing, as found
     std::string blockName;   // the external-reference block: the prefix of its layers
     Matrix4 insertion = kIdentityMatrix4;  // from the referenced drawing's coordinates to the host's
-    uint16_t byBlockColour = 7;
+    DrawColour byBlockColour = dbIndexColour(7);
     LinetypeRecord byBlockLinetype;
     PlotStyle byBlockPlotStyle;
     bool hasPlotStyle = false;

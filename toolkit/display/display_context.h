@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/object_record.h"
@@ -42,6 +43,9 @@ struct Drawing;
 
 // At most this many viewports are shown; record 0 is the model-space view or the sheet.
 inline constexpr int kMaxViewports = 49;
+
+// No colour sent yet in the pass: the next one is always sent.
+inline constexpr DrawColour kNoColourSent{-1, kNoTrueColour};
 
 // A rectangle in device units: x0, y0 the corner the host calls left and top, x1, y1 the
 // opposite one.
@@ -220,8 +224,9 @@ struct DisplayContext {
     Handle layerZero;
     Handle defaultLinetype;  // the first LTYPE record: lines of it are drawn plain
 
-    // What was last sent to the host: -1 forces the next colour and width through.
-    int32_t colourSent = -1;
+    // What was last sent to the host: kNoColourSent and -1 force the next colour and width
+    // through.
+    DrawColour colourSent = kNoColourSent;
     int32_t lineWidthSent = -1;
 
     // Viewport selection of the entity being drawn: bit i of the hidden mask keeps it out of

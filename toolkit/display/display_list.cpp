@@ -12,7 +12,7 @@ void resetCells(DisplayList& list) {
         cell.bytes.clear();
         cell.lastX = kDlistNoPoint;
         cell.lastY = kDlistNoPoint;
-        cell.lastColour = kDlistNoState;
+        cell.lastColour = kDlistNoColour;
         cell.lastWidth = kDlistNoState;
         cell.refused = false;
     }
@@ -41,7 +41,7 @@ void genDlistInitCells(Drawing* drawing) {
     DisplayList* list = genDisplayListOf(drawing);
     if (!list) return;
     for (DisplayListCell& cell : list->cells) {
-        cell.lastColour = kDlistNoState;
+        cell.lastColour = kDlistNoColour;
         cell.lastWidth = kDlistNoState;
     }
 }

@@ -32,12 +32,13 @@ struct PagedStream;
 inline constexpr int32_t kDlistNoPoint = -10000;
 // A cell's colour and width before its first record: the first record states both.
 inline constexpr int32_t kDlistNoState = -32000;
+inline constexpr DrawColour kDlistNoColour{int16_t(kDlistNoState), kNoTrueColour};
 
 struct DisplayListCell {
     DlistCellBytes bytes;          // its records
     int32_t lastX = kDlistNoPoint; // the last grid point written into the cell
     int32_t lastY = kDlistNoPoint;
-    int32_t lastColour = kDlistNoState; // the colour and width last written into the cell
+    DrawColour lastColour = kDlistNoColour; // the colour and width last written into the cell
     int32_t lastWidth = kDlistNoState;
     bool refused = false; // the cell could not take a record: it takes none for the rest of the pass
 };
@@ -110,7 +111,7 @@ struct DisplayList {
     // The pass that records.
     bool recording = false;
     DisplayList* outer = nullptr; // the list that recorded when this one started, if any
-    int32_t colour = 0;           // the colour and width of what is drawn now
+    DrawColour colour;            // the colour and width of what is drawn now
     int32_t width = 0;
     int32_t penX = 0; // the pen, in grid units
     int32_t penY = 0;

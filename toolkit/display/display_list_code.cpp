@@ -53,17 +53,23 @@ size_t genDlistEncodeStroke(uint8_t* out, uint8_t kind, int32_t lastX, int32_t l
     return 5;
 }
 
-size_t genDlistEncodeState(uint8_t* out, const int32_t* colour, const int32_t* width) {
+size_t genDlistEncodeState(uint8_t* out, const DrawColour* colour, const int32_t* width) {
     size_t n = 1;
     uint8_t flags = 0;
     if (colour) {
-        if (*colour >= 0 && *colour <= 255) {
+        if (colour->index >= 0 && colour->index <= 255) {
             flags |= kDlistStateColour;
-            out[n++] = uint8_t(*colour);
+            out[n++] = uint8_t(colour->index);
         } else {
             flags |= kDlistStateWideColour;
-            putLe16(out + n, uint16_t(int16_t(*colour)));
+            putLe16(out + n, uint16_t(colour->index));
             n += 2;
+        }
+        if (colour->isTrueColour()) {
+            flags |= kDlistStateTrueColour;
+            out[n++] = dbRedOf(colour->trueColour);
+            out[n++] = dbGreenOf(colour->trueColour);
+            out[n++] = dbBlueOf(colour->trueColour);
         }
     }
     if (width) {
@@ -96,17 +102,22 @@ bool genDlistDecode(const uint8_t*& p, const uint8_t* end, int32_t& lastX, int32
         const uint8_t flags = code & 0x7F;
         const size_t need = 1 + ((flags & kDlistStateColour) ? 1 : 0) +
                             ((flags & kDlistStateWideColour) ? 2 : 0) + ((flags & kDlistStateWidth) ? 1 : 0) +
-                            ((flags & kDlistStateWideWidth) ? 4 : 0);
-        if (flags > 0x0F || need > left) return false;
+                            ((flags & kDlistStateWideWidth) ? 4 : 0) + ((flags & kDlistStateTrueColour) ? 3 : 0);
+        const bool colourGiven = (flags & (kDlistStateColour | kDlistStateWideColour)) != 0;
+        if (flags > 0x1F || need > left || ((flags & kDlistStateTrueColour) && !colourGiven)) return false;
         const uint8_t* q = p + 1;
         out.kind = DlistRecord::Kind::State;
         if (flags & kDlistStateColour) {
             out.hasColour = true;
-            out.colour = *q++;
+            out.colour = dbIndexColour(*q++);
         } else if (flags & kDlistStateWideColour) {
             out.hasColour = true;
-            out.colour = int16_t(getLe16(q));
+            out.colour = dbIndexColour(int16_t(getLe16(q)));
             q += 2;
+        }
+        if (flags & kDlistStateTrueColour) {
+            out.colour.trueColour = dbTrueColour(q[0], q[1], q[2]);
+            q += 3;
         }
         if (flags & kDlistStateWidth) {
             out.hasWidth = true;

@@ -3,7 +3,9 @@
 //
 //   0x80 + flags   state change: the colour index (1 byte) with flag 1, the line width (1 byte,
 //                  as the host received it) with flag 2; a colour that does not fit a byte
-//                  comes as a 16-bit value with flag 4, a width as a 32-bit value with flag 8
+//                  comes as a 16-bit value with flag 4, a width as a 32-bit value with flag 8;
+//                  with flag 16 the colour index has a true colour beside it, its red, green
+//                  and blue (3 bytes) after the index
 //   0x40 / 0x41    opens and closes a filled polygon (0x41: a polygon with holes, filled
 //                  alternately); the moves and lines between the brackets are its outline,
 //                  each of its loops starting with a move; with 0x02 added (0x42 / 0x43) the
@@ -20,6 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "toolkit/core/draw_colour.h"
 
 namespace tracemill {
 
@@ -38,9 +42,10 @@ inline constexpr uint8_t kDlistStateColour = 0x01;
 inline constexpr uint8_t kDlistStateWidth = 0x02;
 inline constexpr uint8_t kDlistStateWideColour = 0x04;
 inline constexpr uint8_t kDlistStateWideWidth = 0x08;
+inline constexpr uint8_t kDlistStateTrueColour = 0x10;
 
 // The longest record of a move, line or state change; the head of a host record.
-inline constexpr size_t kDlistLongestRecord = 7;
+inline constexpr size_t kDlistLongestRecord = 10;
 inline constexpr size_t kDlistHostRecordHead = 6;
 
 // Writes the shortest move (kDlistMove) or line (kDlistLine) record from the cell's last point
@@ -49,7 +54,7 @@ size_t genDlistEncodeStroke(uint8_t* out, uint8_t kind, int32_t lastX, int32_t l
 
 // Writes a state change of the colour (when `colour` is set) and the width (when `width` is
 // set) into `out`; its length.
-size_t genDlistEncodeState(uint8_t* out, const int32_t* colour, const int32_t* width);
+size_t genDlistEncodeState(uint8_t* out, const DrawColour* colour, const int32_t* width);
 
 // Writes the head of a host record of that kind whose bytes follow (`size` of them) into
 // `out`; kDlistHostRecordHead bytes.
@@ -63,7 +68,7 @@ struct DlistRecord {
     int32_t x = 0; // move and line: the point
     int32_t y = 0;
     bool hasColour = false; // state change
-    int32_t colour = 0;
+    DrawColour colour;
     bool hasWidth = false;
     int32_t width = 0;
     uint8_t hostKind = 0; // host record: its kind and its bytes

@@ -184,12 +184,12 @@ void recordPolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
     recordFill(*list, points, counts, polygonCount, true, host);
 }
 
-int16_t recordColor(int16_t colour, HostWord host) {
+int16_t recordColor(DrawColour colour, HostWord host) {
     ColorHook hook = gOutputHookTable->hostColor;
     DisplayList* list = recordingList();
-    if (!list) return hook ? hook(colour, host) : colour;
+    if (!list) return hook ? hook(colour, host) : colour.index;
     list->colour = colour;
-    if (!hook) return colour;
+    if (!hook) return colour.index;
     list->forwarding = true;
     const int16_t result = hook(colour, host);
     list->forwarding = false;
@@ -272,14 +272,14 @@ void genDlistBeginPass(Drawing* drawing) {
         cell.lastY = kDlistNoPoint;
         cell.refused = false;
     }
-    list->colour = 0;
+    list->colour = {};
     list->width = 0;
     list->penX = 0;
     list->penY = 0;
     list->incomplete = false;
     list->raster = {};
     // The first colour and width of the pass reach the recorders whatever the last pass sent.
-    drawing->displayContext->colourSent = -1;
+    drawing->displayContext->colourSent = kNoColourSent;
     drawing->displayContext->lineWidthSent = -1;
     list->hostPen = {0, 0};
     if (gOutputHookTable)

@@ -25,7 +25,7 @@ struct Replay {
     Drawing* drawing;
     DisplayList& list;
     OutputHookTable& table;
-    int32_t colour = kDlistNoState; // what the host was last sent
+    DrawColour colour = kDlistNoColour; // what the host was last sent
     int32_t width = kDlistNoState;
     bool colourSent = false;
     bool widthSent = false;
@@ -36,7 +36,7 @@ void replayState(Replay& r, const DlistRecord& record) {
     if (record.hasColour && (!r.colourSent || record.colour != r.colour)) {
         r.colour = record.colour;
         r.colourSent = true;
-        genDlistCallHost(r.list, r.table.hostColor, int16_t(record.colour), host);
+        genDlistCallHost(r.list, r.table.hostColor, record.colour, host);
     }
     if (record.hasWidth && (!r.widthSent || record.width != r.width)) {
         r.width = record.width;

@@ -13,6 +13,7 @@ struct EntityBeginInfo {
     const EntityRecord* entity = nullptr;
     int32_t lineweight = 0;  // resolved, in hundredths of a millimetre
     int16_t colour = 0;      // resolved: an index, negative on a layer that is off
+    int32_t trueColour = kNoTrueColour;  // resolved: 0xRRGGBB drawn instead of the index, when given
     const LinetypeRecord* linetype = nullptr;  // resolved
     const PlotStyle* plotStyle = nullptr;      // null without one
 };

@@ -248,9 +248,9 @@ EntityPassValues ListVectoriser::passValues(const ResolvedEntity& e) {
     EntityPassValues pass;
     pass.transform = transform_;
     pass.matrices = matrices_.data();
-    pass.colour = e.colour;
-    pass.byLayerColour = e.layer->colour;
-    pass.byBlockColour = int16_t(colour_);
+    pass.colour = e.drawColour();
+    pass.byLayerColour = {e.layer->colour, e.layer->trueColour};
+    pass.byBlockColour = colour_;
     pass.linetype = plainLinetype(e.linetype) ? nullptr : e.linetype;
     pass.byLayerLinetype = linetypeIn(e.layer->drawing ? e.layer->drawing : drawing_, e.layer->linetype);
     pass.byBlockLinetype = linetype_;
@@ -499,7 +499,7 @@ void ListVectoriser::drawMText(MtextBody body, const ResolvedEntity& e) {
         frame = context_.framedAnnotationMargin;
         context_.framedAnnotation = Handle();
     }
-    genDrawMText(drawing_, body, transform_, int16_t(e.colour), e.layer->colour, int16_t(colour_), 1, frame);
+    genDrawMText(drawing_, body, transform_, e.drawColour(), {e.layer->colour, e.layer->trueColour}, colour_, 1, frame);
 }
 
 // RTEXT whose contents come from a file: the file (found through output hook slot 9 when

@@ -278,7 +278,7 @@ void genClipBoundaryPoints(const SpatialFilterBody& filter, std::vector<Point3>&
 void genDrawClipFrame(Drawing* drawing, const std::vector<Point3>& boundary, const Matrix4* matrices,
                       const LinetypeRecord* linetype) {
     if (!drawing || boundary.empty() || !gOutputHookTable) return;
-    genSetColour(drawing, gOutputHookTable->colorIndexMap[7]);
+    genSetIndexColour(drawing, 7);
     for (size_t i = 0; i < boundary.size(); ++i) {
         const Point3& from = boundary[i];
         const Point3& to = boundary[(i + 1) % boundary.size()];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/plot_style_table.h"
 #include "toolkit/core/table_records.h"
@@ -16,9 +17,9 @@ namespace tracemill {
 struct EntityPassValues {
     Matrix4 transform = kIdentityMatrix4;  // the list's coordinates to the world
     const Matrix4* matrices = nullptr;     // per viewport: the list's coordinates to the device
-    int32_t colour = 7;                    // the entity's resolved colour (before the colour map)
-    int16_t byLayerColour = 7;             // the colour of the entity's layer
-    int16_t byBlockColour = 7;             // what colour 0 (BYBLOCK) stands for
+    DrawColour colour = dbIndexColour(7);         // the entity's resolved colour (before the colour map)
+    DrawColour byLayerColour = dbIndexColour(7);  // the colour of the entity's layer
+    DrawColour byBlockColour = dbIndexColour(7);  // what colour 0 (BYBLOCK) stands for
     const LinetypeRecord* linetype = nullptr;         // the entity's resolved linetype
     const LinetypeRecord* byLayerLinetype = nullptr;  // the linetype of the entity's layer
     const LinetypeRecord* byBlockLinetype = nullptr;  // what BYBLOCK stands for

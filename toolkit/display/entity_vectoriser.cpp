@@ -53,7 +53,7 @@ bool isDrawnKind(uint16_t type) { return !(type >= 32 && type < kFirstClassType 
 
 } // namespace
 
-ListVectoriser::ListVectoriser(Drawing* drawing, EntityList* list, const Matrix4& transform, uint16_t colour,
+ListVectoriser::ListVectoriser(Drawing* drawing, EntityList* list, const Matrix4& transform, DrawColour colour,
                                const LinetypeRecord* linetype, const PlotStyle* plotStyle, int16_t lineweight,
                                int16_t depth, int16_t xrefDepth, uint64_t hiddenMask, const ReferenceChain& chain)
     : drawing_(drawing), context_(*drawing->displayContext), list_(list), transform_(transform), colour_(colour),
@@ -324,14 +324,25 @@ void ListVectoriser::resolveProperties(ResolvedEntity& e) {
     const LayerRecord& layer = *e.layer;
     const uint16_t type = entity.header.type;
     // The inherited colour keeps the sign of a reference on a layer that is off.
-    e.colour = entity.header.colour == kColourByBlock   ? int32_t(int16_t(colour_))
-               : entity.header.colour == kColourByLayer ? int32_t(layer.colour)
-                                                        : int32_t(entity.header.colour);
+    // A true colour goes with the colour it is given by: the entity's own, its layer's, what
+    // BYBLOCK stands for.
+    if (entity.header.colour == kColourByBlock) {
+        e.colour = colour_.index;
+        e.trueColour = colour_.trueColour;
+    } else if (entity.header.colour == kColourByLayer) {
+        e.colour = layer.colour;
+        e.trueColour = layer.trueColour;
+    } else {
+        e.colour = entity.header.colour;
+        e.trueColour = entity.header.trueColour();
+    }
     // An attribute in BYBLOCK, or in BYLAYER on layer "0", takes the colour of its INSERT.
     if (type == kEntityAttribute && inAttributes_ &&
         (entity.header.colour == kColourByBlock ||
-         (entity.header.colour == kColourByLayer && e.layerHandle == context_.layerZero)))
-        e.colour = attributeColour_;
+         (entity.header.colour == kColourByLayer && e.layerHandle == context_.layerZero))) {
+        e.colour = attributeColour_.index;
+        e.trueColour = attributeColour_.trueColour;
+    }
     const int32_t byDefault = gOutputHookTable->defaultLineweight;
     if (type == kEntityViewport) {
         e.lineweight = byDefault;
@@ -352,6 +363,7 @@ void ListVectoriser::announce(const ResolvedEntity& e) {
     info.entity = e.entity;
     info.lineweight = e.lineweight;
     info.colour = int16_t(e.colour);
+    info.trueColour = e.trueColour;
     info.linetype = e.linetype;
     info.plotStyle = e.plotStyle;
     table.entityBegin(info, drawing_->hostContext);
@@ -442,7 +454,7 @@ bool ListVectoriser::drawNext() {
     if (type == kEntityViewport && frozen) return true;
 
     genSetLineWeight(drawing_, e.lineweight);
-    if (e.colour >= 0) genSetColour(drawing_, table.colorIndexMap[size_t(std::min(e.colour, 255))]);
+    if (e.colour >= 0) genSetColour(drawing_, {table.colorIndexMap[size_t(std::min(e.colour, 255))], e.trueColour});
     if (!e.linetype || e.linetype->dashCount == 0) e.linetype = context_.defaultLinetypeRecord;
 
     const bool layerOff = e.layer->colour < 0;
@@ -463,7 +475,7 @@ bool ListVectoriser::drawNext() {
         if (attributesFollow) {
             inAttributes_ = true;
             attributeMask_ = context_.hiddenMask;
-            attributeColour_ = e.colour;
+            attributeColour_ = e.drawColour();
         }
         drawBlockReference(e);
     } else if (type == kEntityBlock) {
@@ -476,7 +488,7 @@ bool ListVectoriser::drawNext() {
     return !failed_ && !ended_;
 }
 
-int genVectoriseEntityList(Drawing* drawing, EntityList* list, const Matrix4& transform, uint16_t colour,
+int genVectoriseEntityList(Drawing* drawing, EntityList* list, const Matrix4& transform, DrawColour colour,
                            const LinetypeRecord* linetype, const PlotStyle* plotStyle, int16_t lineweight,
                            int16_t depth, int16_t xrefDepth, uint64_t hiddenMask, const ReferenceChain& chain,
                            const DrawOrderTable* sortTable) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/entity_record.h"
 #include "toolkit/core/plot_style_table.h"
 #include "toolkit/core/table_records.h"
@@ -42,14 +43,15 @@ inline constexpr int16_t kMaxBlockNesting = 512;
 inline constexpr int kErrorXrefMissing = 20;
 
 // Draws the list from its cursor to its end or its ENDBLK. `transform` takes the list's
-// coordinates to the world; `colour`, `linetype`, `plotStyle` and `lineweight` are what BYBLOCK
-// entities take; `depth` is 0 for a layout's own list and one more per block reference,
+// coordinates to the world; `colour` (its index negative on a layer that is off), `linetype`,
+// `plotStyle` and `lineweight` are what BYBLOCK entities take; `depth` is 0 for a layout's own
+// list and one more per block reference,
 // `xrefDepth` 0 in the host drawing and one more per external drawing; bit i of `hiddenMask`
 // keeps the list out of viewport i; `chain` holds the external drawings being drawn; entities
 // go in the order of `sortTable` when given. 1 (also when the host stopped the walk), or 0 when
 // a work record cannot be made. Blocks nested in themselves, directly or through others, are
 // not drawn again inside themselves, and nesting deeper than kMaxBlockNesting is not drawn.
-int genVectoriseEntityList(Drawing* drawing, EntityList* list, const Matrix4& transform, uint16_t colour,
+int genVectoriseEntityList(Drawing* drawing, EntityList* list, const Matrix4& transform, DrawColour colour,
                            const LinetypeRecord* linetype, const PlotStyle* plotStyle, int16_t lineweight,
                            int16_t depth, int16_t xrefDepth, uint64_t hiddenMask, const ReferenceChain& chain,
                            const DrawOrderTable* sortTable);

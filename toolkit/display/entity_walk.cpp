@@ -23,7 +23,7 @@ namespace {
 // replace its view before it draws.
 constexpr HostRect kReferenceRect{0, 0, 100, 100};
 // The colour BYBLOCK entities of a layout take.
-constexpr uint16_t kTopByBlockColour = 7;
+constexpr DrawColour kTopByBlockColour = dbIndexColour(7);
 
 // The current layer and linetype of a list: the first records of their tables; layer "0" is
 // the one entities of blocks take their reference's layer for.
@@ -172,7 +172,7 @@ int genDrawEntityList(Drawing* drawing, EntityList* list, const DrawOrderTable* 
     DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
     if (!context || !gOutputHookTable || !drawing->header) return 0;
     OutputHookTable& table = *gOutputHookTable;
-    genSetColour(drawing, -1);
+    genForgetColour(drawing);
     table.currentDrawing = drawing;
     const uint8_t paperSpace = context->paperSpace;
     const double ltscale = drawing->header->ltscale;

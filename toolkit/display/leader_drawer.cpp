@@ -49,7 +49,7 @@ private:
     const EntityPassValues& pass_;
     DimArrowSettings settings_;
     double half_ = 0.0;   // half the arrow size
-    int32_t colour_ = 7;  // of the leader's lines and arrow
+    DrawColour colour_ = dbIndexColour(7);  // of the leader's lines and arrow
 };
 
 int LeaderDrawer::draw() {
@@ -57,7 +57,7 @@ int LeaderDrawer::draw() {
     colour_ = pass_.colour;
     const int32_t own = int32_t(int16_t(settings_.colour));
     if (own != 0) {
-        colour_ = own == 256 ? pass_.byLayerColour : own;
+        colour_ = own == 256 ? pass_.byLayerColour : dbIndexColour(int16_t(own));
         genSetIndexColour(drawing_, colour_);
     }
     const double scale = genLeaderScale(drawing_, header_, settings_.scale);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/entity_record.h"
 #include "toolkit/core/plot_style_table.h"
 #include "toolkit/core/table_records.h"
@@ -32,13 +33,16 @@ struct ResolvedEntity {
     const LayerRecord* layer = nullptr;
     const LinetypeRecord* linetype = nullptr;  // with dashes, or the context's default linetype
     int32_t colour = 7;                        // before the colour map; negative on a layer that is off
+    int32_t trueColour = kNoTrueColour;        // drawn instead of the colour's index when given
     int32_t lineweight = 0;                    // 1/100 mm
     const PlotStyle* plotStyle = nullptr;
+
+    DrawColour drawColour() const { return {int16_t(colour), trueColour}; }
 };
 
 class ListVectoriser {
 public:
-    ListVectoriser(Drawing* drawing, EntityList* list, const Matrix4& transform, uint16_t colour,
+    ListVectoriser(Drawing* drawing, EntityList* list, const Matrix4& transform, DrawColour colour,
                    const LinetypeRecord* linetype, const PlotStyle* plotStyle, int16_t lineweight, int16_t depth,
                    int16_t xrefDepth, uint64_t hiddenMask, const ReferenceChain& chain);
 
@@ -108,7 +112,7 @@ private:
     void drawPolyline(const ResolvedEntity& e, bool layerOff);
     void drawLwpolyline(const EntityRecord& entity, const LinetypeRecord* linetype);
     bool readPolylineVertices(int16_t flags, double elevation, double startWidth, double endWidth, bool frame);
-    void drawPolylineMesh(const PolylineBody& body, const LinetypeRecord* linetype, int16_t faceColour);
+    void drawPolylineMesh(const PolylineBody& body, const LinetypeRecord* linetype, DrawColour faceColour);
     void skipSequence();
 
     // Block and external references (block_reference.cpp).
@@ -121,7 +125,7 @@ private:
     DisplayContext& context_;
     EntityList* list_;
     Matrix4 transform_;
-    uint16_t colour_;
+    DrawColour colour_;  // what BYBLOCK stands for
     const LinetypeRecord* linetype_;
     const PlotStyle* plotStyle_;
     int16_t lineweight_;
@@ -144,7 +148,7 @@ private:
     // its colour.
     bool inAttributes_ = false;
     uint64_t attributeMask_ = 0;
-    int32_t attributeColour_ = 7;
+    DrawColour attributeColour_ = dbIndexColour(7);
     Handle ownerLayer_;
 };
 

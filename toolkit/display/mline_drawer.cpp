@@ -96,8 +96,10 @@ private:
     void line(const Point3& a, const Point3& b, const LinetypeRecord* linetype) {
         genDrawLinetypedSegment(drawing_, a, b, pass_.matrices, linetype, nullptr, ++context_.segmentCounter, 0.0);
     }
-    int32_t resolve(int32_t colour) const {
-        return colour == kColourByBlock ? pass_.byBlockColour : colour == kColourByLayer ? pass_.byLayerColour : colour;
+    DrawColour resolve(int32_t colour) const {
+        return colour == kColourByBlock   ? pass_.byBlockColour
+               : colour == kColourByLayer ? pass_.byLayerColour
+                                          : dbIndexColour(int16_t(colour));
     }
     int fillPass();
     void drawPass();
@@ -111,9 +113,9 @@ private:
     int16_t flags_ = 0;
     size_t elements_ = 0;
     size_t segments_ = 0;  // vertex to vertex, the closing one included
-    std::vector<int32_t> colours_;
+    std::vector<DrawColour> colours_;
     std::vector<const LinetypeRecord*> linetypes_;
-    int32_t fillColour_ = 0;
+    DrawColour fillColour_;
 };
 
 int MlineDrawer::draw() {
@@ -237,17 +239,17 @@ int genDrawMline(Drawing* drawing, const EntityHeader& header, const MlineBody& 
 }
 
 int genMlineCapArc(Drawing* drawing, const EntityHeader& header, const Point3& p1, const Point3& p2, double sign,
-                   int32_t colour1, int32_t colour2, const LinetypeRecord* linetype1,
+                   DrawColour colour1, DrawColour colour2, const LinetypeRecord* linetype1,
                    const LinetypeRecord* linetype2, const EntityPassValues& pass) {
     if (!drawing || !drawing->displayContext || !pass.matrices) return 1;
     CapPlane plane;
     if (!plane.make(drawing, header, pass)) return dbReportError(kErrorMlineCapArcTransforms, kErrorReasonNoMemory);
     const auto [centre, radius, reference] = CapCircle(plane, p1, p2);
     const double quarter = sign * kPi / 2.0;
-    if (colour1 >= 0) genSetIndexColour(drawing, colour1);
+    genSetIndexColour(drawing, colour1);
     genDrawArc(drawing, centre, reference, reference + quarter, radius, plane.matrices.data(), true, nullptr, nullptr,
                linetype1);
-    if (colour2 >= 0) genSetIndexColour(drawing, colour2);
+    genSetIndexColour(drawing, colour2);
     genDrawArc(drawing, centre, reference + quarter, reference + 2.0 * quarter, radius, plane.matrices.data(), true,
                nullptr, nullptr, linetype2);
     return 1;

@@ -41,7 +41,7 @@ int genDrawMline(Drawing* drawing, const EntityHeader& header, const MlineBody& 
 // `colour1` with `linetype1`, the second in `colour2` with `linetype2` (a colour below 0 keeps
 // the one sent). 1; 0 when its transforms cannot be made (error 247).
 int genMlineCapArc(Drawing* drawing, const EntityHeader& header, const Point3& p1, const Point3& p2, double sign,
-                   int32_t colour1, int32_t colour2, const LinetypeRecord* linetype1,
+                   DrawColour colour1, DrawColour colour2, const LinetypeRecord* linetype1,
                    const LinetypeRecord* linetype2, const EntityPassValues& pass);
 
 // The same half disc filled as triangles from its centre, half as many as the circle's chords.

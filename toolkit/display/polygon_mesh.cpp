@@ -27,16 +27,18 @@ constexpr int16_t kMeshClosedInN = 0x20;
 bool isVertex(const EntityRecord& entity) { return entity.header.type == kEntityVertex; }
 bool isSequenceEnd(const EntityRecord& entity) { return entity.header.type == kEntitySequenceEnd; }
 
-// The colour of a face record: its own, its layer's for BYLAYER, the default for BYBLOCK.
-int32_t faceColour(Drawing* drawing, const EntityRecord& face, int16_t defaultColour) {
-    int32_t colour = face.header.colour;
-    if (colour == kColourByBlock) {
+// The colour of a face record: its own, its layer's for BYLAYER, the default for BYBLOCK, each
+// with its true colour.
+DrawColour faceColour(Drawing* drawing, const EntityRecord& face, DrawColour defaultColour) {
+    DrawColour colour{face.header.colour, face.header.trueColour()};
+    if (colour.index == kColourByBlock) {
         colour = defaultColour;
-    } else if (colour == kColourByLayer) {
+    } else if (colour.index == kColourByLayer) {
         const auto* layer = dbLookupNode(*drawing, drawing->layers, face.header.layer);
-        colour = layer ? layer->record.colour : 7;
+        colour = layer ? DrawColour{layer->record.colour, layer->record.trueColour} : dbIndexColour(7);
     }
-    return std::min(std::abs(colour), 255);
+    colour.index = int16_t(std::min(std::abs(int(colour.index)), 255));
+    return colour;
 }
 
 // The vertices of a polygon mesh, one after the other, up to the SEQEND.
@@ -72,7 +74,7 @@ size_t readRow(MeshVertices& vertices, std::vector<Point3>& row) {
 
 } // namespace
 
-int genPolyfaceMesh(Drawing* drawing, const std::vector<const EntityRecord*>& following, int16_t defaultColour,
+int genPolyfaceMesh(Drawing* drawing, const std::vector<const EntityRecord*>& following, DrawColour defaultColour,
                     const Matrix4* matrices, const LinetypeRecord* linetype) {
     if (!drawing || !drawing->displayContext || !drawing->header) return 1;
     size_t end = 0;
@@ -103,8 +105,7 @@ int genPolyfaceMesh(Drawing* drawing, const std::vector<const EntityRecord*>& fo
         if (!isVertex(entity)) continue;
         const VertexBody& face = entity.bodyAs<VertexBody>();
         if (face.flags & kVertexOfMesh) continue;
-        if (gOutputHookTable)
-            genSetColour(drawing, gOutputHookTable->colorIndexMap[size_t(faceColour(drawing, entity, defaultColour))]);
+        genSetIndexColour(drawing, faceColour(drawing, entity, defaultColour));
         const int count = std::clamp<int>(face.faceVertexCount, 0, int(face.faceVertices.size()));
         if (count == 0) continue;
         for (int k = 1; k < count; ++k) {

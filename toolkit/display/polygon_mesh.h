@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/point.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/matrix4.h"
@@ -26,10 +27,10 @@ inline constexpr int kErrorMeshFirstRowNoMemory = 266;
 // Draws a polyface mesh from the entities that follow its POLYLINE (up to the SEQEND): the
 // vertices (VERTEX with flag 64) are numbered from 1; each face record (a VERTEX without flag
 // 64) draws its edges in its own colour (the layer's for BYLAYER, `defaultColour` for BYBLOCK,
-// mapped through the colour-index map); an edge from a corner with a negative number is left
-// out unless SPLFRAME is set, and so is an edge to a corner the mesh does not have. 1; 0 after
-// error 264.
-int genPolyfaceMesh(Drawing* drawing, const std::vector<const EntityRecord*>& following, int16_t defaultColour,
+// its index mapped through the colour-index map, a true colour as it is); an edge from a
+// corner with a negative number is left out unless SPLFRAME is set, and so is an edge to a
+// corner the mesh does not have. 1; 0 after error 264.
+int genPolyfaceMesh(Drawing* drawing, const std::vector<const EntityRecord*>& following, DrawColour defaultColour,
                     const Matrix4* matrices, const LinetypeRecord* linetype);
 
 // Draws an M x N polygon mesh from the VERTEX entities that follow its POLYLINE: M x N from

@@ -78,7 +78,7 @@ bool ListVectoriser::readPolylineVertices(int16_t flags, double elevation, doubl
     return true;
 }
 
-void ListVectoriser::drawPolylineMesh(const PolylineBody& body, const LinetypeRecord* linetype, int16_t faceColour) {
+void ListVectoriser::drawPolylineMesh(const PolylineBody& body, const LinetypeRecord* linetype, DrawColour faceColour) {
     // The mesh drawers take the entities that follow, up to and including the SEQEND.
     std::vector<EntityRecord> copies;
     std::vector<const EntityRecord*> following;
@@ -119,7 +119,7 @@ void ListVectoriser::drawPolyline(const ResolvedEntity& e, bool layerOff) {
     const bool continuous = (body.flags & kPolylineContinuousLinetype) != 0;
     if (body.flags & (kPolylineMesh | kPolylinePolyface)) {
         context_.segmentRunEnd = continuous ? 0 : 1;
-        drawPolylineMesh(body, linetype, int16_t(colour_));
+        drawPolylineMesh(body, linetype, colour_);
         context_.segmentRunEnd = 1;
         return;
     }

@@ -62,8 +62,10 @@ ToleranceStyle readStyle(Drawing* drawing, const EntityHeader& header, const Tol
     return out;
 }
 
-int32_t resolve(int32_t colour, const EntityPassValues& pass) {
-    return colour == kColourByBlock ? pass.byBlockColour : colour == kColourByLayer ? pass.byLayerColour : colour;
+DrawColour resolve(int32_t colour, const EntityPassValues& pass) {
+    return colour == kColourByBlock   ? pass.byBlockColour
+           : colour == kColourByLayer ? pass.byLayerColour
+                                      : dbIndexColour(int16_t(colour));
 }
 
 bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
@@ -113,7 +115,7 @@ std::vector<std::vector<std::string>> genToleranceCells(std::string_view text, b
 }
 
 void genDrawToleranceLine(Drawing* drawing, const Point3& from, const Point3& to, const Matrix4* matrices,
-                          int32_t lineColour, int32_t textColour) {
+                          DrawColour lineColour, DrawColour textColour) {
     DisplayContext& context = *drawing->displayContext;
     context.entity.kind = kEntityTolerance;
     genSetIndexColour(drawing, lineColour);
@@ -149,8 +151,8 @@ int genDrawTolerance(Drawing* drawing, const EntityHeader& header, const Toleran
     StyleRecord record;
     if (dbGetStyleByHandle(drawing, textStyle, record) && record.fixedHeight > 0.0)
         cellHeight = record.fixedHeight / style.scale;
-    const int32_t lineColour = resolve(style.lineColour, pass);
-    const int32_t textColour = resolve(style.textColour, pass);
+    const DrawColour lineColour = resolve(style.lineColour, pass);
+    const DrawColour textColour = resolve(style.textColour, pass);
 
     // The frame lies in its own plane: the cells' MTEXT must not turn into the entity's again.
     const DrawnEntity entity = context.entity;
@@ -187,7 +189,7 @@ int genDrawTolerance(Drawing* drawing, const EntityHeader& header, const Toleran
             text.style = textStyle;
             genMeasureMText(drawing, text, placement);
             const double width = text.extentsWidth;
-            genDrawMText(drawing, text, placement, int16_t(textColour), pass.byLayerColour, pass.byBlockColour, 1);
+            genDrawMText(drawing, text, placement, textColour, pass.byLayerColour, pass.byBlockColour, 1);
             x += width + H / 2.0;
             frameLine(x, top, x, bottom);
         }

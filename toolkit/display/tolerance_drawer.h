@@ -41,6 +41,6 @@ int genDrawTolerance(Drawing* drawing, const EntityHeader& header, const Toleran
 // One line of the frame: drawn as the TOLERANCE in the line colour, after which the text
 // colour is sent and the entity is drawn as TEXT again.
 void genDrawToleranceLine(Drawing* drawing, const Point3& from, const Point3& to, const Matrix4* matrices,
-                          int32_t lineColour, int32_t textColour);
+                          DrawColour lineColour, DrawColour textColour);
 
 } // namespace tracemill

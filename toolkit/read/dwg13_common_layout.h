@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry_lists.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/read/dwg13_field_io.h"
@@ -73,9 +74,9 @@ template <class Io> void objectHandles(Io& io, Handle& owner, HandleList& reacto
 }
 
 // The colour index of a 2004 colour from its method word: 0xC0 BYLAYER, 0xC1 BYBLOCK, 0xC3 the
-// index in the low byte, 0xC2 a true colour in the low three bytes, which the drawing cannot
-// hold: it keeps the stored index, or 7 (the foreground colour) when that is 0. A word with no
-// method leaves the stored index.
+// index in the low byte, 0xC2 a true colour in the low three bytes (trueColourOf), beside which
+// the stored index stands: the stored index, or the index nearest the true colour when none is
+// stored. A word with no method leaves the stored index.
 inline int16_t colourIndexOf(int16_t stored, uint32_t method) {
     switch (method >> 24) {
     case 0xC0:
@@ -83,7 +84,7 @@ inline int16_t colourIndexOf(int16_t stored, uint32_t method) {
     case 0xC1:
         return 0;
     case 0xC2:
-        return stored > 0 && stored < 256 ? stored : 7;
+        return stored > 0 && stored < 256 ? stored : dbNearestColourIndex(int32_t(method & 0xFFFFFF));
     case 0xC3:
         return int16_t(method & 0xFF);
     default:
@@ -91,17 +92,35 @@ inline int16_t colourIndexOf(int16_t stored, uint32_t method) {
     }
 }
 
+// The true colour (0xRRGGBB) of a 2004 colour's method word, none for any other method.
+inline int32_t trueColourOf(uint32_t method) {
+    return method >> 24 == 0xC2 ? int32_t(method & 0xFFFFFF) : kNoTrueColour;
+}
+
+// The method word of a colour index (BYLAYER, BYBLOCK, an index) or of a true colour.
+inline uint32_t colourMethodOf(int16_t index, int32_t trueColour) {
+    if (trueColour != kNoTrueColour) return 0xC2000000u | (uint32_t(trueColour) & 0xFFFFFF);
+    if (index == 256) return 0xC0000000u;
+    if (index == 0) return 0xC1000000u;
+    return 0xC3000000u | (uint32_t(index) & 0xFF);
+}
+
 // A colour of the header and of table records: the colour index, and in 2004 files also a BL
 // whose top byte says how the colour is given (colourIndexOf) and an RC whose bits say a colour
-// name (1) and a book name (2) follow. The drawing keeps the index.
-template <class Io, class T> void headerColour(Io& io, T& index) {
+// name (1) and a book name (2) follow. The drawing keeps the index, and the true colour where
+// the record keeps one (`trueColour`, null where it keeps none).
+template <class Io, class T> void headerColour(Io& io, T& index, int32_t* trueColour = nullptr) {
     io.bs(index);
     if (!io.is2004()) return;
     uint32_t method = 0;
     uint8_t names = 0;
+    if constexpr (!Io::kReading) method = colourMethodOf(int16_t(index), trueColour ? *trueColour : kNoTrueColour);
     io.bl(method);
     io.rc(names);
-    if constexpr (Io::kReading) index = T(colourIndexOf(int16_t(index), method));
+    if constexpr (Io::kReading) {
+        index = T(colourIndexOf(int16_t(index), method));
+        if (trueColour) *trueColour = trueColourOf(method);
+    }
     std::string name;
     if (names & 1) io.t(name, kDwgNameLimit);
     if (names & 2) io.t(name, kDwgNameLimit);

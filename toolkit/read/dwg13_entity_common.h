@@ -10,6 +10,7 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/read/dwg13_common_layout.h"
 #include "toolkit/read/dwg_lineweight.h"
+#include "toolkit/read/entity_transparency.h"
 
 namespace tracemill {
 
@@ -87,17 +88,29 @@ template <class Io> void headerReactors(Io& io, EntityHeader& h, uint32_t count)
 }
 
 // The colour of a 2004 entity: a BS whose low bits are the colour index and whose high bits say
-// what follows: 0x8000 a BL colour word (its method as in colourIndexOf), 0x2000 a BL
-// transparency. The entity keeps the index. 0x4000 announces a colour object among the handle
-// references; where it stands there is not known, so the handles are read as if it were absent.
+// what follows: 0x8000 a BL colour word (its method as in colourIndexOf; a true colour is kept
+// with the index beside it), 0x2000 a BL transparency, which a 2000 drawing cannot keep. 0x4000
+// announces a colour object among the handle references; where it stands there is not known, so
+// the handles are read as if it were absent.
 template <class Io> void entityColour(Io& io, EntityHeader& h) {
     uint16_t value = 0;
-    io.bs(value);
     uint32_t method = 0;
     uint32_t transparency = 0;
+    if constexpr (!Io::kReading) {
+        value = uint16_t(h.colour & 0x1FF);
+        if (h.trueColour() != kNoTrueColour) {
+            value |= 0x8000;
+            method = colourMethodOf(h.colour, h.trueColour());
+        }
+    }
+    io.bs(value);
     if (value & 0x8000) io.bl(method);
     if (value & 0x2000) io.bl(transparency);
-    if constexpr (Io::kReading) h.colour = colourIndexOf(int16_t(value & 0x1FF), method);
+    if constexpr (Io::kReading) {
+        h.colour = colourIndexOf(int16_t(value & 0x1FF), method);
+        h.setTrueColour(trueColourOf(method));
+        if ((value & 0x2000) && rdSeeThrough(transparency)) io.noteTransparency();
+    }
 }
 
 } // namespace dwg13

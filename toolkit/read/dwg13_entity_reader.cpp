@@ -14,6 +14,7 @@
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/read/dwg13_class_entity_layouts.h"
 #include "toolkit/read/dwg13_dimension_layouts.h"
+#include "toolkit/read/load_session.h"
 
 namespace tracemill {
 namespace {
@@ -266,6 +267,10 @@ bool EntityRead::read() {
     const ObjectPrologue& prologue = record_.prologue;
     EntityHeader& h = header();
     h = EntityHeader();
+    if (LoadSession* load = state_.drawing->load) {
+        load->entityTransparency = false;
+        io_.noteTransparencyIn(&load->entityTransparency);
+    }
     h.handle = prologue.handle;
     links_ = Dwg13EntityLinks();
     links_.fileType = prologue.type;

@@ -94,6 +94,13 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     // 2007 on, header variables: handles are read from their own stream beside the fields.
     void setHandleReader(BitReader* handles) requires(!k2000Only) { later_.handles = handles; }
     bool overrun() const { return bits_.overrun(); }
+    // 2004 entities may give a transparency, which a 2000 drawing cannot keep: the flag given
+    // is set when one makes the entity see-through (noteTransparency).
+    void noteTransparencyIn(bool* flag) requires(!k2000Only) { later_.transparency = flag; }
+    void noteTransparency() {
+        if constexpr (!k2000Only)
+            if (later_.transparency) *later_.transparency = true;
+    }
     // 2004 objects say in their prologue that they have no extension dictionary: its handle is
     // then absent from their handle references.
     void setNoExtensionDictionary(bool absent) { noExtensionDictionary_ = absent; }
@@ -323,7 +330,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
     uint64_t fieldsEnd_ = 0;
     uint32_t* mismatches_ = nullptr;
     bool noExtensionDictionary_ = false;
-    // What only files from 2007 on set; a 2000 reader carries none of it, so that making one
+    // What only files from 2004 on set; a 2000 reader carries none of it, so that making one
     // from another (each entity of a 2000 file) copies only what it reads.
     struct From2007 {
         BitReader strings;
@@ -332,6 +339,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
         uint64_t dataEnd = 0;
         bool hasDataEnd = false;
         const DwgDataStorage* dataStorage = nullptr;
+        bool* transparency = nullptr;  // noteTransparencyIn
     };
     struct None {};
     [[no_unique_address]] std::conditional_t<k2000Only, None, From2007> later_;

@@ -108,7 +108,7 @@ template <class Io> void dwg13LayerRecord(Io& io, LayerRecord& r, uint32_t react
         flagBit(io, r.flags, kLayerLocked);
     }
     int16_t colour = int16_t(std::abs(r.colour));
-    headerColour(io, colour);
+    headerColour(io, colour, &r.trueColour);
     if constexpr (Io::kReading) r.colour = off ? int16_t(-colour) : colour;
     io.handleStream();
     tableRecordHandles(io, r, reactorCount, xrefBlock);

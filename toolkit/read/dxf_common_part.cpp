@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "toolkit/core/version_index.h"
+#include "toolkit/read/dxf_true_colour.h"
 
 namespace tracemill {
 namespace {
@@ -106,6 +107,15 @@ uint8_t withFlag(uint8_t flags, uint8_t bit, int16_t value) { return value ? uin
 // A layer keeps the sign of its colour (off); an entity's colour is its magnitude.
 int16_t entityColour(int16_t value) { return value == kColourByLayer ? kColourByLayer : int16_t(std::abs(int(value))); }
 
+// A true colour (2004 on), with the colour index beside it that the entity gives before it (an
+// entity that gives none, or BYLAYER or BYBLOCK, takes the nearest).
+void setTrueColour(EntityHeader& r, const DxfGroup& g) {
+    const int32_t colour = rdDxfTrueColour(g);
+    if (colour == kNoTrueColour) return;
+    r.setTrueColour(colour);
+    r.colour = rdIndexBesideTrueColour(r.colour, colour);
+}
+
 // A plot style by handle: the flags of the other plot-style types are cleared.
 void setPlotStyleHandle(EntityHeader& r, Handle handle) {
     r.setPlotStyle(handle);
@@ -126,6 +136,9 @@ DXF_DESCRIBE(entityHeaderDescription, EntityHeader, std::array{
     DXF_SHORT(370, r.lineweight).from(kVersionAC1015).when(lineweightGiven),
     DXF_NAMED(6, r.linetype, Linetype),
     DXF_MEMBER(62, r.colour, r.colour = entityColour(g.shortValue), g.shortValue = r.colour).when(colourGiven),
+    DxfField<R>{420, setTrueColour, nullptr, 1, "trueColour",
+                [](const R& r, DumpFields& out) { rdDumpTrueColour(out, "trueColour", &r, r.trueColour()); }}
+        .readOnly(),
     DXF_MEMBER(48, r.linetypeScale(), r.setLinetypeScale(g.real), g.real = r.linetypeScale()).omitOne(),
     DXF_HOOK(38),
     DXF_MEMBER(39, r.thickness(), r.setThickness(g.real), g.real = r.thickness()).until(kVersionAC1009).omitZero(),

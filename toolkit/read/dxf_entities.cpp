@@ -23,6 +23,8 @@
 #include "toolkit/read/dxf_common_part.h"
 #include "toolkit/read/dxf_entity_fields.h"
 #include "toolkit/read/dxf_reader.h"
+#include "toolkit/read/dxf_true_colour.h"
+#include "toolkit/read/entity_transparency.h"
 #include "toolkit/read/dxf_utf8_texts.h"
 
 namespace tracemill {
@@ -110,6 +112,7 @@ const std::array<EntityCode, 1000> kEntityCodes = [] {
     codes[102] = EntityCode::Common;
     for (const DxfCodeEntry& taken : dxfEntityHeaderDescription().index) codes[taken.code] = EntityCode::Common;
     codes[38] = EntityCode::Elevation;
+    codes[kEntityTransparencyCode] = EntityCode::Common;
     for (int code : {210, 220, 230}) codes[size_t(code)] = EntityCode::Extrusion;
     return codes;
 }();
@@ -399,6 +402,12 @@ bool EntityReader::takeCommonGroup() {
         return true;
     }
     if (g_.code == kHandleEntry.code || g_.code == 102) return rdDxfTakeCommonGroup(s_, kEntityCommonPart, e_.header);
+    if (g_.code == kEntityTransparencyCode) {
+        // Kept by no 2000 drawing: counted when the entity is stored, and drawn opaque.
+        int64_t value = 0;
+        session_.entityTransparency = rdDxfIntegerText(g_, value) && rdSeeThrough(uint32_t(value));
+        return true;
+    }
     const DxfField<EntityHeader>* entry = kHeaderDescription.find(g_.code);
     if (!entry) return false;
     if (entry->store) {
@@ -693,6 +702,7 @@ int EntityReader::read() {
     if (d_.versionIndex >= kVersionAC1015) dbSetPlotStyleType(e_.header, 0);
     session_.entityRefs.reset();
     session_.entityRefs.entityLinetype = true;
+    session_.entityTransparency = false;
     session_.currentLinetypeIndex = kLinetypeIndexByLayer;
     s_.xdata.clear();
     s_.xdataOverflowReported = false;

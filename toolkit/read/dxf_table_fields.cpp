@@ -4,6 +4,7 @@
 #include "base/math_constants.h"
 #include "toolkit/core/entity_header.h"
 #include "toolkit/core/name_compare.h"
+#include "toolkit/read/dxf_true_colour.h"
 
 namespace tracemill {
 namespace {
@@ -71,6 +72,14 @@ DXF_DESCRIBE(dxfLayerDescription, LayerRecord, std::array{
     DXF_TABLE_NAME,
     DXF_MEMBER(70, r.flags, r.flags = dxfByte(g), g.shortValue = int16_t(int8_t(r.flags))),
     DXF_SHORT(62, r.colour),
+    DxfField<R>{420,
+                [](R& r, const DxfGroup& g) {
+                    r.trueColour = rdDxfTrueColour(g);
+                    if (r.trueColour != kNoTrueColour) r.colour = rdIndexBesideTrueColour(r.colour, r.trueColour);
+                },
+                nullptr, 1, "trueColour",
+                [](const R& r, DumpFields& out) { rdDumpTrueColour(out, "trueColour", &r.trueColour, r.trueColour); }}
+        .readOnly(),
     DXF_HOOK(6),  // the linetype by name
     DXF_MEMBER(290, r.plotFlag, r.plotFlag = g.shortValue,
                g.shortValue = dbEqualsNoCase(r.name, "DefPoints") ? int16_t(0) : r.plotFlag)

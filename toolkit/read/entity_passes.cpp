@@ -1,6 +1,7 @@
 #include "toolkit/read/entity_passes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/drawing.h"
@@ -74,6 +75,7 @@ void giveFreeHandle(Drawing& drawing, EntityRecord& entity) {
 
 int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity) {
     LoadSession& session = *drawing.load;
+    const bool transparency = std::exchange(session.entityTransparency, false);
     BlockNode* block = nullptr;
     // Placed without their INSERT, the attributes and the SEQEND stood alone in the list: every
     // save wrote them so, and a DWG file read back lost the entity after them.
@@ -118,6 +120,7 @@ int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity)
         block = session.lastInsertBlockNode;
     }
     if (entity.header.type == kEntityPolyline) session.polylineStored = true;
+    if (transparency) ++drawing.transparenciesNotKept;
     if (list) {
         const int appended =
             dbAppendReadEntity(drawing, *list, entity, entity.header.type == kEntityInsert ? block : nullptr);

@@ -154,6 +154,9 @@ struct LoadSession {
     int32_t loadError = 0;  // set by the entity reader; ends an entity pass as a failure
     EntityReferences entityRefs;   // filled by the driver for each entity
     bool entitySkipped = false;    // the driver read something that is no entity to store
+    // The entity read last gives a transparency of its own (files of 2004 on), which the
+    // drawing cannot keep: counted when it is stored (Drawing::transparenciesNotKept).
+    bool entityTransparency = false;
     // Set by the open of a driver whose file names an entity's table records by handle and
     // whose reader fills each entity record whole, header and body, and skips nothing (R13-2000
     // DWG): the entity passes read through it straight into `entityRecord`, one record for the

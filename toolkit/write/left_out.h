@@ -82,6 +82,10 @@ inline constexpr int kWarningTableRecordLeftOut = 111;
 // subject (wrModellerDataNotRead).
 inline constexpr int kWarningModellerDataLeftOut = 112;
 
+// A true colour of an entity or layer written as the colour index nearest to it (no file
+// written here holds true colours), with the entity kind's name or "LAYER" as the subject.
+inline constexpr int kWarningTrueColourWritten = 114;
+
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
 inline constexpr int kWarningTextCutToItsField = 96;
@@ -155,6 +159,8 @@ public:
     // How many texts had characters the file's code page lacks, written as \U+ codes
     // (kWarningCharactersAsEscapes, file_code_page.h).
     int textsEscaped() const;
+    // How many true colours (of entities and layers) were written as their nearest colour index.
+    int trueColoursWritten() const { return count(kWarningTrueColourWritten); }
     // The kinds of objects whose data lost groups the file cannot hold ("XRECORD"), by count.
     const std::map<std::string, int>& groupsLeftOut() const { return told(kWarningGroupLeftOut); }
     // How many handles that name no record of the drawing the file's references were written

@@ -74,6 +74,11 @@ constexpr LeftOutItem kLeftOutItemTable[] = {
      [](const LeftOutCounts& c) {
          return "the names of " + wrKindsCounted(c) + " (changed to names the file can hold)";
      }},
+    {kWarningTrueColourWritten, "",
+     [](const LeftOutCounts& c) {
+         return countedTotal(c, "true colour written as its nearest colour index",
+                             "true colours written as their nearest colour index");
+     }},
     {kWarningTextCutToItsField, "",
      [](const LeftOutCounts& c) { return "the ends of " + countedTotal(c, "text", "texts") + " (cut to what the file holds)"; }},
     {kWarningReferenceToNoRecord, "",

@@ -99,6 +99,16 @@ struct KeptBlock {
 
 } // namespace
 
+void SaveChanges::keepColourIndices(const std::vector<int16_t*>& places) {
+    if (places.empty()) return;
+    auto kept = std::make_shared<std::vector<std::pair<int16_t*, int16_t>>>();
+    kept->reserve(places.size());
+    for (int16_t* place : places) kept->emplace_back(place, *place);
+    undo_.push_back([kept] {
+        for (const auto& [place, value] : *kept) *place = value;
+    });
+}
+
 void SaveChanges::keepTableRecords() {
     struct Kept {
         std::vector<std::string> layers, linetypes, styles, views, ucss, vports, appIds, dimStyles;

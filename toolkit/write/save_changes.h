@@ -35,6 +35,9 @@ public:
     void keepDrawingState();
     // Remembers the block records and the table records' names and plot styles.
     void keepTableRecords();
+    // Remembers the colour indices at these places (of records that stay where they are for the
+    // save), each as it is now; the undo writes them back.
+    void keepColourIndices(const std::vector<int16_t*>& places);
 
     // Takes every change back, newest first.
     void undo();

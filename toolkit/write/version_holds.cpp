@@ -443,4 +443,38 @@ int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t versi
 
 void wrRenameStarredNames(Drawing& drawing) { renameStarredInEveryTable(drawing, nullptr); }
 
+void wrNearestIndicesOfTrueColours(Drawing& drawing, SaveChanges& changes) {
+    std::vector<int16_t*> places;
+    std::vector<int16_t> nearest;
+    auto take = [&](int16_t& colour, int32_t trueColour) {
+        const int16_t index = dbNearestColourIndex(trueColour);
+        places.push_back(&colour);
+        // A layer that is off keeps its sign.
+        nearest.push_back(colour < 0 ? int16_t(-index) : index);
+    };
+    int layers = 0;
+    for (auto& node : drawing.layers) {
+        LayerRecord& layer = node.record;
+        if (layer.trueColour == kNoTrueColour) continue;
+        take(layer.colour, layer.trueColour);
+        if (!layer.deleted) ++layers;
+    }
+    for (BlockNode& block : drawing.blocks) {
+        if (!block.entityList) continue;
+        for (EntityNode& node : *block.entityList) {
+            EntityHeader& header = node.record.header;
+            if (header.trueColour() != kNoTrueColour) take(header.colour, header.trueColour());
+        }
+    }
+    changes.keepColourIndices(places);
+    for (size_t i = 0; i < places.size(); ++i) *places[i] = nearest[i];
+    if (!gSystemContext || !gSystemContext->warningCallback) return;
+    for (int i = 0; i < layers; ++i) dbReportWarningAbout(kWarningTrueColourWritten, "LAYER");
+}
+
+void wrReportTrueColourWritten(const Drawing& drawing, const EntityRecord& entity) {
+    if (entity.header.trueColour() != kNoTrueColour)
+        wrReportEntityLeftOut(drawing, entity, kWarningTrueColourWritten);
+}
+
 } // namespace tracemill

@@ -110,6 +110,16 @@ void wrReportPreviewNotHeld(const Drawing& drawing, int16_t version, uint8_t for
 
 class SaveChanges;
 
+// No file written here holds true colours: for the length of the save every entity and layer
+// that gives one takes the colour index nearest to it in place of the index beside it (the
+// index the file would have kept, which only says how the colour prints), so that every
+// writer writes that index. Each layer with one is told here (kWarningTrueColourWritten,
+// "LAYER"), each entity by the writer that writes it (wrReportTrueColourWritten), so that an
+// entity the file leaves out is not counted.
+void wrNearestIndicesOfTrueColours(Drawing& drawing, SaveChanges& changes);
+// Tells the host that the entity's true colour is written as its nearest index, when it has one.
+void wrReportTrueColourWritten(const Drawing& drawing, const EntityRecord& entity);
+
 // Names the files of a version cannot hold, changed for the length of the save by the version's
 // name rule, and told (kWarningNameChanged, with the table's name as the subject: "LAYER"):
 // - in every version, a record of a table other than the blocks (and but the active viewport

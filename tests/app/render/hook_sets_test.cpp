@@ -188,17 +188,40 @@ TEST_F(DeviceHooks, PenColoursAreMappedOnlyWhenTheDeviceUsesPenWidths) {
     pens[5].exportWidth = 0.5;
     pens[6].mappedColorIndex = 300; // out of range: the index's own colour
     RecordingDevice plain;
-    gOutputHookTable->color(5, host(plain));
+    gOutputHookTable->color(dbIndexColour(5), host(plain));
     RecordingDevice mapped;
     mapped.SetUsePenWidths(true);
-    gOutputHookTable->color(5, host(mapped));
-    gOutputHookTable->color(6, host(mapped));
+    gOutputHookTable->color(dbIndexColour(5), host(mapped));
+    gOutputHookTable->color(dbIndexColour(6), host(mapped));
     drawingObject.SetColorMode(kColorModeGray);
-    gOutputHookTable->color(5, host(mapped));
-    gOutputHookTable->color(-7, host(mapped));
+    gOutputHookTable->color(dbIndexColour(5), host(mapped));
+    gOutputHookTable->color(dbIndexColour(-7), host(mapped));
     EXPECT_EQ(plain.lines(), (std::vector<std::string>{"SetPen ff0000 0.5"}));
     EXPECT_EQ(mapped.lines(), (std::vector<std::string>{"SetPen ff 0.5", "SetPen ff00ff 0", "SetPen 4c4c4c 0.5",
                                                         "SetPen 0 0"}));
+}
+
+// A true colour reaches the file as it is, with the pen width of the index beside it; a pen
+// set that maps that index to another colour maps the true colour too, where the pens are
+// used; the grey mode greys it. (Pens print 0x00BBGGRR.)
+TEST_F(DeviceHooks, TrueColoursKeepTheirColourAndTakeThePenOfTheIndexBesideThem) {
+    SavedPenTable pens;
+    pens[5].exportWidth = 0.5;
+    pens[5].mappedColorIndex = 5;
+    pens[6].mappedColorIndex = 1;
+    const DrawColour orangeBesideBlue{5, 0xFF8C00};
+    const DrawColour orangeBesideMagenta{6, 0xFF8C00};
+    RecordingDevice plain;
+    gOutputHookTable->color(orangeBesideBlue, host(plain));
+    gOutputHookTable->color(orangeBesideMagenta, host(plain));
+    RecordingDevice withPens;
+    withPens.SetUsePenWidths(true);
+    gOutputHookTable->color(orangeBesideBlue, host(withPens));
+    gOutputHookTable->color(orangeBesideMagenta, host(withPens));
+    drawingObject.SetColorMode(kColorModeGray);
+    gOutputHookTable->color(orangeBesideBlue, host(withPens));
+    EXPECT_EQ(plain.lines(), (std::vector<std::string>{"SetPen 8cff 0.5", "SetPen 8cff 0"}));
+    EXPECT_EQ(withPens.lines(), (std::vector<std::string>{"SetPen 8cff 0.5", "SetPen ff 0", "SetPen 9e9e9e 0.5"}));
 }
 
 TEST_F(DeviceHooks, TheDrawingObjectOfTheHostIsThePairsFirstMember) {
@@ -323,6 +346,29 @@ TEST_F(PrintHooks, PensHaveThePrintWidthAndTheMappedColour) {
     EXPECT_EQ(dc->pen().width, 12);
     EXPECT_EQ(dc->pen().color, gdi::rgb(0, 0, 255));
     EXPECT_EQ(dc->brush().color, gdi::rgb(0, 0, 255));
+}
+
+// A true colour prints with the pen of the index beside it: its print width, and its mapped
+// colour when the pen set maps that index, else the true colour itself; a shown line weight
+// remakes the pen in the same colour.
+TEST_F(PrintHooks, TrueColoursTakeThePenOfTheIndexBesideThem) {
+    startImage(10, 10);
+    SavedPenTable pens;
+    pens[30] = {0, 12, 5};
+    pens[40] = {0, 7, 40};  // as the table starts: mapped to itself
+    color(DrawColour{40, 0x00A03C});
+    EXPECT_EQ(dc->pen().width, 7);
+    EXPECT_EQ(dc->pen().color, gdi::rgb(0, 160, 60));
+    EXPECT_EQ(dc->brush().color, gdi::rgb(0, 160, 60));
+    color(DrawColour{30, 0x00A03C});
+    EXPECT_EQ(dc->pen().width, 12);
+    EXPECT_EQ(dc->pen().color, gdi::rgb(0, 0, 255)) << "the mapped colour of 30";
+    GdiOutputState& state = GetGdiOutputState();
+    state.lineWeightFlag = 1;
+    color(DrawColour{40, 0x00A03C});
+    gOutputHookTable->lineWidth(40, nullptr);
+    EXPECT_EQ(dc->pen().width, 7);
+    EXPECT_EQ(dc->pen().color, gdi::rgb(0, 160, 60));
 }
 
 TEST_F(PrintHooks, ShownLineWeightsRemakeThePrintersPen) {

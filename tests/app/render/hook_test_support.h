@@ -74,7 +74,8 @@ protected:
     // The hooks as the entity walk calls them.
     void moveTo(int32_t x, int32_t y, HostWord host = nullptr) { gOutputHookTable->moveTo(x, y, host); }
     void lineTo(int32_t x, int32_t y, HostWord host = nullptr) { gOutputHookTable->lineTo(x, y, host); }
-    void color(int16_t index, HostWord host = nullptr) { gOutputHookTable->color(index, host); }
+    void color(int16_t index, HostWord host = nullptr) { gOutputHookTable->color(dbIndexColour(index), host); }
+    void color(DrawColour colour, HostWord host = nullptr) { gOutputHookTable->color(colour, host); }
     void polygon(const std::vector<DevicePoint>& points, HostWord host = nullptr) {
         gOutputHookTable->polygon(PointRange{0, int32_t(points.size()) - 1}, points.data(), host);
     }

@@ -279,6 +279,28 @@ TEST_F(Layouts, TheLayerRowsShowAndChangeTheLayers) {
     EXPECT_EQ(on, 0);
 }
 
+// A layer of a true colour shows the index beside it; applied as it was, it keeps its true
+// colour; given another colour index, it is drawn in that index and its true colour goes.
+TEST_F(Layouts, AColourChosenForALayerReplacesItsTrueColour) {
+    ASSERT_EQ(object().Open((testDataDir() / "pictures" / "true_colours_2004.dxf").c_str(), nullptr, false, ""), 0);
+    auto teal = [&]() -> const LayerRecord& {
+        for (const auto& node : object().GetDrawing()->layers)
+            if (node.record.name == "TEAL") return node.record;
+        static const LayerRecord none;
+        return none;
+    };
+    std::vector<LayerListRow> rows;
+    object().FillLayerList(&rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (LayerListRow{"TEAL", true, 3, "Continuous"}));
+    object().ApplyLayerList(rows);
+    EXPECT_EQ(teal().trueColour, 0x14788C);
+    rows[1].colorIndex = 5;
+    object().ApplyLayerList(rows);
+    EXPECT_EQ(teal().colour, 5);
+    EXPECT_EQ(teal().trueColour, kNoTrueColour);
+}
+
 TEST_F(Layouts, TheLinetypeRowsLeaveOutByLayerAndByBlock) {
     openFixture("two_layouts_2000.dxf");
     std::vector<LinetypeListRow> rows;

@@ -15,8 +15,10 @@
 #include "app/render/conversion_calls.h"
 #include "app/render/raster_export.h"
 #include "drawing_object_test_support.h"
+#include "dwg2004_colour_edit.h"
 #include "dwg_paged_writer.h"
 #include "temp_folder.h"
+#include "toolkit/core/entity_types.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/write/save_driver.h"
@@ -133,6 +135,50 @@ TEST_F(NewerDwgOpen, ADrawingReadFromItsFileShowsThePicturesOfItsConversion) {
             EXPECT_EQ(read.notices[i], twinViews.notices[i]) << "layout " << i;
         }
     }
+}
+
+// A 2004 drawing whose LINE gives a true colour (the 2004 sample with one given anew: no sample
+// of 2004 holds one) shows it in the colour the file gives in a bitmap export of a view on the
+// LINE (of 24 bits then); the drawing without it has no pixel of that colour there.
+TEST_F(NewerDwgOpen, AnEntitysTrueColourShowsInThePicture) {
+    TM_REQUIRE_SAMPLES(samples);
+    const std::filesystem::path source = samples / "dwg/example_2004.dwg";
+    SourceRefusal refusal;
+    Drawing* plain = LoadSourceDrawing(source.c_str(), refusal);
+    ASSERT_NE(plain, nullptr) << refusal.message;
+    Handle line;
+    Point3 middle;
+    for (const auto& node : *plain->modelSpace) {
+        if (node.record.header.type != kEntityLine || !line.isNull()) continue;
+        line = node.record.header.handle;
+        const LineBody& body = node.record.bodyAs<LineBody>();
+        middle = {(body.start.x + body.end.x) / 2.0, (body.start.y + body.end.y) / 2.0, 0.0};
+    }
+    dbFreeDrawing(plain);
+    ASSERT_FALSE(line.isNull());
+    const std::vector<uint8_t> edited = withEntityColour2004(readFileBytes(source), line, 0x8005, 0xC2FF8C00);
+    ASSERT_FALSE(edited.empty());
+    const std::string path = folder_.write(
+        "orange.dwg", std::string_view(reinterpret_cast<const char*>(edited.data()), edited.size()));
+    // The plan view of 300 x 300 units about the LINE's middle, as a bitmap: its orange pixels.
+    auto orangePixels = [&](const std::filesystem::path& drawing, const std::string& name) {
+        EXPECT_EQ(object().Open(drawing.c_str(), nullptr, true, ""), kOpenDone) << object().GetOpenFailure();
+        ViewBlock view = object().GetView();
+        view.target = {middle.x, middle.y, 0.0, 1.0};
+        view.width = view.height = 300.0;
+        object().SetView(view);
+        object().SetLastViewSize(view.width, view.height);
+        object().SaveViewState();
+        const std::filesystem::path bmp = folder_.path() / (name + ".bmp");
+        EXPECT_TRUE(ExportRasterImage(&object(), 400, 400, 0, false, kRasterBmp, 8, false, bmp.string()));
+        const QImage picture = QImage(QString::fromStdString(bmp.string())).convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == 0xFF8C00;
+        return n;
+    };
+    EXPECT_EQ(orangePixels(source, "plain"), 0);
+    EXPECT_GT(orangePixels(path, "orange"), 50) << "the LINE " << dbHandleToHex(line);
 }
 
 // What the window shows of a drawing read straight from its file and what its saves before 2000

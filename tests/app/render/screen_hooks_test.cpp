@@ -169,6 +169,57 @@ TEST_F(ScreenHooks, ARotatingPenTakesTheDrawingObjectsPalette) {
     EXPECT_EQ(dc->pen().color, gdi::rgb(uint8_t(grey), uint8_t(grey), uint8_t(grey)));
 }
 
+// A true colour draws as the file gives it in the 256-colour mode, as its grey value in the
+// grey mode and black in black and white, whatever the index beside it; it takes a rotating
+// slot of its own, found again while it stays there, never the fixed slot of its index.
+TEST_F(ScreenHooks, TrueColoursDrawAsTheyAreGivenInEachColourMode) {
+    CDrawingObject drawingObject;
+    drawIn(drawingObject);
+    const HostWord host = drawingObject.PassHostWord();
+    const DrawColour orange{1, 0xFF8C00};
+    const gdi::ColorRef orangePen = gdi::rgb(255, 140, 0);
+    const uint8_t grey = uint8_t(GrayValue(orangePen));
+    struct Case {
+        const char* name;
+        int16_t mode;
+        gdi::ColorRef pen;
+    };
+    const Case cases[] = {
+        {"256 colours", kColorModeColors, orangePen},
+        {"grey", kColorModeGray, gdi::rgb(grey, grey, grey)},
+        {"black and white", kColorModeBlackWhite, gdi::ColorRef(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawingObject.SetColorMode(c.mode);
+        startImage(12, 4);
+        color(orange, host);
+        EXPECT_EQ(dc->pen().color, c.pen);
+        moveTo(0, 1, host);
+        lineTo(9, 1, host);
+        moveTo(3, 3, host);
+        lineTo(3, 3, host);
+        finishImage();
+        EXPECT_EQ(pixelsOf(qRgb(gdi::redOf(c.pen), gdi::greenOf(c.pen), gdi::blueOf(c.pen))).size(), 11u)
+            << "the line and the pixel";
+    }
+    drawingObject.SetColorMode(kColorModeColors);
+    startImage(4, 4);
+    const GdiOutputState& state = GetGdiOutputState();
+    color(1, host);
+    EXPECT_EQ(state.currentSlot, 1) << "the index alone has its fixed slot";
+    color(orange, host);
+    const int16_t slot = state.currentSlot;
+    EXPECT_GE(slot, 8) << "the true colour a rotating one";
+    EXPECT_EQ(state.trueColour, 0xFF8C00);
+    color(DrawColour{1, 0x00A03C}, host);
+    EXPECT_NE(state.currentSlot, slot) << "another true colour beside the same index";
+    EXPECT_EQ(dc->pen().color, gdi::rgb(0, 160, 60));
+    color(orange, host);
+    EXPECT_EQ(state.currentSlot, slot) << "found where it was made";
+    EXPECT_EQ(dc->pen().color, orangePen);
+}
+
 TEST_F(ScreenHooks, FilledShapesKeepAOnePixelOutlineWithWidePens) {
     startImage(30, 30);
     GdiOutputState& state = GetGdiOutputState();

@@ -469,6 +469,132 @@ TEST_F(SheetOutputs, EveryFormatDrawsTheDotsOfAHatchPattern) {
     }
 }
 
+// How many pixels of the picture lie within `reach` of the colour in each of red, green, blue.
+int countNear(const RgbImage& image, uint32_t colour, int reach) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t c = pixel(image, x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0})
+                near = near && std::abs(int(c >> shift & 0xFF) - int(colour >> shift & 0xFF)) <= reach;
+            n += near;
+        }
+    }
+    return n;
+}
+
+// The bit count a BMP file's header gives.
+int bmpBitCount(const std::string& path) {
+    const std::vector<uint8_t> bytes = readFileBytes(path);
+    return bytes.size() > 29 ? bytes[28] | bytes[29] << 8 : 0;
+}
+
+// The true colours of tests/data/pictures/true_colours_2004.dxf: each row a solid hatch and a
+// line of a true colour beside an index of another colour, and the layer TEAL's.
+struct TrueColourRow {
+    const char* name;
+    uint32_t rgb;      // as the file gives it
+    uint32_t palette;  // the nearest colour of the indices' table
+    uint32_t beside;   // the colour the index beside it draws in on white paper
+    double y;          // the row's line runs at this height
+};
+constexpr TrueColourRow kTrueColourRows[] = {
+    {"green", 0x00A03C, 0x00A629, 0x000000, 20.0},
+    {"dark grey", 0x222222, 0x262113, 0x0000FF, 70.0},
+    {"orange", 0xFF8C00, 0xFF8000, 0xFF0000, 120.0},
+    {"teal, the layer's", 0x14788C, 0x008080, 0x00FF00, 170.0},
+};
+
+// True colours draw as the file gives them in the bitmap (then of 24 bits), the print and every
+// vector file that holds direct colours, never in the colour of the index beside them (the
+// probe's orange, dark grey and green drew red, blue and black); GIF and PCX, whose palette is
+// the indices' table, show the nearest colour of it. The DWG 2000 our writer saves of it holds
+// the nearest indices and draws their colours; a bitmap without true colours keeps its 8 bits.
+TEST_F(SheetOutputs, TrueColoursDrawAsTheFileGivesThem) {
+    for (const char* tool : {"rsvg-convert", "pdftoppm", "gs", "hp2xx"}) {
+        TM_REQUIRE_TOOL(tool);
+    }
+    const std::string path = (testDataDir() / "pictures" / "true_colours_2004.dxf").string();
+    open(path);
+    const std::string base = (folder / "true-colours").string();
+    RgbImage bitmap;
+    std::vector<Drawn> drawn;
+    ExportAndDraw(object(), true, base, bitmap, drawn);
+    EXPECT_EQ(bmpBitCount(base + ".bmp"), 24);
+    const RgbImage print = printed(base, true);
+    // Each row's square is over a hundred pixels on a side; the readers smooth its edges.
+    constexpr int kSquare = 8000;
+    for (const TrueColourRow& row : kTrueColourRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_GT(countNear(bitmap, row.rgb, 0), kSquare) << "BMP";
+        EXPECT_EQ(countNear(bitmap, row.beside, 2), 0) << "BMP";
+        EXPECT_GT(countNear(print, row.rgb, 0), kSquare) << "print";
+        EXPECT_EQ(countNear(print, row.beside, 2), 0) << "print";
+        for (const Drawn& format : drawn) {
+            if (std::string_view(format.format) == "HP-GL/2") continue;  // below: its pens
+            ASSERT_TRUE(format.picture) << format.format;
+            EXPECT_GT(countNear(*format.picture, row.rgb, 2), kSquare) << format.format;
+            EXPECT_EQ(countNear(*format.picture, row.beside, 2), 0) << format.format;
+        }
+    }
+    // The lines too, at the middle of each.
+    std::vector<Point3> middles;
+    for (const TrueColourRow& row : kTrueColourRows) middles.push_back({80.0, row.y, 0.0});
+    const auto at = pixelsOfExport(middles);
+    for (size_t i = 0; i < std::size(kTrueColourRows); ++i) {
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            found = found || pixel(bitmap, at[i].first, at[i].second + dy) == kTrueColourRows[i].rgb;
+        EXPECT_TRUE(found) << kTrueColourRows[i].name << ": its line";
+    }
+    // The plotter's pens are defined in the true colours.
+    const std::vector<uint8_t> plot = readFileBytes(base + ".hgl");
+    const std::string plotText(plot.begin(), plot.end());
+    for (const char* pen : {",0,160,60;", ",34,34,34;", ",255,140,0;", ",20,120,140;"})
+        EXPECT_NE(plotText.find(pen), std::string::npos) << pen;
+
+    // GIF and PCX: the nearest colour of the palette, never the true colour nor the beside.
+    for (const auto& [format, extension] : {std::pair{kRasterGif, ".gif"}, std::pair{kRasterPcx, ".pcx"}}) {
+        SCOPED_TRACE(extension);
+        object().RestoreViewState();
+        ASSERT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, format, 8, false, base + extension));
+        const std::optional<RgbImage> picture = readWithImageMagick(base + extension);
+        ASSERT_TRUE(picture);
+        for (const TrueColourRow& row : kTrueColourRows) {
+            EXPECT_GT(countNear(*picture, row.palette, 0), kSquare) << row.name;
+            EXPECT_EQ(countNear(*picture, row.rgb, 0), 0) << row.name;
+            EXPECT_EQ(countNear(*picture, row.beside, 0), 0) << row.name;
+        }
+    }
+
+    // True colours that are colours of the indices (red and green given as true colours) keep
+    // the bitmap in the 8 bits of their table.
+    for (auto& node : *object().GetDrawing()->modelSpace) {
+        if (node.record.header.trueColour() != kNoTrueColour) node.record.header.setTrueColour(0xFF0000);
+    }
+    for (auto& node : object().GetDrawing()->layers) {
+        if (node.record.trueColour != kNoTrueColour) node.record.trueColour = 0x00FF00;
+    }
+    object().RestoreViewState();
+    ASSERT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kRasterBmp, 8, false, base + "-red.bmp"));
+    EXPECT_EQ(bmpBitCount(base + "-red.bmp"), 8);
+    const std::optional<RgbImage> red = readWithImageMagick(base + "-red.bmp");
+    ASSERT_TRUE(red);
+    EXPECT_GT(countNear(*red, 0xFF0000, 0), 3 * kSquare);
+
+    // Saved as DWG 2000: the nearest indices, drawn in their colours.
+    const std::vector<std::string> twins = both("true_colours_2004.dxf");
+    ASSERT_EQ(twins.size(), 2u);
+    open(twins[1]);
+    ASSERT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kRasterBmp, 8, false, base + "-saved.bmp"));
+    EXPECT_EQ(bmpBitCount(base + "-saved.bmp"), 8) << "no true colour is left";
+    const std::optional<RgbImage> saved = readWithImageMagick(base + "-saved.bmp");
+    ASSERT_TRUE(saved);
+    for (const TrueColourRow& row : kTrueColourRows)
+        EXPECT_GT(countNear(*saved, row.palette, 0), kSquare) << row.name << " saved";
+}
+
 // A drawing of one POINT has extents without size: its picture is centred on the point at the
 // size of a view of no extents (11 x 8.5), in every output. Before, every output was blank.
 TEST_F(SheetOutputs, APictureOfOnePointIsCentredOnIt) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/render/drawing_object.h"
@@ -89,6 +90,40 @@ TEST_F(SheetWindows, TheCanvasShowsWhatRasterExportWrites) {
         child->close();
         settle();
     }
+}
+
+// The true colours of the probe (tests/data/pictures/true_colours_2004.dxf: orange, dark grey,
+// green and a layer's teal, beside the indices of red, blue, black and green) show on the
+// canvas as the file gives them, never in the colour of the index beside them, on the real X
+// screen as offscreen; and the canvas shows what raster export writes of the view.
+TEST_F(SheetWindows, TrueColoursShowAsTheFileGivesThem) {
+    CChildFrame* child = openForExportComparison(picture("true_colours_2004.dxf"), 600, 400);
+    ASSERT_NE(child, nullptr);
+    const QImage canvas = shown(child);
+    keepScreenshot(canvas, screenshotName("true_colours_2004.dxf"));
+    auto count = [&](QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) n += (canvas.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    // (Green's index beside it, 7, draws in the colour that stands out on the ground: not
+    // told apart from the ground's own here.)
+    const struct {
+        const char* name;
+        QRgb colour;
+        std::optional<QRgb> beside;
+    } rows[] = {{"orange", qRgb(255, 140, 0), qRgb(255, 0, 0)},
+                {"dark grey", qRgb(34, 34, 34), qRgb(0, 0, 255)},
+                {"green", qRgb(0, 160, 60), std::nullopt},
+                {"teal, the layer's", qRgb(20, 120, 140), qRgb(0, 255, 0)}};
+    for (const auto& row : rows) {
+        EXPECT_GT(count(row.colour), 2000) << row.name;
+        if (row.beside) {
+            EXPECT_EQ(count(*row.beside), 0) << row.name << ": the colour of the index beside it";
+        }
+    }
+    expectShowsTheExport(canvas, child->GetDrawingObject(), screenshotName("true_colours_2004.dxf") + "_export");
 }
 
 // An R12 drawing with TILEMODE 0 opens on its "Paper" layout: the blue frame and title on the

@@ -123,6 +123,12 @@ glyph_fill_2000.dxf      style "ARIAL" ("arial.ttf"): a TEXT "Bagel & 8@ WAVE so
                          (0, 0) and the same 1.2 high at (0, -8): exported 1,024 pixels wide, the
                          first row shows any pinholes along the edges of its glyphs (80 pixels
                          high), the second the weight of small text (glyphs about 8 pixels high).
+true_colours_2004.dxf    an "AC1018" drawing: rows 50 units apart from y 0 up, each a solid HATCH
+                         square of side 40 at x 0 and a LINE from (60, y + 20) to (100, y + 20)
+                         of one true colour (420) beside a colour index (62) of another colour:
+                         green (0, 160, 60) beside 7, dark grey (34, 34, 34) beside 5 (blue),
+                         orange (255, 140, 0) beside 1 (red); the fourth row BYLAYER on the layer
+                         "TEAL" of true colour (20, 120, 140) beside 3 (green).
 slanted_fills_2000.dxf   solid fills with slanted edges, one row of four strokes per kind: strokes
                          40 long and 10 wide at 70, 110, 20 and 160 degrees, centred 60 apart
                          from (0, 0), as a solid HATCH (y 0), a SOLID (y -60) and an LWPOLYLINE
@@ -678,6 +684,39 @@ def glyph_fill():
     write('glyph_fill_2000.dxf', header() + section('TABLES', styles) + section('ENTITIES', entities))
 
 
+def solid_square(handle, corner, side, layer, colour):
+    """A HATCH of solid fill over the square of `side` from `corner`, in `colour` (its groups)."""
+    x, y = corner
+    corners = [(x, y), (x + side, y), (x + side, y + side), (x, y + side)]
+    hatch = [(0, 'HATCH'), (5, handle), (100, 'AcDbEntity'), (8, layer)] + colour
+    hatch += [(100, 'AcDbHatch'), (10, 0.0), (20, 0.0), (30, 0.0), (210, 0.0), (220, 0.0), (230, 1.0),
+              (2, 'SOLID'), (70, 1), (71, 0), (91, 1), (92, 1), (93, 4)]
+    for i in range(4):
+        a, b = corners[i], corners[(i + 1) % 4]
+        hatch += [(72, 1), (10, a[0]), (20, a[1]), (11, b[0]), (21, b[1])]
+    return hatch + [(97, 0), (75, 0), (76, 1), (98, 0)]
+
+
+def true_colours():
+    """Solid squares and lines of true colours beside colour indices of other colours."""
+    def rgb(red, green, blue):
+        return red << 16 | green << 8 | blue
+    rows = [[(62, 7), (420, rgb(0, 160, 60))], [(62, 5), (420, rgb(34, 34, 34))],
+            [(62, 1), (420, rgb(255, 140, 0))], []]
+    layers = table('LAYER', [[(2, '0'), (70, 0), (62, 7), (6, 'CONTINUOUS')],
+                             [(2, 'TEAL'), (70, 0), (62, 3), (420, rgb(20, 120, 140)), (6, 'CONTINUOUS')]])
+    entities = []
+    for i, colour in enumerate(rows):
+        y = 50.0 * i
+        layer = '0' if colour else 'TEAL'
+        entities += solid_square('%X' % (0xA0 + 2 * i), (0.0, y), 40.0, layer, colour)
+        entities += [(0, 'LINE'), (5, '%X' % (0xA1 + 2 * i)), (100, 'AcDbEntity'), (8, layer)] + colour + [
+            (100, 'AcDbLine'), (10, 60.0), (20, y + 20.0), (30, 0.0), (11, 100.0), (21, y + 20.0), (31, 0.0)]
+    g = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1018'), (9, '$DWGCODEPAGE'), (3, 'ANSI_1252'),
+         (9, '$HANDSEED'), (5, 'B0'), (9, '$TILEMODE'), (70, 1), (0, 'ENDSEC')]
+    write('true_colours_2004.dxf', g + section('TABLES', layers) + section('ENTITIES', entities))
+
+
 def solid_hatch(corners):
     groups = [(0, 'HATCH'), (8, '0'), (100, 'AcDbEntity'), (100, 'AcDbHatch'), (10, 0.0), (20, 0.0), (30, 0.0),
               (210, 0.0), (220, 0.0), (230, 1.0), (2, 'SOLID'), (70, 1), (71, 0), (91, 1), (92, 2), (72, 0),
@@ -760,4 +799,5 @@ lowercase_escapes()
 cjk_cell()
 face_kinds()
 glyph_fill()
+true_colours()
 slanted_fills()

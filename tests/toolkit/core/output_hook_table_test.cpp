@@ -35,9 +35,9 @@ void hostPolyPolygon(const DevicePoint*, const int32_t* counts, int32_t polygonC
 void hostStrip(const DevicePoint*, int32_t count, HostWord host) {
     gCalls.push_back("strip " + std::to_string(count) + hostName(host));
 }
-int16_t hostColor(int16_t colour, HostWord host) {
-    gCalls.push_back("colour " + std::to_string(colour) + hostName(host));
-    return colour;
+int16_t hostColor(DrawColour colour, HostWord host) {
+    gCalls.push_back("colour " + std::to_string(colour.index) + hostName(host));
+    return colour.index;
 }
 void hostLineWidth(int32_t width, HostWord host) {
     gCalls.push_back("width " + std::to_string(width) + hostName(host));
@@ -59,7 +59,7 @@ void recordPolygon(PointRange range, const DevicePoint* points, HostWord host) {
     gCalls.push_back("recorded polygon");
     gOutputHookTable->hostPolygon(range, points, host);
 }
-int16_t recordColor(int16_t colour, HostWord host) {
+int16_t recordColor(DrawColour colour, HostWord host) {
     gCalls.push_back("recorded colour");
     return gOutputHookTable->hostColor(colour, host);
 }
@@ -85,7 +85,8 @@ TEST_F(OutputHookTableTest, StartsWithTheDefaults) {
     EXPECT_EQ(t.polyPolygon, &dbPolyPolygonWrapper);
     EXPECT_EQ(t.color, &dbDefaultColorHook);
     EXPECT_EQ(t.hostColor, &dbDefaultColorHook);
-    EXPECT_EQ(t.color(77, host), 77);
+    EXPECT_EQ(t.color(dbIndexColour(77), host), 77);
+    EXPECT_EQ(t.color({5, 0xFF8C00}, host), 5) << "the index beside a true colour";
     EXPECT_EQ(t.imageFileFinder, &dbDefaultFileFinder);
     EXPECT_EQ(t.xrefLoad, &dbDefaultFileFinder);
     EXPECT_EQ(t.moveTo, nullptr);
@@ -212,7 +213,7 @@ TEST_F(OutputHookTableTest, HostHooksAreKeptWhileRecordingAndComeBack) {
     EXPECT_EQ(t.hostRasterData, &hostRasterData);
     EXPECT_EQ(t.rasterData, nullptr) << "a recorder slot left empty is empty while recording";
 
-    t.color(3, host);
+    t.color(dbIndexColour(3), host);
     t.moveTo(1, 2, host);
     t.lineTo(3, 4, host);
     t.polygon({0, 2}, points, host);

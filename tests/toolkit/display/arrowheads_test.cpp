@@ -136,7 +136,7 @@ TEST_F(ArrowheadTest, ArrowheadsByBlockName) {
         restart();
         const Point3 other{0.1 + c.length, 0.5, 0.0};
         Point3 tip{0.1, 0.5, 0.0};
-        genDrawArrowhead(drawing, EntityHeader{}, tip, other, pass(), c.block, 0.09, 3, c.trim);
+        genDrawArrowhead(drawing, EntityHeader{}, tip, other, pass(), c.block, 0.09, dbIndexColour(3), c.trim);
         EXPECT_EQ(strokes().size(), c.strokes) << c.name;
         EXPECT_EQ(fills().size(), c.fills) << c.name;
         EXPECT_NEAR(tip.x, 0.1 + c.moved, 1e-12) << c.name;
@@ -156,7 +156,7 @@ TEST_F(ArrowheadTest, ABlockArrowIsInsertedAlongTheLine) {
     // The line runs from the tip to the right: the block's -x points right.
     const Point3 other{0.7, 0.5, 0.0};
     Point3 tip{0.3, 0.5, 0.0};
-    genDrawArrowhead(drawing, EntityHeader{}, tip, other, pass(), arrow, 0.09, 3, false);
+    genDrawArrowhead(drawing, EntityHeader{}, tip, other, pass(), arrow, 0.09, dbIndexColour(3), false);
     EXPECT_EQ(strokes(), (std::set<Stroke>{stroke({0.48, 0.5, 0}, {0.3, 0.5, 0}), stroke({0.48, 0.41, 0}, {0.3, 0.5, 0})}));
     EXPECT_NEAR(tip.x, 0.48, 1e-12);
     EXPECT_EQ(context().entity.kind, kEntityLeader);

@@ -32,7 +32,7 @@ protected:
     void restart() {
         recorder.clear();
         gOutputHookTable->penPosition = {kPenPositionUnset, kPenPositionUnset};
-        context().colourSent = -1;
+        context().colourSent = kNoColourSent;
     }
     EntityPassValues pass() const {
         EntityPassValues values;

@@ -130,6 +130,50 @@ TEST_F(VectoriserTest, TheBeginHookSeesTheResolvedColourAndLineweight) {
         << "widths in drawing units (the scale makes mm x 100), sent when they change";
 }
 
+// A true colour goes with what the entity's colour is given by: its own, its layer's for
+// BYLAYER, the INSERT's for BYBLOCK, the INSERT's for an attribute in BYBLOCK; only the index
+// beside it goes through the colour-index map, and the begin hook sees both.
+TEST_F(VectoriserTest, TrueColoursGoWithTheColourTheyAreGivenBy) {
+    const Handle teal = addLayer("TEAL", 3);
+    for (auto& node : drawing->layers) {
+        if (node.record.handle == teal) node.record.trueColour = 0x14788C;
+    }
+    EntityRecord own = onLayer(lineFrom({1, 1, 0}, {1, 2, 0}), teal, 1);
+    own.header.setTrueColour(0xFF8C00);
+    add(own);
+    add(onLayer(lineFrom({2, 1, 0}, {2, 2, 0}), teal));  // BYLAYER
+    EntityRecord index = onLayer(lineFrom({3, 1, 0}, {3, 2, 0}), teal, 200);
+    add(index);
+    const Handle block = addBlockWith("B", {onLayer(lineFrom({0, 0, 0}, {1, 0, 0}), teal, kColourByBlock)});
+    EntityRecord insert = onLayer(insertOf(block, {10, 10, 0}), teal, 5);
+    insert.header.setTrueColour(0x222222);
+    insert.bodyAs<InsertBody>().attributesFollow = 1;
+    add(insert);
+    EntityRecord attribute = onLayer(entity(kEntityAttribute), layerZero(), kColourByBlock);
+    add(attribute);
+    add(entity(kEntitySequenceEnd));
+    begin();
+    drawStrokes();
+    // 200 maps to 15 under the default map; a true colour's index beside it maps the same way;
+    // the attribute's colour is the block's, not sent again; the SEQEND is on layer 0.
+    EXPECT_EQ(lines("color"),
+              (Lines{"color 1 rgb FF8C00", "color 3 rgb 14788C", "color 15", "color 5 rgb 222222", "color 7"}));
+    // What the begin hook saw of each kind (the last of it).
+    auto begun = [&](std::string_view kind) {
+        std::string found;
+        for (const std::string& line : lines("entityBegin"))
+            if (line.find(" kind " + std::string(kind) + " ") != std::string::npos) found = line;
+        return found;
+    };
+    const Lines begins = lines("entityBegin");
+    ASSERT_GE(begins.size(), 3u);
+    EXPECT_NE(begins[0].find("colour 1 rgb FF8C00 lineweight"), std::string::npos) << begins[0];
+    EXPECT_NE(begins[1].find("colour 3 rgb 14788C lineweight"), std::string::npos) << begins[1];
+    EXPECT_NE(begins[2].find("colour 200 lineweight"), std::string::npos) << begins[2];
+    EXPECT_NE(begun("LINE").find("colour 5 rgb 222222 lineweight"), std::string::npos) << "the block's BYBLOCK line";
+    EXPECT_NE(begun("ATTRIB").find("colour 5 rgb 222222 lineweight"), std::string::npos) << "the attribute";
+}
+
 std::vector<int> gProgress;
 void collectProgress(int32_t percent, HostWord) { gProgress.push_back(percent); }
 
@@ -269,7 +313,9 @@ TEST_F(VectoriserTest, AListThatStartsWithEndblkDrawsNothing) {
     EntityList* list = dbGetBlockEntityList(drawing, block);
     dbRewindEntityList(list);
     recorder.clear();
-    EXPECT_EQ(genVectoriseEntityList(drawing, list, kIdentityMatrix4, 7, nullptr, nullptr, 0, 0, 0, 0, chain, nullptr), 1);
+    EXPECT_EQ(genVectoriseEntityList(drawing, list, kIdentityMatrix4, dbIndexColour(7), nullptr, nullptr, 0, 0, 0, 0,
+                                     chain, nullptr),
+              1);
     EXPECT_TRUE(strokes().empty());
 }
 
@@ -279,8 +325,8 @@ TEST_F(VectoriserTest, AHiddenViewportMaskKeepsTheListOutOfThatViewport) {
     begin();
     dbRewindEntityList(drawing->modelSpace);
     recorder.clear();
-    genVectoriseEntityList(drawing, drawing->modelSpace, kIdentityMatrix4, 7, nullptr, nullptr, 0, 1, 0, 1, chain,
-                           nullptr);
+    genVectoriseEntityList(drawing, drawing->modelSpace, kIdentityMatrix4, dbIndexColour(7), nullptr, nullptr, 0, 1,
+                           0, 1, chain, nullptr);
     EXPECT_TRUE(strokes().empty());
 }
 

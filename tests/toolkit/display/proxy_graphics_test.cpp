@@ -177,8 +177,8 @@ protected:
     }
     EntityPassValues values() const {
         EntityPassValues v = pass();
-        v.byLayerColour = 7;
-        v.byBlockColour = 2;
+        v.byLayerColour = dbIndexColour(7);
+        v.byBlockColour = dbIndexColour(2);
         v.byLayerLinetype = &dashed;
         v.byBlockLinetype = nullptr;
         return v;

@@ -98,7 +98,7 @@ public:
     int vectoriseModelSpace(const DrawOrderTable* sortTable = nullptr) {
         ReferenceChain chain;
         dbRewindEntityList(drawing->modelSpace);
-        return genVectoriseEntityList(drawing, drawing->modelSpace, kIdentityMatrix4, 7,
+        return genVectoriseEntityList(drawing, drawing->modelSpace, kIdentityMatrix4, dbIndexColour(7),
                                       &context().currentLinetype, nullptr, 0, 0, 0, 0, chain, sortTable);
     }
 

@@ -469,7 +469,7 @@ TEST_F(MeshTest, PolyfaceFacesHideTheirNegativeEdges) {
         drawing->header->splframe = c.splframe;
         recorder.clear();
         gOutputHookTable->penPosition = {kPenPositionUnset, kPenPositionUnset};
-        EXPECT_EQ(genPolyfaceMesh(drawing, pointers(records), 5, matrices.data(), nullptr), 1);
+        EXPECT_EQ(genPolyfaceMesh(drawing, pointers(records), dbIndexColour(5), matrices.data(), nullptr), 1);
         Lines lines = drawn();
         EXPECT_EQ(lines.front(), "color 3") << "the face's own colour";
         EXPECT_EQ(edges(lines), c.edges) << "no edge to a corner the mesh lacks, none after the SEQEND";
@@ -532,7 +532,7 @@ TEST_F(MeshTest, MeshMemoryFailures) {
     EXPECT_EQ(seen, (std::vector<int>{kErrorMeshVerticesNoMemory, kErrorMeshVerticesNoMemory, kErrorMeshFirstRowNoMemory}));
     gSystemContext->errorNumber = 0;
     dbFailAllocationAfter(0);
-    EXPECT_EQ(genPolyfaceMesh(drawing, pointers(nine), 7, matrices.data(), nullptr), 0);
+    EXPECT_EQ(genPolyfaceMesh(drawing, pointers(nine), dbIndexColour(7), matrices.data(), nullptr), 0);
     dbFailAllocationAfter(-1);
     EXPECT_EQ(gSystemContext->errorNumber, kErrorMeshVerticesNoMemory);
 }

@@ -179,6 +179,89 @@ TEST_F(Dwg13Layouts, LayerOf2000PacksItsStateIntoOneShort) {
     EXPECT_EQ(layer.linetype, Handle(0x16));
 }
 
+// The colour of a 2004 entity: a BS of flags and index, a BL colour word after flag 0x8000 and
+// a BL transparency after 0x2000. A true colour (method 0xC2) is kept with the index beside it,
+// the nearest index when none is stored; the other methods give an index alone; a transparency
+// that makes the entity see-through is noted (the drawing keeps none); the fields after the
+// colour read in their places.
+TEST_F(Dwg13Layouts, EntityColoursOf2004KeepTheirTrueColours) {
+    struct Case {
+        const char* name;
+        uint16_t value;
+        uint32_t method;
+        uint32_t transparency;
+        int16_t colour;
+        int32_t trueColour;
+        bool seeThrough;
+    };
+    const Case cases[] = {
+        {"an index", 3, 0, 0, 3, kNoTrueColour, false},
+        {"BYLAYER", 256, 0, 0, 256, kNoTrueColour, false},
+        {"a true colour beside index 5", 0x8005, 0xC2FF8C00, 0, 5, 0xFF8C00, false},
+        {"a true colour beside no index", 0x8000, 0xC2222222, 0, 49, 0x222222, false},
+        {"a true colour and a transparency", 0xA000, 0xC200A03C, 0x0200007F, 102, 0x00A03C, true},
+        {"an index and a transparency", 0x2004, 0, 0x02000010, 4, kNoTrueColour, true},
+        {"an opaque transparency", 0x2004, 0, 0x020000FF, 4, kNoTrueColour, false},
+        {"a transparency by block", 0x2004, 0, 0x01000000, 4, kNoTrueColour, false},
+        {"an index in the colour word", 0x8000, 0xC3000003, 0, 3, kNoTrueColour, false},
+        {"BYLAYER in the colour word", 0x8000, 0xC0000000, 0, 256, kNoTrueColour, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bits b;
+        b.w.putBits(kDwgEntityInModelSpace, 2);
+        wrPutBitLong(b.w, 0);  // reactors
+        wrPutBit(b.w, 1);      // no extension dictionary
+        wrPutBitShort(b.w, c.value);
+        if (c.value & 0x8000) wrPutBitLong(b.w, c.method);
+        if (c.value & 0x2000) wrPutBitLong(b.w, c.transparency);
+        wrPutBitDouble(b.w, 2.5);  // linetype scale
+        b.w.putBits(0, 2);
+        b.w.putBits(0, 2);
+        wrPutBitShort(b.w, 0);
+        wrPutRawChar(b.w, 29);
+        Dwg13FieldReader io = b.read(kVersionAC1018);
+        bool seeThrough = false;
+        io.noteTransparencyIn(&seeThrough);
+        EntityHeader header;
+        Dwg13EntityCommon common;
+        dwg13EntityCommonData(io, header, common);
+        EXPECT_EQ(header.colour, c.colour);
+        EXPECT_EQ(header.trueColour(), c.trueColour);
+        EXPECT_EQ(seeThrough, c.seeThrough);
+        EXPECT_EQ(header.linetypeScale(), 2.5) << "the fields after the colour";
+        EXPECT_EQ(header.lineweight, kLineweightByLayer);
+    }
+}
+
+// A 2004 layer's colour word keeps its true colour beside the layer's index; a layer that is
+// off stays off.
+TEST_F(Dwg13Layouts, LayerOf2004KeepsItsTrueColour) {
+    Bits b;
+    wrPutText(b.w, "Teal");
+    wrPutBit(b.w, 0);
+    wrPutBitShort(b.w, 0);
+    wrPutBit(b.w, 0);
+    wrPutBitShort(b.w, uint16_t(0x02 | 0x10 | (31 << 5)));  // off, plotted, default lineweight
+    wrPutBitShort(b.w, 3);
+    wrPutBitLong(b.w, 0xC214788C);
+    wrPutRawChar(b.w, 0);  // no colour or book name
+    b.handles();
+    wrPutHandle(b.w, 0x40, Handle(2));
+    wrPutHandle(b.w, 0x50, Handle());    // external-reference block
+    wrPutHandle(b.w, 0x50, Handle(0xF)); // plot style
+    wrPutHandle(b.w, 0x50, Handle(0x16));
+    Dwg13FieldReader io = b.read(kVersionAC1018);
+    io.setNoExtensionDictionary(1);
+    LayerRecord layer;
+    Handle xrefBlock;
+    dwg13LayerRecord(io, layer, 0, xrefBlock);
+    EXPECT_EQ(layer.name, "Teal");
+    EXPECT_EQ(layer.colour, -3);
+    EXPECT_EQ(layer.trueColour, 0x14788C);
+    EXPECT_EQ(layer.linetype, Handle(0x16));
+}
+
 TEST_F(Dwg13Layouts, LinetypeOfMoreThanFifteenDashesKeepsFifteen) {
     Bits b;
     wrPutText(b.w, "Many");

@@ -161,7 +161,8 @@ TEST_F(NewerDxf, TextsOfEveryKindAreTheDrawingsWhateverFormTheFileGivesThem) {
 
 // What the 2000 form does not know: a kind of entity of a newer class is kept as its class's
 // data and left out of the picture by its name; objects of newer classes are kept as data; a
-// true colour, colour name and transparency leave the colour index alone; vertex numbers leave
+// true colour is kept beside the colour index, which it, a colour name and a transparency
+// leave alone; vertex numbers leave
 // the vertices alone; the "Embedded Object" part of an MTEXT and an ATTRIB is passed over (its
 // groups would overwrite the entity's own), the extended data after it kept.
 TEST_F(NewerDxf, WhatThe2000FormDoesNotKnowIsKeptOrPassedOverNeverReadIntoAnotherField) {
@@ -172,6 +173,13 @@ TEST_F(NewerDxf, WhatThe2000FormDoesNotKnowIsKeptOrPassedOverNeverReadIntoAnothe
     const EntityRecord* line = entityOf(*drawing, 0x50);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->header.colour, 1);
+    EXPECT_EQ(line->header.trueColour(), 0xFF0000);
+    // Its transparency (440) is not kept, and told.
+    EXPECT_EQ(drawing->transparenciesNotKept, 1u);
+    EXPECT_NE(dbLoadWarning(*drawing).find("; the transparency of 1 entity is not kept (a 2000 drawing holds none; "
+                                           "it is drawn opaque)"),
+              std::string::npos)
+        << dbLoadWarning(*drawing);
     EXPECT_EQ(line->bodyAs<LineBody>().end, (Point3{10.0, 5.0, 0.0}));
 
     const EntityRecord* polyline = entityOf(*drawing, 0x51);
@@ -223,6 +231,76 @@ TEST_F(NewerDxf, WhatThe2000FormDoesNotKnowIsKeptOrPassedOverNeverReadIntoAnothe
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"MATERIAL", "SCALE", "VISUALSTYLE"}));
+}
+
+// A true colour (420) is kept beside the colour index (62) the entity or layer gives, from
+// ASCII and binary files alike; an entity that gives none beside it, or BYLAYER, takes the index
+// nearest to it; a layer that is off stays off; a value that is no number gives none. The dump
+// shows it as six hexadecimal digits.
+TEST_F(NewerDxf, TrueColoursAreKeptBesideTheirColourIndex) {
+    auto line = [](const char* handle, DxfGroups colour) {
+        DxfGroups groups{{0, "LINE"}, {5, handle}, {100, "AcDbEntity"}, {8, "TEAL"}};
+        groups.insert(groups.end(), colour.begin(), colour.end());
+        DxfGroups body{{100, "AcDbLine"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"}, {31, "0.0"}};
+        groups.insert(groups.end(), body.begin(), body.end());
+        return groups;
+    };
+    const DxfGroups layers{{0, "TABLE"}, {2, "LAYER"}, {70, "2"}, {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"},
+                           {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "TEAL"}, {70, "0"}, {62, "-3"}, {420, "1341580"},
+                           {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+    // The last LINE's true colour is no number in the ASCII file (a binary file cannot give one).
+    auto entities = [&](DxfGroups last) {
+        return concat({line("50", {{62, "1"}, {420, "16747520"}}), line("51", {{420, "2236962"}}),
+                       line("52", {{62, "256"}, {420, "41020"}}), line("53", {{62, "5"}}), line("54", last)});
+    };
+    struct Expected {
+        uint64_t handle;
+        int16_t colour;
+        int32_t trueColour;
+        const char* why;
+    };
+    const Expected expected[] = {
+        {0x50, 1, 0xFF8C00, "beside the index given"},
+        {0x51, 49, 0x222222, "no index given: the nearest"},
+        {0x52, 102, 0x00A03C, "BYLAYER given: the nearest"},
+        {0x53, 5, kNoTrueColour, "an index alone"},
+        {0x54, 2, kNoTrueColour, "no number (ASCII), none (binary)"},
+    };
+    const std::string ascii =
+        dxfDrawing("AC1018", {{"TABLES", layers}, {"ENTITIES", entities({{62, "2"}, {420, "orange"}})}});
+    const std::string binary = dxfBinaryDrawing("AC1018", {{"TABLES", layers}, {"ENTITIES", entities({{62, "2"}})}});
+    for (const std::string* file : {&ascii, &binary}) {
+        SCOPED_TRACE(file == &ascii ? "ASCII" : "binary");
+        DrawingPtr drawing = loadText(*file);
+        ASSERT_TRUE(drawing) << dbGetError();
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.why);
+            const EntityRecord* entity = entityOf(*drawing, e.handle);
+            ASSERT_NE(entity, nullptr);
+            EXPECT_EQ(entity->header.colour, e.colour);
+            EXPECT_EQ(entity->header.trueColour(), e.trueColour);
+        }
+        const LayerRecord* teal = nullptr;
+        for (const auto& node : drawing->layers)
+            if (node.record.name == "TEAL") teal = &node.record;
+        ASSERT_NE(teal, nullptr);
+        EXPECT_EQ(teal->colour, -3) << "off, beside its index";
+        EXPECT_EQ(teal->trueColour, 0x14788C);
+        const std::vector<std::string> dump = dumpLines(*drawing);
+        auto lineWith = [&](const std::string& start) {
+            for (const std::string& text : dump)
+                if (text.starts_with(start)) return text;
+            return std::string();
+        };
+        EXPECT_NE(lineWith("ENTITY LINE type=1 handle=50 ").find(" trueColour=FF8C00"), std::string::npos);
+        EXPECT_EQ(lineWith("ENTITY LINE type=1 handle=53 ").find("trueColour"), std::string::npos)
+            << "an index alone shows none";
+        bool layerShown = false;
+        for (const std::string& text : dump)
+            layerShown = layerShown || (text.find("name=\"TEAL\"") != std::string::npos &&
+                                        text.find(" trueColour=14788C") != std::string::npos);
+        EXPECT_TRUE(layerShown);
+    }
 }
 
 // A 2013 file's solids: the one whose modeller data the ACDSDATA section keeps gets it as SAT

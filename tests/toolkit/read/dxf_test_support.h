@@ -38,8 +38,8 @@ inline std::string dxfText(const DxfGroups& groups) {
 }
 
 // The binary form of groups (two-byte codes, as from R13 on): each value in its code's binary
-// form, texts with their zero byte. Values of the other forms (chunks, numbers kept as text)
-// are not written.
+// form, texts with their zero byte, 32-bit numbers kept as text (420-459) in their 4 bytes.
+// Values of the other forms (chunks, other numbers kept as text) are not written.
 inline std::string dxfBinaryGroups(const DxfGroups& groups) {
     std::string bytes;
     auto put = [&](uint64_t value, int width) {
@@ -56,6 +56,7 @@ inline std::string dxfBinaryGroups(const DxfGroups& groups) {
             put(uint64_t(std::stol(value)), 2);
             break;
         case DxfBinaryForm::Int32:
+        case DxfBinaryForm::Int32AsText:
             put(uint64_t(std::stol(value)), 4);
             break;
         case DxfBinaryForm::Byte:

@@ -56,6 +56,21 @@ test::DrawingTexts textsAsSavedIn(const Drawing& drawing, const test::DrawingTex
 
 class NewerDxfSaves : public test::WriterTest {
 protected:
+    // Calls check(format, version, path) for each of the 24 targets (DWG, DXF and binary DXF of
+    // every version written), the target named in the failures' trace.
+    template <class Check>
+    void forEveryTarget(Check check) {
+        for (uint8_t format : {kSaveFormatDwg, kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
+            for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+                SCOPED_TRACE(std::string(format == kSaveFormatDwg        ? "DWG "
+                                         : format == kSaveFormatAsciiDxf ? "DXF "
+                                                                         : "binary DXF ") +
+                             std::string(kVersionSignatures[version]));
+                check(format, version, folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf"));
+            }
+        }
+    }
+
     Drawing* open(const std::filesystem::path& path) {
         Drawing* drawing = keep(rdOpenDrawing(path.c_str(), kOpenOrdinary, 0));
         EXPECT_NE(drawing, nullptr) << path << ": error " << dbGetError();
@@ -108,6 +123,69 @@ TEST_F(NewerDxfSaves, TextsOfEveryKindReadBackAsTheSameCharactersFromEveryTarget
     }
 }
 
+// No file written here holds true colours: every target writes each entity and layer of one
+// with the colour index nearest to it (not the index beside it, which only says how it prints)
+// and tells how many ("7 true colours written as their nearest colour index"; an entity the
+// version cannot hold, a HATCH before R13, is left out and not counted). The drawing keeps its
+// true colours and the indices beside them.
+TEST_F(NewerDxfSaves, TrueColoursAreWrittenAsTheirNearestIndexAndTold) {
+    Drawing* drawing = open(test::testDataDir() / "pictures" / "true_colours_2004.dxf");
+    ASSERT_NE(drawing, nullptr);
+    // The rows from y 0 up: green beside 7, dark grey beside 5, orange beside 1, the layer TEAL.
+    // The colours of the LINEs (or HATCHes), a layer's as 1000 + its colour for BYLAYER.
+    auto lineColours = [](const Drawing& d, bool hatches) {
+        std::vector<int> colours;
+        for (const auto& node : *d.modelSpace) {
+            const bool hatch = node.record.body.getIf<HatchBody>() != nullptr;
+            if (hatch != hatches || (!hatch && node.record.header.type != kEntityLine)) continue;
+            int colour = node.record.header.colour;
+            if (colour == kColourByLayer) {
+                for (const auto& layer : d.layers)
+                    if (layer.record.handle == node.record.header.layer) colour = 1000 + layer.record.colour;
+            }
+            colours.push_back(colour);
+        }
+        return colours;
+    };
+    const std::vector<int> beside = {7, 5, 1, 1003};
+    const std::vector<int> nearest = {102, 49, 30, 1134};
+    ASSERT_EQ(lineColours(*drawing, false), beside);
+    forEveryTarget([&](uint8_t format, int16_t version, const std::filesystem::path& path) {
+        LeftOutTally leftOut;
+        ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+        const bool hatches = version >= kVersionAC1012;
+        const int written = hatches ? 7 : 4;
+        EXPECT_EQ(leftOut.trueColoursWritten(), written);
+        EXPECT_NE(leftOut.text().find(std::to_string(written) + " true colours written as their nearest colour index"),
+                  std::string::npos)
+            << leftOut.text();
+        EXPECT_EQ(lineColours(*drawing, false), beside) << "the drawing keeps the indices beside";
+        Drawing* back = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
+        ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
+        EXPECT_EQ(lineColours(*back, false), nearest);
+        if (hatches) {
+            EXPECT_EQ(lineColours(*back, true), nearest);
+        }
+        for (const auto& node : *back->modelSpace) EXPECT_EQ(node.record.header.trueColour(), kNoTrueColour);
+        dbFreeDrawing(back);
+    });
+    for (const auto& node : *drawing->modelSpace) {
+        if (node.record.header.type == kEntityLine && node.record.header.colour != kColourByLayer) {
+            EXPECT_NE(node.record.header.trueColour(), kNoTrueColour) << "the drawing keeps its true colours";
+        }
+    }
+}
+
+// A single true colour is told in the singular.
+TEST_F(NewerDxfSaves, OneTrueColourIsToldInTheSingular) {
+    Drawing* drawing = open(test::testDataDir() / "pictures" / "true_colours_2004.dxf");
+    ASSERT_NE(drawing, nullptr);
+    for (auto& node : *drawing->modelSpace) node.record.header.setTrueColour(kNoTrueColour);
+    LeftOutTally leftOut;
+    ASSERT_EQ(test::saveAs(drawing, folder_ / "saved.dxf", kSaveFormatAsciiDxf, kVersionAC1015), 1);
+    EXPECT_EQ(leftOut.text(), "1 true colour written as its nearest colour index") << "the layer's";
+}
+
 // A 2000 file holds the layouts of the drawing it was saved from, each linked with its space's
 // block record both ways, and every space's block record names its layout.
 void expectLayoutsLinked(const Drawing& drawing, const Drawing& back) {
@@ -143,23 +221,17 @@ TEST_P(NewerDxfSampleSaves, EveryTargetReadsBackWithTheEntitiesOrTellsWhatItLeft
     ASSERT_NE(drawing, nullptr);
     ASSERT_TRUE(drawing->versionFallback.readAs2000);
     const test::KindCounts original = test::countEntityKinds(*drawing);
-    for (uint8_t format : {kSaveFormatDwg, kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
-        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
-            SCOPED_TRACE(std::string(format == kSaveFormatDwg ? "DWG " : format == kSaveFormatAsciiDxf ? "DXF "
-                                                                                                  : "binary DXF ") +
-                         std::string(kVersionSignatures[version]));
-            const std::filesystem::path path = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
-            LeftOutTally leftOut;
-            ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
-            Drawing* back = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
-            ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
-            for (const std::string& line :
-                 test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()), test::countEntityKinds(*back)))
-                ADD_FAILURE() << line;
-            if (version == kVersionAC1015) expectLayoutsLinked(*drawing, *back);
-            dbFreeDrawing(back);
-        }
-    }
+    forEveryTarget([&](uint8_t format, int16_t version, const std::filesystem::path& path) {
+        LeftOutTally leftOut;
+        ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+        Drawing* back = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
+        ASSERT_NE(back, nullptr) << "read back: error " << dbGetError();
+        for (const std::string& line :
+             test::kindsNotKept(original, test::leftOutKinds(leftOut.kinds()), test::countEntityKinds(*back)))
+            ADD_FAILURE() << line;
+        if (version == kVersionAC1015) expectLayoutsLinked(*drawing, *back);
+        dbFreeDrawing(back);
+    });
 }
 
 std::string sampleName(const ::testing::TestParamInfo<const char*>& info) {

@@ -24,9 +24,9 @@ struct CountingHooks {
     static void polygon(PointRange, const DevicePoint*, HostWord) { countHook(kPolygon); }
     static void polyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) { countHook(kPolyPolygon); }
     static void triangleStrip(const DevicePoint*, int32_t, HostWord) { countHook(kTriangleStrip); }
-    static int16_t color(int16_t colour, HostWord) {
+    static int16_t color(DrawColour colour, HostWord) {
         countHook(kColor);
-        return colour;
+        return colour.index;
     }
     static void progress(int32_t, HostWord) { countHook(kProgress); }
     static void refresh(HostWord) { countHook(kRefresh); }

@@ -25,6 +25,11 @@ std::string pointList(const DevicePoint* points, int32_t first, int32_t last) {
     return text;
 }
 
+// " rgb RRGGBB" after a colour index that has a true colour beside it.
+std::string trueColourText(int32_t trueColour) {
+    return trueColour == kNoTrueColour ? std::string() : " rgb " + dbTrueColourText(trueColour);
+}
+
 void record(int slot, std::string line) {
     if (gRecorder) gRecorder->add(slot, std::move(line));
 }
@@ -53,9 +58,9 @@ struct RecordingHooks {
     static void triangleStrip(const DevicePoint* points, int32_t count, HostWord) {
         record(kTriangleStrip, "triangleStrip" + pointList(points, 0, count - 1));
     }
-    static int16_t color(int16_t colour, HostWord) {
-        record(kColor, "color " + number(colour));
-        return colour;
+    static int16_t color(DrawColour colour, HostWord) {
+        record(kColor, "color " + number(colour.index) + trueColourText(colour.trueColour));
+        return colour.index;
     }
     static void progress(int32_t percent, HostWord) { record(kProgress, "progress " + number(percent)); }
     static void refresh(HostWord) { record(kRefresh, "refresh"); }
@@ -73,7 +78,8 @@ struct RecordingHooks {
         const std::string kind = dbHookKindName(*info.entity);
         record(kEntityBegin,
                "entityBegin " + dbHandleToHex(info.entity->header.handle) + " colour " + number(info.colour) +
-                   " lineweight " + number(info.lineweight) + " kind " + kind + " linetype " +
+                   trueColourText(info.trueColour) + " lineweight " + number(info.lineweight) + " kind " + kind +
+                   " linetype " +
                    (info.linetype && !info.linetype->name.empty() ? info.linetype->name : "-") +
                    " plotStyle " +
                    (info.plotStyle && !info.plotStyle->name.empty() ? info.plotStyle->name : "-"));

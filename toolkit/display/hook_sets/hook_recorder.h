@@ -2,6 +2,7 @@
 //
 // - HookRecorder: writes every call of a drawing, colour, progress or external-reference hook
 //   as one line of text ("moveTo 10 20", "lineTo 30 40", "polygon 0,0 10,0 10,10", "color 7",
+//   "color 1 rgb FF8000" for a true colour with its index,
 //   "entityBegin 1F colour 7 lineweight 25 kind LINE linetype CONTINUOUS plotStyle -",
 //   "xrefMissing part.dxf", ...), the slot named as output_hook_table.h names it and numbers in
 //   their shortest round-trip form; tests compare the lines. Its stream form puts the slot

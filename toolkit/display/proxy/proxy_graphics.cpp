@@ -92,7 +92,7 @@ private:
     const EntityHeader& header_;
     const EntityPassValues& pass_;
     int32_t colourValue_ = kColourByLayer;  // as the last colour record gave it
-    int32_t layerColour_;
+    DrawColour layerColour_;
     const LinetypeRecord* layerLinetype_;
     const LinetypeRecord* linetype_;
     // The transforms the stream pushed, the innermost last (the first the identity), and what
@@ -410,7 +410,9 @@ void ProxyPlayer::clipBoundary(const std::vector<Point3>& points) {
 
 // 0 stands for the block's colour and 256 for the current layer's.
 void ProxyPlayer::setColour(int32_t value) {
-    const int32_t colour = value == kColourByBlock ? pass_.byBlockColour : value == kColourByLayer ? layerColour_ : value;
+    const DrawColour colour = value == kColourByBlock   ? pass_.byBlockColour
+                              : value == kColourByLayer ? layerColour_
+                                                        : dbIndexColour(int16_t(std::clamp(value, -1, 256)));
     genSetIndexColour(drawing_, colour);
 }
 
@@ -423,7 +425,7 @@ void ProxyPlayer::setLinetype(int32_t index) {
 
 void ProxyPlayer::setLayer(int32_t index) {
     if (index == kLayerUnchanged) return;
-    int16_t colour = 0;
+    DrawColour colour;
     const LinetypeRecord* linetype = nullptr;
     if (!genProxyLayer(drawing_, index, colour, linetype)) return;
     layerColour_ = colour;
@@ -433,13 +435,13 @@ void ProxyPlayer::setLayer(int32_t index) {
 
 } // namespace
 
-int genProxyLayer(Drawing* drawing, int32_t index, int16_t& colour, const LinetypeRecord*& linetype) {
+int genProxyLayer(Drawing* drawing, int32_t index, DrawColour& colour, const LinetypeRecord*& linetype) {
     if (!drawing || index < 0) return 0;
     int32_t position = 0;
     for (const auto& node : drawing->layers) {
         if (position++ != index) continue;
         const LayerRecord& layer = node.record;
-        colour = layer.colour;
+        colour = {layer.colour, layer.trueColour};
         Drawing* owner = layer.drawing ? layer.drawing : drawing;
         const auto* found = dbLookupNode(*owner, owner->linetypes, layer.linetype);
         linetype = found ? &found->record : nullptr;

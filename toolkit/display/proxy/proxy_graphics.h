@@ -32,6 +32,6 @@ int genPlayProxyGraphics(Drawing* drawing, const EntityHeader& header, std::span
 
 // The layer at that position of the LAYER table (counted from 0): its colour and its linetype
 // (null when the layer names none the drawing has). 0 for a position the table does not reach.
-int genProxyLayer(Drawing* drawing, int32_t index, int16_t& colour, const LinetypeRecord*& linetype);
+int genProxyLayer(Drawing* drawing, int32_t index, DrawColour& colour, const LinetypeRecord*& linetype);
 
 } // namespace tracemill

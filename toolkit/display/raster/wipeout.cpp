@@ -53,7 +53,7 @@ void genDrawWipeout(Drawing* drawing, const EntityRecord& entity, const RasterIm
     const std::vector<Point3> outline = genWipeoutOutline(body);
     if (outline.empty()) return;
     if (gOutputHookTable->canMask) {
-        genSetColour(drawing, kGroundColour);
+        genSetColour(drawing, dbIndexColour(kGroundColour));
         const int32_t count = int32_t(outline.size());
         genFillLoops(drawing, outline.data(), &count, 1, pass.matrices);
     } else {

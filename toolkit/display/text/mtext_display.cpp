@@ -73,10 +73,7 @@ public:
         genDrawLinetypedSegment(drawing_, {x1, y1, 0.0}, {x2, y2, 0.0}, matrices_.data(), nullptr, nullptr, 0, 0.0);
     }
 
-    void colour(int16_t colour) override {
-        if (colour >= 0 && colour <= 255 && gOutputHookTable)
-            genSetColour(drawing_, gOutputHookTable->colorIndexMap[size_t(colour)]);
-    }
+    void colour(DrawColour colour) override { genSetIndexColour(drawing_, colour); }
 
     bool failed = false;
 
@@ -127,8 +124,8 @@ bool findStyle(Drawing* drawing, Handle handle, StyleRecord& style) {
 namespace {
 
 // The layout's input for the MTEXT, and the transform of its block; false for a blank text.
-bool prepareMText(Drawing* drawing, const MtextBody& body, const Matrix4& transform, int16_t colour,
-                  int16_t byLayerColour, int16_t byBlockColour, uint8_t interpretCodes, MTextLayoutInput& input,
+bool prepareMText(Drawing* drawing, const MtextBody& body, const Matrix4& transform, DrawColour colour,
+                  DrawColour byLayerColour, DrawColour byBlockColour, uint8_t interpretCodes, MTextLayoutInput& input,
                   Matrix4& blockToWorld) {
     input.text = genPrepareMTextText(body.text);
     if (genIsBlankText(input.text)) return false;
@@ -165,8 +162,8 @@ bool prepareMText(Drawing* drawing, const MtextBody& body, const Matrix4& transf
 
 } // namespace
 
-int genDrawMText(Drawing* drawing, MtextBody& body, const Matrix4& transform, int16_t colour, int16_t byLayerColour,
-                 int16_t byBlockColour, uint8_t interpretCodes, double frameMargin) {
+int genDrawMText(Drawing* drawing, MtextBody& body, const Matrix4& transform, DrawColour colour,
+                 DrawColour byLayerColour, DrawColour byBlockColour, uint8_t interpretCodes, double frameMargin) {
     if (!drawing || !drawing->displayContext) return 1;
     MTextLayoutInput input;
     Matrix4 blockToWorld;
@@ -197,7 +194,9 @@ void genMeasureMText(Drawing* drawing, MtextBody& body, const Matrix4& transform
     if (!drawing || !drawing->displayContext) return;
     MTextLayoutInput input;
     Matrix4 blockToWorld;
-    if (!prepareMText(drawing, body, transform, -1, 7, 7, 1, input, blockToWorld)) return;
+    if (!prepareMText(drawing, body, transform, dbIndexColour(-1), dbIndexColour(7), dbIndexColour(7), 1, input,
+                      blockToWorld))
+        return;
     DisplayGlyphs glyphs(drawing, blockToWorld, input.vertical);
     GlyphDrawingScope scope(drawing, input.initial.scale);
     MTextLayoutResult measured;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/draw_colour.h"
 #include "toolkit/core/matrix4.h"
 
 namespace tracemill {
@@ -17,8 +18,8 @@ struct MtextBody;
 // the block's width and height into the body's extents. A `frameMargin` of 0 or more draws a
 // frame that far around the block (the framed annotation of a leader). 1; 0 when the glyph
 // matrices cannot be made (error 260, error callback 2).
-int genDrawMText(Drawing* drawing, MtextBody& body, const Matrix4& transform, int16_t colour, int16_t byLayerColour,
-                 int16_t byBlockColour, uint8_t interpretCodes, double frameMargin = -1.0);
+int genDrawMText(Drawing* drawing, MtextBody& body, const Matrix4& transform, DrawColour colour,
+                 DrawColour byLayerColour, DrawColour byBlockColour, uint8_t interpretCodes, double frameMargin = -1.0);
 
 // The measuring pass alone: the block's width and height into the body's extents (0 for a
 // blank text).

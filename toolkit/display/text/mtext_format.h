@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/core/draw_colour.h"
+
 namespace tracemill {
 
 struct ShapeFont;
@@ -40,7 +42,7 @@ struct MTextFormat {
     double baseShift = 0.0; // rise of the characters inside their line (\A)
     uint8_t decoration = 0; // kMTextOverline, kMTextUnderline
     int16_t alignment = kMTextAlignBottom;
-    int16_t colour = 7;
+    DrawColour colour = dbIndexColour(7);
     ShapeFont* font = nullptr;
     ShapeFont* bigFont = nullptr;
     uint16_t symbolKind = 0;  // genFontKindForSymbols of the font

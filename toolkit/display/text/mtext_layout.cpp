@@ -125,10 +125,10 @@ private:
     // Applies a format code; 'P' is the caller's.
     void applyFormat(const FormatToken& token, ReadState& state, double lineHeight);
     void changeFont(const std::string& name, MTextFormat& format);
-    int16_t resolveColour(int colour) const {
+    DrawColour resolveColour(int colour) const {
         if (colour == 256) return input_.byLayerColour;
         if (colour == 0) return input_.byBlockColour;
-        return int16_t(colour);
+        return dbIndexColour(int16_t(colour));
     }
     // Reads the next token in the state's format.
     int next(ReadState& state, uint16_t& code, FormatToken& token, uint8_t& inCodePage) {
@@ -415,7 +415,7 @@ void Layout::run(MTextLayoutResult& result) {
     state.cursor.codePage = input_.codePage;
     state.format = input_.initial;
     state.format.symbolKind = genFontKindForSymbols(state.format.font ? state.format.font->kind : 0);
-    if (pass_ == 1 && input_.initial.colour >= 0) glyphs_.colour(input_.initial.colour);
+    if (pass_ == 1 && input_.initial.colour.index >= 0) glyphs_.colour(input_.initial.colour);
 
     const double factor = input_.lineSpacingFactor > 0.0 ? input_.lineSpacingFactor : 1.0;
     const uint8_t row = uint8_t((std::clamp<int>(input_.attachment, 1, 9) - 1) / 3);

@@ -41,7 +41,7 @@ public:
     // A straight line: stack bars, the frame of a leader's text.
     virtual void line(double x1, double y1, double x2, double y2) = 0;
     // The colour of what follows (already BYLAYER and BYBLOCK resolved).
-    virtual void colour(int16_t colour) = 0;
+    virtual void colour(DrawColour colour) = 0;
 };
 
 // One MTEXT as layout reads it.
@@ -57,8 +57,8 @@ struct MTextLayoutInput {
     int16_t lineSpacingStyle = kMTextSpacingAtLeast;
     double lineSpacingFactor = 1.0;
     double extentsHeight = 0.0;     // from the measuring pass
-    int16_t byLayerColour = 7;
-    int16_t byBlockColour = 7;
+    DrawColour byLayerColour = dbIndexColour(7);
+    DrawColour byBlockColour = dbIndexColour(7);
     MTextFormat initial;            // height, width factor, oblique, scale, colour, fonts
     double frameMargin = -1.0;      // 0 or more: the drawing pass frames the block that far out
 };

@@ -336,11 +336,13 @@ int wrDwg12EntityStep(Dwg12WriteState& state, const EntityRecord& entity) {
         if (resolved != *shape) {
             EntityRecord copy = entity;
             copy.body = resolved;
+            wrReportTrueColourWritten(drawing, entity);
             return wrDwgEntityR12(state, copy);
         }
     } else {
         wrReportEntityValuesNotHeld(entity, state.output.versionIndex);
     }
+    wrReportTrueColourWritten(drawing, entity);
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), state.output.versionIndex,
                                    state.output.lwpolyConversion, entity,
                                    [&](const EntityRecord& record) { return wrDwgEntityR12(state, record); });

@@ -434,6 +434,7 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
             }
         }
         wrReportEntityValuesNotHeld(entity, v_);
+        wrReportTrueColourWritten(d_, entity);
         PlannedEntity item;
         item.entity = written;
         item.own = handleOf(entity);

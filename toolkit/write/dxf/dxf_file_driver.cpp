@@ -624,11 +624,13 @@ int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecor
         if (named != *shape) {
             EntityRecord copy = entity;
             copy.body = std::move(named);
+            wrReportTrueColourWritten(drawing, entity);
             return DxfEntityWriter(drawing, output, copy);
         }
     } else {
         wrReportEntityValuesNotHeld(entity, output.versionIndex);
     }
+    wrReportTrueColourWritten(drawing, entity);
     return dbWriteLwpolyAsPolyline(const_cast<Drawing*>(&drawing), output.versionIndex, output.lwpolyConversion,
                                    entity, [&](const EntityRecord& record) {
                                        return DxfEntityWriter(drawing, output, record);

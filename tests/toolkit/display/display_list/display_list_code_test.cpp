@@ -144,19 +144,25 @@ TEST(DisplayListCode, MovesAndLinesTakeTheShortestCode) {
 }
 
 TEST(DisplayListCode, StateChangesKeepValuesThatDoNotFitAByte) {
-    const int32_t seven = 7, zero = 0, wideColour = 256, negative = -1, wideWidth = 1000;
+    const int32_t zero = 0, seven = 7, wideWidth = 1000;
+    const DrawColour colourSeven = dbIndexColour(7), wideColour = dbIndexColour(256), negative = dbIndexColour(-1);
+    const DrawColour orange{1, 0xFF8C00}, wideOrange{300, 0xFF8C00}, black{7, 0x000000};
     const struct {
         const char* name;
-        const int32_t* colour;
+        const DrawColour* colour;
         const int32_t* width;
         std::vector<int> bytes;
     } cases[] = {
-        {"colour and width", &seven, &zero, {0x83, 7, 0}},
-        {"colour alone", &seven, nullptr, {0x81, 7}},
+        {"colour and width", &colourSeven, &zero, {0x83, 7, 0}},
+        {"colour alone", &colourSeven, nullptr, {0x81, 7}},
         {"width alone", nullptr, &seven, {0x82, 7}},
         {"a colour beyond a byte", &wideColour, nullptr, {0x84, 0, 1}},
         {"a negative colour", &negative, nullptr, {0x84, 0xFF, 0xFF}},
-        {"a width beyond a byte", &seven, &wideWidth, {0x89, 7, 0xE8, 3, 0, 0}},
+        {"a width beyond a byte", &colourSeven, &wideWidth, {0x89, 7, 0xE8, 3, 0, 0}},
+        {"a true colour after its index", &orange, nullptr, {0x91, 1, 0xFF, 0x8C, 0x00}},
+        {"a true colour after a wide index", &wideOrange, nullptr, {0x94, 0x2C, 1, 0xFF, 0x8C, 0x00}},
+        {"true black is a colour", &black, nullptr, {0x91, 7, 0, 0, 0}},
+        {"the longest record", &wideOrange, &wideWidth, {0x9C, 0x2C, 1, 0xFF, 0x8C, 0x00, 0xE8, 3, 0, 0}},
     };
     for (const auto& c : cases) {
         uint8_t bytes[kDlistLongestRecord];
@@ -189,7 +195,9 @@ TEST(DisplayListCode, RecordsCutShortOrUnknownAreNotRead) {
         {"neither x nor y", {2}},
         {"neither move nor line", {0x18, 1, 1}},
         {"a state without its width", {0x83, 7}},
-        {"state flags beyond those known", {0x90, 1}},
+        {"state flags beyond those known", {0xA1, 1}},
+        {"a true colour without an index", {0x90, 1, 2, 3}},
+        {"a true colour cut short", {0x91, 1, 0xFF, 0x8C}},
         {"a bracket of another kind", {0x44}},
         {"a host record longer than the bytes", {0x20, 1, 9, 0, 0, 0, 1, 2}},
         {"a host record without its length", {0x20, 1, 0}},
@@ -258,7 +266,8 @@ TEST(DisplayListBytes, EveryRecordReadsBackWholeAcrossTheCellsPieces) {
                 write(record.data(), record.size());
                 hostSizes.push_back(size);
             } else if (what < 50) {
-                const int32_t colour = below(400), width = below(300);
+                const DrawColour colour{int16_t(below(400)), what % 3 ? kNoTrueColour : below(0x1000000)};
+                const int32_t width = below(300);
                 write(bytes, genDlistEncodeState(bytes, &colour, what % 2 ? &width : nullptr));
             } else {
                 // Steps of every size: small, along an axis, far.

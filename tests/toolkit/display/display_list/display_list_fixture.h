@@ -104,7 +104,8 @@ class DisplayListTest : public DisplayTest {
 
     DisplayList& list() { return context().displayList; }
 
-    // The records of a cell as text: "colour 7 width 0", "move 100 100", "line 5000 100",
+    // The records of a cell as text: "colour 7 width 0" ("colour 1 rgb FF8C00" with a true
+    // colour), "move 100 100", "line 5000 100",
     // "fill", "fill with holes" (each "glyph ..." for a glyph's), "host 1 (24 bytes)".
     std::vector<std::string> cellRecords(int cell) {
         std::vector<std::string> out;
@@ -115,7 +116,8 @@ class DisplayListTest : public DisplayTest {
             switch (r.kind) {
             case DlistRecord::Kind::State: {
                 std::string text;
-                if (r.hasColour) text += "colour " + std::to_string(r.colour);
+                if (r.hasColour) text += "colour " + std::to_string(r.colour.index);
+                if (r.hasColour && r.colour.isTrueColour()) text += " rgb " + dbTrueColourText(r.colour.trueColour);
                 if (r.hasWidth)
                     text += std::string(text.empty() ? "" : " ") + "width " + std::to_string(r.width);
                 out.push_back(text);

@@ -803,12 +803,16 @@ TEST_F(DisplayListPassTest, AReplayOfTheRecordedViewDrawsWhatTheRecordingPassDre
     std::mt19937 random(20261215);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto colour = [&] { return int16_t(std::uniform_int_distribution<int>(1, 9)(random)); };
+    // A true colour beside the index now and then: the list keeps it with the index.
+    const int32_t trueColours[] = {kNoTrueColour, kNoTrueColour, 0xFF8C00, 0x222222, 0x00A03C};
+    auto trueColour = [&] { return trueColours[std::uniform_int_distribution<size_t>(0, 4)(random)]; };
     Handle style;
     if (drawing->styles.first) style = StyleList::asNode(drawing->styles.first)->record.handle;
     for (int i = 0; i < 24000; ++i) { // one leaf
         const Point3 a{uniform(0, 4000), uniform(0, 4000), 0};
         EntityRecord line = lineFrom(a, {a.x + uniform(-60, 60), a.y + uniform(-60, 60), 0});
         line.header.colour = colour();
+        line.header.setTrueColour(trueColour());
         add(std::move(line));
     }
     for (int i = 0; i < 300; ++i) {
@@ -828,6 +832,7 @@ TEST_F(DisplayListPassTest, AReplayOfTheRecordedViewDrawsWhatTheRecordingPassDre
         EntityRecord fill = solid(a, {a.x + size, a.y + uniform(0, size), 0}, {a.x + uniform(0, size), a.y + size, 0},
                                   {a.x + size, a.y + size, 0});
         fill.header.colour = colour();
+        fill.header.setTrueColour(trueColour());
         add(std::move(fill));
         EntityRecord wide = lwpolyline({{uniform(0, 32000), uniform(0, 32000)}, {uniform(0, 32000), uniform(0, 32000)},
                                         {uniform(0, 32000), uniform(0, 32000)}},

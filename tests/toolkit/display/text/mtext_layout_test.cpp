@@ -33,11 +33,11 @@ public:
         placed.push_back({char(code < 0x80 ? code : '?'), x, y, format.height});
     }
     void line(double x1, double y1, double x2, double y2) override { lines.push_back({x1, y1, x2, y2}); }
-    void colour(int16_t colour) override { colours.push_back(colour); }
+    void colour(DrawColour colour) override { colours.push_back(colour); }
 
     std::vector<Placement> placed;
     std::vector<std::vector<double>> lines;
-    std::vector<int16_t> colours;
+    std::vector<DrawColour> colours;
 };
 
 MTextLayoutInput inputOf(const std::string& text, double height = 1.0) {
@@ -250,17 +250,20 @@ TEST(MTextLayout, StackedFractions) {
     }
 }
 
+// The text's own colour first, then each colour code: an index alone, BYLAYER the layer's and
+// BYBLOCK what it stands for, each with its true colour.
 TEST(MTextLayout, ColoursGoOutInTheDrawingPass) {
     MTextLayoutInput input = inputOf("A\\C1;B\\C256;C\\C0;D");
-    input.initial.colour = 5;
-    input.byLayerColour = 3;
-    input.byBlockColour = 4;
+    input.initial.colour = {5, 0xFF8C00};
+    input.byLayerColour = {3, 0x14788C};
+    input.byBlockColour = dbIndexColour(4);
     BoxGlyphs glyphs;
     MTextLayoutResult result;
     genLayoutMText(nullptr, input, 0, glyphs, result);
     EXPECT_TRUE(glyphs.colours.empty()) << "measuring sends no colour";
     genLayoutMText(nullptr, input, 1, glyphs, result);
-    EXPECT_EQ(glyphs.colours, (std::vector<int16_t>{5, 1, 3, 4}));
+    EXPECT_EQ(glyphs.colours,
+              (std::vector<DrawColour>{{5, 0xFF8C00}, dbIndexColour(1), {3, 0x14788C}, dbIndexColour(4)}));
 }
 
 } // namespace

@@ -349,7 +349,8 @@ protected:
         recorder.clear();
         gOutputHookTable->penPosition = {kPenPositionUnset, kPenPositionUnset};
         context().entity.kind = kEntityMtext;
-        EXPECT_EQ(genDrawMText(drawing, body, kIdentityMatrix4, 7, 7, 7, 1), 1);
+        const DrawColour seven = dbIndexColour(7);
+        EXPECT_EQ(genDrawMText(drawing, body, kIdentityMatrix4, seven, seven, seven, 1), 1);
         return strokesOf(recorder.lines());
     }
 };
