@@ -11,6 +11,9 @@ namespace tracemill::test {
 struct LayoutListFixture {
     const char* fixture;
     std::vector<std::string> layouts;
+    // Whether its paper layouts give a paper size (the layouts a load makes give none, as a new
+    // drawing's, and show no sheet).
+    bool paper = true;
 };
 
 inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
@@ -19,7 +22,7 @@ inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
         {"layouts_936_2000.dxf", {"Model", "布局2"}},
         {"layouts_1251_2000.dxf", {"Model", "Лист1", "Лист3"}},
         // A file of 2007 without layout records gets the two layouts of every 2000 drawing.
-        {"layouts_none_2007.dxf", {"Model", "Layout1"}},
+        {"layouts_none_2007.dxf", {"Model", "Layout1"}, false},
     };
     return fixtures;
 }

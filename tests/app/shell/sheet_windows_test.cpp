@@ -331,7 +331,9 @@ TEST_F(SheetWindows, TheTabsTheCommandLineAndTmdumpListTheSameLayouts) {
             ASSERT_TRUE(child->RegenerateView());
             EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), c.layouts[size_t(i)]);
             const QImage canvas = shown(child);
-            EXPECT_GT(countPixels(canvas, isWhite), canvas.width() * canvas.height() / 4) << "the paper of layout " << i;
+            if (c.paper) {
+                EXPECT_GT(countPixels(canvas, isWhite), canvas.width() * canvas.height() / 4) << "the paper of layout " << i;
+            }
             keepScreenshot(canvas, screenshotName(c.fixture) + "_layout" + std::to_string(i));
         }
         child->close();
