@@ -473,7 +473,9 @@ TEST_F(DrawingConversion, VersionTextsAndFormats) {
 }
 
 TEST_F(DrawingConversion, AnswersBecomeCodes) {
-    const std::pair<int, const char*> rows[] = {{0, "0\n"}, {4, "8\n"}, {1, "3\n"}, {2, "3\n"}, {5, "3\n"}};
+    // The library's 2 is a source it cannot open: code 2, as every entry point gives a drawing
+    // that cannot be opened.
+    const std::pair<int, const char*> rows[] = {{0, "0\n"}, {4, "8\n"}, {1, "3\n"}, {2, "2\n"}, {5, "3\n"}};
     for (const auto& [answer, code] : rows) {
         gConversionAnswer = answer;
         CCommandLine commandLine({"/r", "/l", "c.txt", "/g", "fix.dxf", "out.dwg"}, nullptr);

@@ -95,11 +95,13 @@ protected:
         return {};
     }
 
+    // `given` fills what the dump shows only when given (a layer's true colour).
     template <class Record>
     void table(std::string_view kind, RecordList<StoredRecord<Record>> Drawing::*list,
-               const DxfDescription<Record>& (*description)()) {
+               const DxfDescription<Record>& (*description)(), void (*given)(Record&) = nullptr) {
         Record record;
         record.name = "NAMED";
+        if (given) given(record);
         record.handle = dbNewHandle(*drawing);
         ASSERT_NE(dbAddTableRecord(record.handle, drawing->handleIndex, StoredRecord<Record>(record),
                                    &(drawing->*list), kInsertAtEnd, nullptr),
@@ -171,7 +173,8 @@ TEST_F(DxfFieldNames, EntityEntriesAreNamedAsTheDumpPrintsThem) {
 TEST_F(DxfFieldNames, TableEntriesAreNamedAsTheDumpPrintsThem) {
     ASSERT_NE(drawing, nullptr);
     table("LTYPE", &Drawing::linetypes, dxfLinetypeDescription);
-    table("LAYER", &Drawing::layers, dxfLayerDescription);
+    table<LayerRecord>("LAYER", &Drawing::layers, dxfLayerDescription,
+                       [](LayerRecord& layer) { layer.trueColour = 0x14788C; });
     table("STYLE", &Drawing::styles, dxfStyleDescription);
     table("VIEW", &Drawing::views, dxfViewDescription);
     table("VPORT", &Drawing::vports, dxfVportDescription);

@@ -40,13 +40,9 @@ TEST_F(DxfObjectsTest, DictionariesAndGroups) {
     });
     DrawingPtr drawing = loadText(dxfDrawing("AC1015", {{"OBJECTS", objects}}));
     ASSERT_TRUE(drawing) << dbGetError();
-    // The file's entries in their order; a 2000 drawing whose file holds no layout gets its
-    // layouts, named last.
     const ObjectRecord root = objectOf(*drawing, 0xC);
     EXPECT_EQ(root.bodyAs<DictionaryBody>().entries,
-              (std::vector<DictionaryEntry>{{"ACAD_GROUP", Handle(0xD)},
-                                            {"MINE", Handle(0xE)},
-                                            {"ACAD_LAYOUT", drawing->handles.layoutDictionary}}));
+              (std::vector<DictionaryEntry>{{"ACAD_GROUP", Handle(0xD)}, {"MINE", Handle(0xE)}}));
     EXPECT_EQ(root.bodyAs<DictionaryBody>().cloning, 1);
     EXPECT_EQ(drawing->handles.namedObjectDictionary, Handle(0xC)) << "the first object";
     EXPECT_EQ(drawing->handles.groupDictionary, Handle(0xD));

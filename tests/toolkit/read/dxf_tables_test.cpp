@@ -281,16 +281,9 @@ TEST_F(DxfTablesTest, BlocksTakeTheirBlockRecordFromR13On) {
     EXPECT_EQ(drawing->handles.modelSpaceBlock, Handle(0x1F));
     EXPECT_EQ(drawing->handles.modelSpaceBlockEntity, Handle(0x20));
     EXPECT_EQ(drawing->handles.modelSpaceEndBlockEntity, Handle(0x21));
-    // A layout block's link to a LAYOUT the file lacks is not kept: the space takes the layout
-    // every 2000 drawing has, which the load makes for a file that holds none.
     BlockRecord model;
     ASSERT_EQ(dbBlockGet(drawing.get(), Handle(0x1F), model), 1);
-    EXPECT_NE(model.layout, Handle(0x22));
-    ObjectRecord layout;
-    ASSERT_EQ(dbObjectGet(drawing.get(), model.layout, layout), 1);
-    ASSERT_TRUE(layout.body.holds<LayoutBody>());
-    EXPECT_EQ(layout.bodyAs<LayoutBody>().name, "Model");
-    EXPECT_EQ(layout.bodyAs<LayoutBody>().block, Handle(0x1F));
+    EXPECT_EQ(model.layout, Handle()) << "a layout block's link to a LAYOUT the file lacks is cleared at load";
 }
 
 // A free text as the writers escape it reads back as it was: a caret, the control characters,

@@ -495,13 +495,10 @@ TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
         for (int16_t version : {kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
             SCOPED_TRACE(targetName(format, version));
             const std::string told = leftOutOf(drawing, format, version);
-            // The layouts every 2000 drawing has (the load made them: the file holds none) are
-            // no objects of an R13 or R14 DXF file.
-            const std::string layouts = format == kSaveFormatDwg ? "" : "3 objects (2 LAYOUT, 1 DICTIONARY); ";
             EXPECT_EQ(told, version == kVersionAC1015
                                 ? ""
-                                : layouts + "1 header value ($DIMATFIT); the arrow fits "
-                                            "of 1 DIMSTYLE (the file holds none beside a text movement)");
+                                : "1 header value ($DIMATFIT); the arrow fits "
+                                  "of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
 }
