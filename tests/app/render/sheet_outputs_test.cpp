@@ -382,7 +382,9 @@ TEST_F(SheetOutputs, CjkTextOfAMissingBigFontIsDrawn) {
 // drawing: the class and the count, after the first export, and not again while the counts
 // stay as they are.
 TEST_F(SheetOutputs, EntitiesThatCannotBeDrawnAreToldOnce) {
-    for (const std::string& path : both("custom_class_2000.dxf")) {
+    // The DXF alone: its DWG save leaves out entities kept as their class's DXF groups (and
+    // tells it), so the DWG read back holds none of them.
+    for (const std::string& path : {both("custom_class_2000.dxf").front()}) {
         SCOPED_TRACE(path);
         open(path);
         EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false,

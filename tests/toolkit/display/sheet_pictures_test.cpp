@@ -237,6 +237,12 @@ TEST_F(SheetPictures, EntitiesWithoutGraphicsAreCountedByClass) {
     for (const auto& [name, d] : readBoth("custom_class_2000.dxf")) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(genLeftOutOfPicture(d).empty());
+        // Entities kept as their class's DXF groups are no DWG record of their class: the DWG
+        // save leaves them out and tells it, so the drawing read back holds none.
+        if (name.ends_with("through DWG")) {
+            EXPECT_TRUE(genLeftOutOfDrawing(d).empty());
+            continue;
+        }
         const Lines lines = draw(d, {50, 0}, 200, 200);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("lineTo"); }), 0);
         draw(d, {50, 0}, 100, 200);
@@ -284,6 +290,11 @@ TEST_F(SheetPictures, WhatAPictureLeavesOutIsCountedByKind) {
     for (const auto& [fixture, told] : cases) {
         for (const auto& [name, d] : readBoth(fixture, "left_out")) {
             SCOPED_TRACE(name);
+            // The DWG save leaves out entities kept as their class's DXF groups (and tells it).
+            if (std::string(fixture).starts_with("empty_graphics") && name.ends_with("through DWG")) {
+                EXPECT_TRUE(genLeftOutOfDrawing(d).empty());
+                continue;
+            }
             EXPECT_EQ(genLeftOutText(genLeftOutOfDrawing(d)), told);
             const Lines lines = draw(d, {50, 50}, 200, 200);
             EXPECT_EQ(genLeftOutText(genLeftOutOfPicture(d)), told);
