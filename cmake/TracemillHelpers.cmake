@@ -15,11 +15,59 @@
 # shared header, a helper of one gets a name of its own.
 function(tm_add_library name)
   add_library(${name} ${TRACEMILL_LIBRARY_KIND} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TRACEMILL_PRODUCT_LIBRARIES ${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_LIBRARIES}
                                            UNITY_BUILD_BATCH_SIZE 16)
   if(TRACEMILL_LIBRARY_KIND STREQUAL "SHARED")
     install(TARGETS ${name} LIBRARY DESTINATION lib/tracemill)
   endif()
+endfunction()
+
+# tm_link_product_statically(program...)
+# The programs the tests start as processes (the command line, the tools) are linked with the
+# product's code in them, from the very objects of its shared libraries, in the sanitizer tree,
+# and at fixed addresses (not position independent). A run of the tests starts them some 530 times, and
+# a start with the shared libraries spent most of its time before main: the loader wrote a
+# relocation into about 1.6 million words of the libraries' data (the checkers' descriptions of
+# their checks), a fresh page at a time. Linked at fixed addresses, those words need no writing
+# and their pages are read only when a check fires. The test programs themselves, started once
+# each, keep the shared libraries (docs/build-and-tests.md).
+function(tm_link_product_statically)
+  get_property(libraries GLOBAL PROPERTY TRACEMILL_PRODUCT_LIBRARIES)
+  set(objects)
+  set(outside)
+  foreach(library IN LISTS libraries)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+    get_target_property(needs ${library} LINK_LIBRARIES)
+    foreach(need IN LISTS needs)
+      if(need AND NOT need IN_LIST libraries)
+        list(APPEND outside ${need})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  add_library(tm_product_whole STATIC EXCLUDE_FROM_ALL ${objects})
+  foreach(program IN LISTS ARGN)
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    get_target_property(needs ${program} LINK_LIBRARIES)
+    set(kept)
+    foreach(need IN LISTS needs)
+      if(need AND NOT need IN_LIST libraries)
+        list(APPEND kept ${need})
+      elseif(need)
+        # The program's sources still compile as the library asks of its users.
+        target_include_directories(${program} PRIVATE
+                                   $<TARGET_PROPERTY:${need},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${program} PRIVATE
+                                   $<TARGET_PROPERTY:${need},INTERFACE_COMPILE_DEFINITIONS>)
+      endif()
+    endforeach()
+    set_property(TARGET ${program} PROPERTY LINK_LIBRARIES
+                 "$<LINK_LIBRARY:WHOLE_ARCHIVE,tm_product_whole>;${kept};${outside}")
+    target_link_options(${program} PRIVATE -no-pie)
+  endforeach()
 endfunction()
 
 # How the tests' own code is compiled in the sanitizer tree (tm_test_code_options, and the
