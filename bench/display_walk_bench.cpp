@@ -5,7 +5,10 @@
 // (timed too: five passes, each after a change of view); then each pass is timed, and the best of
 // five gives the figure. Then the same view through the display-list cache, as the screen
 // draws it: a pass that regenerates and records, and a pass that replays what it recorded
-// (best of five each).
+// (best of five each). Last, the moves of a window from the recorded view: a pan of half the
+// view, zooms in by 2 and by 8 about the centre and a zoom in by 2 panned half its own view,
+// each prepared from the recorded view and drawn (best and median of five), told as a replay
+// or a regeneration.
 //
 // Run: build/bench/display_walk_bench [entity count] [folder]
 #include <algorithm>
@@ -143,7 +146,6 @@ int main(int argc, char** argv) {
         replay.push_back(secondsOf([&] { genDrawDrawing(drawing); }));
         replayedPrimitives = counter.primitives();
     }
-    counter.uninstall();
     std::sort(regeneration.begin(), regeneration.end());
     std::sort(replay.begin(), replay.end());
     std::printf("display list: %llu bytes, %llu primitives recorded, %llu replayed\n",
@@ -151,6 +153,42 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(replayedPrimitives));
     std::printf("regeneration seconds: %.3f\n", regeneration.front());
     std::printf("replay seconds: %.3f\n", replay.front());
+
+    // Each move starts from the list of the recorded view, as a window's first pan or zoom does:
+    // a move that regenerates records the list of its own view, so the recorded view's list is
+    // made again before it.
+    struct Move {
+        const char* what;
+        double scale, panX;
+    };
+    for (const Move& move : {Move{"pan of half the view", 1.0, 0.5}, Move{"zoom in by 2", 0.5, 0.0},
+                             Move{"zoom in by 2, panned half its view", 0.5, 0.25}, Move{"zoom in by 8", 0.125, 0.0}}) {
+        ViewBlock moved = view;
+        moved.width *= move.scale;
+        moved.height *= move.scale;
+        moved.target.x += move.panX * view.width;
+        std::vector<double> times;
+        bool regenerates = false;
+        uint64_t drawn = 0;
+        for (int pass = 0; pass < 5; ++pass) {
+            genResetViewCache(drawing);
+            ViewBlock recorded = view;
+            genPrepareView(drawing, recorded, device, nullptr);
+            genDrawDrawing(drawing);
+            ViewBlock shown = moved;
+            counter.clear();
+            times.push_back(secondsOf([&] {
+                regenerates = genPrepareView(drawing, shown, device, nullptr) != 0;
+                genDrawDrawing(drawing);
+            }));
+            drawn = counter.primitives();
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%s: %s, %llu primitives, best %.3f s, median %.3f s\n", move.what,
+                    regenerates ? "regenerates" : "replays", static_cast<unsigned long long>(drawn), times.front(),
+                    times[times.size() / 2]);
+    }
+    counter.uninstall();
     dbFreeDisplayContext(drawing);
     dbFreeDrawing(drawing);
     dbTermToolkit();

@@ -4,8 +4,10 @@
 // screen and when a drawing window first painted its whole picture. Each program given is run
 // in turn (old and new alternated), five times on each drawing; the medians are printed.
 //
-//   window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]
+//   window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR] [--load TMDUMP]
 //
+// With --load, each round also times the whole process "TMDUMP --summary FILE" on the same drawing
+// (the load the first picture is measured against), in turn with the programs.
 // Run it on one core (taskset -c N window_first_picture_bench ...): the programs inherit it.
 // The drawings (the load benchmark's mixed entities, ASCII DXF) are written into the folder
 // (the temporary folder by default) and removed at the end; each run gets a settings folder of
@@ -101,6 +103,26 @@ std::optional<StartTimes> startOnce(const std::string& program, const std::files
     return times;
 }
 
+// The wall time of "tmdump --summary DRAWING", its output thrown away; nothing when it failed.
+std::optional<double> loadOnce(const std::string& tmdump, const std::filesystem::path& drawing) {
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        execl(tmdump.c_str(), tmdump.c_str(), "--summary", drawing.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1.0 : values[values.size() / 2];
@@ -109,19 +131,22 @@ double median(std::vector<double> values) {
 } // namespace
 
 constexpr const char* kUsage =
-    "usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR]\n"
+    "usage: window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR] [--load TMDUMP]\n"
     "  starts each PROGRAM in turn on generated drawings of N mixed entities (200000 and 1000000),\n"
-    "  R times each (5), and prints the medians of its main window and its first whole picture\n";
+    "  R times each (5), and prints the medians of its main window and its first whole picture;\n"
+    "  with --load, also of the whole process TMDUMP --summary on the same drawing\n";
 
 int main(int argc, char** argv) {
     std::vector<std::string> programs;
     std::vector<int> entityCounts;
     int runs = 5;
     std::filesystem::path folder = std::filesystem::temp_directory_path();
+    std::string tmdump;
     tracemill::bench::answerHelp(argc, argv, kUsage);
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool valued = argument == "--entities" || argument == "--runs" || argument == "--folder";
+        const bool valued =
+            argument == "--entities" || argument == "--runs" || argument == "--folder" || argument == "--load";
         if (valued && i + 1 == argc) tracemill::bench::endWithUsage(kUsage, "no value after ", argument);
         if (argument == "--entities") {
             entityCounts.push_back(std::atoi(argv[++i]));
@@ -129,6 +154,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--folder") {
             folder = argv[++i];
+        } else if (argument == "--load") {
+            tmdump = argv[++i];
         } else if (tracemill::bench::isOptionArgument(argument)) {
             tracemill::bench::endWithUsage(kUsage, "unknown option: ", argument);
         } else {
@@ -146,7 +173,12 @@ int main(int argc, char** argv) {
         tracemill::bench::writeTwin(drawing, binary, entities);
         std::filesystem::remove(binary);
         std::vector<std::vector<StartTimes>> results(programs.size());
+        std::vector<double> loads;
         for (int run = 0; run < runs; ++run) {
+            if (!tmdump.empty()) {
+                if (const auto load = loadOnce(tmdump, drawing)) loads.push_back(*load);
+                else status = 1;
+            }
             for (size_t p = 0; p < programs.size(); ++p) {
                 const auto times = startOnce(programs[p], drawing, work / "settings");
                 if (!times) {
@@ -172,6 +204,12 @@ int main(int argc, char** argv) {
                         "median of %zu (all: %s)\n",
                         entities, programs[p].c_str(), median(shown), median(picture), median(wall),
                         picture.size(), all.c_str());
+        }
+        if (!loads.empty()) {
+            std::string all;
+            for (const double value : loads) all += (all.empty() ? "" : " ") + std::to_string(int(value + 0.5));
+            std::printf("%d entities, %s --summary: %.0f ms, median of %zu (all: %s)\n", entities, tmdump.c_str(),
+                        median(loads), loads.size(), all.c_str());
         }
         std::filesystem::remove(drawing);
     }

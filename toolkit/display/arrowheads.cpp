@@ -97,6 +97,7 @@ void insertArrowBlock(Drawing* drawing, EntityList* list, const EntityHeader& he
     const DrawnEntity entity = context.entity;
     const uint64_t hidden = context.hiddenMask, plan = context.planMask;
     const double tolerance = context.threeUnitTolerance, viewScale = context.viewScale;
+    const double textMinimum = context.textMinimumHeight;
     const uint8_t paperPass = context.paperSpacePass;
     if (header.flags & kEntityInPaperSpace) context.paperSpacePass = 1;
     dbRewindEntityList(list);
@@ -108,6 +109,7 @@ void insertArrowBlock(Drawing* drawing, EntityList* list, const EntityHeader& he
     context.hiddenMask = hidden;
     context.planMask = plan;
     context.threeUnitTolerance = tolerance;
+    context.textMinimumHeight = textMinimum;
     context.viewScale = viewScale;
 }
 

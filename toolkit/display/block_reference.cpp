@@ -131,7 +131,7 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
 
     Handle filter;
     const bool clipped = drawn && drawable && genReadSpatialFilter(drawing_, entity.header, filter);
-    const double tolerance = context_.threeUnitTolerance;
+    const double tolerance = context_.threeUnitTolerance, textMinimum = context_.textMinimumHeight;
     const double viewScale = context_.viewScale;
     // While the pass only measures: the box of a block of plain geometry, so that a cell whose
     // box lies within the extents collected is left out.
@@ -186,6 +186,7 @@ void ListVectoriser::drawBlockReference(const ResolvedEntity& e) {
 
     context_.planMask = planMask;
     context_.threeUnitTolerance = tolerance;
+    context_.textMinimumHeight = textMinimum;
     context_.viewScale = viewScale;
     context_.hiddenMask = hiddenMask;
     drawing_->header->pdmode = savedPdmode;

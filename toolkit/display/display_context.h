@@ -257,6 +257,11 @@ struct DisplayContext {
     std::vector<PolylineVertex> polylineVertices;  // the vertices of the polyline being drawn
     WidePolylineState widePolyline;                // the wide polyline being drawn
     double threeUnitTolerance = 0.0;
+    // The height below which a text draws as its baseline: three device units, in the units of
+    // the list being drawn. Off the display list's grid it is threeUnitTolerance; on the grid the
+    // other drawers keep the grid's detail for a zoomed replay, while text goes by the screen's
+    // units, so that the window draws small text as every export does.
+    double textMinimumHeight = 0.0;
     double viewScale = 1.0;  // what a circle's chord count grows with: device units per drawing unit, scaled
     DrawnEntity entity;
     SymbolFrame symbol;  // the point symbol being drawn

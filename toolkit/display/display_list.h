@@ -118,6 +118,9 @@ struct DisplayList {
     // Set when a primitive could not be kept (off the grid, a cell that could not be written):
     // the pass still reaches the host, but the list is not kept as valid.
     bool incomplete = false;
+    // The tallest text the pass drew as its baseline, as a part of the minimum height of text
+    // (below 1): a view that makes it three device units or taller is regenerated, not replayed.
+    double largestBaselineText = 0.0;
     // Set while a host hook runs: what it sends back through the table goes to the host.
     bool forwarding = false;
     // The last point the host's move and line hooks received.

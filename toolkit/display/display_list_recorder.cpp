@@ -6,6 +6,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/display_list.h"
 #include "toolkit/display/display_list_code.h"
@@ -277,6 +278,7 @@ void genDlistBeginPass(Drawing* drawing) {
     list->penX = 0;
     list->penY = 0;
     list->incomplete = false;
+    list->largestBaselineText = 0.0;
     list->raster = {};
     // The first colour and width of the pass reach the recorders whatever the last pass sent.
     drawing->displayContext->colourSent = kNoColourSent;
@@ -284,6 +286,12 @@ void genDlistBeginPass(Drawing* drawing) {
     list->hostPen = {0, 0};
     if (gOutputHookTable)
         genDlistCallHost(*list, gOutputHookTable->hostMoveTo, int32_t(0), int32_t(0), drawing->hostContext);
+}
+
+void genDlistNoteBaselineText(Drawing* drawing, double part) {
+    DisplayContext* pass = genPassContext(drawing);
+    if (pass && pass->displayList.recording)
+        pass->displayList.largestBaselineText = std::max(pass->displayList.largestBaselineText, part);
 }
 
 void genDlistCloseCells(Drawing* drawing) {

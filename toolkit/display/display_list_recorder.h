@@ -24,6 +24,10 @@ void genDlistStopRecording(Drawing* drawing);
 // writes a move; the current colour, width and pen cleared; the host's pen to (0, 0).
 void genDlistBeginPass(Drawing* drawing);
 
+// Notes a text drawn as its baseline for want of height (`part`: its height as a part of the
+// minimum height) in the list that records the pass, if one does.
+void genDlistNoteBaselineText(Drawing* drawing, double part);
+
 // Closes every cell stream open for writing.
 void genDlistCloseCells(Drawing* drawing);
 

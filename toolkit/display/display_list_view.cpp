@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/display/clip_stack.h"
 #include "toolkit/display/display_list.h"
 
 namespace tracemill {
@@ -96,7 +97,26 @@ int genDlistViewChanged(Drawing* drawing, const ViewBlock& view, const HostRect&
     if (window.width < deviceWidth * (1.0 - kScaleTolerance) ||
         window.height < deviceHeight * (1.0 - kScaleTolerance))
         return 1;
+    // How much larger than at the recorded view a length on the grid shows on this device.
+    const double zoom = std::max(deviceWidth / window.width * 2.0 * list->halfUnitX,
+                                 deviceHeight / window.height * 2.0 * list->halfUnitY);
+    if (list->largestBaselineText * zoom >= 1.0 - kScaleTolerance) return 1;
     return 0;
+}
+
+Point2 genDlistGridUnitsPerDeviceUnit(const DisplayList& list) {
+    return list.active ? Point2{2.0 * list.halfUnitX, 2.0 * list.halfUnitY} : Point2{1.0, 1.0};
+}
+
+double genDlistDeviceScaleOnDevice(const Matrix4& toGrid, const Point2& gridUnitsPerDeviceUnit) {
+    // The grid's x and z go with the device's x (genWindowMatrix), its y with the device's y.
+    Matrix4 onDevice = toGrid;
+    for (int row = 0; row < 3; ++row) {
+        onDevice.at(row, 0) /= gridUnitsPerDeviceUnit.x;
+        onDevice.at(row, 1) /= gridUnitsPerDeviceUnit.y;
+        onDevice.at(row, 2) /= gridUnitsPerDeviceUnit.x;
+    }
+    return genMatrixDeviceScale(onDevice);
 }
 
 HostRect genDlistGridRect(const DisplayList& list) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/matrix4.h"
 #include "toolkit/core/point.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/core/view_block.h"
@@ -39,8 +40,17 @@ void genDlistSaveView(Drawing* drawing, const ViewBlock& view);
 
 // 0 when the recorded cells can be replayed for the view on that device rectangle, 1 when a
 // regeneration is needed: the direction or up differ from the recorded view's, the window
-// leaves the grid, or a grid unit would grow beyond a device unit.
+// leaves the grid, a grid unit would grow beyond a device unit, or the tallest text the recording
+// pass drew as its baseline would reach the minimum height of text (three device units): a
+// replay would show as a line what a regeneration draws as characters.
 int genDlistViewChanged(Drawing* drawing, const ViewBlock& view, const HostRect& deviceRect);
+
+// Grid units per device unit along x and y while the passes draw on the grid, else 1 and 1.
+Point2 genDlistGridUnitsPerDeviceUnit(const DisplayList& list);
+
+// The device scale (genMatrixDeviceScale) of a list-to-grid matrix, taken in device units: the
+// scale the same view has when drawn straight onto the device.
+double genDlistDeviceScaleOnDevice(const Matrix4& toGrid, const Point2& gridUnitsPerDeviceUnit);
 
 // The grid's rectangle, margin included on the left and top.
 HostRect genDlistGridRect(const DisplayList& list);

@@ -463,7 +463,7 @@ void ListVectoriser::drawText(const TextFields& fields, const std::string& text)
     Handle styleHandle = fields.style;
     if (styleHandle.isNull()) dbFindStyleHandle(drawing_, "Standard", styleHandle);
     if (gOutputHookTable->measuresExtents &&
-        genMeasuredTextChangesNothing(drawing_, fields, text, styleHandle, transform_, context_.threeUnitTolerance))
+        genMeasuredTextChangesNothing(drawing_, fields, text, styleHandle, transform_, context_.textMinimumHeight))
         return;
     StyleRecord& style = *style_;
     if (!dbGetStyleByHandle(drawing_, styleHandle, style)) return;
@@ -487,7 +487,7 @@ void ListVectoriser::drawText(const TextFields& fields, const std::string& text)
             placed.widthFactor = params.widthFactor;
         }
     }
-    genDrawText(drawing_, placed, style, transform_, context_.threeUnitTolerance);
+    genDrawText(drawing_, placed, style, transform_, context_.textMinimumHeight);
 }
 
 // MTEXT, placed by its insertion point and direction in the list.

@@ -19,6 +19,7 @@
 #include "toolkit/display/clip_stack.h"
 #include "toolkit/display/colour_and_width.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/display_list_view.h"
 #include "toolkit/display/entity_begin_info.h"
 #include "toolkit/display/entity_plot_style.h"
 #include "toolkit/display/extents_collection.h"
@@ -101,14 +102,19 @@ bool ListVectoriser::setUp() {
 }
 
 void ListVectoriser::computeMatrices() {
-    double largest = 1e-300;
+    const DisplayContext* pass = genPassContext(drawing_);
+    const Point2 grid = pass ? genDlistGridUnitsPerDeviceUnit(pass->displayList) : Point2{1.0, 1.0};
+    const bool onGrid = grid.x != 1.0 || grid.y != 1.0;
+    double largest = 1e-300, largestOnDevice = 1e-300;
     for (size_t i = 0; i < matrices_.size(); ++i) {
         ViewportRecord& viewport = context_.viewports[i];
         genMatrixMultiply(transform_, viewport.worldToDevice, matrices_[i]);
         viewport.deviceScale = genMatrixDeviceScale(matrices_[i]);
         largest = std::max(largest, viewport.deviceScale);
+        if (onGrid) largestOnDevice = std::max(largestOnDevice, genDlistDeviceScaleOnDevice(matrices_[i], grid));
     }
     context_.threeUnitTolerance = 3.0 / largest;
+    context_.textMinimumHeight = onGrid ? 3.0 / largestOnDevice : context_.threeUnitTolerance;
     context_.viewScale = largest * gOutputHookTable->vectoriserScale * context_.scalePair[0] * 0.2;
 }
 

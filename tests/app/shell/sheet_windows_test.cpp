@@ -1,19 +1,20 @@
 // Real sheets in the window (this program runs offscreen and, as a second program, under
 // xvfb-run on the real X platform): the picture fixtures of tests/data/pictures show on the
 // canvas what raster export writes of them (a view direction of any length, the leader sheet,
-// missing shape fonts, CJK text of a style without its big font), solid fills with slanted
-// edges without pinholes; an R12 drawing opens on its "Paper" layout with model space in its
-// viewports; a layout holding only its sheet viewport shows its paper, as does one plotted by
-// its unset extents; entities that cannot be drawn are told in the status line, once; a view a
-// little off the vertical is upright; a drawing that stores no view opens zoomed to its
-// extents; layout tabs go by the names of the drawing's layouts, which the command line's
-// outputs of every layout and tmdump name alike.
+// missing shape fonts, CJK text of a style without its big font, small text at every zoom),
+// solid fills with slanted edges without pinholes; an R12 drawing opens on its "Paper" layout
+// with model space in its viewports; a layout holding only its sheet viewport shows its paper,
+// as does one plotted by its unset extents; entities that cannot be drawn are told in the
+// status line, once; a view a little off the vertical is upright; a drawing that stores no view
+// opens zoomed to its extents; layout tabs go by the names of the drawing's layouts, which the
+// command line's outputs of every layout and tmdump name alike.
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/widgets/tabset_ctrl.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/display/display_context.h"
 #include "enclosed_ground.h"
 #include "layout_list_fixtures.h"
 #include "program_run_support.h"
@@ -235,6 +238,48 @@ TEST_F(SheetWindows, SlantedSolidFillsShowNoPinholes) {
                                   [&](int x, int y) { return (canvas.pixel(x, y) & 0xFFFFFF) == ground; }),
               0);
     expectShowsTheExport(canvas, child->GetDrawingObject(), screenshotName(name) + "_export");
+}
+
+// Texts below three pixels show as their baselines, as raster export draws them, and their
+// characters once a zoom makes them legible: the canvas shows what raster export writes of the
+// view at the extents of tests/data/pictures/small_text_2000.dxf (texts of about 1.2 pixels),
+// zoomed in by 8 (the window's list regenerates: its baselines would reach three pixels), and
+// zoomed in a little further (the list of the zoomed view replays the characters). Before, the
+// canvas showed the small texts' characters at the extents where the export shows lines.
+TEST_F(SheetWindows, SmallTextShowsAsRasterExportDrawsItAtEveryZoom) {
+    const char* name = "small_text_2000.dxf";
+    CChildFrame* child = openForExportComparison(picture(name), 600, 400);
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    const auto replays = [&] {
+        const DisplayContext* context = drawing->GetDrawing()->displayContext.get();
+        return context && context->displayList.active && context->viewCacheValid;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> zoom;
+        bool replayed;
+    };
+    const Step steps[] = {
+        {"extents", [] {}, true},
+        // About the start of the first row of small texts.
+        {"zoomed_8", [&] { drawing->ZoomWindow(60, 60, 135, 110); }, false},
+        {"zoomed_10", [&] { drawing->ZoomInAt(300, 200, true); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.zoom();
+        EXPECT_EQ(replays(), step.replayed);
+        ASSERT_TRUE(child->RegenerateView());
+        const QImage canvas = shown(child);
+        const std::string shot = screenshotName(name) + "_" + step.what;
+        keepScreenshot(canvas, shot);
+        // As the window's own export does: the view goes back to the one shown afterwards.
+        drawing->SaveViewState();
+        expectShowsTheExport(canvas, drawing, shot + "_export");
+        // The export drops the window's list: the next step starts from this view's recording.
+        ASSERT_TRUE(child->RegenerateView());
+    }
 }
 
 // A drawing that stores no view of its own (an R12 DXF whose header holds only $ACADVER, its

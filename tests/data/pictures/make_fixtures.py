@@ -136,6 +136,12 @@ slanted_fills_2000.dxf   solid fills with slanted edges, one row of four strokes
                          over four vertices, a solid HATCH diamond and a SOLID triangle. Exported
                          1,024 pixels wide (about 4 pixels a unit) each fill must show no pixel of
                          the ground inside it.
+small_text_2000.dxf      a frame of LINEs from (0, 0) to (1200, 800) around eight rows of TEXT,
+                         "SMALL TEXT 0123456789" from y 700 down 80 apart, each row's texts 2.5
+                         high (below three pixels of a 600 x 400 window at the extents: drawn as
+                         their baselines by every export) at x 20, 320, 620 and 920, beside a
+                         label "LEGIBLE" 40 high at (20, 20): zoomed in by 8 the small texts
+                         show their characters.
 """
 
 TEXT_HEIGHT = 10.0
@@ -770,6 +776,19 @@ def slanted_fills():
     write('slanted_fills_2000.dxf', header() + section('ENTITIES', entities))
 
 
+def small_text():
+    frame = [((0.0, 0.0), (1200.0, 0.0)), ((1200.0, 0.0), (1200.0, 800.0)), ((1200.0, 800.0), (0.0, 800.0)),
+             ((0.0, 800.0), (0.0, 0.0))]
+    entities = []
+    for start, end in frame:
+        entities += line(start, end)
+    for row in range(8):
+        for column in range(4):
+            entities += text('SMALL TEXT 0123456789', (20.0 + 300.0 * column, 700.0 - 80.0 * row), 2.5)
+    entities += text('LEGIBLE', (20.0, 20.0), 40.0)
+    write('small_text_2000.dxf', header() + section('ENTITIES', entities))
+
+
 layer_without_colour()
 justified_text()
 mirrored_style_text()
@@ -801,3 +820,4 @@ face_kinds()
 glyph_fill()
 true_colours()
 slanted_fills()
+small_text()

@@ -388,7 +388,7 @@ void ProxyPlayer::text(const ProxyText& record, bool options) {
     }
     fields.rotation = genLineAngle({0.0, 0.0}, {direction.x, direction.y});
     context_.entity.kind = kEntityText;
-    genDrawText(drawing_, fields, style, transform_, context_.threeUnitTolerance);
+    genDrawText(drawing_, fields, style, transform_, context_.textMinimumHeight);
     context_.entity = entity;
 }
 

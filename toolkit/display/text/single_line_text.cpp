@@ -14,6 +14,7 @@
 #include "toolkit/display/cos_sin_cache.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/display/display_context.h"
+#include "toolkit/display/display_list_recorder.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/display/linetype_drawer.h"
 #include "toolkit/display/text/glyph_output.h"
@@ -133,6 +134,7 @@ int genDrawText(Drawing* drawing, const TextFields& text, const StyleRecord& sty
 
     const bool quick = drawing->header && drawing->header->qtextmode != 0;
     if (quick || std::fabs(height) < minimumHeight) {
+        if (!quick) genDlistNoteBaselineText(drawing, std::fabs(height) / minimumHeight);
         std::vector<Matrix4> matrices;
         if (!genGlyphMatricesPerViewport(drawing, planeTransform(drawing, transform), matrices)) {
             dbReportError(kErrorTextMatrices, kErrorReasonNoMemory);

@@ -841,7 +841,9 @@ TEST_F(DisplayListPassTest, AReplayOfTheRecordedViewDrawsWhatTheRecordingPassDre
         wide.header.colour = colour();
         add(std::move(wide));
         const Point3 at{uniform(0, 30000), uniform(0, 30000), 0};
-        const double height = uniform(20, 800);
+        // Three device units (120 grid units) and more: their characters are recorded, and the
+        // zoomed view replays.
+        const double height = uniform(125, 800);
         const double rotation = uniform(0, 6.28);
         add(text("Cell " + std::to_string(i), at, height, rotation, style, colour()));
     }

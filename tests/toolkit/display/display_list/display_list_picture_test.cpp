@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display_list_fixture.h"
@@ -62,12 +63,15 @@ void compareReplays(Drawing* drawing, HookRecorder& recorder, const ViewBlock& r
         genDrawDrawing(drawing);
         ASSERT_EQ(drawing->displayContext->viewCacheValid, 1) << what;
         view = views[i];
-        ASSERT_EQ(genPrepareView(drawing, view, kWideScreen, nullptr), 0)
-            << what << ", view " << i << ": a window of the grid";
+        // A view that makes a text recorded as its baseline three device units tall regenerates;
+        // any other window of the grid replays.
+        const bool baselineText = drawing->displayContext->displayList.largestBaselineText > 0.0;
+        const bool replays = genPrepareView(drawing, view, kWideScreen, nullptr) == 0;
+        EXPECT_TRUE(replays || baselineText) << what << ", view " << i << ": a window of the grid";
         recorder.clear();
         genDrawDrawing(drawing);
-        ASSERT_TRUE(recorder.linesOf("progress").empty() ||
-                    recorder.linesOf("progress").front() != "progress 0")
+        ASSERT_EQ(recorder.linesOf("progress").empty() || recorder.linesOf("progress").front() != "progress 0",
+                  replays)
             << what << ", view " << i << ": replayed";
         const test::Picture replay = test::pictureOf(recorder.lines());
         EXPECT_EQ(replay.strokes.empty(), direct.strokes.empty()) << what << ", view " << i;
@@ -131,6 +135,62 @@ TEST_F(DisplayListPictureTest, ReplaysOfRandomDrawingsMatchRegenerations) {
                        {viewAround(recorded, 0.5, -0.1, -0.08), viewAround(recorded, 0.5, 0.2, 0.15),
                         viewAround(recorded, 0.1, 0.2, 0.1), viewAround(recorded, 0.03, -0.35, 0.3)},
                        "round " + std::to_string(round));
+    }
+}
+
+// Texts below three device units at the recorded view (2.5 and 1.25 units tall there) draw as
+// their baselines in the recording pass, as a pass straight onto the device draws them; a text of
+// 12.5 units draws its characters. A pan or a zoom that leaves them below three units replays the
+// list; a zoom that makes a baseline text three units or taller regenerates, so that its
+// characters show. At every view the list's picture is the direct pass's.
+TEST_F(DisplayListPictureTest, SmallTextDrawsAsItsBaselineUntilAViewMakesItLegible) {
+    Handle style;
+    if (drawing->styles.first) style = StyleList::asNode(drawing->styles.first)->record.handle;
+    clearModelSpace();
+    // The recorded view shows 1000 x 750 world units on 800 x 600: 0.8 device units a world unit.
+    add(text("ABCDEFGH", {100.0, 500.0, 0.0}, 3.125, 0.0, style, 1));
+    add(text("MNOPQRST", {100.0, 300.0, 0.0}, 1.5625, 0.3, style, 3));
+    add(text("WXYZ", {500.0, 100.0, 0.0}, 15.625, 0.0, style, 5));
+    add(lineFrom({0.0, 0.0, 0.0}, {1000.0, 750.0, 0.0}));
+    ViewBlock recorded;
+    recorded.target = {500.0, 375.0, 0.0, 1.0};
+    recorded.width = 1000.0;
+    recorded.height = 750.0;
+    struct Case {
+        const char* what;
+        ViewBlock view;
+        bool replays;
+    };
+    const Case cases[] = {
+        {"the recorded view", recorded, true},
+        {"a zoom that leaves the texts below three units", viewAround(recorded, 0.9, -0.04, 0.03), true},
+        {"a zoom that makes the taller small text legible", viewAround(recorded, 0.5, -0.2, 0.1), false},
+        {"a zoom that makes both legible", viewAround(recorded, 0.2, -0.3, -0.05), false},
+    };
+    const test::Picture directOfTheRecorded = regenerated(drawing, recorder, recorded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::Picture direct = regenerated(drawing, recorder, c.view);
+        ViewBlock stored, view = recorded;
+        ASSERT_EQ(genBeginDisplay(drawing, stored, kWideScreen, nullptr, nullptr), 1);
+        genPrepareView(drawing, view, kWideScreen, nullptr);
+        recorder.clear();
+        genDrawDrawing(drawing);
+        ASSERT_EQ(drawing->displayContext->viewCacheValid, 1);
+        const test::Picture recordingPass = test::pictureOf(recorder.lines());
+        view = c.view;
+        EXPECT_EQ(genPrepareView(drawing, view, kWideScreen, nullptr), c.replays ? 0 : 1);
+        EXPECT_EQ(drawPass(), c.replays);
+        const test::Picture shown = test::pictureOf(recorder.lines());
+        for (const auto& [name, picture, against] : {std::tuple{"the recording pass", &recordingPass, &directOfTheRecorded},
+                                                     std::tuple{"the view", &shown, &direct}}) {
+            const auto extra = test::strayPoints(*picture, *against, kWideScreen, kOneUnit, kEdgeMargin);
+            const auto missing = test::strayPoints(*against, *picture, kWideScreen, kOneUnit, kEdgeMargin);
+            EXPECT_TRUE(extra.empty()) << name << ": drawn beyond a direct pass, e.g. " << extra.front() << " ("
+                                       << extra.size() << " in all)";
+            EXPECT_TRUE(missing.empty()) << name << ": a direct pass draws more, e.g. " << missing.front() << " ("
+                                         << missing.size() << " in all)";
+        }
     }
 }
 
