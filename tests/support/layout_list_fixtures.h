@@ -11,9 +11,6 @@ namespace tracemill::test {
 struct LayoutListFixture {
     const char* fixture;
     std::vector<std::string> layouts;
-    // Whether its paper layouts give a paper size (the layouts a load makes give none, as a new
-    // drawing's, and show no sheet).
-    bool paper = true;
 };
 
 inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
@@ -21,8 +18,11 @@ inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
         {"layouts_without_viewport_2000.dxf", {"Model"}},
         {"layouts_936_2000.dxf", {"Model", "布局2"}},
         {"layouts_1251_2000.dxf", {"Model", "Лист1", "Лист3"}},
-        // A file of 2007 without layout records gets the two layouts of every 2000 drawing.
-        {"layouts_none_2007.dxf", {"Model", "Layout1"}, false},
+        // A file of 2000 or 2007 without layout records gets the two layouts of every 2000
+        // drawing, its paper layout with the paper of a new drawing's.
+        {"layouts_none_2000.dxf", {"Model", "Layout1"}},
+        {"layouts_none_2000.dxfb", {"Model", "Layout1"}},
+        {"layouts_none_2007.dxf", {"Model", "Layout1"}},
     };
     return fixtures;
 }

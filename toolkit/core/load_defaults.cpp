@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "toolkit/core/block_name_index.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/fixed_records.h"
@@ -28,6 +29,35 @@ enum DefaultsHandle : int {
     kPlotSettingsDictionary,               // 33
     kWipeoutVariables,                     // 34
 };
+
+// A layout made for paper space is set up as a new drawing's first layout is, so that it shows
+// and prints a sheet: Letter for a drawing in inches, ISO A4 for one in millimetres, turned to
+// landscape, margins of a quarter inch, the layout itself plotted at 1:1. Its limits are that
+// sheet from the origin, in the drawing's units.
+void giveDefaultPaper(LayoutBody& layout, bool metric) {
+    constexpr double kMargin = 6.35;
+    constexpr int16_t kPlotLayout = 5;
+    constexpr int16_t kScaleOneToOne = 16;
+    // A standard scale, plot styles and lineweights plotted. Not the viewports drawn first: the
+    // layout draws in the order the drawing was drawn in before it had one.
+    constexpr int16_t kNewLayoutFlags = 0xB0;
+    PlotSettings& settings = layout.settings;
+    settings.paperSizeName = metric ? "ISO_A4_(210.00_x_297.00_MM)" : "Letter_(8.50_x_11.00_Inches)";
+    settings.paperWidth = metric ? 210.0 : 8.5 * kMillimetresPerInch;
+    settings.paperHeight = metric ? 297.0 : 11.0 * kMillimetresPerInch;
+    settings.leftMargin = settings.bottomMargin = settings.rightMargin = settings.topMargin = kMargin;
+    settings.paperUnits = metric ? 1 : 0;
+    settings.plotRotation = 1;
+    settings.plotType = kPlotLayout;
+    settings.plotLayoutFlags = kNewLayoutFlags;
+    settings.scaleType = kScaleOneToOne;
+    settings.scaleFactor = 1.0;
+    settings.realWorldUnits = 1.0;
+    settings.drawingUnits = 1.0;
+    const double unit = metric ? 1.0 : kMillimetresPerInch;
+    layout.limitsMin = {0.0, 0.0};
+    layout.limitsMax = {settings.paperHeight / unit, settings.paperWidth / unit};
+}
 
 class DefaultsBuilder {
 public:
@@ -59,6 +89,7 @@ private:
         body.name = std::string(name);
         body.block = block;
         body.tabOrder = tabOrder;
+        if (block == d_.handles.paperSpaceBlock) giveDefaultPaper(body, d_.header && d_.header->measurement != 0);
         if (BlockNode* node = dbLookupBlock(d_, block)) node->record.layout = handle;
         return layout;
     }

@@ -277,11 +277,10 @@ bool DrawingLoader::loadRest() {
         }
         if (!rdEnsureCurrentMlineStyle(d)) return false;
     }
-    // A newer file read as a 2000 drawing whose file holds no layout (a 2007 DXF file of another
-    // program) has the layouts every such drawing has: it is shown by its layouts, not as model
-    // and paper space. A 2000 file without layouts is shown as it was, as model and paper space,
-    // until a save as 2000 gives it the layouts (addMissingLayouts of the save).
-    if (d.versionIndex >= kVersionAC1015 && d.versionFallback.readAs2000 && !rdAddMissingLayouts(d)) return false;
+    // A 2000 drawing whose file holds no layout (a 2000 file of another program, a 2007 DXF read
+    // as 2000, a DWG whose layout objects are gone) has the layouts every such drawing has: it is
+    // shown, printed and saved by its layouts, not as model and paper space like an R12 drawing.
+    if (d.versionIndex >= kVersionAC1015 && !rdAddMissingLayouts(d)) return false;
     return true;
 }
 

@@ -189,7 +189,7 @@ TEST_F(PdfToolRunTest, EveryLayoutIsAPageUnderItsDrawingsBookmarkAndTheMissingAr
     TM_REQUIRE_TOOL("python3");
     const std::string damaged = folder.write("damaged.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx");
     const std::vector<PdfToolRow> rows = {
-        {"Lines", fixture("model_lines.dxf")},
+        {"Lines", fixture("paper_r12.dxf")},
         {"Gone", folder / "missing.dwg"},
         {"Broken", damaged},
         {"Two layouts", fixture("two_layouts_2000.dxf")},
@@ -228,7 +228,8 @@ TEST_F(PdfToolRunTest, EveryLayoutIsAPageUnderItsDrawingsBookmarkAndTheMissingAr
     EXPECT_EQ(pdfInfoField(*info, "Page size").substr(0, 13), "595 x 841 pts");
     const std::optional<std::string> outline = pdfOutline(pdf);
     ASSERT_TRUE(outline);
-    // A drawing without layout records gives the two built-in layouts their pages.
+    // A drawing older than 2000 (without layout records) gives its two built-in layouts their
+    // pages.
     EXPECT_EQ(*outline, "Lines None\n  Modal 1\n  Paper 2\nTwo layouts None\n  Model 3\n  Layout1 4\n");
 }
 

@@ -136,9 +136,9 @@ TEST_F(VectorExport, APageAndItsBookmarkGoIntoTheCallersDocument) {
     ASSERT_TRUE(document.Save((folder / "book.pdf").c_str()));
     const std::string text = ReadWholeFile(folder / "book.pdf");
     EXPECT_NE(text.find("/Count 2"), std::string::npos);
-    // The bookmark of the first page names the layout shown (a drawing without layout records
-    // shows "Modal") and opens the page where it is.
-    EXPECT_NE(text.find("/Title (Modal)"), std::string::npos);
+    // The bookmark of the first page names the layout shown (the "Model" the load of a 2000 file
+    // without layout records makes) and opens the page where it is.
+    EXPECT_NE(text.find("/Title (Model)"), std::string::npos);
     EXPECT_NE(text.find(" /XYZ]"), std::string::npos);
 }
 

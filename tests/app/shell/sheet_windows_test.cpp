@@ -353,7 +353,8 @@ std::vector<std::string> reportedLayouts(const std::string& report) {
 // with names in its code page (double-byte ANSI_936, ANSI_1251): its tabs list its own
 // layouts, model space and each paper layout with a viewport, never "Modal | Paper"; the
 // command line's "/a -2" writes a file of each of those by its name and none else, and
-// tmdump's report names the same layouts.
+// tmdump's report names the same layouts. A 2000 or 2007 file without layout records (ASCII
+// and binary) lists the "Model" and "Layout1" the load made, and that layout shows its paper.
 TEST_F(SheetWindows, TheTabsTheCommandLineAndTmdumpListTheSameLayouts) {
     for (const LayoutListFixture& c : LayoutListFixtures()) {
         SCOPED_TRACE(c.fixture);
@@ -376,9 +377,7 @@ TEST_F(SheetWindows, TheTabsTheCommandLineAndTmdumpListTheSameLayouts) {
             ASSERT_TRUE(child->RegenerateView());
             EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), c.layouts[size_t(i)]);
             const QImage canvas = shown(child);
-            if (c.paper) {
-                EXPECT_GT(countPixels(canvas, isWhite), canvas.width() * canvas.height() / 4) << "the paper of layout " << i;
-            }
+            EXPECT_GT(countPixels(canvas, isWhite), canvas.width() * canvas.height() / 4) << "the paper of layout " << i;
             keepScreenshot(canvas, screenshotName(c.fixture) + "_layout" + std::to_string(i));
         }
         child->close();

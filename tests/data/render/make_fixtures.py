@@ -21,9 +21,12 @@ layouts_936_2000.dxf  the same in code page ANSI_936 with the paper layouts "布
                       current), "布局2" (a viewport) and "布局3" (no viewport).
 layouts_1251_2000.dxf the same in code page ANSI_1251 with "Лист1" (a viewport), "Лист2" (none)
                       and "Лист3" (a viewport), TILEMODE 1.
-layouts_none_2007.dxf the same model space and a paper space with a viewport onto it, as an
-                      "AC1021" file of another program writes it: no LAYOUT records, no
-                      layout dictionary, block records that name no layout.
+layouts_none_2007.dxf the same model space and a paper space with a viewport onto it filling an
+                      A4 sheet, in millimetres ($MEASUREMENT 1), as an "AC1021" file of another
+                      program writes it: no LAYOUT records, no layout dictionary, block records
+                      that name no layout.
+layouts_none_2000.dxf the same as an "AC1015" file of another program writes it, with its binary
+                      twin layouts_none_2000.dxfb.
 plot_layouts_2000.dxf the same model space with four paper layouts, each with a viewport: one per
                       plot rotation 0 to 3 and per plot type 1, 2, 4 and 5 (see PLOT_LAYOUTS).
 image_4x2.bmp         a 24-bit BMP of 4 x 2 pixels: red, green, blue, yellow on top, cyan,
@@ -63,7 +66,10 @@ import sys
 import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "support"))
-from dxf_groups import record, section, table, write  # noqa: E402
+from dxf_groups import fixture_script, record, section, table, write  # noqa: E402
+
+# The binary DXF writer of the reader's fixtures.
+binary_dxf = fixture_script(pathlib.Path(__file__).resolve().parents[1] / 'dxf' / 'make_fixtures.py').binary_dxf
 
 # The rows of image_4x2.bmp from the top, red, green, blue each.
 IMAGE_COLOURS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)],
@@ -227,9 +233,9 @@ def drawing_2000(paper_layouts, tilemode=1, code_page='ANSI_1252'):
         section('ENTITIES', entities) + section('OBJECTS', objects)
 
 
-def drawing_without_layouts():
-    """A drawing of 2007 whose file holds no layout: the spaces of drawing_2000 with a viewport on
-    the paper, and a named object dictionary without ACAD_LAYOUT."""
+def drawing_without_layouts(version):
+    """A drawing whose file holds no layout: the spaces of drawing_2000 with a viewport on the
+    paper, and a named object dictionary without ACAD_LAYOUT."""
     block_records = [('*Model_Space', '1F', '0'), ('*Paper_Space', '1B', '0')]
     blocks = block('*Model_Space', '20', '21', '1F', False) + block('*Paper_Space', '1C', '1D', '1B', True)
     entities = viewport('30', '1B', 1, (148.5, 105.0), (297.0, 210.0), (50.0, 25.0), 60.0)
@@ -237,7 +243,8 @@ def drawing_without_layouts():
         entities += line('%X' % (0x40 + n), '1F', start, end)
     objects = [(0, 'DICTIONARY'), (5, 'C'), (330, '0'), (100, 'AcDbDictionary'), (281, 1), (3, 'ACAD_GROUP'),
                (350, 'D'), (0, 'DICTIONARY'), (5, 'D'), (330, 'C'), (100, 'AcDbDictionary'), (281, 1)]
-    return header('AC1021', 1, [((9, '$HANDSEED'), (5, '100')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252'))]) + \
+    return header(version, 1, [((9, '$HANDSEED'), (5, '100')), ((9, '$DWGCODEPAGE'), (3, 'ANSI_1252')),
+                               ((9, '$MEASUREMENT'), (70, 1))]) + \
         tables_2000(block_records) + section('BLOCKS', blocks) + section('ENTITIES', entities) + \
         section('OBJECTS', objects)
 
@@ -403,7 +410,10 @@ def main():
                                                tilemode=0, code_page='ANSI_936'), encoding='gbk')
     write('layouts_1251_2000.dxf', drawing_2000([('Лист1', True, {}), ('Лист2', False, {}), ('Лист3', True, {})],
                                                 code_page='ANSI_1251'), encoding='cp1251')
-    write('layouts_none_2007.dxf', drawing_without_layouts())
+    write('layouts_none_2007.dxf', drawing_without_layouts('AC1021'))
+    write('layouts_none_2000.dxf', drawing_without_layouts('AC1015'))
+    with open('layouts_none_2000.dxfb', 'wb') as f:
+        f.write(binary_dxf(drawing_without_layouts('AC1015') + [(0, 'EOF')]))
     write('plot_layouts_2000.dxf', drawing_2000([
         (name, True, dict(rotation=rotation, plot_type=plot_type, centred=centred, units=units))
         for name, rotation, plot_type, centred, units in PLOT_LAYOUTS]))

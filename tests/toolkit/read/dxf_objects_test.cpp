@@ -11,10 +11,12 @@
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/current_layout.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/xdata_items.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill::test {
 namespace {
@@ -41,8 +43,11 @@ TEST_F(DxfObjectsTest, DictionariesAndGroups) {
     DrawingPtr drawing = loadText(dxfDrawing("AC1015", {{"OBJECTS", objects}}));
     ASSERT_TRUE(drawing) << dbGetError();
     const ObjectRecord root = objectOf(*drawing, 0xC);
+    // The file's entries in their order; the layouts a 2000 file without them gets come after.
     EXPECT_EQ(root.bodyAs<DictionaryBody>().entries,
-              (std::vector<DictionaryEntry>{{"ACAD_GROUP", Handle(0xD)}, {"MINE", Handle(0xE)}}));
+              (std::vector<DictionaryEntry>{{"ACAD_GROUP", Handle(0xD)},
+                                            {"MINE", Handle(0xE)},
+                                            {"ACAD_LAYOUT", drawing->handles.layoutDictionary}}));
     EXPECT_EQ(root.bodyAs<DictionaryBody>().cloning, 1);
     EXPECT_EQ(drawing->handles.namedObjectDictionary, Handle(0xC)) << "the first object";
     EXPECT_EQ(drawing->handles.groupDictionary, Handle(0xD));
@@ -280,6 +285,112 @@ TEST_F(DxfObjectsTest, AnR14DrawingWithoutLayoutsGetsThemWithThePlotStyleDefault
     ASSERT_EQ(dbBlockGet(drawing.get(), drawing->handles.modelSpaceBlock, model), 1);
     EXPECT_EQ(model.layout, entries[1].handle);
     EXPECT_GT(drawing->handleSeed, drawing->handles.plotSettingsDictionary);
+}
+
+// The LAYOUT objects of a drawing: each layout's name with its body, in object order.
+std::vector<LayoutBody> layoutsOf(const Drawing& drawing) {
+    std::vector<LayoutBody> layouts;
+    for (const ObjectNode& node : drawing.objects) {
+        if (const auto* layout = node.record.body.getIf<LayoutBody>()) layouts.push_back(*layout);
+    }
+    return layouts;
+}
+
+// A 2000 file without LAYOUT records (another program's DXF, ASCII or binary, a DWG whose layout
+// objects are gone) gets the layouts every 2000 drawing has, as a newer file read as 2000 does:
+// "Model" and "Layout1" of its two spaces, the paper layout with the paper a new drawing's first
+// layout has, so that it is shown by its layouts and shows a sheet.
+TEST_F(DxfObjectsTest, A2000FileWithoutLayoutsGetsModelAndLayout1WithItsPaper) {
+    const auto checkMade = [](const Drawing& drawing, bool metric) {
+        const std::vector<LayoutBody> layouts = layoutsOf(drawing);
+        ASSERT_EQ(layouts.size(), 2u);
+        EXPECT_EQ(layouts[0].name, "Model");
+        EXPECT_EQ(layouts[0].block, drawing.handles.modelSpaceBlock);
+        const LayoutBody& paper = layouts[1];
+        EXPECT_EQ(paper.name, "Layout1");
+        EXPECT_EQ(paper.block, drawing.handles.paperSpaceBlock);
+        const PlotSettings& s = paper.settings;
+        EXPECT_EQ(s.paperSizeName, metric ? "ISO_A4_(210.00_x_297.00_MM)" : "Letter_(8.50_x_11.00_Inches)");
+        EXPECT_DOUBLE_EQ(s.paperWidth, metric ? 210.0 : 215.9);
+        EXPECT_DOUBLE_EQ(s.paperHeight, metric ? 297.0 : 279.4);
+        EXPECT_EQ(s.plotRotation, 1) << "landscape";
+        EXPECT_EQ(s.paperUnits, metric ? 1 : 0);
+        EXPECT_EQ(s.plotType, 5) << "the layout plotted";
+        EXPECT_DOUBLE_EQ(s.leftMargin, 6.35);
+        EXPECT_EQ(paper.limitsMin, (Point2{0.0, 0.0}));
+        EXPECT_EQ(paper.limitsMax, metric ? (Point2{297.0, 210.0}) : (Point2{11.0, 8.5}));
+        BlockRecord space;
+        ASSERT_EQ(dbBlockGet(const_cast<Drawing*>(&drawing), drawing.handles.paperSpaceBlock, space), 1);
+        ObjectRecord named;
+        ASSERT_EQ(dbObjectGet(const_cast<Drawing*>(&drawing), space.layout, named), 1);
+        EXPECT_EQ(named.bodyAs<LayoutBody>().name, "Layout1");
+    };
+    for (const char* fixture : {"layouts_none_2000.dxf", "layouts_none_2000.dxfb", "layouts_none_2007.dxf"}) {
+        SCOPED_TRACE(fixture);
+        DrawingPtr drawing = loadFile((testDataDir() / "render" / fixture).string());
+        ASSERT_TRUE(drawing) << dbGetError();
+        checkMade(*drawing, true);
+    }
+    // Saved to every version: a 2000 file holds the made layouts as they are; an older one is
+    // shown as model and paper space.
+    DrawingPtr made = loadFile((testDataDir() / "render" / "layouts_none_2000.dxf").string());
+    ASSERT_TRUE(made) << dbGetError();
+    for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
+        for (int16_t version = kVersionAC1009; version <= kVersionAC1015; ++version) {
+            SCOPED_TRACE(std::string(format == kSaveFormatDwg ? "DWG " : "DXF ") + std::to_string(format) + " " +
+                         std::string(kVersionSignatures[version]));
+            TempFile saved("", format == kSaveFormatDwg ? ".dwg" : ".dxf");
+            ASSERT_EQ(wrSaveDrawing(made.get(), saved.path().c_str(), format, version, kSaveRealSwitch,
+                                    kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag),
+                      1)
+                << dbGetError();
+            DrawingPtr back = loadFile(saved.path());
+            ASSERT_TRUE(back) << dbGetError();
+            if (version == kVersionAC1015) {
+                checkMade(*back, true);
+            } else {
+                std::vector<LayoutBody> shown;
+                EXPECT_EQ(dbListShownLayouts(back.get(), shown), 0) << "shown as model and paper space";
+                EXPECT_FALSE(entities(back->paperSpace).empty()) << "paper space keeps its viewport";
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("a drawing in inches");
+        DrawingPtr drawing = loadText(dxfDrawing("AC1015", {}));
+        ASSERT_TRUE(drawing) << dbGetError();
+        checkMade(*drawing, false);
+    }
+
+    // The DWG: the drawing with its layouts taken out, saved as a drawing made as 2000 is (as it
+    // is), is a 2000 DWG without LAYOUT objects.
+    DrawingPtr source = loadFile((testDataDir() / "render" / "layouts_none_2000.dxf").string());
+    ASSERT_TRUE(source) << dbGetError();
+    std::vector<Handle> madeLayouts;
+    for (const ObjectNode& node : source->objects) {
+        if (node.record.body.holds<LayoutBody>()) madeLayouts.push_back(node.record.header.handle);
+    }
+    for (Handle handle : madeLayouts) ASSERT_EQ(dbDeleteObject(source.get(), handle), 1);
+    for (BlockNode& block : source->blocks) block.record.layout = Handle();
+    if (!source->handles.layoutDictionary.isNull()) {
+        ASSERT_EQ(dbDeleteObject(source.get(), source->handles.layoutDictionary), 1);
+        source->handles.layoutDictionary = Handle();
+    }
+    std::erase_if(dbNamedObjectDictionary(*source)->bodyAs<DictionaryBody>().entries,
+                  [](const DictionaryEntry& e) { return e.name == "ACAD_LAYOUT"; });
+    source->creationVersion = kVersionAC1015;
+    ASSERT_TRUE(layoutsOf(*source).empty());
+    TempFile dwg("", ".dwg");
+    ASSERT_EQ(wrSaveDrawing(source.get(), dwg.path().c_str(), kSaveFormatDwg, kVersionAC1015, kSaveRealSwitch,
+                            kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag),
+              1)
+        << dbGetError();
+    ASSERT_TRUE(layoutsOf(*source).empty()) << "the save wrote the drawing as it is";
+    SCOPED_TRACE("DWG 2000");
+    DrawingPtr drawing = loadFile(dwg.path());
+    ASSERT_TRUE(drawing) << dbGetError();
+    EXPECT_EQ(drawing->versionIndex, kVersionAC1015);
+    checkMade(*drawing, true);
 }
 
 // A damaged R14 file whose objects start with something else than the named object dictionary
