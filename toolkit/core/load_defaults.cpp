@@ -43,8 +43,8 @@ void giveDefaultPaper(LayoutBody& layout, bool metric) {
     constexpr int16_t kNewLayoutFlags = 0xB0;
     PlotSettings& settings = layout.settings;
     settings.paperSizeName = metric ? "ISO_A4_(210.00_x_297.00_MM)" : "Letter_(8.50_x_11.00_Inches)";
-    settings.paperWidth = metric ? 210.0 : 8.5 * kMillimetresPerInch;
-    settings.paperHeight = metric ? 297.0 : 11.0 * kMillimetresPerInch;
+    settings.paperWidth = metric ? 210.0 : 215.9;  // Letter, 8.5 x 11 inches
+    settings.paperHeight = metric ? 297.0 : 279.4;
     settings.leftMargin = settings.bottomMargin = settings.rightMargin = settings.topMargin = kMargin;
     settings.paperUnits = metric ? 1 : 0;
     settings.plotRotation = 1;
