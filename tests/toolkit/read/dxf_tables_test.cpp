@@ -283,7 +283,16 @@ TEST_F(DxfTablesTest, BlocksTakeTheirBlockRecordFromR13On) {
     EXPECT_EQ(drawing->handles.modelSpaceEndBlockEntity, Handle(0x21));
     BlockRecord model;
     ASSERT_EQ(dbBlockGet(drawing.get(), Handle(0x1F), model), 1);
-    EXPECT_EQ(model.layout, Handle()) << "a layout block's link to a LAYOUT the file lacks is cleared at load";
+    // The file names LAYOUT 22, which it lacks: the link goes to the Model layout the load makes
+    // for a drawing without layouts, never to a record that is not there.
+    EXPECT_NE(model.layout, Handle(0x22));
+    const LayoutBody* layout = nullptr;
+    for (const ObjectNode& node : drawing->objects) {
+        if (node.record.header.handle == model.layout) layout = node.record.body.getIf<LayoutBody>();
+    }
+    ASSERT_NE(layout, nullptr) << "the model block names a LAYOUT the drawing holds";
+    EXPECT_EQ(layout->name, "Model");
+    EXPECT_EQ(layout->block, Handle(0x1F));
 }
 
 // A free text as the writers escape it reads back as it was: a caret, the control characters,

@@ -495,9 +495,11 @@ TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
         for (int16_t version : {kVersionAC1012, kVersionAC1014, kVersionAC1015}) {
             SCOPED_TRACE(targetName(format, version));
             const std::string told = leftOutOf(drawing, format, version);
+            // The file holds no layouts; the load gives it Model and Layout1, which an R13 or
+            // R14 file cannot hold either.
             EXPECT_EQ(told, version == kVersionAC1015
                                 ? ""
-                                : "1 header value ($DIMATFIT); the arrow fits "
+                                : "3 objects (2 LAYOUT, 1 DICTIONARY); 1 header value ($DIMATFIT); the arrow fits "
                                   "of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
@@ -694,7 +696,7 @@ TEST_F(VersionsHold, ValuesOf2000ComeBackOrAreNamed) {
     // How the line says it.
     Lost lost;
     ASSERT_NE(saveAndRead(drawing, kSaveFormatAsciiDxf, kVersionAC1014, lost), nullptr);
-    EXPECT_EQ(lost.text, "12 header values ($CELWEIGHT, $DIMADEC, $DIMAZIN, $DIMDSEP, $DIMLWD, $DIMLWE, "
+    EXPECT_EQ(lost.text, "3 objects (2 LAYOUT, 1 DICTIONARY); 12 header values ($CELWEIGHT, $DIMADEC, $DIMAZIN, $DIMDSEP, $DIMLWD, $DIMLWE, "
                          "$FINGERPRINTGUID, $HYPERLINKBASE and 4 more); 5 dimension style values (DIMADEC, DIMAZIN, "
                          "DIMDSEP, DIMLWD, DIMLWE); the lineweights of 1 entity and 1 layer; the preview picture");
 }
