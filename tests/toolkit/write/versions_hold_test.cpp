@@ -496,11 +496,13 @@ TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
             SCOPED_TRACE(targetName(format, version));
             const std::string told = leftOutOf(drawing, format, version);
             // The file holds no layouts; the load gives it Model and Layout1, which an R13 or
-            // R14 file cannot hold either.
+            // R14 DXF file cannot hold either (the DWG writer of those versions tells none of a
+            // drawing's layouts, as for a file that holds them).
+            const std::string layouts = format == kSaveFormatDwg ? "" : "3 objects (2 LAYOUT, 1 DICTIONARY); ";
             EXPECT_EQ(told, version == kVersionAC1015
                                 ? ""
-                                : "3 objects (2 LAYOUT, 1 DICTIONARY); 1 header value ($DIMATFIT); the arrow fits "
-                                  "of 1 DIMSTYLE (the file holds none beside a text movement)");
+                                : layouts + "1 header value ($DIMATFIT); the arrow fits "
+                                            "of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
 }
