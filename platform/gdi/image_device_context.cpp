@@ -22,8 +22,11 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
     bytesPerLine_ = image.bytesPerLine();
     width_ = image.width();
     height_ = image.height();
-    if (BandedLines::worthwhile(int64_t(width_) * height_))
+    const int64_t pixels = int64_t(width_) * height_;
+    if (BandedLines::worthwhile(pixels))
         lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, width_, height_, BandedLines::threadsFor(height_));
+    else if (QueuedLines::worthwhile(pixels))
+        queued_ = std::make_unique<QueuedLines>(bits_, bytesPerLine_);
 }
 
 // The lines are written while the painter still paints, as end() does when the base's
@@ -37,6 +40,7 @@ Size ImageDeviceContext::deviceSize() const {
 
 void ImageDeviceContext::flushLines() {
     if (lines_) lines_->flush();
+    if (queued_) queued_->flush();
 }
 
 // The pixels are the painter's again: nothing more is written into them here.
@@ -62,6 +66,7 @@ bool ImageDeviceContext::deviceThinLine(Point from, Point to, const Rect& bounds
     const Rect inside{std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, width_),
                       std::min(bounds.bottom, height_)};
     if (lines_) lines_->add(from, to, inside, argb);
+    else if (queued_) queued_->add(from, to, inside, argb);
     else fillThinLine32(from, to, inside, bits_, bytesPerLine_, argb);
     return true;
 }
@@ -94,8 +99,11 @@ void ImageDeviceContext::deviceFillRects(std::span<const PixelRect> rects, Color
         // A small block (the single pixels of lines that end where they begin, the pixel runs of
         // dashes) joins the gathered lines as rows of pixels: a row is the line from its first
         // pixel to the one after its last.
-        if (lines_ && int64_t(right - left) * (bottom - top) <= kLeastDirectFill) {
-            for (int32_t y = top; y < bottom; ++y) lines_->add({left, y}, {right, y}, all, argb);
+        if ((lines_ || queued_) && int64_t(right - left) * (bottom - top) <= kLeastDirectFill) {
+            for (int32_t y = top; y < bottom; ++y) {
+                if (lines_) lines_->add({left, y}, {right, y}, all, argb);
+                else queued_->add({left, y}, {right, y}, all, argb);
+            }
             continue;
         }
         flushLines();

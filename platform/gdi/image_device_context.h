@@ -4,7 +4,8 @@
 // would otherwise reach the painter as runs of a pixel or a few, each costing a painter call
 // many times the price of its pixels. On a large image the thin lines are gathered and
 // written band by band of rows, on several threads (BandedLines), before anything else is
-// drawn and when painting ends.
+// drawn and when painting ends; on a smaller one they are drawn on a second thread behind the
+// caller (QueuedLines), with the same flushes.
 #pragma once
 
 #include <QImage>
@@ -12,6 +13,7 @@
 
 #include "platform/gdi/banded_lines.h"
 #include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/queued_lines.h"
 
 namespace tracemill::gdi {
 
@@ -45,7 +47,8 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool clipped_ = false;
-    std::unique_ptr<BandedLines> lines_; // on a large image
+    std::unique_ptr<BandedLines> lines_;  // on a large image
+    std::unique_ptr<QueuedLines> queued_; // on a smaller one, with a second core
 };
 
 } // namespace tracemill::gdi

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/banded_lines.h"
 #include "platform/gdi/line_raster.h"
+#include "platform/gdi/queued_lines.h"
 
 namespace tracemill::gdi {
 namespace {
@@ -105,6 +106,41 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
             for (size_t i = 0; i < lines.size(); ++i) {
                 banded.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
                 if (c.flushEvery && (i + 1) % c.flushEvery == 0) banded.flush();
+            }
+        } // the destructor draws what is left
+        const std::vector<uint32_t> expected = oneByOne(lines);
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
+        EXPECT_EQ(differing, 0u) << c.name;
+    }
+}
+
+// Lines drawn on a second thread in batches: whether they fill no batch (drawn at the flush on
+// the caller's thread), end a batch exactly, or run over several with flushes between, the
+// pixels are those of the lines drawn one by one in their order.
+TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
+    constexpr size_t kBatch = QueuedLines::kBatchLines;
+    const struct {
+        const char* name;
+        size_t lines;
+        size_t flushEvery; // 0: only at the end
+    } cases[] = {
+        {"no line", 0, 0},
+        {"fewer than a batch", 100, 0},
+        {"one batch exactly", kBatch, 0},
+        {"several batches and some", 3 * kBatch + 7, 0},
+        {"flushes within a batch", 2 * kBatch + 5, 1000},
+        {"a flush at each batch's end", 3 * kBatch, kBatch},
+        {"a flush after every line", 300, 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Line> lines = scene(c.lines);
+        std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+        {
+            QueuedLines queued(reinterpret_cast<uint8_t*>(pixels.data()), kStride);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                queued.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
+                if (c.flushEvery && (i + 1) % c.flushEvery == 0) queued.flush();
             }
         } // the destructor draws what is left
         const std::vector<uint32_t> expected = oneByOne(lines);

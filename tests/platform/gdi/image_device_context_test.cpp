@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -184,52 +185,65 @@ TEST_F(ImageContext, VectorOutputGathersTheStrokesOfAPenIntoOnePath) {
     for (const std::string& call : pixels.engine.calls) EXPECT_TRUE(call.starts_with("rects")) << call;
 }
 
-// On an image large enough for its thin lines to be gathered and written band by band, what
-// is drawn between lines (large and small fills, single pixels) lies over the lines before it
-// and under those after it, as when each line is written at once.
-TEST_F(ImageContext, LargeImageKeepsTheOrderOfLinesAndFills) {
-    constexpr int kSide = 1024;
-    QImage image(kSide, kSide, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    std::vector<uint32_t> expected(size_t(kSide) * kSide, 0xFFFFFFFFu);
-    uint8_t* const reference = reinterpret_cast<uint8_t*>(expected.data());
-    const Rect all{0, 0, kSide, kSide};
-    std::mt19937 random(3);
-    std::uniform_int_distribution<int32_t> coordinate(-100, kSide + 100);
-    {
-        ImageDeviceContext dc(image);
-        auto lines = [&](int count, int colours) {
-            for (int i = 0; i < count; ++i) {
-                const ColorRef colour = rgb(uint8_t(i % 251), uint8_t(colours), uint8_t(i / 251));
-                const Point from{coordinate(random), coordinate(random)}, to{coordinate(random), coordinate(random)};
-                dc.selectPen({PenStyle::Solid, 0, colour});
-                dc.moveTo(from);
-                dc.lineTo(to);
-                fillThinLine32(from, to, all, reference, kSide * 4, 0xFF000000u | (uint32_t(i % 251) << 16) | (uint32_t(colours) << 8) | uint32_t(i / 251));
-            }
-        };
-        lines(20000, 1);
-        dc.fillRect({100, 200, 900, 300}, rgb(0, 0, 255));
-        for (int y = 200; y < 300; ++y) std::fill_n(expected.begin() + y * kSide + 100, 800, 0xFF0000FFu);
-        lines(100, 2); // fewer than a batch, then a pixel over them
-        dc.setPixel({512, 250}, rgb(0, 255, 0));
-        expected[250 * kSide + 512] = 0xFF00FF00u;
-        lines(300, 5);
-        dc.fillRect({1000, 600, 1030, 608}, rgb(255, 0, 0)); // a small block, partly outside
-        for (int y = 600; y < 608; ++y) std::fill_n(expected.begin() + y * kSide + 1000, 24, 0xFFFF0000u);
-        lines(20000, 3);
-        dc.flushLines();
-        // What is drawn so far is in the image before painting ends.
-        int same = 0;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) same += image.pixel(x, y) == expected[size_t(y) * kSide + x];
-        EXPECT_EQ(same, kSide * kSide);
-        lines(5000, 4);
+// Thin lines are gathered and written band by band on an image of a million pixels or more, and
+// drawn on a second thread behind the caller on a smaller one: either way what is drawn between
+// lines (large and small fills, single pixels) lies over the lines before it and under those
+// after it, as when each line is written at once.
+TEST_F(ImageContext, LinesKeepTheirOrderWithFillsAtEverySize) {
+    constexpr int kWidth = 1024;
+    const struct {
+        const char* name;
+        int height;
+        bool queued;
+    } sizes[] = {{"banded", 1024, false}, {"queued on a second thread", 640, true}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        const int height = size.height;
+        if (size.queued && !QueuedLines::worthwhile(int64_t(kWidth) * height))
+            std::printf("one core only: the lines of the smaller image are drawn at once\n");
+        QImage image(kWidth, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::vector<uint32_t> expected(size_t(kWidth) * height, 0xFFFFFFFFu);
+        uint8_t* const reference = reinterpret_cast<uint8_t*>(expected.data());
+        const Rect all{0, 0, kWidth, height};
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int32_t> coordinate(-100, kWidth + 100);
+        {
+            ImageDeviceContext dc(image);
+            auto lines = [&](int count, int colours) {
+                for (int i = 0; i < count; ++i) {
+                    const ColorRef colour = rgb(uint8_t(i % 251), uint8_t(colours), uint8_t(i / 251));
+                    const Point from{coordinate(random), coordinate(random)}, to{coordinate(random), coordinate(random)};
+                    dc.selectPen({PenStyle::Solid, 0, colour});
+                    dc.moveTo(from);
+                    dc.lineTo(to);
+                    fillThinLine32(from, to, all, reference, kWidth * 4,
+                                   0xFF000000u | (uint32_t(i % 251) << 16) | (uint32_t(colours) << 8) | uint32_t(i / 251));
+                }
+            };
+            lines(20000, 1);
+            dc.fillRect({100, 200, 900, 300}, rgb(0, 0, 255));
+            for (int y = 200; y < 300; ++y) std::fill_n(expected.begin() + y * kWidth + 100, 800, 0xFF0000FFu);
+            lines(100, 2); // fewer than a batch, then a pixel over them
+            dc.setPixel({512, 250}, rgb(0, 255, 0));
+            expected[250 * kWidth + 512] = 0xFF00FF00u;
+            lines(300, 5);
+            dc.fillRect({1000, 600, 1030, 608}, rgb(255, 0, 0)); // a small block, partly outside
+            for (int y = 600; y < 608; ++y) std::fill_n(expected.begin() + y * kWidth + 1000, 24, 0xFFFF0000u);
+            lines(20000, 3);
+            dc.flushLines();
+            // What is drawn so far is in the image before painting ends.
+            int same = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < kWidth; ++x) same += image.pixel(x, y) == expected[size_t(y) * kWidth + x];
+            EXPECT_EQ(same, kWidth * height);
+            lines(5000, 4);
+        }
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < kWidth; ++x) differing += image.pixel(x, y) != expected[size_t(y) * kWidth + x];
+        EXPECT_EQ(differing, 0);
     }
-    int differing = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) differing += image.pixel(x, y) != expected[size_t(y) * kSide + x];
-    EXPECT_EQ(differing, 0);
 }
 
 // Many lines over a large image, so many that they cover it tens of times over and a flush draws

@@ -1,0 +1,90 @@
+#include "platform/gdi/queued_lines.h"
+
+#include <sched.h>
+
+#include <utility>
+
+#include "platform/gdi/line_raster.h"
+
+namespace tracemill::gdi {
+namespace {
+
+// Surfaces from this many pixels on queue their lines (a 256 x 256 bitmap); a smaller one is
+// drawn faster than a thread is woken for it.
+constexpr int64_t kLeastQueuedPixels = int64_t(1) << 16;
+
+} // namespace
+
+bool QueuedLines::worthwhile(int64_t pixels) {
+    if (pixels < kLeastQueuedPixels) return false;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) > 1
+                                                                : std::thread::hardware_concurrency() > 1;
+}
+
+QueuedLines::QueuedLines(uint8_t* bits, std::ptrdiff_t stride) : bits_(bits), stride_(stride) {
+    filling_.reserve(kBatchLines);
+}
+
+QueuedLines::~QueuedLines() {
+    flush();
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+void QueuedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) {
+    filling_.push_back({from, to, bounds, value});
+    if (filling_.size() >= kBatchLines) handOver();
+}
+
+void QueuedLines::draw(const std::vector<Line>& lines) const {
+    for (const Line& line : lines) fillThinLine32(line.from, line.to, line.bounds, bits_, stride_, line.value);
+}
+
+void QueuedLines::handOver() {
+    if (!worker_.joinable()) {
+        drawing_.reserve(kBatchLines);
+        worker_ = std::thread([this] { work(); });
+    }
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !busy_; });
+        std::swap(filling_, drawing_);
+        busy_ = true;
+    }
+    wake_.notify_one();
+    filling_.clear();
+}
+
+void QueuedLines::flush() {
+    if (!worker_.joinable()) {
+        // Fewer lines than a batch so far: drawn here, no thread is started for them.
+        draw(filling_);
+        filling_.clear();
+        return;
+    }
+    if (!filling_.empty()) handOver();
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; });
+}
+
+void QueuedLines::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return busy_ || stopping_; });
+        if (!busy_) return;
+        lock.unlock();
+        draw(drawing_);
+        lock.lock();
+        busy_ = false;
+        idle_.notify_one();
+    }
+}
+
+} // namespace tracemill::gdi

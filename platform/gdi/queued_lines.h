@@ -1,0 +1,63 @@
+// Thin solid lines of a 32-bit surface too small to draw band by band, written on a second
+// thread behind the caller: the caller hands over a batch of lines and goes on with the next
+// while the batch before is drawn. One thread draws the batches in the order they came, each
+// line as fillThinLine32 draws it, so the pixels are those of the lines drawn one by one.
+//
+// The owner flushes before anything else reads or writes the pixels.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/gdi_types.h"
+
+namespace tracemill::gdi {
+
+class QueuedLines {
+public:
+    // Lines into the 32-bit pixels at `bits`, rows `stride` bytes apart.
+    QueuedLines(uint8_t* bits, std::ptrdiff_t stride);
+    ~QueuedLines();
+    QueuedLines(const QueuedLines&) = delete;
+    QueuedLines& operator=(const QueuedLines&) = delete;
+
+    // Queues a line as fillThinLine32(from, to, bounds, ...) draws it; `bounds` must lie within
+    // the pixels.
+    void add(Point from, Point to, const Rect& bounds, uint32_t value);
+    // Draws every queued line; returns once all are in the pixels.
+    void flush();
+
+    // Whether a surface of `pixels` pixels gains from a second thread: one large enough and a
+    // process that may run on more than one core.
+    static bool worthwhile(int64_t pixels);
+    // The lines of a batch.
+    static constexpr size_t kBatchLines = 4096;
+
+private:
+    struct Line {
+        Point from, to;
+        Rect bounds;
+        uint32_t value;
+    };
+    // Waits for the thread to end the batch it draws and gives it the filled one.
+    void handOver();
+    void work();
+    void draw(const std::vector<Line>& lines) const;
+
+    uint8_t* bits_;
+    std::ptrdiff_t stride_;
+    std::vector<Line> filling_;  // the caller's
+    std::vector<Line> drawing_;  // the thread's while busy_
+    std::thread worker_;         // started at the first batch handed over
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool busy_ = false;
+    bool stopping_ = false;
+};
+
+} // namespace tracemill::gdi
