@@ -99,14 +99,15 @@ bool BandedLines::worthwhile(int64_t pixels) {
     return pixels >= kLeastBandedPixels;
 }
 
-unsigned BandedLines::threadsFor(int64_t rows) {
-    // The cores this process may run on (more threads than those only take turns).
+unsigned BandedLines::coresAllowed() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                               ? unsigned(std::max(1, CPU_COUNT(&allowed)))
-                               : std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<int64_t>(std::min<int64_t>(cores, rows / kLeastThreadRows), 1, kMostThreads));
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? unsigned(std::max(1, CPU_COUNT(&allowed)))
+                                                                : std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned BandedLines::threadsFor(int64_t rows) {
+    return unsigned(std::clamp<int64_t>(std::min<int64_t>(coresAllowed(), rows / kLeastThreadRows), 1, kMostThreads));
 }
 
 BandedLines::BandedLines(uint8_t* bits, std::ptrdiff_t stride, int32_t width, int32_t height, unsigned threads,

@@ -49,6 +49,8 @@ public:
     // draw them on: as many as the cores this process may run on.
     static bool worthwhile(int64_t pixels);
     static unsigned threadsFor(int64_t rows);
+    // The cores this process may run on (more threads than those only take turns).
+    static unsigned coresAllowed();
     // The fewest gathered pixels, in surfaces, that a flush draws from the last line on.
     static constexpr int64_t kLeastCoverings = 16;
     // Fewer lines than this (a flush before a fill that follows a few lines) are drawn at once,

@@ -1,9 +1,8 @@
 #include "platform/gdi/queued_lines.h"
 
-#include <sched.h>
-
 #include <utility>
 
+#include "platform/gdi/banded_lines.h"
 #include "platform/gdi/line_raster.h"
 
 namespace tracemill::gdi {
@@ -16,11 +15,7 @@ constexpr int64_t kLeastQueuedPixels = int64_t(1) << 16;
 } // namespace
 
 bool QueuedLines::worthwhile(int64_t pixels) {
-    if (pixels < kLeastQueuedPixels) return false;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) > 1
-                                                                : std::thread::hardware_concurrency() > 1;
+    return pixels >= kLeastQueuedPixels && BandedLines::coresAllowed() > 1;
 }
 
 QueuedLines::QueuedLines(uint8_t* bits, std::ptrdiff_t stride) : bits_(bits), stride_(stride) {

@@ -67,6 +67,16 @@ std::vector<uint32_t> oneByOne(const std::vector<Line>& lines) {
     return pixels;
 }
 
+// The pixels that `draw(pixels)` leaves other than the lines drawn one by one in their order.
+template <typename Draw> size_t differingFromOneByOne(const std::vector<Line>& lines, Draw&& draw) {
+    std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+    draw(reinterpret_cast<uint8_t*>(pixels.data()));
+    const std::vector<uint32_t> expected = oneByOne(lines);
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
+    return differing;
+}
+
 // Whatever the bands, the threads and however the lines fall into batches and flushes, in
 // order or from the last line on (40,000 lines cover the pixels about 50 times over, 3,000 and
 // batches of 1,000 fewer than the least that draws from the last line), the pixels are those
@@ -100,18 +110,16 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
     };
     for (const auto& c : cases) {
         const std::vector<Line> lines = scene(c.lines, c.covering, c.middle);
-        std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
-        {
-            BandedLines banded(reinterpret_cast<uint8_t*>(pixels.data()), kStride, kWidth, kHeight, c.threads, c.bandRows);
-            for (size_t i = 0; i < lines.size(); ++i) {
-                banded.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
-                if (c.flushEvery && (i + 1) % c.flushEvery == 0) banded.flush();
-            }
-        } // the destructor draws what is left
-        const std::vector<uint32_t> expected = oneByOne(lines);
-        size_t differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
-        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(differingFromOneByOne(lines,
+                                        [&](uint8_t* pixels) {
+                                            BandedLines banded(pixels, kStride, kWidth, kHeight, c.threads, c.bandRows);
+                                            for (size_t i = 0; i < lines.size(); ++i) {
+                                                banded.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
+                                                if (c.flushEvery && (i + 1) % c.flushEvery == 0) banded.flush();
+                                            }
+                                        }), // the destructor draws what is left
+                  0u)
+            << c.name;
     }
 }
 
@@ -135,18 +143,16 @@ TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
     };
     for (const auto& c : cases) {
         const std::vector<Line> lines = scene(c.lines);
-        std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
-        {
-            QueuedLines queued(reinterpret_cast<uint8_t*>(pixels.data()), kStride);
-            for (size_t i = 0; i < lines.size(); ++i) {
-                queued.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
-                if (c.flushEvery && (i + 1) % c.flushEvery == 0) queued.flush();
-            }
-        } // the destructor draws what is left
-        const std::vector<uint32_t> expected = oneByOne(lines);
-        size_t differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
-        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(differingFromOneByOne(lines,
+                                        [&](uint8_t* pixels) {
+                                            QueuedLines queued(pixels, kStride);
+                                            for (size_t i = 0; i < lines.size(); ++i) {
+                                                queued.add(lines[i].from, lines[i].to, lines[i].bounds, lines[i].value);
+                                                if (c.flushEvery && (i + 1) % c.flushEvery == 0) queued.flush();
+                                            }
+                                        }), // the destructor draws what is left
+                  0u)
+            << c.name;
     }
 }
 
