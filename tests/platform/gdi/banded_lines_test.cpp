@@ -154,6 +154,14 @@ TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
                   0u)
             << c.name;
     }
+    // A flush returns once the lines are in the pixels, before the thread ends.
+    const std::vector<Line> lines = scene(3 * kBatch);
+    const std::vector<uint32_t> expected = oneByOne(lines);
+    std::vector<uint32_t> pixels(size_t(kStride / 4) * kHeight, 0);
+    QueuedLines queued(reinterpret_cast<uint8_t*>(pixels.data()), kStride);
+    for (const Line& l : lines) queued.add(l.from, l.to, l.bounds, l.value);
+    queued.flush();
+    EXPECT_TRUE(pixels == expected);
 }
 
 // A line along the rows draws in a row the columns from where it crosses half a row above to
