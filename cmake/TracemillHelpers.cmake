@@ -80,6 +80,8 @@ if(TRACEMILL_SANITIZE)
   set(TRACEMILL_TEST_CODE_OPTIONS -O0 -fno-sanitize=undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND TRACEMILL_TEST_CODE_OPTIONS --param=asan-instrumentation-with-call-threshold=0)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND TRACEMILL_TEST_CODE_OPTIONS "SHELL:-mllvm -asan-instrumentation-with-call-threshold=0")
   endif()
 endif()
 

@@ -44,7 +44,7 @@ constexpr uint64_t kFirstEntity = 0x40;
 // Entities of model space, chained in the order they are added.
 class Chain {
   public:
-    Chain(Dwg13TestFile& file, int version) : file_(file), version_(version) {}
+    explicit Chain(Dwg13TestFile& file) : file_(file) {}
 
     // An entity of the chain; `body` writes its fields after the common data.
     void add(uint16_t type, std::function<void(Dwg13FieldWriter&, EntityHeader&, Dwg13EntityCommon&)> body,
@@ -84,7 +84,6 @@ class Chain {
         std::function<void(Dwg13FieldWriter&, EntityHeader&, Dwg13EntityCommon&)> body;
     };
     Dwg13TestFile& file_;
-    int version_;
     uint64_t next_ = kFirstEntity;
     uint64_t last_ = 0;
     std::vector<Entry> entries_;
@@ -175,7 +174,7 @@ Dwg13TestFile drawing(int version, bool objects = true) {
         });
     }
 
-    Chain chain(file, version);
+    Chain chain(file);
     chain.add(kDwgLine, [](auto& io, auto& h, auto& c) {
         LineBody line{Point3{0, 0, 0}, Point3{10, 5, 0}};
         dwg13LineEntity(io, h, line, c);

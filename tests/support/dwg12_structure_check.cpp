@@ -90,9 +90,13 @@ class Checker {
 
   private:
     template <class... A> void problem(const char* format, A... args) {
-        char text[256];
-        std::snprintf(text, sizeof text, format, args...);
-        r_.problems.emplace_back(text);
+        if constexpr (sizeof...(A) == 0) {
+            r_.problems.emplace_back(format);
+        } else {
+            char text[256];
+            std::snprintf(text, sizeof text, format, args...);
+            r_.problems.emplace_back(text);
+        }
     }
     bool has(uint64_t offset, uint64_t count) const { return offset <= f_.size() && count <= f_.size() - offset; }
     uint16_t u16(uint64_t at) const { return has(at, 2) ? uint16_t(f_[at] | (f_[at + 1] << 8)) : 0; }

@@ -260,12 +260,13 @@ int genMlineCapFill(Drawing* drawing, const EntityHeader& header, const Point3& 
     if (!drawing || !drawing->displayContext || !pass.matrices) return 1;
     CapPlane plane;
     if (!plane.make(drawing, header, pass)) return dbReportError(kErrorMlineCapFillTransforms, kErrorReasonNoMemory);
-    const auto [centre, radius, reference] = CapCircle(plane, p1, p2);
-    const int32_t triangles = std::max(genCircleSegmentCount(*drawing->displayContext, radius) / 2, 1);
+    const CapCircle circle(plane, p1, p2);
+    const Point3& centre = circle.centre;
+    const int32_t triangles = std::max(genCircleSegmentCount(*drawing->displayContext, circle.radius) / 2, 1);
     const double step = sign * kPi / triangles;
     auto at = [&](int32_t i) {
-        const double angle = reference + step * i;
-        return Point3{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z};
+        const double angle = circle.reference + step * i;
+        return Point3{centre.x + circle.radius * std::cos(angle), centre.y + circle.radius * std::sin(angle), centre.z};
     };
     for (int32_t i = 0; i < triangles; ++i) {
         const Point3 from = at(i), to = at(i + 1);

@@ -205,7 +205,7 @@ TEST_F(PrintTest, LinesOnTheRightAndBottomEdgesOfTheExtentsShowInEveryOutput) {
     CDrawingObject& drawing = open(testDataDir() / "render" / "model_lines.dxf");
     const auto print = [&](QPageSize::PageSizeId size, QPageLayout::Orientation orientation, int windowWidth,
                            int windowHeight) {
-        return [=, &drawing, this](const fs::path& folder) {
+        return [=, &drawing](const fs::path& folder) {
             // The window fitted to the extents, as the canvas shows the drawing.
             drawing.SetClientSize(windowWidth, windowHeight);
             QPrinter printer(QPrinter::HighResolution);

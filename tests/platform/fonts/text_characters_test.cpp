@@ -153,7 +153,7 @@ TEST_F(TextCharacters, AMissingFaceDrawsInTheStandInOfItsKind) {
         SCOPED_TRACE(name);
         const std::vector<std::vector<Outline>> glyphs = glyphsByEntity(draw(d, {30.0, -60.0}, 160.0, 1600));
         ASSERT_EQ(glyphs.size(), 7u);
-        const auto rowBelow = [&](int rows) {
+        const auto rowBelow = [&, &d = d](int rows) {
             return std::lround(device(d, {0.0, -20.0 * rows}).y - device(d, {0.0, 0.0}).y);
         };
         const struct {

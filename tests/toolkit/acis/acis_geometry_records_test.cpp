@@ -526,8 +526,8 @@ TEST_F(AcisGeometryRecordsTest, NurbsDataBeyondTheTextIsASyntaxError) {
     const char* rows[] = {
         "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1000000000 0 1 1 1 0 0 0 } I I I I #",
         "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 1000000000 2 0 1 1 1 } I I I I #",
-        "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1000000000 1 1000000000 0 } "
-        "I I I I #",
+        ("spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1000000000 1 1000000000 0 } "
+         "I I I I #"),
         "intcurve-curve $-1 forward { exactcur nurbs 3 open 1000000000 0 1 } I I #",
         "intcurve-curve $-1 forward { exactcur nurbs 2147483647 open 2 0 2147483647 1 2147483647 0 } I I #",
         "intcurve-curve $-1 forward { exactcur nubs 5 open 2 0 1 1 1 0 0 0 1 1 1 } I I #",

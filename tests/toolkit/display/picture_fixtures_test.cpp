@@ -57,7 +57,7 @@ TEST_F(PictureFixturesTest, JustifiedTextLandsWhereItsAlignmentPointSays) {
     const double tolerance = 0.01 * kTextHeight * kScale + 1.0;  // 1 % of the height, and rounding
     for (const auto& [name, d] : readBoth("justified_text_2000.dxf")) {
         const std::vector<test::Stroke> strokes = strokeList(draw(d, {150, 100}, 500, 5000));
-        auto inkAround = [&](Point2 alignment) {
+        auto inkAround = [&, &d = d](Point2 alignment) {
             InkBox box;
             const Point2 centre = device(d, alignment);
             for (const auto& [a, b] : strokes) {

@@ -5,12 +5,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "dwg2004_colour_edit.h"
 #include "test_paths.h"
@@ -34,16 +35,33 @@ struct Dwg2004DrawingFree {
 };
 using Dwg2004DrawingPtr = std::unique_ptr<Drawing, Dwg2004DrawingFree>;
 
+// The line without the fields named (" name=value", the value up to the next space). Plain
+// string search: a dump line holds whole ACIS texts, deeper than a backtracking regex's stack.
+std::string withoutFields(std::string line, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        const std::string key = " " + std::string(name) + "=";
+        for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at)) {
+            const size_t end = line.find(' ', at + key.size());
+            line.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+    }
+    return line;
+}
+
 // The ENTITY lines of a dump by handle, without the fields named.
-std::map<std::string, std::string> entityLines(const Drawing& drawing, const std::string& leftOut) {
+std::map<std::string, std::string> entityLines(const Drawing& drawing,
+                                               std::initializer_list<std::string_view> leftOut) {
     std::map<std::string, std::string> lines;
     std::istringstream dump(dbDumpDrawingText(drawing));
-    const std::regex handle(" handle=(\\w+)");
-    const std::regex field(" (" + leftOut + ")=\\S*");
+    const std::string key = " handle=";
     for (std::string line; std::getline(dump, line);) {
-        std::smatch m;
-        if (line.rfind("ENTITY ", 0) != 0 || !std::regex_search(line, m, handle)) continue;
-        lines[m[1]] = std::regex_replace(line, field, "");
+        const size_t at = line.find(key);
+        if (line.rfind("ENTITY ", 0) != 0 || at == std::string::npos) continue;
+        const size_t from = at + key.size();
+        size_t to = from;
+        while (to < line.size() && (std::isalnum(static_cast<unsigned char>(line[to])) || line[to] == '_')) ++to;
+        if (to == from) continue;
+        lines[line.substr(from, to - from)] = withoutFields(line, leftOut);
     }
     return lines;
 }
@@ -90,7 +108,8 @@ TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
                                            kOpenOrdinary, 1));
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
-    const std::string leftOut = "xdata|xdataSize|extensionDictionary|reactors|satText";
+    const std::initializer_list<std::string_view> leftOut = {"xdata", "xdataSize", "extensionDictionary",
+                                                             "reactors", "satText"};
     const auto a = entityLines(*older, leftOut);
     const auto b = entityLines(*newer, leftOut);
     ASSERT_EQ(a.size(), 258u);
@@ -108,8 +127,7 @@ TEST_F(Dwg2004LoadTest, The2004SampleHoldsTheDrawingOfThe2000Sample) {
         if (handle == "2E1") {
             // The 3DSOLID's bits after its ACIS data differ in one bit between the saves (the
             // regions' agree): compared without them.
-            const std::regex bits(" trailingBits=\\S*");
-            EXPECT_EQ(std::regex_replace(b.at(handle), bits, ""), std::regex_replace(line, bits, ""));
+            EXPECT_EQ(withoutFields(b.at(handle), {"trailingBits"}), withoutFields(line, {"trailingBits"}));
             continue;
         }
         EXPECT_EQ(b.at(handle), line);
@@ -188,8 +206,8 @@ TEST_F(Dwg2004LoadTest, AnEntitysTrueColourIsKeptAndDrawn) {
     EXPECT_EQ(record->header.colour, 5);
     EXPECT_EQ(record->header.trueColour(), 0xFF8C00);
     const std::string hex = dbHandleToHex(line);
-    const auto before = entityLines(*plain, "colour|trueColour");
-    const auto after = entityLines(*coloured, "colour|trueColour");
+    const auto before = entityLines(*plain, {"colour", "trueColour"});
+    const auto after = entityLines(*coloured, {"colour", "trueColour"});
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [handle, text] : before) EXPECT_EQ(after.at(handle), text) << handle;
     EXPECT_EQ(before.at(hex).find("trueColour"), std::string::npos);
