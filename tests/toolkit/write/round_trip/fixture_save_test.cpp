@@ -87,6 +87,56 @@ constexpr std::string_view kSameVersionRules[] = {
     "anonymous-blocks",
 };
 
+// The handles (runs of the digits 0-9 and A-F) that follow `key` in `line`; with `atWordStart`
+// only where the key begins the line or follows a space. Plain search: the dumps' lines are
+// long, and a regex took half of this suite's time.
+void insertHandlesAfter(std::set<std::string>& into, std::string_view line, std::string_view key, bool atWordStart) {
+    const auto isHandleDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    for (size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
+        if (atWordStart && at != 0 && line[at - 1] != ' ') continue;
+        size_t end = at + key.size();
+        while (end < line.size() && isHandleDigit(line[end])) ++end;
+        if (end > at + key.size()) into.insert(std::string(line.substr(at + key.size(), end - at - key.size())));
+    }
+}
+
+// The line without its " entries=[...]" fields (each up to its first "]").
+std::string withoutEntries(std::string line) {
+    for (size_t at = line.find(" entries=["); at != std::string::npos; at = line.find(" entries=[", at)) {
+        const size_t close = line.find(']', at);
+        if (close == std::string::npos) break;
+        line.erase(at, close + 1 - at);
+    }
+    return line;
+}
+
+// The innermost "{...}" groups of a list (none holding a brace), in order.
+std::vector<std::string_view> innermostGroups(std::string_view list) {
+    std::vector<std::string_view> groups;
+    for (size_t open = list.find('{'); open != std::string_view::npos;) {
+        const size_t next = list.find_first_of("{}", open + 1);
+        if (next == std::string_view::npos) break;
+        if (list[next] == '{') {
+            open = next;
+            continue;
+        }
+        groups.push_back(list.substr(open, next + 1 - open));
+        open = list.find('{', next + 1);
+    }
+    return groups;
+}
+
+// The handle a group ends with (" handle=HEX}"), or empty.
+std::string groupHandle(std::string_view group) {
+    const size_t at = group.rfind(" handle=");
+    if (at == std::string_view::npos || group.back() != '}') return {};
+    const std::string_view digits = group.substr(at + 8, group.size() - 1 - (at + 8));
+    if (digits.empty()) return {};
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return {};
+    return std::string(digits);
+}
+
 // Rules of a same-version save that no writer's table names, as it changes nothing a file of
 // another program holds: what a save completes in a drawing of a file that lacks it.
 const test::AllowedDifference kSameVersionOwnRows[] = {
@@ -109,15 +159,11 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
      [](const test::RoundTripCase&) { return true; },
      [](test::DumpLines& lines, const test::RoundTripCase&) {
          std::set<std::string> held = {"0"};
-         static const std::regex handle(R"((?:^| )handle=([0-9A-F]+))");
-         static const std::regex control(R"(Control=([0-9A-F]+))");
-         // The handles a dictionary's entries name are references, not records.
-         static const std::regex entries(R"( entries=\[[^\]]*\])");
          for (const std::string& dumped : lines) {
-             const std::string line = std::regex_replace(dumped, entries, "");
-             for (const std::regex& pattern : {handle, control}) {
-                 for (std::sregex_iterator m(line.begin(), line.end(), pattern), end; m != end; ++m) held.insert((*m)[1]);
-             }
+             // The handles a dictionary's entries name are references, not records.
+             const std::string line = withoutEntries(dumped);
+             insertHandlesAfter(held, line, "handle=", true);
+             insertHandlesAfter(held, line, "Control=", false);
          }
          for (std::string_view field : {"owner", "extensionDictionary"}) {
              test::rewriteField(lines, "", field, [&](std::string_view value) {
@@ -138,15 +184,10 @@ const test::AllowedDifference kSameVersionOwnRows[] = {
          test::rewriteField(lines, "", "reactors", heldOnly);
          test::rewriteField(lines, "OBJECT ", "members", heldOnly);
          test::rewriteField(lines, "OBJECT ", "entries", [&](std::string_view value) {
-             static const std::regex entry(R"(\{[^{}]*\})");
-             static const std::regex named(R"( handle=([0-9A-F]+)\})");
              std::string kept;
-             const std::string list(value);
-             for (std::sregex_iterator m(list.begin(), list.end(), entry), end; m != end; ++m) {
-                 const std::string one = (*m)[0].str();
-                 std::smatch handle;
-                 if (!std::regex_search(one, handle, named) || held.count(handle[1].str()))
-                     kept += (kept.empty() ? "" : ",") + one;
+             for (std::string_view one : innermostGroups(value)) {
+                 const std::string handle = groupHandle(one);
+                 if (handle.empty() || held.count(handle)) kept += (kept.empty() ? "" : ",") + std::string(one);
              }
              return "[" + kept + "]";
          });
