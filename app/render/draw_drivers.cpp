@@ -22,6 +22,7 @@
 #include "platform/gdi/device_context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/display_access.h"
 #include "toolkit/display/display_interface.h"
 
 namespace tracemill {
@@ -131,13 +132,26 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
     dc->setPolyFillMode(gdi::FillMode::Winding);
-    PrepareView();
+    // A view the list does not serve lays a grid to record on; the window draws it straight
+    // onto the device instead and records the list afterwards.
+    const bool straight = PrepareView() == 1 && listAfterPicture_;
+    if (straight) {
+        dbSetDisplayListMode(0);
+        PrepareView();
+    }
     StartPassState(penWidth);
     DrawPaperBackground(*dc, width, height, paper);
     state.groundColor = GroundColor(paper);
     dbSetHostContext(drawing_, &passHost_);
     // Without the screen's sheet a paper layout shows the outlines of its sheet, as in a file.
-    RunWalk(*dc, false, deviceRect_.bottom, !paper);
+    const bool walked = RunWalk(*dc, false, deviceRect_.bottom, !paper);
+    if (straight) {
+        dbSetDisplayListMode(1);
+        // A stopped pass owes nothing: the view is drawn again (and so recorded) when asked.
+        listOwed_ = walked && gOutputHookTable && gOutputHookTable->walkContinue != 0;
+    } else {
+        listOwed_ = false;
+    }
     if (drawUcsIcon) DrawUcsIcon(*dc, width, height);
     dbSetHostContext(drawing_, nullptr);
     if (keepView) {
@@ -148,6 +162,21 @@ int16_t CDrawingObject::DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t 
         lastViewHeight_ = view_.height;
     }
     return 0;
+}
+
+bool CDrawingObject::RecordDisplayList(gdi::DeviceContext* dc, int32_t width, int32_t height) {
+    if (!listOwed_ || !dc) return false;
+    bool recorded = false;
+    {
+        HookSetScope listOnly(HookSet::ListOnly);
+        const bool kept = listAfterPicture_;
+        listAfterPicture_ = false;
+        DrawToDC(dc, width, height, false, false, true, 0);
+        listAfterPicture_ = kept;
+        recorded = dbDisplayListRecorded(drawing_) != 0;
+    }
+    listOwed_ = !recorded;
+    return recorded;
 }
 
 int16_t CDrawingObject::DrawToMappedDC(gdi::DeviceContext* dc, int32_t layout, double pixelsPerUnit,

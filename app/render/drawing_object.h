@@ -328,6 +328,18 @@ public:
     // Always 0; nothing is drawn for a target of a pixel or less, without a drawing or context.
     int16_t DrawToDC(gdi::DeviceContext* dc, int32_t width, int32_t height, bool keepView, bool drawUcsIcon,
                      bool paper, int32_t penWidth);
+    // The window's way with the display list: a view the list does not serve is drawn straight
+    // onto the device, as an export draws it, instead of on the list's grid while recording; the
+    // list of that view is then owed, and RecordDisplayList records it without drawing. Off (the
+    // default): such a view records while it draws.
+    void SetListRecordedAfterPicture(bool on) { listAfterPicture_ = on; }
+    // A pass of DrawToDC drew the current view straight onto the device and its list is still to
+    // be recorded.
+    bool DisplayListOwed() const { return listOwed_; }
+    // Records the owed list of the view DrawToDC drew last, at the same size, drawing nothing
+    // (`dc` stands for the device and receives no line or fill). False when nothing was owed, the
+    // pass was stopped (the list is still owed) or the list could not be kept.
+    bool RecordDisplayList(gdi::DeviceContext* dc, int32_t width, int32_t height);
     // One paper layout (-1: the current one) whole on white at pixelsPerUnit pixels a paper unit,
     // from the top left of `dc`. Always 0; nothing is drawn for model space or an index outside
     // the paper layouts.
@@ -537,6 +549,8 @@ protected:
     bool openWalkReported_ = false;
     std::function<void()> repaintWindow_;
     uint32_t lastBlitTick_ = 0;
+    bool listAfterPicture_ = false;
+    bool listOwed_ = false;
 };
 
 // units x factor + 0.5, truncated: a size in pixels or device units; 0 when not positive, at

@@ -87,6 +87,7 @@ void IgnorePolyPolygon(const DevicePoint* points, const int32_t* counts, int32_t
 int16_t IgnoreColor(DrawColour colour, HostWord host);
 void IgnoreLineWidth(int32_t width, HostWord host);
 void IgnoreRasterData(const uint8_t* block, uint32_t byteCount, HostWord host);
+void IgnoreFillRecord(const ClippedRasterRecord& image, HostWord host);
 void RefuseRasterImage(const char* fileName, PagedStream*& picture, HostWord host);
 
 // The strip hook every set holds: in a device pass the triangles go to the device, otherwise

@@ -8,8 +8,31 @@
 namespace tracemill {
 namespace {
 
-constexpr HookSet kAllSets[] = {HookSet::Screen, HookSet::Null,  HookSet::Extents,
-                                HookSet::Device, HookSet::Print, HookSet::Dc};
+constexpr HookSet kAllSets[] = {HookSet::Screen, HookSet::Null, HookSet::Extents, HookSet::Device,
+                                HookSet::Print,  HookSet::Dc,   HookSet::ListOnly};
+
+// The screen set without the hooks that draw: the display list's recorders keep every
+// primitive and, without the host's line and raster hooks, take none of those to the device.
+// Fills and the frames of images the host draws go to hooks that ignore them, as the drawers
+// shape what they send by the hooks the host has (loops with holes for a host that takes them,
+// an image clipped by the host that has a frame hook); colours, line widths and the requests
+// for raster images stay the screen's. So the list records what the screen's own pass records.
+HookSetFunctions withoutDrawing(HookSetFunctions set) {
+    set.moveTo = nullptr;
+    set.lineTo = nullptr;
+    set.polygon = IgnorePolygon;
+    set.polyPolygon = IgnorePolyPolygon;
+    set.rasterData = nullptr;
+    set.picture = nullptr;
+    if (set.fillRecord) set.fillRecord = IgnoreFillRecord;
+    return set;
+}
+
+const HookSetFunctions& listOnlySet(bool hostImages) {
+    static const HookSetFunctions kSet = withoutDrawing(ScreenHookSet(false));
+    static const HookSetFunctions kWithHostImages = withoutDrawing(ScreenHookSet(true));
+    return hostImages ? kWithHostImages : kSet;
+}
 
 const HookSetFunctions& tableOf(HookSet set, bool hostImages) {
     switch (set) {
@@ -18,6 +41,7 @@ const HookSetFunctions& tableOf(HookSet set, bool hostImages) {
     case HookSet::Device: return DeviceHookSet();
     case HookSet::Print: return PrintHookSet(hostImages);
     case HookSet::Dc: return DcHookSet(hostImages);
+    case HookSet::ListOnly: return listOnlySet(hostImages);
     case HookSet::Screen: break;
     }
     return ScreenHookSet(hostImages);
@@ -38,6 +62,7 @@ void startSet(HookSet set, RenderPassState& pass) {
         output.mask->selectBrush(output.whiteBrush);
         break;
     case HookSet::Screen:
+    case HookSet::ListOnly:
     case HookSet::Print: break;
     }
     // A pass stopped inside a raster image leaves no pixels expected of the next.

@@ -6,6 +6,8 @@
 //   Screen   draws on the target device context of the pass's GDI output state (a window's
 //            back buffer)
 //   Null     draws nothing: passes that only settle the view
+//   ListOnly the screen set without its drawing hooks: a pass that records the window's display
+//            list and draws nothing (the list of a view drawn straight onto the device before)
 //   Extents  collects the bounding box of everything drawn
 //   Device   forwards every primitive to a vector output device, divided by the device scale
 //            (export); the device is the host word's
@@ -33,7 +35,7 @@ namespace gdi {
 class DeviceContext;
 }
 
-enum class HookSet : uint8_t { Screen, Null, Extents, Device, Print, Dc };
+enum class HookSet : uint8_t { Screen, Null, Extents, Device, Print, Dc, ListOnly };
 
 // The set's table: with host-drawn images (host_images.h) the screen, print and DC sets fill
 // slots 19 and 20 too.

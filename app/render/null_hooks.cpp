@@ -10,6 +10,7 @@ void IgnorePolyPolygon(const DevicePoint*, const int32_t*, int32_t, HostWord) {}
 int16_t IgnoreColor(DrawColour colour, HostWord) { return colour.index; }
 void IgnoreLineWidth(int32_t, HostWord) {}
 void IgnoreRasterData(const uint8_t*, uint32_t, HostWord) {}
+void IgnoreFillRecord(const ClippedRasterRecord&, HostWord) {}
 void RefuseRasterImage(const char*, PagedStream*& picture, HostWord) { picture = nullptr; }
 
 const HookSetFunctions& NullHookSet() {

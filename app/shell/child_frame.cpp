@@ -68,6 +68,8 @@ bool extensionIs(const std::string& path, std::string_view extension) {
 CChildFrame::CChildFrame(CMainFrame& mainFrame)
     : mainFrame_(mainFrame), drawing_(std::make_unique<CDrawingObject>()), canvas_(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The picture first, straight onto the back buffer; the display list after it.
+    drawing_->SetListRecordedAfterPicture(true);
     // The open's layout walk is part of the open the user sees and may stop.
     drawing_->SetOpenWalkReported(true);
     canvas_ = new CDrawingCanvas(*this);
@@ -240,7 +242,44 @@ bool CChildFrame::RegenerateView() {
     regenerating_ = false;
     if (stale_) RequestRegeneration();
     canvas_->repaint();
+    if (drawing_->DisplayListOwed()) RequestDisplayList();
     return true;
+}
+
+bool CChildFrame::IsDisplayListOwed() const { return drawing_->DisplayListOwed(); }
+
+void CChildFrame::RequestDisplayList() {
+    if (listRequested_) return;
+    listRequested_ = true;
+    CBusyGuard::WhenIdle(this, [this] {
+        listRequested_ = false;
+        RecordDisplayList();
+    });
+}
+
+void CChildFrame::RecordDisplayList() {
+    // A picture about to be drawn again records its own list.
+    if (!drawing_->DisplayListOwed() || !drawing_->IsOpen() || stale_ || regenerating_ || CBusyGuard::IsBusy())
+        return;
+    const int w = canvas_->width();
+    const int h = canvas_->height();
+    if (backBuffer_.GetWidth() != w || backBuffer_.GetHeight() != h) return;
+    // No event is handled meanwhile: what the user does waits in the window system's queue and
+    // comes when the list is there, and nothing that runs from an event (a timer, a dialog)
+    // can reach the drawing while the pass walks it.
+    regenerating_ = true;
+    {
+        // The recorders take the place of the device: a pixel stands for it.
+        CDib unseen;
+        unseen.Create(1, 1, 24);
+        DibDeviceContext dc(unseen);
+        drawing_->RecordDisplayList(&dc, w, h);
+        drawing_->ForgetTarget(&dc);
+        dc.Finish();
+    }
+    regenerating_ = false;
+    // A size that changed meanwhile is drawn (and recorded) anew.
+    if (stale_) RequestRegeneration();
 }
 
 void CChildFrame::RequestRegeneration() {

@@ -57,6 +57,9 @@ public:
     bool RegenerateView();
     // A regeneration once nothing else runs, when the picture is stale then.
     void RequestRegeneration();
+    // Whether the display list of the view shown is still to be recorded (a regeneration draws
+    // straight onto the back buffer and leaves the list to the time after, RecordDisplayList).
+    bool IsDisplayListOwed() const;
     void SetStale() { stale_ = true; }
     bool IsStale() const { return stale_; }
     bool IsRegenerating() const { return regenerating_; }
@@ -153,6 +156,10 @@ private:
     // Takes the drawing object's notice when it has changed, and shows it when this drawing is
     // the active one.
     void TakeDrawingNotice();
+    // Records the display list of the picture just shown once nothing else runs, drawing
+    // nothing; no event is handled meanwhile (the user's input waits, it is not dropped).
+    void RequestDisplayList();
+    void RecordDisplayList();
     void SaveBitmap(const BitmapChoice& choice, const std::string& path);
     void ExportVector(const ExportChoice& choice, const std::string& path);
 
@@ -167,6 +174,7 @@ private:
     bool sizing_ = false;
     bool regenerating_ = false;
     bool regenerationRequested_ = false;
+    bool listRequested_ = false;
     bool opening_ = false;
     bool openStopped_ = false;
     bool progressWindowShown_ = false;

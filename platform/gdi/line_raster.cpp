@@ -47,8 +47,41 @@ bool startThinLineWalk(Point from, Point to, const Rect& bounds, ThinLineWalk& w
     return true;
 }
 
+namespace {
+
+bool inside(Point p, const Rect& bounds) {
+    return p.x >= bounds.left && p.x < bounds.right && p.y >= bounds.top && p.y < bounds.bottom;
+}
+
+} // namespace
+
 bool prepareThinLineRun(Point from, Point to, const Rect& bounds, std::ptrdiff_t rowPixels, ThinLineRun& run) {
     run.count = 0;
+    if (inside(from, bounds) && inside(to, bounds)) {
+        // Both ends inside (the common case on a screen): every step is, and the walk starts at
+        // `from` with the remainder of its first step, without a clip or a division.
+        const int64_t dx = int64_t(to.x) - from.x;
+        const int64_t dy = int64_t(to.y) - from.y;
+        const int64_t adx = dx < 0 ? -dx : dx;
+        const int64_t ady = dy < 0 ? -dy : dy;
+        const bool xMajor = adx >= ady;
+        const int64_t major = xMajor ? adx : ady;
+        if (major == 0) return false;
+        const int32_t xStep = dx < 0 ? -1 : 1;
+        const int32_t yStep = dy < 0 ? -1 : 1;
+        run.count = major;
+        run.at = std::ptrdiff_t(from.y) * rowPixels + from.x;
+        run.y = from.y;
+        run.x = from.x;
+        run.xMajor = xMajor;
+        run.rowStep = yStep;
+        run.remainder = major - 1;
+        run.twiceMinor = 2 * (xMajor ? ady : adx);
+        run.denominator = 2 * major;
+        run.majorDelta = xMajor ? xStep : yStep * rowPixels;
+        run.minorDelta = xMajor ? yStep * rowPixels : xStep;
+        return true;
+    }
     ThinLineWalk walk;
     if (!startThinLineWalk(from, to, bounds, walk)) return false;
     const int64_t majorLow = walk.xMajor ? bounds.left : bounds.top;
@@ -123,6 +156,9 @@ void ThinLineRun::seek(int64_t first, std::ptrdiff_t& index, int64_t& left) cons
     }
 }
 
+// Runs from this many steps on are filled as two halves side by side.
+constexpr int64_t kInterleavedSteps = 16;
+
 template <typename Visit> void ThinLineRun::visitSteps(int64_t first, int64_t end, Visit&& visit) const {
     std::ptrdiff_t index = 0;
     int64_t left = 0;
@@ -142,7 +178,37 @@ template <typename Visit> void ThinLineRun::visitSteps(int64_t first, int64_t en
 }
 
 void ThinLineRun::fill(uint32_t* pixels, int64_t first, int64_t end, uint32_t value) const {
-    visitSteps(first, end, [pixels, value](std::ptrdiff_t index) { pixels[index] = value; });
+    // Each step's remainder waits for the one before, so a longer run is walked from its
+    // start and from its middle side by side: the two halves' steps overlap in the processor.
+    // The pixels of a run are distinct, so the order they are set in does not matter.
+    const int64_t count = end - first;
+    if (count < kInterleavedSteps) {
+        visitSteps(first, end, [pixels, value](std::ptrdiff_t index) { pixels[index] = value; });
+        return;
+    }
+    const int64_t half = count / 2;
+    std::ptrdiff_t a = 0, b = 0;
+    int64_t leftA = 0, leftB = 0;
+    seek(first, a, leftA);
+    seek(first + half, b, leftB);
+    const int64_t step = twiceMinor;
+    const int64_t over = denominator;
+    const std::ptrdiff_t plain = majorDelta;
+    const std::ptrdiff_t both = majorDelta + minorDelta;
+    for (int64_t n = half; n > 0; --n) {
+        pixels[a] = value;
+        pixels[b] = value;
+        leftA += step;
+        leftB += step;
+        const bool movesA = leftA >= over;
+        const bool movesB = leftB >= over;
+        leftA -= movesA ? over : 0;
+        leftB -= movesB ? over : 0;
+        a += movesA ? both : plain;
+        b += movesB ? both : plain;
+    }
+    // An odd count leaves the last step to the second half.
+    if (count % 2 != 0) pixels[b] = value;
 }
 
 void ThinLineRun::fillUncoveredAcrossRows(uint32_t* pixels, int64_t first, int64_t end, uint32_t value,

@@ -119,4 +119,9 @@ int dbDisplayListActive(const Drawing* drawing) {
     return context && context->displayList.active ? 1 : 0;
 }
 
+int dbDisplayListRecorded(const Drawing* drawing) {
+    const DisplayContext* context = drawing ? drawing->displayContext.get() : nullptr;
+    return context && context->displayList.active && context->viewCacheValid ? 1 : 0;
+}
+
 } // namespace tracemill

@@ -44,6 +44,9 @@ int dbGetAppliedView(const Drawing* drawing, ViewBlock& view, HostRect& device);
 // 1 while the display-list cache serves the drawing's passes (display-list mode is on and the
 // grid is laid for the view); 0 otherwise and without a display context.
 int dbDisplayListActive(const Drawing* drawing);
+// 1 while the cache holds a whole recorded pass on its grid: the next pass of a view it serves
+// replays; 0 otherwise and without a display context.
+int dbDisplayListRecorded(const Drawing* drawing);
 
 // An external reference a picture of the drawing lacks (references_left_out.h), in UTF-8: its
 // block's name, its file (as the drawing stores it when none is found, else the file found) and

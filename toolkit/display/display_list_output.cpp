@@ -44,6 +44,11 @@ DevicePoint genDlistDevicePoint(const DisplayList& list, int32_t x, int32_t y) {
 void genDlistSendLine(DisplayList& list, int32_t x0, int32_t y0, int32_t x1, int32_t y1, HostWord host) {
     const OutputHookTable* table = gOutputHookTable;
     if (!table) return;
+    if (!table->hostLineTo) {
+        // A host that takes no lines (a pass that only records): nothing to take to the device.
+        list.lastEndKnown = false;
+        return;
+    }
     Point2 a = list.lastEndKnown && x0 == list.lastEndX && y0 == list.lastEndY ? list.lastEndOnDevice
                                                                                  : onDevice(list, x0, y0);
     Point2 b = onDevice(list, x1, y1);

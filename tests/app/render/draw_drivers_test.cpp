@@ -1,6 +1,7 @@
 // The draw, print and device drivers of the drawing object: the device rectangle and aspect
 // fit of a pass, pictures drawn into images (the y flip, a layout drawn whole, a turned print
-// with its pens) and the device pass with its failures.
+// with its pens) and the device pass with its failures; the window's way of drawing a view
+// straight and recording its display list after the picture.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "platform/fonts/host_fonts.h"
 #include "platform/gdi/image_device_context.h"
 #include "platform/gdi/painter_device_context.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/output_hook_table.h"
+#include "toolkit/display/display_access.h"
+#include "toolkit/display/display_context.h"
 
 namespace tracemill::test {
 namespace {
@@ -82,6 +86,98 @@ protected:
         return image;
     }
 };
+
+int64_t countDifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return int64_t(a.width()) * a.height();
+    int64_t count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return count;
+}
+
+// The bytes of every cell of the drawing's display list, one string a cell.
+std::vector<std::string> listBytes(const Drawing* drawing) {
+    std::vector<std::string> cells;
+    for (const DisplayListCell& cell : drawing->displayContext->displayList.cells) {
+        std::string bytes;
+        for (size_t i = 0; i < cell.bytes.chunkCount(); ++i) {
+            const DlistCellBytes::Span span = cell.bytes.chunk(i);
+            bytes.append(reinterpret_cast<const char*>(span.data), span.size);
+        }
+        cells.push_back(std::move(bytes));
+    }
+    return cells;
+}
+
+// A view the display list does not serve: with the window's way on, DrawToDC draws it straight
+// onto the device, the pixels of a pass with the list off (an export's), and owes its list;
+// RecordDisplayList then records, drawing nothing, the very bytes a pass that records while it
+// draws keeps, and the next pass of the view replays them. Over lines, text of shapes and of
+// TrueType glyph fills, hatches, wide and filled leaders, true colours, raster images and a
+// paper layout: the drawers shape some of these by the hooks the host has, which a pass that
+// draws nothing must keep.
+// With the host's fonts, as the window has them: TrueType text is filled as glyphs.
+class ListAfterPicture : public DrawDrivers {
+protected:
+    void SetUp() override {
+        DrawDrivers::SetUp();
+        ASSERT_EQ(dbHostStartup(), 1);
+    }
+    void TearDown() override {
+        DrawDrivers::TearDown();
+        dbHostShutdown();
+    }
+};
+
+TEST_F(ListAfterPicture, AViewDrawnStraightRecordsTheListOfAPassThatRecordsWhileItDraws) {
+    constexpr int kWidth = 300, kHeight = 200;
+    for (const std::filesystem::path& path :
+         {testDataDir() / "render" / "model_lines.dxf", testDataDir() / "render" / "image_twins.dxf",
+          testDataDir() / "render" / "paper_r12.dxf", testDataDir() / "pictures" / "cjk_big_font_2000.dxf",
+          testDataDir() / "pictures" / "glyph_fill_2000.dxf", testDataDir() / "pictures" / "dots_hatch_2000.dxf",
+          testDataDir() / "pictures" / "filled_leaders_2000.dxf", testDataDir() / "pictures" / "small_text_2000.dxf",
+          testDataDir() / "pictures" / "true_colours_2004.dxf"}) {
+        SCOPED_TRACE(path.filename().string());
+        ASSERT_EQ(object().Open(path.string().c_str(), nullptr, false, ""), 0);
+        Drawing* drawing = object().GetDrawing();
+        // Recorded while drawn, as before.
+        object().SetListRecordedAfterPicture(false);
+        const QImage recordedWhileDrawn = drawToImage(kWidth, kHeight);
+        ASSERT_TRUE(dbDisplayListRecorded(drawing));
+        const std::vector<std::string> recorded = listBytes(drawing);
+        EXPECT_FALSE(object().DisplayListOwed());
+        // The same view straight onto the device: an export's pixels.
+        dbSetDisplayListMode(0);
+        const QImage exported = drawToImage(kWidth, kHeight);
+        dbSetDisplayListMode(1);
+        object().ResetViewCache();
+        object().SetListRecordedAfterPicture(true);
+        const QImage straight = drawToImage(kWidth, kHeight);
+        EXPECT_EQ(countDifferentPixels(straight, exported), 0);
+        EXPECT_TRUE(object().DisplayListOwed());
+        EXPECT_FALSE(dbDisplayListRecorded(drawing));
+        // The list after the picture: nothing but the ground drawn into the device it is given.
+        QImage unseen = filledImage(kWidth, kHeight, 0x123456);
+        {
+            gdi::ImageDeviceContext dc(unseen);
+            EXPECT_TRUE(object().RecordDisplayList(&dc, kWidth, kHeight));
+            dc.end();
+        }
+        EXPECT_EQ(inkOf(unseen, rgbAt(unseen, 0, 0)).count, 0);
+        EXPECT_FALSE(object().DisplayListOwed());
+        ASSERT_TRUE(dbDisplayListRecorded(drawing));
+        EXPECT_EQ(listBytes(drawing), recorded);
+        // Nothing more is owed; the view replays the list, as it replays one recorded while drawn.
+        {
+            gdi::ImageDeviceContext dc(unseen);
+            EXPECT_FALSE(object().RecordDisplayList(&dc, kWidth, kHeight));
+            dc.end();
+        }
+        EXPECT_EQ(countDifferentPixels(drawToImage(kWidth, kHeight), recordedWhileDrawn), 0);
+        EXPECT_FALSE(object().DisplayListOwed());
+        object().CloseDrawing();
+    }
+}
 
 TEST_F(DrawDrivers, APassOfTwoOrFewerPixelsAcrossHasAnEdgeOfOne) {
     openFixture("model_lines.dxf", true);

@@ -12,6 +12,8 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/shell_icons.h"
 #include "temp_folder.h"
+#include "test_paths.h"
+#include "toolkit/display/display_access.h"
 #include "window_test_support.h"
 
 namespace tracemill::test {
@@ -55,6 +57,34 @@ TEST_F(Canvas, ShowsWhatRasterExportWritesOfTheSameView) {
         child->close();
         settle();
     }
+}
+
+// A view the display list does not serve is drawn straight onto the back buffer, the pixels
+// raster export writes of it, and the list recorded once the window is idle: the picture shown
+// does not change when the list comes, and the view then replays it
+// (tests/data/pictures/small_text_2000.dxf: lines, circles and texts under three pixels).
+TEST_F(Canvas, AViewIsDrawnStraightAndItsListRecordedAfterWithoutChangingThePicture) {
+    CChildFrame* child = openForExportComparison(testDataDir() / "pictures" / "small_text_2000.dxf", 600, 400);
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    waitUntilTheListIsRecorded(child);
+    drawing->ResetViewCache();
+    ASSERT_TRUE(child->RegenerateView());
+    EXPECT_TRUE(child->IsDisplayListOwed());
+    const QImage first = grabWidget(child->GetCanvas());
+    keepScreenshot(first, "canvas_straight_small_text");
+    waitUntilTheListIsRecorded(child);
+    EXPECT_TRUE(dbDisplayListRecorded(drawing->GetDrawing()));
+    EXPECT_EQ(countDifferentPixels(grabWidget(child->GetCanvas()), first), 0) << "the list changed the picture";
+    // The view replays its list now, nothing owed.
+    const int regenerations = child->GetRegenerationCount();
+    ASSERT_TRUE(child->RegenerateView());
+    EXPECT_EQ(child->GetRegenerationCount(), regenerations + 1);
+    EXPECT_FALSE(child->IsDisplayListOwed());
+    // The straight picture is the export's, pixel for pixel.
+    drawing->SaveViewState();
+    std::string difference;
+    EXPECT_EQ(countDifferentPixels(first, exportOfTheView(drawing, first.size()), &difference), 0) << difference;
 }
 
 TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {

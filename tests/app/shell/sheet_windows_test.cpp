@@ -268,6 +268,8 @@ TEST_F(SheetWindows, SmallTextShowsAsRasterExportDrawsItAtEveryZoom) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
+        // The list of the view shown is recorded once the window is idle.
+        waitUntilTheListIsRecorded(child);
         step.zoom();
         EXPECT_EQ(replays(), step.replayed);
         ASSERT_TRUE(child->RegenerateView());

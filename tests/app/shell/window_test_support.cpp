@@ -82,6 +82,11 @@ void sizeCanvas(CChildFrame* child, int width, int height) {
     WindowTest::settle();
 }
 
+void waitUntilTheListIsRecorded(const CChildFrame* child) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child->IsDisplayListOwed(); }, kWindowWaitMs))
+        << "the display list of the picture shown was not recorded";
+}
+
 QImage grabWidget(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 QImage dibImage(const CDib& dib) {

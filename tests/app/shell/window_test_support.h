@@ -222,6 +222,9 @@ private:
 bool drawnAtItsSize(const CChildFrame* child);
 // Waits until it has (the test fails when it does not).
 void waitUntilDrawnAtItsSize(const CChildFrame* child);
+// Waits until the frame has recorded the display list of the picture it shows (it records it
+// once idle after drawing a view its list did not serve); the test fails when it does not.
+void waitUntilTheListIsRecorded(const CChildFrame* child);
 // Sizes the frame so that its canvas is exactly width x height, and waits until it has drawn
 // at that size.
 void sizeCanvas(CChildFrame* child, int width, int height);

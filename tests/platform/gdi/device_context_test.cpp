@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <span>
 #include <utility>
 #include <vector>
@@ -434,6 +435,36 @@ TEST(ThinLineFill, SetsThePixelsOfTheGeneralRasteriser) {
     std::vector<uint32_t> diagonal(size_t(kStride) * kHeight, 0);
     fillThinLine32({-10, -7}, {30, 25}, bounds, reinterpret_cast<uint8_t*>(diagonal.data()), kStride * 4, 7u);
     EXPECT_GT(std::count(diagonal.begin(), diagonal.end(), 7u), 8);
+}
+
+// Longer lines, most with both ends inside the bounds (a screen's lines), in every direction and
+// of odd and even lengths, clipped and not: filled whole and in a stretch of rows, the pixels
+// of the general rasteriser.
+TEST(ThinLineFill, LongLinesSetThePixelsOfTheGeneralRasteriser) {
+    constexpr int kWidth = 160, kHeight = 120, kStride = kWidth + 5;
+    const Rect bounds{3, 2, 150, 113};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(-20, kWidth + 10), y(-20, kHeight + 10);
+    for (int i = 0; i < 2000; ++i) {
+        const Point from{x(random), y(random)}, to{x(random), y(random)};
+        const int32_t top = int32_t(random() % kHeight);
+        const int32_t bottom = top + 1 + int32_t(random() % uint32_t(kHeight - top));
+        std::vector<uint32_t> expected(size_t(kStride) * kHeight, 0), inRows = expected;
+        forEachThinLinePixel(from, to, bounds, [&](int32_t px, int32_t py, int64_t) {
+            expected[size_t(py) * kStride + size_t(px)] = 7u;
+            if (py >= top && py < bottom) inRows[size_t(py) * kStride + size_t(px)] = 7u;
+        });
+        std::vector<uint32_t> filled(size_t(kStride) * kHeight, 0), filledRows = filled;
+        fillThinLine32(from, to, bounds, reinterpret_cast<uint8_t*>(filled.data()), kStride * 4, 7u);
+        ASSERT_EQ(filled, expected) << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        ThinLineRun run;
+        prepareThinLineRun(from, to, bounds, kStride, run);
+        int64_t first = 0, end = 0;
+        run.stepsInRows(top, bottom, first, end);
+        run.fill(filledRows.data(), first, end, 7u);
+        ASSERT_EQ(filledRows, inRows) << from.x << "," << from.y << " to " << to.x << "," << to.y << " in rows "
+                                      << top << " to " << bottom;
+    }
 }
 
 // A line clipped once and drawn in stretches of rows (as bands draw it) sets in each stretch
