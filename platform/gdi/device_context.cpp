@@ -340,12 +340,27 @@ void DeviceContext::stretchDib(const Rect& destination, const Rect& source, cons
     const int32_t x0 = std::max(std::min(d0.x, d1.x), bounds.left), x1 = std::min(std::max(d0.x, d1.x), bounds.right);
     const int32_t y0 = std::max(std::min(d0.y, d1.y), bounds.top), y1 = std::min(std::max(d0.y, d1.y), bounds.bottom);
     if (x1 <= x0 || y1 <= y0) return;
+    Bitmap32 out{x1 - x0, y1 - y0, {}};
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    // A 24-bit picture drawn at its own size (a window's back buffer): its rows as they are.
+    const int32_t sx0 = source.left + (x0 - d0.x), sy0 = source.top + (y0 - d0.y);
+    const uint64_t stride = ((uint64_t(bitmap.width) * 24 + 31) / 32) * 4;
+    if (bitmap.bitCount == 24 && dw == sw && dh == sh && sw > 0 && sh > 0 && sx0 >= 0 && sy0 >= 0 &&
+        sx0 + out.width <= bitmap.width && sy0 + out.height <= bitmap.height &&
+        bitmap.bits.size() >= stride * uint64_t(bitmap.height)) {
+        for (int32_t y = 0; y < out.height; ++y) {
+            const uint8_t* from = bitmap.bits.data() + uint64_t(bitmap.height - 1 - (sy0 + y)) * stride + uint64_t(sx0) * 3;
+            uint32_t* row = out.pixels.data() + size_t(y) * size_t(out.width);
+            for (int32_t x = 0; x < out.width; ++x, from += 3)
+                row[x] = 0xFF000000u | (uint32_t(from[2]) << 16) | (uint32_t(from[1]) << 8) | from[0];
+        }
+        deviceDrawBitmap(x0, y0, out, op, false);
+        return;
+    }
     // Nearest neighbour: each device pixel takes the source pixel under its centre.
     std::vector<int32_t> columns(size_t(x1 - x0));
     for (int32_t x = x0; x < x1; ++x)
         columns[size_t(x - x0)] = int32_t(std::floor(source.left + (x + 0.5 - d0.x) / dw * sw));
-    Bitmap32 out{x1 - x0, y1 - y0, {}};
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
     for (int32_t y = y0; y < y1; ++y) {
         const int32_t sy = int32_t(std::floor(source.top + (y + 0.5 - d0.y) / dh * sh));
         uint32_t* row = out.pixels.data() + size_t(y - y0) * size_t(out.width);

@@ -391,6 +391,45 @@ TEST(DeviceContext, StretchAndTransparentBlits) {
     EXPECT_EQ(keyed.count(kBlue), 2);
 }
 
+// A 24-bit picture drawn at its own size (a window's back buffer painted) takes its pixels row
+// by row: each device pixel is the source pixel dibViewPixel reads there, wherever the picture
+// lies, cut at the device's edges or drawn from a part of the picture; a source larger than
+// the picture and a scaled draw keep the general way's black beyond it and its blocks.
+TEST(DeviceContext, APictureAtItsOwnSizeIsCopiedPixelForPixel) {
+    constexpr int kWidth = 13, kHeight = 7, kStride = (kWidth * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bits(size_t(kStride) * kHeight);
+    std::mt19937 random(3);
+    for (uint8_t& b : bits) b = uint8_t(random());
+    const DibView view{kWidth, kHeight, 24, {}, bits};
+    const struct {
+        Rect destination, source;
+    } cases[] = {
+        {{0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}},  // the whole picture where it lies
+        {{5, 4, 5 + kWidth, 4 + kHeight}, {0, 0, kWidth, kHeight}},  // cut at the right and the bottom
+        {{-3, -2, kWidth - 3, kHeight - 2}, {0, 0, kWidth, kHeight}},  // at the left and the top
+        {{2, 1, 8, 5}, {4, 2, 10, 6}},  // a part of it
+        {{0, 0, kWidth + 2, kHeight}, {0, 0, kWidth + 2, kHeight}},  // reaching past the picture
+        {{0, 0, 2 * kWidth, 2 * kHeight}, {0, 0, kWidth, kHeight}},  // scaled
+    };
+    for (const auto& [destination, source] : cases) {
+        GridContext dc(16, 10, kWhite);
+        dc.stretchDib(destination, source, view, RasterOp::SrcCopy);
+        const double sx = double(source.width()) / destination.width();
+        const double sy = double(source.height()) / destination.height();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = x >= destination.left && x < destination.right && y >= destination.top &&
+                                    y < destination.bottom;
+                const ColorRef expected =
+                    inside ? dibViewPixel(view, source.left + int(std::floor((x - destination.left + 0.5) * sx)),
+                                          source.top + int(std::floor((y - destination.top + 0.5) * sy)))
+                           : kWhite;
+                ASSERT_EQ(dc.at(x, y), expected) << x << "," << y << " of " << destination.left << ","
+                                                 << destination.top << " from " << source.left << "," << source.top;
+            }
+    }
+}
+
 constexpr int kLineWidth = 23;
 constexpr int kLineHeight = 17;
 constexpr int kLineStride = kLineWidth + 3; // rows padded as an image's may be
