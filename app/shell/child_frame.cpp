@@ -278,8 +278,6 @@ void CChildFrame::RecordDisplayList() {
         dc.Finish();
     }
     regenerating_ = false;
-    // A size that changed meanwhile is drawn (and recorded) anew.
-    if (stale_) RequestRegeneration();
 }
 
 void CChildFrame::RequestRegeneration() {

@@ -352,7 +352,7 @@ void DeviceContext::stretchDib(const Rect& destination, const Rect& source, cons
             const uint8_t* from = bitmap.bits.data() + uint64_t(bitmap.height - 1 - (sy0 + y)) * stride + uint64_t(sx0) * 3;
             uint32_t* row = out.pixels.data() + size_t(y) * size_t(out.width);
             for (int32_t x = 0; x < out.width; ++x, from += 3)
-                row[x] = 0xFF000000u | (uint32_t(from[2]) << 16) | (uint32_t(from[1]) << 8) | from[0];
+                row[x] = toArgb(rgb(from[2], from[1], from[0]));
         }
         deviceDrawBitmap(x0, y0, out, op, false);
         return;
