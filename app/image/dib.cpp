@@ -156,6 +156,16 @@ bool CDib::ChangeBitCountQuantized(int bitCount) {
 
 bool CDib::StorePixels32(std::span<const uint32_t> pixels) {
     if (!dib_) return false;
+    // A 24-bit image of whole rows cannot fail to take them: packed where it lies (the window's
+    // back buffer after each picture).
+    const BitmapInfoHeader& h = dib_->header;
+    if (h.biBitCount == 24 && (h.biCompression == kBiRgb || h.biCompression == kBiBitfields) && h.biWidth > 0 &&
+        h.biHeight > 0 && pixels.size() >= size_t(h.biWidth) * size_t(h.biHeight) &&
+        dib_->bits.size() == DibBytesPerLine(h) * uint64_t(h.biHeight)) {
+        PackDibFrom32(*dib_, pixels);
+        section_.reset();
+        return true;
+    }
     // A copy of all but the pixels, which the packing writes afresh: the image stays as it was
     // when the packing fails.
     std::vector<uint8_t> bits = std::exchange(dib_->bits, {});

@@ -393,6 +393,8 @@ bool ExpandDibTo32Into(const PackedDib& dib, std::span<uint32_t> out) {
     const uint64_t stride = DibBytesPerLine(h);
     // 8-bit rows whole in the bits: through the colour table, all 256 entries (0 past its end).
     const bool indexed = h.biBitCount == 8 && uint64_t(h.biHeight) * stride <= dib.bits.size();
+    // 24-bit rows whole in the bits (a window's back buffer): their bytes as they lie.
+    const bool packed24 = h.biBitCount == 24 && uint64_t(h.biHeight) * stride <= dib.bits.size();
     std::array<uint32_t, 256> table{};
     if (indexed)
         for (size_t i = 0; i < table.size() && i < dib.colors.size(); ++i)
@@ -403,6 +405,10 @@ bool ExpandDibTo32Into(const PackedDib& dib, std::span<uint32_t> out) {
         if (indexed) {
             const uint8_t* bits = dib.bits.data() + uint64_t(stored) * stride;
             for (size_t x = 0; x < width; ++x) row[x] = 0xFF000000u | table[bits[x]];
+        } else if (packed24) {
+            const uint8_t* bits = dib.bits.data() + uint64_t(stored) * stride;
+            for (size_t x = 0; x < width; ++x, bits += 3)
+                row[x] = 0xFF000000u | (uint32_t(bits[2]) << 16) | (uint32_t(bits[1]) << 8) | bits[0];
         } else {
             for (int32_t x = 0; x < h.biWidth; ++x) row[x] = 0xFF000000u | DibStoredPixelRgb(dib, x, stored);
         }
@@ -416,6 +422,21 @@ bool PackDibFrom32(PackedDib& dib, std::span<const uint32_t> pixels) {
     const size_t width = size_t(h.biWidth), height = size_t(h.biHeight);
     if (pixels.size() < width * height) return false;
     const uint64_t stride = DibBytesPerLine(h);
+    if (h.biBitCount == 24) {
+        // Every byte written once: the pixels and the zeros that pad each row.
+        dib.bits.resize(size_t(stride * height));
+        for (size_t y = 0; y < height; ++y) {
+            const uint32_t* src = pixels.data() + y * width;
+            uint8_t* row = dib.bits.data() + (height - 1 - y) * stride;
+            for (size_t x = 0; x < width; ++x, row += 3) {
+                row[0] = uint8_t(src[x]);
+                row[1] = uint8_t(src[x] >> 8);
+                row[2] = uint8_t(src[x] >> 16);
+            }
+            std::fill(row, dib.bits.data() + (height - y) * stride, uint8_t(0));
+        }
+        return true;
+    }
     dib.bits.assign(size_t(stride * height), 0);
     NearestColour nearest(dib.colors);
     // Calls put(row, x, colour) for every pixel; the rows are stored from the bottom up.
@@ -441,12 +462,11 @@ bool PackDibFrom32(PackedDib& dib, std::span<const uint32_t> pixels) {
             row[x * 2 + 1] = uint8_t(w >> 8);
         });
         return true;
-    case 24:
     case 32:
-        packRows([step = size_t(h.biBitCount / 8)](uint8_t* row, size_t x, uint32_t c) {
-            row[x * step] = uint8_t(c);
-            row[x * step + 1] = uint8_t(c >> 8);
-            row[x * step + 2] = uint8_t(c >> 16);
+        packRows([](uint8_t* row, size_t x, uint32_t c) {
+            row[x * 4] = uint8_t(c);
+            row[x * 4 + 1] = uint8_t(c >> 8);
+            row[x * 4 + 2] = uint8_t(c >> 16);
         });
         return true;
     default:

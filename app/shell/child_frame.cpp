@@ -120,6 +120,7 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
         openStopped_ = false;
         progressWindowShown_ = false;
         openStartTick_ = GetTickCount();
+        statusProgressTick_ = openStartTick_;
         frameOpening = this;
         result = drawing_->Open(path.c_str(), OpenProgress, false, "");
         frameOpening = nullptr;
@@ -153,7 +154,13 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
 void CChildFrame::OpenProgress(int percent) {
     CChildFrame* frame = frameOpening;
     if (!frame) return;
-    if (QProgressBar* bar = frame->mainFrame_.GetStatusProgress()) bar->setValue(std::clamp(percent, 0, 100));
+    // Each value set paints the bar there and then: a quick open would spend its time on it.
+    const uint32_t now = GetTickCount();
+    QProgressBar* bar = frame->mainFrame_.GetStatusProgress();
+    if (bar && (percent >= 100 || now - frame->statusProgressTick_ >= kStatusProgressInterval)) {
+        bar->setValue(std::clamp(percent, 0, 100));
+        frame->statusProgressTick_ = now;
+    }
     CProgressDialog& progress = frame->mainFrame_.GetProgressDialog();
     if (!frame->progressWindowShown_ && GetTickCount() - frame->openStartTick_ >= kOpenProgressWindowDelay) {
         progress.Begin();

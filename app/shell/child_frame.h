@@ -35,6 +35,9 @@ public:
     void SetSizeSettleDelay(int milliseconds) { sizeSettle_.setInterval(milliseconds); }
     // An open shows the progress window once it has run this long (milliseconds).
     static constexpr uint32_t kOpenProgressWindowDelay = 700;
+    // The status bar's progress of an open is painted at once on a change (events are pumped
+    // only now and then), at most once in this many milliseconds.
+    static constexpr uint32_t kStatusProgressInterval = 40;
     // Zoom Extents leaves this many pixels free around the drawing, so that a line or a text at
     // its edge shows whole.
     static constexpr int32_t kZoomExtentsMargin = 4;
@@ -179,6 +182,7 @@ private:
     bool openStopped_ = false;
     bool progressWindowShown_ = false;
     uint32_t openStartTick_ = 0;
+    uint32_t statusProgressTick_ = 0;  // when the status bar's progress was last set
     int regenerations_ = 0;
     bool fullScreen_ = false;
     bool ucsOriginPreferred_ = false;

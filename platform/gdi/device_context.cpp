@@ -77,37 +77,55 @@ MapMode DeviceContext::setMapMode(MapMode mode) {
         state_.windowExt = {1, 1};
         state_.viewportExt = {1, 1};
     }
+    remap();
     return old;
 }
 
-Point DeviceContext::setWindowOrg(Point origin) { return std::exchange(state_.windowOrg, origin); }
-Point DeviceContext::setViewportOrg(Point origin) { return std::exchange(state_.viewportOrg, origin); }
+Point DeviceContext::setWindowOrg(Point origin) {
+    const Point old = std::exchange(state_.windowOrg, origin);
+    remap();
+    return old;
+}
+
+Point DeviceContext::setViewportOrg(Point origin) {
+    const Point old = std::exchange(state_.viewportOrg, origin);
+    remap();
+    return old;
+}
 
 Size DeviceContext::setWindowExt(Size extent) {
     const Size old = state_.windowExt;
     if (state_.mapMode == MapMode::Anisotropic && extent.cx != 0 && extent.cy != 0) state_.windowExt = extent;
+    remap();
     return old;
 }
 
 Size DeviceContext::setViewportExt(Size extent) {
     const Size old = state_.viewportExt;
     if (state_.mapMode == MapMode::Anisotropic && extent.cx != 0 && extent.cy != 0) state_.viewportExt = extent;
+    remap();
     return old;
 }
 
-Point DeviceContext::logicalToDevice(Point p) const {
+void DeviceContext::remap() {
     const State& s = state_;
     // Extents of one size (the text mode's; the mirrored y of a drawing pass) only move and
     // mirror: the integers give what the doubles, scaled and rounded, give.
     const bool text = s.mapMode == MapMode::Text;
-    if (text || (std::abs(int64_t(s.windowExt.cx)) == std::abs(int64_t(s.viewportExt.cx)) &&
-                 std::abs(int64_t(s.windowExt.cy)) == std::abs(int64_t(s.viewportExt.cy)))) {
-        const int64_t x = int64_t(p.x) - s.windowOrg.x, y = int64_t(p.y) - s.windowOrg.y;
-        const bool flipX = !text && (s.windowExt.cx < 0) != (s.viewportExt.cx < 0);
-        const bool flipY = !text && (s.windowExt.cy < 0) != (s.viewportExt.cy < 0);
-        return {clampToInt32(int64_t(s.viewportOrg.x) + (flipX ? -x : x)),
-                clampToInt32(int64_t(s.viewportOrg.y) + (flipY ? -y : y))};
-    }
+    shift_.shifts = text || (std::abs(int64_t(s.windowExt.cx)) == std::abs(int64_t(s.viewportExt.cx)) &&
+                             std::abs(int64_t(s.windowExt.cy)) == std::abs(int64_t(s.viewportExt.cy)));
+    shift_.flipX = !text && (s.windowExt.cx < 0) != (s.viewportExt.cx < 0);
+    shift_.flipY = !text && (s.windowExt.cy < 0) != (s.viewportExt.cy < 0);
+    // device = viewport origin + (logical - window origin), each mirrored or not
+    shift_.x = int64_t(s.viewportOrg.x) + (shift_.flipX ? int64_t(s.windowOrg.x) : -int64_t(s.windowOrg.x));
+    shift_.y = int64_t(s.viewportOrg.y) + (shift_.flipY ? int64_t(s.windowOrg.y) : -int64_t(s.windowOrg.y));
+}
+
+Point DeviceContext::logicalToDevice(Point p) const {
+    if (shift_.shifts)
+        return {clampToInt32(shift_.x + (shift_.flipX ? -int64_t(p.x) : int64_t(p.x))),
+                clampToInt32(shift_.y + (shift_.flipY ? -int64_t(p.y) : int64_t(p.y)))};
+    const State& s = state_;
     return {clampToInt32((double(p.x) - s.windowOrg.x) * s.viewportExt.cx / s.windowExt.cx + s.viewportOrg.x),
             clampToInt32((double(p.y) - s.windowOrg.y) * s.viewportExt.cy / s.windowExt.cy + s.viewportOrg.y)};
 }
@@ -122,6 +140,7 @@ bool DeviceContext::restoreDc(int level) {
     if (level < 1 || level > int(saved_.size())) return false;
     state_ = std::move(saved_[size_t(level - 1)]);
     saved_.resize(size_t(level - 1));
+    remap();
     deviceSetClip(state_.clip);
     return true;
 }

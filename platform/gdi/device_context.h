@@ -168,7 +168,18 @@ private:
                      std::vector<Point>& device) const;
     void flushSpans(ColorRef color);
 
+    // The mapping from logical points to device points while it only moves and mirrors (the
+    // text mode, or extents of one size): device = offset + logical, mirrored or not. Set again
+    // on each change of the mapping.
+    struct ShiftMap {
+        bool shifts = true;
+        bool flipX = false, flipY = false;
+        int64_t x = 0, y = 0;
+    };
+    void remap();
+
     State state_;
+    ShiftMap shift_;
     std::vector<State> saved_;
     int64_t dashPhase_ = 0; // pixels of the dash pattern used since the last move
     std::vector<PixelRect> spans_;

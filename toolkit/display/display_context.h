@@ -241,6 +241,14 @@ struct DisplayContext {
     // The entity lists being walked, outermost first: a block that holds a reference to itself,
     // directly or through other blocks, is not drawn again inside itself.
     std::vector<const void*> activeLists;
+    // Work records of entity lists walked to their end in this pass, taken by the next list
+    // instead of new ones (a drawing's block references each walk a list of their own).
+    struct SpareListWork {
+        std::vector<std::unique_ptr<LinetypeRecord>> linetypes;
+        std::vector<std::unique_ptr<StyleRecord>> styles;
+        std::vector<std::vector<Matrix4>> matrices;
+        std::vector<std::vector<double>> scales;
+    } spareListWork;
     // The layer records last looked up, each in the slot of its handle's low bits (a
     // drawing's layers have handles close together, and its entities take turns among them),
     // and the last linetype record looked up by handle.

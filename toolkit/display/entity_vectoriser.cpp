@@ -69,14 +69,35 @@ bool ListVectoriser::fail(int error) {
 
 bool ListVectoriser::workBuffer(int error) { return dbAllocationAllowed() || fail(error); }
 
+namespace {
+
+// The last spare of `spares`, or none.
+template <class T>
+T takeSpare(std::vector<T>& spares) {
+    if (spares.empty()) return T();
+    T taken = std::move(spares.back());
+    spares.pop_back();
+    return taken;
+}
+
+} // namespace
+
 bool ListVectoriser::setUp() {
-    inheritedLinetype_ = dbNewObject<LinetypeRecord>();
+    DisplayContext::SpareListWork& spare = context_.spareListWork;
+    inheritedLinetype_ = takeSpare(spare.linetypes);
+    if (!inheritedLinetype_) inheritedLinetype_ = dbNewObject<LinetypeRecord>();
     if (!inheritedLinetype_) return fail(kErrorVectoriserLinetypeRecord);
     if (linetype_) *inheritedLinetype_ = *linetype_;
     linetype_ = linetype_ ? inheritedLinetype_.get() : nullptr;
-    style_ = dbNewObject<StyleRecord>();
+    style_ = takeSpare(spare.styles);
+    if (!style_) style_ = dbNewObject<StyleRecord>();
     if (!style_) return fail(kErrorVectoriserStyleRecord);
-    if (!dbTryResize(matrices_, size_t(context_.viewportCount))) return fail(kErrorVectoriserMatrices);
+    // A spare of the right size is had without asking for memory.
+    matrices_ = takeSpare(spare.matrices);
+    if (matrices_.size() != size_t(context_.viewportCount) &&
+        !dbTryResize(matrices_, size_t(context_.viewportCount)))
+        return fail(kErrorVectoriserMatrices);
+    savedScales_ = takeSpare(spare.scales);
     try {
         savedScales_.resize(size_t(context_.viewportCount));
     } catch (const std::bad_alloc&) {
@@ -123,6 +144,27 @@ void ListVectoriser::tearDown() {
     for (size_t i = 0; i < savedScales_.size(); ++i) context_.viewports[i].deviceScale = savedScales_[i];
     drawing_->header->ltscale = savedLtscale_;
     context_.activeLists.pop_back();
+    keepWorkRecords();
+}
+
+void ListVectoriser::keepWorkRecords() {
+    // Kept only while the pool is small (a deep chain of references holds many at once).
+    constexpr size_t kMostSpares = 16;
+    DisplayContext::SpareListWork& spare = context_.spareListWork;
+    if (spare.linetypes.size() >= kMostSpares) return;
+    try {
+        spare.linetypes.reserve(kMostSpares);
+        spare.styles.reserve(kMostSpares);
+        spare.matrices.reserve(kMostSpares);
+        spare.scales.reserve(kMostSpares);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (!inheritedLinetype_ || !style_) return;
+    spare.linetypes.push_back(std::move(inheritedLinetype_));
+    spare.styles.push_back(std::move(style_));
+    spare.matrices.push_back(std::move(matrices_));
+    spare.scales.push_back(std::move(savedScales_));
 }
 
 int ListVectoriser::run(const DrawOrderTable* sortTable) {

@@ -54,6 +54,8 @@ private:
     // Set-up and end of the list.
     bool setUp();
     void tearDown();
+    // Hands the list's work records to the pass for the next list (tearDown).
+    void keepWorkRecords();
     void computeMatrices();
 
     // The walk: one entity, 0 when the list ends.

@@ -464,21 +464,28 @@ TEST(Dib, ChangeDibFormatEncodesRunsThatTheDecoderReadsBack) {
 }
 
 // An 8-bit image expands through its colour table, rows of padded length and indices past a
-// short table (black) included, to the pixels its stored pixels give one by one.
-TEST(Dib, EightBitImageExpandsToItsStoredPixels) {
-    std::optional<PackedDib> dib = CreateDib(7, 5, 8);
-    ASSERT_TRUE(dib);
-    dib->colors.resize(40);
-    for (size_t i = 0; i < dib->colors.size(); ++i) dib->colors[i] = {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 5), 0};
-    for (size_t i = 0; i < dib->bits.size(); ++i) dib->bits[i] = uint8_t(i * 11 % 50);
-    const std::optional<std::vector<uint32_t>> pixels = ExpandDibTo32(*dib);
-    ASSERT_TRUE(pixels);
-    ASSERT_EQ(pixels->size(), size_t(7 * 5));
-    for (int32_t y = 0; y < 5; ++y)
-        for (int32_t x = 0; x < 7; ++x)
-            EXPECT_EQ((*pixels)[size_t(y * 7 + x)], 0xFF000000u | DibStoredPixelRgb(*dib, x, 4 - y)) << x << "," << y;
-    std::vector<uint32_t> small(7 * 4);
-    EXPECT_FALSE(ExpandDibTo32Into(*dib, small)) << "fewer pixels than the image";
+// short table (black) included, and a 24-bit image through its bytes, to the pixels its stored
+// pixels give one by one.
+TEST(Dib, ImagesExpandToTheirStoredPixels) {
+    for (const int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        std::optional<PackedDib> dib = CreateDib(7, 5, bits);
+        ASSERT_TRUE(dib);
+        if (bits == 8) {
+            dib->colors.resize(40);
+            for (size_t i = 0; i < dib->colors.size(); ++i)
+                dib->colors[i] = {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 5), 0};
+        }
+        for (size_t i = 0; i < dib->bits.size(); ++i) dib->bits[i] = uint8_t(bits == 8 ? i * 11 % 50 : i * 151 + 7);
+        const std::optional<std::vector<uint32_t>> pixels = ExpandDibTo32(*dib);
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->size(), size_t(7 * 5));
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 7; ++x)
+                EXPECT_EQ((*pixels)[size_t(y * 7 + x)], 0xFF000000u | DibStoredPixelRgb(*dib, x, 4 - y)) << x << "," << y;
+        std::vector<uint32_t> small(7 * 4);
+        EXPECT_FALSE(ExpandDibTo32Into(*dib, small)) << "fewer pixels than the image";
+    }
 }
 
 // Packing many colours into an 8-bit image takes each to its nearest table entry, however the

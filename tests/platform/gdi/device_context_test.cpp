@@ -334,17 +334,26 @@ TEST(DeviceContext, MappingOfExtentsOfOneSizeAsScaled) {
         return int32_t(std::floor(v + 0.5));
     };
     for (const auto& c : cases) {
-        GridContext dc(4, 4);
-        dc.setMapMode(MapMode::Anisotropic);
-        dc.setWindowExt(c.window);
-        dc.setViewportExt(c.viewport);
-        dc.setWindowOrg(c.windowOrg);
-        dc.setViewportOrg(c.viewportOrg);
-        for (const Point p : points) {
-            const Point expected{scaled(p.x, c.windowOrg.x, c.window.cx, c.viewport.cx, c.viewportOrg.x),
-                                 scaled(p.y, c.windowOrg.y, c.window.cy, c.viewport.cy, c.viewportOrg.y)};
-            EXPECT_EQ(dc.logicalToDevice(p), expected)
-                << c.window.cx << " " << c.window.cy << ": " << p.x << " " << p.y;
+        // The mapping set in either order, the origins first or the extents first.
+        for (const bool originsFirst : {false, true}) {
+            GridContext dc(4, 4);
+            dc.setMapMode(MapMode::Anisotropic);
+            if (originsFirst) {
+                dc.setWindowOrg(c.windowOrg);
+                dc.setViewportOrg(c.viewportOrg);
+            }
+            dc.setWindowExt(c.window);
+            dc.setViewportExt(c.viewport);
+            if (!originsFirst) {
+                dc.setWindowOrg(c.windowOrg);
+                dc.setViewportOrg(c.viewportOrg);
+            }
+            for (const Point p : points) {
+                const Point expected{scaled(p.x, c.windowOrg.x, c.window.cx, c.viewport.cx, c.viewportOrg.x),
+                                     scaled(p.y, c.windowOrg.y, c.window.cy, c.viewport.cy, c.viewportOrg.y)};
+                EXPECT_EQ(dc.logicalToDevice(p), expected)
+                    << c.window.cx << " " << c.window.cy << ": " << p.x << " " << p.y << " " << originsFirst;
+            }
         }
     }
 }
@@ -356,11 +365,18 @@ TEST(DeviceContext, SaveAndRestore) {
     usePen(dc, PenStyle::Dash, 3, kBlue);
     dc.setMapMode(MapMode::Anisotropic);
     dc.setWindowOrg({4, 4});
+    dc.setWindowExt({1, -1});
+    EXPECT_EQ(dc.logicalToDevice({5, 5}), (Point{1, -1}));
+    EXPECT_EQ(dc.saveDc(), 2);
+    dc.setWindowOrg({0, 0});
+    EXPECT_TRUE(dc.restoreDc(2));
+    EXPECT_EQ(dc.logicalToDevice({5, 5}), (Point{1, -1})) << "the mapping saved";
     EXPECT_EQ(dc.saveDc(), 2);
     EXPECT_TRUE(dc.restoreDc(1));
     EXPECT_EQ(dc.pen().color, kRed);
     EXPECT_EQ(dc.mapMode(), MapMode::Text);
     EXPECT_EQ(dc.windowOrg(), (Point{0, 0}));
+    EXPECT_EQ(dc.logicalToDevice({5, 5}), (Point{5, 5})) << "the mapping of the first save";
     EXPECT_FALSE(dc.restoreDc(-1)); // nothing saved any more
     EXPECT_FALSE(dc.intersectClipPolygon(std::vector<Point>{{0, 0}, {1, 1}}));
 }

@@ -325,6 +325,8 @@ TEST_F(VectoriserGoldenTest, EachWorkRecordThatCannotBeHadEndsTheListWithItsErro
     for (long after = 0; after < 400; ++after) {
         test::recordedErrorReasons().clear();
         dbSetError(0);
+        // Each attempt as the first list of a pass: no work records kept from the one before.
+        context().spareListWork = {};
         dbFailAllocationAfter(after);
         const int result = vectoriseModelSpace();
         dbFailAllocationAfter(-1);
