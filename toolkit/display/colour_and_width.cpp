@@ -37,9 +37,9 @@ void genSetIndexColour(Drawing* drawing, int32_t colour) {
 
 void genSetLineWeight(Drawing* drawing, int32_t lineweight) {
     DisplayContext* context = genPassContext(drawing);
-    if (!context || !gOutputHookTable) return;
+    if (!context || !gOutputHookTable || !gOutputHookTable->lineWidth) return;
     const int32_t width = int32_t(dbLineweightToDrawingUnits(drawing, lineweight));
-    if (!gOutputHookTable->lineWidth || width == context->lineWidthSent) return;
+    if (width == context->lineWidthSent) return;
     gOutputHookTable->lineWidth(width, drawing->hostContext);
     context->lineWidthSent = width;
 }

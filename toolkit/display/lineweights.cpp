@@ -18,8 +18,14 @@ const DisplayContext* displayOf(const Drawing* drawing) { return drawing ? drawi
 } // namespace
 
 int dbLineweightPosition(int32_t code) {
-    const auto found = std::find(kStandardLineweights.begin(), kStandardLineweights.end(), code);
-    return found == kStandardLineweights.end() ? 0 : int(found - kStandardLineweights.begin()) + 1;
+    // Every entity asks: each code up to the largest standard weight has its place in a table.
+    static constexpr auto kPositions = [] {
+        std::array<uint8_t, size_t(kStandardLineweights.back()) + 1> positions{};
+        for (size_t i = 0; i < kStandardLineweights.size(); ++i)
+            positions[size_t(kStandardLineweights[i])] = uint8_t(i + 1);
+        return positions;
+    }();
+    return code >= 0 && size_t(code) < kPositions.size() ? kPositions[size_t(code)] : 0;
 }
 
 int dbLineweightToMm(const Drawing* drawing, int32_t code, double& out) {
