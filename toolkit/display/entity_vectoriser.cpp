@@ -151,7 +151,9 @@ void ListVectoriser::keepWorkRecords() {
     // Kept only while the pool is small (a deep chain of references holds many at once).
     constexpr size_t kMostSpares = 16;
     DisplayContext::SpareListWork& spare = context_.spareListWork;
-    if (spare.linetypes.size() >= kMostSpares) return;
+    if (spare.linetypes.size() >= kMostSpares || spare.styles.size() >= kMostSpares ||
+        spare.matrices.size() >= kMostSpares || spare.scales.size() >= kMostSpares)
+        return;
     try {
         spare.linetypes.reserve(kMostSpares);
         spare.styles.reserve(kMostSpares);
