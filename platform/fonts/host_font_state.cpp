@@ -16,11 +16,7 @@ HostFontState* dbHostFontState() { return gHostFonts.get(); }
 int dbHostStartup() {
     if (gHostFonts) return 1;
     auto state = std::make_unique<HostFontState>();
-    // The process's current configuration, which the window system's font database uses too:
-    // the configuration files and the font list are read once for both. Our reference keeps it
-    // for as long as the toolkit runs, whoever else lets it go.
-    if (!FcInit()) return 0;
-    state->config = FcConfigReference(nullptr);
+    state->config = FcInitLoadConfigAndFonts();
     if (!state->config) return 0;
     if (FT_Init_FreeType(&state->library) != 0) {
         FcConfigDestroy(state->config);
