@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <unordered_map>
 
 #include <gtest/gtest.h>
 
@@ -13,19 +15,32 @@
 namespace tracemill::test {
 namespace {
 
-// The lines of each side that the other lacks (multiset difference), sorted.
+// The lines of each side that the other lacks (multiset difference), sorted. A line found at
+// the same place in both is dropped from both first (which leaves the difference as it is):
+// the dumps of one drawing before and after a round trip mostly line up. The lines left are
+// counted by their text, as views into the dumps.
 std::vector<std::string> differences(const DumpLines& first, const DumpLines& second) {
-    DumpLines a = first;
-    DumpLines b = second;
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    std::vector<std::string> onlyFirst;
-    std::vector<std::string> onlySecond;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyFirst));
-    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlySecond));
+    std::unordered_map<std::string_view, ptrdiff_t> counts;
+    const size_t common = std::min(first.size(), second.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (first[i] == second[i]) continue;
+        ++counts[first[i]];
+        --counts[second[i]];
+    }
+    for (size_t i = common; i < first.size(); ++i) ++counts[first[i]];
+    for (size_t i = common; i < second.size(); ++i) --counts[second[i]];
+    std::vector<std::string_view> onlyFirst;
+    std::vector<std::string_view> onlySecond;
+    for (const auto& [line, count] : counts) {
+        for (ptrdiff_t k = 0; k < count; ++k) onlyFirst.push_back(line);
+        for (ptrdiff_t k = 0; k < -count; ++k) onlySecond.push_back(line);
+    }
+    std::sort(onlyFirst.begin(), onlyFirst.end());
+    std::sort(onlySecond.begin(), onlySecond.end());
     std::vector<std::string> result;
-    for (const std::string& line : onlyFirst) result.push_back("- " + line);
-    for (const std::string& line : onlySecond) result.push_back("+ " + line);
+    result.reserve(onlyFirst.size() + onlySecond.size());
+    for (const std::string_view line : onlyFirst) result.push_back("- " + std::string(line));
+    for (const std::string_view line : onlySecond) result.push_back("+ " + std::string(line));
     return result;
 }
 

@@ -34,20 +34,32 @@ std::map<int, std::vector<Use>> errorNumbersInSources(const std::filesystem::pat
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".h" && extension != ".cpp") continue;
+        const std::string file = std::filesystem::relative(entry.path(), root.parent_path()).string();
         std::ifstream in(entry.path());
         int lineNumber = 0;
         for (std::string line; std::getline(in, line);) {
             ++lineNumber;
-            const std::string where =
-                std::filesystem::relative(entry.path(), root.parent_path()).string() + ":" + std::to_string(lineNumber);
-            for (std::sregex_iterator m(line.begin(), line.end(), named), end; m != end; ++m) {
-                const std::string name = (*m)[1];
-                if (name.starts_with("kErrorReason")) continue;
-                numbers[std::stoi((*m)[2])].push_back({where, name});
+            // Only a line holding what either pattern must hold is matched against it: the
+            // patterns, run on every line of the sources, took most of the suite's time.
+            const bool mayBeNamed = line.find("kError") != std::string::npos;
+            const bool mayBeStraight = line.find("Error(") != std::string::npos ||
+                                       line.find("ail") != std::string::npos ||
+                                       line.find("stage(") != std::string::npos ||
+                                       line.find("loadError") != std::string::npos;
+            if (!mayBeNamed && !mayBeStraight) continue;
+            const std::string where = file + ":" + std::to_string(lineNumber);
+            if (mayBeNamed) {
+                for (std::sregex_iterator m(line.begin(), line.end(), named), end; m != end; ++m) {
+                    const std::string name = (*m)[1];
+                    if (name.starts_with("kErrorReason")) continue;
+                    numbers[std::stoi((*m)[2])].push_back({where, name});
+                }
             }
-            for (std::sregex_iterator m(line.begin(), line.end(), straight), end; m != end; ++m) {
-                const std::string number = (*m)[1].matched ? (*m)[1] : (*m)[2];
-                if (std::stoi(number) != 0) numbers[std::stoi(number)].push_back({where, ""});
+            if (mayBeStraight) {
+                for (std::sregex_iterator m(line.begin(), line.end(), straight), end; m != end; ++m) {
+                    const std::string number = (*m)[1].matched ? (*m)[1] : (*m)[2];
+                    if (std::stoi(number) != 0) numbers[std::stoi(number)].push_back({where, ""});
+                }
             }
         }
     }

@@ -105,5 +105,31 @@ TEST(SharedDifferenceRows, EveryVertexOfA2dPolylineIsCompared) {
     }
 }
 
+// With no row, what is left is the lines of each side the other lacks, counted with their
+// repeats and whatever their order, sorted.
+TEST(RoundTripComparisonLines, AreTheLinesOfEachSideTheOtherLacks) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        test::DumpLines first;
+        test::DumpLines second;
+        Lines left;
+    } cases[] = {
+        {"the same", {"a", "b"}, {"a", "b"}, {}},
+        {"in another order", {"a", "b", "c"}, {"c", "a", "b"}, {}},
+        {"one changed", {"a", "b", "c"}, {"a", "x", "c"}, {"- b", "+ x"}},
+        {"one changed and the rest moved", {"a", "b", "c"}, {"c", "a", "x"}, {"- b", "+ x"}},
+        {"a repeat lost", {"a", "b", "a"}, {"a", "b"}, {"- a"}},
+        {"a repeat gained elsewhere", {"a", "b", "c"}, {"a", "a", "c"}, {"- b", "+ a"}},
+        {"lines added at the end", {"a"}, {"a", "z", "b"}, {"+ b", "+ z"}},
+        {"lines lost at the end", {"b", "a", "c"}, {"b"}, {"- a", "- c"}},
+        {"both empty", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        test::RoundTripComparison comparison({});
+        EXPECT_EQ(comparison.compare(c.first, c.second, test::RoundTripCase{}), c.left) << c.name;
+    }
+}
+
 } // namespace
 } // namespace tracemill
