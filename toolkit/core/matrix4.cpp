@@ -42,13 +42,17 @@ Point3 genNormalized(const Point3& v) {
 void genMatrixIdentity(Matrix4& m) { m = kIdentityMatrix4; }
 
 void genMatrixMultiply(const Matrix4& a, const Matrix4& b, Matrix4& c) {
+    // Each element is the sum 0 + a(r,0) b(0,col) + ... + a(r,3) b(3,col), taken in that order
+    // (so a sum of negative zeros is a positive one); a row of the product is built a term at
+    // a time across its four columns, which the compiler does as vectors.
     Matrix4 product;
     for (int r = 0; r < 4; ++r) {
-        for (int col = 0; col < 4; ++col) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k) sum += a.at(r, k) * b.at(k, col);
-            product.at(r, col) = sum;
+        double row[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int k = 0; k < 4; ++k) {
+            const double factor = a.at(r, k);
+            for (int col = 0; col < 4; ++col) row[col] += factor * b.at(k, col);
         }
+        for (int col = 0; col < 4; ++col) product.at(r, col) = row[col];
     }
     c = product;
 }

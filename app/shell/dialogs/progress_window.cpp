@@ -35,14 +35,31 @@ CProgressWindow::CProgressWindow(CProgressDialog& dialog, QWidget* parent)
 CProgressWindow::~CProgressWindow() { dialog_.SetChangeListener(nullptr); }
 
 void CProgressWindow::Follow() {
-    setWindowTitle(QString::fromStdString(dialog_.GetCaption()));
-    stop_->setText(QString::fromStdString(dialog_.GetStopCaption().empty() ? "&Stop" : dialog_.GetStopCaption()));
-    stop_->setEnabled(dialog_.IsStopEnabled());
-    message_->setText(QString::fromStdString(dialog_.GetMessage()));
-    bar_->setRange(dialog_.GetLower(), dialog_.GetUpper());
-    bar_->setValue(std::clamp<int>(dialog_.GetPos(), dialog_.GetLower(), dialog_.GetUpper()));
-    bar_->setVisible(dialog_.IsProgressBarShown());
-    if (dialog_.IsShown() && !isVisible()) {
+    const Look look{QString::fromStdString(dialog_.GetCaption()),
+                    QString::fromStdString(dialog_.GetStopCaption().empty() ? "&Stop" : dialog_.GetStopCaption()),
+                    dialog_.IsStopEnabled(),
+                    QString::fromStdString(dialog_.GetMessage()),
+                    dialog_.GetLower(),
+                    dialog_.GetUpper(),
+                    dialog_.IsProgressBarShown(),
+                    dialog_.IsShown()};
+    const int position = std::clamp<int>(dialog_.GetPos(), look.lower, look.upper);
+    // The program pumps events only now and then: what changed is painted at once. A step that
+    // only moves the bar on is painted by the bar itself (it repaints at once what it shows
+    // anew); the whole window is not: an open reports its progress a hundred times a second,
+    // and each paint of the window costs as much as reading thousands of entities.
+    if (paintedOnScreen_ && look == painted_ && isVisible()) {
+        bar_->setValue(position);
+        return;
+    }
+    setWindowTitle(look.caption);
+    stop_->setText(look.stopCaption);
+    stop_->setEnabled(look.stopEnabled);
+    message_->setText(look.message);
+    bar_->setRange(look.lower, look.upper);
+    bar_->setValue(position);
+    bar_->setVisible(look.barShown);
+    if (look.shown && !isVisible()) {
         adjustSize();
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
         const QRect area = over && over->isVisible() ? over->frameGeometry()
@@ -53,12 +70,15 @@ void CProgressWindow::Follow() {
         show();
         raise();
         WaitUntilOnScreen();
-    } else if (!dialog_.IsShown() && isVisible()) {
+    } else if (!look.shown && isVisible()) {
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         hide();
     }
-    // The program pumps events only now and then: what changed is painted at once.
     if (isVisible()) repaint();
+    painted_ = look;
+    // A window the window system has not put on the screen yet is painted whole at the next
+    // step again.
+    paintedOnScreen_ = isVisible() && windowHandle() && windowHandle()->isExposed();
 }
 
 void CProgressWindow::WaitUntilOnScreen() {

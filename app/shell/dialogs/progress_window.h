@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QProgressBar;
@@ -37,10 +38,26 @@ private:
     // is painted as it shows.
     void WaitUntilOnScreen();
 
+    // What the window shows but the bar's position, as last painted (on the screen when
+    // `paintedOnScreen_`).
+    struct Look {
+        QString caption;
+        QString stopCaption;
+        bool stopEnabled = false;
+        QString message;
+        int lower = 0;
+        int upper = 0;
+        bool barShown = false;
+        bool shown = false;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+
     CProgressDialog& dialog_;
     QLabel* message_;
     QProgressBar* bar_;
     QPushButton* stop_;
+    Look painted_;
+    bool paintedOnScreen_ = false;
 };
 
 } // namespace tracemill

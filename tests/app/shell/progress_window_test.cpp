@@ -60,6 +60,55 @@ TEST_F(ProgressWindow, FollowsTheProgressDialog) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A step that only moves the bar on paints the bar, at once, and not the rest of the window;
+// any other change paints the window at once.
+TEST_F(ProgressWindow, AStepThatOnlyMovesTheBarPaintsTheBarAlone) {
+    CProgressDialog& dialog = frame()->GetProgressDialog();
+    CProgressWindow* window = frame()->GetProgressWindow();
+    dialog.SetMessage("Loading...");
+    dialog.SetRange(0, 100);
+    dialog.Begin();
+    ASSERT_TRUE(window->isVisible());
+    PaintCounter bar(window->Bar());
+    PaintCounter message(window->MessageLine());
+    PaintCounter stop(window->StopButton());
+
+    for (int position = 1; position <= 50; ++position) {
+        dialog.SetPos(position);
+        EXPECT_EQ(window->Bar()->value(), position);
+    }
+    EXPECT_GT(bar.paints, 0) << "the bar does not follow on the screen";
+    EXPECT_EQ(message.paints, 0);
+    EXPECT_EQ(stop.paints, 0);
+    keepScreenshot(grabWidget(window), "progress_window_half");
+
+    dialog.SetMessage("Regenerating drawing...");
+    EXPECT_GT(message.paints, 0) << "a new message waits";
+    EXPECT_EQ(window->MessageLine()->text(), "Regenerating drawing...");
+    stop.paints = 0;
+    const bool stopEnabled = window->StopButton()->isEnabled();
+    dialog.EnableStop(!stopEnabled);
+    EXPECT_GT(stop.paints, 0) << "the Stop button waits";
+    EXPECT_EQ(window->StopButton()->isEnabled(), !stopEnabled);
+    EXPECT_EQ(window->Bar()->value(), 50);
+
+    dialog.End();
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(ProgressWindow, StopAbandonsASlowOpenAndNothingElseGetsThrough) {
     TM_REQUIRE_SAMPLES(samples);
     const std::filesystem::path temporary = std::filesystem::temp_directory_path();
