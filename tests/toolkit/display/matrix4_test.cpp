@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <algorithm>
 #include <random>
@@ -116,6 +117,37 @@ TEST(Matrix4, ProductsApplyTheLeftMatrixFirstAndMayOverwriteAnArgument) {
     EXPECT_EQ(transformed({1, 1, 1, 1}, product), (Point4{4, 2, 2, 1})) << "translated, then scaled";
     genMatrixMultiply(translate, scale, translate);
     EXPECT_EQ(translate, product);
+}
+
+// Each element of a product is 0 + a(r,0) b(0,c) + a(r,1) b(1,c) + a(r,2) b(2,c) + a(r,3) b(3,c),
+// summed in that order to the last bit (pictures and files depend on it), so a sum of negative
+// zeros is a positive zero.
+TEST(Matrix4, EachElementOfAProductIsItsSumInOrder) {
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    auto element = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    for (int trial = 0; trial < 200; ++trial) {
+        Matrix4 a, b;
+        for (double& v : a.m) v = element();
+        for (double& v : b.m) v = element();
+        if (trial == 0) {
+            for (double& v : a.m) v = -0.0;
+        }
+        Matrix4 product;
+        genMatrixMultiply(a, b, product);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k) sum += a.at(r, k) * b.at(k, c);
+                EXPECT_EQ(std::memcmp(&sum, &product.m[size_t(4 * r + c)], sizeof sum), 0)
+                    << trial << ": " << r << "," << c << " " << sum << " against " << product.at(r, c);
+            }
+        }
+        if (trial == 0) {
+            for (double v : product.m) EXPECT_FALSE(std::signbit(v));
+        }
+    }
 }
 
 TEST(Matrix4, TranslateAndScaleFollowThePart) {
