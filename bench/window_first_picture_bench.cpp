@@ -7,7 +7,10 @@
 //   window_first_picture_bench PROGRAM... [--entities N]... [--runs R] [--folder DIR] [--load TMDUMP]
 //
 // With --load, each round also times the whole process "TMDUMP --summary FILE" on the same drawing
-// (the load the first picture is measured against), in turn with the programs.
+// (the load the first picture is measured against), in turn with the programs, and each
+// program's line is followed by the median of its rounds' ratios of picture to load: the
+// machine's memory speeds up and slows down in phases, and a ratio within one round holds
+// across them where two medians taken apart do not.
 // Run it on one core (taskset -c N window_first_picture_bench ...): the programs inherit it.
 // The drawings (the load benchmark's mixed entities, ASCII DXF) are written into the folder
 // (the temporary folder by default) and removed at the end; each run gets a settings folder of
@@ -173,10 +176,14 @@ int main(int argc, char** argv) {
         tracemill::bench::writeTwin(drawing, binary, entities);
         std::filesystem::remove(binary);
         std::vector<std::vector<StartTimes>> results(programs.size());
+        // Each program's ratios of its picture to the load of the same round.
+        std::vector<std::vector<double>> ratios(programs.size());
         std::vector<double> loads;
         for (int run = 0; run < runs; ++run) {
+            std::optional<double> load;
             if (!tmdump.empty()) {
-                if (const auto load = loadOnce(tmdump, drawing)) loads.push_back(*load);
+                load = loadOnce(tmdump, drawing);
+                if (load) loads.push_back(*load);
                 else status = 1;
             }
             for (size_t p = 0; p < programs.size(); ++p) {
@@ -188,6 +195,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 results[p].push_back(*times);
+                if (load && *load > 0.0) ratios[p].push_back(times->firstPicture / *load);
             }
         }
         for (size_t p = 0; p < programs.size(); ++p) {
@@ -204,6 +212,16 @@ int main(int argc, char** argv) {
                         "median of %zu (all: %s)\n",
                         entities, programs[p].c_str(), median(shown), median(picture), median(wall),
                         picture.size(), all.c_str());
+            if (ratios[p].empty()) continue;
+            std::string each;
+            for (const double value : ratios[p]) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%.2f", value);
+                each += (each.empty() ? "" : " ") + std::string(text);
+            }
+            std::printf("%d entities, %s: first full picture / load of the same round %.2f x, median of %zu "
+                        "(all: %s)\n",
+                        entities, programs[p].c_str(), median(ratios[p]), ratios[p].size(), each.c_str());
         }
         if (!loads.empty()) {
             std::string all;

@@ -43,18 +43,21 @@ void QueuedLines::draw(const std::vector<Line>& lines) const {
 }
 
 void QueuedLines::handOver() {
-    if (!worker_.joinable()) {
-        drawing_.reserve(kBatchLines);
-        worker_ = std::thread([this] { work(); });
-    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    std::vector<Line> next;
     {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return !busy_; });
-        std::swap(filling_, drawing_);
-        busy_ = true;
+        idle_.wait(lock, [this] { return pending_.size() < kMostPendingBatches; });
+        pending_.push_back(std::move(filling_));
+        if (!spare_.empty()) {
+            next = std::move(spare_.back());
+            spare_.pop_back();
+        }
     }
     wake_.notify_one();
+    filling_ = std::move(next);
     filling_.clear();
+    filling_.reserve(kBatchLines);
 }
 
 void QueuedLines::flush() {
@@ -66,18 +69,24 @@ void QueuedLines::flush() {
     }
     if (!filling_.empty()) handOver();
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !busy_; });
+    idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
 }
 
 void QueuedLines::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return busy_ || stopping_; });
-        if (!busy_) return;
+        wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+        if (pending_.empty()) return;
+        std::vector<Line> batch = std::move(pending_.front());
+        pending_.pop_front();
+        busy_ = true;
         lock.unlock();
-        draw(drawing_);
+        // The caller may wait for room in the queue.
+        idle_.notify_one();
+        draw(batch);
         lock.lock();
         busy_ = false;
+        spare_.push_back(std::move(batch));
         idle_.notify_one();
     }
 }

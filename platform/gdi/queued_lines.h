@@ -1,7 +1,10 @@
 // Thin solid lines of a 32-bit surface too small to draw band by band, written on a second
 // thread behind the caller: the caller hands over a batch of lines and goes on with the next
-// while the batch before is drawn. One thread draws the batches in the order they came, each
+// while the batches before are drawn. One thread draws the batches in the order they came, each
 // line as fillThinLine32 draws it, so the pixels are those of the lines drawn one by one.
+// Up to kMostPendingBatches batches wait their turn: a batch of long lines takes the thread
+// longer than the caller takes to gather the next, and with room for a few dozen the caller
+// waits only when the thread is behind over a long stretch, not at each such batch.
 //
 // The owner flushes before anything else reads or writes the pixels.
 #pragma once
@@ -9,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +40,8 @@ public:
     static bool worthwhile(int64_t pixels);
     // The lines of a batch.
     static constexpr size_t kBatchLines = 4096;
+    // The batches handed over and not yet drawn, at most (with the one being drawn, about 9 MB).
+    static constexpr size_t kMostPendingBatches = 64;
 
 private:
     struct Line {
@@ -50,13 +56,14 @@ private:
 
     uint8_t* bits_;
     std::ptrdiff_t stride_;
-    std::vector<Line> filling_;  // the caller's
-    std::vector<Line> drawing_;  // the thread's while busy_
-    std::thread worker_;         // started at the first batch handed over
+    std::vector<Line> filling_;              // the caller's
+    std::deque<std::vector<Line>> pending_;  // handed over, in their order
+    std::vector<std::vector<Line>> spare_;   // drawn: their room is filled again
+    std::thread worker_;                     // started at the first batch handed over
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    bool busy_ = false;
+    bool busy_ = false;  // the thread draws a batch taken from pending_
     bool stopping_ = false;
 };
 

@@ -124,8 +124,8 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
 }
 
 // Lines drawn on a second thread in batches: whether they fill no batch (drawn at the flush on
-// the caller's thread), end a batch exactly, or run over several with flushes between, the
-// pixels are those of the lines drawn one by one in their order.
+// the caller's thread), end a batch exactly, run over several with flushes between, or over
+// more than the queue holds, the pixels are those of the lines drawn one by one in their order.
 TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
     constexpr size_t kBatch = QueuedLines::kBatchLines;
     const struct {
@@ -140,6 +140,10 @@ TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"flushes within a batch", 2 * kBatch + 5, 1000},
         {"a flush at each batch's end", 3 * kBatch, kBatch},
         {"a flush after every line", 300, 1},
+        // The caller waits for room while the thread works through the queue.
+        {"more batches than wait their turn", (QueuedLines::kMostPendingBatches + 3) * kBatch + 7, 0},
+        {"a full queue, flushed, then filled again", 2 * QueuedLines::kMostPendingBatches * kBatch,
+         QueuedLines::kMostPendingBatches * kBatch + 1},
     };
     for (const auto& c : cases) {
         const std::vector<Line> lines = scene(c.lines);
