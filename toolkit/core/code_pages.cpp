@@ -101,9 +101,14 @@ int dbUnicodeToCodePage(int number, uint16_t unicode, uint16_t& out) {
 }
 
 int dbIsLeadByte(uint8_t byte, int number) {
+    const std::span<const uint8_t> lead = dbCodePageLeadBytes(number);
+    return std::binary_search(lead.begin(), lead.end(), byte) ? 1 : 0;
+}
+
+std::span<const uint8_t> dbCodePageLeadBytes(int number) {
     const CodePageSlot* slot = loadedSlot(number);
-    if (!slot) return 0;
-    return std::binary_search(slot->leadBytes.begin(), slot->leadBytes.end(), byte) ? 1 : 0;
+    if (!slot) return {};
+    return slot->leadBytes;
 }
 
 bool dbCodePageKnown(int number) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace tracemill {
 
@@ -50,6 +51,10 @@ int dbUnicodeToCodePage(int number, uint16_t unicode, uint16_t& out);
 
 // 1 when the byte starts a double-byte character of the page.
 int dbIsLeadByte(uint8_t byte, int number);
+// The bytes that start a double-byte character of the page, ascending: none for a page of
+// single bytes or one that cannot be loaded. For a walk over many bytes of one page, which
+// asks dbIsLeadByte's question without finding the page again for each byte.
+std::span<const uint8_t> dbCodePageLeadBytes(int number);
 
 // Whether the program converts texts of the page to and from Unicode: "ascii" and every page
 // whose tables it has (not "undefined", not "johab", no number outside 0..41).

@@ -1,6 +1,8 @@
 #include "toolkit/display/text/single_line_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,7 @@ Matrix4 genTextShapeMatrix(Drawing* drawing, const TextFields& text, const Matri
 }
 
 int genTextCharacterCount(const char* text, int codePage) {
+    const std::span<const uint8_t> lead = dbCodePageLeadBytes(codePage);
     int count = 0;
     const char* p = text;
     while (*p) {
@@ -108,7 +111,7 @@ int genTextCharacterCount(const char* text, int codePage) {
         } else if (p[0] == '\\' && (p[1] == 'M' || p[1] == 'm') && p[2] == '+' && p[3] >= '0' && p[3] <= '5' &&
                    hexRun(p + 4, 4)) {
             p += 8;
-        } else if (dbIsLeadByte(uint8_t(p[0]), codePage) && p[1] != 0) {
+        } else if (!lead.empty() && std::binary_search(lead.begin(), lead.end(), uint8_t(p[0])) && p[1] != 0) {
             p += 2;
         } else {
             ++p;

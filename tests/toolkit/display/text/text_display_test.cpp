@@ -155,6 +155,11 @@ TEST_F(TextDisplay, QuickTextAndTextBelowTheMinimumHeight) {
     const std::set<Stroke> rectangle = {{{0, 0}, {30, 0}}, {{0, 0}, {0, 10}}, {{0, 10}, {30, 10}}, {{30, 0}, {30, 10}}};
     EXPECT_EQ(draw(textOf("ABC", 1.0)), rectangle) << "QTEXTMODE: characters x height x width factor";
     EXPECT_EQ(draw(textOf("A\\U+00B0C", 1.0)), rectangle) << "an escape counts as one character";
+    const int16_t codePage = drawing->header->dwgcodepage;
+    drawing->header->dwgcodepage = 38;  // a page of double-byte characters, 0x81 a lead byte
+    EXPECT_EQ(draw(textOf("A\x81\x40" "C", 1.0)), rectangle) << "a double-byte character counts as one";
+    EXPECT_EQ(draw(textOf("AB\x81", 1.0)), rectangle) << "a lead byte that ends the text counts as one";
+    drawing->header->dwgcodepage = codePage;
     drawing->header->qtextmode = 0;
     EXPECT_EQ(draw(textOf("ABC", 1.0), {}, 1.5), (std::set<Stroke>{{{0, 0}, {30, 0}}}))
         << "below the minimum height: the baseline only";
