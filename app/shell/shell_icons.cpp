@@ -21,15 +21,21 @@ void initResources() {
     (void)registered;
 }
 
-QPixmap renderIcon(const char* name, int size) {
-    initResources();
-    QSvgRenderer renderer(QString(":/tracemill/icons/%1.svg").arg(QLatin1String(name)));
+QString iconPath(const char* name) { return QString(":/tracemill/icons/%1.svg").arg(QLatin1String(name)); }
+
+QPixmap renderIcon(QSvgRenderer& renderer, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     if (!renderer.isValid()) return pixmap;
     QPainter painter(&pixmap);
     renderer.render(&painter);
     return pixmap;
+}
+
+QPixmap renderIcon(const char* name, int size) {
+    initResources();
+    QSvgRenderer renderer(iconPath(name));
+    return renderIcon(renderer, size);
 }
 
 const char* iconFile(ShellIcon icon) {
@@ -85,8 +91,11 @@ CursorPicture cursorPicture(int number) {
 } // namespace
 
 QIcon GetShellIcon(ShellIcon icon) {
+    // The picture is read once and drawn at each size (the main window's start takes dozens).
+    initResources();
+    QSvgRenderer renderer(iconPath(iconFile(icon)));
     QIcon result;
-    for (int size : {16, 24, 32, 48}) result.addPixmap(renderIcon(iconFile(icon), size));
+    for (int size : {16, 24, 32, 48}) result.addPixmap(renderIcon(renderer, size));
     return result;
 }
 

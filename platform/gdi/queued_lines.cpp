@@ -1,7 +1,9 @@
 #include "platform/gdi/queued_lines.h"
 
+#include <new>
 #include <utility>
 
+#include "base/huge_page_block.h"
 #include "platform/gdi/banded_lines.h"
 #include "platform/gdi/line_raster.h"
 
@@ -12,6 +14,9 @@ namespace {
 // drawn faster than a thread is woken for it.
 constexpr int64_t kLeastQueuedPixels = int64_t(1) << 16;
 
+// A build with AddressSanitizer takes the room from the heap, where every access is checked.
+constexpr bool kRoomOnTheHeap = kAddressSanitizerBuild;
+
 } // namespace
 
 bool QueuedLines::worthwhile(int64_t pixels) {
@@ -19,55 +24,64 @@ bool QueuedLines::worthwhile(int64_t pixels) {
 }
 
 QueuedLines::QueuedLines(uint8_t* bits, std::ptrdiff_t stride) : bits_(bits), stride_(stride) {
-    filling_.reserve(kBatchLines);
+    const size_t bytes = kSlots * kBatchLines * sizeof(Line);
+    room_ = static_cast<Line*>(kRoomOnTheHeap ? ::operator new(bytes) : AllocateHugePageBlock(bytes, true));
+    if (!room_) throw std::bad_alloc();
+    // The lowest slots are filled first and again, so that a queue that keeps up touches few.
+    spare_.reserve(kSlots);
+    for (size_t slot = kSlots; slot-- > 1;) spare_.push_back(slot);
+    filling_ = {0, 0};
 }
 
 QueuedLines::~QueuedLines() {
     flush();
-    if (!worker_.joinable()) return;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (worker_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
     }
-    wake_.notify_one();
-    worker_.join();
+    if (kRoomOnTheHeap)
+        ::operator delete(room_);
+    else
+        FreeHugePageBlock(room_, kSlots * kBatchLines * sizeof(Line));
 }
 
 void QueuedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) {
-    filling_.push_back({from, to, bounds, value});
-    if (filling_.size() >= kBatchLines) handOver();
+    new (slotLines(filling_.slot) + filling_.count) Line{from, to, bounds, value};
+    if (++filling_.count >= kBatchLines) handOver();
 }
 
-void QueuedLines::draw(const std::vector<Line>& lines) const {
-    for (const Line& line : lines) fillThinLine32(line.from, line.to, line.bounds, bits_, stride_, line.value);
+void QueuedLines::draw(const Batch& batch) const {
+    const Line* lines = slotLines(batch.slot);
+    for (size_t i = 0; i < batch.count; ++i)
+        fillThinLine32(lines[i].from, lines[i].to, lines[i].bounds, bits_, stride_, lines[i].value);
 }
 
 void QueuedLines::handOver() {
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
-    std::vector<Line> next;
     {
         std::unique_lock lock(mutex_);
+        // A slot is spare whenever fewer than kMostPendingBatches wait: with the one filled and
+        // the one drawn, the others are free.
         idle_.wait(lock, [this] { return pending_.size() < kMostPendingBatches; });
-        pending_.push_back(std::move(filling_));
-        if (!spare_.empty()) {
-            next = std::move(spare_.back());
-            spare_.pop_back();
-        }
+        pending_.push_back(filling_);
+        filling_ = {spare_.back(), 0};
+        spare_.pop_back();
     }
     wake_.notify_one();
-    filling_ = std::move(next);
-    filling_.clear();
-    filling_.reserve(kBatchLines);
 }
 
 void QueuedLines::flush() {
     if (!worker_.joinable()) {
         // Fewer lines than a batch so far: drawn here, no thread is started for them.
         draw(filling_);
-        filling_.clear();
+        filling_.count = 0;
         return;
     }
-    if (!filling_.empty()) handOver();
+    if (filling_.count > 0) handOver();
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
 }
@@ -77,7 +91,7 @@ void QueuedLines::work() {
     for (;;) {
         wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
         if (pending_.empty()) return;
-        std::vector<Line> batch = std::move(pending_.front());
+        const Batch batch = pending_.front();
         pending_.pop_front();
         busy_ = true;
         lock.unlock();
@@ -86,7 +100,7 @@ void QueuedLines::work() {
         draw(batch);
         lock.lock();
         busy_ = false;
-        spare_.push_back(std::move(batch));
+        spare_.push_back(batch.slot);
         idle_.notify_one();
     }
 }

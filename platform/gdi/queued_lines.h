@@ -6,6 +6,10 @@
 // longer than the caller takes to gather the next, and with room for a few dozen the caller
 // waits only when the thread is behind over a long stretch, not at each such batch.
 //
+// The batches' room is one block, taken with the queue and faulted in as batches fill it, in
+// huge pages where the system gives them: a pass of a large drawing fills a few megabytes of
+// it, which faulted in page by page cost 10-15 microseconds a page on a virtual machine.
+//
 // The owner flushes before anything else reads or writes the pixels.
 #pragma once
 
@@ -49,16 +53,26 @@ private:
         Rect bounds;
         uint32_t value;
     };
+    // A batch: its slot of kBatchLines lines in the room, and how many it holds.
+    struct Batch {
+        size_t slot = 0;
+        size_t count = 0;
+    };
+    // The slots: the one filled, those waiting and the one drawn.
+    static constexpr size_t kSlots = kMostPendingBatches + 2;
+
+    Line* slotLines(size_t slot) const { return room_ + slot * kBatchLines; }
     // Waits for the thread to end the batch it draws and gives it the filled one.
     void handOver();
     void work();
-    void draw(const std::vector<Line>& lines) const;
+    void draw(const Batch& batch) const;
 
     uint8_t* bits_;
     std::ptrdiff_t stride_;
-    std::vector<Line> filling_;              // the caller's
-    std::deque<std::vector<Line>> pending_;  // handed over, in their order
-    std::vector<std::vector<Line>> spare_;   // drawn: their room is filled again
+    Line* room_ = nullptr;                   // kSlots slots, of the heap in a sanitizer build
+    Batch filling_;                          // the caller's
+    std::deque<Batch> pending_;              // handed over, in their order
+    std::vector<size_t> spare_;              // drawn: their room is filled again
     std::thread worker_;                     // started at the first batch handed over
     std::mutex mutex_;
     std::condition_variable wake_;

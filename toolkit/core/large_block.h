@@ -1,7 +1,6 @@
-// Large blocks of memory (a whole file's bytes, the slabs of the node pool, large arrays) taken straight from
-// the system, aligned to 2 MiB and advised to the kernel as candidates for huge pages (on
-// Linux), so that filling them faults memory in 2 MiB at a time instead of 4 KiB, and reading
-// them takes one translation entry per 2 MiB. Elsewhere they come from the general heap.
+// Large blocks of memory (a whole file's bytes, the slabs of the node pool, large arrays): blocks
+// of base/huge_page_block.h, so that filling them faults memory in 2 MiB at a time instead of
+// 4 KiB, and reading them takes one translation entry per 2 MiB.
 #pragma once
 
 #include <cstddef>
@@ -9,22 +8,11 @@
 #include <new>
 #include <vector>
 
+#include "base/huge_page_block.h"
+
 namespace tracemill {
 
-inline constexpr std::size_t kLargeBlockAlignment = std::size_t(2) << 20;
-
-// Whether this is a build with AddressSanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizerBuild = true;
-#else
-inline constexpr bool kAddressSanitizerBuild = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizerBuild = false;
-#endif
+inline constexpr std::size_t kLargeBlockAlignment = kHugePageAlignment;
 
 // Builds with AddressSanitizer keep LargeVector storage on the general heap, so that the
 // sanitizer checks every access to it (the arrays of a reader of damaged files most of all).
