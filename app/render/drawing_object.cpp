@@ -6,6 +6,7 @@
 
 #include "app/image/dib.h"
 #include "app/render/conversion_calls.h"
+#include "app/render/drawing_preload.h"
 #include "app/render/extents_pass_cache.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/hook_sets.h"
@@ -129,6 +130,9 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     if (hostImages_) hostImages_->Clear();
     ClearViewHistory();
     layoutBlock_ = Handle();
+    // The drawing the program started reading at its start, when it is this one.
+    Drawing* preloaded = nullptr;
+    const bool wasPreloaded = TakePreloadedDrawing(sourcePath_, progress, preloaded);
     dbSetLoadProgress(progress);
     BeginDrawingOpen(sourcePath_, stopFlag_);
 
@@ -146,14 +150,16 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
     // A file that cannot be read as a drawing at all is refused with the system's reason before
     // any reader opens it: as every entry point does, and before an open that a named pipe
     // would hold up for ever.
-    if (std::string problem = dbReadProblem(sourcePath_); !problem.empty())
+    if (std::string problem = dbReadProblem(sourcePath_); !problem.empty()) {
+        if (preloaded) dbFreeDrawing(preloaded);
         return fail(int16_t(kConvertSourceRefused), std::move(problem));
+    }
 
     // A DXF file is walked whole before the load proper: that walk is the first part of the
     // file's load progress, so that the open moves (and can be stopped) from its start. Only
     // the file's own: the drawings it references are read later, each with a load of its own.
     if (gSystemContext) gSystemContext->dxfScanProgress = progress ? reportDxfScanProgress : nullptr;
-    drawing_ = rdOpenDrawing(sourcePath_.c_str(), 1, 0);
+    drawing_ = wasPreloaded ? preloaded : rdOpenDrawing(sourcePath_.c_str(), 1, 0);
     if (gSystemContext) gSystemContext->dxfScanProgress = nullptr;
     // A load the user stopped (the progress callback cleared the continue flag) is not
     // converted instead.

@@ -15,6 +15,7 @@
 #include "app/batch/batch_convert.h"
 #include "app/convert/conversion_library.h"
 #include "app/render/drawing_object.h"
+#include "app/render/drawing_preload.h"
 #include "app/services/file_paths.h"
 #include "app/services/language_texts.h"
 #include "app/services/message_box.h"
@@ -46,6 +47,11 @@ bool hasExtension(const std::string& path, std::string_view extension) {
     return own.size() == extension.size() &&
            std::equal(own.begin(), own.end(), extension.begin(),
                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+}
+
+// A name the command line opens as a drawing of its own (no option ends so).
+bool isDrawingName(const std::string& argument) {
+    return hasExtension(argument, ".dwg") || hasExtension(argument, ".dxf");
 }
 
 // The path with its folders resolved (links followed, "." and ".." taken out): one name for
@@ -106,6 +112,10 @@ CDrawingApp::CDrawingApp(std::vector<std::string> arguments, std::string program
 CDrawingApp::~CDrawingApp() = default;
 
 bool CDrawingApp::InitInstance() {
+    // "tracemill DRAWING", the desktop's open of a drawing: the drawing is read while the
+    // window is made and shown.
+    if (window_ == AppWindow::Main && arguments_.size() == 1 && isDrawingName(arguments_[0]))
+        StartDrawingPreload(canonicalPath(arguments_[0].c_str()));
     // The settings root: "Quillon" / "Tracemill".
     QCoreApplication::setOrganizationName("Quillon");
     QCoreApplication::setApplicationName("Tracemill");
@@ -155,6 +165,7 @@ bool CDrawingApp::InitInstance() {
 }
 
 int CDrawingApp::ExitInstance() {
+    DiscardDrawingPreload();
     mainFrame_.reset();
     SaveRecentFiles();
     UninitDLL();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -158,7 +159,8 @@ struct SystemContext {
     FormatDriver* dwgDriver = nullptr;
     FormatDriver* dxfDriver = nullptr;
     // Set when a load starts; a host that clears it (from a progress callback) stops the load.
-    uint8_t continueFlag = 1;
+    // Atomic: a load may run on a thread of its own while the host's thread clears it.
+    std::atomic<uint8_t> continueFlag{1};
     // Progress of the DXF open's walk over the file, in steps of 5 per cent.
     ProgressCallback dxfScanProgress = nullptr;
     // Entity kinds (bit k for kind k below 32) that a load with open mode 2 drops.
