@@ -1,7 +1,6 @@
 #include "app/render/drawing_preload.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -17,8 +16,6 @@ namespace {
 // The DXF open's walk over the file takes the first 45 per cent of the load's progress, as in
 // an open's own read.
 constexpr int kDxfWalkShare = 45;
-// How often the waiting open looks at the read's progress when it has not moved.
-constexpr auto kProgressLook = std::chrono::milliseconds(50);
 
 struct Preload {
     std::string path;
@@ -99,7 +96,7 @@ bool TakePreloadedDrawing(const std::string& path, ProgressCallback progress, Dr
     int told = -1;
     std::unique_lock lock(preload->mutex);
     for (;;) {
-        preload->moved.wait_for(lock, kProgressLook, [&] { return preload->ended || preload->percent != told; });
+        preload->moved.wait(lock, [&] { return preload->ended || preload->percent != told; });
         const bool ended = preload->ended;
         const int percent = preload->percent;
         if (percent != told && percent >= 0 && progress) {
