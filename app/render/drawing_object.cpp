@@ -39,10 +39,9 @@ namespace {
 constexpr int kLibraryVersion2000 = 8;
 constexpr int kLibraryFormatDwg = 1;
 
-// The DXF open's walk over the file takes the first 45 per cent of the load's progress (the
-// load's own steps start at 46).
+// The DXF open's walk over the file takes the first part of the load's progress.
 void reportDxfScanProgress(int percent) {
-    if (gSystemContext && gSystemContext->loadProgress) gSystemContext->loadProgress(percent * 45 / 100);
+    if (gSystemContext && gSystemContext->loadProgress) gSystemContext->loadProgress(LoadPercentOfDxfWalk(percent));
 }
 
 DrawingWriter& drawingWriter() {

@@ -1,6 +1,5 @@
 #include "app/render/drawing_preload.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -12,10 +11,6 @@
 
 namespace tracemill {
 namespace {
-
-// The DXF open's walk over the file takes the first 45 per cent of the load's progress, as in
-// an open's own read.
-constexpr int kDxfWalkShare = 45;
 
 struct Preload {
     std::string path;
@@ -41,7 +36,7 @@ void notePercent(int percent) {
     preload->moved.notify_one();
 }
 
-void noteWalkPercent(int percent) { notePercent(percent * kDxfWalkShare / 100); }
+void noteWalkPercent(int percent) { notePercent(LoadPercentOfDxfWalk(percent)); }
 
 // Joins the read and puts back the context's progress callbacks; the drawing is the caller's.
 Drawing* endPreload(Preload& preload) {
