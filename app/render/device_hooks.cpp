@@ -177,10 +177,6 @@ void DeviceTriangleStrip(const DevicePoint* points, int32_t count, HostWord host
     for (int32_t i = 0; i + 2 < count; ++i) polygon(PointRange{i, i + 2}, points, host);
 }
 
-CDrawingObject* DrawingObjectOfHost(HostWord host) {
-    return host ? static_cast<PassHost*>(host)->drawingObject : nullptr;
-}
-
 double GetDeviceScale() { return deviceScale(); }
 
 bool FitDeviceScale(double width, double height) {

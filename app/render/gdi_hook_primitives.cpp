@@ -16,12 +16,6 @@ std::vector<gdi::Point>& pointBuffer() {
     return buffer;
 }
 
-// One unit further in the direction of delta, staying inside the 32-bit range.
-int32_t stepOn(int32_t value, int64_t delta) {
-    if (delta > 0) return value == INT32_MAX ? value : value + 1;
-    return value == INT32_MIN ? value : value - 1;
-}
-
 } // namespace
 
 std::span<const gdi::Point> PolygonRangePoints(PointRange range, const DevicePoint* points) {
@@ -53,38 +47,6 @@ void FillPolyPolygon(gdi::DeviceContext& dc, std::span<const gdi::Point> loops, 
     const gdi::FillMode previous = dc.setPolyFillMode(gdi::FillMode::Alternate);
     dc.polyPolygon(loops, counts);
     dc.setPolyFillMode(previous);
-}
-
-gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to) {
-    const int64_t dx = int64_t(to.x) - from.x;
-    const int64_t dy = int64_t(to.y) - from.y;
-    gdi::Point end = to;
-    bool moveX = dy == 0;
-    bool moveY = dx == 0;
-    if (dx != 0 && dy != 0) {
-        // Both when |8 dy / dx|, rounded toward 0, lies in [3, 19]: without the division.
-        const int64_t eight = 8 * std::llabs(dy), run = std::llabs(dx);
-        const bool both = eight >= 3 * run && eight < 20 * run;
-        moveY = both || std::llabs(dy) > std::llabs(dx);
-        moveX = both || !moveY;
-    }
-    if (moveX) end.x = stepOn(end.x, dx);
-    if (moveY) end.y = stepOn(end.y, dy);
-    return end;
-}
-
-void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x, int32_t y,
-                        gdi::ColorRef pixelColour) {
-    const gdi::Point from{state.lastX, state.lastY};
-    const gdi::Point to{x, y};
-    state.lastX = x;
-    state.lastY = y;
-    if (from == to) {
-        dc.setPixel(to, pixelColour);
-        return;
-    }
-    dc.lineTo(LengthenedLineEnd(from, to));
-    dc.moveTo(to);
 }
 
 void SelectPenCacheSlot(DrawColour colour, HostWord host, MakePenCacheSlot make) {

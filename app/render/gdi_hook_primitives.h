@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <vector>
@@ -34,13 +35,46 @@ void FillPolyPolygon(gdi::DeviceContext& dc, std::span<const gdi::Point> loops, 
 // out a line's last pixel, draws `to`: one unit further along y when the line is vertical,
 // along x when horizontal; otherwise with s = 8 dy / dx (integer division) along both when
 // 3 <= |s| <= 19, else along the longer axis.
-gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to);
+inline gdi::Point LengthenedLineEnd(gdi::Point from, gdi::Point to) {
+    // One unit further in the direction of delta, staying inside the 32-bit range.
+    const auto stepOn = [](int32_t value, int64_t delta) {
+        if (delta > 0) return value == INT32_MAX ? value : value + 1;
+        return value == INT32_MIN ? value : value - 1;
+    };
+    const int64_t dx = int64_t(to.x) - from.x;
+    const int64_t dy = int64_t(to.y) - from.y;
+    gdi::Point end = to;
+    bool moveX = dy == 0;
+    bool moveY = dx == 0;
+    if (dx != 0 && dy != 0) {
+        // Both when |8 dy / dx|, rounded toward 0, lies in [3, 19]: without the division.
+        const int64_t eight = 8 * std::llabs(dy), run = std::llabs(dx);
+        const bool both = eight >= 3 * run && eight < 20 * run;
+        moveY = both || std::llabs(dy) > std::llabs(dx);
+        moveX = both || !moveY;
+    }
+    if (moveX) end.x = stepOn(end.x, dx);
+    if (moveY) end.y = stepOn(end.y, dy);
+    return end;
+}
 
 // Draws a line from the pen position of the GDI output state to (x, y) on `dc` as the screen set
 // does: a zero-length line sets the one pixel in `pixelColour`, any other is drawn to the
 // lengthened end and the position left at (x, y). The state's pen position becomes (x, y).
-void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x, int32_t y,
-                        gdi::ColorRef pixelColour);
+// (Inline: every thin line of a pass on the screen comes this way.)
+inline void DrawLengthenedLine(GdiOutputState& state, gdi::DeviceContext& dc, int32_t x, int32_t y,
+                               gdi::ColorRef pixelColour) {
+    const gdi::Point from{state.lastX, state.lastY};
+    const gdi::Point to{x, y};
+    state.lastX = x;
+    state.lastY = y;
+    if (from == to) {
+        dc.setPixel(to, pixelColour);
+        return;
+    }
+    dc.lineTo(LengthenedLineEnd(from, to));
+    dc.moveTo(to);
+}
 
 // The colour table the host's drawing object draws with (the colour working table without one).
 const ColorTable& PaletteOfHost(HostWord host);

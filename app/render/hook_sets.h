@@ -65,7 +65,9 @@ private:
 };
 
 // The drawing object of a pass's host word (a PassHost); null for none.
-CDrawingObject* DrawingObjectOfHost(HostWord host);
+inline CDrawingObject* DrawingObjectOfHost(HostWord host) {
+    return host ? static_cast<PassHost*>(host)->drawingObject : nullptr;
+}
 
 // What an extents pass collected, in device units. firstPoint stays 1 while nothing was added.
 struct ExtentsState {

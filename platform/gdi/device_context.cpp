@@ -8,6 +8,7 @@
 #include "base/math_constants.h"
 #include "platform/gdi/line_raster.h"
 #include "platform/gdi/polygon_fill.h"
+#include "platform/gdi/queued_lines.h"
 #include "platform/gdi/wide_stroke.h"
 
 namespace tracemill::gdi {
@@ -21,11 +22,6 @@ int32_t clampToInt32(double v) {
     if (!(v > double(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
     if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     return int32_t(std::floor(v + 0.5));
-}
-
-int32_t clampToInt32(int64_t v) {
-    return int32_t(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 uint32_t toArgb(ColorRef c) {
@@ -121,10 +117,7 @@ void DeviceContext::remap() {
     shift_.y = int64_t(s.viewportOrg.y) + (shift_.flipY ? int64_t(s.windowOrg.y) : -int64_t(s.windowOrg.y));
 }
 
-Point DeviceContext::logicalToDevice(Point p) const {
-    if (shift_.shifts)
-        return {clampToInt32(shift_.x + (shift_.flipX ? -int64_t(p.x) : int64_t(p.x))),
-                clampToInt32(shift_.y + (shift_.flipY ? -int64_t(p.y) : int64_t(p.y)))};
+Point DeviceContext::scaledToDevice(Point p) const {
     const State& s = state_;
     return {clampToInt32((double(p.x) - s.windowOrg.x) * s.viewportExt.cx / s.windowExt.cx + s.viewportOrg.x),
             clampToInt32((double(p.y) - s.windowOrg.y) * s.viewportExt.cy / s.windowExt.cy + s.viewportOrg.y)};
@@ -178,15 +171,21 @@ void DeviceContext::strokeSegment(Point from, Point to) {
         dashPhase_ += thinLineLength(from, to);
         return;
     }
+    // Nearly every segment: a thin line the backend draws itself.
+    if (!(width > 1.5) && state_.pen.style != PenStyle::Dash &&
+        deviceThinLine(from, to, deviceBounds(), state_.pen.color)) {
+        dashPhase_ += thinLineLength(from, to);
+        return;
+    }
+    strokeSegmentAsPixels(from, to, width);
+}
+
+void DeviceContext::strokeSegmentAsPixels(Point from, Point to, double width) {
     if (width > 1.5) {
         strokeWideSegment(from, to, width, deviceBounds(), spans_);
         return;
     }
     const bool dashed = state_.pen.style == PenStyle::Dash;
-    if (!dashed && deviceThinLine(from, to, deviceBounds(), state_.pen.color)) {
-        dashPhase_ += thinLineLength(from, to);
-        return;
-    }
     pixels_.clear();
     int64_t firstStep = 0;
     rasterizeThinLine(from, to, deviceBounds(), pixels_, &firstStep);
@@ -202,18 +201,19 @@ void DeviceContext::strokeClosed(std::span<const Point> device) {
     for (size_t i = 0; i < device.size(); ++i) strokeSegment(device[i], device[(i + 1) % device.size()]);
 }
 
-Point DeviceContext::moveTo(Point p) {
-    dashPhase_ = 0;
-    return std::exchange(state_.position, p);
-}
-
 void DeviceContext::lineTo(Point p) {
     const Point from = logicalToDevice(state_.position);
     const Point to = logicalToDevice(p);
     state_.position = p;
     if (state_.pen.style == PenStyle::Null || from == to) return;
+    if (directLines_ && state_.pen.style == PenStyle::Solid && !(penDeviceWidth() > 1.5)) {
+        // What strokeSegment does with it, without the calls on the way.
+        directLines_->add(from, to, directBounds_, toArgb(state_.pen.color));
+        dashPhase_ += thinLineLength(from, to);
+        return;
+    }
     strokeSegment(from, to);
-    flushSpans(state_.pen.color);
+    if (!spans_.empty()) flushSpans(state_.pen.color);
 }
 
 void DeviceContext::setPixel(Point p, ColorRef color) {

@@ -5,14 +5,20 @@
 // backend only fills pixel blocks, puts bitmaps and text, and clips.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
 
 namespace tracemill::gdi {
+
+class QueuedLines;
 
 // A 32-bit picture handed to a backend: 0xAARRGGBB per pixel, rows top-down, no padding.
 // Alpha is 0xFF except for pixels a transparent blit leaves out (0).
@@ -59,7 +65,11 @@ public:
     Point viewportOrg() const { return state_.viewportOrg; }
     Size setViewportExt(Size extent);
     Size viewportExt() const { return state_.viewportExt; }
-    Point logicalToDevice(Point logical) const;
+    Point logicalToDevice(Point logical) const {
+        if (!shift_.shifts) return scaledToDevice(logical);
+        return {clampedToInt32(shift_.x + (shift_.flipX ? -int64_t(logical.x) : int64_t(logical.x))),
+                clampedToInt32(shift_.y + (shift_.flipY ? -int64_t(logical.y) : int64_t(logical.y)))};
+    }
 
     // --- Save and restore of the whole state (clip included). saveDc returns the new level
     // (1 for the first save); restoreDc takes a level, or -1 for the last save.
@@ -71,7 +81,10 @@ public:
     bool intersectClipPolygon(std::span<const Point> points);
 
     // --- Lines: the current position, and GDI's rule that a line leaves out its end pixel.
-    Point moveTo(Point p);
+    Point moveTo(Point p) {
+        dashPhase_ = 0;
+        return std::exchange(state_.position, p);
+    }
     Point currentPosition() const { return state_.position; }
     void lineTo(Point p);
     void setPixel(Point p, ColorRef color);
@@ -118,6 +131,14 @@ public:
     virtual bool drawsVectors() const { return false; }
 
 protected:
+    // A backend that queues solid thin lines of its own (its deviceThinLine would queue each
+    // with `bounds`) names the queue here while it does, and lineTo hands such lines straight
+    // to it: every line of a pass on the screen goes this way. Null: lines take strokeSegment.
+    void setDirectThinLines(QueuedLines* queue, Rect bounds) {
+        directLines_ = queue;
+        directBounds_ = bounds;
+    }
+
     // Backend operations, all in device pixels.
     virtual void deviceFillRects(std::span<const PixelRect> rects, ColorRef color) = 0;
     virtual void deviceDrawBitmap(int32_t x, int32_t y, const Bitmap32& bitmap, RasterOp op, bool keyed) = 0;
@@ -161,6 +182,9 @@ private:
     Rect deviceBounds() const;
     double penDeviceWidth() const;
     void strokeSegment(Point fromDevice, Point toDevice);
+    // What strokeSegment leaves to pixels: a wide segment, a dashed one, or a thin one the
+    // backend does not draw. Kept out of strokeSegment, which runs for every line.
+    [[gnu::noinline]] void strokeSegmentAsPixels(Point fromDevice, Point toDevice, double width);
     void strokeClosed(std::span<const Point> devicePoints);
     // The loops' points in device pixels; false (nothing to fill) for a loop of fewer than two
     // points or counts beyond the points.
@@ -177,9 +201,16 @@ private:
         int64_t x = 0, y = 0;
     };
     void remap();
+    // logicalToDevice of a mapping that scales.
+    Point scaledToDevice(Point logical) const;
+    static int32_t clampedToInt32(int64_t v) {
+        return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
 
     State state_;
     ShiftMap shift_;
+    QueuedLines* directLines_ = nullptr;
+    Rect directBounds_;
     std::vector<State> saved_;
     int64_t dashPhase_ = 0; // pixels of the dash pattern used since the last move
     std::vector<PixelRect> spans_;

@@ -27,6 +27,14 @@ ImageDeviceContext::ImageDeviceContext(QImage& image) : PainterDeviceContext(pre
         lines_ = std::make_unique<BandedLines>(bits_, bytesPerLine_, width_, height_, BandedLines::threadsFor(height_));
     else if (QueuedLines::worthwhile(pixels))
         queued_ = std::make_unique<QueuedLines>(bits_, bytesPerLine_);
+    updateDirectLines();
+}
+
+// deviceThinLine queues a line when there are pixels, no clip, no bands and a queue; the
+// bounds it queues with are then the whole image.
+void ImageDeviceContext::updateDirectLines() {
+    const bool queues = bits_ && !clipped_ && !lines_ && queued_ && !drawsVectors();
+    setDirectThinLines(queues ? queued_.get() : nullptr, {0, 0, width_, height_});
 }
 
 // The lines are written while the painter still paints, as end() does when the base's
@@ -47,6 +55,7 @@ void ImageDeviceContext::flushLines() {
 void ImageDeviceContext::beforeEnd() {
     flushLines();
     bits_ = nullptr;
+    updateDirectLines();
 }
 
 namespace {
@@ -117,6 +126,7 @@ void ImageDeviceContext::deviceFillRects(std::span<const PixelRect> rects, Color
 void ImageDeviceContext::deviceSetClip(const std::vector<std::vector<Point>>& polygons) {
     flushLines();
     clipped_ = !polygons.empty();
+    updateDirectLines();
     PainterDeviceContext::deviceSetClip(polygons);
 }
 

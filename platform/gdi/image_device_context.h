@@ -41,6 +41,8 @@ protected:
 
 private:
     static QImage* prepared(QImage& image);
+    // Names the queue to the base for its lines while deviceThinLine would queue them.
+    void updateDirectLines();
 
     uchar* bits_ = nullptr;  // the image's pixels; null when the painter is not drawing
     qsizetype bytesPerLine_ = 0;

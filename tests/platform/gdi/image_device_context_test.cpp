@@ -109,6 +109,14 @@ TEST_F(ImageContext, AnyPaintDevice) {
     EXPECT_TRUE(buffer.data().startsWith("%PDF"));
 }
 
+// The pixels of the first `rows` rows in which two images differ.
+int differingPixels(const QImage& a, const QImage& b, int rows) {
+    int differing = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 // A paint device whose engine writes down what reaches it: "stroke N" for a stroked path of N
 // elements, "fill N" for a filled one, "rects N" for N filled rectangles.
 class RecordingEngine : public QPaintEngine {
@@ -246,6 +254,81 @@ TEST_F(ImageContext, LinesKeepTheirOrderWithFillsAtEverySize) {
     }
 }
 
+// On an image small enough for the second thread, solid thin lines go from lineTo straight to
+// its queue while nothing else is wanted of them; every other line (under a clip, dashed, wide,
+// with a pen that a mapping widens, with the null pen) takes the way of the pixel rules. Each
+// scene draws the pixels it draws on a large image, whose lines are banded: the scenes keep to
+// the rows both images have.
+TEST_F(ImageContext, AQueuedImageDrawsEveryKindOfLineAsABandedOne) {
+    constexpr int kWidth = 1024, kQueuedHeight = 640, kBandedHeight = 1024, kLowest = 600;
+    const Point square[4] = {{200, 100}, {800, 150}, {750, 580}, {150, 500}};
+    const struct {
+        const char* name;
+        std::function<void(ImageDeviceContext&)> scene;
+    } scenes[] = {
+        {"a clip, then none",
+         [&](ImageDeviceContext& dc) {
+             dc.saveDc();
+             dc.intersectClipPolygon(square);
+             dc.selectPen({PenStyle::Solid, 0, rgb(7, 70, 7)});
+             dc.moveTo({0, 0});
+             dc.lineTo({kWidth, kLowest});
+             dc.restoreDc();
+             dc.moveTo({kWidth, 0});
+             dc.lineTo({0, kLowest});
+         }},
+        {"dashed, wide and null pens",
+         [&](ImageDeviceContext& dc) {
+             dc.selectPen({PenStyle::Dash, 0, rgb(8, 8, 80)});
+             dc.moveTo({0, 10});
+             dc.lineTo({kWidth, 590});
+             dc.selectPen({PenStyle::Solid, 9, rgb(60, 6, 6)});
+             dc.moveTo({1000, 10});
+             dc.lineTo({20, 560});
+             dc.selectPen({PenStyle::Null, 0, rgb(0, 0, 0)});
+             dc.moveTo({0, 300});
+             dc.lineTo({kWidth, 300});
+         }},
+        {"a mapping that halves, with pens of one and of two pixels",
+         [&](ImageDeviceContext& dc) {
+             dc.setMapMode(MapMode::Anisotropic);
+             dc.setWindowExt({2, 2});
+             dc.setViewportExt({1, 1});
+             dc.selectPen({PenStyle::Solid, 2, rgb(5, 50, 5)});
+             dc.moveTo({0, 0});
+             dc.lineTo({2 * kWidth, 2 * kLowest});
+             dc.selectPen({PenStyle::Solid, 4, rgb(50, 5, 50)});
+             dc.moveTo({2 * kWidth, 0});
+             dc.lineTo({0, 2 * kLowest});
+         }},
+    };
+    const auto draw = [&](const auto& scene, int height) {
+        QImage image(kWidth, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int32_t> x(-50, kWidth + 50), y(-50, kLowest);
+        {
+            ImageDeviceContext dc(image);
+            const auto lines = [&](int count) {
+                for (int i = 0; i < count; ++i) {
+                    dc.selectPen({PenStyle::Solid, 0, rgb(uint8_t(i), uint8_t(i >> 8), uint8_t(count))});
+                    dc.moveTo({x(random), y(random)});
+                    dc.lineTo({x(random), y(random)});
+                }
+            };
+            lines(10000);
+            scene.scene(dc);
+            lines(10000);
+        }
+        return image;
+    };
+    if (!QueuedLines::worthwhile(int64_t(kWidth) * kQueuedHeight))
+        std::printf("one core only: the lines of the smaller image are drawn at once\n");
+    for (const auto& scene : scenes) {
+        EXPECT_EQ(differingPixels(draw(scene, kQueuedHeight), draw(scene, kBandedHeight), kQueuedHeight), 0) << scene.name;
+    }
+}
+
 // Many lines over a large image, so many that they cover it tens of times over and a flush draws
 // them from the last on, with one other kind of drawing between two such runs of lines: each
 // scene gives the pixels of the same calls drawn with every line written at once.
@@ -316,11 +399,7 @@ TEST_F(ImageContext, LinesDrawnFromTheLastGiveThePixelsOfTheLinesInOrder) {
         return image;
     };
     for (const auto& scene : scenes) {
-        const QImage expected = draw(scene, false), drawn = draw(scene, true);
-        int differing = 0;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differing, 0) << scene.name;
+        EXPECT_EQ(differingPixels(draw(scene, true), draw(scene, false), kSide), 0) << scene.name;
     }
 }
 
