@@ -45,11 +45,7 @@ bool withinDrawingRange(const DisplayContext& context, const Point2& p) {
 
 } // namespace
 
-void genWidenExtents(DisplayContext& context, const Point2& p) {
-    // A point within the extents widens nothing, whatever its range: most points, tested first.
-    if (p.x >= context.extentsMinX && p.x <= context.extentsMaxX && p.y >= context.extentsMinY &&
-        p.y <= context.extentsMaxY)
-        return;
+void genWidenExtentsOutside(DisplayContext& context, const Point2& p) {
     if (!withinDrawingRange(context, p)) return;
     // As std::fmin and std::fmax with a finite p (a NaN bound takes p), without their calls.
     if (!(context.extentsMinX <= p.x)) context.extentsMinX = p.x;

@@ -7,11 +7,11 @@
 
 #include "toolkit/core/matrix4.h"
 #include "toolkit/core/point.h"
+#include "toolkit/display/display_context.h"
 
 namespace tracemill {
 
 struct Drawing;
-struct DisplayContext;
 
 // The context whose extents grow with output in this viewport, or null: only output in
 // viewport 0 counts, only while the pass's extents flag is clear, and not while a clip region
@@ -21,10 +21,20 @@ DisplayContext* genExtentsCollector(Drawing* drawing, int16_t viewport);
 // Drawing coordinates beyond this are damage (a proxy graphic's 1e304), not geometry.
 inline constexpr double kFarthestCoordinate = 1e18;
 
+// genWidenExtents for a point that does not lie within the extents collected so far.
+void genWidenExtentsOutside(DisplayContext& context, const Point2& p);
+
 // Widens the collected extents by the point; a point that is not finite, or that comes from
 // drawing coordinates beyond kFarthestCoordinate, is left out (the rest of its entity still
 // counts).
-void genWidenExtents(DisplayContext& context, const Point2& p);
+inline void genWidenExtents(DisplayContext& context, const Point2& p) {
+    // A point within the extents widens nothing, whatever its range: most points, told here
+    // without a call.
+    if (p.x >= context.extentsMinX && p.x <= context.extentsMaxX && p.y >= context.extentsMinY &&
+        p.y <= context.extentsMaxY)
+        return;
+    genWidenExtentsOutside(context, p);
+}
 
 // Clears the extents collected: the next output collects them afresh.
 void genClearCollectedExtents(DisplayContext& context);

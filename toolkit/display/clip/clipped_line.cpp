@@ -117,15 +117,6 @@ bool genClipSegmentToRect(Point2& p1, Point2& p2, const DeviceRect& rect) {
 
 namespace {
 
-// Widens the collected extents by the point: most points lie within them already, told here
-// without the call.
-void widenExtents(DisplayContext& collector, const Point2& p) {
-    if (p.x >= collector.extentsMinX && p.x <= collector.extentsMaxX && p.y >= collector.extentsMinY &&
-        p.y <= collector.extentsMaxY)
-        return;
-    genWidenExtents(collector, p);
-}
-
 // The clip region that cuts what is drawn in the viewport, or null.
 const LoopSet* clipRegionOf(const DisplayContext& context, int16_t viewport) {
     if (!(context.viewports[size_t(viewport)].hasClipBoundary || context.clipBoundaries.size() > 1) ||
@@ -173,8 +164,8 @@ Clipped clipSegment(Drawing* drawing, Point2& p1, Point2& p2, int16_t viewport, 
     const bool afterClipping = (context->entity.flags & kEntityExtentsAfterClipping) != 0;
     DisplayContext* collector = genExtentsCollector(drawing, viewport);
     if (collector && !afterClipping) {
-        widenExtents(*collector, p1);
-        widenExtents(*collector, p2);
+        genWidenExtents(*collector, p1);
+        genWidenExtents(*collector, p2);
     }
 
     const ViewportRecord& record = context->viewports[size_t(viewport)];
@@ -188,16 +179,16 @@ Clipped clipSegment(Drawing* drawing, Point2& p1, Point2& p2, int16_t viewport, 
         clipToRegion(p1, p2, *region, rect, pieces);
         if (pieces.empty()) return Clipped::Nothing;
         if (collector && afterClipping) {
-            widenExtents(*collector, pieces.front());
-            widenExtents(*collector, pieces.back());
+            genWidenExtents(*collector, pieces.front());
+            genWidenExtents(*collector, pieces.back());
         }
         return Clipped::Pieces;
     }
     // Inside the rectangle (most segments) it stays as it is.
     if ((code1 | code2) != 0 && !genClipSegmentToRect(p1, p2, rect)) return Clipped::Nothing;
     if (collector && afterClipping) {
-        widenExtents(*collector, p1);
-        widenExtents(*collector, p2);
+        genWidenExtents(*collector, p1);
+        genWidenExtents(*collector, p2);
     }
     return Clipped::OnePiece;
 }
