@@ -32,6 +32,7 @@
 #include "toolkit/display/linetype_state.h"
 #include "toolkit/display/picture_left_out.h"
 #include "toolkit/display/references_left_out.h"
+#include "toolkit/display/solid_wire_cache.h"
 #include "toolkit/core/matrix4.h"
 #include "toolkit/display/point_symbol.h"
 #include "toolkit/core/view_block.h"
@@ -202,6 +203,9 @@ struct DisplayContext {
     // What a walk that finds files has learnt of the drawing (file_lookup_walk.h), taken over
     // in the same way.
     FilesFound filesFound;
+    // The wires the solids kernel made of the drawing's solids (solid_wire_cache.h), taken over
+    // in the same way.
+    SolidWireCache solidWires;
     int16_t lastPercent = 0;
     uint16_t tickCounter = 0;  // outputs since the host's refresh hook was last called
     // The viewport whose segments are drawn without clipping while a SegmentsInsideScope is in

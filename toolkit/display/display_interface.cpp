@@ -107,6 +107,7 @@ int genCreateDisplayContext(Drawing* drawing, ViewBlock& view, const HostRect& d
         context->referencesLeftOut = std::move(drawing->displayContext->referencesLeftOut);
         context->blockBoxes = std::move(drawing->displayContext->blockBoxes);
         context->filesFound = std::move(drawing->displayContext->filesFound);
+        context->solidWires = std::move(drawing->displayContext->solidWires);
     }
     drawing->displayContext = std::move(made);
     context->ownerDrawing = owner ? owner : drawing;

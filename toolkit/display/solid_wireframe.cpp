@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/memory_services.h"
 #include "toolkit/core/paged_stream.h"
+#include "toolkit/display/display_context.h"
 #include "toolkit/display/linetype_drawer.h"
+#include "toolkit/display/solid_wire_cache.h"
 
 namespace tracemill {
 namespace {
@@ -31,10 +34,12 @@ void clearWire(WireAccumulator& wire) {
 
 int32_t genSatRead(char* buffer, int32_t n, void* user) {
     SolidDrawState& state = *static_cast<SolidDrawState*>(user);
-    const int32_t count = std::min(std::max(n, 0), state.bytesLeft);
-    if (count == 0 || !dbStreamGetBytes(state.stream, buffer, size_t(count))) return 0;
-    state.bytesLeft -= count;
-    return count;
+    const size_t left = state.text.size() - std::min(state.textRead, state.text.size());
+    const size_t count = std::min(size_t(std::max(n, 0)), left);
+    if (count == 0) return 0;
+    std::memcpy(buffer, state.text.data() + state.textRead, count);
+    state.textRead += count;
+    return int32_t(count);
 }
 
 void genWireBegin(int32_t kind, void* user) {
@@ -60,6 +65,7 @@ void genWireVertex(double x, double y, double z, void* user) {
         if (!grown) {
             // The wire's earlier vertices must not be drawn with a gap: the wire is dropped.
             wire.outOfMemory = true;
+            static_cast<SolidDrawState*>(user)->partial = true;
             return;
         }
         wire.freeSlots = kWireGrowth;
@@ -75,16 +81,32 @@ void genWireSegment(SolidDrawState& state, const Point3& p1, const Point3& p2) {
     genDrawLinetypedSegment(p.drawing, p1, p2, p.matrices, p.linetype, nullptr, p.identity, 0.0);
 }
 
+namespace {
+
+// Draws a wire of a kind the renderer reports: a connected one from vertex to vertex, one of
+// separate segments from each even vertex to the next; other kinds nothing.
+void drawWire(SolidDrawState& state, int32_t kind, const Point3* v, size_t count) {
+    if (kind == kWireConnected) {
+        for (size_t i = 1; i < count; ++i) genWireSegment(state, v[i - 1], v[i]);
+    } else if (kind == kWireSeparateSegments) {
+        for (size_t i = 1; i < count; i += 2) genWireSegment(state, v[i - 1], v[i]);
+    }
+}
+
+// Adds a wire drawn to those being kept; a wire that cannot be added stops the keeping.
+void keepWire(SolidDrawState& state, int32_t kind, const std::vector<Point3>& v) {
+    if (kind != kWireConnected && kind != kWireSeparateSegments) return;
+    if (!state.keeping->Gather(kind, v)) state.partial = true;
+}
+
+} // namespace
+
 void genWireEnd(void* user) {
     SolidDrawState& state = *static_cast<SolidDrawState*>(user);
     WireAccumulator& wire = state.wire;
-    const std::vector<Point3>& v = wire.vertices;
     if (!wire.outOfMemory && state.parameters && state.parameters->drawing) {
-        if (wire.kind == kWireConnected) {
-            for (size_t i = 1; i < v.size(); ++i) genWireSegment(state, v[i - 1], v[i]);
-        } else if (wire.kind == kWireSeparateSegments) {
-            for (size_t i = 1; i < v.size(); i += 2) genWireSegment(state, v[i - 1], v[i]);
-        }
+        drawWire(state, wire.kind, wire.vertices.data(), wire.vertices.size());
+        if (state.keeping && !state.partial) keepWire(state, wire.kind, wire.vertices);
     }
     clearWire(wire);
     wire.kind = 0;
@@ -107,14 +129,71 @@ void reportSolidMessages(const SolidHookParameters& parameters, const std::strin
 
 } // namespace
 
-int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer) {
+namespace {
+
+// The SAT text of the solid, read 512 bytes at a time (as the renderer asks for it) up to the
+// end or the first read that fails; false when the stream cannot be opened or memory is short.
+bool readSatText(const PagedStream* stream, std::string& text) {
+    text.clear();
+    OpenStream* in = dbStreamOpenRead(const_cast<PagedStream*>(stream));
+    if (!in) return false;
+    bool read = true;
+    try {
+        const int32_t length = std::max(dbStreamLength(in), 0);
+        text.reserve(size_t(length));
+        char buffer[512];
+        for (int32_t left = length; left > 0;) {
+            const int32_t count = std::min(left, int32_t(sizeof buffer));
+            if (!dbStreamGetBytes(in, buffer, size_t(count))) break;
+            text.append(buffer, size_t(count));
+            left -= count;
+        }
+    } catch (const std::bad_alloc&) {
+        read = false;
+    }
+    dbStreamCloseRead(in);
+    return read;
+}
+
+// The default renderer on the text read, telling the state when a failure ended it with the
+// solid drawn in part.
+int32_t drawFromSatTellingFailure(const SatCallbackRecord& record) {
+    SolidDrawState& state = *static_cast<SolidDrawState*>(record.user);
+    bool whole = true;
+    const int32_t result = genDrawSatText(state.text, record, whole);
+    if (!whole) state.partial = true;
+    return result;
+}
+
+} // namespace
+
+int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer, SolidWireCache* kept) {
     parameters.segmentsDrawn = 0;
     if (!parameters.satText || !renderer) return 0;
+    std::string ownText;
+    std::string& text = kept ? kept->TextBuffer() : ownText;
+    if (!readSatText(parameters.satText, text)) return 0;
     SolidDrawState state;
     state.parameters = &parameters;
-    state.stream = dbStreamOpenRead(const_cast<PagedStream*>(parameters.satText));
-    if (!state.stream) return 0;
-    state.bytesLeft = dbStreamLength(state.stream);
+    state.text = text;
+
+    SolidWireCache::Key key;
+    if (kept) {
+        key = SolidWireCache::KeyOf(text, parameters.curveResolution, reinterpret_cast<uintptr_t>(renderer));
+        if (const SolidWireCache::Solid* found = kept->Find(key)) {
+            if (parameters.drawing) {
+                for (size_t i = 0; i < found->wireCount; ++i) {
+                    const SolidWireCache::Wire& wire = *kept->WireAt(found->firstWire + i);
+                    drawWire(state, wire.kind, kept->VerticesOf(wire), wire.count);
+                }
+            }
+            reportSolidMessages(parameters, found->messages);
+            return found->result;
+        }
+        kept->BeginGathering();
+        state.keeping = kept;
+    }
+
     SatCallbackRecord record;
     record.read = genSatRead;
     record.begin = genWireBegin;
@@ -125,13 +204,18 @@ int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer) {
     record.settingsWordA = kSurfaceCurves;
     KernelDiagnosticsCapture messages;
     const int result = renderer(record);
-    dbStreamCloseRead(state.stream);
-    reportSolidMessages(parameters, messages.text());
+    std::string said = messages.text();
+    reportSolidMessages(parameters, said);
+    if (kept) {
+        if (!state.partial && parameters.drawing) kept->Keep(key, std::move(said), result);
+        else kept->DropGathered();
+    }
     return result;
 }
 
 int genDefaultSolidHook(SolidHookParameters& parameters) {
-    return genDrawSolidWires(parameters, genDrawSolidFromSat);
+    DisplayContext* context = parameters.drawing ? parameters.drawing->displayContext.get() : nullptr;
+    return genDrawSolidWires(parameters, drawFromSatTellingFailure, context ? &context->solidWires : nullptr);
 }
 
 } // namespace tracemill

@@ -1,10 +1,13 @@
 // 3DSOLID, REGION and BODY through output hook slot 34. The toolkit's default hook hands the
 // entity's SAT text to the solids kernel's wireframe renderer (genDrawSolidFromSat), collects
 // the vertices of each wire it reports and draws the wire through the linetype drawer: a
-// connected wire as a polyline, a wire of separate segments two vertices at a time.
+// connected wire as a polyline, a wire of separate segments two vertices at a time. The wires
+// the kernel made are kept in the drawing's display context (solid_wire_cache.h) and drawn
+// again from there by a later pass over the same text.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/point.h"
@@ -15,9 +18,9 @@
 namespace tracemill {
 
 struct Drawing;
-struct OpenStream;
 struct PagedStream;
 struct SatCallbackRecord;
+class SolidWireCache;
 
 // Wire kinds the renderer reports.
 inline constexpr int32_t kWireSeparateSegments = 1;
@@ -37,23 +40,31 @@ struct WireAccumulator {
 // The state the callbacks of one solid share.
 struct SolidDrawState {
     SolidHookParameters* parameters = nullptr;
-    OpenStream* stream = nullptr;  // the SAT text, open for reading
-    int32_t bytesLeft = 0;
+    std::string_view text;  // the SAT text, read from the entity's stream
+    size_t textRead = 0;    // how much of it the renderer has read
     WireAccumulator wire;
+    // Where the wires drawn are gathered as they are drawn (null: they are not kept), and
+    // whether some of the solid was lost on the way (a wire dropped, the renderer ended by a
+    // failure): such wires are not kept, as another pass may draw the solid whole.
+    SolidWireCache* keeping = nullptr;
+    bool partial = false;
 };
 
 // The renderer: genDrawSolidFromSat, or what a test puts in its place.
 using SolidRenderer = int32_t (*)(const SatCallbackRecord& record);
 
-// The default of slot 34: draws the solid's wireframe through genDrawSolidFromSat. 0 (what the
-// renderer gives), at once when the solid has no SAT text.
+// The default of slot 34: draws the solid's wireframe through genDrawSolidFromSat, the wires
+// kept in the drawing's display context (or drawn from there when the same text was drawn
+// before). 0 (what the renderer gives), at once when the solid has no SAT text.
 int genDefaultSolidHook(SolidHookParameters& parameters);
 
-// The same with the renderer given.
-int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer);
+// The same with the renderer given, the wires kept in `kept` when it is given. The text is read
+// from the entity's stream as the renderer reads it, 512 bytes at a time up to the first read
+// that fails.
+int genDrawSolidWires(SolidHookParameters& parameters, SolidRenderer renderer, SolidWireCache* kept = nullptr);
 
 // The callbacks of the record (`state` is the SolidDrawState). Read: copies up to n further
-// bytes of SAT text into the buffer, the count copied (0 at the end or when the stream fails).
+// bytes of SAT text into the buffer, the count copied (0 at the end).
 int32_t genSatRead(char* buffer, int32_t n, void* state);
 // Begin: clears the wire and keeps its kind.
 void genWireBegin(int32_t kind, void* state);

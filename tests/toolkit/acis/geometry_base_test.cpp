@@ -167,6 +167,63 @@ TEST_F(GeometryBaseTest, FindSpanRows) {
     }
 }
 
+// The span of u as a walk along the spans finds it: the first span, from the order's, with u
+// before its end (by the tolerance), taken when u is not before its start; else the last span
+// of non-zero width when u is at the end of the range.
+int spanByWalk(const c_BSplineBasisFcns& b, double u) {
+    const int k = b.order(), n = b.lastIndex();
+    const double tol = (b.knot(n + 1) - b.knot(k - 1)) * 1e-6;
+    for (int i = k - 1; i <= n; ++i) {
+        if (b.knot(i) - u >= tol) continue;
+        if (u < b.knot(i + 1) - tol) return i;
+    }
+    if (std::fabs(u - b.knot(n + 1)) >= tol) return -1;
+    for (int i = n; i >= k - 1; --i)
+        if (b.knot(i) < b.knot(i + 1)) return i;
+    return -1;
+}
+
+// Knot sequences of many spans, repeated knots and orders on both sides of what is worked out
+// on the stack, at every knot, a tolerance on either side of it, half of one, and between: the
+// span found agrees with the walk, and the basis at u sums to one (on the stack or the heap).
+TEST_F(GeometryBaseTest, FindSpanAgreesWithAWalkAlongTheSpans) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    for (const int order : {1, 2, 3, 4, 6, c_BSplineBasisFcns::kStackOrder, c_BSplineBasisFcns::kStackOrder + 3}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<float> knots(size_t(order), 0.0f);
+            const int inner = 1 + int(next() * 40);
+            float at = 0.0f;
+            for (int i = 0; i < inner; ++i) {
+                if (next() > 0.3) at += float(0.01 + next() * 3.0);
+                knots.push_back(at);
+            }
+            at += 1.0f;
+            knots.insert(knots.end(), size_t(order), at);
+            if (trial % 4 == 0) knots.push_back(at);  // the end repeated beyond the order
+            const c_BSplineBasisFcns b = basis(order, knots);
+            const double tol = (b.maxParam() - b.minParam()) * 1e-6;
+            std::vector<double> us = {b.minParam() - 1.0, b.maxParam() + 1.0};
+            for (const float knot : knots)
+                for (const double d : {-2.0 * tol, -tol, -0.5 * tol, 0.0, 0.5 * tol, tol, 2.0 * tol, 0.3}) us.push_back(knot + d);
+            for (int i = 0; i < 50; ++i) us.push_back(b.minParam() + next() * (b.maxParam() - b.minParam()));
+            std::vector<double> values(static_cast<size_t>(order), 0.0);
+            for (const double u : us) {
+                const int span = b.findSpan(u);
+                ASSERT_EQ(span, spanByWalk(b, u)) << "order " << order << ", trial " << trial << ", u " << u;
+                if (span < 0) continue;
+                ASSERT_EQ(b.Evaluate(u, values), span);
+                double sum = 0.0;
+                for (const double v : values) sum += v;
+                EXPECT_NEAR(sum, 1.0, 1e-9) << "order " << order << ", u " << u;
+            }
+        }
+    }
+}
+
 TEST_F(GeometryBaseTest, KnotSequenceQueries) {
     const c_BSplineBasisFcns b = basis(3, {0, 0, 0, 1, 1, 2, 3, 3, 3});
     EXPECT_EQ(b.order(), 3);

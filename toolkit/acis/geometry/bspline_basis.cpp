@@ -59,10 +59,16 @@ c_BSplineBasisFcns c_BSplineBasisFcns::insertKnot(double u) const {
 int c_BSplineBasisFcns::findSpan(double u) const {
     if (mKnots.empty() || !mAscending || !std::isfinite(u)) return -1;
     const double tol = (knot(mLastIndex + 1) - knot(mOrder - 1)) * 1e-6;
-    for (int i = mOrder - 1; i <= mLastIndex; ++i) {
-        if (knot(i) - u >= tol) continue;
-        if (u < knot(i + 1) - tol) return i;
+    // The first span whose end lies beyond u; the knots ascend, so both tests below only turn
+    // from false to true along the spans, and the first span that ends beyond u is the only one
+    // that can hold it.
+    int low = mOrder - 1, high = mLastIndex + 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (u < knot(middle + 1) - tol) high = middle;
+        else low = middle + 1;
     }
+    if (low <= mLastIndex && knot(low) - u < tol) return low;
     if (std::fabs(u - knot(mLastIndex + 1)) >= tol) return -1;
     // The end of the range: the last span of non-zero width (knots repeated beyond the order
     // leave empty spans at the end).
@@ -80,7 +86,20 @@ template <typename Real> int c_BSplineBasisFcns::evaluateBasis(double u, std::sp
     const int s = findSpan(u);
     if (s < 0) return s;
     const int k = mOrder;
-    std::vector<Real> left(size_t(k), Real(0)), right(size_t(k), Real(0));
+    // The usual orders on the stack: a point of a curve is worked out many times over.
+    Real leftKept[kStackOrder], rightKept[kStackOrder];
+    std::vector<Real> leftHeld, rightHeld;
+    Real* left = leftKept;
+    Real* right = rightKept;
+    if (k > kStackOrder) {
+        leftHeld.assign(size_t(k), Real(0));
+        rightHeld.assign(size_t(k), Real(0));
+        left = leftHeld.data();
+        right = rightHeld.data();
+    } else {
+        std::fill_n(left, k, Real(0));
+        std::fill_n(right, k, Real(0));
+    }
     N[0] = Real(1);
     for (int j = 1; j < k; ++j) {
         left[size_t(j)] = Real(u - knot(s + 1 - j));
@@ -108,7 +127,28 @@ int c_BSplineBasisFcns::evaluateDerivatives(double u, int d, std::vector<double>
     const size_t width = size_t(k);
     rows.assign(size_t(d + 1) * width, 0.0);
     // ndu holds the basis functions (upper triangle) and the knot differences (lower).
-    std::vector<double> ndu(width * width, 0.0), left(width, 0.0), right(width, 0.0);
+    // ndu and the knot differences of the usual orders on the stack.
+    double nduKept[kStackOrder * kStackOrder], leftKept[kStackOrder], rightKept[kStackOrder], aKept[2 * kStackOrder];
+    std::vector<double> nduHeld, leftHeld, rightHeld, aHeld;
+    double* ndu = nduKept;
+    double* left = leftKept;
+    double* right = rightKept;
+    double* a = aKept;
+    if (k > kStackOrder) {
+        nduHeld.assign(width * width, 0.0);
+        leftHeld.assign(width, 0.0);
+        rightHeld.assign(width, 0.0);
+        aHeld.assign(2 * width, 0.0);
+        ndu = nduHeld.data();
+        left = leftHeld.data();
+        right = rightHeld.data();
+        a = aHeld.data();
+    } else {
+        std::fill_n(ndu, width * width, 0.0);
+        std::fill_n(left, width, 0.0);
+        std::fill_n(right, width, 0.0);
+        std::fill_n(a, 2 * width, 0.0);
+    }
     auto at = [&](int i, int j) -> double& { return ndu[size_t(i) * width + size_t(j)]; };
     at(0, 0) = 1.0;
     for (int j = 1; j <= p; ++j) {
@@ -125,7 +165,6 @@ int c_BSplineBasisFcns::evaluateDerivatives(double u, int d, std::vector<double>
     }
     for (int j = 0; j <= p; ++j) rows[size_t(j)] = at(j, p);
     const int top = std::min(d, p);
-    std::vector<double> a(2 * width, 0.0);
     auto coefficient = [&](int row, int j) -> double& { return a[size_t(row) * width + size_t(j)]; };
     for (int r = 0; r <= p; ++r) {
         int s1 = 0, s2 = 1;

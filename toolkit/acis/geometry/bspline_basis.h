@@ -50,6 +50,9 @@ public:
     // (d + 1) k). Returns the span, or -1 outside the range or for d < 0.
     int evaluateDerivatives(double u, int d, std::vector<double>& rows) const;
 
+    // Orders up to this are worked out in arrays on the stack, higher ones on the heap.
+    static constexpr int kStackOrder = 16;
+
 private:
     template <typename Real> int evaluateBasis(double u, std::span<Real> N) const;
 

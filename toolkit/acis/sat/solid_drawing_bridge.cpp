@@ -46,16 +46,28 @@ GL_RendererSettings satRendererSettings(const SatCallbackRecord& record) {
 }
 
 int32_t genDrawSolidFromSat(const SatCallbackRecord& record) {
-    // The renderer sets the kernel's tolerances for each body; the caller gets back those it had.
-    const ScopedValue<GeometryTolerances> tolerances(geometryTolerances(), geometryTolerances());
     try {
         SatMemoryStream buffer(record);
         std::istream in(&buffer);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        bool whole = true;
+        return genDrawSatText(text, record, whole);
+    } catch (...) {
+        // Memory ran out (or the read callback threw): nothing is drawn.
+    }
+    return 0;
+}
+
+int32_t genDrawSatText(std::string_view text, const SatCallbackRecord& record, bool& whole) {
+    whole = true;
+    // The renderer sets the kernel's tolerances for each body; the caller gets back those it had.
+    const ScopedValue<GeometryTolerances> tolerances(geometryTolerances(), geometryTolerances());
+    try {
         satParser parser(text);
         if (parser.parse() == satParser::kParsed) drawParsedSat(parser, record);
     } catch (...) {
         // Memory ran out (or a callback threw): the call ends, everything it made freed.
+        whole = false;
     }
     return 0;
 }

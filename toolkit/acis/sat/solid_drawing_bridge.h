@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "toolkit/acis/render/gl_renderer_settings.h"
 
@@ -46,6 +47,9 @@ struct SatCallbackRecord {
 // does not parse (a version outside 103..600, no body, a broken stream) draws nothing, and a
 // failure while drawing (memory exhausted) ends the call with everything freed.
 int32_t genDrawSolidFromSat(const SatCallbackRecord& record);
+// The same for a text the caller holds whole (record.read is not called), telling in `whole`
+// whether the call ran to its end: false when a failure ended it, the solid drawn in part.
+int32_t genDrawSatText(std::string_view text, const SatCallbackRecord& record, bool& whole);
 
 // The renderer settings of a record: surface curves from words 6 (cones, cylinders, spheres,
 // tori) and 8 (spline surfaces), the tolerance hint from word 7 (5 unless it lies in 1..10),
