@@ -10,8 +10,8 @@
 namespace tracemill {
 namespace {
 
-// FNV-1a over 64 bits, taken eight bytes at a time (a byte at a time costs about as much as
-// the rest of drawing a kept solid): a second hash, independent of the standard library's, so
+// FNV-1a over 64 bits, taken eight bytes at a time (a byte at a time, hashing the texts cost
+// more than the rest of finding the kept solids): a second hash, independent of the standard library's, so
 // that two texts of the same length are taken for one only if both agree.
 uint64_t fnv1a(std::string_view text) {
     uint64_t hash = 0xcbf29ce484222325ull;

@@ -86,20 +86,7 @@ template <typename Real> int c_BSplineBasisFcns::evaluateBasis(double u, std::sp
     const int s = findSpan(u);
     if (s < 0) return s;
     const int k = mOrder;
-    // The usual orders on the stack: a point of a curve is worked out many times over.
-    Real leftKept[kStackOrder], rightKept[kStackOrder];
-    std::vector<Real> leftHeld, rightHeld;
-    Real* left = leftKept;
-    Real* right = rightKept;
-    if (k > kStackOrder) {
-        leftHeld.assign(size_t(k), Real(0));
-        rightHeld.assign(size_t(k), Real(0));
-        left = leftHeld.data();
-        right = rightHeld.data();
-    } else {
-        std::fill_n(left, k, Real(0));
-        std::fill_n(right, k, Real(0));
-    }
+    BasisWorkArray<Real, kStackOrder> left{size_t(k)}, right{size_t(k)};
     N[0] = Real(1);
     for (int j = 1; j < k; ++j) {
         left[size_t(j)] = Real(u - knot(s + 1 - j));
@@ -127,28 +114,9 @@ int c_BSplineBasisFcns::evaluateDerivatives(double u, int d, std::vector<double>
     const size_t width = size_t(k);
     rows.assign(size_t(d + 1) * width, 0.0);
     // ndu holds the basis functions (upper triangle) and the knot differences (lower).
-    // ndu and the knot differences of the usual orders on the stack.
-    double nduKept[kStackOrder * kStackOrder], leftKept[kStackOrder], rightKept[kStackOrder], aKept[2 * kStackOrder];
-    std::vector<double> nduHeld, leftHeld, rightHeld, aHeld;
-    double* ndu = nduKept;
-    double* left = leftKept;
-    double* right = rightKept;
-    double* a = aKept;
-    if (k > kStackOrder) {
-        nduHeld.assign(width * width, 0.0);
-        leftHeld.assign(width, 0.0);
-        rightHeld.assign(width, 0.0);
-        aHeld.assign(2 * width, 0.0);
-        ndu = nduHeld.data();
-        left = leftHeld.data();
-        right = rightHeld.data();
-        a = aHeld.data();
-    } else {
-        std::fill_n(ndu, width * width, 0.0);
-        std::fill_n(left, width, 0.0);
-        std::fill_n(right, width, 0.0);
-        std::fill_n(a, 2 * width, 0.0);
-    }
+    BasisWorkArray<double, kStackOrder * kStackOrder> ndu{width * width};
+    BasisWorkArray<double, kStackOrder> left{width}, right{width};
+    BasisWorkArray<double, 2 * kStackOrder> a{2 * width};
     auto at = [&](int i, int j) -> double& { return ndu[size_t(i) * width + size_t(j)]; };
     at(0, 0) = 1.0;
     for (int j = 1; j <= p; ++j) {

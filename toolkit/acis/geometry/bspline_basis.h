@@ -2,10 +2,37 @@
 // surface. Knots are held in single precision.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <span>
 #include <vector>
 
 namespace tracemill {
+
+// A work array of `count` values set to zero: on the stack when it fits in `Slots`, on the
+// heap beyond. A point of a curve is worked out many times over, and a block of the heap for
+// each of its arrays cost more than the point itself.
+template <class T, std::size_t Slots> class BasisWorkArray {
+public:
+    explicit BasisWorkArray(std::size_t count) {
+        if (count > Slots) {
+            held_.assign(count, T(0));
+            data_ = held_.data();
+        } else {
+            std::fill_n(kept_, count, T(0));
+        }
+    }
+    BasisWorkArray(const BasisWorkArray&) = delete;
+    BasisWorkArray& operator=(const BasisWorkArray&) = delete;
+
+    T* data() { return data_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+
+private:
+    T kept_[Slots];
+    std::vector<T> held_;
+    T* data_ = kept_;
+};
 
 class c_BSplineBasisFcns {
 public:

@@ -143,12 +143,8 @@ bool c_NURBSCurve::getPointAt(double t, aPoint& p) const {
     p = kOrigin;
     const int k = order();
     if (mControlPoints.empty() || k < 1) return false;
-    // The basis of the usual orders on the stack: a curve's points are worked out many times.
-    double basisKept[c_BSplineBasisFcns::kStackOrder] = {};
-    std::vector<double> basisHeld;
-    if (k > c_BSplineBasisFcns::kStackOrder) basisHeld.assign(size_t(k), 0.0);
-    const std::span<double> basis =
-        basisHeld.empty() ? std::span<double>(basisKept, size_t(k)) : std::span<double>(basisHeld);
+    BasisWorkArray<double, c_BSplineBasisFcns::kStackOrder> work{size_t(k)};
+    const std::span<double> basis(work.data(), size_t(k));
     const int s = mKnots.Evaluate(t, basis);
     if (s < 0) return false;
     double sum[4] = {0, 0, 0, 0};
