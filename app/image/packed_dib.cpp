@@ -393,7 +393,7 @@ bool ExpandDibTo32Into(const PackedDib& dib, std::span<uint32_t> out) {
     const uint64_t stride = DibBytesPerLine(h);
     // 8-bit rows whole in the bits: through the colour table, all 256 entries (0 past its end).
     const bool indexed = h.biBitCount == 8 && uint64_t(h.biHeight) * stride <= dib.bits.size();
-    // 24-bit rows whole in the bits (a window's back buffer): their bytes as they lie.
+    // 24-bit rows whole in the bits (a raster export's bitmap): their bytes as they lie.
     const bool packed24 = h.biBitCount == 24 && uint64_t(h.biHeight) * stride <= dib.bits.size();
     std::array<uint32_t, 256> table{};
     if (indexed)

@@ -5,9 +5,9 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <string_view>
 
-#include "app/image/dib_device_context.h"
 #include "app/render/draw_abort_hook.h"
 #include "app/render/drawing_object.h"
 #include "app/render/gdi_output_state.h"
@@ -22,6 +22,8 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/shell_icons.h"
 #include "app/shell/wait_cursor.h"
+#include "base/huge_page_block.h"
+#include "platform/gdi/image_device_context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"
@@ -56,6 +58,36 @@ public:
 private:
     bool own_;
 };
+
+// A back buffer of width x height, black: in memory advised for huge pages from 2 MiB on.
+// A first picture faults its pixels in as it draws them, and on a virtual machine each small
+// page costs 10-15 microseconds: 600 of them (7-9 ms) for a canvas of 1,000 x 611 pixels,
+// against two 2 MiB pages. Sanitizer builds keep it on the heap, where every access is checked.
+QImage newBackBuffer(int width, int height) {
+    if (width < 1 || height < 1) return QImage();
+    const size_t bytes = size_t(width) * size_t(height) * sizeof(uint32_t);
+    QImage image;
+    if (!kAddressSanitizerBuild && bytes >= kHugePageAlignment) {
+        struct Block {
+            void* pixels;
+            size_t bytes;
+        };
+        auto* block = new (std::nothrow) Block{AllocateHugePageBlock(bytes, true), bytes};
+        if (block && block->pixels) {
+            image = QImage(static_cast<uchar*>(block->pixels), width, height, qsizetype(width) * 4,
+                           QImage::Format_RGB32, [](void* info) {
+                               auto* owned = static_cast<Block*>(info);
+                               FreeHugePageBlock(owned->pixels, owned->bytes);
+                               delete owned;
+                           }, block);
+        } else if (block) {
+            delete block;
+        }
+    }
+    if (image.isNull()) image = QImage(width, height, QImage::Format_RGB32);
+    if (!image.isNull()) image.fill(Qt::black);
+    return image;
+}
 
 bool extensionIs(const std::string& path, std::string_view extension) {
     const std::string own = GetPathExt(path);
@@ -226,10 +258,14 @@ bool CChildFrame::RegenerateView() {
     CBusyGuard guard;
     WaitCursor wait;
     regenerating_ = true;
-    if (backBuffer_.GetWidth() != w || backBuffer_.GetHeight() != h) backBuffer_.Create(w, h, 24);
-    if (!backBuffer_.IsEmpty()) {
-        DibDeviceContext dc(backBuffer_);
-        pictureInProgress_ = &dc.Picture();
+    // A new size starts from black; a picture of the same size is drawn over the one shown. A
+    // canvas without pixels (or no memory for them) keeps the picture it has.
+    if (backBuffer_.size() != QSize(w, h)) {
+        if (QImage fresh = newBackBuffer(w, h); !fresh.isNull()) backBuffer_ = std::move(fresh);
+    }
+    if (!backBuffer_.isNull()) {
+        gdi::ImageDeviceContext dc(backBuffer_);
+        pictureInProgress_ = &backBuffer_;
         drawing_->SetLastBlitTick(GetTickCount());
         drawing_->AttachWindow([this] { canvas_->PaintPartial(); });
         {
@@ -239,7 +275,7 @@ bool CChildFrame::RegenerateView() {
         drawing_->DetachWindow();
         drawing_->ForgetTarget(&dc);
         pictureInProgress_ = nullptr;
-        dc.Finish();
+        dc.end();
         TakeDrawingNotice();
     }
     // A canvas resized while the picture was drawn shows a picture of another size: it is
@@ -270,19 +306,18 @@ void CChildFrame::RecordDisplayList() {
         return;
     const int w = canvas_->width();
     const int h = canvas_->height();
-    if (backBuffer_.GetWidth() != w || backBuffer_.GetHeight() != h) return;
+    if (backBuffer_.size() != QSize(w, h)) return;
     // No event is handled meanwhile: what the user does waits in the window system's queue and
     // comes when the list is there, and nothing that runs from an event (a timer, a dialog)
     // can reach the drawing while the pass walks it.
     regenerating_ = true;
     {
         // The recorders take the place of the device: a pixel stands for it.
-        CDib unseen;
-        unseen.Create(1, 1, 24);
-        DibDeviceContext dc(unseen);
+        QImage unseen(1, 1, QImage::Format_RGB32);
+        gdi::ImageDeviceContext dc(unseen);
         drawing_->RecordDisplayList(&dc, w, h);
         drawing_->ForgetTarget(&dc);
-        dc.Finish();
+        dc.end();
     }
     regenerating_ = false;
 }
@@ -431,7 +466,7 @@ void CChildFrame::OnMouseWheel(bool keyOrButtonHeld, int delta, QPoint point) {
 
 void CChildFrame::OnCanvasResized() {
     if (!drawing_->IsOpen()) return;
-    if (canvas_->size() == QSize(backBuffer_.GetWidth(), backBuffer_.GetHeight())) {
+    if (canvas_->size() == backBuffer_.size()) {
         canvas_->update();
         return;
     }
@@ -451,7 +486,7 @@ void CChildFrame::OnExitSizeMove() {
     sizeSettle_.stop();
     sizing_ = false;
     canvas_->SetSizing(false);
-    if (canvas_->size() == QSize(backBuffer_.GetWidth(), backBuffer_.GetHeight()) && !stale_) {
+    if (canvas_->size() == backBuffer_.size() && !stale_) {
         canvas_->update();
         return;
     }

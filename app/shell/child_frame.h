@@ -6,6 +6,7 @@
 // the wheel and switches layouts.
 #pragma once
 
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "app/image/dib.h"
 #include "app/shell/dialogs/export_options.h"
 #include "app/shell/dialogs/save_bitmap_options.h"
 #include "app/shell/view_command_rules.h"
@@ -133,7 +133,9 @@ public:
     // the picture, counted over every regeneration (CDrawingObject::TakeLeftOutNotice); empty
     // when every entity was drawn.
     const std::string& GetDrawingNotice() const { return drawingNotice_; }
-    const CDib& GetBackBuffer() const { return backBuffer_; }
+    // The picture the canvas shows, drawn at the canvas's size by the last regeneration (null
+    // before the first).
+    const QImage& GetBackBuffer() const { return backBuffer_; }
     // The picture being drawn while a regeneration runs; null otherwise.
     const QImage* GetPictureInProgress() const { return pictureInProgress_; }
 
@@ -168,7 +170,8 @@ private:
 
     CMainFrame& mainFrame_;
     std::unique_ptr<CDrawingObject> drawing_;
-    CDib backBuffer_;
+    // In the screen's 32 bits: the pass draws straight into it and the paint copies it as it is.
+    QImage backBuffer_;
     CDrawingCanvas* canvas_;
     QTimer sizeSettle_;
     const QImage* pictureInProgress_ = nullptr;

@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/image/dib.h"
 #include "app/render/drawing_object.h"
 #include "app/render/screen_colors.h"
 #include "app/services/language_texts.h"
@@ -206,10 +205,10 @@ void CDrawingCanvas::PaintPartial() {
 }
 
 void CDrawingCanvas::paintEvent(QPaintEvent*) {
-    const CDib& buffer = frame_.GetBackBuffer();
+    const QImage& buffer = frame_.GetBackBuffer();
     const int w = width();
     const int h = height();
-    const QSize bufferSize(buffer.GetWidth(), buffer.GetHeight());
+    const QSize bufferSize = buffer.size();
 
     if (sizing_ && bufferSize != size()) {
         // No regeneration while the size changes: a white box until the size settles.
@@ -235,15 +234,11 @@ void CDrawingCanvas::paintEvent(QPaintEvent*) {
     }
 
     const bool picked = windowMode_ && window_.left() != window_.right() && window_.top() != window_.bottom();
-    if (buffer.IsEmpty() || picked || !rubbers_.empty() || bufferSize != size()) {
+    if (buffer.isNull() || picked || !rubbers_.empty() || bufferSize != size()) {
         // Composed off screen and copied in one piece.
         QImage picture(w, h, QImage::Format_RGB32);
         picture.fill(qColourOf(groundColour()));
-        if (!buffer.IsEmpty()) {
-            gdi::ImageDeviceContext dc(picture);
-            buffer.Draw(dc, 0, 0);
-            dc.end();
-        }
+        if (!buffer.isNull()) QPainter(&picture).drawImage(0, 0, buffer);
         if (picked) PaintPickedWindow(picture);
         for (const Rubber& rubber : rubbers_) invertOutline(picture, rubber.rect, 0xFFFFFF, rubber.dotted);
         QPainter painter(this);
@@ -251,11 +246,8 @@ void CDrawingCanvas::paintEvent(QPaintEvent*) {
         PaintOverlays(painter);
         return;
     }
-    {
-        gdi::PainterDeviceContext dc(this);
-        buffer.Draw(dc, 0, 0);
-    }
     QPainter painter(this);
+    painter.drawImage(0, 0, buffer);
     PaintOverlays(painter);
     if (!frame_.IsStale()) NoteStartEvent(StartEvent::FirstFullPicture);
 }
@@ -263,11 +255,12 @@ void CDrawingCanvas::paintEvent(QPaintEvent*) {
 void CDrawingCanvas::PaintPan(QImage& picture) const {
     // The empty view around the back buffer shifted by the drag so far; the picture is
     // drawn again when the drag ends.
-    gdi::ImageDeviceContext dc(picture);
-    frame_.GetDrawingObject()->DrawPaperBackground(dc, picture.width(), picture.height(), true);
-    const CDib& buffer = frame_.GetBackBuffer();
-    if (!buffer.IsEmpty()) buffer.Draw(dc, panOffset_->x(), panOffset_->y());
-    dc.end();
+    {
+        gdi::ImageDeviceContext dc(picture);
+        frame_.GetDrawingObject()->DrawPaperBackground(dc, picture.width(), picture.height(), true);
+    }
+    const QImage& buffer = frame_.GetBackBuffer();
+    if (!buffer.isNull()) QPainter(&picture).drawImage(*panOffset_, buffer);
 }
 
 void CDrawingCanvas::PaintPickedWindow(QImage& picture) const {

@@ -74,6 +74,8 @@ std::string dbFontFileStem(std::string_view name) {
 std::optional<InstalledFace> dbMatchInstalledFace(std::string_view face, bool bold, bool italic, int characterSet) {
     HostFontState* state = dbHostFontState();
     if (!state || face.empty()) return std::nullopt;
+    FcConfig* config = dbHostFontConfig(*state);
+    if (!config) return std::nullopt;
     const std::string name(face);
     FcPatternPtr pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -82,10 +84,10 @@ std::optional<InstalledFace> dbMatchInstalledFace(std::string_view face, bool bo
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
     const char* language = characterSetLanguage(characterSet);
     if (language) FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
-    FcConfigSubstitute(state->config, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(state->config, pattern.get(), &result));
+    FcPatternPtr match(FcFontMatch(config, pattern.get(), &result));
     if (!match || !familyMatches(match.get(), face) || !styleMatches(match.get(), bold, italic) ||
         !coversLanguage(match.get(), language)) {
         return std::nullopt;
@@ -101,7 +103,9 @@ bool dbFaceFromFontFile(TrueTypeLookup& request) {
     HostFontState* state = dbHostFontState();
     const std::string stem = dbFontFileStem(request.name);
     if (!state || stem.empty()) return false;
-    const auto files = installedFiles(state->config);
+    FcConfig* config = dbHostFontConfig(*state);
+    if (!config) return false;
+    const auto files = installedFiles(config);
     // Only a file of the same name: one that merely begins with it ("Z003-MediumItalic.otf"
     // for a missing "z.shx") would draw the text in an unrelated face.
     const auto found = std::find_if(files.begin(), files.end(), [&](const auto& file) {
@@ -115,11 +119,13 @@ bool dbFaceFromFontFile(TrueTypeLookup& request) {
 bool dbIsFamilyInstalled(std::string_view family) {
     HostFontState* state = dbHostFontState();
     if (!state || family.empty()) return false;
+    FcConfig* config = dbHostFontConfig(*state);
+    if (!config) return false;
     const std::string name(family);
     FcPatternPtr pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-    FcFontSetPtr fonts(FcFontList(state->config, pattern.get(), objects.get()));
+    FcFontSetPtr fonts(FcFontList(config, pattern.get(), objects.get()));
     return fonts && fonts->nfont > 0;
 }
 

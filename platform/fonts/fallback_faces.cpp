@@ -55,7 +55,9 @@ FontCacheEntry* dbFallbackFace(uint32_t character, bool bold, bool italic) {
         if (const auto known = state->fallbackFaces.find(key); known != state->fallbackFaces.end()) return known->second;
     }
     FontCacheEntry* entry = nullptr;
-    if (const std::optional<InstalledFace> face = matchCovering(state->config, character, bold, italic)) {
+    FcConfig* config = dbHostFontConfig(*state);
+    if (const std::optional<InstalledFace> face =
+            config ? matchCovering(config, character, bold, italic) : std::nullopt) {
         // Cached under its file, a name no family takes.
         const std::string name = "file:" + face->file + "#" + std::to_string(face->index);
         entry = dbFontCacheAdd(name, bold, italic, *face);

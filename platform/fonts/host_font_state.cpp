@@ -13,15 +13,15 @@ int gCurveSegments = 4;
 
 HostFontState* dbHostFontState() { return gHostFonts.get(); }
 
+FcConfig* dbHostFontConfig(HostFontState& state) {
+    std::call_once(state.configLoad, [&state] { state.config = FcInitLoadConfigAndFonts(); });
+    return state.config;
+}
+
 int dbHostStartup() {
     if (gHostFonts) return 1;
     auto state = std::make_unique<HostFontState>();
-    state->config = FcInitLoadConfigAndFonts();
-    if (!state->config) return 0;
-    if (FT_Init_FreeType(&state->library) != 0) {
-        FcConfigDestroy(state->config);
-        return 0;
-    }
+    if (FT_Init_FreeType(&state->library) != 0) return 0;
     gHostFonts = std::move(state);
     return 1;
 }
@@ -32,7 +32,7 @@ void dbHostShutdown() {
         if (entry.ftFace) FT_Done_Face(entry.ftFace);
     }
     FT_Done_FreeType(gHostFonts->library);
-    FcConfigDestroy(gHostFonts->config);
+    if (gHostFonts->config) FcConfigDestroy(gHostFonts->config);
     gHostFonts.reset();
 }
 

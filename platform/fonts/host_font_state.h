@@ -30,7 +30,10 @@ struct FontCacheEntry {
 };
 
 struct HostFontState {
-    FcConfig* config = nullptr;
+    // The fontconfig configuration: loaded by the first lookup (dbHostFontConfig), since reading
+    // it takes about 10 ms and a drawing without TrueType styles never looks a face up.
+    std::once_flag configLoad;
+    FcConfig* config = nullptr;  // null until loaded, and when it cannot be loaded
     FT_Library library = nullptr;
     std::mutex cacheLock;  // the cache may be searched and grown from more than one thread
     std::list<FontCacheEntry> cache;  // newest first
@@ -43,6 +46,10 @@ struct HostFontState {
 
 // The started services, null before dbHostStartup and after dbHostShutdown.
 HostFontState* dbHostFontState();
+
+// The state's fontconfig configuration, loaded by the first call from any thread; null when it
+// cannot be loaded, which leaves every face not installed.
+FcConfig* dbHostFontConfig(HostFontState& state);
 
 // Line segments per curve piece (dbSetGlyphCurveSegments).
 int dbGlyphCurveSegments();

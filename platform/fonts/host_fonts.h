@@ -24,8 +24,9 @@
 
 namespace tracemill {
 
-// Starts fontconfig and FreeType and makes the face cache: 1, or 0 when either library
-// cannot be started (nothing is then found). Shutting down releases everything.
+// Starts FreeType and makes the face cache: 1, or 0 when FreeType cannot be started (nothing is
+// then found). fontconfig's configuration is read by the first lookup; one that cannot be read
+// finds no face. Shutting down releases everything.
 int dbHostStartup();
 void dbHostShutdown();
 

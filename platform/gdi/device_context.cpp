@@ -361,7 +361,7 @@ void DeviceContext::stretchDib(const Rect& destination, const Rect& source, cons
     if (x1 <= x0 || y1 <= y0) return;
     Bitmap32 out{x1 - x0, y1 - y0, {}};
     out.pixels.resize(size_t(out.width) * size_t(out.height));
-    // A 24-bit picture drawn at its own size (a window's back buffer): its rows as they are.
+    // A 24-bit picture drawn at its own size (a drawing's preview): its rows as they are.
     const int32_t sx0 = source.left + (x0 - d0.x), sy0 = source.top + (y0 - d0.y);
     const uint64_t stride = ((uint64_t(bitmap.width) * 24 + 31) / 32) * 4;
     if (bitmap.bitCount == 24 && dw == sw && dh == sh && sw > 0 && sh > 0 && sx0 >= 0 && sy0 >= 0 &&

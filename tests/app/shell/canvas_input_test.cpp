@@ -178,7 +178,7 @@ TEST_F(CanvasInput, TheMiddleButtonPansByShiftingThePictureAndDrawsItOnceRelease
             mouse(canvas, QEvent::MouseMove, {170, 150}, Qt::NoButton, Qt::NoButton);
         },
         [](CDrawingObject& drawing) { drawing.Pan(100, 100, 130, 110, false); });
-    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), dibImage(child->GetBackBuffer())), 0);
+    EXPECT_EQ(countDifferentPixels(grabWidget(canvas), child->GetBackBuffer()), 0);
 }
 
 TEST_F(CanvasInput, KeysPanAndZoomWithOneRegenerationEach) {

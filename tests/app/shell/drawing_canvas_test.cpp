@@ -87,6 +87,33 @@ TEST_F(Canvas, AViewIsDrawnStraightAndItsListRecordedAfterWithoutChangingThePict
     EXPECT_EQ(countDifferentPixels(first, exportOfTheView(drawing, first.size()), &difference), 0) << difference;
 }
 
+// The back buffer is the export's picture of the view at every size: a small canvas, and
+// canvases of 2 MiB and more, whose pixels lie in memory of their own (advised for huge pages).
+// A picture taken from the back buffer before a resize keeps its pixels after it.
+TEST_F(Canvas, TheBackBufferIsTheExportsPictureAtEverySize) {
+    const QSize sizes[] = {{600, 400}, {1000, 700}, {980, 690}};
+    CChildFrame* child =
+        openForExportComparison(testDataDir() / "pictures" / "small_text_2000.dxf", sizes[0].width(), sizes[0].height());
+    ASSERT_NE(child, nullptr);
+    CDrawingObject* drawing = child->GetDrawingObject();
+    QImage held;      // shares the pixels of the last size's back buffer
+    QImage heldCopy;  // its own copy of them
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        sizeCanvas(child, size.width(), size.height());
+        waitUntilDrawnAtItsSize(child);
+        const QImage& buffer = child->GetBackBuffer();
+        ASSERT_EQ(buffer.size(), size);
+        EXPECT_EQ(countDifferentPixels(grabWidget(child->GetCanvas()), buffer), 0) << "the canvas shows its back buffer";
+        drawing->SaveViewState();
+        std::string difference;
+        EXPECT_EQ(countDifferentPixels(buffer, exportOfTheView(drawing, size), &difference), 0) << difference;
+        if (!held.isNull()) EXPECT_EQ(countDifferentPixels(held, heldCopy), 0) << "a picture held lost its pixels";
+        held = buffer;
+        heldCopy = buffer.copy();
+    }
+}
+
 TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(child, nullptr);
@@ -112,7 +139,7 @@ TEST_F(Canvas, AResizeRegeneratesOnceWhenItHasEnded) {
     waitUntilDrawnAtItsSize(child);
     EXPECT_FALSE(child->IsSizing());
     EXPECT_EQ(child->GetRegenerationCount(), before + 1);
-    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
+    EXPECT_EQ(child->GetBackBuffer().width(), child->GetCanvas()->width());
     // A move that keeps the size repaints without regenerating: no resize starts.
     child->move(child->pos() + QPoint(15, 10));
     settle();
@@ -189,7 +216,7 @@ TEST_F(Canvas, OverlaysArePaintedOverTheBackBuffer) {
     sizeCanvas(child, 300, 200);
     CDrawingCanvas* canvas = child->GetCanvas();
     const QImage plain = grabWidget(canvas);
-    EXPECT_EQ(countDifferentPixels(plain, dibImage(child->GetBackBuffer())), 0);
+    EXPECT_EQ(countDifferentPixels(plain, child->GetBackBuffer()), 0);
 
     // The same rubber rectangle twice leaves the picture as it was; once, it inverts.
     canvas->DrawRubberRect(QPoint(20, 30), QPoint(120, 90));

@@ -203,7 +203,7 @@ TEST_F(RealScreen, AUserOpensADrawingSwitchesLayoutsAndSeesProgress) {
     frame()->resize(800, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->size() == QSize(800, 600) && drawnAtItsSize(child); },
                                 kWindowWaitMs));
-    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
+    EXPECT_EQ(child->GetBackBuffer().width(), child->GetCanvas()->width());
     keepScreenshot(wholeScreen(), "xvfb_main_window_resized");
 
     CProgressDialog& progress = frame()->GetProgressDialog();
@@ -243,7 +243,7 @@ TEST_F(RealScreen, TheWindowMenuArrangesTheDrawingWindowsOnTheScreen) {
     const QRect room = frame()->GetMdiArea()->viewport()->rect();
     for (size_t i = 0; i < children.size(); ++i) {
         EXPECT_EQ(children[i]->width(), room.width()) << i;
-        EXPECT_EQ(children[i]->GetBackBuffer().GetWidth(), children[i]->GetCanvas()->width()) << i;
+        EXPECT_EQ(children[i]->GetBackBuffer().width(), children[i]->GetCanvas()->width()) << i;
         EXPECT_GE(countColours(screenOf(children[i]->GetCanvas())), 2) << i;
         for (size_t j = i + 1; j < children.size(); ++j)
             EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry())) << i << " " << j;

@@ -101,7 +101,7 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
     CChildFrame* before = open(fixtureCopy("plan.dxf"));
     ASSERT_NE(before, nullptr);
     waitUntilDrawnAtItsSize(before);
-    const QImage pictureBefore = dibImage(before->GetBackBuffer());
+    const QImage pictureBefore = before->GetBackBuffer().copy();
     const ViewBlock viewBefore = before->GetDrawingObject()->GetView();
     const auto recentBefore = app().GetRecentFiles();
     CProgressWindow* window = frame()->GetProgressWindow();
@@ -178,7 +178,7 @@ TEST_F(LongOpen, StopInEachStageOfAnOpenEndsItAndLeavesTheDrawingsOpenBeforeAsTh
         EXPECT_EQ(view.height, viewBefore.height);
         EXPECT_EQ(view.target.x, viewBefore.target.x);
         EXPECT_EQ(view.target.y, viewBefore.target.y);
-        EXPECT_EQ(countDifferentPixels(dibImage(before->GetBackBuffer()), pictureBefore), 0);
+        EXPECT_EQ(countDifferentPixels(before->GetBackBuffer(), pictureBefore), 0);
     }
     keepScreenshot(screenOf(frame(), true), "xvfb_after_stopped_opens");
 }
@@ -293,8 +293,8 @@ TEST_F(LongOpen, AResizeDuringTheFirstPictureEndsWithThePictureOfTheWindowAsItIs
     CChildFrame* child = frame()->GetChildFrames().front();
     EXPECT_NE(pictureStartedAt, child->GetCanvas()->size()) << "the first picture began at the larger size";
     waitUntilDrawnAtItsSize(child);
-    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
-    EXPECT_EQ(child->GetBackBuffer().GetHeight(), child->GetCanvas()->height());
+    EXPECT_EQ(child->GetBackBuffer().width(), child->GetCanvas()->width());
+    EXPECT_EQ(child->GetBackBuffer().height(), child->GetCanvas()->height());
     EXPECT_FALSE(child->IsStale());
     const QImage shown = screenOf(child->GetCanvas());
     keepScreenshot(shown, "xvfb_first_picture_after_resize");
@@ -337,8 +337,8 @@ TEST_F(LongOpen, AResizeDuringAZoomToTheExtentsEndsWithThePictureOfTheWindowAsIt
     EXPECT_GE(statusBarColours, 2) << "the status bar is painted";
     waitUntilDrawnAtItsSize(child);
     EXPECT_GT(child->GetRegenerationCount(), regenerations);
-    EXPECT_EQ(child->GetBackBuffer().GetWidth(), child->GetCanvas()->width());
-    EXPECT_EQ(child->GetBackBuffer().GetHeight(), child->GetCanvas()->height());
+    EXPECT_EQ(child->GetBackBuffer().width(), child->GetCanvas()->width());
+    EXPECT_EQ(child->GetBackBuffer().height(), child->GetCanvas()->height());
     const QImage shown = screenOf(child->GetCanvas());
     keepScreenshot(shown, "xvfb_zoom_extents_after_resize");
     expectShowsTheViewAtItsSize(shown, child->GetDrawingObject(), "xvfb_zoom_extents_after_resize_export");

@@ -139,7 +139,7 @@ TEST_F(WindowDetails, ANewDrawingWindowIsTheDrawingsBlackBeforeItsFirstPicture) 
     child->show();
     const QImage shown = screenOf(child->GetCanvas());
     keepScreenshot(shown, "xvfb_new_window_before_its_picture");
-    ASSERT_TRUE(child->GetBackBuffer().IsEmpty());
+    ASSERT_TRUE(child->GetBackBuffer().isNull());
     for (int y = 0; y < shown.height(); y += 7)
         for (int x = 0; x < shown.width(); x += 7)
             ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, 0u) << "at " << x << "," << y;

@@ -24,8 +24,7 @@ void WindowTest::settle() {
 }
 
 bool drawnAtItsSize(const CChildFrame* child) {
-    const CDib& buffer = child->GetBackBuffer();
-    return !child->IsSizing() && QSize(buffer.GetWidth(), buffer.GetHeight()) == child->GetCanvas()->size();
+    return !child->IsSizing() && child->GetBackBuffer().size() == child->GetCanvas()->size();
 }
 
 void waitUntilDrawnAtItsSize(const CChildFrame* child) {

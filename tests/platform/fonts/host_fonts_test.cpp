@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fonts/face_matching.h"
 #include "platform/fonts/font_cache.h"
+#include "platform/fonts/host_font_state.h"
 #include "platform/fonts/font_substitutions.h"
 #include "test_paths.h"
 #include "toolkit/core/output_hook_table.h"
@@ -353,6 +355,27 @@ TEST_F(HostFonts, InstallAsTheToolkitsFontFinderAndGlyphHook) {
     dbSetGlyphOutlineHook(GlyphOutlineProvider);
     EXPECT_EQ(gSystemContext->fontFinder, &dbTrueTypeFontLookup);
     EXPECT_EQ(gOutputHookTable->glyphOutline, &GlyphOutlineProvider);
+}
+
+TEST_F(HostFonts, TheConfigurationIsReadOnceByTheFirstLookupOfAnyThread) {
+    // The start reads no configuration: a drawing without TrueType styles never needs it.
+    ASSERT_NE(dbHostFontState(), nullptr);
+    EXPECT_EQ(dbHostFontState()->config, nullptr);
+    // Threads that look faces up at once (the window's drawing thread and a load, say) read it
+    // once between them and all find what one lookup alone finds.
+    std::vector<std::string> families(4);
+    {
+        std::vector<std::thread> threads;
+        for (std::string& family : families)
+            threads.emplace_back([&family] { family = lookup("", "DejaVu Sans").family; });
+        for (std::thread& thread : threads) thread.join();
+    }
+    FcConfig* const read = dbHostFontState()->config;
+    ASSERT_NE(read, nullptr);
+    const std::string alone = lookup("", "DejaVu Sans").family;
+    EXPECT_EQ(alone, "DejaVu Sans");
+    for (const std::string& family : families) EXPECT_EQ(family, alone);
+    EXPECT_EQ(dbHostFontState()->config, read) << "read once";
 }
 
 TEST_F(HostFonts, NothingWithoutAFace) {
