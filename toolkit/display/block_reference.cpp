@@ -223,7 +223,8 @@ void ListVectoriser::queueExternalReference(const BlockRecord& block, const Matr
     }
     const std::optional<std::string> existing = dbResolveFileName(path);
     if (!existing) {
-        genNoteReferenceLeftOut(outer ? outer : &context_, *drawing_, block.name, block.xrefPath, true, "not found");
+        genNoteReferenceLeftOut(outer ? outer : &context_, *drawing_, context_.referenceNames, block.name,
+                                block.xrefPath, true, "not found");
         dbSetError(kErrorXrefMissing);
         if (table.xrefMissing) table.xrefMissing(path.c_str(), drawing_->hostContext);
         return;
@@ -245,6 +246,7 @@ void ListVectoriser::queueExternalReference(const BlockRecord& block, const Matr
     if (const auto* layer = dbLookupNode(*drawing_, drawing_->layers, context_.referenceLayer))
         queued.hostLayer = layer->record;
     queued.ownerDrawing = drawing_;
+    queued.ownerNames = context_.referenceNames;
     queued.reference = e.entity->header.handle;
     queued.nestingLevel = depth_;
     queued.xrefDepth = xrefDepth_;

@@ -42,6 +42,7 @@ struct DeferredReference {
     uint8_t paperSpaceReference = 0;
     LayerRecord hostLayer;            // the host's layer of the block reference
     Drawing* ownerDrawing = nullptr;  // the drawing whose list met the reference
+    std::string ownerNames;           // the chain of reference names the owner is drawn within
     Handle reference;                 // the block reference
     int16_t nestingLevel = 0;
     int16_t xrefDepth = 0;

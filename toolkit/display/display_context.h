@@ -141,6 +141,10 @@ struct DisplayContext {
     std::string xrefBlockName;
     // The reference's handle while a reference context draws it.
     Handle referenceHandle;
+    // The names of the references this drawing is drawn within, the host's own first, in UTF-8
+    // and joined by " > " ("MID" while the drawing MID references is drawn inside the host);
+    // empty for the host itself. A reference left out of the picture is named by this chain.
+    std::string referenceNames;
 
     // The paper-space switch: on while the current layout is a paper-space layout.
     uint8_t paperSpace = 0;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "toolkit/display/display_access.h"
+#include "toolkit/core/code_page_unicode.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/header_block.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/output_hook_table.h"
 #include "toolkit/core/system_context.h"
@@ -68,6 +70,10 @@ void drawReference(Drawing* host, Drawing* reference, DeferredReference& record,
     const HeaderBlock savedHeader = *reference->header;
 
     context.referenceHandle = record.reference;
+    const Drawing* owner = record.ownerDrawing;
+    const int ownerCodePage = owner && owner->header ? owner->header->dwgcodepage : 0;
+    context.referenceNames =
+        genReferenceNameWithin(record.ownerNames, dbCodePageTextToUtf8(record.blockName, ownerCodePage));
     dbApplyXrefLayerState(reference, record.hostLayer);
     context.paperSpacePass = record.paperSpacePass;
     context.paperSpaceReference = record.paperSpaceReference;
@@ -143,8 +149,8 @@ void drawDeferredReferences(Drawing* drawing, double ltscale) {
         // A drawing the picture holds already (itself, or one of the chain being drawn) lacks
         // nothing; one that cannot be read is told with why.
         if (!referenced && record.ownerDrawing)
-            genNoteReferenceLeftOut(&context, *record.ownerDrawing, record.blockName, record.fileName, false,
-                                    std::move(refused));
+            genNoteReferenceLeftOut(&context, *record.ownerDrawing, record.ownerNames, record.blockName,
+                                    record.fileName, false, std::move(refused));
         if (!referenced || referenced == drawing || referenced->displayContext) {
             dbSetError(kErrorXrefMissing);
             if (table.xrefMissing) table.xrefMissing(record.fileName.c_str(), drawing->hostContext);

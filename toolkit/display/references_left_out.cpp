@@ -10,12 +10,17 @@
 
 namespace tracemill {
 
-void genNoteReferenceLeftOut(DisplayContext* context, const Drawing& owner, const std::string& blockName,
-                             const std::string& path, bool pathAsStored, std::string reason) {
+std::string genReferenceNameWithin(const std::string& within, const std::string& name) {
+    return within.empty() ? name : within + " > " + name;
+}
+
+void genNoteReferenceLeftOut(DisplayContext* context, const Drawing& owner, const std::string& within,
+                             const std::string& blockName, const std::string& path, bool pathAsStored,
+                             std::string reason) {
     if (!context) return;
     try {
         const int codePage = owner.header ? owner.header->dwgcodepage : 0;
-        ReferenceLeftOutKey key{dbCodePageTextToUtf8(blockName, codePage),
+        ReferenceLeftOutKey key{genReferenceNameWithin(within, dbCodePageTextToUtf8(blockName, codePage)),
                                 pathAsStored ? dbCodePageTextToUtf8(path, codePage) : path};
         context->referencesLeftOut.try_emplace(std::move(key), std::move(reason));
     } catch (const std::bad_alloc&) {

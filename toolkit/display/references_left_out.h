@@ -23,8 +23,14 @@ struct ReferenceLeftOutKey {
 
 // Notes the reference as left out of the pass's picture (once however often it is met) with why.
 // `blockName` is in the bytes of `owner`, the drawing that holds the reference; so is `path` when
-// `pathAsStored`, else it is a file's path on this machine.
-void genNoteReferenceLeftOut(DisplayContext* context, const Drawing& owner, const std::string& blockName,
-                             const std::string& path, bool pathAsStored, std::string reason);
+// `pathAsStored`, else it is a file's path on this machine. `within` is the chain of reference
+// names `owner` is drawn within (DisplayContext::referenceNames), in UTF-8: a reference nested in
+// another is named by the whole chain ("MID > INNER"), since the host holds no block INNER.
+void genNoteReferenceLeftOut(DisplayContext* context, const Drawing& owner, const std::string& within,
+                             const std::string& blockName, const std::string& path, bool pathAsStored,
+                             std::string reason);
+
+// `within` followed by the UTF-8 `name`, joined by " > " when `within` is not empty.
+std::string genReferenceNameWithin(const std::string& within, const std::string& name);
 
 } // namespace tracemill

@@ -187,14 +187,25 @@ protected:
         dbFreeDrawing(host);
         DisplayTest::TearDown();
     }
-    void open(const char* name) {
-        const std::string path = (test::testDataDir() / "display" / name).string();
+    void open(const char* name) { openFile(test::testDataDir() / "display" / name); }
+    void openFile(const std::filesystem::path& path) {
+        dbFreeDrawing(host);
         host = rdOpenDrawing(path.c_str(), kOpenOrdinary, 0);
         ASSERT_NE(host, nullptr) << dbGetError();
         ViewBlock stored;
         ASSERT_EQ(genBeginDisplay(host, stored, kDevice, nullptr, nullptr), 1);
         ViewBlock view = squareView();
         genPrepareView(host, view, kDevice, nullptr);
+    }
+    // Opens a copy of xref_host.dxf whose reference block (handle 70) names `stored`, with no
+    // finder: the name is resolved from the host's folder alone.
+    void openHostReferencing(const std::filesystem::path& hostFile, const std::string& stored) {
+        openFile(hostFile);
+        if (!host) return;
+        BlockNode* block = dbLookupBlock(*host, Handle(0x70));
+        ASSERT_NE(block, nullptr);
+        block->record.xrefPath = stored;
+        dbSetXrefLoadHook(nullptr);
     }
     Drawing* host = nullptr;
 };
@@ -446,17 +457,7 @@ TEST_F(XrefTest, ANameIsResolvedFromTheFolderOfTheDrawingThatNamesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dbFreeDrawing(host);
-        host = rdOpenDrawing((work / "host/host.dxf").c_str(), kOpenOrdinary, 0);
-        ASSERT_NE(host, nullptr);
-        ViewBlock stored;
-        ASSERT_EQ(genBeginDisplay(host, stored, kDevice, nullptr, nullptr), 1);
-        ViewBlock view = squareView();
-        genPrepareView(host, view, kDevice, nullptr);
-        BlockNode* block = dbLookupBlock(*host, Handle(0x70));
-        ASSERT_NE(block, nullptr);
-        block->record.xrefPath = c.stored;
-        dbSetXrefLoadHook(nullptr);
+        ASSERT_NO_FATAL_FAILURE(openHostReferencing(work / "host/host.dxf", c.stored));
         recorder.clear();
         ASSERT_EQ(genDrawDrawing(host), 1);
         Lines expected{"moveTo 0 0", "lineTo 1 1"};
@@ -472,6 +473,24 @@ TEST_F(XrefTest, ANameIsResolvedFromTheFolderOfTheDrawingThatNamesIt) {
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(recorder.linesOf("xrefMissing"), c.missing);
     }
+}
+
+// A reference nested inside another is named by the chain from the host down: the host holds
+// no block of the inner reference's name, so the name alone would point at nothing the user sees.
+TEST_F(XrefTest, AMissingReferenceInsideAnotherIsNamedByTheChain) {
+    const test::TempFolder work;
+    const std::filesystem::path display = test::testDataDir() / "display";
+    std::filesystem::create_directories(work.path() / "parts");
+    std::filesystem::copy_file(display / "xref_host.dxf", work.path() / "host.dxf");
+    std::filesystem::copy_file(display / "xref_nested_part.dxf", work.path() / "parts/mid.dxf");
+    // parts/xref_part.dxf, which mid.dxf references as "REF", is not there.
+    ASSERT_NO_FATAL_FAILURE(openHostReferencing(work / "host.dxf", "parts/mid.dxf"));
+    ASSERT_EQ(genDrawDrawing(host), 1);
+    const std::vector<ReferenceLeftOut> missing = genReferencesLeftOut(host);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].name, "PART > REF");
+    EXPECT_EQ(genReferenceLeftOutText(missing[0]),
+              "left out of the picture: the external reference \"PART > REF\" (xref_part.dxf): not found");
 }
 
 // The transmittal fixture A saved as every format and version keeps its external reference as
