@@ -97,16 +97,25 @@ struct KeptBlock {
     std::string beginName;  // the name of its BLOCK entity
 };
 
+// What puts the values at the places back as they are now.
+template <class T>
+std::function<void()> restoreValues(const std::vector<T*>& places) {
+    auto kept = std::make_shared<std::vector<std::pair<T*, T>>>();
+    kept->reserve(places.size());
+    for (T* place : places) kept->emplace_back(place, *place);
+    return [kept] {
+        for (auto& [place, value] : *kept) *place = std::move(value);
+    };
+}
+
 } // namespace
 
 void SaveChanges::keepColourIndices(const std::vector<int16_t*>& places) {
-    if (places.empty()) return;
-    auto kept = std::make_shared<std::vector<std::pair<int16_t*, int16_t>>>();
-    kept->reserve(places.size());
-    for (int16_t* place : places) kept->emplace_back(place, *place);
-    undo_.push_back([kept] {
-        for (const auto& [place, value] : *kept) *place = value;
-    });
+    if (!places.empty()) undo_.push_back(restoreValues(places));
+}
+
+void SaveChanges::keepTexts(const std::vector<std::string*>& places) {
+    if (!places.empty()) undo_.push_back(restoreValues(places));
 }
 
 void SaveChanges::keepTableRecords() {

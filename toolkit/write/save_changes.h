@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "toolkit/core/drawing.h"
@@ -38,6 +39,11 @@ public:
     // Remembers the colour indices at these places (of records that stay where they are for the
     // save), each as it is now; the undo writes them back.
     void keepColourIndices(const std::vector<int16_t*>& places);
+    // Remembers the texts at these places (of records that stay where they are for the save),
+    // each as it is now; the undo writes them back.
+    void keepTexts(const std::vector<std::string*>& places);
+    // Runs `undo` at the undo, in its turn with the other changes.
+    void atUndo(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
 
     // Takes every change back, newest first.
     void undo();

@@ -1,12 +1,16 @@
 #include "toolkit/write/version_holds.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "toolkit/core/calendar.h"
 #include "toolkit/core/class_list.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/dim_style_fixup.h"
+#include "toolkit/core/entity_bodies.h"
+#include "toolkit/core/mtext_colour_codes.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
@@ -443,6 +447,15 @@ int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t versi
 
 void wrRenameStarredNames(Drawing& drawing) { renameStarredInEveryTable(drawing, nullptr); }
 
+namespace {
+
+// The MTEXTs whose true-colour codes the save under way writes as colour indices, with the
+// number of codes each holds (wrNearestIndicesOfTrueColours); told with the entity when it is
+// written (wrReportTrueColourWritten).
+thread_local const std::unordered_map<const EntityRecord*, int>* tMTextTrueColours = nullptr;
+
+} // namespace
+
 void wrNearestIndicesOfTrueColours(Drawing& drawing, SaveChanges& changes) {
     std::vector<int16_t*> places;
     std::vector<int16_t> nearest;
@@ -459,15 +472,33 @@ void wrNearestIndicesOfTrueColours(Drawing& drawing, SaveChanges& changes) {
         take(layer.colour, layer.trueColour);
         if (!layer.deleted) ++layers;
     }
+    auto mtexts = std::make_shared<std::unordered_map<const EntityRecord*, int>>();
+    std::vector<std::string*> texts;
+    std::vector<std::string> written;
+    const int codePage = drawing.header ? drawing.header->dwgcodepage : 0;
     for (BlockNode& block : drawing.blocks) {
         if (!block.entityList) continue;
         for (EntityNode& node : *block.entityList) {
             EntityHeader& header = node.record.header;
             if (header.trueColour() != kNoTrueColour) take(header.colour, header.trueColour());
+            auto* mtext = node.record.body.getIf<MtextBody>();
+            std::string text;
+            if (const int codes = mtext ? dbMTextTrueColoursAsIndices(mtext->text, codePage, text) : 0) {
+                texts.push_back(&mtext->text);
+                written.push_back(std::move(text));
+                (*mtexts)[&node.record] = codes;
+            }
         }
     }
     changes.keepColourIndices(places);
     for (size_t i = 0; i < places.size(); ++i) *places[i] = nearest[i];
+    changes.keepTexts(texts);
+    for (size_t i = 0; i < texts.size(); ++i) *texts[i] = std::move(written[i]);
+    if (!mtexts->empty()) {
+        const auto* outer = tMTextTrueColours;
+        tMTextTrueColours = mtexts.get();
+        changes.atUndo([mtexts, outer] { tMTextTrueColours = outer; });
+    }
     if (!gSystemContext || !gSystemContext->warningCallback) return;
     for (int i = 0; i < layers; ++i) dbReportWarningAbout(kWarningTrueColourWritten, "LAYER");
 }
@@ -475,6 +506,10 @@ void wrNearestIndicesOfTrueColours(Drawing& drawing, SaveChanges& changes) {
 void wrReportTrueColourWritten(const Drawing& drawing, const EntityRecord& entity) {
     if (entity.header.trueColour() != kNoTrueColour)
         wrReportEntityLeftOut(drawing, entity, kWarningTrueColourWritten);
+    if (!tMTextTrueColours) return;
+    const auto found = tMTextTrueColours->find(&entity);
+    if (found == tMTextTrueColours->end()) return;
+    for (int i = 0; i < found->second; ++i) wrReportEntityLeftOut(drawing, entity, kWarningTrueColourWritten);
 }
 
 } // namespace tracemill

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/batch/drawing_export.h"
+#include "app/render/devices/svg_colour_text.h"
 #include "app/render/raster_export.h"
 #include "app/render/vector_export.h"
 #include "drawing_object_test_support.h"
@@ -595,6 +597,84 @@ TEST_F(SheetOutputs, TrueColoursDrawAsTheFileGivesThem) {
     ASSERT_TRUE(saved);
     for (const TrueColourRow& row : kTrueColourRows)
         EXPECT_GT(countNear(*saved, row.palette, 0), kSquare) << row.name << " saved";
+}
+
+// The ink of a pixel on white paper, whatever share of the paper an edge pixel holds: orange
+// keeps the share of green over blue to red over blue of (255, 140, 0), red has as much green
+// as blue, black ink is grey.
+enum class Ink { kNone, kOrange, kRed, kBlack, kOther };
+Ink inkOf(uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    if (std::max({r, g, b}) - std::min({r, g, b}) < 30) return r < 200 ? Ink::kBlack : Ink::kNone;
+    if (r < g || g < b || r - b < 60) return Ink::kOther;
+    const double share = double(g - b) / double(r - b);
+    if (share >= 0.35 && share <= 0.75) return Ink::kOrange;
+    return share <= 0.15 ? Ink::kRed : Ink::kOther;
+}
+
+// How much of each ink a band of rows holds, and the columns it spans.
+struct InkInBand {
+    int count = 0;
+    int left = 1 << 30, right = -1;
+};
+std::array<InkInBand, 5> inksInBand(const RgbImage& image, int top, int bottom) {
+    std::array<InkInBand, 5> inks{};
+    for (int y = std::max(top, 0); y <= std::min(bottom, image.height - 1); ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            InkInBand& ink = inks[size_t(inkOf(pixel(image, x, y)))];
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+        }
+    }
+    return inks;
+}
+
+// An MTEXT run coloured by a true-colour code ("{\c36095;ORANGE} plain": red in the number's
+// low byte) draws in that colour, in the bitmap (then of 24 bits, the colour as it is), the SVG
+// (its strokes of the colour), the PDF and the print, and the text after the run in the
+// entity's colour; "{\C1;RED} plain" beside it alike. Before, the code was drawn as the text
+// "c36095;ORANGE" in the entity's colour, and the text after "{\C1;RED}" drew red. The DWG 2000
+// our writer saves of it holds the nearest index, drawn in its colour.
+TEST_F(SheetOutputs, AnMTextTrueColourCodeDrawsInItsColour) {
+    const std::vector<std::string> twins = both("mtext_true_colour_2004.dxf");
+    ASSERT_EQ(twins.size(), 2u);
+    open(twins[0]);
+    const Outputs o = outputs("mtext-colours", true);
+    EXPECT_EQ(bmpBitCount((folder / "mtext-colours.bmp").string()), 24);
+    EXPECT_NE(ReadWholeFile(folder / "mtext-colours.svg").find("stroke=\"" + render::SvgColourText(gdi::rgb(255, 140, 0)) + "\""),
+              std::string::npos);
+    // The MTEXTs' rows, the first from its baseline at 0 up, the second at -20; each text 10 high
+    // and its descenders less than 5 below.
+    const auto rows = pixelsOfExport({{0.0, 16.0, 0.0}, {0.0, -5.0, 0.0}, {0.0, -25.0, 0.0}});
+    const struct {
+        const char* name;
+        int top, bottom;
+        Ink run;
+    } bands[] = {{"{\\c36095;ORANGE} plain", rows[0].second, rows[1].second, Ink::kOrange},
+                 {"{\\C1;RED} plain", rows[1].second, rows[2].second, Ink::kRed}};
+    for (const auto& [format, picture] : {std::pair{"BMP", &o.bmp}, std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf},
+                                          std::pair{"print", &o.print}}) {
+        for (const auto& band : bands) {
+            SCOPED_TRACE(std::string(format) + " " + band.name);
+            const auto inks = inksInBand(*picture, band.top, band.bottom);
+            const InkInBand& run = inks[size_t(band.run)];
+            const InkInBand& plain = inks[size_t(Ink::kBlack)];
+            EXPECT_GT(run.count, 200) << "the run in its colour";
+            EXPECT_GT(plain.count, 200) << "the text after it in the entity's colour";
+            EXPECT_LT(run.right, plain.left) << "the run before the plain text";
+            const Ink other = band.run == Ink::kOrange ? Ink::kRed : Ink::kOrange;
+            EXPECT_EQ(inks[size_t(other)].count, 0);
+        }
+    }
+    EXPECT_GT(countNear(o.bmp, 0xFF8C00, 0), 200) << "the true colour as it is";
+
+    // Saved as DWG 2000: the code of the nearest index, orange (255, 128, 0).
+    open(twins[1]);
+    const Outputs saved = outputs("mtext-colours-saved", true);
+    EXPECT_GT(countNear(saved.bmp, 0xFF8000, 0), 200);
+    const auto inks = inksInBand(saved.bmp, bands[0].top, bands[0].bottom);
+    EXPECT_LT(inks[size_t(Ink::kOrange)].right, inks[size_t(Ink::kBlack)].left);
 }
 
 // A drawing of one POINT has extents without size: its picture is centred on the point at the

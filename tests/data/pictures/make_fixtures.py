@@ -129,6 +129,11 @@ true_colours_2004.dxf    an "AC1018" drawing: rows 50 units apart from y 0 up, e
                          green (0, 160, 60) beside 7, dark grey (34, 34, 34) beside 5 (blue),
                          orange (255, 140, 0) beside 1 (red); the fourth row BYLAYER on the layer
                          "TEAL" of true colour (20, 120, 140) beside 3 (green).
+mtext_true_colour_2004.dxf  an "AC1018" drawing of two MTEXTs 10 high in the built-in font, BYLAYER
+                         on layer "0" (white, drawn black on white paper): "{\\c36095;ORANGE} plain"
+                         at (0, 0), a run of the true colour (255, 140, 0) (the code's number
+                         holds red in its low byte) then text of the entity's colour, and
+                         "{\\C1;RED} plain" at (0, -20), the same with the colour index 1.
 slanted_fills_2000.dxf   solid fills with slanted edges, one row of four strokes per kind: strokes
                          40 long and 10 wide at 70, 110, 20 and 160 degrees, centred 60 apart
                          from (0, 0), as a solid HATCH (y 0), a SOLID (y -60) and an LWPOLYLINE
@@ -718,9 +723,21 @@ def true_colours():
         entities += solid_square('%X' % (0xA0 + 2 * i), (0.0, y), 40.0, layer, colour)
         entities += [(0, 'LINE'), (5, '%X' % (0xA1 + 2 * i)), (100, 'AcDbEntity'), (8, layer)] + colour + [
             (100, 'AcDbLine'), (10, 60.0), (20, y + 20.0), (30, 0.0), (11, 100.0), (21, y + 20.0), (31, 0.0)]
-    g = [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1018'), (9, '$DWGCODEPAGE'), (3, 'ANSI_1252'),
-         (9, '$HANDSEED'), (5, 'B0'), (9, '$TILEMODE'), (70, 1), (0, 'ENDSEC')]
-    write('true_colours_2004.dxf', g + section('TABLES', layers) + section('ENTITIES', entities))
+    write('true_colours_2004.dxf', header_2004() + section('TABLES', layers) + section('ENTITIES', entities))
+
+
+def header_2004():
+    return [(0, 'SECTION'), (2, 'HEADER'), (9, '$ACADVER'), (1, 'AC1018'), (9, '$DWGCODEPAGE'), (3, 'ANSI_1252'),
+            (9, '$HANDSEED'), (5, 'B0'), (9, '$TILEMODE'), (70, 1), (0, 'ENDSEC')]
+
+
+def mtext_true_colour():
+    """MTEXT runs of a true colour (\\c) and of a colour index (\\C), each followed by plain text."""
+    entities = []
+    for i, value in enumerate(('{\\c36095;ORANGE} plain', '{\\C1;RED} plain')):
+        groups = mtext(value, (0.0, -20.0 * i), TEXT_HEIGHT)
+        entities += groups[:1] + [(5, '%X' % (0xA0 + i))] + groups[1:]
+    write('mtext_true_colour_2004.dxf', header_2004() + section('ENTITIES', entities))
 
 
 def solid_hatch(corners):
@@ -819,5 +836,6 @@ cjk_cell()
 face_kinds()
 glyph_fill()
 true_colours()
+mtext_true_colour()
 slanted_fills()
 small_text()

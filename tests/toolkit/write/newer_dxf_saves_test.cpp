@@ -176,6 +176,37 @@ TEST_F(NewerDxfSaves, TrueColoursAreWrittenAsTheirNearestIndexAndTold) {
     }
 }
 
+// An MTEXT's true-colour code ("{\c36095;ORANGE} plain", red in the number's low byte) is
+// written as the code of the colour index nearest to it ("{\C30;ORANGE} plain", orange) by every
+// target that holds MTEXT (R13 on), the rest of the text byte for byte, and told as a true colour
+// written as its index; the targets before R13 leave the MTEXT out and do not count it. Before,
+// the code went into the files as it was, which their readers draw as the text "c36095;". The
+// drawing keeps its code.
+TEST_F(NewerDxfSaves, TrueColourCodesOfMTextAreWrittenAsTheirNearestIndex) {
+    Drawing* drawing = open(test::testDataDir() / "pictures" / "mtext_true_colour_2004.dxf");
+    ASSERT_NE(drawing, nullptr);
+    auto texts = [](const Drawing& d) {
+        std::vector<std::string> out;
+        for (const auto& node : *d.modelSpace) {
+            if (const auto* mtext = node.record.body.getIf<MtextBody>()) out.push_back(mtext->text);
+        }
+        return out;
+    };
+    const std::vector<std::string> given = {"{\\c36095;ORANGE} plain", "{\\C1;RED} plain"};
+    const std::vector<std::string> written = {"{\\C30;ORANGE} plain", "{\\C1;RED} plain"};
+    ASSERT_EQ(texts(*drawing), given);
+    forEveryTarget([&](uint8_t format, int16_t version, const std::filesystem::path& path) {
+        LeftOutTally leftOut;
+        ASSERT_EQ(test::saveAs(drawing, path, format, version), 1) << "error " << dbGetError();
+        const bool held = version >= kVersionAC1012;
+        EXPECT_EQ(leftOut.trueColoursWritten(), held ? 1 : 0) << leftOut.text();
+        EXPECT_EQ(texts(*drawing), given) << "the drawing keeps its code";
+        Drawing* back = open(path);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(texts(*back), held ? written : std::vector<std::string>{});
+    });
+}
+
 // A single true colour is told in the singular.
 TEST_F(NewerDxfSaves, OneTrueColourIsToldInTheSingular) {
     Drawing* drawing = open(test::testDataDir() / "pictures" / "true_colours_2004.dxf");

@@ -190,6 +190,12 @@ void Layout::applyFormat(const FormatToken& token, ReadState& state, double line
     case 'p': genReadParagraphProperties(token.argument, state.paragraph); break;
     case 'W': f.widthFactor = token.value; break;
     case 'T': f.tracking = token.value - 1.0; break;
+    case 'c': {
+        // A true colour, with the colour index nearest to it beside it for what goes by index.
+        const int32_t rgb = int32_t(token.value);
+        f.colour = {dbNearestColourIndex(rgb), rgb};
+        break;
+    }
     case 'A':
         if (token.alignment <= 2) {
             f.alignment = token.alignment;
@@ -375,7 +381,11 @@ void Layout::drawLine(ReadState state, bool firstLine, const char* end, double x
         if (!next(state, code, token, inCodePage)) return;
         if (token.code == 'P') return;
         if (token.code != 0) {
+            // A true colour, and the end of a group whose colour differs from the one around it,
+            // change the colour of what follows.
+            const DrawColour before = state.format.colour;
             applyFormat(token, state, lineHeight);
+            if (state.format.colour != before) glyphs_.colour(state.format.colour);
             continue;
         }
         if (code >= kMTextColourBase && code <= kMTextColourLast) {

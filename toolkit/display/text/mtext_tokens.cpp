@@ -5,6 +5,7 @@
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/core/hex_text.h"
+#include "toolkit/core/mtext_colour_codes.h"
 #include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
@@ -166,6 +167,19 @@ int genNextMTextToken(Drawing*, MTextCursor& cursor, uint16_t symbolKind, uint16
             genReadTextNumber(cursor, value, relative);
             if (!(value >= 0.0 && value <= 500.0)) continue;  // no such colour: passed over
             code = uint16_t(kMTextColourBase + int(value));
+            return 1;
+        }
+        case 'c': {
+            // A true colour (mtext_colour_codes.h) when a number follows; a number that is no
+            // colour is passed over, as \C passes over a colour beyond 500.
+            if (!dbStartsMTextTrueColour(cursor.peek(1))) break;
+            ++cursor.at;
+            uint8_t relative = 0;
+            genReadTextNumber(cursor, token.value, relative);
+            const int32_t rgb = dbMTextTrueColour(token.value);
+            if (rgb == kNoTrueColour) continue;
+            token.value = rgb;
+            token.code = 'c';
             return 1;
         }
         case 'L': ++cursor.at; code = kMTextUnderlineOn; return 1;

@@ -1,5 +1,5 @@
-// The MTEXT reader: characters and the format codes of MTEXT (\F \H \Q \W \T \A \C \L \l \O
-// \o \S \~ \P \p \U+ \M+, braces and the %% codes), the way spaces, line feeds and double-byte
+// The MTEXT reader: characters and the format codes of MTEXT (\F \H \Q \W \T \A \C \c \L \l
+// \O \o \S \~ \P \p \U+ \M+, braces and the %% codes), the way spaces, line feeds and double-byte
 // characters are taken, and the parts of a stacked fraction.
 #pragma once
 

@@ -1,16 +1,11 @@
 #include "toolkit/display/text/text_tokens.h"
 
-#include "toolkit/core/decimal_text.h"
 #include "toolkit/core/fonts/shape_font.h"
 #include "toolkit/core/hex_text.h"
+#include "toolkit/core/mtext_colour_codes.h"
 #include "toolkit/display/text/text_decoding.h"
 
 namespace tracemill {
-namespace {
-
-constexpr int kNumberLength = 19;
-
-} // namespace
 
 uint8_t genNextTextByte(TextCursor& cursor) {
     for (;;) {
@@ -22,22 +17,10 @@ uint8_t genNextTextByte(TextCursor& cursor) {
 }
 
 void genReadTextNumber(TextCursor& cursor, double& value, uint8_t& relative) {
-    char digits[kNumberLength];
-    int n = 0;
-    relative = 0;
-    while (n < kNumberLength) {
-        const uint8_t c = cursor.peek();
-        if (c == 'x' || c == 'X') {
-            ++cursor.at;
-            relative = 1;
-            break;
-        }
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) break;
-        digits[n++] = char(c);
-        ++cursor.at;
-    }
-    if (cursor.peek() == ';') ++cursor.at;
-    value = dbAtof(std::string_view(digits, size_t(n)));
+    size_t used = 0;
+    value = dbReadMTextNumber(std::string_view(cursor.at, cursor.at < cursor.end ? size_t(cursor.end - cursor.at) : 0),
+                              used, relative);
+    cursor.at += used;
 }
 
 uint16_t genFontKindForSymbols(uint8_t kind) {

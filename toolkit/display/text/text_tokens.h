@@ -30,7 +30,8 @@ struct TextCursor {
 };
 
 // Format codes of a token: 'F' font, 'H' height, 'T' tracking, 'Q' oblique, 'W' width factor,
-// 'A' alignment, 'P' paragraph break, '{' and '}' the format stack; 0 none.
+// 'A' alignment, 'c' true colour (its 0xRRGGBB the value), 'P' paragraph break, '{' and '}' the
+// format stack; 0 none.
 struct FormatToken {
     uint16_t code = 0;
     double value = 0.0;

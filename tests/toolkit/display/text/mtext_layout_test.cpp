@@ -266,5 +266,18 @@ TEST(MTextLayout, ColoursGoOutInTheDrawingPass) {
               (std::vector<DrawColour>{{5, 0xFF8C00}, dbIndexColour(1), {3, 0x14788C}, dbIndexColour(4)}));
 }
 
+// A true colour (\c, red in its number's low byte) goes out with the index nearest to it; the
+// end of a group puts back the colour around it, for \C as for \c (the text after "{\C1;RED}"
+// was drawn red).
+TEST(MTextLayout, ATrueColourRunsToTheEndOfItsGroup) {
+    MTextLayoutInput input = inputOf("A{\\c16711680;B}C{\\C1;D}E");
+    input.initial.colour = dbIndexColour(7);
+    BoxGlyphs glyphs;
+    MTextLayoutResult result;
+    genLayoutMText(nullptr, input, 1, glyphs, result);
+    EXPECT_EQ(glyphs.colours, (std::vector<DrawColour>{dbIndexColour(7), {5, 0x0000FF}, dbIndexColour(7),
+                                                       dbIndexColour(1), dbIndexColour(7)}));
+}
+
 } // namespace
 } // namespace tracemill

@@ -49,8 +49,10 @@ std::string mtextReading(const std::string& text, uint16_t kind) {
         }
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "[%c%g%s]", char(token.code), token.value, token.relative ? "x" : "");
+        if (token.code == 'c') std::snprintf(buffer, sizeof buffer, "[c%06X]", unsigned(token.value));
         out += token.code == 'F' || token.code == 'p' ? "[" + std::string(1, char(token.code)) + token.argument + "]" : token.code == 'H' || token.code == 'W' ||
-                                                                         token.code == 'Q' || token.code == 'T'
+                                                                         token.code == 'Q' || token.code == 'T' ||
+                                                                         token.code == 'c'
                                                                      ? std::string(buffer)
                                                                      : "[" + std::string(1, char(token.code)) + "]";
     }
@@ -97,6 +99,10 @@ TEST(TextReaders, EachReaderReadsTheCasesItsOwnWay) {
         {"spaces only", "   ", kSimplex, "   ", ""},
         {"a line feed is a paragraph break in MTEXT", "A\nB", kSimplex, "A<A>B", "A[P]B"},
         {"a colour beyond 500 is passed over", "\\C501;A", kSimplex, "C501;A", "A"},
+        {"a true colour, red in the number's low byte", "{\\c36095;A}\\c16711680B", kSimplex, "{c36095;A}c16711680B",
+         "[{][cFF8C00]A[}][c0000FF]B"},
+        {"\\c without a number is the letter", "\\cat", kSimplex, "cat", "cat"},
+        {"a true colour of no colour is passed over", "\\c1.5;A", kSimplex, "c1.5;A", "A"},
         {"paragraph properties up to their ';' in MTEXT", "\\pxi-3,l3,t4;A\\pt7.1875,8.38542;B", kSimplex,
          "pxi-3,l3,t4;Apt7.1875,8.38542;B", "[pxi-3,l3,t4]A[pt7.1875,8.38542]B"},
         {"\\p without its ';' is a letter", "\\pl3A", kSimplex, "pl3A", "pl3A"},
