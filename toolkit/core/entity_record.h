@@ -10,12 +10,25 @@
 namespace tracemill {
 
 // The body of an entity; empty (std::monostate) for ENDBLK, SEQEND and kinds without a body.
-using EntityBody =
-    RecordBody<LineBody, PointBody, CircleBody, ArcBody, InfiniteLineBody, PolylineBody, LwpolylineBody,
-               ShapeBody, EllipseBody, SplineBody, TextBody, AttributeBody, AttributeDefinitionBody,
-               SolidBody, FaceBody, AcisBody, BlockBeginBody, InsertBody, VertexBody, DimensionBody,
-               ViewportBody, MtextBody, LeaderBody, ToleranceBody, MlineBody, HatchBody, RasterImageBody,
-               Ole2FrameBody, RtextBody, ArcAlignedTextBody, ProxyEntityBody>;
+// Its copies, moves, comparison and end are compiled once, in entity_record.cpp: made inline,
+// they are a visit over every kind of body (each body's own copy, move, comparison and end)
+// that each source copying or dropping a record compiled again.
+struct EntityBody
+    : RecordBody<LineBody, PointBody, CircleBody, ArcBody, InfiniteLineBody, PolylineBody, LwpolylineBody,
+                 ShapeBody, EllipseBody, SplineBody, TextBody, AttributeBody, AttributeDefinitionBody,
+                 SolidBody, FaceBody, AcisBody, BlockBeginBody, InsertBody, VertexBody, DimensionBody,
+                 ViewportBody, MtextBody, LeaderBody, ToleranceBody, MlineBody, HatchBody, RasterImageBody,
+                 Ole2FrameBody, RtextBody, ArcAlignedTextBody, ProxyEntityBody> {
+    using RecordBody::RecordBody;
+    EntityBody() = default;
+    EntityBody(const EntityBody& other);
+    EntityBody(EntityBody&& other) noexcept;
+    EntityBody& operator=(const EntityBody& other);
+    EntityBody& operator=(EntityBody&& other) noexcept;
+    ~EntityBody();
+    void clear();
+    friend bool operator==(const EntityBody& a, const EntityBody& b);
+};
 
 // Small bodies sit inline: a LINE must not pay for the largest body.
 static_assert(sizeof(EntityBody) <= kInlineBodyLimit + 8, "entity bodies above the inline limit are boxed");

@@ -290,12 +290,24 @@ struct ProxyObjectBody {
     friend bool operator==(const ProxyObjectBody&, const ProxyObjectBody&) = default;
 };
 
-using ObjectBody =
-    RecordBody<DictionaryBody, DictionaryWithDefaultBody, MlineStyleBody, GroupBody, XrecordBody, DimAssocBody,
-               IdBufferBody, DictionaryVarBody, ImageDefBody, ImageDefReactorBody, LayerIndexBody,
-               ObjectPtrBody, RasterVariablesBody, SortentsTableBody, SpatialFilterBody, SpatialIndexBody,
-               PlotSettingsBody, LayoutBody, VbaProjectBody, WipeoutVariablesBody, PlaceholderBody,
-               ProxyObjectBody>;
+// Its copies, moves, comparison and end are compiled once, in object_record.cpp (see
+// EntityBody).
+struct ObjectBody
+    : RecordBody<DictionaryBody, DictionaryWithDefaultBody, MlineStyleBody, GroupBody, XrecordBody, DimAssocBody,
+                 IdBufferBody, DictionaryVarBody, ImageDefBody, ImageDefReactorBody, LayerIndexBody,
+                 ObjectPtrBody, RasterVariablesBody, SortentsTableBody, SpatialFilterBody, SpatialIndexBody,
+                 PlotSettingsBody, LayoutBody, VbaProjectBody, WipeoutVariablesBody, PlaceholderBody,
+                 ProxyObjectBody> {
+    using RecordBody::RecordBody;
+    ObjectBody() = default;
+    ObjectBody(const ObjectBody& other);
+    ObjectBody(ObjectBody&& other) noexcept;
+    ObjectBody& operator=(const ObjectBody& other);
+    ObjectBody& operator=(ObjectBody&& other) noexcept;
+    ~ObjectBody();
+    void clear();
+    friend bool operator==(const ObjectBody& a, const ObjectBody& b);
+};
 
 // An object: `header`, `body`, and `bodyAs<T>()` for the body of a known kind.
 struct ObjectRecord : TypedRecord<ObjectHeader, ObjectBody> {

@@ -108,7 +108,9 @@ TEST_F(Canvas, TheBackBufferIsTheExportsPictureAtEverySize) {
         drawing->SaveViewState();
         std::string difference;
         EXPECT_EQ(countDifferentPixels(buffer, exportOfTheView(drawing, size), &difference), 0) << difference;
-        if (!held.isNull()) EXPECT_EQ(countDifferentPixels(held, heldCopy), 0) << "a picture held lost its pixels";
+        if (!held.isNull()) {
+            EXPECT_EQ(countDifferentPixels(held, heldCopy), 0) << "a picture held lost its pixels";
+        }
         held = buffer;
         heldCopy = buffer.copy();
     }

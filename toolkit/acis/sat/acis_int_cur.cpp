@@ -35,7 +35,7 @@ const Name2018* find2018Name(std::string_view word) {
 // The parameter curve of 2018 data, in the form of "exppc".
 constexpr std::string_view k2018ParameterCurve = "exp_par_cur";
 // The lists of parameters after the range in 2018 data.
-constexpr int k2018ParameterLists = 3;
+constexpr int kCurve2018ParameterLists = 3;
 
 } // namespace
 
@@ -102,7 +102,7 @@ void acis_int_cur::readData(satParser& parser) {
     mPCurve2 = satReadNurbsCurve(parser, 2);
     if (parser.version() >= 107) mRange = parser.readInterval();
     if (!head2018) return;
-    satReadParameterLists(parser, k2018ParameterLists);
+    satReadParameterLists(parser, kCurve2018ParameterLists);
     satSkipNumbers(parser, head2018->endingNumbers);
 }
 

@@ -23,7 +23,7 @@ constexpr std::string_view kSurfaceNames[] = {"exactsur", "netsur",  "offsur",  
 // The exact surface of 2018 data: a number and its form (subtype_head.h), the approximation, a
 // number (0 in every block met), six lists of parameters and ten numbers.
 constexpr std::string_view k2018ExactSurface = "exact_spl_sur";
-constexpr int k2018ParameterLists = 6;
+constexpr int kSurface2018ParameterLists = 6;
 constexpr int k2018EndingNumbers = 10;
 
 void skipDoubles(satParser& parser, int count) {
@@ -119,7 +119,7 @@ void acis_spl_sur::readData(satParser& parser) {
         satReadSubtypeHead(parser);
         mSurface = satReadNurbsSurface(parser);
         satSkipNumbers(parser, 1);
-        satReadParameterLists(parser, k2018ParameterLists);
+        satReadParameterLists(parser, kSurface2018ParameterLists);
         satSkipNumbers(parser, k2018EndingNumbers);
     } else if (mName == "netsur") {
         readNetSur(parser);

@@ -13,9 +13,6 @@
 namespace tracemill {
 namespace {
 
-// Fewest characters a number takes in the text with the blank after it.
-constexpr int64_t kShortestNumber = 2;
-
 [[noreturn]] void badData(satParser& parser) { parser.syntaxError("Bad NURBS data"); }
 
 float toFloat(double value) { return float(std::clamp(value, double(-FLT_MAX), double(FLT_MAX))); }
@@ -24,7 +21,7 @@ float toFloat(double value) { return float(std::clamp(value, double(-FLT_MAX), d
 // written. Fails as bad data when they would need more control points than the text holds.
 std::vector<float> readKnots(satParser& parser, int32_t distinct, int32_t degree, int dimension,
                              int64_t otherPoints) {
-    if (distinct < 1 || degree < 0 || int64_t(distinct) * 2 * kShortestNumber > int64_t(parser.remaining()))
+    if (distinct < 1 || degree < 0 || int64_t(distinct) * 2 * kSatShortestNumber > int64_t(parser.remaining()))
         badData(parser);
     std::vector<double> values(size_t(distinct), 0.0);
     std::vector<int32_t> multiplicities(size_t(distinct), 0);
@@ -37,7 +34,7 @@ std::vector<float> readKnots(satParser& parser, int32_t distinct, int32_t degree
     // The control points follow the knots: as many as the expanded knots less the order, and
     // at least the order itself.
     const int64_t points = expanded - int64_t(degree) - 1;
-    const int64_t pointText = otherPoints * dimension * kShortestNumber;
+    const int64_t pointText = otherPoints * dimension * kSatShortestNumber;
     if (points < int64_t(degree) + 1 || points > int64_t(parser.remaining()) / pointText) badData(parser);
     std::vector<float> knots;
     knots.reserve(size_t(expanded));

@@ -33,6 +33,10 @@ class acis_Curve;
 class acis_Entity;
 class acis_Surface;
 
+// Fewest characters a number takes in the text with the blank after it: what a count read from
+// the text may ask for at most is bounded by the text left.
+inline constexpr int64_t kSatShortestNumber = 2;
+
 // What the records of one parse made of their geometry.
 struct SatGeometryCounts {
     int coneKinds[5] = {0, 0, 0, 0, 0};  // planes, cylinders, elliptical cylinders, cones, elliptical cones

@@ -10,8 +10,6 @@ namespace {
 
 // The form of data that holds its approximation.
 constexpr int32_t kFullForm = 0;
-// Fewest characters a number takes in the text with the blank after it.
-constexpr int64_t kShortestNumber = 2;
 
 } // namespace
 
@@ -26,7 +24,7 @@ void satReadParameterLists(satParser& parser, int lists) {
     for (int list = 0; list < lists && parser.ok(); ++list) {
         int32_t count = 0;
         if (!parser.readInteger(count)) return;
-        if (count < 0 || int64_t(count) * kShortestNumber > int64_t(parser.remaining()))
+        if (count < 0 || int64_t(count) * kSatShortestNumber > int64_t(parser.remaining()))
             parser.syntaxError("Bad parameter list");
         satSkipNumbers(parser, count);
     }
