@@ -219,9 +219,9 @@ std::map<std::string, std::string> prefixContents(const std::filesystem::path& p
 
 // An upgrade (the program installed twice) and then the removal leave the prefix as it was
 // before the first install, file by file, the prefix itself kept (it was there): a prefix of the
-// program's own, and one whose desktop caches serve another program. The second install found the first one's caches there and left
-// them out of its manifest, so that the removal left mimeinfo.cache and the MIME database with
-// the program's types in the prefix.
+// program's own, and one whose desktop caches serve another program. The second install found
+// the first one's caches there and left them out of its manifest, so that the removal left
+// mimeinfo.cache and the MIME database with the program's types in the prefix.
 TEST(DesktopRemoval, AnUpgradeAndTheRemovalLeaveThePrefixAsItWas) {
     const bool cacheTools = toolInstalled("update-desktop-database") && toolInstalled("update-mime-database");
     std::printf("[ upgrade ] a prefix of its own: runs; a shared prefix: %s\n",
