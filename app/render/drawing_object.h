@@ -279,8 +279,12 @@ public:
     int32_t GetCurrentLayoutIndex() const { return currentLayout_; }
     // True while a paper layout is shown (more than one layout and the current one not 0).
     bool IsPaperLayoutCurrent() const { return layoutCount_ > 1 && currentLayout_ > 0; }
-    // Widens the view (of the given width over height) to hold the current paper layout's sheet.
-    void TakeSheetIntoView(double aspect);
+    // The side of the device a view of the extents fills: its width, its height, or none known
+    // (nothing drawn, or no view made).
+    enum class FilledSide { None, Width, Height };
+    // Widens the view (of the given width over height) to hold the current paper layout's sheet:
+    // the side the sheet fills, None when there is no sheet to take.
+    FilledSide TakeSheetIntoView(double aspect);
     // On a paper layout, the outlines of the sheet and of its printable area in colour 7 through
     // the output hooks installed (a vector file has no background that shows the sheet).
     void DrawSheetThroughHooks();
@@ -484,6 +488,8 @@ protected:
     // left when the drawing and every other input are as when it last ran.
     void WalkForExtents(const HostRect& device);
     bool ExtentsCacheServes() const;
+    // SetClientSize, telling which side of the device the extents fill.
+    FilledSide FitViewToExtents(int32_t cx, int32_t cy);
     // Counts an edit the object made through the header block (dbNoteDrawingChanged).
     void NoteDrawingChanged() const;
 

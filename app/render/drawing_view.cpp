@@ -187,10 +187,12 @@ void CDrawingObject::FitSizeToExtents(int32_t* width, int32_t* height) {
     else if (*height == 0) *height = completedSize(double(*width) / aspect);
 }
 
-void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
+void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) { FitViewToExtents(cx, cy); }
+
+CDrawingObject::FilledSide CDrawingObject::FitViewToExtents(int32_t cx, int32_t cy) {
     RenderPassScope pass(*pass_);
-    if (pass.Refused()) return;
-    if (!openFlag_ || cx <= 0 || cy <= 0) return;
+    if (pass.Refused()) return FilledSide::None;
+    if (!openFlag_ || cx <= 0 || cy <= 0) return FilledSide::None;
     deviceRect_ = {0, 0, cx, cy};
     const double ratio = double(cy) / double(cx);
     if (ratio * kSheetWidth <= kSheetHeight) {
@@ -210,21 +212,41 @@ void CDrawingObject::SetClientSize(int32_t cx, int32_t cy) {
     genPrepareView(drawing_, view_, measured, &cacheRect_);
     StoreDrawingFolder();
     WalkForExtents(measured);
+    // The view of the extents fills the device's width where they take a larger part of the
+    // measured device's width than of its height (the device and the view measured on have
+    // one shape), else its height.
+    FilledSide filled = FilledSide::None;
+    PassExtents extents;
+    if (genGetPassExtents(drawing_, extents) && extents.set) {
+        const double across = std::fabs(extents.maxX - extents.minX) * double(measured.bottom);
+        const double down = std::fabs(extents.maxY - extents.minY) * double(measured.right);
+        if (across > 0.0 || down > 0.0) filled = across >= down ? FilledSide::Width : FilledSide::Height;
+    }
     genGetViewBlock(drawing_, view_);
-    if (IsPaperLayoutCurrent()) TakeSheetIntoView(double(cx) / double(cy));
+    if (IsPaperLayoutCurrent()) {
+        const FilledSide sheet = TakeSheetIntoView(double(cx) / double(cy));
+        if (sheet != FilledSide::None) filled = sheet;
+    }
     lastViewWidth_ = view_.width;
     lastViewHeight_ = view_.height;
     PrepareView();
+    return filled;
 }
 
 void CDrawingObject::SetClientSizeWithMargin(int32_t cx, int32_t cy, int32_t margin) {
-    SetClientSize(cx, cy);
+    const FilledSide filled = FitViewToExtents(cx, cy);
     if (!openFlag_ || margin <= 0 || int64_t(cx) <= 4 * int64_t(margin) || int64_t(cy) <= 4 * int64_t(margin)) return;
     RenderPassScope pass(*pass_);
     if (pass.Refused()) return;
     // The view grows about its centre until the extents leave the margin free on the side
-    // they filled.
-    const double grow = std::max(double(cx) / double(cx - 2 * margin), double(cy) / double(cy - 2 * margin));
+    // they fill, the same margin whichever side that is (growing by the larger of the two
+    // factors left up to twice the margin where the extents filled the device's longer side).
+    // Extents of no size keep the larger factor, which leaves at least the margin on both.
+    const double acrossGrowth = double(cx) / double(cx - 2 * margin);
+    const double downGrowth = double(cy) / double(cy - 2 * margin);
+    const double grow = filled == FilledSide::Width    ? acrossGrowth
+                        : filled == FilledSide::Height ? downGrowth
+                                                       : std::max(acrossGrowth, downGrowth);
     view_.width *= grow;
     view_.height *= grow;
     lastViewWidth_ = view_.width;
@@ -275,11 +297,11 @@ void CDrawingObject::WalkForExtents(const HostRect& device) {
 
 // The extents of a paper layout hold its sheet: a layout with nothing on it shows its paper,
 // and what lies on it is seen with the sheet around it.
-void CDrawingObject::TakeSheetIntoView(double aspect) {
-    if (size_t(currentLayout_) >= layouts_.size() || !(aspect > 0.0)) return;
-    if (!LayoutHasSheet(layouts_[size_t(currentLayout_)])) return;
+CDrawingObject::FilledSide CDrawingObject::TakeSheetIntoView(double aspect) {
+    if (size_t(currentLayout_) >= layouts_.size() || !(aspect > 0.0)) return FilledSide::None;
+    if (!LayoutHasSheet(layouts_[size_t(currentLayout_)])) return FilledSide::None;
     Rect2 box = LayoutSheet(layouts_[size_t(currentLayout_)]);
-    if (!(box.max.x > box.min.x) || !(box.max.y > box.min.y)) return;
+    if (!(box.max.x > box.min.x) || !(box.max.y > box.min.y)) return FilledSide::None;
     Point3 low, high;
     if (genCollectedExtents(drawing_, low, high)) {
         box.min = {std::min(box.min.x, low.x), std::min(box.min.y, low.y)};
@@ -288,13 +310,15 @@ void CDrawingObject::TakeSheetIntoView(double aspect) {
     // A little room around the sheet's outline, so that its edges stay on the picture.
     constexpr double kSheetRoom = 1.02;
     double width = (box.max.x - box.min.x) * kSheetRoom, height = (box.max.y - box.min.y) * kSheetRoom;
-    if (width / height < aspect) width = height * aspect;
+    const FilledSide filled = width / height < aspect ? FilledSide::Height : FilledSide::Width;
+    if (filled == FilledSide::Height) width = height * aspect;
     else height = width / aspect;
     view_.target = {(box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0, 0.0, 1.0};
     view_.direction = {0.0, 0.0, 1.0, 0.0};
     view_.up = {0.0, 1.0, 0.0, 0.0};
     view_.width = width;
     view_.height = height;
+    return filled;
 }
 
 void CDrawingObject::SaveViewState() {

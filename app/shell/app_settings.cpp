@@ -21,29 +21,29 @@ char DetectDecimalSeparator() {
     return '.';
 }
 
+namespace {
+
+// The background colour the settings hold: 0 when none is stored, and for an index beyond the
+// colour table, which would address palette entries that do not exist.
+uint16_t storedBackgroundColor() {
+    CRegistryKey key;
+    uint32_t background = 0;
+    if (key.Open("Option") == kRegSuccess && key.QueryDword(background, "BackgroundColor") == kRegSuccess &&
+        background < kColorIndexCount)
+        return uint16_t(background);
+    return 0;
+}
+
+} // namespace
+
 CAppSettings::CAppSettings() {
     liveSettings = this;
     decimalSeparator_ = DetectDecimalSeparator();
     SetDecimalSeparator(decimalSeparator_);
-    SetBackgroundColor(0);
-
-    CRegistryKey key;
-    uint32_t background = 0;
-    // An index beyond the colour table would address palette entries that do not exist.
-    if (key.Open("Option") == kRegSuccess && key.QueryDword(background, "BackgroundColor") == kRegSuccess &&
-        background < kColorIndexCount)
-        SetBackgroundColor(uint16_t(background));
-
+    SetBackgroundColor(storedBackgroundColor());
     FindCadSearchPath();
-
-    // The current set, when its name is stored and the set itself is there.
-    std::string name;
-    CRegistryKey penSets;
-    PenSetEntries entries = DefaultPenSetEntries();
-    currentPenSet_ = "Default";
-    if (penSets.Open("PenWidths") == kRegSuccess && penSets.QueryString(name, "CurPenWidthColorSets") == kRegSuccess &&
-        !name.empty() && LoadStoredPenSet(entries, name))
-        currentPenSet_ = name;
+    PenSetEntries entries;
+    currentPenSet_ = StoredCurrentPenSet(entries);
     SetPenTableFromPenSet(entries);
 }
 
@@ -61,10 +61,16 @@ void CAppSettings::SetBackgroundColor(uint16_t colorIndex) {
 }
 
 void CAppSettings::Save() {
-    CRegistryKey key;
-    if (key.Create("Option") == kRegSuccess) key.SetDword(backgroundColor_, "BackgroundColor");
-    key.Close();
-    SavePenSet(currentPenSet_);
+    // Only what differs from what the settings give at the next start is written: a run that
+    // changed nothing leaves the settings file as it was, and makes none where there is none
+    // (every run wrote the background and the 256 pens of the current set, defaults included).
+    if (backgroundColor_ != storedBackgroundColor()) {
+        CRegistryKey key;
+        if (key.Create("Option") == kRegSuccess) key.SetDword(backgroundColor_, "BackgroundColor");
+    }
+    PenSetEntries stored;
+    if (StoredCurrentPenSet(stored) != currentPenSet_ || stored != GetPenTableAsPenSet())
+        SavePenSet(currentPenSet_);
 }
 
 } // namespace tracemill

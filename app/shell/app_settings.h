@@ -68,12 +68,16 @@ public:
     bool ImportPenSets(const std::string& path, const std::vector<std::string>& names,
                        const std::function<PenSetOverwrite(const std::string& name)>& overwrite);
 
-    // Writes the settings the destructor writes.
+    // Writes the settings the destructor writes: the background colour and the pen table under
+    // the current set, where they differ from what the settings hold.
     void Save();
 
 private:
     // LoadPenSet that tells whether the set is stored.
     static bool LoadStoredPenSet(PenSetEntries& entries, std::string_view name);
+    // The current set the settings give at the start, and its pens in `entries`: the set named
+    // as current when it is stored, else "Default" with the default pens.
+    static std::string StoredCurrentPenSet(PenSetEntries& entries);
 
     uint16_t backgroundColor_ = 0;
     char decimalSeparator_ = '.';

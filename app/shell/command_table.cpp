@@ -83,7 +83,7 @@ constexpr CommandRow kCommandRows[] = {
     {C::PrintPens, "MainMenuPntColorSetsHint", "Set the width and color of print pen", "MainMenuPntColorSets", "Print &Pens", nullptr, nullptr, kNoIcon, nullptr, &H::RunPrintPens},
     {C::PickOk, nullptr, nullptr, "OkCaption", "Ok", nullptr, nullptr, kNoIcon, &H::PickState, &H::RunPickEnd},
     {C::PickCancel, nullptr, nullptr, "CancelCaption", "Cancel", nullptr, nullptr, kNoIcon, &H::PickState, &H::RunPickEnd},
-    {C::Recover, "MainMenuFileRecover", "Repairs a damaged drawing", "ChildMenuRecover", "&Revocer...", nullptr, nullptr, kNoIcon, nullptr, &H::RunRecover},
+    {C::Recover, "MainMenuFileRecover", "Repairs a damaged drawing", "ChildMenuRecover", "&Recover...", nullptr, nullptr, kNoIcon, nullptr, &H::RunRecover},
     {C::Transmit, "MainMenuFileeTransmit", "Creates a transmittal set of a drawing and related files", "ChildMenueTransmit", "eTra&nsmit...", nullptr, nullptr, kNoIcon, nullptr, &H::RunTransmit},
     {C::WindowArrangeIcons, "MainMenuArrangeIconHint", "Arrange icons at the bottom of the window", "MainMenuArrangeIcon", "&Arrange Icons", nullptr, nullptr, kNoIcon, &H::ActiveDrawingState, &H::RunWindowArrangement},
     {C::WindowCascade, "MainMenuCascadeHint", "Casade the windows", "MainMenuCascade", "&Cascade", nullptr, nullptr, kNoIcon, &H::ActiveDrawingState, &H::RunWindowArrangement},

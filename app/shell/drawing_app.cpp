@@ -175,7 +175,8 @@ int CDrawingApp::ExitInstance() {
 bool CDrawingApp::LoadLanguageAtStartup() {
     std::string name;
     CRegistryKey key;
-    if (key.Open("Language") == kRegSuccess) key.QueryString(name, "LanguageFileName");
+    const bool stored =
+        key.Open("Language") == kRegSuccess && key.QueryString(name, "LanguageFileName") == kRegSuccess;
     key.Close();
     // A folder in the stored value is dropped: language files live with the program.
     name = GetPathFileName(name);
@@ -185,7 +186,10 @@ bool CDrawingApp::LoadLanguageAtStartup() {
     if (path.empty()) path = programFolder_ + kDefaultLanguageFile;
     LoadLanguageFile(path);
     languageFilePath_ = path;
-    if (key.Create("Language") == kRegSuccess) key.SetString(GetPathFileName(path), "LanguageFileName");
+    // Without a name stored the default is what the next start takes too: nothing is written.
+    const std::string chosen = GetPathFileName(path);
+    if ((stored || chosen != kDefaultLanguageFile) && key.Create("Language") == kRegSuccess)
+        key.SetString(chosen, "LanguageFileName");
     return true;
 }
 
@@ -204,11 +208,13 @@ void CDrawingApp::SaveRecentFiles() const {
     CRegistryKey key;
     if (key.Create("OpenedFiles") != kRegSuccess) return;
     // From the first empty entry on every value is cleared, so no entry of an older, longer
-    // list stays behind.
+    // list stays behind; a value that is not there reads as cleared, and is not written.
     bool ended = false;
     for (int i = 0; i < kRecentFileCount; ++i) {
         const std::string& entry = recentFiles_[size_t(i)];
         if (entry.empty()) ended = true;
+        std::string held;
+        if (ended && (key.QueryString(held, recentFileValueName(i)) != kRegSuccess || held.empty())) continue;
         key.SetString(ended ? std::string() : entry, recentFileValueName(i));
     }
 }

@@ -24,6 +24,7 @@ inline constexpr size_t kPenSetEntryBytes = 10;
 struct PenSetEntry {
     double width = 0;             // inches
     int16_t destinationColor = 0; // colour index drawn instead of this one
+    friend bool operator==(const PenSetEntry&, const PenSetEntry&) = default;
 };
 using PenSetEntries = std::array<PenSetEntry, kPenSetEntryCount>;
 

@@ -113,6 +113,17 @@ bool CAppSettings::LoadStoredPenSet(PenSetEntries& entries, std::string_view nam
 
 void CAppSettings::LoadPenSet(PenSetEntries& entries, std::string_view name) const { LoadStoredPenSet(entries, name); }
 
+std::string CAppSettings::StoredCurrentPenSet(PenSetEntries& entries) {
+    std::string name;
+    CRegistryKey penSets;
+    if (penSets.Open(kPenSetsKey) == kRegSuccess &&
+        penSets.QueryString(name, kCurrentPenSetValue) == kRegSuccess && !name.empty() &&
+        LoadStoredPenSet(entries, name))
+        return name;
+    entries = DefaultPenSetEntries();
+    return "Default";
+}
+
 void CAppSettings::SavePenSet(std::string_view name) {
     currentPenSet_ = name.empty() ? std::string("Default") : std::string(name);
     // Every change is made before either key closes, so that the file is written once (by

@@ -3,7 +3,9 @@
 // file written as each page ends) on a large generated drawing, stopped by a signal whose default
 // action ends the process (SIGTERM and SIGINT at several moments of the write: before it, as the
 // temporary file appears, once it has grown; SIGQUIT, SIGPIPE and SIGUSR1 in each tool, SIGUSR2,
-// SIGALRM and SIGXCPU in one each), or by SIGXFSZ when the output outgrows the file size limit,
+// SIGALRM and SIGXCPU in one each; the signals of a crash, an abort() or a trap, SIGABRT, SIGBUS,
+// SIGSEGV, SIGSYS and SIGTRAP, with SIGSTKFLT and the real-time signals, in each tool, SIGFPE and
+// SIGILL in one each), or by SIGXFSZ when the output outgrows the file size limit,
 // end by that signal and leave the old target as it was with no temporary file beside it, and
 // nothing in their temporary folder (Qt's runtime folder, made there without XDG_RUNTIME_DIR,
 // goes too). The moments are conditions seen through inotify, never lengths of time.
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +71,12 @@ pid_t start(const fs::path& folder, const std::vector<std::string>& arguments, c
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A sanitizer build's report of a fault would end the tool by SIGABRT: the faults sent are
+    // left to the tool's own handling, as in a build without one.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(sanitizer ? sanitizer : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -155,6 +164,31 @@ const Stop kStops[] = {
     {"export, SIGUSR2 once 64 kB are written", Output::Export, SIGUSR2, 64 << 10},
     {"save, SIGALRM as the temporary file appears", Output::Save, SIGALRM, 0},
     {"combined PDF, SIGXCPU once its first page is in the file", Output::Combined, SIGXCPU, 64 << 10},
+    // The signals of a crash, an abort() or a trap (which dump core), SIGSTKFLT and the real-time
+    // ones, in each of the three tools: they left the temporary file, and Qt's runtime folder.
+    {"save, SIGABRT once 64 kB are written", Output::Save, SIGABRT, 64 << 10},
+    {"export, SIGABRT as the temporary file appears", Output::Export, SIGABRT, 0},
+    {"combined PDF, SIGABRT once its first page is in the file", Output::Combined, SIGABRT, 64 << 10},
+    {"save, SIGBUS as the temporary file appears", Output::Save, SIGBUS, 0},
+    {"export, SIGBUS once 64 kB are written", Output::Export, SIGBUS, 64 << 10},
+    {"combined PDF, SIGBUS once its first page is in the file", Output::Combined, SIGBUS, 64 << 10},
+    {"save, SIGSEGV once 64 kB are written", Output::Save, SIGSEGV, 64 << 10},
+    {"export, SIGSEGV as the temporary file appears", Output::Export, SIGSEGV, 0},
+    {"combined PDF, SIGSEGV once its first page is in the file", Output::Combined, SIGSEGV, 64 << 10},
+    {"save, SIGSYS as the temporary file appears", Output::Save, SIGSYS, 0},
+    {"export, SIGSYS once 64 kB are written", Output::Export, SIGSYS, 64 << 10},
+    {"combined PDF, SIGSYS once its first page is in the file", Output::Combined, SIGSYS, 64 << 10},
+    {"save, SIGTRAP once 64 kB are written", Output::Save, SIGTRAP, 64 << 10},
+    {"export, SIGTRAP as the temporary file appears", Output::Export, SIGTRAP, 0},
+    {"combined PDF, SIGTRAP once its first page is in the file", Output::Combined, SIGTRAP, 64 << 10},
+    {"save, SIGSTKFLT as the temporary file appears", Output::Save, SIGSTKFLT, 0},
+    {"export, SIGSTKFLT once 64 kB are written", Output::Export, SIGSTKFLT, 64 << 10},
+    {"combined PDF, SIGSTKFLT once its first page is in the file", Output::Combined, SIGSTKFLT, 64 << 10},
+    {"save, SIGRTMIN once 64 kB are written", Output::Save, SIGRTMIN, 64 << 10},
+    {"export, SIGRTMIN + 1 as the temporary file appears", Output::Export, SIGRTMIN + 1, 0},
+    {"combined PDF, SIGRTMAX once its first page is in the file", Output::Combined, SIGRTMAX, 64 << 10},
+    {"print, SIGFPE as the temporary file appears", Output::Print, SIGFPE, 0},
+    {"export, SIGILL once 64 kB are written", Output::Export, SIGILL, 64 << 10},
 };
 
 const char* targetOf(Output output) {

@@ -29,13 +29,22 @@ struct Slot {
 
 Slot gSlots[kTemporaryOutputSlots];
 
-// Every signal whose default action ends the process and that reaches it from outside (or, as
-// SIGPIPE and SIGXFSZ, from a write): a process ended by any of them leaves no temporary output.
-// Signals of faults in the program itself (SIGSEGV, SIGBUS, ...) belong to the sanitizers and the
-// mapped-file guards.
-constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
-                                SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
-struct sigaction gPrevious[std::size(kStopSignals)];
+// Every signal whose default action ends the process: those that reach it from outside (or, as
+// SIGPIPE and SIGXFSZ, from a write), those of faults in the program itself (a crash, an abort(),
+// a trap, a system call refused), which dump core as their default does, and the real-time
+// signals (SIGRTMIN to SIGRTMAX, added when the handler is installed: their numbers are known
+// only then). A process ended by any of them leaves no temporary output.
+constexpr int kFixedEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM,   SIGUSR1,
+                                       SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL,   SIGPWR,
+                                       SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV, SIGSTKFLT, SIGSYS,
+                                       SIGTRAP};
+
+// The handler each ending signal had before this one, by signal number; read by the handler.
+struct sigaction gPrevious[NSIG];
+
+// The ending signals as a set: held back while a file is made and listed, and while the handler
+// runs.
+sigset_t gEndingSignals;
 
 // Folders made for the run that a stop removes while they are empty (rmdir takes no other).
 Slot gFolders[kTemporaryFolderSlots];
@@ -63,57 +72,72 @@ template <size_t N> int listIn(Slot (&slots)[N], const std::string& path) {
 
 std::once_flag gInstalled;
 
-void onStopSignal(int signal, siginfo_t* info, void* context) {
+// The process ends by `signal` as its default action ends it (a core where it dumps one): the
+// action put back, the signal raised again with nothing blocking it.
+void endBySignal(int signal) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal);
+}
+
+// Calls only what is safe in a handler: unlink, rmdir, sigaction, sigprocmask, raise, and the
+// handler the host had (which runs after the files are gone, in place of the default action).
+void onEndingSignal(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
     removeListed();
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-        if (kStopSignals[i] != signal) continue;
-        const struct sigaction& previous = gPrevious[i];
+    if (signal > 0 && signal < NSIG) {
+        const struct sigaction& previous = gPrevious[signal];
         if (previous.sa_flags & SA_SIGINFO) {
             if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
         } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
             previous.sa_handler(signal);
         } else {
-            // The signal's own end: its default action, raised again with nothing blocking it.
-            struct sigaction fallback {};
-            fallback.sa_handler = SIG_DFL;
-            sigemptyset(&fallback.sa_mask);
-            ::sigaction(signal, &fallback, nullptr);
-            sigset_t unblock;
-            sigemptyset(&unblock);
-            sigaddset(&unblock, signal);
-            ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-            ::raise(signal);
+            endBySignal(signal);
         }
     }
     errno = saved;
 }
 
 void installHandler() {
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+    int signals[std::size(kFixedEndingSignals) + NSIG];
+    size_t count = 0;
+    for (const int signal : kFixedEndingSignals) signals[count++] = signal;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && signal < NSIG; ++signal) signals[count++] = signal;
+    sigemptyset(&gEndingSignals);
+    for (size_t i = 0; i < count; ++i) sigaddset(&gEndingSignals, signals[i]);
+    for (size_t i = 0; i < count; ++i) {
+        const int signal = signals[i];
         struct sigaction current {};
-        if (::sigaction(kStopSignals[i], nullptr, &current) != 0) continue;
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
         // An ignored signal (a run under nohup) stays ignored.
         if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-        gPrevious[i] = current;
+        gPrevious[signal] = current;
         struct sigaction action {};
-        action.sa_sigaction = onStopSignal;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (const int other : kStopSignals) sigaddset(&action.sa_mask, other);
-        ::sigaction(kStopSignals[i], &action, nullptr);
+        action.sa_sigaction = onEndingSignal;
+        // On the thread's alternate stack where it has one (a fault of a stack overflow).
+        action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+        action.sa_mask = gEndingSignals;
+        ::sigaction(signal, &action, nullptr);
     }
 }
 
 } // namespace
 
+void dbInstallEndingSignalHandler() { std::call_once(gInstalled, installHandler); }
+
 int dbListTemporaryOutput(const std::string& path) {
-    std::call_once(gInstalled, installHandler);
+    dbInstallEndingSignalHandler();
     return listIn(gSlots, path);
 }
 
 int dbListTemporaryFolder(const std::string& path) {
-    std::call_once(gInstalled, installHandler);
+    dbInstallEndingSignalHandler();
     return listIn(gFolders, path);
 }
 
@@ -123,11 +147,9 @@ void dbUnlistTemporaryOutput(int key) {
 }
 
 int dbMakeListedTemporaryOutput(std::string& pattern, ListedTemporaryOutput& listed) {
-    sigset_t stops;
+    dbInstallEndingSignalHandler();
     sigset_t before;
-    sigemptyset(&stops);
-    for (const int stop : kStopSignals) sigaddset(&stops, stop);
-    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+    ::pthread_sigmask(SIG_BLOCK, &gEndingSignals, &before);
     const int descriptor = ::mkstemp(pattern.data());
     const int made = errno;
     if (descriptor >= 0) listed = ListedTemporaryOutput(pattern);

@@ -1,21 +1,29 @@
 // The process's list of open temporary outputs: the files a save or an export writes under a
 // temporary name beside its target until it renames them over the target. When the process is
-// stopped by a signal whose default action ends it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// ended by a signal whose default action ends it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
 // SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ for a file grown past the size limit, SIGVTALRM,
-// SIGPROF, SIGPOLL, SIGPWR), a handler removes every file on the list, and every folder listed
-// that is empty, and raises the signal again, so that the process ends as the signal ends it
-// (its exit status stays the signal's) and leaves the targets as they were with no temporary
-// file beside them.
+// SIGPROF, SIGPOLL, SIGPWR; those of a fault or a stop in the program itself, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP; SIGSTKFLT and the real-time signals SIGRTMIN to
+// SIGRTMAX), a handler removes every file on the list, and every folder listed that is empty,
+// with unlink and rmdir alone, and raises the signal again with its default action, so that the
+// process ends as the signal ends it (its exit status stays the signal's, and a signal that dumps
+// core still dumps it) and leaves the targets as they were with no temporary file beside them.
 //
-// The handler is installed with the first file or folder listed. A signal the process ignores
-// stays ignored; a handler the host installed before runs after the files are removed, in place
-// of the signal's default.
+// The handler is installed with the first file or folder listed (or by
+// dbInstallEndingSignalHandler). A signal the process ignores stays ignored; a handler the host
+// installed before runs after the files are removed, in place of the signal's default (a
+// sanitizer's report of a fault among them).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace tracemill {
+
+// Installs the handler now, once for the process: a handler of faults installed after it (the
+// mapped files' guard against a file cut short under a read) sees them first and hands on those
+// it does not take.
+void dbInstallEndingSignalHandler();
 
 // Lists a temporary output by its path; the key to take it off the list again, or -1 when the
 // list is full (at most kTemporaryOutputSlots files open at once) or the path too long.
@@ -58,7 +66,7 @@ private:
 };
 
 // Makes a file from a pattern ending in "XXXXXX" (replaced by the name made, as mkstemp does)
-// and lists it in `listed`, the stopping signals held back in between: a stop that came between
+// and lists it in `listed`, the ending signals held back in between: a stop that came between
 // the two would end the process with the file left beside its target. The file's descriptor,
 // or -1 with errno set when the file cannot be made (nothing is listed then).
 int dbMakeListedTemporaryOutput(std::string& pattern, ListedTemporaryOutput& listed);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "toolkit/core/temporary_outputs.h"
+
 #if defined(__linux__)
 #include <signal.h>
 #include <sys/mman.h>
@@ -33,7 +35,11 @@ std::once_flag gHandlerInstalled;
 // made again. Any other bus error goes to the handler there was before.
 void onBusError(int signal, siginfo_t* info, void* context) {
     const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    // Only a fault of the kernel's has an address: a SIGBUS sent (kill) goes on to the handler
+    // there was before.
+    const bool fault = info->si_code > 0;
     for (Guard& guard : gGuards) {
+        if (!fault) break;
         const uintptr_t begin = guard.begin.load(std::memory_order_acquire);
         const uintptr_t end = guard.end.load(std::memory_order_acquire);
         if (begin == 0 || address < begin || address >= end) continue;
@@ -57,6 +63,9 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 }
 
 void installHandler() {
+    // The handler that removes the temporary outputs at a fatal signal goes first, so that this
+    // one, installed after it, sees a bus error first and hands on only those it does not take.
+    dbInstallEndingSignalHandler();
     const long page = sysconf(_SC_PAGESIZE);
     if (page > 0) gPageBytes = std::size_t(page);
     struct sigaction handler {};

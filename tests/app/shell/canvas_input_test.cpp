@@ -3,6 +3,7 @@
 // drawing point in the status bar, the context menus, and input dropped while the picture is
 // being drawn.
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 
 #include "app/render/drawing_object.h"
 #include "app/render/extents_pass_cache.h"
@@ -19,6 +21,7 @@
 #include "app/shell/drawing_canvas.h"
 #include "app/shell/number_text.h"
 #include "app/shell/view_command_rules.h"
+#include "temp_folder.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/view_navigation.h"
 #include "window_test_support.h"
@@ -251,7 +254,7 @@ TEST_F(CanvasInput, AZoomToTheExtentsFromTheSameViewIsKeptUntilTheLayoutChanges)
 }
 
 // Zoom Extents leaves a few pixels free around the drawing: the frame of plan.dxf (100 x 50,
-// wider than the canvas's shape) keeps 3 to 6 pixels from the left and right edges instead of
+// wider than the canvas's shape) keeps about 4 pixels from the left and right edges instead of
 // lying on them, where a line or a circle lost a pixel or two.
 TEST_F(CanvasInput, ZoomExtentsLeavesAMarginAroundTheDrawing) {
     CChildFrame* child = open(fixtureCopy("plan.dxf"));
@@ -275,6 +278,88 @@ TEST_F(CanvasInput, ZoomExtentsLeavesAMarginAroundTheDrawing) {
     EXPECT_LE(std::min(left, right), 6) << "the drawing fills the canvas's width less its margins";
     EXPECT_GE(ink.top(), 3);
     EXPECT_GE(picture.height() - 1 - ink.bottom(), 3);
+}
+
+// A rectangle of width x height drawing units with one diagonal, as a DXF file.
+std::string rectangleDrawing(int width, int height) {
+    std::string entities;
+    const int corners[][4] = {{0, 0, width, 0}, {width, 0, width, height}, {width, height, 0, height},
+                              {0, height, 0, 0}, {0, 0, width, height}};
+    for (const auto& c : corners)
+        entities += "0\nLINE\n8\n0\n10\n" + std::to_string(c[0]) + "\n20\n" + std::to_string(c[1]) +
+                    "\n11\n" + std::to_string(c[2]) + "\n21\n" + std::to_string(c[3]) + "\n";
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The box of the picture's ink: the pixels not of its most frequent colour (its ground).
+QRect inkOf(const QImage& picture) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), ground = it.key();
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != ground) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Zoom Extents is the bitmap export of the same size at the extents made smaller by one margin,
+// whichever side the drawing fills: 4 pixels free at both ends of that side, and the other side
+// scaled alike. The view grew by the larger of the two sides' factors, which left 7 to 12 pixels
+// where the drawing filled the window's longer side (a wide drawing in a wide window, a tall one
+// in a tall window), a picture 1.4 to 3.4 % smaller than the export.
+TEST_F(CanvasInput, ZoomExtentsIsTheExportOfTheExtentsLessOneMarginOnTheSideTheDrawingFills) {
+    const TempFolder folder;
+    const std::string wide = folder.write("wide.dxf", rectangleDrawing(100, 20));
+    const std::string tall = folder.write("tall.dxf", rectangleDrawing(20, 100));
+    struct Case {
+        const char* name;
+        const std::string& drawing;
+        int width, height;
+        bool acrossFills;
+    } const cases[] = {
+        {"a wide drawing in a wide window", wide, 640, 240, true},
+        {"a tall drawing in a wide window", tall, 640, 240, false},
+        {"a tall drawing in a tall window", tall, 240, 640, false},
+        {"a wide drawing in a tall window", wide, 240, 640, true},
+    };
+    constexpr int margin = CChildFrame::kZoomExtentsMargin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChildFrame* child = open(c.drawing);
+        ASSERT_NE(child, nullptr);
+        child->GetDrawingObject()->SetUcsIconState(0);
+        sizeCanvas(child, c.width, c.height);
+        ASSERT_TRUE(frame()->RunCommand(Command::ZoomExtents));
+        settle();
+        const QImage picture = grabWidget(child->GetCanvas());
+        const QImage exported = exportOfTheView(child->GetDrawingObject(), picture.size(), true);
+        ASSERT_FALSE(exported.isNull());
+        const QRect shown = inkOf(picture);
+        const QRect whole = inkOf(exported);
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_FALSE(whole.isEmpty());
+        // The side filled: the margin at both ends.
+        const int before = c.acrossFills ? shown.left() : shown.top();
+        const int after =
+            c.acrossFills ? picture.width() - 1 - shown.right() : picture.height() - 1 - shown.bottom();
+        EXPECT_NEAR(before, margin, 1);
+        EXPECT_NEAR(after, margin, 1);
+        // The picture is the export's made smaller by the margins of the side filled (on the
+        // other side each end of the ink may round a pixel the other way).
+        const int filled = c.acrossFills ? c.width : c.height;
+        const double scale = double(filled - 2 * margin) / double(filled);
+        EXPECT_NEAR(shown.width(), whole.width() * scale, c.acrossFills ? 1.5 : 2.0)
+            << "the export's ink: " << whole.width() << " wide";
+        EXPECT_NEAR(shown.height(), whole.height() * scale, c.acrossFills ? 2.0 : 1.5)
+            << "the export's ink: " << whole.height() << " high";
+        child->close();
+        settle();
+    }
 }
 
 TEST_F(CanvasInput, OrbitDragsTurnTheViewAndAFreeOrbitBecomesARollOutsideTheCircle) {

@@ -87,7 +87,7 @@ TEST(CommandTable, MenuTextsFollowTheLanguageAndKeepTheirShortcutTexts) {
     GetLanguageTable().Clear();
     EXPECT_EQ(GetCommandMenuText(Command::FileOpen), "&Open...\tCtrl+O");
     EXPECT_EQ(GetCommandMenuText(Command::ZoomIn), "Zoom &In\tI");
-    EXPECT_EQ(GetCommandMenuText(Command::Recover), "&Revocer...");
+    EXPECT_EQ(GetCommandMenuText(Command::Recover), "&Recover...");
     EXPECT_EQ(GetCommandMenuText(Command::ZoomExtents), "zoom &Extents\tE") << "the main menu's spelling";
     EXPECT_EQ(GetCommandMenuText(Command::RotateView), "R&otate view...");
     EXPECT_EQ(GetCommandMenuText(Command::RecentFile1), "") << "recent entries take the recent list's texts";

@@ -140,9 +140,9 @@ bool shareWithAnotherProgram(const TempFolder& root) {
 }
 
 // The removal the README gives (scripts/remove-install), after an install into a prefix of
-// its own: the files the install listed go, the caches it made among them, and then the
-// folders they leave empty; the prefix itself stays.
-TEST(DesktopRemoval, LeavesThePrefixEmpty) {
+// its own that was not there before: the files the install listed go, the caches it made among
+// them, and then the folders they leave empty, up to the prefix itself (it stayed, empty).
+TEST(DesktopRemoval, LeavesNoFolderOfAPrefixItMade) {
     const TempFolder root;
     const std::filesystem::path prefix = root.path() / "prefix";
     // The build folder's manifest as this install left it, in a build folder of the test's.
@@ -156,8 +156,10 @@ TEST(DesktopRemoval, LeavesThePrefixEmpty) {
     }
     ASSERT_EQ(removeInstall(root.path()), 0) << readTextFile(root.path() / "removal.log");
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) left.push_back(entry.path());
+    if (std::filesystem::exists(prefix))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) left.push_back(entry.path());
     EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_FALSE(std::filesystem::exists(prefix)) << "the prefix the install made is left behind";
     // Nothing outside the prefix is touched.
     EXPECT_TRUE(std::filesystem::exists(root.path() / "install.log"));
     EXPECT_TRUE(std::filesystem::exists(build / "install_manifest.txt"));
@@ -216,10 +218,10 @@ std::map<std::string, std::string> prefixContents(const std::filesystem::path& p
 }
 
 // An upgrade (the program installed twice) and then the removal leave the prefix as it was
-// before the first install, file by file: a prefix of the program's own, and one whose desktop
-// caches serve another program. The second install found the first one's caches there and left
-// them out of its manifest, so that the removal left mimeinfo.cache and the MIME database with
-// the program's types in the prefix.
+// before the first install, file by file, the prefix itself kept (it was there): a prefix of the
+// program's own, and one whose desktop caches serve another program. The second install found
+// the first one's caches there and left them out of its manifest, so that the removal left
+// mimeinfo.cache and the MIME database with the program's types in the prefix.
 TEST(DesktopRemoval, AnUpgradeAndTheRemovalLeaveThePrefixAsItWas) {
     const bool cacheTools = toolInstalled("update-desktop-database") && toolInstalled("update-mime-database");
     std::printf("[ upgrade ] a prefix of its own: runs; a shared prefix: %s\n",
@@ -240,6 +242,7 @@ TEST(DesktopRemoval, AnUpgradeAndTheRemovalLeaveThePrefixAsItWas) {
                 << install << ": " << readTextFile(root.path() / "install.log");
         ASSERT_TRUE(std::filesystem::exists(prefix / "bin/tracemill"));
         ASSERT_EQ(removeInstall(root.path()), 0) << readTextFile(root.path() / "removal.log");
+        EXPECT_TRUE(std::filesystem::is_directory(prefix)) << "the prefix was there before the install";
         const std::map<std::string, std::string> after = prefixContents(prefix);
         for (const auto& [path, bytes] : after) {
             const auto found = before.find(path);

@@ -54,12 +54,12 @@ TEST_F(DrawingAppStartup, LanguageFilesBesideTheProgramThenInTheSharedFolder) {
         const char* besideProgram;   // a file in bin/; null: none
         const char* shared;          // a file in share/tracemill/; null: none
         const char* expectedText;    // the text of "OpenFileFail" afterwards
-        const char* expectedStored;
+        const char* expectedStored;  // empty: none (without a setting the default is not written)
     };
     const Row rows[] = {
-        {"no setting, English beside", nullptr, "english.lan", nullptr, "from bin/english.lan", "english.lan"},
-        {"no setting, English shared", nullptr, nullptr, "english.lan", "from share/english.lan", "english.lan"},
-        {"no file at all", nullptr, nullptr, nullptr, "Open file failure!", "english.lan"},
+        {"no setting, English beside", nullptr, "english.lan", nullptr, "from bin/english.lan", ""},
+        {"no setting, English shared", nullptr, nullptr, "english.lan", "from share/english.lan", ""},
+        {"no file at all", nullptr, nullptr, nullptr, "Open file failure!", ""},
         {"setting beside", "deutsch.lan", "deutsch.lan", nullptr, "from bin/deutsch.lan", "deutsch.lan"},
         {"setting shared", "deutsch.lan", nullptr, "deutsch.lan", "from share/deutsch.lan", "deutsch.lan"},
         {"setting with a folder", "/elsewhere/deutsch.lan", nullptr, "deutsch.lan", "from share/deutsch.lan",
@@ -97,6 +97,8 @@ TEST_F(DrawingAppStartup, FindsShippedFilesInOrder) {
     EXPECT_EQ(FindProgramFile(programFolder(), "tracemill.chm"), programFolder() + "tracemill.chm");
 }
 
+// The entries after the first missing value are cleared; a value that is not there stays so
+// (it reads as an empty entry: writing one made a settings file of every run).
 TEST_F(DrawingAppStartup, RecentFilesStopAtTheFirstMissingValueAndAreWrittenBackWhole) {
     {
         CRegistryKey key;
@@ -111,11 +113,12 @@ TEST_F(DrawingAppStartup, RecentFilesStopAtTheFirstMissingValueAndAreWrittenBack
     EXPECT_EQ(app.ExitInstance(), 0);
     CRegistryKey key;
     ASSERT_EQ(key.Open("OpenedFiles"), kRegSuccess);
-    const char* expected[] = {"/d/a.dwg", "", "", "", ""};
+    const char* expected[] = {"/d/a.dwg", nullptr, "", nullptr, ""};
     for (int i = 0; i < kRecentFileCount; ++i) {
-        std::string value = "unread";
-        EXPECT_EQ(key.QueryString(value, "Openedfile" + std::to_string(i)), kRegSuccess) << i;
-        EXPECT_EQ(value, expected[i]) << i;
+        std::string value;
+        const long found = key.QueryString(value, "Openedfile" + std::to_string(i));
+        EXPECT_EQ(found, expected[i] ? kRegSuccess : kRegFileNotFound) << i;
+        EXPECT_EQ(value, expected[i] ? expected[i] : "") << i;
     }
 }
 

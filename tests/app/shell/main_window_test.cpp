@@ -476,7 +476,7 @@ TEST_F(MainWindow, RecoverOpensTheBatchRecoverWindowModalOverTheMainWindow) {
     std::filesystem::copy_file(testDataDir() / "audit" / "clean.dxf", clean);
     QAction* recover = frame()->FindCommand(Command::Recover);
     ASSERT_NE(recover, nullptr);
-    EXPECT_EQ(recover->text().toStdString(), "&Revocer...");
+    EXPECT_EQ(recover->text().toStdString(), "&Recover...");
     for (const bool withDrawing : {false, true}) {
         SCOPED_TRACE(withDrawing ? "a drawing open" : "no drawing");
         if (withDrawing) {

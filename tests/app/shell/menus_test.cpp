@@ -44,7 +44,7 @@ std::vector<std::string> entries(QMenu* menu) {
 TEST_F(Menus, WithoutADrawingOnlyTheFramesMenusAndWithOneTheDrawingMenus) {
     EXPECT_EQ(menuTitles(frame()->menuBar()), (std::vector<std::string>{"&File", "&Option", "&Help"}));
     EXPECT_EQ(entries(frame()->FindMenu("MainMenuFile")),
-              (std::vector<std::string>{"&Open...\tCtrl+O", "&Revocer...", "eTra&nsmit...", "-", "&Export", "-",
+              (std::vector<std::string>{"&Open...\tCtrl+O", "&Recover...", "eTra&nsmit...", "-", "&Export", "-",
                                         "&Batch transform...\tCtrl+B", "-", "E&xit\tAlt+X"}));
     // The option windows' entries, in this order among the Option menu's others.
     const std::vector<std::string> optionWindows = {"&Background color...", "Print &Pens", "&Language..."};
@@ -101,7 +101,7 @@ TEST_F(Menus, BothMenuBarsReadEntryByEntryWithTheirSubmenus) {
         "&Background color...|Searching &directories...|Print &Pens|&Language...|-|<association>";
     const std::string help = "&Help|-|&Pellarn Homepage|&Other products of Pellarn|-|&About...";
     EXPECT_EQ(tree(frame()->FindMenu("MainMenuFile")),
-              "&Open...\tCtrl+O|&Revocer...|eTra&nsmit...|-|&Export[&PDF Export tool...]|-|"
+              "&Open...\tCtrl+O|&Recover...|eTra&nsmit...|-|&Export[&PDF Export tool...]|-|"
               "&Batch transform...\tCtrl+B|-|E&xit\tAlt+X");
     EXPECT_EQ(tree(frame()->FindMenu("MainMenuOption")), option);
     EXPECT_EQ(tree(frame()->FindMenu("MainMenuHelp")), help);
@@ -109,7 +109,7 @@ TEST_F(Menus, BothMenuBarsReadEntryByEntryWithTheirSubmenus) {
     ASSERT_NE(open(fixtureCopy("a.dxf")), nullptr);
     settle();
     EXPECT_EQ(tree(frame()->FindMenu("MainMenuFile")),
-              "&Open...\tCtrl+O|Save &as...\tS|Save as &bitmap...\tB|&Close|C&lose all|-|eTra&nsmit...|&Revocer...|-|"
+              "&Open...\tCtrl+O|Save &as...\tS|Save as &bitmap...\tB|&Close|C&lose all|-|eTra&nsmit...|&Recover...|-|"
               "&Export[&Export...\tX|&PDF Export tool...]|-|&Print...\tT|-|&Batch transform...\tCtrl+B|-|<recent>|-|"
               "E&xit\tAlt+X");
     EXPECT_EQ(tree(frame()->FindMenu("ChildMenuView")),

@@ -48,8 +48,10 @@ TEST_F(TracemillProgram, ConversionsNeverUseTheDisplay) {
 }
 
 // A run leaves behind what it asked for and no more: no folder of Qt's in the temporary folder
-// (it made "runtime-USER" there without XDG_RUNTIME_DIR, and left it), and a settings file that
-// holds what it held is not written again (every run wrote it several times).
+// (it made "runtime-USER" there without XDG_RUNTIME_DIR, and left it), no settings file where
+// there was none and nothing changed a setting (a conversion, one that failed and "/uninstall"
+// each made one of 14,964 bytes of defaults), and a settings file that holds what it held is not
+// written again (every run wrote it several times).
 TEST_F(TracemillProgram, ARunLeavesNoFolderBehindAndTheSettingsAsTheyWere) {
     const std::filesystem::path temporary = folder().path() / "tmp";
     std::filesystem::create_directories(temporary);
@@ -62,7 +64,17 @@ TEST_F(TracemillProgram, ARunLeavesNoFolderBehindAndTheSettingsAsTheyWere) {
     for (const auto& entry : std::filesystem::directory_iterator(temporary)) left.push_back(entry.path().string());
     EXPECT_TRUE(left.empty()) << left.front();
     const std::filesystem::path settings = folder().path() / "Quillon" / "Tracemill.ini";
-    ASSERT_TRUE(std::filesystem::is_regular_file(settings));
+    EXPECT_FALSE(std::filesystem::exists(settings)) << "a conversion made a settings file";
+    EXPECT_EQ(run(environment, "/r /e /f 101 missing.dxf"), 1);
+    EXPECT_FALSE(std::filesystem::exists(settings)) << "a failed conversion made a settings file";
+    EXPECT_EQ(run(environment, "/uninstall"), 0);
+    EXPECT_FALSE(std::filesystem::exists(settings)) << "/uninstall made a settings file";
+
+    // Settings the user has: a background colour and a pen set of its own, current.
+    std::filesystem::create_directories(settings.parent_path());
+    const std::string held = "[Option]\nBackgroundColor=3\n\n[PenWidths]\nCurPenWidthColorSets=Thin\n\n"
+                             "[PenWidths/Thin]\nC1=5\n";
+    std::ofstream(settings, std::ios::binary) << held;
     struct stat first {};
     ASSERT_EQ(::stat(settings.c_str(), &first), 0);
     EXPECT_EQ(run(environment, "/r /f 101 Plan.DXF"), 0);
@@ -70,6 +82,7 @@ TEST_F(TracemillProgram, ARunLeavesNoFolderBehindAndTheSettingsAsTheyWere) {
     ASSERT_EQ(::stat(settings.c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino) << "the settings file was written again";
     EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec) << "the settings file was written again";
+    EXPECT_EQ(readTextFile(settings), held);
 }
 
 TEST_F(TracemillProgram, ExitStatusTellsOfAnyFailure) {

@@ -179,11 +179,11 @@ PictureAgreement comparePictures(const QImage& screen, const QImage& exported) {
     return agreement;
 }
 
-QImage exportOfTheView(CDrawingObject* drawing, QSize size) {
+QImage exportOfTheView(CDrawingObject* drawing, QSize size, bool zoomExtents) {
     TempFolder folder;
     const std::string path = folder / "view.bmp";
     CDib exported;
-    if (!ExportRasterImage(drawing, size.width(), size.height(), 0, false, kRasterBmp, 10, false, path) ||
+    if (!ExportRasterImage(drawing, size.width(), size.height(), 0, zoomExtents, kRasterBmp, 10, false, path) ||
         !exported.Load(path))
         return {};
     return dibImage(exported);

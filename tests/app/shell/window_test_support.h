@@ -250,9 +250,9 @@ struct PictureAgreement {
     std::string first;
 };
 PictureAgreement comparePictures(const QImage& screen, const QImage& exported);
-// The drawing's current view as raster export writes it at `size` (a BMP read back); null when
-// it cannot be exported.
-QImage exportOfTheView(CDrawingObject* drawing, QSize size);
+// The drawing's current view (or, with `zoomExtents`, its extents) as raster export writes it
+// at `size` (a BMP read back); null when it cannot be exported.
+QImage exportOfTheView(CDrawingObject* drawing, QSize size, bool zoomExtents = false);
 // Exports the drawing's current view at the size of `shown` as a BMP and expects `shown` to
 // be that bitmap in place and colour (comparePictures: no ink farther than a pixel from its
 // colour in the other, and most ink the same) with two colours at least; the export is

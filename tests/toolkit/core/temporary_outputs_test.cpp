@@ -1,9 +1,11 @@
-// Temporary outputs and interruptions: a save stopped by a signal leaves no temporary file and
-// the old target as it was, and ends by that signal; an ignored signal stays ignored and a
-// handler of the host still runs. A write that fails names the system's reason for its target.
+// Temporary outputs and interruptions: a save stopped by a signal (a crash and an abort() among
+// them) leaves no temporary file and the old target as it was, and ends by that signal; an
+// ignored signal stays ignored and a handler of the host still runs. A write that fails names
+// the system's reason for its target.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -72,10 +74,13 @@ protected:
 };
 
 // Every signal whose default action ends the process: those of a user at a terminal, of kill and
-// of the system's limits, and those a process gets by default from outside (a pipe closed under
-// it, an alarm, the user signals).
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGXFSZ, SIGQUIT, SIGPIPE, SIGUSR1,
-                                  SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
+// of the system's limits, those a process gets by default from outside (a pipe closed under it,
+// an alarm, the user signals), those of a fault or a stop in the program (which dump core), and
+// the real-time signals (the first two and the last).
+const int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGXFSZ,   SIGQUIT,      SIGPIPE, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,   SIGPOLL,      SIGPWR,  SIGABRT, SIGBUS,
+                              SIGFPE,  SIGILL,  SIGSEGV,   SIGSTKFLT, SIGSYS,       SIGTRAP, SIGRTMIN,
+                              SIGRTMIN + 1, SIGRTMAX};
 
 TEST_F(TemporaryOutputs, AStoppingSignalRemovesTheTemporaryFileAndEndsTheProcessAsItWould) {
     for (const int signal : kEndingSignals) {
@@ -90,6 +95,38 @@ TEST_F(TemporaryOutputs, AStoppingSignalRemovesTheTemporaryFileAndEndsTheProcess
         EXPECT_EQ(names(), "drawing.dxf ");
         EXPECT_EQ(targetText(), "old contents");
     }
+}
+
+// A save that crashes (a write to a page it may not write) or calls abort() ends by SIGSEGV or
+// SIGABRT, as it would have, with no temporary file beside the old target: the temporary file
+// was left beside it.
+TEST_F(TemporaryOutputs, ACrashOrAnAbortDuringASaveLeavesNoTemporaryFile) {
+    const auto saveAnd = [this](void (*end)()) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        OutFile* f = dbOutFileOpen(target_.c_str(), "wb");
+        if (!f) ::_exit(90);
+        dbOutFileWrite("partial contents", 1, 16, f);
+        end();
+        dbOutFileClose(f);
+        ::_exit(0);
+    };
+    // As a process starts, without the sanitizer's report of a fault (which ends by SIGABRT).
+    EXPECT_EXIT(
+        {
+            ::signal(SIGSEGV, SIG_DFL);
+            saveAnd([] {
+                void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (page == MAP_FAILED) ::_exit(91);
+                *static_cast<volatile char*>(page) = 1;
+            });
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(names(), "drawing.dxf ");
+    EXPECT_EQ(targetText(), "old contents");
+    EXPECT_EXIT(saveAnd([] { std::abort(); }), ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(names(), "drawing.dxf ");
+    EXPECT_EQ(targetText(), "old contents");
 }
 
 TEST_F(TemporaryOutputs, AnIgnoredSignalStaysIgnoredAndAHostsHandlerStillRuns) {
