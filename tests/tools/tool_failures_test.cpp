@@ -987,6 +987,36 @@ TEST_F(ToolFailures, AValueThatIsNotANumberIsToldByEveryTool) {
         EXPECT_TRUE(std::filesystem::is_regular_file(dir() / written)) << written;
 }
 
+// One damaged entity record of a DWG file costs that record alone, and every tool tells it as it
+// tells a damaged object map: by count and handle. One bit of the next link of example_2000.dwg's
+// first LINE (handle 8B) lost the 69 entities after it, and no tool said a word.
+TEST_F(ToolFailures, ADamagedDwgRecordIsToldByEveryTool) {
+    TM_REQUIRE_SAMPLES(samples);
+    std::vector<uint8_t> bytes = readFileBytes(samples / "dwg" / "example_2000.dwg");
+    constexpr size_t kLinkByte = 35430 + 47; // the LINE's record starts at byte 35,430 (its map entry)
+    ASSERT_EQ(bytes.at(kLinkByte), 0x0C);
+    bytes[kLinkByte] ^= 0x04;
+    std::ofstream(dir() / "damaged.dwg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string lost = "1 record the file names could not be read (the first: handle 8B)";
+    const std::pair<std::string, std::string> runs[] = {
+        {"tracemill", kTracemill + " /r /f 101 damaged.dwg"},
+        {"tmexport", kTmexport + " damaged.dwg a.svg"},
+        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 2000 damaged.dwg s.dxf"},
+    };
+    for (const auto& [tool, line] : runs) {
+        const ToolRun run = runIn(dir(), line);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(tool + ": damaged.dwg: warning: " + lost + "\n"), std::string::npos) << run.errors;
+    }
+    const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report damaged.dwg");
+    EXPECT_EQ(report.status, 0) << report.errors;
+    EXPECT_NE(report.output.find("  warning   " + lost + "\n"), std::string::npos) << report.output;
+    EXPECT_NE(report.output.find("  entities  212: 69 in model space, 1 in paper space, 142 in blocks\n"),
+              std::string::npos)
+        << report.output;
+}
+
 // On a terminal narrower than the line, the drawing's name is cut so that the line never
 // wraps: every line as the terminal shows it stays within its 30 columns.
 TEST_F(ToolFailures, ProgressFitsANarrowTerminal) {

@@ -315,7 +315,9 @@ bool EntityRead::read() {
     if ((h.type == kEntityBlock || h.type == kEntityEndBlock) && h.layer == kUnassignedHandle)
         h.layer = dbFirstRecordHandle(state_.drawing->layers);
 
+    links_.mode = common_.mode;
     links_.owner = common_.owner;
+    links_.previous = common_.previous;
     links_.next = common_.next;
     if (links_.hasChildren) {
         links_.firstChild = state_.extras.context.firstChild;

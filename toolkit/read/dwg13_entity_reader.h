@@ -19,7 +19,9 @@ struct Drawing;
 // What the walk of the entity chains needs from an entity besides its record.
 struct Dwg13EntityLinks {
     uint16_t fileType = 0; // the object type the file gave
+    uint8_t mode = 0;      // where it belongs: a block (0, its owner given), paper (1) or model space (2)
     Handle owner;          // for an entity of a block
+    Handle previous;       // the entity before it in its chain
     Handle next;           // the next entity of its chain
     bool hasChildren = false;
     Handle firstChild;  // first VERTEX or ATTRIB

@@ -5,8 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/byte_order.h"
-#include "toolkit/codec/crc16.h"
 #include "toolkit/read/dwg_bit_reader.h"
 #include "toolkit/read/dwg_handle_refs.h"
 #include "toolkit/read/dwg_object_prologue.h"
@@ -46,8 +44,7 @@ RecordAt recordAt(std::span<const uint8_t> file, uint64_t position, int versionI
     const Handle handle = type != 0 ? Handle(rdReadRawHandle(reader).value) : Handle();
     // Bytes that are no record mostly give a type no file has or no handle: the CRC is spared.
     const bool typeKnown = type < kFirstUnknownFixedType || (type >= kFirstProxyType && type < kLastClassType);
-    if (reader.overrun() || !typeKnown || (type != 0 && handle.isNull()) ||
-        wrCrc16(kCrcSeedRecords, file.data() + position, size_t(end - position)) != getLe16(file.data() + end))
+    if (reader.overrun() || !typeKnown || (type != 0 && handle.isNull()) || !rdObjectRecordCrcMatches(file, prologue))
         return out;
     out.intact = true;
     out.type = type;

@@ -13,6 +13,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/viewport_index.h"
 #include "toolkit/read/dwg13_classes_section.h"
+#include "toolkit/read/dwg13_entity_common.h"
 #include "toolkit/read/dwg13_file_layout.h"
 #include "toolkit/read/dwg13_header_section.h"
 #include "toolkit/read/dwg13_object_map_repair.h"
@@ -148,6 +149,13 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
     drawing.handleSeed = header.handseed;
 
     walk_.useMap(&objects_.map());
+    walk_.onBreak([this](Handle lastRead, Handle brokenAt) { return resumeChain(lastRead, brokenAt); });
+    unchainedFound_ = false;
+    crcsKept_ = -1;
+    insertBlock_ = Handle();
+    unchained_.clear();
+    unchainedNext_.clear();
+    unchainedAfter_.clear();
     objects_.setClasses(classes_);
     nextClass_ = 0;
     for (const ClassEntry& entry : classes_)
@@ -171,6 +179,10 @@ int Dwg13Reader::openHeader(Drawing& drawing) {
 
 void Dwg13Reader::passOver(Handle handle) {
     if (unread_.unreadRecords++ == 0) unread_.firstUnread = handle;
+}
+
+void Dwg13Reader::passOverEntity(Handle handle, size_t place) {
+    if (walk_.markUnreadable(place)) passOver(handle);
 }
 
 void Dwg13Reader::noteLoadRepairs(Drawing& drawing) { drawing.unreadRecords = unread_; }
@@ -225,12 +237,13 @@ int Dwg13Reader::readSpaceBlocks(Drawing& drawing) {
         if (rdDwg13ReadBlockHeader(objects_, handle, record, links, hasXData) != Dwg13ReadStatus::Read) {
             passOver(handle);
             record.handle = handle;
-        } else {
-            ++readCount;
+            return false;
         }
+        ++readCount;
+        return true;
     };
-    read(headerHandles_.modelSpaceBlock, modelSpace_, modelLinks_);
-    read(headerHandles_.paperSpaceBlock, paperSpace_, paperLinks_);
+    modelSpaceRead_ = read(headerHandles_.modelSpaceBlock, modelSpace_, modelLinks_);
+    paperSpaceRead_ = read(headerHandles_.paperSpaceBlock, paperSpace_, paperLinks_);
     listSuccessors(modelLinks_.owned);
     listSuccessors(paperLinks_.owned);
     DrawingHandles& d = drawing.handles;
@@ -465,8 +478,9 @@ int Dwg13Reader::loadViewports(Drawing& drawing) {
 }
 
 int Dwg13Reader::seekSpaceEntities(Drawing& drawing) {
+    walkingBlock_ = false;
     walk_.startSpaces(paperLinks_.firstEntity, paperLinks_.lastEntity, modelLinks_.firstEntity,
-                      modelLinks_.lastEntity);
+                      modelLinks_.lastEntity, !paperSpaceRead_, !modelSpaceRead_);
     entitiesRead_ = 0;
     entityState_.blockBasePoint = Point3{};
     entityState_.blockXrefPath.clear();
@@ -479,12 +493,16 @@ int Dwg13Reader::seekSpaceEntities(Drawing& drawing) {
 
 int Dwg13Reader::seekBlockEntities(Drawing& drawing) {
     if (drawing.load) currentBlock_ = drawing.load->currentBlock;
+    walkingBlock_ = true;
     const auto found = blocks_.find(currentBlock_.value);
+    blockEntity_ = endBlockEntity_ = Handle();
     if (found == blocks_.end()) {
         walk_.startBlock(Handle(), Handle(), Handle(), Handle());
         return 1;
     }
     const BlockPlace& place = found->second;
+    blockEntity_ = place.links.blockEntity;
+    endBlockEntity_ = place.links.endBlockEntity;
     walk_.startBlock(place.links.blockEntity, place.links.firstEntity, place.links.lastEntity,
                      place.links.endBlockEntity);
     entityState_.blockBasePoint = place.basePoint;
@@ -492,7 +510,7 @@ int Dwg13Reader::seekBlockEntities(Drawing& drawing) {
     return 1;
 }
 
-int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
+int Dwg13Reader::readEntity(Drawing& drawing, EntityRecord& entity, uint8_t& hasXData) {
     for (;;) {
         const Handle handle = walk_.next();
         if (handle.isNull()) return 0;
@@ -501,9 +519,21 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         // The walk found the handle's place in the map: the record is not looked up again.
         const size_t place = walk_.placeOf(handle);
         Dwg13EntityLinks links;
-        if (!rdDwg13ReadEntity(objects_, handle, place, entityState_, entity, links, hasXData)) {
-            passOver(handle);
+        // A record found damaged already (findUnchainedEntities) was told then.
+        if (walk_.unreadable(place) || !rdDwg13ReadEntity(objects_, handle, place, entityState_, entity, links, hasXData)) {
+            passOverEntity(handle, place);
             walk_.chainBroken();
+            continue;
+        }
+        // A damaged link may lead to an entity of another space or block: it is read there. An
+        // entity whose own record is damaged where it says so cannot be read anywhere.
+        if (!belongsToWalk(handle, entity.header.type, links)) {
+            if (damagedRecord(entityState_.record.prologue)) {
+                passOverEntity(handle, place);
+                walk_.chainBroken();
+            } else {
+                walk_.chainStrayed();
+            }
             continue;
         }
         if (sections_) {
@@ -511,6 +541,28 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
             if (links.hasChildren) listSuccessors(entityState_.extras.context.owned);
             if (const auto found = successors_.find(handle.value); found != successors_.end())
                 links.next = found->second;
+        }
+        // An entity that breaks its chain, or names another handle than the map lists it under,
+        // and whose record is damaged is as one that cannot be read: what it holds cannot be
+        // trusted.
+        if (damagedEntity(handle, entity, links)) {
+            passOverEntity(handle, place);
+            walk_.chainBroken();
+            continue;
+        }
+        // An entity that does not name the one the walk came from as its previous one was reached
+        // through a damaged link, which may have passed over others: the chain takes what its
+        // owner still has at its end. (2004 entities name none.)
+        if (!sections_ && !links.previous.isNull() && !walk_.inSequence() && links.previous != walk_.lastRead() &&
+            !walk_.lastRead().isNull())
+            walk_.chainSkipped();
+        // An INSERT of a block the drawing lacks is not placed (rdAddLoadedEntity); one whose
+        // record is damaged is told as a record that cannot be read.
+        if (const InsertBody* insert = entity.body.getIf<InsertBody>(); insert && insert->block != insertBlock_) {
+            if (dbLookupBlock(drawing, insert->block))
+                insertBlock_ = insert->block;
+            else if (damagedRecord(entityState_.record.prologue))
+                passOverEntity(handle, place);
         }
         walk_.advance(handle, entity.header.type, links);
         walk_.markReadAsEntity(place);
@@ -520,6 +572,115 @@ int Dwg13Reader::readEntity(Drawing&, EntityRecord& entity, uint8_t& hasXData) {
         ++entitiesRead_;
         return 1;
     }
+}
+
+bool Dwg13Reader::belongsToWalk(Handle handle, uint16_t kind, const Dwg13EntityLinks& links) const {
+    // The sub-entities of a sequence belong to their POLYLINE or INSERT, and nowhere else.
+    const bool part = kind == kEntityAttribute || kind == kEntityVertex || kind == kEntitySequenceEnd;
+    if (walk_.inSequence() || part) return walk_.inSequence() && part;
+    // A block's BLOCK and ENDBLK are those its record names.
+    if (kind == kEntityBlock) return walkingBlock_ && handle == blockEntity_;
+    if (kind == kEntityEndBlock) return walkingBlock_ && handle == endBlockEntity_;
+    if (walkingBlock_) return links.mode == kDwgEntityInBlock && links.owner == currentBlock_;
+    return links.mode == (walk_.inPaperSpace() ? kDwgEntityInPaperSpace : kDwgEntityInModelSpace);
+}
+
+bool Dwg13Reader::damagedRecord(const ObjectPrologue& prologue) {
+    if (sections_ || rdObjectRecordCrcMatches(objects_.file(), prologue)) return false;
+    if (crcsKept_ < 0) {
+        // A writer that leaves the CRCs out leaves them out of every record: the records the
+        // header names tell.
+        crcsKept_ = 0;
+        const Dwg13HeaderHandles& x = headerHandles_;
+        std::vector<Handle> named(x.controls.begin(), x.controls.end());
+        named.insert(named.end(), {x.modelSpaceBlock, x.paperSpaceBlock, x.namedObjectDictionary});
+        Dwg13Record record;
+        for (Handle handle : named)
+            if (objects_.open(handle, record) && rdObjectRecordCrcMatches(objects_.file(), record.prologue)) {
+                crcsKept_ = 1;
+                break;
+            }
+    }
+    return crcsKept_ == 1;
+}
+
+bool Dwg13Reader::damagedEntity(Handle handle, const EntityRecord& entity, const Dwg13EntityLinks& links) {
+    if (entity.header.handle == handle) {
+        // A BLOCK and a SEQEND lead on by their owner's links, an ENDBLK ends its block.
+        const uint16_t kind = entity.header.type;
+        if (kind == kEntityBlock || kind == kEntityEndBlock || kind == kEntitySequenceEnd) return false;
+        if (walk_.atChainEnd(handle)) return false;
+        // The link the walk follows from here: a sequence's first sub-entity, else the next entity.
+        const Handle link = links.hasChildren && !links.firstChild.isNull() ? links.firstChild : links.next;
+        if (!walk_.leadsNowhere(link) && walk_.placeOf(link) != ObjectMap::kAbsent) return false;
+    }
+    return damagedRecord(entityState_.record.prologue);
+}
+
+Handle Dwg13Reader::walkOwner() const {
+    if (walkingBlock_) return currentBlock_;
+    return walk_.inPaperSpace() ? headerHandles_.paperSpaceBlock : headerHandles_.modelSpaceBlock;
+}
+
+Handle Dwg13Reader::resumeChain(Handle lastRead, Handle brokenAt) {
+    findUnchainedEntities();
+    const uint64_t owner = walkOwner().value;
+    // Mostly the entity right after the break names it as its previous one.
+    for (Handle link : {brokenAt, lastRead}) {
+        if (link.isNull()) continue;
+        const auto found = unchainedAfter_.find(link.value);
+        if (found == unchainedAfter_.end()) continue;
+        const Unchained after = found->second;
+        unchainedAfter_.erase(found);
+        if (after.owner == owner && !walk_.readAsEntity(walk_.placeOf(after.handle))) return after.handle;
+    }
+    auto [at, inserted] = unchainedNext_.try_emplace(owner, 0);
+    size_t& next = at->second;
+    if (inserted)
+        next = size_t(std::lower_bound(unchained_.begin(), unchained_.end(), Unchained{owner, Handle()}) -
+                      unchained_.begin());
+    while (next < unchained_.size() && unchained_[next].owner == owner) {
+        const Handle handle = unchained_[next++].handle;
+        if (!walk_.readAsEntity(walk_.placeOf(handle))) return handle;
+    }
+    return Handle();
+}
+
+void Dwg13Reader::findUnchainedEntities() {
+    if (unchainedFound_) return;
+    unchainedFound_ = true;
+    // Read with a state of their own: the walk's (a POLYLINE's values for its vertices) stays.
+    Dwg13EntityReaderState state;
+    state.drawing = entityState_.drawing;
+    state.continuousLinetype = entityState_.continuousLinetype;
+    EntityRecord entity;
+    objects_.map().forEachByHandle([&](size_t place, const ObjectMapEntry& entry) {
+        if (walk_.readAsEntity(place) || walk_.unreadable(place)) return;
+        const uint16_t type = objects_.peekType(entry.position);
+        if (!objects_.isEntityType(type)) return;
+        // The walks reach the sub-entities of a sequence, and a block's BLOCK and ENDBLK,
+        // through their owners.
+        const uint16_t kind = dbEntityKindOfDwgType(type);
+        if (kind == kEntityBlock || kind == kEntityEndBlock || kind == kEntityAttribute || kind == kEntityVertex ||
+            kind == kEntitySequenceEnd)
+            return;
+        Dwg13EntityLinks links;
+        uint8_t hasXData = 0;
+        // A record that does not match its CRC is damaged, whatever it reads as: its owner and
+        // links cannot be trusted, nor what it holds.
+        if (!rdDwg13ReadEntity(objects_, entry.handle, place, state, entity, links, hasXData) ||
+            damagedRecord(state.record.prologue)) {
+            passOverEntity(entry.handle, place);
+            return;
+        }
+        const Handle owner = links.mode == kDwgEntityInPaperSpace   ? headerHandles_.paperSpaceBlock
+                             : links.mode == kDwgEntityInModelSpace ? headerHandles_.modelSpaceBlock
+                                                                    : links.owner;
+        const Unchained found{owner.value, entry.handle};
+        unchained_.push_back(found);
+        if (!links.previous.isNull()) unchainedAfter_.try_emplace(links.previous.value, found);
+    });
+    std::sort(unchained_.begin(), unchained_.end());
 }
 
 // Some writers leave the layer and linetype of the SEQEND that ends an INSERT's attributes null
@@ -569,8 +730,9 @@ int Dwg13Reader::seekObjects(Drawing& drawing) {
         first = false;
         previous = handle;
         if (handle == headerHandles_.namedObjectDictionary) return;
-        // An entity holds no object (nextObjectCode would pass over it).
-        if (walk_.readAsEntity(place)) return;
+        // An entity holds no object (nextObjectCode would pass over it), and an entity record
+        // that could not be read was told already.
+        if (walk_.readAsEntity(place) || walk_.unreadable(place)) return;
         if (dbHandleTreeFind(drawing.handleIndex, handle)) return;
         objectList_.push_back(handle);
     });

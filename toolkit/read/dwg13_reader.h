@@ -100,6 +100,27 @@ class Dwg13Reader : public FormatDriver {
     // A record the file names that could not be read, or holds another kind of object than
     // expected, is passed over: counted, the first kept.
     void passOver(Handle handle);
+    // An entity record that cannot be read, at a place of the map (ObjectMap::kAbsent for a
+    // handle the map lacks): passed over, once whichever walk or search meets it.
+    void passOverEntity(Handle handle, size_t place);
+    // Whether an entity the walk reached belongs where the walk is (its kind, mode and owner): a
+    // damaged link, or a damaged type, may lead to an entity of another space or block.
+    bool belongsToWalk(Handle handle, uint16_t kind, const Dwg13EntityLinks& links) const;
+    // Whether an entity just read under `handle` is damaged where it matters to the walk: it
+    // holds another handle, or the link the walk follows from it leads nowhere before the end of
+    // its chain, and its record does not match its CRC.
+    bool damagedEntity(Handle handle, const EntityRecord& entity, const Dwg13EntityLinks& links);
+    // Whether a record read does not match its CRC, in a file whose records keep their CRCs
+    // (R13-2000; the records of a 2004 file's sections are not checked).
+    bool damagedRecord(const ObjectPrologue& prologue);
+    // Where a broken chain goes on (Dwg13EntityWalk::onBreak): the entity whose previous link
+    // names the one the chain broke at or read last, else the first by handle, of those of the
+    // walk's owner that no walk has read.
+    Handle resumeChain(Handle lastRead, Handle brokenAt);
+    // The owner of the chain walked: the block record of the block or of the space.
+    Handle walkOwner() const;
+    // Once a load, at the first break: the entities of the map that no walk has read, by owner.
+    void findUnchainedEntities();
 
     std::span<const uint8_t> file_;
     bool acceptAc1013_ = true;
@@ -118,6 +139,10 @@ class Dwg13Reader : public FormatDriver {
     BlockRecord paperSpace_;
     Dwg13BlockLinks modelLinks_;
     Dwg13BlockLinks paperLinks_;
+    // Whether the block records of the spaces were read: the entities of a space whose record
+    // could not be read are found through the map (findUnchainedEntities).
+    bool modelSpaceRead_ = false;
+    bool paperSpaceRead_ = false;
     // Per block record read: its entity handles, base point and external-reference path.
     struct BlockPlace {
         Dwg13BlockLinks links;
@@ -134,6 +159,26 @@ class Dwg13Reader : public FormatDriver {
     Handle sequenceLinetype_;
     uint32_t entitiesRead_ = 0;
     uint32_t entityRecords_ = 0;
+    bool walkingBlock_ = false;
+    Handle blockEntity_;    // the BLOCK and ENDBLK of the block walked
+    Handle endBlockEntity_;
+
+    // The entities no chain reached when a chain first broke (findUnchainedEntities): by owner
+    // (the block record of a block or of a space) and handle, with where the walk of each owner
+    // stands in them; and each by the entity its previous link names.
+    struct Unchained {
+        uint64_t owner = 0;
+        Handle handle;
+        bool operator<(const Unchained& other) const {
+            return owner != other.owner ? owner < other.owner : handle < other.handle;
+        }
+    };
+    bool unchainedFound_ = false;
+    int crcsKept_ = -1; // whether the file's records keep their CRCs; -1 until asked
+    Handle insertBlock_; // the block the INSERT read last names, which the drawing has
+    std::vector<Unchained> unchained_;
+    std::unordered_map<uint64_t, size_t> unchainedNext_;
+    std::unordered_map<uint64_t, Unchained> unchainedAfter_;
 
     HandleList objectList_;
     size_t nextObject_ = 0;

@@ -10,6 +10,7 @@
 #include "toolkit/read/dwg_modular.h"
 #include "toolkit/read/dwg_string_stream.h"
 #include "toolkit/codec/bit_codes.h"
+#include "toolkit/codec/crc16.h"
 
 namespace tracemill {
 namespace {
@@ -246,5 +247,11 @@ uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool
     return out.type;
 }
 
-} // namespace tracemill
+bool rdObjectRecordCrcMatches(std::span<const uint8_t> file, const ObjectPrologue& prologue) {
+    const uint64_t end = prologue.dataPosition + prologue.dataSize;
+    if (prologue.recordPosition > end || end > file.size() || file.size() - end < 2) return false;
+    return wrCrc16(kCrcSeedRecords, file.data() + prologue.recordPosition, size_t(end - prologue.recordPosition)) ==
+           getLe16(file.data() + end);
+}
 
+} // namespace tracemill

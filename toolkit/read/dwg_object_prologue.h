@@ -99,4 +99,8 @@ inline uint16_t rdReadObjectType(BitReader& reader, int versionIndex, ObjectProl
 
 uint16_t rdReadObjectPrologueAfterType(BitReader& reader, int versionIndex, bool isEntity, ObjectPrologue& out);
 
+// Whether the CRC that ends the record rdEnterObjectRecord entered (`prologue`) matches its
+// bytes from its size on; false when the CRC lies outside the file.
+bool rdObjectRecordCrcMatches(std::span<const uint8_t> file, const ObjectPrologue& prologue);
+
 } // namespace tracemill

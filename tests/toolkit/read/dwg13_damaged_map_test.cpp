@@ -1,12 +1,21 @@
-// An R13-2000 DWG file whose object map is damaged. The map gives each record's file position by
-// its handle, as differences from the pair before: one byte changed in it moved every record
-// after it, and the drawing opened with none of them, without a word (example_2000.dwg with the
-// 11th byte of its map 0x41 for 0x01: no entity, no layer, no text style). The reader checks the
-// map's sections against their CRCs and finds the records it places wrongly by walking the
-// records (each gives its size, its CRC and its own handle); what it still cannot read it counts,
-// the load tells it, a file of which nothing can be read is refused, and a drawing that lost its
-// layer "0" or every text style gets them as every drawing has them, so that every save of it
-// takes the same rule.
+// An R13-2000 DWG file whose object map, or one of whose entity records, is damaged. The map
+// gives each record's file position by its handle, as differences from the pair before: one byte
+// changed in it moved every record after it, and the drawing opened with none of them, without
+// a word (example_2000.dwg with the 11th byte of its map 0x41 for 0x01: no entity, no layer, no
+// text style). The reader checks the map's sections against their CRCs and finds the records it
+// places wrongly by walking the records (each gives its size, its CRC and its own handle); what
+// it still cannot read it counts, the load tells it, a file of which nothing can be read is
+// refused, and a drawing that lost its layer "0" or every text style gets them as every drawing
+// has them, so that every save of it takes the same rule.
+//
+// One damaged entity record: the entities of a space or block are chained through their
+// next-entity links, and the reader followed them. A record that could not be read ended its
+// chain, and so did a record that still read but whose link led nowhere, so every entity after it
+// was lost (example_2000.dwg with one bit of its first LINE changed opened with 143 of its 213
+// entities; another bit lost 69 of them and said nothing). Now a damaged record is one record
+// lost, told by count and handle as the damaged map is: the chain goes on with the entities of
+// its owner that no chain reached (the map knows them), and an entity that breaks its chain or
+// holds another handle than the map's is known damaged by its record's CRC.
 //
 // The damaged copies are made here from the samples, in a folder of the test's own.
 #include <gtest/gtest.h>
@@ -248,6 +257,83 @@ TEST_F(Dwg13DamagedMap, ADrawingThatLostItsTablesGetsTheDefaultsAndEverySaveTake
         }
     }
 }
+
+// The ENTITY lines of a drawing's dump, in order, without those of the handles given.
+std::vector<std::string> entityLines(const Drawing& drawing, const std::vector<uint64_t>& leftOut = {}) {
+    std::vector<std::string> lines;
+    std::istringstream in(dbDumpDrawingText(drawing));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("ENTITY ")) continue;
+        const bool kept = std::none_of(leftOut.begin(), leftOut.end(), [&](uint64_t handle) {
+            return line.find(" handle=" + dbAuditHandleText(Handle(handle)) + " ") != std::string::npos;
+        });
+        if (kept) lines.push_back(line);
+    }
+    return lines;
+}
+
+// One bit of one entity record changed: the record by its handle (found through the object map),
+// the byte from the record's start and the bit. What the reader lost before is noted.
+struct RecordDamage {
+    const char* name;
+    const char* sample;
+    uint64_t handle;
+    uint32_t byte;
+    uint8_t bit;
+};
+
+const RecordDamage kRecordDamages[] = {
+    // The first entity of model space cannot be read: the 69 entities after it were lost too.
+    {"AnUnreadableLineFirstInModelSpace", "example_2000.dwg", 0x8B, 46, 0x80},
+    // The LINE reads but its next link is gone: the 69 entities after it were lost in silence.
+    {"ALineWhoseLinkLeadsNowhere", "example_2000.dwg", 0x8B, 47, 0x04},
+    // The LINE reads as handle 8F, and the three entities after it were passed over in silence.
+    {"ALineThatHoldsAnotherHandle", "example_2000.dwg", 0x8B, 8, 0x01},
+    {"R14ALineWhoseLinkLeadsNowhere", "example_r14.dwg", 0x8B, 49, 0x01},
+    // The INSERT names a block the drawing lacks: it was left out in silence.
+    {"R14AnInsertThatNamesNoBlock", "example_r14.dwg", 0x1D6, 38, 0x80},
+    // A LINE of a block of 1,359 LINEs: the 1,177 after it were lost too.
+    {"R13ALineOfABlock", "example_r13.dwg", 0xBB8, 53, 0x10},
+};
+
+void PrintTo(const RecordDamage& row, std::ostream* out) { *out << row.name; }
+
+class Dwg13DamagedRecordCopies : public Dwg13DamagedMap, public ::testing::WithParamInterface<RecordDamage> {};
+
+// The damaged copy opens with every entity of the sample but the damaged one, in the sample's
+// order, and the load tells the record it could not read.
+TEST_P(Dwg13DamagedRecordCopies, LoseThatRecordAloneAndTellIt) {
+    TM_REQUIRE_SAMPLES(samples);
+    const RecordDamage& row = GetParam();
+    const test::TempFolder folder;
+    const DwgBytes intact = test::fileBytes(samples / "dwg" / row.sample);
+    DwgBytes damaged = intact;
+    {
+        Drawing scratch;
+        Dwg13Reader reader(intact);
+        ASSERT_EQ(reader.openHeader(scratch), 1);
+        uint32_t position = 0;
+        ASSERT_TRUE(reader.objects().map().find(Handle(row.handle), position));
+        damaged.at(position + row.byte) ^= row.bit;
+    }
+
+    LoadedDrawing original = loadDamagedCopy(folder.path() / "intact.dwg", intact);
+    ASSERT_TRUE(original);
+    LoadedDrawing drawing = loadDamagedCopy(folder.path() / "damaged.dwg", damaged);
+    ASSERT_TRUE(drawing) << dbErrorText(dbGetError());
+
+    const std::string told =
+        "1 record the file names could not be read (the first: handle " + dbAuditHandleText(Handle(row.handle)) + ")";
+    EXPECT_EQ(dbUnreadRecordsWarning(*drawing), told);
+    EXPECT_NE(dbLoadWarning(*drawing).find(told), std::string::npos);
+    const std::vector<std::string> expected = entityLines(*original, {row.handle});
+    const std::vector<std::string> read = entityLines(*drawing);
+    EXPECT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(read == expected) << "the damaged copy's entities differ from the sample's but the damaged record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Dwg13DamagedRecordCopies, ::testing::ValuesIn(kRecordDamages),
+                         [](const ::testing::TestParamInfo<RecordDamage>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tracemill

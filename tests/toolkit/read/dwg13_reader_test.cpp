@@ -217,18 +217,49 @@ TEST_F(Dwg13Reading, AChainThatLoopsBackEndsInsteadOfHanging) {
     EXPECT_EQ(entityHandles(file.build()), (std::vector<uint64_t>{0x40, 0x41}));
 }
 
-TEST_F(Dwg13Reading, ABrokenChainKeepsWhatWasReadBeforeTheBreak) {
-    Dwg13TestFile file = smallDrawing(kVersionAC1015, 0x40, 0x42);
-    addLine(file, 0x40, 0, 0x41, Point3{1, 0, 0});
-    addLine(file, 0x41, 0x40, 0x99, Point3{2, 0, 0}); // the map does not know 0x99
-    addLine(file, 0x42, 0x41, 0, Point3{3, 0, 0});
-    Drawing drawing;
-    const std::vector<uint8_t> bytes = file.build();
-    Dwg13Reader reader(bytes);
-    test::Dwg13Pass pass = test::dwg13ReadEverything(reader, drawing);
-    ASSERT_EQ(pass.entities.size(), 2u);
-    EXPECT_EQ(pass.entities[1].bodyAs<LineBody>().end, (Point3{2, 0, 0}));
-    EXPECT_EQ(reader.skippedRecords(), 1u);
+// A chain that breaks goes on with the entities of its space that no chain reached: first the
+// one whose previous link names the entity the chain broke at or read last (0x44 here, before
+// 0x42 by handle), then by handle. What cannot be read is counted; an entity whose record checks
+// out is read as it is, and one whose record does not match its CRC (a byte of the CRC changed
+// here) is passed over and counted.
+TEST_F(Dwg13Reading, ABrokenChainGoesOnWithTheEntitiesAfterTheBreak) {
+    struct Case {
+        const char* name;
+        uint64_t brokenLink; // the next link of 0x41
+        bool damaged;        // 0x41's record does not match its CRC
+        std::vector<uint64_t> read;
+        uint32_t skipped;
+    } cases[] = {
+        {"a link the map does not know", 0x99, false, {0x40, 0x41, 0x44, 0x42}, 1},
+        {"a link that leads nowhere", 0, false, {0x40, 0x41, 0x44, 0x42}, 0},
+        {"a link back", 0x40, false, {0x40, 0x41, 0x44, 0x42}, 0},
+        {"a damaged record whose link leads nowhere", 0, true, {0x40, 0x44, 0x42}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dwg13TestFile file = smallDrawing(kVersionAC1015, 0x40, 0x42);
+        addLine(file, 0x40, 0, 0x41, Point3{1, 0, 0});
+        addLine(file, 0x41, 0x40, c.brokenLink, Point3{2, 0, 0});
+        addLine(file, 0x44, 0x41, 0x42, Point3{3, 0, 0});
+        addLine(file, 0x42, 0x44, 0, Point3{4, 0, 0});
+        std::vector<uint8_t> bytes = file.build();
+        if (c.damaged) {
+            Drawing scratch;
+            Dwg13Reader reader(bytes);
+            ASSERT_EQ(reader.openHeader(scratch), 1);
+            uint32_t position = 0;
+            ASSERT_TRUE(reader.objects().map().find(Handle(0x41), position));
+            const uint32_t size = getLe16(&bytes[position]);
+            bytes.at(position + 2 + size) ^= 0x01; // the CRC's first byte
+        }
+        Drawing drawing;
+        Dwg13Reader reader(bytes);
+        test::Dwg13Pass pass = test::dwg13ReadEverything(reader, drawing);
+        std::vector<uint64_t> read;
+        for (const EntityRecord& entity : pass.entities) read.push_back(entity.header.handle.value);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(reader.skippedRecords(), c.skipped);
+    }
 }
 
 // A 2000 proxy whose data has the form of its class (a class the toolkit knows) is read as
@@ -306,6 +337,29 @@ TEST_F(Dwg13Reading, ABlockWalkGoesFromItsBlockEntityToItsEndblk) {
         if (kind == kEntityEndBlock) break;
     }
     EXPECT_EQ(order, (std::vector<uint64_t>{0x30, 0x31, 0x33}));
+}
+
+// A block whose chain breaks takes the entities its reader still has for it (onBreak), and then
+// its ENDBLK.
+TEST_F(Dwg13Reading, ABrokenBlockChainTakesTheRestOfItsEntitiesBeforeItsEndblk) {
+    Dwg13EntityWalk walk;
+    const std::vector<uint64_t> unchained = {0x33, 0x34, 0x36};
+    size_t given = 0;
+    walk.onBreak([&](Handle, Handle) { return given < unchained.size() ? Handle(unchained[given++]) : Handle(); });
+    walk.startBlock(Handle(0x30), Handle(0x31), Handle(0x34), Handle(0x35));
+    std::vector<uint64_t> order;
+    for (Handle h = walk.next(); !h.isNull() && order.size() < 10; h = walk.next()) {
+        order.push_back(h.value);
+        if (h.value == 0x31) {
+            walk.chainBroken(); // an entity that cannot be read
+            continue;
+        }
+        Dwg13EntityLinks links;
+        links.next = Handle(h.value == 0x34 || h.value == 0x36 ? 0 : h.value + 1);
+        const uint16_t kind = h.value == 0x30 ? kEntityBlock : h.value == 0x35 ? kEntityEndBlock : kEntityLine;
+        walk.advance(h, kind, links);
+    }
+    EXPECT_EQ(order, (std::vector<uint64_t>{0x30, 0x31, 0x33, 0x34, 0x36, 0x35}));
 }
 
 // Walks one after the other on one walk object, with and without the file's map: an entity is
