@@ -1017,6 +1017,53 @@ TEST_F(ToolFailures, ADamagedDwgRecordIsToldByEveryTool) {
         << report.output;
 }
 
+// A DXF whose ENTITIES section begins with a damaged SECTION group is read whole: every tool
+// tells the repair with its line and goes on, and the picture is the intact drawing's. A file
+// of which no section can be read is refused by every tool with the reason.
+TEST_F(ToolFailures, ADamagedSectionKeywordIsReadAndToldAndAFileOfNoSectionIsRefusedByEveryTool) {
+    const std::string intact = fileText(dir() / "plan.dxf");
+    const size_t at = intact.find("SECTION\n  2\nENTITIES\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = intact;
+    damaged.replace(at, 7, "SECTI_N");
+    writeFile("damaged.dxf", damaged);
+    // Its section alone, of a name no reader knows.
+    std::string none = intact.substr(intact.rfind("  0\n", at));
+    none.replace(none.find("ENTITIES"), 8, "ENTITIEZ");
+    writeFile("nosection.dxf", none);
+    const std::string repair =
+        "1 section begins with a damaged SECTION group: read as SECTION (the ENTITIES section, line 16: \"SECTI_N\")";
+    const std::pair<std::string, std::string> runs[] = {
+        {"tracemill", kTracemill + " /r /f 101 damaged.dxf"},
+        {"tmexport", kTmexport + " damaged.dxf b.svg"},
+        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 damaged.dxf s.dxf"},
+    };
+    for (const auto& [tool, line] : runs) {
+        const ToolRun run = runIn(dir(), line);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(tool + ": damaged.dxf: warning: " + repair), std::string::npos) << run.errors;
+    }
+    const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report damaged.dxf");
+    EXPECT_EQ(report.status, 0) << report.errors;
+    EXPECT_NE(report.output.find("\n  warning   " + repair), std::string::npos) << report.output;
+    // The picture of the intact file.
+    ASSERT_EQ(runIn(dir(), kTmexport + " plan.dxf a.svg").status, 0);
+    ASSERT_EQ(runIn(dir(), kTracemill + " /r /f 101 plan.dxf").status, 0);
+    EXPECT_EQ(fileText(dir() / "b.svg"), fileText(dir() / "a.svg"));
+    EXPECT_EQ(fileText(dir() / "damaged.svg"), fileText(dir() / "plan.svg"));
+    const std::string refused = ": nosection.dxf: the DXF file holds no section that can be read (its SECTION groups "
+                                "or the sections' names are damaged) (error 36)";
+    for (const auto& [tool, line] : {std::pair<std::string, std::string>{"tracemill", kTracemill + " /r /f 101 nosection.dxf"},
+                                     {"tmexport", kTmexport + " nosection.dxf c.svg"},
+                                     {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 nosection.dxf t.dxf"},
+                                     {"tmdump", toolCommand("tmdump") + " --summary nosection.dxf"}}) {
+        const ToolRun run = runIn(dir(), line);
+        EXPECT_EQ(run.status, 1) << tool;
+        EXPECT_NE(run.errors.find(tool + refused), std::string::npos) << run.errors;
+    }
+    for (const char* absent : {"nosection.svg", "c.svg", "t.dxf"}) EXPECT_FALSE(std::filesystem::exists(dir() / absent)) << absent;
+}
+
 // On a terminal narrower than the line, the drawing's name is cut so that the line never
 // wraps: every line as the terminal shows it stays within its 30 columns.
 TEST_F(ToolFailures, ProgressFitsANarrowTerminal) {

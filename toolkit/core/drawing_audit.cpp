@@ -185,10 +185,12 @@ std::string dbLoadRepairWarning(const Drawing& drawing) {
         }
     }
     std::string text;
-    // Numbers and texts the reader could not read whole tell themselves: their count and the
-    // first's line.
+    // The file's damaged structure, numbers and texts the reader could not read whole tell
+    // themselves: their count and the first's line.
     for (const AuditFinding& finding : drawing.loadRepairs) {
-        if (finding.fault != AuditFault::NotANumber && finding.fault != AuditFault::NotUtf8) continue;
+        if (finding.fault != AuditFault::NotANumber && finding.fault != AuditFault::NotUtf8 &&
+            finding.fault != AuditFault::DamagedStructure)
+            continue;
         if (!text.empty()) text += "; ";
         text += finding.text;
     }

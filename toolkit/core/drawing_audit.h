@@ -25,10 +25,12 @@ struct Drawing;
 // of repairs.
 int dbAuditDrawing(Drawing& drawing, const std::function<void(const AuditFinding&)>& report);
 
-// The reader's repairs that change what the drawing says (values of number groups that hold no
-// number, a handle the file gives two records, an entity the file gives none) as one warning
-// for a host to tell once per drawing: how many, and the first repair of each kind ("1 value
-// of a number group is not a number: read as 0 (line 1234, group 10: "not-a-number")", "2
+// The reader's repairs that change what the drawing says (a DXF file's damaged sections,
+// values of number groups that hold no number, a handle the file gives two records, an entity
+// the file gives none) as one warning
+// for a host to tell once per drawing: how many, and the first repair of each kind ("1 section
+// begins with a damaged SECTION group: read as SECTION (the ENTITIES section, line 41:
+// "SECTI_N")", "1 value of a number group is not a number: read as 0 (line 1234, group 10: "not-a-number")", "2
 // handles held by two records of the file: the later records given new ones (the first:
 // handle 30 of an entity was given before: 96 given)", "3 entities without a handle: given
 // handles (the first: 41 given)"). Empty when the load repaired none of them; the drawing's

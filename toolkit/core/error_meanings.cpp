@@ -35,6 +35,7 @@ constexpr ErrorMeaning kMeanings[] = {
     {33, "the DXF TABLES section cannot be read"},
     {34, "the DXF BLOCKS section cannot be read"},
     {35, "the DXF OBJECTS section cannot be read"},
+    {36, "the DXF file holds no section that can be read (its SECTION groups or the sections' names are damaged)"},
     {45, "the linetypes cannot be read"},
     {46, "the layers cannot be read"},
     {47, "the classes cannot be read"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "toolkit/core/audit_findings.h"
@@ -70,6 +71,59 @@ void noteTextsNotUtf8(Drawing& drawing) {
     }
     text += "group " + std::to_string(seen.firstCode) + ": \"" + seen.firstText + "\")";
     drawing.loadRepairs.push_back({AuditFault::NotUtf8, Handle(), text});
+}
+
+// What the open's walk repaired of the file's sections or passed over, told once for the load,
+// a repair for each kind: how many, and the first with its section, its line (its byte in a
+// binary file) and its group ("1 section begins with a damaged SECTION group: read as SECTION
+// (the ENTITIES section, line 41: "SECTI_N")").
+void noteStructure(Drawing& drawing) {
+    struct Kind {
+        const char* one;
+        const char* many;
+        const char* repairOne;
+        const char* repairMany;
+    };
+    // By DxfStructureRepair.
+    static constexpr Kind kKinds[] = {
+        {"section begins with a damaged SECTION group", "sections begin with a damaged SECTION group",
+         "read as SECTION", "read as SECTION"},
+        {"section has no SECTION group", "sections have no SECTION group", "read from its name on",
+         "read from their names on"},
+        {"section ends with a damaged ENDSEC group", "sections end with a damaged ENDSEC group", "read as ENDSEC",
+         "read as ENDSEC"},
+        {"section has no ENDSEC group", "sections have no ENDSEC group", "ended at the next SECTION or EOF group",
+         "ended at the next SECTION or EOF group"},
+        {"section of a name this program does not know", "sections of names this program does not know",
+         "was skipped", "were skipped"},
+        {"group outside the sections", "groups outside the sections", "was skipped", "were skipped"},
+    };
+    static_assert(std::size(kKinds) == size_t(DxfStructureRepair::Count));
+    const DxfStructureNotes& notes = dxfState(drawing).structure;
+    for (size_t kind = 0; kind < notes.size(); ++kind) {
+        const DxfStructureNote& note = notes[kind];
+        if (note.count == 0) continue;
+        const Kind& words = kKinds[kind];
+        const bool one = note.count == 1;
+        // A section's name is its own kind's subject; the others say it before their repair.
+        const bool unnamed = kind == size_t(DxfStructureRepair::UnknownSection) ||
+                             kind == size_t(DxfStructureRepair::SkippedGroups);
+        std::string text = std::to_string(note.count) + " " + (one ? words.one : words.many) +
+                           (unnamed ? " " : ": ") + (one ? words.repairOne : words.repairMany) + " (" +
+                           (one ? "" : "the first: ");
+        std::string where = note.section.empty() ? "" : "the " + note.section + " section";
+        auto add = [&](const std::string& part) { where += (where.empty() ? "" : ", ") + part; };
+        if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
+            add("byte " + std::to_string(note.position));
+        } else if (const uint64_t line = lineAtPosition(drawing.filePath, uint64_t(note.position))) {
+            add("line " + std::to_string(line + 1));  // the value's line, after the code's
+        }
+        if (kind == size_t(DxfStructureRepair::SkippedGroups)) add("group " + std::to_string(note.code));
+        text += where;
+        if (!note.text.empty()) text += ": \"" + note.text + "\"";
+        text += ")";
+        drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+    }
 }
 
 void noteNotANumbers(Drawing& drawing) {
@@ -163,6 +217,7 @@ public:
     int endSpaceEntities(Drawing& drawing, int read) override { return rdDxfEndSpaceEntities(drawing, read); }
     int finishOpen(Drawing& drawing) override { return rdDxfFinishOpenWalk(drawing); }
     void noteLoadRepairs(Drawing& drawing) override {
+        noteStructure(drawing);
         noteNotANumbers(drawing);
         noteTextsNotUtf8(drawing);
     }

@@ -672,10 +672,12 @@ int EntityReader::readByType() {
 
 int EntityReader::begin() {
     // Recognise the entity by its (0, name) group; names that are no entity the drawing knows
-    // are passed over with their groups.
+    // are passed over with their groups. The section ends at its ENDSEC, or where the walk found
+    // its end (a damaged ENDSEC is no record).
     for (;;) {
+        if (!s_.blockMode && position_ >= s_.index.entitiesEnd) return 0;
         if (g_.code == 0) rdDxfNoteSectionGroup(d_, s_, position_, g_);
-        if (g_.code == 0 && std::string_view(g_.text) == "ENDSEC") return 0;
+        if (g_.code == 0 && rdDxfEndsSection(g_.text)) return 0;
         if (g_.code == 0) {
             kind_ = kindOf(d_, s_, g_.text);
             if (kind_.reader != DxfEntityKind::Unknown) return 1;
@@ -690,7 +692,6 @@ int EntityReader::begin() {
 int EntityReader::read() {
     if (!s_.blockMode && rdDxfTell(s_) >= s_.index.entitiesEnd) return 0;
     if ((!takeHeldGroup() && !next()) || !begin()) return 0;
-    if (!s_.blockMode && position_ >= s_.index.entitiesEnd) return 0;
 
     // A class without a reader of its own (and a proxy) keeps its class in the body; the entity
     // is of the kind "kept as class data".

@@ -47,9 +47,35 @@ struct DxfSectionIndex {
     int64_t objectsStart = 0;
     int64_t dataStorageStart = 0;  // the first ACDSDATA section: the solids' modeller data from 2013 on
     int64_t thumbnailStart = 0;    // the first THUMBNAILIMAGE section: the preview bitmap
+    int64_t objectsEnd = 0;        // where the OBJECTS section ends (its ENDSEC, or what stands for it)
     int64_t classCount = 0;   // (0, "CLASS") groups of the CLASSES sections
     int64_t objectCount = 0;  // code-0 groups of the OBJECTS section
+    bool sectionFound = false;  // a section of a name the walk knows
 };
+
+// What the open's walk repaired of the file's sections, or passed over, told with the load's
+// repairs (the DXF driver's noteLoadRepairs): a damaged or missing SECTION or ENDSEC group, a
+// section of a name the walk does not know, groups outside every section.
+enum class DxfStructureRepair : uint8_t {
+    DamagedStart,    // a code-0 group that is not "SECTION" before a section's name: read as SECTION
+    MissingStart,    // a section's name without a SECTION group before it: the section starts there
+    DamagedEnd,      // a section's last code-0 group, with nothing after it but the next section or
+                     // the EOF group: read as ENDSEC
+    MissingEnd,      // a section that runs into the next SECTION or the EOF group: it ends there
+    UnknownSection,  // a section of a name the walk does not know: passed over
+    SkippedGroups,   // groups outside every section: passed over
+    Count,
+};
+// Each kind of repair: how often, and the first: where its group starts, the section, the
+// group's code and text.
+struct DxfStructureNote {
+    uint64_t count = 0;
+    int64_t position = 0;
+    std::string section;
+    uint16_t code = 0;
+    std::string text;
+};
+using DxfStructureNotes = std::array<DxfStructureNote, size_t(DxfStructureRepair::Count)>;
 
 // How the reader reads an entity of a (0, name) group.
 struct DxfEntityKind {
@@ -76,6 +102,10 @@ public:
     // where the group after it starts; 0 until the pass met one.
     int64_t entitiesEndSeen = 0;
     int64_t afterEntitiesEnd = 0;
+    // The pass met a SECTION or the EOF group before the section's ENDSEC: the file is loaded
+    // again with the whole walk first, which finds where the damaged section ends.
+    bool entitiesEndMissing = false;
+    DxfStructureNotes structure;
     // The (0, name) group that ended the entity read last, still in `reader.group` with the
     // input back at its start: where it starts and ends (start -1: none held). The next entity
     // begins with it instead of reading it again; a seek lets it go.

@@ -277,9 +277,12 @@ uint16_t rdDxfPeekObjectKind(Drawing& drawing) {
     DxfGroup& group = state.group();
     for (;;) {
         const int64_t position = rdDxfTell(state);
+        // The section ends at its ENDSEC, or where the walk found its end (a damaged ENDSEC is
+        // no record).
+        if (position >= state.index.objectsEnd) return 0;
         if (!rdDxfNextGroup(state)) return 0;
         if (group.code != 0) continue;  // the rest of something that was not read
-        if (group.text == "ENDSEC" || group.text == "EOF" || group.text == "SECTION") {
+        if (rdDxfEndsSection(group.text)) {
             rdDxfSeek(state, position);
             return 0;
         }

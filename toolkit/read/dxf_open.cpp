@@ -11,6 +11,8 @@
 // second ENTITIES, the first TABLES or CLASSES) has the file loaded again with the whole walk.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "base/math_constants.h"
 #include "toolkit/core/code_pages.h"
@@ -19,6 +21,7 @@
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/dxf_thumbnail.h"
 #include "toolkit/read/dxf_utf8_texts.h"
+#include "toolkit/read/file_recognition.h"
 #include "toolkit/core/name_compare.h"
 #include "toolkit/core/symbol_table_list.h"
 
@@ -46,13 +49,58 @@ void countGroups(DxfLoadState& state, uint64_t count) {
 }
 void countGroup(DxfLoadState& state) { countGroups(state, 1); }
 
+// Notes a repair of the file's structure: the first of its kind with its group (where it
+// starts, the section, its code and text), the others counted.
+void noteStructure(DxfLoadState& state, DxfStructureRepair kind, int64_t position, std::string_view section,
+                   uint16_t code, std::string_view text) {
+    DxfStructureNote& note = state.structure[size_t(kind)];
+    if (note.count++ > 0) return;
+    note.position = position;
+    note.section = section;
+    note.code = code;
+    // A binary group of a number leaves the text of an earlier group in hand.
+    const bool textual = state.reader.sourceFormat != SourceFormat::BinaryDxf ||
+                         dxfCodeForm(code).binary == DxfBinaryForm::String;
+    note.text = textual ? text : std::string_view();
+}
+
+// A section that runs into the next SECTION or the EOF group (at `next`, the group in hand)
+// ends there: its ENDSEC is missing, or, when the code-0 group before stands alone (`lone`,
+// -1 when there is none: no group follows it), that group is the damaged ENDSEC and the
+// section ends at it. Noted; the input is left at `next`, for the walk. The section's end is
+// the result.
+int64_t endAtNextSection(DxfLoadState& state, std::string_view section, int64_t lone, int64_t next) {
+    DxfGroup& group = state.group();
+    if (lone < 0) {
+        noteStructure(state, DxfStructureRepair::MissingEnd, next, section, 0, group.text);
+    } else {
+        rdDxfSeek(state, lone);
+        if (rdDxfNextGroup(state)) noteStructure(state, DxfStructureRepair::DamagedEnd, lone, section, 0, group.text);
+    }
+    rdDxfSeek(state, next);
+    return lone < 0 ? next : lone;
+}
+
 int scanTables(Drawing& drawing, DxfLoadState& state) {
     DxfGroup& group = state.group();
+    auto nextSection = [](const DxfGroup& g) { return g.code == 0 && (g.text == "SECTION" || g.text == "EOF"); };
     for (;;) {
+        const int64_t start = rdDxfTell(state);
         if (!rdDxfNextGroup(state)) return 0;
         countGroup(state);
         if (rdDxfIs(group, 0, "ENDSEC")) return 1;
+        if (nextSection(group)) {
+            endAtNextSection(state, "TABLES", -1, start);
+            return 1;
+        }
+        // The table's name; a code-0 group that the next section follows is the damaged ENDSEC.
+        const bool codeZero = group.code == 0;
+        const int64_t nameStart = rdDxfTell(state);
         if (!rdDxfNextGroup(state)) return 0;
+        if (codeZero && nextSection(group)) {
+            endAtNextSection(state, "TABLES", start, nameStart);
+            return 1;
+        }
         const SymbolTableRow* table = nullptr;
         for (const SymbolTableRow& row : kSymbolTables) {
             if (rdDxfIs(group, 2, row.name)) table = &row;
@@ -74,8 +122,8 @@ int scanTables(Drawing& drawing, DxfLoadState& state) {
             if (!rdDxfNextGroup(state)) return 0;
             countGroup(state);
             if (rdDxfIs(group, 0, "ENDTAB")) break;
-            if (rdDxfIs(group, 0, "ENDSEC")) {
-                // A table left open ends with its section.
+            if (group.code == 0 && (rdDxfEndsSection(group.text) || group.text == "TABLE")) {
+                // A table left open ends with its section, or where the next table begins.
                 rdDxfSeek(state, position);
                 break;
             }
@@ -88,11 +136,15 @@ int scanTables(Drawing& drawing, DxfLoadState& state) {
     }
 }
 
-// Walks a section to its (0, "ENDSEC"), calling `each` with the position and the group of every
-// code-0 group; the position of ENDSEC is the result, -1 when the file ends first.
+// Walks a section to its end, calling `each` with the position and the group of every code-0
+// group; the position of the end is the result, -1 when the file ends first. The end is the
+// section's (0, "ENDSEC"), or where a damaged or missing ENDSEC lets it run into the next
+// section or the EOF group, the input left before them (endAtNextSection; `each` has seen a
+// damaged ENDSEC as one of the section's groups).
 template <class Each>
-int64_t scanSection(DxfLoadState& state, Each each) {
+int64_t scanSection(DxfLoadState& state, std::string_view section, Each each) {
     DxfGroup& group = state.group();
+    int64_t previous = -1;  // the code-0 group before
     for (;;) {
         uint64_t position = 0;
         uint64_t groups = 0;
@@ -100,17 +152,26 @@ int64_t scanSection(DxfLoadState& state, Each each) {
         countGroups(state, groups);
         if (!found) return -1;
         if (group.text == "ENDSEC") return int64_t(position);
+        if (group.text == "SECTION" || group.text == "EOF")
+            return endAtNextSection(state, section, groups == 1 ? previous : -1, int64_t(position));
         each(int64_t(position), group);
+        previous = int64_t(position);
     }
+}
+
+// Takes the last position of a list back when the section's end turned out to be there.
+void dropEnd(std::vector<int64_t>& positions, int64_t end) {
+    if (!positions.empty() && positions.back() == end) positions.pop_back();
 }
 
 // Skims the ENTITIES section from its start (the input is there) to its end.
 int scanEntities(Drawing& drawing, DxfLoadState& state) {
     const bool viewports = rdDxfIndexesViewports(drawing);
-    const int64_t end = scanSection(state, [&](int64_t position, const DxfGroup& group) {
+    const int64_t end = scanSection(state, "ENTITIES", [&](int64_t position, const DxfGroup& group) {
         if (viewports && group.text == "VIEWPORT") state.index.viewports.push_back(position);
     });
     if (end < 0) return 0;
+    dropEnd(state.index.viewports, end);
     state.index.entitiesEnd = end;
     return 1;
 }
@@ -118,15 +179,25 @@ int scanEntities(Drawing& drawing, DxfLoadState& state) {
 int scanBlocks(DxfLoadState& state) {
     state.index.blocksStart = rdDxfTell(state);
     state.index.blocks.clear();
-    const int64_t end = scanSection(state, [&](int64_t position, const DxfGroup& group) {
+    const int64_t end = scanSection(state, "BLOCKS", [&](int64_t position, const DxfGroup& group) {
         if (group.text == "BLOCK") state.index.blocks.push_back(position);
     });
+    dropEnd(state.index.blocks, end);
     return end >= 0;
 }
 
 int scanObjects(DxfLoadState& state) {
-    state.index.objectsStart = rdDxfTell(state);
-    return scanSection(state, [&](int64_t, const DxfGroup&) { ++state.index.objectCount; }) >= 0;
+    DxfSectionIndex& index = state.index;
+    index.objectsStart = rdDxfTell(state);
+    int64_t last = -1;
+    const int64_t end = scanSection(state, "OBJECTS", [&](int64_t position, const DxfGroup&) {
+        ++index.objectCount;
+        last = position;
+    });
+    if (end < 0) return 0;
+    if (end == last) --index.objectCount;
+    index.objectsEnd = end;
+    return 1;
 }
 
 // The version index of the header's ACADVER. A version after 2000 that the program reads as
@@ -176,9 +247,15 @@ bool isExtents(const HeaderVariable& variable) {
            variable.name == "PEXTMAX";
 }
 
+// The header's next group; `start` is where it starts.
+int nextHeaderGroup(DxfLoadState& state, int64_t& start) {
+    start = rdDxfTell(state);
+    return rdDxfNextGroup(state);
+}
+
 // Stores the value group in hand into a header variable as its row of the header table says
-// (angles in degrees become radians); points take the 20 (and 30) groups that follow directly. The group after the value is in hand afterwards (0 when the file ends).
-int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVariable& variable) {
+// (angles in degrees become radians); points take the 20 (and 30) groups that follow directly. The group after the value is in hand afterwards, `start` where it starts (0 when the file ends).
+int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVariable& variable, int64_t& start) {
     DxfGroup& group = state.group();
     HeaderValue value;
     switch (variable.type) {
@@ -199,7 +276,7 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
         break;
     }
     case HeaderValueType::EntryName:
-    case HeaderValueType::None: return rdDxfNextGroup(state); // not rows of a value
+    case HeaderValueType::None: return nextHeaderGroup(state, start); // not rows of a value
     case HeaderValueType::Point2:
     case HeaderValueType::Point3: {
         const bool is3d = variable.type == HeaderValueType::Point3;
@@ -210,13 +287,13 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
         // Extents given as 2D points (older files) lie in the plane z = 0: their template z
         // (+1e20 for the minimum, -1e20 for the maximum) would leave them empty.
         if (isExtents(variable)) point.z = 0.0;
-        if (!rdDxfNextGroup(state)) return 0;
+        if (!nextHeaderGroup(state, start)) return 0;
         if (group.code == 20) {
             point.y = group.real;
-            if (!rdDxfNextGroup(state)) return 0;
+            if (!nextHeaderGroup(state, start)) return 0;
             if (is3d && group.code == 30) {
                 point.z = group.real;
-                if (!rdDxfNextGroup(state)) return 0;
+                if (!nextHeaderGroup(state, start)) return 0;
             }
         }
         if (is3d) dbSetHeaderValue(header, variable, point);
@@ -225,7 +302,7 @@ int storeHeaderValue(DxfLoadState& state, HeaderBlock& header, const HeaderVaria
     }
     }
     dbSetHeaderValue(header, variable, value);
-    return rdDxfNextGroup(state);
+    return nextHeaderGroup(state, start);
 }
 
 // DIMUNIT of R13 and R14 files has the older meaning of DIMLUNIT with DIMFRAC.
@@ -243,6 +320,65 @@ void convertDimUnit(HeaderBlock& header) {
 
 enum class Walk { Done, Paused, Failed, Contradicted };
 
+enum class Found { Failed, Eof, Section };
+
+// Reads on to the next section's name (a code-2 group, in hand afterwards; `nameStart` where it
+// starts) or the EOF group. `between`: the walk stands between sections (at the file's start,
+// or after a section it read to its end), where a sound file holds nothing but the next SECTION
+// group. There every group is read whole: the name of a section the walk knows without its
+// SECTION group before it, or after a code-0 group that is no SECTION (a damaged one), starts
+// that section; any other group is passed over. Each is noted. Inside a section the walk passes
+// over (`between` false; `inClasses` for a CLASSES section, whose classes are counted), groups
+// are skimmed to the section's ENDSEC, from where the walk stands between sections, or to the
+// next SECTION group.
+Found toNextSection(DxfLoadState& state, bool& between, bool inClasses, int64_t& nameStart) {
+    DxfGroupReader& reader = state.reader;
+    DxfGroup& group = state.group();
+    int64_t passedZero = -1;  // between sections: a code-0 group passed over just before
+    std::string passedZeroText;
+    for (;;) {
+        const int64_t start = rdDxfTell(state);
+        if (!(between ? rdDxfNextGroup(state) : rdDxfSkimGroup(reader)) || !continueFlagSet()) return Found::Failed;
+        if (group.code == 0 && group.text == "EOF") return Found::Eof;
+        if (group.code == 0 && group.text == "SECTION") {
+            nameStart = rdDxfTell(state);
+            if (!rdDxfNextGroup(state)) return Found::Failed;
+            if (group.code == 2) return Found::Section;
+            // A SECTION group without a name: passed over; the groups after it are read again.
+            rdDxfSeek(state, nameStart);
+            noteStructure(state, DxfStructureRepair::SkippedGroups, start, "", 0, "SECTION");
+            between = true;
+            reader.keepDamagedCodes = false;
+            passedZero = -1;
+            continue;
+        }
+        if (!between) {
+            if (group.code != 0) continue;
+            if (inClasses && group.text == "CLASS") ++state.index.classCount;
+            if (group.text == "ENDSEC") {
+                between = true;
+                reader.keepDamagedCodes = false;
+            }
+            continue;
+        }
+        if (group.code == 2 && rdDxfIsSectionName(group.text)) {
+            nameStart = start;
+            if (passedZero < 0) {
+                noteStructure(state, DxfStructureRepair::MissingStart, start, group.text, 2, group.text);
+                return Found::Section;
+            }
+            // The damaged SECTION group was noted as passed over: it is read as SECTION instead.
+            DxfStructureNote& skipped = state.structure[size_t(DxfStructureRepair::SkippedGroups)];
+            if (--skipped.count == 0) skipped = DxfStructureNote{};
+            noteStructure(state, DxfStructureRepair::DamagedStart, passedZero, group.text, 0, passedZeroText);
+            return Found::Section;
+        }
+        noteStructure(state, DxfStructureRepair::SkippedGroups, start, "", group.code, group.text);
+        passedZero = group.code == 0 ? start : -1;
+        if (group.code == 0) passedZeroText = group.text;
+    }
+}
+
 // Walks the sections from the input's position to the EOF group: the HEADER is read, the other
 // sections indexed. With `mayPause` the walk stops at an ENTITIES section, past its (2,
 // "ENTITIES") group; with `resumed` (the rest of a paused walk) a section that a pass before the
@@ -251,7 +387,8 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
     DxfGroupReader& reader = state.reader;
     DxfGroup& group = state.group();
     DxfSectionIndex& index = state.index;
-    bool inClasses = false;  // the skim below passes over a CLASSES section: its classes are counted
+    bool inClasses = false;  // the walk passes over a CLASSES section: its classes are counted
+    bool between = true;     // the walk stands between sections (toNextSection)
     // Damaged code lines are kept only inside an ACDSDATA section, however the walk ends.
     struct DamagedCodesOff {
         DxfGroupReader& reader;
@@ -261,28 +398,27 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
         if (!continueFlagSet() || reader.input.atEnd()) return Walk::Done;
         countGroup(state);
         // To the next section (or the end of the file).
-        for (;;) {
-            if (!rdDxfSkimGroup(reader) || !continueFlagSet()) return Walk::Failed;
-            if (group.code != 0) continue;
-            if (group.text == "SECTION" || group.text == "EOF") break;
-            if (inClasses && group.text == "CLASS") ++index.classCount;
-        }
+        int64_t nameStart = 0;
+        const Found found = toNextSection(state, between, inClasses, nameStart);
+        if (found == Found::Failed) return Walk::Failed;
         inClasses = false;
         reader.keepDamagedCodes = false;
-        if (group.text == "EOF") {
+        if (found == Found::Eof) {
             index.eofSeen = true;
             return Walk::Done;
-        }
-        const int64_t afterSection = rdDxfTell(state);
-        if (!rdDxfNextGroup(state)) return Walk::Failed;
-        if (group.code != 2) {
-            rdDxfSeek(state, afterSection);
-            continue;
         }
         if (resumed && (group.text == "HEADER" || group.text == "ENTITIES" || group.text == "BLOCKS" ||
                         (group.text == "TABLES" && !index.tablesSeen) ||
                         (group.text == "CLASSES" && index.classesStart == 0)))
             return Walk::Contradicted;
+        // A section the walk reads to its end; the others it passes over.
+        between = group.text == "HEADER" || group.text == "ENTITIES" || (group.text == "TABLES" && !index.tablesSeen) ||
+                  group.text == "BLOCKS" || group.text == "OBJECTS";
+        if (rdDxfIsSectionName(group.text)) {
+            index.sectionFound = true;
+        } else {
+            noteStructure(state, DxfStructureRepair::UnknownSection, nameStart, "", 2, group.text);
+        }
         if (group.text == "HEADER") {
             index.headerSeen = true;
             if (!rdDxfReadHeader(drawing, *drawing.header)) {
@@ -343,6 +479,11 @@ void settleAfterHeader(Drawing& drawing, LoadSession& session, const DxfLoadStat
 // walk was stopped (with no error number).
 int endWalk(Drawing& drawing, DxfLoadState& state) {
     if (!state.index.eofSeen && continueFlagSet()) return dbSetError(kErrorDxfNoEof);
+    // A file that holds groups, but no section the walk knows: nothing of it can be read.
+    const DxfStructureNotes& notes = state.structure;
+    if (!state.index.sectionFound && (notes[size_t(DxfStructureRepair::SkippedGroups)].count != 0 ||
+                                      notes[size_t(DxfStructureRepair::UnknownSection)].count != 0))
+        return dbSetError(kErrorDxfNoSection);
     // Read as "AC1009", the file keeps no classes and no objects.
     if (drawing.versionFallback.lostRecords()) {
         drawing.versionFallback.classesNotKept = state.index.classCount;
@@ -362,10 +503,23 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
     bool ended = false;
     bool versionNamed = false;
     bool viewCentre = false, viewSize = false;
-    if (!rdDxfNextGroup(state)) return dbSetError(kErrorDxfHeaderEnd);
+    int64_t start = 0;  // where the group in hand starts
+    if (!nextHeaderGroup(state, start)) return dbSetError(kErrorDxfHeaderEnd);
     for (;;) {
         if (rdDxfIs(group, 0, "ENDSEC")) {
             ended = true;
+            break;
+        }
+        // No other code-0 group belongs to the header: the next section or the EOF group (the
+        // ENDSEC missing: the walk goes on from there), or a damaged ENDSEC.
+        if (group.code == 0) {
+            ended = true;
+            if (group.text == "SECTION" || group.text == "EOF") {
+                noteStructure(state, DxfStructureRepair::MissingEnd, start, "HEADER", 0, group.text);
+                rdDxfSeek(state, start);
+            } else {
+                noteStructure(state, DxfStructureRepair::DamagedEnd, start, "HEADER", 0, group.text);
+            }
             break;
         }
         // Only a code-9 group names a variable; anything else (the value of an unknown
@@ -375,7 +529,7 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
             if (variable->name == "ACADVER") versionNamed = true;
             if (variable->name == "VIEWCTR") viewCentre = true;
             if (variable->name == "VIEWSIZE") viewSize = true;
-            if (!rdDxfNextGroup(state) || !storeHeaderValue(state, header, *variable)) break;
+            if (!nextHeaderGroup(state, start) || !storeHeaderValue(state, header, *variable, start)) break;
             // The texts after the version (and the code page) in the form the version stores
             // them (the group in hand names the next variable).
             if (variable->name == "ACADVER" || variable->name == "DWGCODEPAGE")
@@ -384,10 +538,10 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
         }
         const HeaderNameVariable* name = group.code == 9 ? dbFindHeaderNameVariable(group.text) : nullptr;
         if (name) {
-            if (!rdDxfNextGroup(state)) break;
+            if (!nextHeaderGroup(state, start)) break;
             session.currentNames.set(name->which, group.text);
         }
-        if (!rdDxfNextGroup(state)) break;
+        if (!nextHeaderGroup(state, start)) break;
     }
     if (!ended) return dbSetError(kErrorDxfHeaderEnd);
     if (viewCentre && viewSize) drawing.viewStored = true;
@@ -453,6 +607,12 @@ int rdDxfFinishOpenWalk(Drawing& drawing) {
     state.openWalk = DxfOpenWalk::Finished;
     state.reader.haltOnFailure = false;
     state.reader.halted = false;
+    if (state.entitiesEndMissing) {
+        // The pass ran into the next section or the EOF group: where the section ends (a damaged
+        // ENDSEC is no entity) the whole walk finds before the pass.
+        session.loadAgainWalkingWholeFile = true;
+        return dbSetError(kErrorDxfOpen);
+    }
     if (state.entitiesEndSeen > 0) {
         state.index.entitiesEnd = state.entitiesEndSeen;
         rdDxfSeek(state, state.afterEntitiesEnd);

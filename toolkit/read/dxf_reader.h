@@ -21,6 +21,7 @@ inline constexpr int kErrorDxfEntities = 32;
 inline constexpr int kErrorDxfTables = 33;
 inline constexpr int kErrorDxfBlocks = 34;
 inline constexpr int kErrorDxfObjects = 35;
+inline constexpr int kErrorDxfNoSection = 36;  // damaged: no section of the file can be read
 inline constexpr int kErrorDxfHeaderEnd = 155;
 
 // --- Groups --------------------------------------------------------------------------------------
@@ -47,6 +48,11 @@ inline bool rdDxfExpectGroup(DxfLoadState& state, uint16_t code) {
 inline bool rdDxfIs(const DxfGroup& group, uint16_t code, std::string_view text) {
     return group.code == code && group.text == text;
 }
+// Whether a code-0 group of that text ends the section it stands in: its ENDSEC, or, when that
+// is missing, the next section's SECTION or the EOF group.
+inline bool rdDxfEndsSection(std::string_view text) {
+    return text == "ENDSEC" || text == "SECTION" || text == "EOF";
+}
 // Reads on to the next (0, `kind`) group, which is in hand afterwards; `at` is where it starts.
 // 0 at the end of the section (or of the file) first.
 inline int rdDxfFindRecord(DxfLoadState& state, std::string_view kind, int64_t& at) {
@@ -55,7 +61,7 @@ inline int rdDxfFindRecord(DxfLoadState& state, std::string_view kind, int64_t& 
         if (!rdDxfNextGroup(state)) return 0;
         if (state.group().code != 0) continue;
         if (state.group().text == kind) return 1;
-        if (state.group().text == "ENDSEC" || state.group().text == "EOF") return 0;
+        if (rdDxfEndsSection(state.group().text)) return 0;
     }
 }
 
@@ -74,14 +80,16 @@ int rdDxfEndSpaceEntities(Drawing& drawing, int read);
 // Whether the ENTITIES section's VIEWPORT groups are indexed (the viewport table of R12 files).
 inline bool rdDxfIndexesViewports(const Drawing& drawing) { return drawing.versionIndex >= kVersionAC1009; }
 // What the space entity pass of a paused walk notes of each code-0 group of the section (the
-// group just read, starting at `position`): where the section ends, and the VIEWPORT groups the
-// viewport table is read from.
+// group just read, starting at `position`): where the section ends (or that it runs into the
+// next section or the EOF group), and the VIEWPORT groups the viewport table is read from.
 inline void rdDxfNoteSectionGroup(Drawing& drawing, DxfLoadState& state, int64_t position, const DxfGroup& group) {
     if (state.openWalk != DxfOpenWalk::Paused || state.blockMode) return;
     const std::string_view text = group.text;  // compared by length first
     if (text == "ENDSEC") {
         state.entitiesEndSeen = position;
         state.afterEntitiesEnd = rdDxfTell(state);
+    } else if (text == "SECTION" || text == "EOF") {
+        state.entitiesEndMissing = true;
     }
     else if (text == "VIEWPORT" && rdDxfIndexesViewports(drawing)) state.index.viewports.push_back(position);
 }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dxf_thumbnail.h"
 
 namespace tracemill {
 namespace {
@@ -38,7 +40,60 @@ bool startsWithCommentCode(std::span<const uint8_t> head) {
     return line.substr(first, last + 1 - first) == "999";
 }
 
+// The head's lines up to `count`, each without the blanks around it (a line ends in LF, CR LF
+// or CR); fewer when the head ends first.
+std::vector<std::string_view> firstLines(std::span<const uint8_t> head, size_t count) {
+    std::vector<std::string_view> lines;
+    std::string_view rest = asText(head);
+    while (lines.size() < count) {
+        const size_t end = rest.find_first_of("\r\n");
+        if (end == std::string_view::npos) break;
+        std::string_view line = rest.substr(0, end);
+        const size_t first = line.find_first_not_of(" \t");
+        line = first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+        lines.push_back(line);
+        rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
+    }
+    return lines;
+}
+
+// Whether the head's first groups are a code-0 group and a code-2 group naming a section the
+// reader knows: a DXF file whose first SECTION group is damaged. A binary file's codes take one
+// byte or two.
+bool startsWithSectionName(std::span<const uint8_t> head) {
+    if (!startsWith(head, kBinaryDxfSentinel)) {
+        const std::vector<std::string_view> lines = firstLines(head, 4);
+        return lines.size() == 4 && lines[0] == "0" && lines[2] == "2" && rdDxfIsSectionName(lines[3]);
+    }
+    // After the sentinel ("...\r\n\x1a\0"): the code 0, its text, the code 2 and the name.
+    std::string_view rest = asText(head);
+    const size_t sentinelEnd = rest.find('\0');
+    if (sentinelEnd == std::string_view::npos) return false;
+    rest.remove_prefix(sentinelEnd + 1);
+    for (const size_t width : {size_t(2), size_t(1)}) {
+        std::string_view groups = rest;
+        if (groups.size() < width || groups.find_first_not_of('\0') < width) continue;
+        groups.remove_prefix(width);
+        const size_t textEnd = groups.find('\0');
+        if (textEnd == std::string_view::npos) continue;
+        groups.remove_prefix(textEnd + 1);
+        const std::string_view code2 = width == 2 ? std::string_view("\x02\0", 2) : std::string_view("\x02", 1);
+        if (!groups.starts_with(code2)) continue;
+        groups.remove_prefix(width);
+        const size_t nameEnd = groups.find('\0');
+        if (nameEnd != std::string_view::npos && rdDxfIsSectionName(groups.substr(0, nameEnd))) return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool rdDxfIsSectionName(std::string_view name) {
+    for (std::string_view known : {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS", "ACDSDATA"}) {
+        if (name == known) return true;
+    }
+    return name == kDxfThumbnailSection;
+}
 
 DrawingFileKind rdDrawingFileKind(const char* path) {
     struct stat status {};
@@ -98,7 +153,7 @@ FileKind rdRecognizeFile(std::span<const uint8_t> head) {
     if (namesDwgSignature(head)) return kind;
     kind.sourceFormat =
         startsWith(head, kBinaryDxfSentinel) ? SourceFormat::BinaryDxf : SourceFormat::AsciiDxf;
-    kind.dxfAccepted = rdFindSignature(head, "SECTION") || startsWithCommentCode(head);
+    kind.dxfAccepted = rdFindSignature(head, "SECTION") || startsWithCommentCode(head) || startsWithSectionName(head);
     return kind;
 }
 

@@ -36,11 +36,16 @@ HeadVersion rdVersionIndexOfHead(std::span<const uint8_t> head);
 // else (including a file shorter than six bytes) fails with error 8. Failure returns -1.
 int rdDwgVersionIndex(std::span<const uint8_t> fileStart, bool acceptAc1013);
 
+// Whether a DXF section of that name is one the reader knows (HEADER, CLASSES, TABLES, BLOCKS,
+// ENTITIES, OBJECTS, ACDSDATA, THUMBNAILIMAGE).
+bool rdDxfIsSectionName(std::string_view name);
+
 struct FileKind {
     SourceFormat sourceFormat = SourceFormat::Dwg;
     HeadVersion version;
     // DXF: "SECTION" occurs in the head, or its first line is the code 999, blanks around it or
-    // not, as the reader reads a code line.
+    // not, as the reader reads a code line, or its first two groups are a code-0 group and a
+    // code-2 group naming a section the reader knows (a file whose first SECTION is damaged).
     bool dxfAccepted = false;
 };
 

@@ -1,7 +1,9 @@
 // The DXF open: the HEADER section into the header block, the version, the section index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,15 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/record_handles.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/code_pages.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_dump.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dxf_driver.h"
+#include "toolkit/read/dxf_reader.h"
 #include "toolkit/write/save_driver.h"
 
 namespace tracemill::test {
@@ -349,7 +354,11 @@ TEST_F(DxfOpenTest, DamagedFilesFailOrLoadAsWhenTheOpenWalksTheWholeFileFirst) {
          kLoads},
         {"a HEADER after ENTITIES",
          insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", lateSection + "HEADER\n  9\n$LTSCALE\n 40\n3.5\n  0\nENDSEC\n"), kLoads},
-        {"a bad line in a late HEADER", insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", lateSection + "HEADER\n  9\nZ\n"), 31},
+        // A late HEADER without its ENDSEC ends at the EOF group (told), but not at the file's end.
+        {"a late HEADER running into the EOF group",
+         insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", lateSection + "HEADER\n  9\nZ\n"), kLoads},
+        {"a late HEADER cut by the end of the file",
+         erase(insertAfter(intact, "AcDbDictionary\n  0\nENDSEC\n", lateSection + "HEADER\n  9\nZ\n"), "  0\nEOF\n"), 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,6 +402,258 @@ TEST_F(DxfOpenTest, BinaryFilesCutShortFailOrLoadAsWhenTheOpenWalksTheWholeFileF
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectTheOutcomeOfTheWholeWalk(bytes.substr(0, c.length), c.expected);
+    }
+}
+
+
+// --- A damaged section structure -----------------------------------------------------------------
+
+// A drawing of every section the walk reads: a header, a layer table of four layers and an
+// application table, the block B, nine lines and circles on the layers and an INSERT of B, and
+// (from 2000 on) two dictionaries.
+DxfGroups structureDrawing(const std::string& version) {
+    const char* layerNames[] = {"WALLS", "DOORS", "TEXT", "DIMS"};
+    DxfGroups tables{{0, "TABLE"}, {2, "LAYER"}, {70, "4"}};
+    int handle = 0x20;
+    auto nextHandle = [&] {
+        char text[8];
+        std::snprintf(text, sizeof text, "%X", handle++);
+        return std::string(text);
+    };
+    for (const char* name : layerNames)
+        tables.insert(tables.end(), {{0, "LAYER"}, {5, nextHandle()}, {2, name}, {70, "0"}, {62, "3"}});
+    tables.push_back({0, "ENDTAB"});
+    tables.insert(tables.end(), kTables.begin(), kTables.end());
+    DxfGroups entities;
+    for (int i = 0; i < 9; ++i) {
+        const std::string layer = layerNames[i % 4];
+        const std::string x = std::to_string(i) + ".0";
+        if (i % 2 == 0)
+            entities.insert(entities.end(), {{0, "LINE"}, {5, nextHandle()}, {8, layer}, {10, x}, {20, "0.0"}, {30, "0.0"},
+                                             {11, x}, {21, "5.0"}, {31, "0.0"}});
+        else
+            entities.insert(entities.end(), {{0, "CIRCLE"}, {5, nextHandle()}, {8, layer}, {10, x}, {20, "2.0"},
+                                             {30, "0.0"}, {40, "1.5"}});
+    }
+    entities.insert(entities.end(), {{0, "INSERT"}, {5, nextHandle()}, {8, "WALLS"}, {2, "B"}, {10, "2.0"}, {20, "3.0"}, {30, "0.0"}});
+    const DxfGroups blocks{{0, "BLOCK"}, {5, nextHandle()}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0.0"}, {20, "0.0"},
+                           {30, "0.0"}, {0, "LINE"}, {5, nextHandle()}, {8, "0"}, {10, "0.0"}, {20, "0.0"}, {11, "1.0"},
+                           {21, "1.0"}, {0, "ENDBLK"}, {5, nextHandle()}, {8, "0"}};
+    if (version == "AC1009") return dxfDrawingGroups(version, {{"TABLES", tables}, {"BLOCKS", blocks}, {"ENTITIES", entities}});
+    return dxfDrawingGroups(version, {{"TABLES", tables}, {"BLOCKS", blocks}, {"ENTITIES", entities}, {"OBJECTS", kObjects}});
+}
+
+// The index of the (2, name) group after the (0, "SECTION") group of a section.
+size_t sectionNameAt(const DxfGroups& groups, const std::string& name) {
+    for (size_t i = 1; i < groups.size(); ++i) {
+        if (groups[i] == DxfGroups::value_type{2, name} && groups[i - 1] == DxfGroups::value_type{0, "SECTION"}) return i;
+    }
+    ADD_FAILURE() << "no section " << name;
+    return 0;
+}
+// The index of the (0, "ENDSEC") group of a section.
+size_t sectionEndAt(const DxfGroups& groups, const std::string& name) {
+    for (size_t i = sectionNameAt(groups, name); i < groups.size(); ++i) {
+        if (groups[i] == DxfGroups::value_type{0, "ENDSEC"}) return i;
+    }
+    ADD_FAILURE() << "no ENDSEC of " << name;
+    return 0;
+}
+
+// One form of the structure drawing: its version and whether it is written in binary.
+struct StructureForm {
+    const char* name;
+    std::string version;
+    bool binary;
+    std::string bytes(const DxfGroups& groups) const {
+        return binary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + '\0' + dxfBinaryGroups(groups) : dxfText(groups);
+    }
+    // Where the load's warnings place the group of that index: the line of its value, or the
+    // byte where it starts.
+    std::string place(const DxfGroups& groups, size_t index) const {
+        if (!binary) return "line " + std::to_string(2 * index + 2);
+        return "byte " + std::to_string(22 + dxfBinaryGroups(DxfGroups(groups.begin(), groups.begin() + long(index))).size());
+    }
+};
+const StructureForm kStructureForms[] = {
+    {"R12 ASCII", "AC1009", false},
+    {"2000 ASCII", "AC1015", false},
+    {"2000 binary", "AC1015", true},
+};
+
+// A damage of the structure: the damaged groups and the index of the group the warning names.
+struct Damage {
+    DxfGroups groups;
+    size_t told;
+};
+
+// A section whose SECTION or ENDSEC group is damaged or missing is read whole: the drawing is
+// the intact file's, in the ASCII and binary forms alike and whether or not the open walks the
+// whole file first, and the load tells the repair with the group's place.
+TEST_F(DxfOpenTest, ASectionWhoseSectionOrEndsecGroupIsDamagedIsReadWholeAndTold) {
+    struct Case {
+        const char* name;
+        std::function<Damage(DxfGroups)> damage;
+        std::string told;  // "@": the place of the group
+    } cases[] = {
+        {"the SECTION group of ENTITIES damaged",
+         [](DxfGroups g) {
+             const size_t at = sectionNameAt(g, "ENTITIES") - 1;
+             g[at].second = "SECTI_N";
+             return Damage{g, at};
+         },
+         "1 section begins with a damaged SECTION group: read as SECTION (the ENTITIES section, @: \"SECTI_N\")"},
+        {"the SECTION group of HEADER damaged",
+         [](DxfGroups g) {
+             g[0].second = "SECTON";
+             return Damage{g, 0};
+         },
+         "1 section begins with a damaged SECTION group: read as SECTION (the HEADER section, @: \"SECTON\")"},
+        {"the SECTION group of a long HEADER damaged",  // no SECTION in the first 2,000 bytes
+         [](DxfGroups g) {
+             for (int i = 0; i < 200; ++i) g.insert(g.begin() + 4, {{9, "$USERR1"}, {40, "0.0"}});
+             g[0].second = "SECTON";
+             return Damage{g, 0};
+         },
+         "1 section begins with a damaged SECTION group: read as SECTION (the HEADER section, @: \"SECTON\")"},
+        {"the SECTION group of TABLES damaged",
+         [](DxfGroups g) {
+             const size_t at = sectionNameAt(g, "TABLES") - 1;
+             g[at].second = "SECTIOM";
+             return Damage{g, at};
+         },
+         "1 section begins with a damaged SECTION group: read as SECTION (the TABLES section, @: \"SECTIOM\")"},
+        {"no SECTION group before ENTITIES",
+         [](DxfGroups g) {
+             const size_t at = sectionNameAt(g, "ENTITIES") - 1;
+             g.erase(g.begin() + long(at));
+             return Damage{g, at};
+         },
+         "1 section has no SECTION group: read from its name on (the ENTITIES section, @: \"ENTITIES\")"},
+        {"the ENDSEC group of BLOCKS damaged",
+         [](DxfGroups g) {
+             const size_t at = sectionEndAt(g, "BLOCKS");
+             g[at].second = "ENDSEX";
+             return Damage{g, at};
+         },
+         "1 section ends with a damaged ENDSEC group: read as ENDSEC (the BLOCKS section, @: \"ENDSEX\")"},
+        {"the ENDSEC group of ENTITIES damaged",
+         [](DxfGroups g) {
+             const size_t at = sectionEndAt(g, "ENTITIES");
+             g[at].second = "ENDSED";
+             return Damage{g, at};
+         },
+         "1 section ends with a damaged ENDSEC group: read as ENDSEC (the ENTITIES section, @: \"ENDSED\")"},
+        {"no ENDSEC group after ENTITIES",
+         [](DxfGroups g) {
+             const size_t at = sectionEndAt(g, "ENTITIES");
+             g.erase(g.begin() + long(at));
+             return Damage{g, at};
+         },
+         ""},  // below: the group after the entities is a SECTION or the EOF group
+        {"the ENDSEC group of HEADER damaged",
+         [](DxfGroups g) {
+             const size_t at = sectionEndAt(g, "HEADER");
+             g[at].second = "ENDSEK";
+             return Damage{g, at};
+         },
+         "1 section ends with a damaged ENDSEC group: read as ENDSEC (the HEADER section, @: \"ENDSEK\")"},
+        {"the ENDSEC group of TABLES damaged",
+         [](DxfGroups g) {
+             const size_t at = sectionEndAt(g, "TABLES");
+             g[at].second = "ENDSEX";
+             return Damage{g, at};
+         },
+         "1 section ends with a damaged ENDSEC group: read as ENDSEC (the TABLES section, @: \"ENDSEX\")"},
+        {"the ENDSEC group of the last section damaged",
+         [](DxfGroups g) {
+             const size_t at = g.size() - 2;
+             g[at].second = "ENDSEX";
+             return Damage{g, at};
+         },
+         ""},  // below: the last section is ENTITIES or OBJECTS
+    };
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        const DxfGroups intactGroups = structureDrawing(form.version);
+        TempFile intactFile(form.bytes(intactGroups));
+        DrawingPtr intact = loadFile(intactFile.path());
+        ASSERT_TRUE(intact) << dbGetError();
+        ASSERT_EQ(entities(intact->modelSpace).size(), 10u);
+        ASSERT_EQ(names(intact->layers).size(), 5u);
+        ASSERT_EQ(dbLoadRepairWarning(*intact), "");
+        const std::string intactDump = dbDumpDrawingText(*intact);
+        const std::string last = form.version == "AC1009" ? "ENTITIES" : "OBJECTS";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Damage damage = c.damage(intactGroups);
+            std::string told = c.told;
+            if (told.empty() && std::string(c.name).starts_with("no ENDSEC"))
+                told = "1 section has no ENDSEC group: ended at the next SECTION or EOF group (the ENTITIES section, @: \"" +
+                       damage.groups[damage.told].second + "\")";
+            if (told.empty())
+                told = "1 section ends with a damaged ENDSEC group: read as ENDSEC (the " + last + " section, @: \"ENDSEX\")";
+            told.replace(told.find('@'), 1, form.place(damage.groups, damage.told));
+            const std::string bytes = form.bytes(damage.groups);
+            expectTheOutcomeOfTheWholeWalk(bytes, kLoads);
+            TempFile file(bytes);
+            DrawingPtr drawing = loadFile(file.path());
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(dbDumpDrawingText(*drawing), intactDump);
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), told);
+            EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
+        }
+    }
+}
+
+// A section the walk cannot name is skipped and told, with what it held; the sections around
+// it are read. A file of which no section can be read is refused.
+TEST_F(DxfOpenTest, ASectionThatCannotBeNamedIsSkippedAndToldAndAFileOfNoneIsRefused) {
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        const DxfGroups intact = structureDrawing(form.version);
+        const size_t name = sectionNameAt(intact, "ENTITIES");
+        const size_t end = sectionEndAt(intact, "ENTITIES");
+        {
+            SCOPED_TRACE("a damaged name");
+            DxfGroups g = intact;
+            g[name].second = "ENTITIEZ";
+            expectTheOutcomeOfTheWholeWalk(form.bytes(g), kLoads);
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 0u);
+            EXPECT_EQ(names(drawing->layers).size(), 5u);
+            const std::vector<std::string> blocks = names(drawing->blocks);
+            EXPECT_NE(std::find(blocks.begin(), blocks.end(), "B"), blocks.end());
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), "1 section of a name this program does not know was skipped (" +
+                                                         form.place(g, name) + ": \"ENTITIEZ\")");
+        }
+        {
+            SCOPED_TRACE("a damaged SECTION group and name");
+            DxfGroups g = intact;
+            g[name - 1].second = "SECTI_N";
+            g[name].second = "ENTITIEZ";
+            expectTheOutcomeOfTheWholeWalk(form.bytes(g), kLoads);
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 0u);
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), std::to_string(end - name + 2) +
+                                                         " groups outside the sections were skipped (the first: " +
+                                                         form.place(g, name - 1) + ", group 0: \"SECTI_N\")");
+        }
+        {
+            SCOPED_TRACE("no section that can be read");
+            // The ENTITIES section alone, its name damaged, and its SECTION group too.
+            DxfGroups g(intact.begin() + long(name - 1), intact.begin() + long(end + 1));
+            g.push_back({0, "EOF"});
+            g[1].second = "ENTITIEZ";
+            expectTheOutcomeOfTheWholeWalk(form.bytes(g), kErrorDxfNoSection);
+            g[0].second = "SECTI_N";
+            // Nothing in the head says DXF: not a DXF file (5).
+            expectTheOutcomeOfTheWholeWalk(form.bytes(g), 5);
+            // A comment first says so.
+            if (!form.binary) expectTheOutcomeOfTheWholeWalk("999\nby hand\n" + form.bytes(g), kErrorDxfNoSection);
+        }
     }
 }
 

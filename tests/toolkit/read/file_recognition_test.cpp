@@ -129,6 +129,15 @@ TEST(RecognizeFile, DwgAsciiAndBinaryDxfFromTheHead) {
         {"a longer number", " 9999\nx\n", SourceFormat::AsciiDxf, false},
         {"blanks alone", "   \n999\n", SourceFormat::AsciiDxf, false},
         {"almost the binary sentinel", "AutoCAD Binary DX", SourceFormat::AsciiDxf, false},
+        // A first SECTION group damaged: the name of a section after it still says DXF.
+        {"a damaged first SECTION", "  0\r\nSECTI_N\r\n  2\r\nHEADER\r\n", SourceFormat::AsciiDxf, true},
+        {"a damaged first SECTION and name", "  0\nSECTI_N\n  2\nHEADEX\n", SourceFormat::AsciiDxf, false},
+        {"a damaged first SECTION, binary",
+         std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTI_N\0\x02\0HEADER\0", 41), SourceFormat::BinaryDxf, true},
+        {"a damaged first SECTION, binary of one-byte codes",
+         std::string("AutoCAD Binary DXF\r\n\x1a\0\0SECTI_N\0\x02HEADER\0", 39), SourceFormat::BinaryDxf, true},
+        {"a damaged first SECTION and name, binary",
+         std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTI_N\0\x02\0HEADEX\0", 41), SourceFormat::BinaryDxf, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
