@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "base/byte_order.h"
@@ -23,9 +24,51 @@ std::string hexByte(uint8_t value) {
 
 bool isFrameOrControl(unsigned char c) { return c < 0x20 || c == 0x7F || c == '#' || c == '{' || c == '}'; }
 
+// What the stream is read into: the text, and where its end and the reason of a refusal go. The
+// text is a string, or the bytes of the record's stream itself, so that a solid's text is made
+// where it is kept instead of copied there. It is written through a pointer into room made a
+// block at a time (a solid's text runs to megabytes, a value to a few characters), and cut to
+// what was written at the end.
+template <class Text>
+struct TextOut {
+    Text& text;
+    size_t& consumed;
+    std::string& refusal;
+    size_t used = 0;
+
+    char* room(size_t count) {
+        if (text.size() - used < count) text.resize(used + count + kBlock);
+        return reinterpret_cast<char*>(text.data()) + used;
+    }
+    TextOut& operator+=(char c) {
+        room(1)[0] = c;
+        ++used;
+        return *this;
+    }
+    TextOut& operator+=(std::string_view part) {
+        append(part.data(), part.data() + part.size());
+        return *this;
+    }
+    void append(const char* from, const char* to) {
+        const size_t count = size_t(to - from);
+        if (count > 0) std::memcpy(room(count), from, count);
+        used += count;
+    }
+    bool empty() const { return used == 0; }
+    char back() const { return static_cast<char>(text[used - 1]); }
+    void clear() {
+        used = 0;
+        text.clear();
+    }
+    void finish() { text.resize(used); }
+
+    static constexpr size_t kBlock = 64 * 1024;
+};
+
+template <class Text>
 class BinaryStream {
 public:
-    BinaryStream(std::span<const uint8_t> bytes, AcisBinaryText& out) : bytes_(bytes), out_(out) {}
+    BinaryStream(std::span<const uint8_t> bytes, TextOut<Text> out) : bytes_(bytes), out_(out) {}
 
     bool read() {
         const std::string_view mark =
@@ -40,6 +83,7 @@ public:
             const uint8_t tag = bytes_[at_++];
             if (!value(tag, tagAt)) return false;
             if (ended_) {
+                out_.finish();
                 out_.consumed = at_;
                 return true;
             }
@@ -50,19 +94,18 @@ public:
 private:
     bool refuse(std::string reason) {
         out_.refusal = std::move(reason);
-        out_.text.clear();
+        out_.clear();
         return false;
     }
     bool cutShort(size_t tagAt) { return refuse("the stream is cut short in the value at byte " + std::to_string(tagAt)); }
     bool has(size_t count) const { return bytes_.size() - at_ >= count; }
 
     void separate() {
-        if (!out_.text.empty() && out_.text.back() != '\n') out_.text += ' ';
+        if (!out_.empty() && out_.back() != '\n') out_ += ' ';
     }
     void putInteger(int64_t value) {
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        out_.text.append(digits, result.ptr);
+        char* const at = out_.room(24);
+        out_.used += size_t(std::to_chars(at, at + 24, value).ptr - at);
     }
     bool takeInteger(int32_t& value) {
         if (!has(4)) return false;
@@ -76,10 +119,9 @@ private:
             const double value = std::bit_cast<double>(getLe64(&bytes_[at_]));
             at_ += 8;
             if (!std::isfinite(value)) return refuse("a number that is not finite at byte " + std::to_string(tagAt));
-            if (i > 0) out_.text += ' ';
-            char digits[32];
-            const auto result = std::to_chars(digits, digits + sizeof digits, value);
-            out_.text.append(digits, result.ptr);
+            if (i > 0) out_ += ' ';
+            char* const at = out_.room(32);
+            out_.used += size_t(std::to_chars(at, at + 32, value).ptr - at);
         }
         return true;
     }
@@ -101,8 +143,8 @@ private:
         if (!text.empty() && text.front() == ' ')
             return refuse("a string starts with a space at byte " + std::to_string(tagAt));
         putInteger(int64_t(text.size()));
-        out_.text += ' ';
-        out_.text += text;
+        out_ += ' ';
+        out_ += text;
         return true;
     }
     // Fields that the stream holds as text (the transform's numbers and words in streams of some
@@ -119,7 +161,7 @@ private:
             if (isFrameOrControl(static_cast<unsigned char>(c)))
                 return refuse("a literal text holds a character a text cannot hold at byte " + std::to_string(tagAt));
         }
-        out_.text += text;
+        out_ += text;
         return true;
     }
     // A record word or a part of one: not empty, without white space, and not read as a number,
@@ -138,26 +180,26 @@ private:
             if (!takeInteger(number)) return refuse("the stream is cut short in its header");
         }
         for (size_t i = 0; i < 4; ++i) {
-            if (i > 0) out_.text += ' ';
+            if (i > 0) out_ += ' ';
             putInteger(numbers[i]);
         }
-        out_.text += '\n';
+        out_ += '\n';
         for (int i = 0; i < 3; ++i) {
             const size_t tagAt = at_;
             if (!has(1) || bytes_[at_] != kAcisTagString) return refuse("the header lacks its three strings");
             ++at_;
-            if (i > 0) out_.text += ' ';
+            if (i > 0) out_ += ' ';
             if (!putString(tagAt)) return false;
         }
-        out_.text += '\n';
+        out_ += '\n';
         for (int i = 0; i < 3; ++i) {
             const size_t tagAt = at_;
             if (!has(1) || bytes_[at_] != kAcisTagDouble) return refuse("the header lacks its three numbers");
             ++at_;
-            if (i > 0) out_.text += ' ';
+            if (i > 0) out_ += ' ';
             if (!putDoubles(1, tagAt)) return false;
         }
-        out_.text += '\n';
+        out_ += '\n';
         return true;
     }
 
@@ -176,7 +218,7 @@ private:
         case kAcisTagReference:
             if (!takeInteger(number)) return cutShort(tagAt);
             separate();
-            out_.text += '$';
+            out_ += '$';
             putInteger(number);
             return true;
         case kAcisTagDouble: separate(); return putDoubles(1, tagAt);
@@ -187,7 +229,7 @@ private:
         case kAcisTagTrue:
         case kAcisTagFalse:
             separate();
-            out_.text += tag == kAcisTagTrue ? '1' : '0';
+            out_ += tag == kAcisTagTrue ? '1' : '0';
             return true;
         case kAcisTagWordPart:
             if (!takeWord(word, tagAt)) return false;
@@ -199,28 +241,28 @@ private:
             const std::string whole = wordParts_ + std::string(word);
             wordParts_.clear();
             separate();
-            out_.text += whole;
+            out_ += whole;
             if (whole == kEndWords[0] || whole == kEndWords[1]) {
-                out_.text += '\n';
+                out_ += '\n';
                 ended_ = true;
             }
             return true;
         }
         case kAcisTagRecordEnd:
             separate();
-            out_.text += "#\n";
+            out_ += "#\n";
             return true;
         case kAcisTagSubtypeStart:
         case kAcisTagSubtypeEnd:
             separate();
-            out_.text += tag == kAcisTagSubtypeStart ? '{' : '}';
+            out_ += tag == kAcisTagSubtypeStart ? '{' : '}';
             return true;
         default: return refuse("the tag " + hexByte(tag) + " at byte " + std::to_string(tagAt) + " is not known");
         }
     }
 
     std::span<const uint8_t> bytes_;
-    AcisBinaryText& out_;
+    TextOut<Text> out_;
     size_t at_ = 0;
     std::string wordParts_;
     bool ended_ = false;
@@ -232,7 +274,16 @@ bool rdAcisBinaryToText(std::span<const uint8_t> stream, AcisBinaryText& out) {
     out = AcisBinaryText{};
     // The text takes at most a few characters per byte: room for it at once.
     out.text.reserve(stream.size() * 2);
-    return BinaryStream(stream, out).read();
+    return BinaryStream<std::string>(stream, {out.text, out.consumed, out.refusal}).read();
+}
+
+bool rdAcisBinaryToText(std::span<const uint8_t> stream, std::vector<uint8_t>& text, size_t& consumed,
+                        std::string& refusal) {
+    text.clear();
+    consumed = 0;
+    refusal.clear();
+    text.reserve(stream.size() * 2);
+    return BinaryStream<std::vector<uint8_t>>(stream, {text, consumed, refusal}).read();
 }
 
 } // namespace tracemill

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tracemill {
 
@@ -65,5 +66,9 @@ struct AcisBinaryText {
 // short, holds a tag not known, a word that a text cannot hold or a number that is not finite
 // is refused with its reason (`refusal`), and nothing is read past its end. True when read.
 bool rdAcisBinaryToText(std::span<const uint8_t> stream, AcisBinaryText& out);
+// The same, the text made straight in `text` (a record's stream), the bytes up to and including
+// the end record in `consumed` and the reason of a refusal in `refusal`.
+bool rdAcisBinaryToText(std::span<const uint8_t> stream, std::vector<uint8_t>& text, size_t& consumed,
+                        std::string& refusal);
 
 } // namespace tracemill

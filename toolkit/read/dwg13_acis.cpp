@@ -55,16 +55,17 @@ bool readBinaryForm(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::stri
     const uint64_t at = bits.bitPosition();
     std::vector<uint8_t> stream(size_t(dataEnd > at ? (dataEnd - at) / 8 : 0));
     bits.readBytes(stream.data(), stream.size());
-    AcisBinaryText read;
-    if (bits.overrun() || !rdAcisBinaryToText(stream, read)) {
-        if (refusal) *refusal = read.refusal.empty() ? "the data is cut short" : read.refusal;
+    PagedStream* sat = body.satText.create(kStreamPageSize);
+    if (!sat) return false;
+    size_t consumed = 0;
+    std::string reason;
+    if (bits.overrun() || !rdAcisBinaryToText(stream, sat->bytes, consumed, reason)) {
+        if (refusal) *refusal = reason.empty() ? "the data is cut short" : reason;
+        body.satText.reset();
         bits.seekBit(at);
         return false;
     }
-    PagedStream* sat = body.satText.create(kStreamPageSize);
-    if (!sat) return false;
-    sat->bytes.assign(read.text.begin(), read.text.end());
-    bits.seekBit(at + uint64_t(read.consumed) * 8);
+    bits.seekBit(at + uint64_t(consumed) * 8);
     return true;
 }
 
@@ -140,11 +141,12 @@ int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataSt
 
 int rdTakeStoredAcisText(const DwgDataStorage& storage, uint64_t handle, AcisBody& body, std::string& refusal) {
     std::vector<uint8_t> stream;
-    std::string text;
-    if (!storage.find(handle, stream, refusal) || !rdDataStorageSatText(stream, text, refusal)) return 1;
-    PagedStream* sat = body.satText.create(kStreamPageSize);
-    if (!sat) return dbReportError(218, kErrorReasonNoMemory);
-    sat->bytes.assign(text.begin(), text.end());
+    if (!storage.find(handle, stream, refusal)) return 1;
+    // The text is made in the stream that keeps it: a large solid's text is not copied.
+    OwnedStream text(dbStreamCreate(kStreamPageSize));
+    if (!text) return dbReportError(218, kErrorReasonNoMemory);
+    if (!rdDataStorageSatText(stream, text.get()->bytes, refusal)) return 1;
+    body.satText = std::move(text);
     refusal.clear();
     return 1;
 }

@@ -347,14 +347,14 @@ bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::strin
     return true;
 }
 
-bool rdDataStorageSatText(std::span<const uint8_t> record, std::string& text, std::string& reason) {
-    AcisBinaryText read;
-    if (!rdAcisBinaryToText(record, read)) {
+bool rdDataStorageSatText(std::span<const uint8_t> record, std::vector<uint8_t>& text, std::string& reason) {
+    size_t consumed = 0;
+    std::string refusal;
+    if (!rdAcisBinaryToText(record, text, consumed, refusal)) {
         text.clear();
-        reason = read.refusal;
+        reason = std::move(refusal);
         return false;
     }
-    text = std::move(read.text);
     return true;
 }
 

@@ -122,7 +122,8 @@ class DwgDataStorage {
 
 // The SAT text of a solid's record (its bytes as DwgDataStorage::find gives them, or as a DXF
 // file's copy of the section holds them): the binary ACIS stream read into text
-// (acis_binary_text.h). True with the text in `text`; false with why in `reason`.
-bool rdDataStorageSatText(std::span<const uint8_t> record, std::string& text, std::string& reason);
+// (acis_binary_text.h), made straight in `text` (the stream that keeps it). True with the text in
+// `text`; false (`text` empty) with why in `reason`.
+bool rdDataStorageSatText(std::span<const uint8_t> record, std::vector<uint8_t>& text, std::string& reason);
 
 } // namespace tracemill

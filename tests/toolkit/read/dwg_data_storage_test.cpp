@@ -361,7 +361,7 @@ TEST(DwgDataStorageSamples, TheSectionsOfTheSamplesNameTheirRecords) {
             ASSERT_TRUE(storage.find(handle, record, reason)) << handle << ": " << reason;
             const std::string head(record.begin(), record.begin() + 15);
             // A thumbnail is a PNG picture, a solid's data a binary ACIS stream.
-            std::string sat;
+            std::vector<uint8_t> sat;
             if (std::find(c.thumbnails.begin(), c.thumbnails.end(), handle) != c.thumbnails.end()) {
                 EXPECT_EQ(head.substr(1, 3), "PNG") << handle;
                 EXPECT_FALSE(rdDataStorageSatText(record, sat, reason)) << handle;
@@ -371,10 +371,12 @@ TEST(DwgDataStorageSamples, TheSectionsOfTheSamplesNameTheirRecords) {
             sizes.push_back(record.size());
             EXPECT_EQ(head, c.mark) << handle;
             ASSERT_TRUE(rdDataStorageSatText(record, sat, reason)) << handle << ": " << reason;
-            EXPECT_EQ(sat.rfind(c.version, 0), 0u) << handle;
+            EXPECT_EQ(std::string(sat.begin(), sat.end()).rfind(c.version, 0), 0u) << handle;
             AcisBinaryText text;
             ASSERT_TRUE(rdAcisBinaryToText(record, text)) << handle << ": " << text.refusal;
             EXPECT_EQ(text.consumed, record.size()) << handle;
+            // The text made in a record's stream is the same text.
+            EXPECT_EQ(std::string(sat.begin(), sat.end()), text.text) << handle;
             // Cut anywhere, the stream is refused (a sample of the cuts, the first bytes and the
             // last ones among them).
             const size_t step = std::max<size_t>(1, record.size() / 32);
