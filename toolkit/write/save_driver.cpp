@@ -342,7 +342,7 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
         for (const auto& [list, handle] : sequenceEnds)
             changes.noteAddedEntity(list, handle);
         // Names the version cannot hold are changed by its rule for the save, and told.
-        if (!wrNamesTheVersionHolds(*drawing, changes, versionIndex)) return;
+        if (!wrNamesTheVersionHolds(*drawing, changes, versionIndex, format)) return;
         wrNearestIndicesOfTrueColours(*drawing, changes);
         OutputContextPtr output = wrOpenOutput(path, versionIndex, format);
         if (!output) return;

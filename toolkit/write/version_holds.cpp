@@ -1,12 +1,18 @@
 #include "toolkit/write/version_holds.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "toolkit/core/calendar.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/code_page_text.h"
+#include "toolkit/core/code_page_unicode.h"
+#include "toolkit/core/code_pages.h"
 #include "toolkit/core/default_records.h"
 #include "toolkit/core/dim_style_fixup.h"
 #include "toolkit/core/entity_bodies.h"
@@ -19,11 +25,14 @@
 #include "toolkit/read/dwg13_header_layout.h"
 #include "toolkit/read/dxf_object_fields.h"
 #include "toolkit/read/dxf_table_fields.h"
+#include "toolkit/write/dwg12/dwg12_table_plan.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
+#include "toolkit/write/file_code_page.h"
 #include "toolkit/write/kept_class_groups.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/output_context.h"
 #include "toolkit/write/save_changes.h"
+#include "toolkit/write/save_driver.h"
 
 namespace tracemill {
 namespace {
@@ -418,29 +427,196 @@ void renameStarredInEveryTable(Drawing& drawing, SaveChanges* changes) {
     }
 }
 
-// Tells each record of `list` whose name the conversion before 2000 changes beyond its case.
-template <class List> void tellConverted(const Drawing& drawing, const List& list, std::string_view table) {
-    for (const auto& node : list) {
-        const auto& record = node.record;
-        if (record.deleted) continue;
-        if constexpr (std::is_same_v<std::decay_t<decltype(record)>, BlockRecord>) {
-            if (isAnonymousBlockName(record.name)) continue;
+// The longest name a DWG file before R13 holds in its 32-byte field, with its closing zero.
+constexpr size_t kDwg12NameBytes = 31;
+
+// What the names of one save's file may hold before 2000, beyond what wrConvertSymbolName gives
+// every name of those files.
+struct NameRule {
+    const Drawing& drawing;
+    uint8_t format;
+    int16_t version;
+    FileCodePage page;      // the code page the file's texts are written in (file_code_page.h)
+    bool namesNoCodePage;   // the file names no code page: its reader takes another (DWG before
+                            // "AC1009", DXF before "AC1006")
+
+    int drawingPage() const { return drawing.header ? drawing.header->dwgcodepage : 0; }
+    // A name, of the drawing's code page, as the file's bytes give it.
+    std::string inFile(std::string_view name) const {
+        if (!page.converts()) return std::string(name);
+        return dbUtf8ToCodePageText(dbCodePageTextToUtf8(name, page.from), page.to);
+    }
+    // Whether a name fits where the file keeps it: a DWG record's 32-byte field before R13.
+    bool fits(std::string_view name) const {
+        return format != kSaveFormatDwg || version >= kVersionAC1012 || inFile(name).size() <= kDwg12NameBytes;
+    }
+    // The name with each character the file's reader cannot take as one of its page, which the
+    // file would hold as a \U+ code, and each backslash, which would start one, as "_": a file
+    // without a code page holds no escape in a name (its readers refuse a backslash there).
+    std::string readerCharacters(std::string_view name) const {
+        if (!namesNoCodePage) return std::string(name);
+        const std::string bytes = inFile(name);
+        const int bytesPage = page.converts() ? page.to : drawingPage();
+        std::string replaced;
+        bool changed = false;
+        for (size_t at = 0; at < bytes.size();) {
+            const size_t width = size_t(std::max(1, dbCharWidth(std::string_view(bytes).substr(at), bytesPage)));
+            if (bytes[at] == '\\') {
+                replaced.push_back('_');
+                changed = true;
+            } else {
+                replaced.append(bytes, at, width);
+            }
+            at += width;
         }
-        if (!dbEqualsNoCase(wrConvertSymbolName(drawing, nullptr, record.name, 0, wrSymbolNameLimit()), record.name))
-            dbReportWarningAbout(kWarningNameChanged, std::string(table));
+        if (!changed) return std::string(name);
+        return page.converts() ? dbUtf8ToCodePageText(dbCodePageTextToUtf8(replaced, page.to), page.from) : replaced;
+    }
+    // `base` ending in `number`: as many of its first characters as leave room for the number in
+    // 31 characters and in the file's field.
+    std::string numbered(std::string_view base, int32_t number) const {
+        const std::string digits = std::to_string(std::max<int32_t>(number, 0));
+        const int codePage = drawingPage();
+        std::string name;
+        std::string_view rest = base;
+        while (!rest.empty() && dbCountChars(name, codePage) + int(digits.size()) < wrSymbolNameLimit()) {
+            std::string longer = name;
+            std::string_view next = rest;
+            dbCopyChars(longer, next, 1, codePage);
+            if (!fits(longer + digits)) break;
+            name = std::move(longer);
+            rest = next;
+        }
+        return name + digits;
+    }
+};
+
+std::string upperCased(std::string name, int codePage) {
+    dbUpperCaseCp(name, codePage);
+    return name;
+}
+
+// Whether a record keeps its name as the writers give it: an anonymous block, named by its
+// position, and the blocks of model and paper space; a dependent name (block|name) and an
+// external reference, whose names go with each other's (the reference's name budget); an
+// application, whose name its extended data gives as it is; the linetypes BYLAYER and BYBLOCK,
+// which the files know by those names.
+template <class Record> bool keepsWrittenName(const Drawing& drawing, const Record& record) {
+    if (record.name.find('|') != std::string::npos) return true;
+    if constexpr (std::is_same_v<Record, AppIdRecord>) return true;
+    if constexpr (std::is_same_v<Record, LinetypeRecord>) return wrDwg12IsByLayerOrByBlock(drawing, record);
+    if constexpr (std::is_same_v<Record, BlockRecord>) {
+        return isAnonymousBlockName(record.name) || wrDwg12IsLayoutBlock(drawing, record) ||
+               (record.flags & (kBlockExternalReference | kBlockOverlay)) || record.overlay;
+    }
+    return false;
+}
+
+// Whether a record takes no number of its list in the file: the blocks of the layouts, and in
+// a DWG file before R13 the linetypes BYLAYER and BYBLOCK, which the file names by codes.
+template <class Record> bool numberless(const NameRule& rule, const Record& record) {
+    if constexpr (std::is_same_v<Record, BlockRecord>) {
+        const Handle handle = record.handle;
+        return handle == rule.drawing.handles.modelSpaceBlock || handle == rule.drawing.handles.paperSpaceBlock ||
+               dbCompareNoCaseN(record.name, "*PAPER_SPACE", 12) == 0;
+    }
+    if constexpr (std::is_same_v<Record, LinetypeRecord>) {
+        return rule.format == kSaveFormatDwg && rule.version < kVersionAC1012 &&
+               wrDwg12IsByLayerOrByBlock(rule.drawing, record);
+    }
+    return false;
+}
+
+// The names of `list` as the file of `rule` holds them: each converted (wrConvertSymbolName
+// with its position in the file), in a file without a code page of characters its reader takes,
+// cut with its position where the file's field cannot hold it, and where a record before it has
+// that name (the viewports of one configuration share theirs) with its position, or the next
+// number that gives a name no record has. A record whose name so differs from what the writers'
+// conversion gives takes it for the save; each that the file holds under another name than the
+// drawing's (beyond its case) is told.
+template <class List>
+void giveNamesOfTheVersion(const NameRule& rule, List& list, SymbolTable table, std::string_view subject,
+                           SaveChanges& changes, bool& kept) {
+    using Record = std::decay_t<decltype(list.begin()->record)>;
+    struct Entry {
+        Record* record;
+        int32_t position;
+        std::string written;
+        std::string given;  // the name the drawing gives the record
+    };
+    const Drawing& drawing = rule.drawing;
+    const int codePage = rule.drawingPage();
+    const auto rename = [&](Record& record, std::string name) {
+        if (!kept) {
+            changes.keepTableRecords();
+            kept = true;
+        }
+        record.name = std::move(name);
+    };
+    std::vector<Entry> entries;
+    int32_t position = 0;
+    for (auto& node : list) {
+        Record& record = node.record;
+        const int32_t at = position;
+        if (!numberless(rule, record)) ++position;
+        if (record.deleted || (std::is_same_v<Record, BlockRecord> && isAnonymousBlockName(record.name))) continue;
+        std::string given = record.name;
+        const std::string characters = rule.readerCharacters(record.name);
+        std::string written = wrConvertSymbolName(drawing, nullptr, characters, at, wrSymbolNameLimit());
+        if (keepsWrittenName(drawing, record)) {
+            // Its characters alone: the same for the reference's name and each of its own.
+            if (characters != record.name) rename(record, characters);
+        } else if (!rule.fits(written)) {
+            written = rule.numbered(written, at);
+        }
+        entries.push_back({&record, at, std::move(written), std::move(given)});
+    }
+    if (table != SymbolTable::Vport) {
+        // Each name as the records after the current one would have it, and the names given.
+        std::map<std::string, int> ahead;
+        for (const Entry& entry : entries) ++ahead[upperCased(entry.written, codePage)];
+        std::set<std::string> given;
+        for (Entry& entry : entries) {
+            --ahead[upperCased(entry.written, codePage)];
+            const auto free = [&](const std::string& name) {
+                const std::string key = upperCased(name, codePage);
+                return !given.count(key) && ahead[key] == 0;
+            };
+            if (given.count(upperCased(entry.written, codePage)) && !keepsWrittenName(drawing, *entry.record)) {
+                std::string name = rule.numbered(entry.written, entry.position);
+                for (int32_t number = entry.position + 1; !free(name); ++number) name = rule.numbered(entry.written, number);
+                entry.written = std::move(name);
+            }
+            given.insert(upperCased(entry.written, codePage));
+        }
+    }
+    for (const Entry& entry : entries) {
+        Record& record = *entry.record;
+        if (!dbEqualsNoCase(entry.written, entry.given)) dbReportWarningAbout(kWarningNameChanged, std::string(subject));
+        if (!keepsWrittenName(drawing, record) &&
+            entry.written != wrConvertSymbolName(drawing, nullptr, record.name, entry.position, wrSymbolNameLimit()))
+            rename(record, entry.written);
     }
 }
 
 } // namespace
 
-int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version) {
+int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version, uint8_t format) {
     renameStarredInEveryTable(drawing, &changes);
-    if (version >= kVersionAC1015 || !gSystemContext || !gSystemContext->warningCallback) return 1;
+    if (version >= kVersionAC1015) return 1;
+    const int drawingPage = drawing.header ? drawing.header->dwgcodepage : 0;
+    const bool namesNoCodePage = !wrFileHoldsCodePage(format, version);
+    const NameRule rule{drawing, format, version,
+                        wrFileCodePage(format, version, drawingPage,
+                                       namesNoCodePage ? dbGetHeaderCodePage() : drawingPage),
+                        namesNoCodePage};
+    bool kept = false;
     for (const SymbolTableRow& table : kSymbolTables) {
         // The names of the tables the version does not have are not in the file at all.
         if (version < wrTableFirstVersion(table.table) && table.table != SymbolTable::BlockRecord) continue;
         const std::string_view name = table.table == SymbolTable::BlockRecord ? "BLOCK" : table.name;
-        dbVisitSymbolTable(drawing, table.table, [&](const auto& list) { tellConverted(drawing, list, name); });
+        dbVisitSymbolTable(drawing, table.table,
+                           [&](auto& list) { giveNamesOfTheVersion(rule, list, table.table, name, changes, kept); });
     }
     return 1;
 }

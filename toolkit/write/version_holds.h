@@ -128,9 +128,19 @@ void wrReportTrueColourWritten(const Drawing& drawing, const EntityRecord& entit
 //   record has already takes the record's position after it, or the next number that gives a name
 //   no record has);
 // - before 2000, every name the writers convert (wrConvertSymbolName: spaces and brackets, names
-//   over 31 characters) beyond its case, anonymous blocks aside (each takes its position).
-// 1; 0 when the drawing cannot be changed.
-int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version);
+//   over 31 characters) beyond its case, anonymous blocks aside (each takes its position);
+// - in a file of `format` that names no code page (DWG before "AC1009", DXF before "AC1006"),
+//   each character of a name that its reader's page lacks (which a text takes as a \U+ code,
+//   file_code_page.h) and each backslash as "_": those readers refuse a backslash in a name;
+// - before R13 in DWG, a name whose bytes pass the 31 its record's field holds, cut with its
+//   position after it;
+// - before 2000, a name one of these rules, the conversion or a cut gives a record of its table
+//   (the configurations' viewports aside, which share names) when a record before it has that
+//   name: with its position after it, or the next number that gives a name no record has (two
+//   blocks of one name in a file read back as one, with one block's entities in both).
+// Dependent names (block|name), external references and applications keep what the writers
+// give them, but for their characters. 1; 0 when the drawing cannot be changed.
+int wrNamesTheVersionHolds(Drawing& drawing, SaveChanges& changes, int16_t version, uint8_t format);
 
 // The first rule above applied to the drawing for good and untold: a record named with a leading
 // "*" takes the name every save writes for it, so that what is shown is a name the drawing keeps

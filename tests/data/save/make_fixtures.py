@@ -63,6 +63,14 @@ what a save once changed or dropped.
   application "TRACEMILL_TEST", as R12 files hold them.
 - spline_tangents_2000.dxf: an "AC1015" file with a SPLINE of control points only that keeps its
   start and end tangents (12 and 13), as a 2010 program writes them.
+- cyrillic_names_2000.dxf: an "AC1015" file of code page ANSI_1251 (its names and texts in that
+  page's bytes) with blocks "платформа один", "платформа два" and "платформа три", each with a
+  LINE ending at a point of its own and inserted in model space, a LINE on a layer "Стены" and a
+  TEXT "Лист 1" of a text style "Заголовок": names the files without a code page cannot hold
+  as they are (their readers take another page), two of one length.
+- cyrillic_names_2007.dxf: the same drawing as an "AC1021" file (its texts UTF-8) of code page
+  ANSI_1252, which lacks the letters: a drawing whose names hold them as \\U+ codes, longer than
+  the name field of a DWG file before R13.
 """
 
 
@@ -70,8 +78,8 @@ def dxf(groups):
     return ''.join('%3d\n%s\n' % (code, value) for code, value in groups)
 
 
-def write(name, groups):
-    with open(name, 'w', newline='\r\n') as f:
+def write(name, groups, encoding=None):
+    with open(name, 'w', newline='\r\n', encoding=encoding) as f:
         f.write(dxf(groups + [(0, 'EOF')]))
 
 
@@ -559,6 +567,38 @@ def spline_tangents():
     write('spline_tangents_2000.dxf', header('AC1015', '40') + section('ENTITIES', spline))
 
 
+def cyrillic_names(file_name, version, code_page, encoding):
+    h = Handles()
+    layer, style = 'Стены', 'Заголовок'
+    names = ['платформа один', 'платформа два', 'платформа три']
+    linetypes = [record('LTYPE', 'AcDbLinetypeTableRecord', h(), '5', name, [(3, ''), (72, 65), (73, 0), (40, 0.0)])
+                 for name in ('ByBlock', 'ByLayer', 'Continuous')]
+    layers = [record('LAYER', 'AcDbLayerTableRecord', h(), '2', name, [(62, colour), (6, 'Continuous')])
+              for name, colour in (('0', 7), (layer, 3))]
+    styles = [record('STYLE', 'AcDbTextStyleTableRecord', h(), '3', name,
+                     [(40, 0.0), (41, 1.0), (50, 0.0), (71, 0), (42, 2.5), (3, 'txt'), (4, '')])
+              for name in ('Standard', style)]
+    model, paper = h(), h()
+    owners = [h() for _ in names]
+    records = [block_record(model, '*Model_Space'), block_record(paper, '*Paper_Space')]
+    records += [block_record(owner, name) for owner, name in zip(owners, names)]
+    blocks = block(h(), h(), model, '*Model_Space') + block(h(), h(), paper, '*Paper_Space')
+    for i, (owner, name) in enumerate(zip(owners, names)):
+        blocks += block(h(), h(), owner, name,
+                        [entity('LINE', h(), owner, 'AcDbLine', point(10, 0, 0) + point(11, i + 1, 7))])
+    entities = []
+    for i, name in enumerate(names):
+        entities += entity('INSERT', h(), model, 'AcDbBlockReference', [(2, name)] + point(10, 10 * i, 0))
+    entities += entity('LINE', h(), model, 'AcDbLine', point(10, 0, 20) + point(11, 5, 20), layer=layer)
+    entities += entity('TEXT', h(), model, 'AcDbText', point(10, 0, 30) + [(40, 2.5), (1, 'Лист 1'), (7, style)])
+    objects = dictionary('C', '0', [('ACAD_GROUP', 'D')]) + dictionary('D', 'C', [])
+    tables = section('TABLES', table('LTYPE', '5', linetypes) + table('LAYER', '2', layers) +
+                     table('STYLE', '3', styles) + table('BLOCK_RECORD', '1', records))
+    write(file_name, header(version, '%X' % h.next, [(9, '$DWGCODEPAGE'), (3, code_page)]) +
+          tables + section('BLOCKS', blocks) + section('ENTITIES', entities) + section('OBJECTS', objects),
+          encoding=encoding)
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
@@ -584,3 +624,5 @@ if __name__ == '__main__':
     values_of_2000()
     xdata_r12()
     spline_tangents()
+    cyrillic_names('cyrillic_names_2000.dxf', 'AC1015', 'ANSI_1251', 'cp1251')
+    cyrillic_names('cyrillic_names_2007.dxf', 'AC1021', 'ANSI_1252', 'utf-8')

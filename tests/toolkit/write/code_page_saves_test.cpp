@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing_texts.h"
@@ -26,6 +28,7 @@ namespace tracemill::code_page_saves {
 namespace {
 
 constexpr int kAnsi1251 = 29;
+constexpr int kCodePageAscii = 1;
 
 std::filesystem::path fixture(const std::string& name) { return test::testDataDir() / "code_pages" / name; }
 
@@ -102,10 +105,21 @@ TEST_F(CodePageSaves, BytesThatAreNoUtf8AreReadAsReplacementCharactersAndToldOnc
     }
 }
 
+// The name as a file that names no code page holds it, whose reader takes ASCII alone: each
+// character beyond ASCII as "_".
+std::string asciiName(std::string_view utf8) {
+    std::string name;
+    for (const char c : utf8) {
+        if (uint8_t(c) < 0x80) name.push_back(c);
+        else if ((uint8_t(c) & 0xC0) != 0x80) name.push_back('_');
+    }
+    return name;
+}
+
 // The names and texts of the drawing ("Wände", "Überschrift", "Größe ñ" in ANSI_1252 and "Лист"
 // as escapes) as a file of `version` holds them: the names of records before 2000 by their
-// version's rule.
-test::DrawingTexts textsAsSavedIn(const Drawing& drawing, int16_t version) {
+// version's rule, in a file without a code page (`holdsCodePage` false) of ASCII characters.
+test::DrawingTexts textsAsSavedIn(const Drawing& drawing, int16_t version, bool holdsCodePage) {
     test::DrawingTexts texts = test::drawingTexts(drawing);
     test::DrawingTexts out;
     for (const char* place : {"LAYER name", "STYLE name", "TEXT text"}) {
@@ -115,8 +129,9 @@ test::DrawingTexts textsAsSavedIn(const Drawing& drawing, int16_t version) {
                 out[place].push_back(value);
                 continue;
             }
-            const std::string converted = wrConvertSymbolName(drawing, nullptr, dbUtf8ToCodePageText(value, kCodePageAnsi1252), 0,
-                                                              wrSymbolNameLimit());
+            const std::string characters = holdsCodePage ? value : asciiName(value);
+            const std::string converted = wrConvertSymbolName(
+                drawing, nullptr, dbUtf8ToCodePageText(characters, kCodePageAnsi1252), 0, wrSymbolNameLimit());
             out[place].push_back(dbCodePageTextToUtf8(converted, kCodePageAnsi1252));
         }
         std::sort(out[place].begin(), out[place].end());
@@ -126,14 +141,17 @@ test::DrawingTexts textsAsSavedIn(const Drawing& drawing, int16_t version) {
 
 // Saved to each of the 24 targets, the drawing's characters come back: in the 14 whose files
 // name their code page as the page's bytes; in the 10 that name none (DWG "AC1002" to "AC1006",
-// DXF "AC1002" to "AC1004"), whose reader takes another page than ANSI_1252, as \U+ codes, told
-// (3 texts: a layer's and a style's name and a TEXT; "Лист" was an escape already), the file's
-// bytes ASCII alone. The file read back and saved again to its version gives the same bytes.
+// DXF "AC1002" to "AC1004"), whose reader takes another page than ANSI_1252 (ASCII alone), a
+// TEXT's as \U+ codes, told ("Лист" was an escape already), and the names of the layer and the
+// style with "_" for each character beyond ASCII ("W_NDE"; readers of those files refuse a
+// backslash in a name), told as names changed; the file's bytes ASCII alone. The file read back
+// and saved again to its version gives the same bytes.
 TEST_F(CodePageSaves, EveryTargetGivesBackTheCharactersOrTellsThem) {
     Drawing* drawing = openKept(fixture("texts_1252_2000.dxf"));
     ASSERT_NE(drawing, nullptr);
     ASSERT_EQ(drawing->header->dwgcodepage, kCodePageAnsi1252);
     ASSERT_NE(dbGetHeaderCodePage(), kCodePageAnsi1252) << "the reader of a file without a code page takes another";
+    ASSERT_TRUE(dbGetHeaderCodePage() == kCodePageAscii || !dbCodePageKnown(dbGetHeaderCodePage())) << "ASCII alone";
     for (uint8_t format : {kSaveFormatDwg, kSaveFormatAsciiDxf, kSaveFormatBinaryDxf}) {
         for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
             const bool holdsCodePage = version >= (format == kSaveFormatDwg ? kVersionAC1009 : kVersionAC1006);
@@ -141,14 +159,17 @@ TEST_F(CodePageSaves, EveryTargetGivesBackTheCharactersOrTellsThem) {
             const std::filesystem::path saved = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
             LeftOutTally leftOut;
             ASSERT_EQ(test::saveAs(drawing, saved, format, version), 1) << "error " << dbGetError();
-            EXPECT_EQ(leftOut.textsEscaped(), holdsCodePage ? 0 : 3);
+            EXPECT_EQ(leftOut.textsEscaped(), holdsCodePage ? 0 : 1);
+            const std::map<std::string, int> namesChanged =
+                holdsCodePage ? std::map<std::string, int>{} : std::map<std::string, int>{{"LAYER", 1}, {"STYLE", 1}};
+            EXPECT_EQ(leftOut.namesChanged(), namesChanged);
             if (!holdsCodePage && format == kSaveFormatAsciiDxf) {
                 const std::vector<uint8_t> bytes = test::readFileBytes(saved);
                 EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; }));
             }
             Drawing* back = openKept(saved);
             ASSERT_NE(back, nullptr);
-            const test::DrawingTexts expected = textsAsSavedIn(*drawing, version);
+            const test::DrawingTexts expected = textsAsSavedIn(*drawing, version, holdsCodePage);
             test::DrawingTexts read = test::drawingTexts(*back);
             for (const auto& [place, values] : expected) {
                 std::sort(read[place].begin(), read[place].end());

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing_texts.h"
 #include "handle_reference_check.h"
 #include "record_handles.h"
 #include "test_paths.h"
@@ -25,9 +26,11 @@
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
 #include "toolkit/core/xdata_items.h"
+#include "toolkit/core/code_pages.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/write/left_out.h"
 #include "toolkit/write/left_out_items.h"
+#include "version_names.h"
 #include "write_test_files.h"
 
 namespace tracemill::test {
@@ -166,6 +169,79 @@ TEST_F(VersionsHold, AnonymousBlocksBeforeR13KeepANameAndTheirEntitiesEach) {
             EXPECT_TRUE(clashes.empty()) << clashes.size() << " handles held twice";
             ASSERT_EQ(saveAs(back, second, kSaveFormatDwg, version), 1) << "error " << dbGetError();
             EXPECT_TRUE(readFileBytes(first) == readFileBytes(second)) << "the second save differs";
+        }
+    }
+}
+
+// Where the LINE of the block each model-space INSERT names ends, in the order of the INSERTs.
+std::vector<std::string> insertedLines(const Drawing& drawing) {
+    std::vector<std::string> ends;
+    for (const EntityNode& node : *drawing.modelSpace) {
+        const auto* insert = node.record.body.getIf<InsertBody>();
+        if (!insert) continue;
+        const BlockNode* block = dbLookupBlock(drawing, insert->block);
+        std::string end = "no block";
+        if (block && block->entityList) {
+            end = "no line";
+            for (const EntityNode& entity : *block->entityList) {
+                if (const auto* line = entity.record.body.getIf<LineBody>()) {
+                    end = std::to_string(int(line->end.x)) + "," + std::to_string(int(line->end.y));
+                    break;
+                }
+            }
+        }
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+// Blocks "платформа один", "платформа два", "платформа три", a layer "Стены" and a text style
+// "Заголовок", saved to every target from a drawing of ANSI_1251 (the page holds the letters) and
+// from one of ANSI_1252 read from a 2007 file (the names hold them as \U+ codes). The files that
+// name no code page (DWG before "AC1009", DXF before "AC1006"), whose reader takes another page,
+// hold names of the characters that page has, one for each record (the last two blocks differ in
+// letters alone); an R12 DWG file cuts the codes to its 31-byte field, the blocks with their
+// positions; each told as a name changed (the blocks' in every file before 2000, for their
+// blanks). The TEXT keeps its characters (a file without a code page as \U+ codes, told when the
+// drawing's page had them). Every file holds names its version allows, every INSERT reads back
+// with its own block's LINE, and the file read back saves to the same bytes. The DWG files cut
+// the codes to the field: "платформа один" and "платформа два" became one name and one block's
+// LINE stood in every INSERT; the DXF files held the codes, which their readers refuse in a name.
+TEST_F(VersionsHold, NamesOfAPageTheFileCannotNameTakeNamesOfTheirOwn) {
+    for (const char* name : {"cyrillic_names_2000.dxf", "cyrillic_names_2007.dxf"}) {
+        Drawing* drawing = fixture(name);
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(drawing->header->dwgcodepage, dbGetHeaderCodePage()) << "the reader of a file without a code page takes another";
+        const bool pageHasTheLetters = std::string(name) == "cyrillic_names_2000.dxf";
+        const std::vector<std::string> lines = insertedLines(*drawing);
+        ASSERT_EQ(lines, (std::vector<std::string>{"1,7", "2,7", "3,7"}));
+        for (uint8_t format : kForms) {
+            for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+                SCOPED_TRACE(std::string(name) + " as " + targetName(format, version));
+                const bool holdsCodePage = version >= (format == kSaveFormatDwg ? kVersionAC1009 : kVersionAC1006);
+                const std::filesystem::path saved = folder_ / (format == kSaveFormatDwg ? "saved.dwg" : "saved.dxf");
+                LeftOutTally told;
+                ASSERT_EQ(saveAs(drawing, saved, format, version), 1) << "error " << dbGetError();
+                Drawing* back = open(saved);
+                ASSERT_NE(back, nullptr);
+                for (const std::string& line : namesOutsideTheVersion(saved, format, version, *back)) ADD_FAILURE() << line;
+                EXPECT_EQ(insertedLines(*back), lines);
+                EXPECT_EQ(drawingTexts(*back).at("TEXT text"), std::vector<std::string>{"Лист 1"});
+                std::vector<std::string> blocks;
+                for (const FileName& entry : namesInFile(saved, format, version, *back)) {
+                    if (entry.table == "BLOCK" && !entry.name.starts_with("*")) blocks.push_back(entry.name);
+                }
+                EXPECT_EQ(blocks.size(), 3u);
+                std::map<std::string, int> changed;
+                if (version < kVersionAC1015) changed["BLOCK"] = 3;
+                const bool cut = !pageHasTheLetters && format == kSaveFormatDwg && version == kVersionAC1009;
+                if (!holdsCodePage || cut) changed["LAYER"] = changed["STYLE"] = 1;
+                EXPECT_EQ(told.namesChanged(), changed) << told.text();
+                EXPECT_EQ(told.textsEscaped(), !holdsCodePage && pageHasTheLetters ? 1 : 0) << told.text();
+                const std::filesystem::path again = folder_ / (format == kSaveFormatDwg ? "again.dwg" : "again.dxf");
+                ASSERT_EQ(saveAs(back, again, format, version), 1) << "error " << dbGetError();
+                EXPECT_TRUE(readFileBytes(again) == readFileBytes(saved)) << "the second save differs";
+            }
         }
     }
 }

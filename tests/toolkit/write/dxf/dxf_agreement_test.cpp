@@ -46,6 +46,7 @@
 #include "toolkit/core/xdata_items.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_list.h"
+#include "toolkit/core/symbol_table_list.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/vector_utilities.h"
 #include "toolkit/core/version_index.h"
@@ -356,9 +357,15 @@ void withDimensionStyle(Drawing* drawing, Body& body, std::span<const DxfField<B
         body.dimensionStyle = newTableRecord(drawing, initDimStyle, &Drawing::dimStyles, "VDIMSTYLE" + std::to_string(listRound));
 }
 
+// A block named `name` and the number of blocks before it: names of their own, as a save before
+// 2000 gives two blocks of one name.
 Handle newBlock(Drawing* drawing, const std::string& name) {
+    size_t count = 0;
+    dbVisitSymbolTable(*drawing, SymbolTable::BlockRecord, [&](const auto& list) {
+        for (const auto& node : list) count += node.record.deleted ? 0 : 1;
+    });
     BlockRecord block;
-    block.name = name;
+    block.name = name + std::to_string(count);
     block.handle = dbNewHandle(*drawing);
     EXPECT_EQ(dbBlockAdd(drawing, block), 1);
     return block.handle;

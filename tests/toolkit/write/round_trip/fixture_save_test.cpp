@@ -2,7 +2,8 @@
 // saves as ASCII and binary DXF and as DWG of every version: the file passes the structure check
 // of its format, reads back with every record placed, holds every entity of the drawing by kind,
 // every header value, lineweight and extended data less those the save's line names (what the
-// version cannot hold: silent_losses.h), and the drawing
+// version cannot hold: silent_losses.h), holds only names its version allows (version_names.h),
+// and the drawing
 // read back saves to the same bytes (settle_test.cpp does the same for the other samples). Saved as its own version in its own form, a drawing reads back with the same
 // dump but for the rules by which the writers change a value (`kSameVersionRules`). (The
 // round-trip suites of each writer compare the samples field by field in every version.)
@@ -29,6 +30,7 @@
 #include "round_trip.h"
 #include "silent_losses.h"
 #include "test_paths.h"
+#include "version_names.h"
 #include "toolkit/core/entity_types.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/record_lookup.h"
@@ -326,6 +328,8 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             EXPECT_EQ(back->unplacedRecords, 0u) << "records of the file the reader could not place";
             for (const std::string& line : test::silentLosses(*drawing, *back, leftOut))
                 ADD_FAILURE() << line << "\n" << leftOut.text();
+            for (const std::string& line : test::namesOutsideTheVersion(first, format, version, *back))
+                ADD_FAILURE() << line;
             const uint8_t ownForm = input.extension() == ".dwg" ? kSaveFormatDwg
                                     : binarySource              ? kSaveFormatBinaryDxf
                                                                 : kSaveFormatAsciiDxf;

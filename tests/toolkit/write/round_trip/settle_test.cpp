@@ -1,6 +1,7 @@
 // A save settles: the writers' own output saved again at its own version gives the same bytes,
-// the reader places every record the writers write (unplacedRecords 0), and what the first save
-// lost is what its line names (silent_losses.h). Every sample
+// the reader places every record the writers write (unplacedRecords 0), what the first save
+// lost is what its line names (silent_losses.h) and its names are those its version allows
+// (version_names.h). Every sample
 // drawing that the round-trip and fixture suites do not read (the 2004-2018 DWG files opened
 // through the conversion layer as the program opens them, the files of extra/) is saved in
 // every form and version, read back and saved again. fixture_save_test.cpp does the same for
@@ -20,6 +21,7 @@
 #include "round_trip.h"
 #include "silent_losses.h"
 #include "test_paths.h"
+#include "version_names.h"
 #include "toolkit/core/entity_bodies.h"
 #include "toolkit/core/record_lookup.h"
 #include "toolkit/core/version_index.h"
@@ -97,6 +99,7 @@ protected:
             Drawing* read = rdOpenDrawing(first.c_str(), kOpenOrdinary, 0);
             if (!read) return "read back: error " + std::to_string(dbGetError());
             lost = silentLosses(*drawing, *read, tally);
+            for (const std::string& line : namesOutsideTheVersion(first, t.format, t.version, *read)) lost.push_back(line);
             told = tally.text();
             dbFreeDrawing(read);
         }

@@ -777,6 +777,38 @@ void textsAsCodes(DumpLines& lines, const RoundTripCase&) {
     }
 }
 
+// A name of a file without a code page holds "_" for each character its reader lacks, and a
+// record whose name so matches one before it takes a number after it ("__", "__2"): the codes
+// of the texts-as-codes row as "_", and a name of "_" alone without its number.
+void namesOfTheReadersPage(DumpLines& lines, const RoundTripCase&) {
+    for (std::string& line : lines) {
+        std::string out;
+        for (size_t i = 0; i < line.size();) {
+            if (line.compare(i, 4, "\\\\U+") == 0 && i + 8 <= line.size() &&
+                std::all_of(line.begin() + std::ptrdiff_t(i + 4), line.begin() + std::ptrdiff_t(i + 8),
+                            [](char c) { return std::isxdigit(uint8_t(c)) != 0; })) {
+                out += '_';
+                i += 8;
+            } else {
+                out += line[i++];
+            }
+        }
+        // "__2" as "__": a quoted value of "_" and a number alone.
+        for (size_t open = out.find('"'); open != std::string::npos; open = out.find('"', open + 1)) {
+            const size_t close = out.find('"', open + 1);
+            if (close == std::string::npos) break;
+            size_t underscores = open + 1;
+            while (underscores < close && out[underscores] == '_') ++underscores;
+            size_t digits = underscores;
+            while (digits < close && std::isdigit(uint8_t(out[digits]))) ++digits;
+            if (underscores > open + 1 && digits == close && digits > underscores) out.erase(underscores, close - underscores);
+            open = out.find('"', open + 1);
+            if (open == std::string::npos) break;
+        }
+        line = std::move(out);
+    }
+}
+
 }  // namespace
 
 std::span<const AllowedDifference> versionAllowedDifferences() {
@@ -784,6 +816,9 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
         {"texts-as-codes", "a file without a place for its code page, whose reader takes another page than the "
                            "drawing's, holds the characters beyond ASCII as \\U+ codes (file_code_page.h)",
          [](const RoundTripCase& c) { return c.version < (c.format == 0 ? 4 : 3); }, textsAsCodes},
+        {"names-of-the-readers-page", "a file without a place for its code page holds a name's characters that its "
+                                      "reader lacks as \"_\", numbered where two names become one",
+         [](const RoundTripCase& c) { return c.version < (c.format == 0 ? 4 : 3); }, namesOfTheReadersPage},
         {"file-version", "the reloaded drawing has the version, source format and handle seed of the written file",
          [](const RoundTripCase&) { return true; }, removeFileVersion},
         {"converted-names", "files before AC1015 carry symbol names upper-cased, blanks and brackets as _",
