@@ -63,6 +63,8 @@ what a save once changed or dropped.
   application "TRACEMILL_TEST", as R12 files hold them.
 - spline_tangents_2000.dxf: an "AC1015" file with a SPLINE of control points only that keeps its
   start and end tangents (12 and 13), as a 2010 program writes them.
+- view_2004.dxf: an "AC1018" file whose header gives the view of a sheet of 431.8 by 279.4 ($VIEWCTR
+  279.4,215.9, $VIEWSIZE 431.8) and whose active viewport gives the same, and a LINE across it.
 """
 
 
@@ -559,6 +561,16 @@ def spline_tangents():
     write('spline_tangents_2000.dxf', header('AC1015', '40') + section('ENTITIES', spline))
 
 
+def view():
+    h = Handles()
+    values = [(9, '$VIEWCTR'), (10, 279.4), (20, 215.9), (9, '$VIEWSIZE'), (40, 431.8)]
+    active = record('VPORT', 'AcDbViewportTableRecord', h(), '8', '*ACTIVE',
+                    [(10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 279.4), (22, 215.9), (40, 431.8), (41, 1.5)])
+    write('view_2004.dxf', header('AC1018', '%X' % (h.next + 1), values) +
+          section('TABLES', table('VPORT', '8', [active])) +
+          section('ENTITIES', line(h(), (0.0, 0.0, 0.0), (558.8, 431.8, 0.0))))
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
@@ -584,3 +596,4 @@ if __name__ == '__main__':
     values_of_2000()
     xdata_r12()
     spline_tangents()
+    view()

@@ -4,8 +4,10 @@
 // and told, the unit and text movement of dimension styles in the forms of R13 and R14, the
 // groups of an extended record that a DXF file cannot hold left out and told, and the values of
 // 2000 (header, dimension styles, lineweights, preview), the extended data of R12 records and a
-// spline's tangents each back from every target or named by its line.
+// spline's tangents each back from every target or named by its line, and the view of a 2004
+// file back from every target.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -289,6 +291,35 @@ TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12AndFrom2000) {
             EXPECT_EQ(snapAndGrid(*back), expected);
         }
     }
+}
+
+// The view of a 2004 DXF (centre 279.4,215.9, height 431.8 in its header and its active viewport
+// alike) comes back from every save as the header's view and the active viewport's: files from
+// "AC1009" on hold it in the viewport alone, DWG files from R13 on too, and their reload takes it
+// from there. The reload kept the template's view in the header (centre 6.59,4.58, height 9.16),
+// which the next save before R11 then wrote as the drawing's.
+TEST_F(VersionsHold, TheViewOfA2004FileComesBackFromEverySave) {
+    Drawing* drawing = fixture("view_2004.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const auto view = [](const Drawing& d) {
+        char text[160];
+        const HeaderBlock& h = *d.header;
+        std::snprintf(text, sizeof text, "header %.2f,%.2f %.2f", h.viewctr.x, h.viewctr.y, h.viewsize);
+        std::string found = text;
+        for (const auto& node : d.vports) {
+            const VportRecord& v = node.record;
+            if (!dbEqualsNoCase(v.name, "*ACTIVE")) continue;
+            std::snprintf(text, sizeof text, "; active %.2f,%.2f %.2f", v.centre.x, v.centre.y, v.height);
+            return found + text;
+        }
+        return found + "; no active viewport";
+    };
+    const std::string expected = "header 279.40,215.90 431.80; active 279.40,215.90 431.80";
+    ASSERT_EQ(view(*drawing), expected);
+    atEveryTarget(drawing, [&](uint8_t, int16_t, const Drawing& back, const Lost& lost) {
+        EXPECT_EQ(view(back), expected);
+        EXPECT_FALSE(lost.of(kWarningHeaderValueLeftOut, "$VIEWCTR")) << lost.text;
+    });
 }
 
 // A reference to no record (a damaged file's reactor naming the handle at the seed) never comes
