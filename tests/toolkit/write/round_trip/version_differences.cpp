@@ -572,6 +572,9 @@ void dictionariesBefore2000(DumpLines& lines, const RoundTripCase&) {
     });
     removeEntries(lines,
                   {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS", "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"});
+    // Without the layouts the block records name none, and the drawing has no layout dictionary.
+    removeFields(lines, "BLOCK_RECORD ", {"layout"});
+    removeFields(lines, "HANDLES", {"layoutDictionary"});
     for (std::string& line : lines) {
         if (!line.starts_with("OBJECT ")) continue;
         upperCaseEntryNames(line);
