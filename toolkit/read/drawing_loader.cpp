@@ -226,8 +226,12 @@ bool DrawingLoader::tablePasses() {
         {kErrorViews, dbLoadViews, 32},
         {kErrorStyles, dbLoadStyles, 36},
     };
+    // The view of a DXF file's header is the drawing's when the header gives it (the open marks
+    // that); a DWG file's header holds it before R13 only.
+    const bool headerGivesView = isDxf(d) ? d.viewStored : d.versionIndex < kVersionAC1012;
     for (const Pass& pass : kFirstPasses) {
         if (!stage(pass.error) || !pass.load(d)) return false;
+        if (pass.load == dbLoadVports && !headerGivesView) rdTakeViewFromActiveViewport(d);
         if (pass.load == dbLoadClasses) {
             ClassEntry entry;
             d.classes.adpartNumber = dbFindClassByName(d.classes, "ADPART", entry) ? entry.number : 0;

@@ -167,6 +167,20 @@ int rdLoadViewports(Drawing& drawing) {
     return drawing.driver->loadViewports(drawing);
 }
 
+void rdTakeViewFromActiveViewport(Drawing& drawing) {
+    if (!drawing.header) return;
+    HeaderBlock& header = *drawing.header;
+    for (const auto& node : drawing.vports) {
+        const VportRecord& record = node.record;
+        if (record.deleted || !dbEqualsNoCase(record.name, "*ACTIVE")) continue;
+        header.viewctr = {record.centre.x, record.centre.y, 0.0};
+        header.viewsize = record.height;
+        header.viewdir = record.direction;
+        header.viewtwist = record.twist;
+        return;
+    }
+}
+
 int rdResolveHeaderRefs(Drawing& drawing, HeaderBlock& header) {
     if (loadedFromDxf(drawing)) {
         if (drawing.load) resolveDxfCurrentNames(drawing, header, drawing.load->currentNames);

@@ -15,6 +15,12 @@ namespace tracemill {
 // (DWG; nothing for DXF input or an empty viewport table).
 int rdLoadViewports(Drawing& drawing);
 
+// The header's view (its centre, height, direction and twist) from the drawing's first "*ACTIVE"
+// viewport record, for a file whose header does not give the view: a DXF file without $VIEWCTR
+// and $VIEWSIZE (files from "AC1009" on hold the view in that record alone), a DWG file from R13
+// on. Without it the header keeps the template's view, which a save before R11 would write.
+void rdTakeViewFromActiveViewport(Drawing& drawing);
+
 // The header's current entries become handles: DXF names them (a missing current layer is
 // created; a missing linetype gives BYBLOCK; "*UNNAMED" or an empty dimension style, and an
 // empty UCS name, give the null handle; an empty dimension text style means "Standard"),

@@ -114,11 +114,10 @@ bool madeByAReader(const VportRecord& record) { return isActiveViewport(record);
 bool madeByAReader(const TableRecordCommon&) { return false; }
 
 // The entries of the named object dictionary that name objects of 2000 (and the header round-trip
-// record). An R13 or R14 DWG file keeps the layouts' entry: it holds the layouts, as objects of a
-// class it declares.
+// record). A file of R13 or R14, DWG or DXF, holds no layouts: its readers show model and paper
+// space, so a save leaves the layouts out and tells them in both forms alike.
 constexpr std::string_view kRootEntriesOf2000[] = {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS",
                                                    "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"};
-constexpr std::string_view kLayoutsEntry = "ACAD_LAYOUT";
 
 // Whether an entry of 2000 of the named object dictionary that the output leaves out names the
 // object.
@@ -139,8 +138,8 @@ bool kindIsWritten(const Drawing& drawing, const OutputContext& output, const Ob
     if (output.format == kSaveFormatDwg) {
         // A DWG file of R13 and later declares the class of each object it holds, whatever the
         // class: it holds every object but those the entries its named object dictionary leaves
-        // out name (a file of another program, R13 or R14 with layouts, keeps them), and those
-        // kept as their class's DXF groups, which are no DWG record of their class.
+        // out name (the layouts of a drawing of 2000 among them), and those kept as their
+        // class's DXF groups, which are no DWG record of their class.
         if (wrObjectKeepsClassGroups(drawing, object)) return false;
         return version >= kVersionAC1015 || header.handle.isNull() ||
                !namedByRootEntryLeftOut(drawing, output, header.handle);
@@ -185,7 +184,6 @@ bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const Obj
 
 bool wrRootEntryLeftOut(const OutputContext& output, std::string_view name) {
     if (output.versionIndex >= kVersionAC1015) return false;
-    if (output.format == kSaveFormatDwg && dbEqualsNoCase(name, kLayoutsEntry)) return false;
     return std::any_of(std::begin(kRootEntriesOf2000), std::end(kRootEntriesOf2000),
                        [&](std::string_view entry) { return dbEqualsNoCase(entry, name); });
 }

@@ -32,12 +32,12 @@ int16_t wrTableFirstVersion(SymbolTable table);
 // (wrRootEntryLeftOut), before "AC1014" no objects of classes but XRECORDs and DIMASSOCs
 // (proxies excepted): each object kind from the first version its description gives. A DWG file
 // of R13 or R14 declares the class of each object it holds and holds every object but those the
-// entries it leaves out name. An object owned by one not held (or by a record the output leaves
-// out, `handlesNotCarried`) is not held either.
+// entries it leaves out name (the layouts, as a DXF file of those versions). An object owned by
+// one not held (or by a record the output leaves out, `handlesNotCarried`) is not held either.
 bool wrObjectHeld(const Drawing& drawing, const OutputContext& output, const ObjectRecord& object);
 // Whether the named object dictionary of the output's file leaves out an entry that names objects
-// of 2000 (and the header round-trip record): files before 2000 carry neither them nor what they
-// name, but for the layouts, which an R13 or R14 DWG file holds.
+// of 2000 (and the header round-trip record): files before 2000, DWG and DXF alike, carry neither
+// them nor what they name.
 bool wrRootEntryLeftOut(const OutputContext& output, std::string_view name);
 
 // The rows of the header table a version's files hold, in the order of the file: the rows of the

@@ -71,6 +71,8 @@ what a save once changed or dropped.
 - cyrillic_names_2007.dxf: the same drawing as an "AC1021" file (its texts UTF-8) of code page
   ANSI_1252, which lacks the letters: a drawing whose names hold them as \\U+ codes, longer than
   the name field of a DWG file before R13.
+- view_2004.dxf: an "AC1018" file whose header gives the view of a sheet of 431.8 by 279.4 ($VIEWCTR
+  279.4,215.9, $VIEWSIZE 431.8) and whose active viewport gives the same, and a LINE across it.
 """
 
 
@@ -599,6 +601,16 @@ def cyrillic_names(file_name, version, code_page, encoding):
           encoding=encoding)
 
 
+def view():
+    h = Handles()
+    values = [(9, '$VIEWCTR'), (10, 279.4), (20, 215.9), (9, '$VIEWSIZE'), (40, 431.8)]
+    active = record('VPORT', 'AcDbViewportTableRecord', h(), '8', '*ACTIVE',
+                    [(10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 279.4), (22, 215.9), (40, 431.8), (41, 1.5)])
+    write('view_2004.dxf', header('AC1018', '%X' % (h.next + 1), values) +
+          section('TABLES', table('VPORT', '8', [active])) +
+          section('ENTITIES', line(h(), (0.0, 0.0, 0.0), (558.8, 431.8, 0.0))))
+
+
 if __name__ == '__main__':
     tolerance_rows()
     line_heights()
@@ -626,3 +638,4 @@ if __name__ == '__main__':
     spline_tangents()
     cyrillic_names('cyrillic_names_2000.dxf', 'AC1015', 'ANSI_1251', 'cp1251')
     cyrillic_names('cyrillic_names_2007.dxf', 'AC1021', 'ANSI_1252', 'utf-8')
+    view()

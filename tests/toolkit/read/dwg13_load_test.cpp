@@ -144,6 +144,8 @@ constexpr Difference kDifferences[] = {
     {"VPORT", "centre", "the *Active view of the twin was saved after a pan and zoom"},
     {"VPORT", "height", "the *Active view of the twin was saved after a pan and zoom"},
     {"VPORT", "aspect", "the *Active view of the twin was saved in another window size"},
+    {"HEADER VIEWCTR", "value", "the header's view is the *Active view, which neither file's header gives"},
+    {"HEADER VIEWSIZE", "value", "the header's view is the *Active view, which neither file's header gives"},
     // The referenced bit (64) of table records: the DWG files store it set, the twin's writer
     // writes the 70 groups without it.
     {"LTYPE", "flags", "bit 64 (referenced) is not written to DXF"},

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -20,6 +21,7 @@
 #include "tests/support/toolkit_fixture.h"
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/class_list.h"
+#include "toolkit/core/name_compare.h"
 #include "toolkit/read/drawing_dump.h"
 
 namespace tracemill::test {
@@ -567,13 +569,29 @@ TEST_F(DxfSamplesTest, TheBinaryTwinGivesTheSameDumpWhereTheFilesAgree) {
     EXPECT_EQ(b.objectHandles, binaryFile.objectHandles);
 
     // Header variables: the same wherever the files give the same value. The binary file holds
-    // other extents, times, handle seed and version identifier.
+    // other extents, times, handle seed and version identifier. Neither header gives the view:
+    // the load takes it from the "*ACTIVE" viewport record, which agrees where those records do.
+    const auto activeViewport = [](const Drawing& d) {
+        for (const auto& node : d.vports) {
+            if (!dbEqualsNoCase(node.record.name, "*ACTIVE")) continue;
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(node.record.handle.value));
+            return std::string(hex);
+        }
+        return std::string();
+    };
+    const auto activeA = asciiFile.records.find(activeViewport(*ascii));
+    const auto activeB = binaryFile.records.find(activeViewport(*binary));
+    const bool activeViewsDiffer = activeA == asciiFile.records.end() || activeB == binaryFile.records.end() ||
+                                   compareGroups(activeA->second, activeB->second) == Agreement::Differs;
     ASSERT_EQ(a.header.size(), b.header.size());
     for (const auto& [name, fields] : a.header) {
         const auto inA = asciiFile.header.find(name);
         const auto inB = binaryFile.header.find(name);
-        const bool filesDiffer = inA != asciiFile.header.end() && inB != binaryFile.header.end() &&
-                                 compareGroups(inA->second, inB->second) == Agreement::Differs;
+        bool filesDiffer = inA != asciiFile.header.end() && inB != binaryFile.header.end() &&
+                           compareGroups(inA->second, inB->second) == Agreement::Differs;
+        if (inA == asciiFile.header.end() && (name == "VIEWCTR" || name == "VIEWSIZE" || name == "VIEWDIR"))
+            filesDiffer = activeViewsDiffer;
         if (!filesDiffer) {
             EXPECT_EQ(fields, b.header.at(name)) << "HEADER " << name;
         }

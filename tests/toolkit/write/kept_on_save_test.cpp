@@ -356,8 +356,8 @@ TEST_F(KeptOnSave, ValuesASaveKeepsOrTellsOf) {
          kVersionAC1015, roundTripRecord, "2 entries", "2 entries", ""},
         {"the fit tolerance of a SPLINE without fit points in R14 DWG", "kept_values.dxf", kSaveFormatDwg,
          kVersionAC1014, fitTolerance, "1e-10", "0",
-         "2 objects (1 ACDBDICTIONARYWDFLT, 1 ACDBPLACEHOLDER); the fit tolerances of 1 SPLINE (the file holds one "
-         "only with fit points)"},
+         "5 objects (2 LAYOUT, 1 ACDBDICTIONARYWDFLT, 1 ACDBPLACEHOLDER, 1 DICTIONARY); the fit tolerances of 1 "
+         "SPLINE (the file holds one only with fit points)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);

@@ -92,7 +92,7 @@ protected:
             {"DXF R12", kSaveFormatAsciiDxf, kVersionAC1009, {"LAYOUT name", "MTEXT text", "XRECORD text"}},
             {"DXF 2000", kSaveFormatAsciiDxf, kVersionAC1015, {}},
             {"binary DXF 2000", kSaveFormatBinaryDxf, kVersionAC1015, {}},
-            {"DWG R14", kSaveFormatDwg, kVersionAC1014, {}},
+            {"DWG R14", kSaveFormatDwg, kVersionAC1014, {"LAYOUT name"}},
             {"DWG 2000", kSaveFormatDwg, kVersionAC1015, {}},
         };
         for (const Target& target : targets) {
@@ -114,8 +114,7 @@ protected:
 // page with \U+XXXX, in every kind of text and name, read back from each target as the same
 // characters; the versions before 2000 hold the names of records as their name rule
 // changes them (upper case, "_" for a blank: "WäNDE_GRößE"), and leave out what they cannot hold
-// (an R12 file's MTEXT and objects; the DXF files before 2000 hold no layouts, an R14 DWG file
-// keeps them as objects of their class).
+// (an R12 file's MTEXT and objects; the files before 2000, DXF and DWG, hold no layouts).
 TEST_F(NewerDxfSaves, TextsOfEveryKindReadBackAsTheSameCharactersFromEveryTarget) {
     for (const char* file : {"strings_2010.dxf", "strings_2010.dxfb", "strings_2004.dxf"}) {
         SCOPED_TRACE(file);

@@ -4,8 +4,10 @@
 // and told, the unit and text movement of dimension styles in the forms of R13 and R14, the
 // groups of an extended record that a DXF file cannot hold left out and told, and the values of
 // 2000 (header, dimension styles, lineweights, preview), the extended data of R12 records and a
-// spline's tangents each back from every target or named by its line.
+// spline's tangents each back from every target or named by its line, and the view of a 2004
+// file back from every target.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -254,11 +256,11 @@ std::map<std::string, int> objectKinds(const Drawing& drawing) {
 }
 
 // A DWG and a DXF save of one drawing at one version tell the same: the objects files before R13
-// cannot hold (by kind), the records of the tables a version lacks, the header values a version
-// cannot hold of a drawing saved at its own version or a later one. An R13 or R14 DWG file
-// declares the class of each object it holds: it keeps the objects of later classes its DXF
-// leaves out (the layouts), which read back from it, and tells the rest as the DXF does. The DWG
-// writers before R13 told no object, and no DWG writer told a header value.
+// cannot hold (by kind), the layouts and the dictionaries of 2000 before 2000, the records of the
+// tables a version lacks, the header values a version cannot hold of a drawing saved at its own
+// version or a later one. The DWG writers before R13 told no object, and no DWG writer told a
+// header value; those of R13 and R14 wrote the layouts, which their reload did not show, and told
+// none of them.
 TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
     for (const char* name : {"left_out_2000.dxf", "header_values_r14.dxf", "objects_of_2000.dxf"}) {
         Drawing* drawing = fixture(name);
@@ -267,29 +269,12 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
             SCOPED_TRACE(std::string(name) + " at " + std::string(kVersionSignatures[version]));
             const std::string dxf = leftOutOf(drawing, kSaveFormatAsciiDxf, version);
             EXPECT_EQ(leftOutOf(drawing, kSaveFormatBinaryDxf, version), dxf);
-            if (version != kVersionAC1012 && version != kVersionAC1014) {
-                EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
-                continue;
-            }
-            Told dxfTold;
-            Told dwgTold;
-            leftOutOf(drawing, kSaveFormatAsciiDxf, version, "saved", &dxfTold);
-            leftOutOf(drawing, kSaveFormatDwg, version, "saved", &dwgTold);
+            EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, version), dxf);
+            // What a save of R13 or R14 tells it does not hold.
+            if (version != kVersionAC1012 && version != kVersionAC1014) continue;
             Drawing* back = open(folder_ / "saved.dwg");
             ASSERT_NE(back, nullptr);
-            const std::map<std::string, int> held = objectKinds(*back);
-            for (const auto& [kind, count] : dxfTold.objects) {
-                if (dwgTold.objects.count(kind)) {
-                    EXPECT_EQ(dwgTold.objects.at(kind), count) << kind;
-                } else {
-                    EXPECT_GE(held.count(kind) ? held.at(kind) : 0, count) << kind << ": neither kept nor told";
-                }
-            }
-            for (const auto& [kind, count] : dwgTold.objects) EXPECT_TRUE(dxfTold.objects.count(kind)) << kind;
-            EXPECT_EQ(dwgTold.entities, dxfTold.entities);
-            EXPECT_EQ(dwgTold.values, dxfTold.values);
-            EXPECT_EQ(dwgTold.names, dxfTold.names);
-            EXPECT_EQ(dwgTold.textsCut, dxfTold.textsCut);
+            EXPECT_EQ(objectKinds(*back).count("LAYOUT"), 0u);
         }
     }
     // What each tells.
@@ -299,6 +284,12 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
         const std::string told = leftOutOf(objects, kSaveFormatDwg, version);
         for (const char* kind : {"1 GROUP", "1 XRECORD", "3 LAYOUT"})
             EXPECT_NE(told.find(kind), std::string::npos) << kVersionSignatures[version] << ": " << told;
+    }
+    // An R13 or R14 file, DWG or DXF, holds the group and the extended record, not the layouts.
+    for (int16_t version : {kVersionAC1012, kVersionAC1014}) {
+        for (uint8_t format : kForms)
+            EXPECT_EQ(leftOutOf(objects, format, version), "4 objects (3 LAYOUT, 1 DICTIONARY)")
+                << targetName(format, version);
     }
     // The application of 30 characters before "AC1009" (its table came then); "ACAD", which a
     // reader makes itself, is not told.
@@ -365,6 +356,35 @@ TEST_F(VersionsHold, SnapAndGridOfAnR12DwgComeBackFromR12AndFrom2000) {
             EXPECT_EQ(snapAndGrid(*back), expected);
         }
     }
+}
+
+// The view of a 2004 DXF (centre 279.4,215.9, height 431.8 in its header and its active viewport
+// alike) comes back from every save as the header's view and the active viewport's: files from
+// "AC1009" on hold it in the viewport alone, DWG files from R13 on too, and their reload takes it
+// from there. The reload kept the template's view in the header (centre 6.59,4.58, height 9.16),
+// which the next save before R11 then wrote as the drawing's.
+TEST_F(VersionsHold, TheViewOfA2004FileComesBackFromEverySave) {
+    Drawing* drawing = fixture("view_2004.dxf");
+    ASSERT_NE(drawing, nullptr);
+    const auto view = [](const Drawing& d) {
+        char text[160];
+        const HeaderBlock& h = *d.header;
+        std::snprintf(text, sizeof text, "header %.2f,%.2f %.2f", h.viewctr.x, h.viewctr.y, h.viewsize);
+        std::string found = text;
+        for (const auto& node : d.vports) {
+            const VportRecord& v = node.record;
+            if (!dbEqualsNoCase(v.name, "*ACTIVE")) continue;
+            std::snprintf(text, sizeof text, "; active %.2f,%.2f %.2f", v.centre.x, v.centre.y, v.height);
+            return found + text;
+        }
+        return found + "; no active viewport";
+    };
+    const std::string expected = "header 279.40,215.90 431.80; active 279.40,215.90 431.80";
+    ASSERT_EQ(view(*drawing), expected);
+    atEveryTarget(drawing, [&](uint8_t, int16_t, const Drawing& back, const Lost& lost) {
+        EXPECT_EQ(view(back), expected);
+        EXPECT_FALSE(lost.of(kWarningHeaderValueLeftOut, "$VIEWCTR")) << lost.text;
+    });
 }
 
 // A reference to no record (a damaged file's reactor naming the handle at the seed) never comes
@@ -572,13 +592,11 @@ TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
             SCOPED_TRACE(targetName(format, version));
             const std::string told = leftOutOf(drawing, format, version);
             // The file holds no layouts; the load gives it Model and Layout1, which an R13 or
-            // R14 DXF file cannot hold either (the DWG writer of those versions tells none of a
-            // drawing's layouts, as for a file that holds them).
-            const std::string layouts = format == kSaveFormatDwg ? "" : "3 objects (2 LAYOUT, 1 DICTIONARY); ";
+            // R14 file cannot hold either.
             EXPECT_EQ(told, version == kVersionAC1015
                                 ? ""
-                                : layouts + "1 header value ($DIMATFIT); the arrow fits "
-                                            "of 1 DIMSTYLE (the file holds none beside a text movement)");
+                                : "3 objects (2 LAYOUT, 1 DICTIONARY); 1 header value ($DIMATFIT); the arrow fits "
+                                  "of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
 }

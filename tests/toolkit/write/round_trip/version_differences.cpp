@@ -558,8 +558,8 @@ void upperCaseEntryNames(std::string& line) {
 // multiline style names are symbol names.
 void dictionariesBefore2000(DumpLines& lines, const RoundTripCase&) {
     // The objects these entries name and what they own, level by level.
-    std::set<std::string> leftOut = rootEntryTargets(
-        lines, {"ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS", "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"});
+    std::set<std::string> leftOut = rootEntryTargets(lines, {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS",
+                                                             "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"});
     for (bool added = !leftOut.empty(); added;) {
         added = false;
         for (const std::string& line : lines) {
@@ -570,7 +570,11 @@ void dictionariesBefore2000(DumpLines& lines, const RoundTripCase&) {
     std::erase_if(lines, [&](const std::string& line) {
         return line.starts_with("OBJECT ") && leftOut.count(fieldOf(line, "handle")) > 0;
     });
-    removeEntries(lines, {"ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS", "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"});
+    removeEntries(lines,
+                  {"ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_WIPEOUT_VARS", "ACAD_PLOTSTYLENAME", "ACDBHEADERROUNDTRIPXREC"});
+    // Without the layouts the block records name none, and the drawing has no layout dictionary.
+    removeFields(lines, "BLOCK_RECORD ", {"layout"});
+    removeFields(lines, "HANDLES", {"layoutDictionary"});
     for (std::string& line : lines) {
         if (!line.starts_with("OBJECT ")) continue;
         upperCaseEntryNames(line);
@@ -893,7 +897,7 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
          }},
         {"layouts-of-2000", "layouts, plot settings and plot styles are objects of AC1015: a save as AC1015 adds "
                             "them to a drawing without them, an older version leaves them out (R13 and R14 DWG "
-                            "files keep their dictionaries)",
+                            "files keep their classes)",
          [](const RoundTripCase& c) {
              return c.version >= 5 && (c.version < 7 || c.sourceVersion < 7) && !(bitCodedDwgTarget(c) && c.version < 7);
          },
@@ -905,8 +909,8 @@ std::span<const AllowedDifference> versionAllowedDifferences() {
          },
          headerRoundTripRecord},
         {"dictionaries-before-2000", "before AC1015 the named object dictionary holds none of the entries of 2000 "
-                                     "(plot settings, plot styles, wipeout variables, header round-trip record) nor the objects they "
-                                     "name and what those own; "
+                                     "(layouts, plot settings, plot styles, wipeout variables, header round-trip "
+                                     "record) nor the objects they name and what those own; "
                                      "dictionaries carry no hard-owner and cloning flags and upper-case entry names, "
                                      "XRECORDs no cloning flag, multiline styles symbol names",
          [](const RoundTripCase& c) { return c.version == 5 || c.version == 6; }, dictionariesBefore2000},
