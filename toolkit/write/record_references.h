@@ -6,7 +6,9 @@
 // layer, linetype or text style), which is also told (kWarningReferenceToNoRecord), once per
 // handle and save. Where a file's reference is a position in a table (the layers, linetypes and
 // styles of files before R13) or a name (DXF), "none" is what the reader of the file takes for a
-// null reference: the first record, BYLAYER, the default style.
+// null reference: the first record, BYLAYER, the default style. An INSERT, which no file holds
+// without its block, is left out where its block is not in the drawing (a damaged file's block
+// record that could not be read), and told.
 #pragma once
 
 #include <span>
@@ -43,6 +45,17 @@ Handle wrReferenceWritten(OutputContext& output, Handle handle);
 // A reference to a record of a table (an entity's layer, linetype, text style or dimension
 // style): `handle` when a record of `table` has it (or it is null), else none, told as
 // wrNoteReferenceLeftOut tells.
+// Notes the INSERTs (and MINSERTs) of every entity list whose block the drawing does not hold,
+// each with the ATTRIBs and SEQEND that follow it: every writer leaves them out
+// (wrLeftOutWithoutItsBlock), and a reference to them is written as none. Called once a save,
+// before the writer runs.
+void wrNoteInsertsWithoutBlock(const Drawing& drawing, OutputContext& output);
+
+// Whether the writer leaves the entity out as an INSERT whose block the drawing does not hold, or
+// as an attribute or the SEQEND of one; the INSERT is told (kWarningInsertWithoutBlock), once
+// for each time a writer asks.
+bool wrLeftOutWithoutItsBlock(const Drawing& drawing, const OutputContext& output, const EntityRecord& entity);
+
 template <class List>
 Handle wrTableReferenceWritten(const Drawing& drawing, OutputContext& output, const List& table, Handle handle) {
     if (handle.isNull() || dbLookupNode(drawing, table, handle)) return handle;
