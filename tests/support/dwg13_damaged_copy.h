@@ -12,13 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/builtin_init_data.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_loader.h"
+#include "toolkit/read/dwg_driver.h"
+#include "toolkit/read/dxf_driver.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_file_layout.h"
 #include "toolkit/read/dwg13_reader.h"
 #include "toolkit/read/file_recognition.h"
+#include "toolkit/toolkit_startup.h"
 
 namespace tracemill::test {
 
@@ -28,6 +33,33 @@ inline uint32_t dwg13MapStart(const std::vector<uint8_t>& file) {
     if (rdDwg13ReadFileHeader(file, rdDwgVersionIndex(file, true), header) != 1) return 0;
     return header.locators.size() > dwg13::kLocatorObjectMap ? header.locators[dwg13::kLocatorObjectMap].position : 0;
 }
+
+// The toolkit started for the length of a copy's making where the caller has not started it (a
+// test of the tools, which run it in their own processes), as the toolkit's tests start it.
+class ToolkitWhileCopying {
+public:
+    ToolkitWhileCopying() {
+        if (gSystemContext) return;
+        dbSetInitDataMemoryBlock({});
+        dbUseBuiltinInitData();
+        int error = 0;
+        if (dbCreateSystemContext(nullptr, error) != 1) return;
+        started_ = true;
+        dbInstallDwgReaderTable();
+        dbInstallDxfReaderTable();
+        dbInitToolkit();
+    }
+    ~ToolkitWhileCopying() {
+        if (!started_) return;
+        dbTermToolkit();
+        dbDestroySystemContext();
+    }
+    ToolkitWhileCopying(const ToolkitWhileCopying&) = delete;
+    ToolkitWhileCopying& operator=(const ToolkitWhileCopying&) = delete;
+
+private:
+    bool started_ = false;
+};
 
 struct Dwg13DamagedCopy {
     std::vector<uint8_t> bytes;
@@ -42,6 +74,7 @@ struct Dwg13DamagedCopy {
 inline Dwg13DamagedCopy dwg13CopyLosingRecords(const std::filesystem::path& sample,
                                                std::initializer_list<std::string_view> blocks,
                                                std::initializer_list<std::string_view> linetypes) {
+    const ToolkitWhileCopying toolkit;
     std::ifstream in(sample, std::ios::binary);
     const std::vector<uint8_t> original{std::istreambuf_iterator<char>(in), {}};
     Dwg13DamagedCopy copy{original, {}};

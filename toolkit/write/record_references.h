@@ -42,9 +42,6 @@ void wrNoteReferenceLeftOut(OutputContext& output, Handle handle);
 // handle (wrNoteReferenceLeftOut).
 Handle wrReferenceWritten(OutputContext& output, Handle handle);
 
-// A reference to a record of a table (an entity's layer, linetype, text style or dimension
-// style): `handle` when a record of `table` has it (or it is null), else none, told as
-// wrNoteReferenceLeftOut tells.
 // Notes the INSERTs (and MINSERTs) of every entity list whose block the drawing does not hold,
 // each with the ATTRIBs and SEQEND that follow it: every writer leaves them out
 // (wrLeftOutWithoutItsBlock), and a reference to them is written as none. Called once a save,
@@ -56,6 +53,9 @@ void wrNoteInsertsWithoutBlock(const Drawing& drawing, OutputContext& output);
 // for each time a writer asks.
 bool wrLeftOutWithoutItsBlock(const Drawing& drawing, const OutputContext& output, const EntityRecord& entity);
 
+// A reference to a record of a table (an entity's layer, linetype, text style or dimension
+// style): `handle` when a record of `table` has it (or it is null), else none, told as
+// wrNoteReferenceLeftOut tells.
 template <class List>
 Handle wrTableReferenceWritten(const Drawing& drawing, OutputContext& output, const List& table, Handle handle) {
     if (handle.isNull() || dbLookupNode(drawing, table, handle)) return handle;
