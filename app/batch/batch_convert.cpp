@@ -104,7 +104,7 @@ bool ConvertToDrawing(const BatchRunSettings& settings, const BatchFileJob& job,
         // What the file leaves out (its version cannot hold it), then what no picture of the
         // drawing shows: each in its own words, with its own count.
         reason.clear();
-        if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty()) reason = "left out " + leftOut;
+        if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty()) reason = leftOut;
         if (const std::string picture = DWG_GetLastLeftOutOfPicture(); !picture.empty())
             reason += (reason.empty() ? "" : "; ") + picture;
         return true;

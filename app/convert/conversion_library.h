@@ -116,8 +116,9 @@ private:
 
 // Why the last llpp failed (in English, naming the file); empty after one that succeeded.
 const char* DWG_GetLastMessage();
-// What the last llpp that wrote its file left out of it, by kind ("2 SPLINE, 1 MTEXT (the
-// version cannot hold them)"); empty when it left out nothing or failed.
+// What the last llpp that wrote its file left out of it or wrote changed, the save's line
+// (LeftOutTally::text: "left out 3 entities (2 SPLINE, 1 MTEXT); written as colour indices: 2
+// true colours"); empty when it left out nothing or failed.
 const char* DWG_GetLastLeftOut();
 // What the last llpp that read its source tells of the load (dbLoadWarning: a version read as
 // another, the reader's repairs of handles); empty when there is nothing to tell.

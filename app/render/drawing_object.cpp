@@ -260,7 +260,7 @@ int16_t CDrawingObject::Save(const char* target, const SaveOptions& options) {
     LeftOutTally leftOut;
     if (drawingWriter()(drawing_, path.c_str(), options.asDxf ? 1 : 0, versionIndex, options.realSwitch,
                         options.decimalPlaces, options.entitySwitch, options.oldDxfFlag) != 0) {
-        saveLeftOut_ = leftOut.text();
+        saveLeftOut_ = leftOut.text(LookupText("SaveLeftOut", "left out"));
         return 1;
     }
     // The system's reason for the place comes first: the writer only knows that it could not

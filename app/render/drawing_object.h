@@ -169,9 +169,10 @@ public:
     // Why the last SaveAs failed, in English without the target's name; empty after a save
     // that wrote its file.
     const std::string& GetSaveFailure() const { return saveFailure_; }
-    // What the file the last SaveAs wrote leaves out, in the line every save tells it with
-    // (LeftOutTally::text: "3 entities (2 SPLINE, 1 MTEXT); 12 header values (...)"); empty when
-    // it holds everything, or the save failed.
+    // What the file the last SaveAs wrote leaves out or holds changed, in the line every save
+    // tells it with (LeftOutTally::text, after the words of "SaveLeftOut": "left out 3 entities
+    // (2 SPLINE, 1 MTEXT); 12 header values (...)"); empty when it holds everything, or the save
+    // failed.
     const std::string& GetSaveLeftOut() const { return saveLeftOut_; }
     // The preview bitmap a drawing file carries, read into `dib`; false when there is none.
     bool LoadDrawingPreview(const char* path, CDib* dib);

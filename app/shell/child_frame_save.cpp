@@ -150,9 +150,7 @@ void CChildFrame::OnSaveAs() {
     // The file is written without what its version cannot hold: the user hears what that is, in
     // the words the command line and the batch use.
     if (const std::string& leftOut = drawing_->GetSaveLeftOut(); !leftOut.empty())
-        CUiServices::Get().ShowMessage(GetPathFileName(target) + ": " + LookupText("SaveLeftOut", "left out") + " " +
-                                           leftOut,
-                                       this);
+        CUiServices::Get().ShowMessage(GetPathFileName(target) + ": " + leftOut, this);
 }
 
 bool CChildFrame::MayReplace(const std::string& target, int writtenVersion, QWidget* parent) const {

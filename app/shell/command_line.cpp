@@ -542,7 +542,7 @@ bool CCommandLine::ConvertDrawingFile(size_t& index, std::string_view option) {
             Say("tracemill: " + source + ": " + notice);
         // What the target version cannot hold is not in the file: the user hears how much of it.
         if (const std::string leftOut = DWG_GetLastLeftOut(); !leftOut.empty())
-            std::fprintf(stderr, "tracemill: %s: left out %s\n", target.c_str(), leftOut.c_str());
+            std::fprintf(stderr, "tracemill: %s: %s\n", target.c_str(), leftOut.c_str());
         WriteCode(kCommandLineDone);
     } else if (result == kConvertPasswordNeeded) {
         Report(kCommandLinePasswordNeeded, source, "the drawing is protected by a password");

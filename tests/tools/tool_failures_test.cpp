@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dwg13_damaged_copy.h"
 #include "external_tools.h"
 #include "other_user.h"
 #include "temp_folder.h"
@@ -328,6 +329,52 @@ TEST_F(ToolFailures, TmsaveAndTheCommandLineWriteOneFileOfADrawing) {
             const size_t end = converted.errors.find('\n', kept);
             EXPECT_NE(saved.errors.find(converted.errors.substr(kept, end - kept)), std::string::npos) << saved.errors;
         }
+    }
+}
+
+// A damaged DWG drawing is saved by every writer, through tmsave and "tracemill /x15" alike:
+// example_2000.dwg with a byte put in before its object map and the records of the blocks
+// "bloko" and "*D3" and of the linetype "Continuous" damaged opens without them, and the
+// DIMENSION that names "*D3" and the layers whose linetype is "Continuous" are written naming
+// none, told on the left-out line. Every DXF save and the R12 DWG save refused it ("an entity
+// names a block the drawing does not have (error 75)"; a layer's linetype gave 67), while the
+// 2000 DWG save took it.
+TEST_F(ToolFailures, EveryWriterSavesADamagedDwgDrawingThatLostRecordsItNames) {
+    TM_REQUIRE_SAMPLES(samples);
+    const Dwg13DamagedCopy copy =
+        dwg13CopyLosingRecords(samples / "dwg" / "example_2000.dwg", {"bloko", "*D3"}, {"Continuous"});
+    ASSERT_EQ(copy.lost.size(), 3u);
+    writeFile("damaged.dwg", std::string(copy.bytes.begin(), copy.bytes.end()));
+    const std::string tmsave = shellQuote(TMSAVE_PATH);
+    struct Save {
+        std::string command;
+        std::string target;
+        std::string told; // what the left-out line starts with (after the folder of the target)
+    };
+    std::vector<Save> saves;
+    for (const char* version : {"AC1006", "AC1009", "AC1012", "AC1014", "AC1015"}) {
+        const std::string dwg = std::string("r") + version + ".dwg";
+        saves.push_back({tmsave + " dwg " + version + " damaged.dwg " + dwg, dwg, "tmsave: " + dwg + ": left out "});
+    }
+    for (const char* version : {"AC1009", "AC1012", "AC1014", "AC1015"}) {
+        for (const char* format : {"dxf", "dxfb"}) {
+            const std::string dxf = std::string(format) + "_" + version + ".dxf";
+            saves.push_back({tmsave + " " + format + " " + version + " damaged.dwg " + dxf, dxf,
+                             "tmsave: " + dxf + ": left out "});
+        }
+    }
+    saves.push_back({kTracemill + " /x15 damaged.dwg x15.dxf", "x15.dxf", "x15.dxf: left out "});
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.command);
+        const ToolRun run = runIn(dir(), save.command);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find("the object map is damaged"), std::string::npos) << run.errors;
+        const size_t line = run.errors.find(save.told);
+        ASSERT_NE(line, std::string::npos) << run.errors;
+        const std::string leftOut = run.errors.substr(line, run.errors.find('\n', line) - line);
+        EXPECT_NE(leftOut.find("the references to "), std::string::npos) << leftOut;
+        EXPECT_NE(leftOut.find(" records the drawing does not hold (written as none)"), std::string::npos) << leftOut;
+        EXPECT_GT(std::filesystem::file_size(dir() / save.target), 10000u);
     }
 }
 

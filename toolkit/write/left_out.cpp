@@ -111,6 +111,7 @@ int LeftOutTally::count(int warning) const { return wrLeftOutTotal(told(warning)
 std::map<std::string, int> LeftOutTally::kinds() const {
     std::map<std::string, int> all = notHeld();
     for (const auto& [kind, count] : shapesUnnamed()) all[kind] += count;
+    for (const auto& [kind, count] : insertsWithoutBlock()) all[kind] += count;
     return all;
 }
 
@@ -118,7 +119,7 @@ int LeftOutTally::total() const { return wrLeftOutTotal(kinds()); }
 
 int LeftOutTally::textsEscaped() const { return count(kWarningCharactersAsEscapes); }
 
-std::string LeftOutTally::text() const { return wrLeftOutLine(told_); }
+std::string LeftOutTally::text(std::string_view leadIn) const { return wrLeftOutLine(told_, leadIn); }
 
 void LeftOutTally::clear() { told_.clear(); }
 

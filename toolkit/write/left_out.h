@@ -12,6 +12,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/write/left_out_items.h"
 
 namespace tracemill {
 
@@ -85,6 +86,12 @@ inline constexpr int kWarningModellerDataLeftOut = 112;
 // A true colour of an entity or layer written as the colour index nearest to it (no file
 // written here holds true colours), with the entity kind's name or "LAYER" as the subject.
 inline constexpr int kWarningTrueColourWritten = 114;
+
+// An INSERT (or MINSERT) whose block the drawing does not hold (a damaged file's block record
+// that could not be read): no file holds an insert of no block, so every writer leaves it out,
+// with its attributes and SEQEND (wrNoteInsertsWithoutBlock), told once per INSERT with its
+// kind's name as the subject.
+inline constexpr int kWarningInsertWithoutBlock = 115;
 
 // A text cut to what its field or line holds (the writers' warning 96: kWarningDxfTextCut,
 // kWarningTextCut).
@@ -168,13 +175,16 @@ public:
     int referencesToNoRecord() const { return count(kWarningReferenceToNoRecord); }
     // The tables whose records' names the file holds only changed ("LAYER"), with their counts.
     const std::map<std::string, int>& namesChanged() const { return told(kWarningNameChanged); }
-    // The entities the file leaves out by kind: those of kinds it cannot hold and the SHAPEs
-    // without their shape.
+    // The INSERTs left out for want of their block, by kind.
+    const std::map<std::string, int>& insertsWithoutBlock() const { return told(kWarningInsertWithoutBlock); }
+    // The entities the file leaves out by kind: those of kinds it cannot hold, the SHAPEs
+    // without their shape and the INSERTs without their block.
     std::map<std::string, int> kinds() const;
     int total() const;
-    // The line: every item told, in the order of the items (wrLeftOutLine); empty when nothing
-    // was left out.
-    std::string text() const;
+    // The line: every item told, in the order of the items, after its lead-in ("left out 3
+    // entities (...); written as colour indices: 2 true colours", wrLeftOutLine); empty when
+    // nothing was told. `leadIn` is the line's own (a host's words for "left out").
+    std::string text(std::string_view leadIn = kLeftOutLeadIn) const;
     void clear();
 
 private:

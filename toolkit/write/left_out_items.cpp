@@ -1,6 +1,7 @@
 #include "toolkit/write/left_out_items.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "toolkit/write/file_code_page.h"
@@ -29,11 +30,27 @@ std::string countedTotal(const LeftOutCounts& counts, std::string_view one, std:
     return wrCounted(wrLeftOutTotal(counts), one, many);
 }
 
-// The items in the order of the line: what the file cannot hold (entities, objects, records,
-// values), then what it holds only in part, then what it holds changed, then what no file could
-// hold (a shape no shape file names).
+// The items in the order of the line: the entities the file leaves out (of kinds it cannot hold,
+// a shape no shape file names, an insert of no block), the references to what the drawing does
+// not hold, then what else the file cannot hold (objects, records, values), then what it holds
+// only in part, then what it holds changed; last the items of a lead-in of their own, which the
+// line's lead-in does not fit. A line tells the first kLeftOutItemsListed of them.
 constexpr LeftOutItem kLeftOutItemTable[] = {
     {kWarningEntityLeftOut, "", [](const LeftOutCounts& c) { return wrCountedByKind(c, "entity", "entities"); }},
+    {kWarningShapeWithoutName, "SHAPE",
+     [](const LeftOutCounts& c) { return wrKindsCounted(c) + " (no shape file found names their shapes)"; }},
+    {kWarningInsertWithoutBlock, "INSERT",
+     [](const LeftOutCounts& c) {
+         const bool one = wrLeftOutTotal(c) == 1;
+         return wrKindsCounted(c) +
+                (one ? " (the drawing does not hold its block)" : " (the drawing does not hold their blocks)");
+     }},
+    {kWarningReferenceToNoRecord, "",
+     [](const LeftOutCounts& c) {
+         return "the references to " +
+                countedTotal(c, "record the drawing does not hold", "records the drawing does not hold") +
+                " (written as none)";
+     }},
     {kWarningObjectLeftOut, "", [](const LeftOutCounts& c) { return wrCountedByKind(c, "object", "objects"); }},
     {kWarningTableRecordLeftOut, "",
      [](const LeftOutCounts& c) { return wrCountedByKind(c, "table record", "table records"); }},
@@ -74,25 +91,15 @@ constexpr LeftOutItem kLeftOutItemTable[] = {
      [](const LeftOutCounts& c) {
          return "the names of " + wrKindsCounted(c) + " (changed to names the file can hold)";
      }},
-    {kWarningTrueColourWritten, "",
-     [](const LeftOutCounts& c) {
-         return countedTotal(c, "true colour written as its nearest colour index",
-                             "true colours written as their nearest colour index");
-     }},
     {kWarningTextCutToItsField, "",
      [](const LeftOutCounts& c) { return "the ends of " + countedTotal(c, "text", "texts") + " (cut to what the file holds)"; }},
-    {kWarningReferenceToNoRecord, "",
-     [](const LeftOutCounts& c) {
-         return "the references to " +
-                countedTotal(c, "record the drawing does not hold", "records the drawing does not hold") +
-                " (written as none)";
-     }},
     {kWarningCharactersAsEscapes, "",
      [](const LeftOutCounts& c) {
          return countedTotal(c, "text", "texts") + " with characters the file's code page lacks (written as \\U+ codes)";
      }},
-    {kWarningShapeWithoutName, "SHAPE",
-     [](const LeftOutCounts& c) { return wrKindsCounted(c) + " (no shape file found names their shapes)"; }},
+    // Written, each as the colour index nearest to it.
+    {kWarningTrueColourWritten, "",
+     [](const LeftOutCounts& c) { return countedTotal(c, "true colour", "true colours"); }, "written as colour indices"},
 };
 
 // Every warning is one item: a number twice would count one warning as two items.
@@ -104,6 +111,15 @@ constexpr bool eachLeftOutWarningOnce() {
 }
 static_assert(eachLeftOutWarningOnce(), "two items of the left-out line share a warning number");
 
+// The items of a lead-in of their own come after those of the line's: an item after one of them
+// would read as under its lead-in.
+constexpr bool ownLeadInsLast() {
+    for (size_t i = 1; i < std::size(kLeftOutItemTable); ++i)
+        if (!kLeftOutItemTable[i - 1].leadIn.empty() && kLeftOutItemTable[i].leadIn.empty()) return false;
+    return true;
+}
+static_assert(ownLeadInsLast(), "an item of the left-out line's own lead-in follows one of a lead-in of its own");
+
 } // namespace
 
 std::span<const LeftOutItem> wrLeftOutItems() { return kLeftOutItemTable; }
@@ -114,13 +130,28 @@ const LeftOutItem* wrLeftOutItem(int warning) {
     return nullptr;
 }
 
-std::string wrLeftOutLine(const std::map<int, LeftOutCounts>& told) {
-    std::string line;
+std::string wrLeftOutLine(const std::map<int, LeftOutCounts>& told, std::string_view leadIn) {
+    std::vector<std::pair<const LeftOutItem*, const LeftOutCounts*>> items;
     for (const LeftOutItem& item : kLeftOutItemTable) {
         const auto found = told.find(item.warning);
-        if (found == told.end() || found->second.empty()) continue;
-        line += (line.empty() ? "" : "; ") + item.phrase(found->second);
+        if (found != told.end() && !found->second.empty()) items.emplace_back(&item, &found->second);
     }
+    // Past the limit the last place of the line counts the rest.
+    const size_t listed = items.size() > kLeftOutItemsListed ? kLeftOutItemsListed - 1 : items.size();
+    std::string line;
+    std::string_view lastLeadIn;
+    for (size_t i = 0; i < listed; ++i) {
+        const LeftOutItem& item = *items[i].first;
+        const std::string_view itemLeadIn = item.leadIn.empty() ? leadIn : item.leadIn;
+        if (!line.empty()) line += "; ";
+        if (line.empty() || itemLeadIn != lastLeadIn) {
+            line += itemLeadIn;
+            line += item.leadIn.empty() ? " " : ": ";
+        }
+        lastLeadIn = itemLeadIn;
+        line += item.phrase(*items[i].second);
+    }
+    if (listed < items.size()) line += "; and " + std::to_string(items.size() - listed) + " more";
     return line;
 }
 

@@ -2,9 +2,11 @@
 // what the saves told with that warning. The line tells every item in the order of the table
 // (left_out_items.cpp), joined by "; ": what the file cannot hold first (entities, objects,
 // records, values), then what it keeps only in part or changed, each as a count of what it
-// counts with, where they help, the kinds or names after it:
-//   "3 entities (2 SPLINE, 1 MTEXT); 12 header values ($COORDS, $OSMODE, ...); the lineweights
-//   of 3 layers and 120 entities; the preview picture"
+// counts with, where they help, the kinds or names after it. The line's lead-in ("left out")
+// comes first; an item the lead-in does not fit has its own, and those items come last:
+//   "left out 3 entities (2 SPLINE, 1 MTEXT); 12 header values ($COORDS, $OSMODE, ...); the
+//   lineweights of 3 layers and 120 entities; the preview picture; written as colour indices: 7
+//   true colours"
 // A writer that tells something new adds a warning number to left_out.h and one row to the
 // table; the line, every tool and the program tell it from there.
 #pragma once
@@ -25,16 +27,27 @@ struct LeftOutItem {
     std::string_view subject;
     // The item's words in the line, from what was told (never empty).
     std::string (*phrase)(const LeftOutCounts& counts);
+    // The words the item follows in the line where the line's own lead-in ("left out") does not
+    // fit it ("written as colour indices"); empty for the line's own.
+    std::string_view leadIn = {};
 };
+
+// The line's own lead-in: what the hosts say before the items without one of their own.
+inline constexpr std::string_view kLeftOutLeadIn = "left out";
+
+// How many items a line holds at most: past it the last of them counts the rest ("and 2 more").
+inline constexpr size_t kLeftOutItemsListed = 8;
 
 // Every item, in the order of the line.
 std::span<const LeftOutItem> wrLeftOutItems();
 // The item of a warning; null for a warning that is no item of the line.
 const LeftOutItem* wrLeftOutItem(int warning);
 
-// The line of what was told, by warning: every item told, in the order of the items, joined by
-// "; "; empty when nothing was told.
-std::string wrLeftOutLine(const std::map<int, LeftOutCounts>& told);
+// The line of what was told, by warning: `leadIn` (the line's own, "left out") and every item
+// told, in the order of the items, joined by "; ", each item of a lead-in of its own after it
+// ("written as colour indices: 7 true colours"); at most kLeftOutItemsListed items, where there
+// are more the last place counting the rest ("and 2 more"). Empty when nothing was told.
+std::string wrLeftOutLine(const std::map<int, LeftOutCounts>& told, std::string_view leadIn = kLeftOutLeadIn);
 
 // --- The forms the items' phrases are made of.
 

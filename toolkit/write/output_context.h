@@ -142,6 +142,9 @@ struct OutputContext {
     // Records of the handle index that the version leaves out of the file (objects it cannot
     // hold, the entities of further layouts before 2000): references to them are null too.
     std::unordered_set<uint64_t> handlesNotCarried;
+    // The INSERTs whose block the drawing does not hold, with their attributes and SEQEND: no
+    // writer writes them (record_references.h).
+    std::unordered_set<const void*> withoutTheirBlock;
     // The handles of the records the DXF file holds so far (groups 5 and 105): a handle is
     // never written for two records. Covers the drawing's handles once they are all given.
     HandleBitSet writtenHandles;

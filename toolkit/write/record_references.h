@@ -6,7 +6,9 @@
 // layer, linetype or text style), which is also told (kWarningReferenceToNoRecord), once per
 // handle and save. Where a file's reference is a position in a table (the layers, linetypes and
 // styles of files before R13) or a name (DXF), "none" is what the reader of the file takes for a
-// null reference: the first record, BYLAYER, the default style.
+// null reference: the first record, BYLAYER, the default style. An INSERT, which no file holds
+// without its block, is left out where its block is not in the drawing (a damaged file's block
+// record that could not be read), and told.
 #pragma once
 
 #include <span>
@@ -39,6 +41,17 @@ void wrNoteReferenceLeftOut(OutputContext& output, Handle handle);
 // The handle a reference is written with: `handle` when the file holds its record, else the null
 // handle (wrNoteReferenceLeftOut).
 Handle wrReferenceWritten(OutputContext& output, Handle handle);
+
+// Notes the INSERTs (and MINSERTs) of every entity list whose block the drawing does not hold,
+// each with the ATTRIBs and SEQEND that follow it: every writer leaves them out
+// (wrLeftOutWithoutItsBlock), and a reference to them is written as none. Called once a save,
+// before the writer runs.
+void wrNoteInsertsWithoutBlock(const Drawing& drawing, OutputContext& output);
+
+// Whether the writer leaves the entity out as an INSERT whose block the drawing does not hold, or
+// as an attribute or the SEQEND of one; the INSERT is told (kWarningInsertWithoutBlock), once
+// for each time a writer asks.
+bool wrLeftOutWithoutItsBlock(const Drawing& drawing, const OutputContext& output, const EntityRecord& entity);
 
 // A reference to a record of a table (an entity's layer, linetype, text style or dimension
 // style): `handle` when a record of `table` has it (or it is null), else none, told as

@@ -21,6 +21,7 @@
 #include "toolkit/write/dwg13/file_writer.h"
 #include "toolkit/write/dxf/dxf_file_driver.h"
 #include "toolkit/write/left_out.h"
+#include "toolkit/write/record_references.h"
 #include "toolkit/write/version_holds.h"
 #include "toolkit/write/save_changes.h"
 
@@ -368,6 +369,8 @@ int wrSaveDrawing(Drawing* drawing, const char* path, uint8_t format, int16_t ve
             }
         }
         output->header.handseed = output->header.handling == 0 ? Handle(1) : drawing->handleSeed;
+        // An INSERT whose block could not be read is left out by every writer alike.
+        wrNoteInsertsWithoutBlock(*drawing, *output);
         if (versionIndex < kVersionAC1015) wrBuildXrefNameBudgets(*drawing, *output);
         output->defaultStyleName = drawing->styles.first
                                        ? static_cast<const StoredRecord<StyleRecord>*>(drawing->styles.first)->record.name

@@ -167,7 +167,7 @@ int run(int argc, char** argv) {
     if (!leftOutOfPicture.empty()) std::fprintf(stderr, "tmsave: %s: %s\n", input, leftOutOfPicture.c_str());
     // The save succeeds without what the file cannot hold: the user hears what that is.
     if (const std::string text = leftOut.text(); !text.empty())
-        std::fprintf(stderr, "tmsave: %s: left out %s\n", output, text.c_str());
+        std::fprintf(stderr, "tmsave: %s: %s\n", output, text.c_str());
     return 0;
 }
 

@@ -148,7 +148,7 @@ TEST_F(SaveExportCommands, SaveAsTellsWhatTheFileLeavesOutAsTheConversionDoes) {
             EXPECT_NE(line.find("header values ($CELWEIGHT, "), std::string::npos) << line;
             ASSERT_EQ(services.messages.size(), 1u);
             EXPECT_EQ(services.messages.front(),
-                      std::filesystem::path(written).filename().string() + ": left out " + line);
+                      std::filesystem::path(written).filename().string() + ": " + line);
         }
         services.messages.clear();
     }

@@ -28,18 +28,22 @@
 #include <string>
 #include <vector>
 
+#include "dwg13_damaged_copy.h"
 #include "dwg13_test_support.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/drawing_audit.h"
+#include "toolkit/core/entity_types.h"
 #include "toolkit/core/error_meanings.h"
+#include "toolkit/core/record_lookup.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_dump.h"
 #include "toolkit/read/drawing_loader.h"
 #include "toolkit/read/dwg13_file_header.h"
 #include "toolkit/read/dwg13_file_layout.h"
 #include "toolkit/read/file_recognition.h"
+#include "toolkit/write/left_out.h"
 #include "toolkit/write/output_context.h"
 #include "toolkit/write/save_driver.h"
 #include "toolkit_fixture.h"
@@ -58,9 +62,9 @@ using DwgBytes = std::vector<uint8_t>;
 
 // Where a file's object map starts (its locator).
 uint32_t mapStartOf(const DwgBytes& file) {
-    Dwg13FileHeader header;
-    EXPECT_EQ(rdDwg13ReadFileHeader(file, rdDwgVersionIndex(file, true), header), 1);
-    return header.locators.size() > dwg13::kLocatorObjectMap ? header.locators[dwg13::kLocatorObjectMap].position : 0;
+    const uint32_t map = test::dwg13MapStart(file);
+    EXPECT_NE(map, 0u);
+    return map;
 }
 
 LoadedDrawing loadDamagedCopy(const std::filesystem::path& path, const DwgBytes& bytes) {
@@ -334,6 +338,81 @@ TEST_P(Dwg13DamagedRecordCopies, LoseThatRecordAloneAndTellIt) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, Dwg13DamagedRecordCopies, ::testing::ValuesIn(kRecordDamages),
                          [](const ::testing::TestParamInfo<RecordDamage>& info) { return std::string(info.param.name); });
+
+// example_2000.dwg with one byte inserted before its object map and three records damaged (their
+// type): the block records of "bloko" and of the dimension block "*D3", and the linetype
+// "Continuous". Nothing of the map holds and the walk cannot take the damaged records: the load
+// tells "3 records the file names could not be read", places no INSERT of "bloko" (it refers to
+// nothing), and keeps the DIMENSION that names "*D3" and the layers whose linetype is
+// "Continuous". Its 2000 DWG save took it (those references written as none) while every DXF save
+// refused it with error 75 (an entity names a block the drawing does not have), and the layers'
+// linetype would have failed them with 67. Every save, DWG and DXF of every version, ASCII and
+// binary, takes it by one rule: a reference to a block or linetype the drawing does not hold is
+// written as none, and an INSERT of such a block (which the reader never places, but a drawing
+// changed after its load may hold: made so here) is left out with its attributes; the file
+// reads back, and the left-out line tells both.
+TEST_F(Dwg13DamagedMap, EverySaveTakesADrawingThatLostTheBlocksAndLinetypesItNames) {
+    TM_REQUIRE_SAMPLES(samples);
+    const test::TempFolder folder;
+    const std::filesystem::path sample = samples / "dwg" / "example_2000.dwg";
+    const test::Dwg13DamagedCopy copy = test::dwg13CopyLosingRecords(sample, {"bloko", "*D3"}, {"Continuous"});
+    ASSERT_EQ(copy.lost.size(), 3u);
+    const std::vector<Handle>& lost = copy.lost;
+    const DwgBytes& file = copy.bytes;
+    LoadedDrawing drawing = loadDamagedCopy(folder.path() / "damaged.dwg", file);
+    ASSERT_TRUE(drawing) << dbErrorText(dbGetError());
+    const std::string warning = dbUnreadRecordsWarning(*drawing);
+    EXPECT_TRUE(warning.starts_with("the object map is damaged")) << warning;
+    EXPECT_NE(warning.find("; 3 records the file names could not be read"), std::string::npos) << warning;
+    for (Handle handle : lost) EXPECT_EQ(drawing->handleIndex.find(handle), nullptr);
+
+    // The INSERTs the drawing holds: one is made to name the lost block "bloko".
+    std::vector<EntityRecord*> inserts;
+    for (auto& node : *drawing->modelSpace)
+        if (node.record.header.type == kEntityInsert) inserts.push_back(&node.record);
+    ASSERT_EQ(inserts.size(), 8u);
+    inserts.front()->bodyAs<InsertBody>().block = lost[0];
+    const size_t dimensions = countLinesStarting(dbDumpDrawingText(*drawing), "ENTITY DIMENSION ");
+    ASSERT_EQ(dimensions, 9u);
+
+    struct Target {
+        uint8_t format;
+        const char* extension;
+    };
+    for (const Target target : {Target{kSaveFormatDwg, ".dwg"}, Target{kSaveFormatAsciiDxf, ".dxf"},
+                                Target{kSaveFormatBinaryDxf, "_binary.dxf"}}) {
+        for (int16_t version = kVersionAC1002; version <= kVersionAC1015; ++version) {
+            const std::string name = std::string(kVersionSignatures[version]) + target.extension;
+            SCOPED_TRACE(name);
+            const std::string path = (folder.path() / name).string();
+            LeftOutTally leftOut;
+            ASSERT_EQ(wrSaveDrawing(drawing.get(), path.c_str(), target.format, version, kSaveRealSwitch,
+                                    kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag),
+                      1)
+                << dbErrorText(dbGetError()) << " (error " << dbGetError() << ")";
+            const std::string line = leftOut.text();
+            EXPECT_NE(line.find("1 INSERT (the drawing does not hold its block); the references to "), std::string::npos)
+                << line;
+            EXPECT_NE(line.find(" the drawing does not hold (written as none)"), std::string::npos) << line;
+            LoadedDrawing back(rdOpenDrawing(path.c_str(), 1, 0));
+            ASSERT_TRUE(back) << dbErrorText(dbGetError());
+            size_t insertsBack = 0;
+            for (const auto& node : *back->modelSpace) insertsBack += node.record.header.type == kEntityInsert ? 1 : 0;
+            EXPECT_EQ(insertsBack, inserts.size() - 1);
+            // The dimensions whose block is lost are kept, without it, where the version holds
+            // dimensions; every layer names a linetype of the file, or none.
+            const std::string dump = dbDumpDrawingText(*back);
+            if (version >= kVersionAC1009) {
+                EXPECT_EQ(countLinesStarting(dump, "ENTITY DIMENSION "), dimensions);
+            }
+            for (const auto& node : back->layers) {
+                const Handle linetype = node.record.linetype;
+                EXPECT_TRUE(linetype.isNull() || dbLookupNode(*back, back->linetypes, linetype))
+                    << node.record.name << ": " << dbAuditHandleText(linetype);
+            }
+        }
+    }
+}
 
 } // namespace
 } // namespace tracemill

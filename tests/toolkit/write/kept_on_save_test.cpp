@@ -124,7 +124,7 @@ TEST_F(KeptOnSave, LineOfTwoHeightsByVersion) {
             if (version == kVersionAC1002) {
                 EXPECT_EQ(body.end.z, 0.0);
                 EXPECT_EQ(tally.heightsLost(), (Kinds{{"LINE", 1}}));
-                EXPECT_EQ(tally.text(), "the heights of 1 LINE (the file holds one height a line)");
+                EXPECT_EQ(tally.text(), "left out the heights of 1 LINE (the file holds one height a line)");
             } else {
                 EXPECT_EQ(body.end.z, 1.0);
                 EXPECT_TRUE(tally.heightsLost().empty());
@@ -342,7 +342,7 @@ TEST_F(KeptOnSave, ValuesASaveKeepsOrTellsOf) {
         ValueOf of;
         const char* before;
         const char* after;
-        const char* told;  // what the save says it left out
+        const char* told;  // what the save says it left out (after "left out")
     } rows[] = {
         {"a DICTIONARY's hard-owner flag", "r14_values.dxf", kSaveFormatAsciiDxf, kVersionAC1014, hardOwner, "1", "1",
          "1 header value ($INSUNITS)"},
@@ -368,7 +368,7 @@ TEST_F(KeptOnSave, ValuesASaveKeepsOrTellsOf) {
         Drawing* back = saveAndReadBack(drawing, row.format, row.version);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(row.of(*back), row.after);
-        EXPECT_EQ(tally.text(), row.told);
+        EXPECT_EQ(tally.text(), *row.told ? "left out " + std::string(row.told) : "");
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(NewerDxfSaves, TextsOfEveryKindReadBackAsTheSameCharactersFromEveryTarget
 
 // No file written here holds true colours: every target writes each entity and layer of one
 // with the colour index nearest to it (not the index beside it, which only says how it prints)
-// and tells how many ("7 true colours written as their nearest colour index"; an entity the
+// and tells how many ("written as colour indices: 7 true colours"; an entity the
 // version cannot hold, a HATCH before R13, is left out and not counted). The drawing keeps its
 // true colours and the indices beside them.
 TEST_F(NewerDxfSaves, TrueColoursAreWrittenAsTheirNearestIndexAndTold) {
@@ -155,7 +155,7 @@ TEST_F(NewerDxfSaves, TrueColoursAreWrittenAsTheirNearestIndexAndTold) {
         const bool hatches = version >= kVersionAC1012;
         const int written = hatches ? 7 : 4;
         EXPECT_EQ(leftOut.trueColoursWritten(), written);
-        EXPECT_NE(leftOut.text().find(std::to_string(written) + " true colours written as their nearest colour index"),
+        EXPECT_NE(leftOut.text().find("written as colour indices: " + std::to_string(written) + " true colours"),
                   std::string::npos)
             << leftOut.text();
         EXPECT_EQ(lineColours(*drawing, false), beside) << "the drawing keeps the indices beside";
@@ -213,7 +213,7 @@ TEST_F(NewerDxfSaves, OneTrueColourIsToldInTheSingular) {
     for (auto& node : *drawing->modelSpace) node.record.header.setTrueColour(kNoTrueColour);
     LeftOutTally leftOut;
     ASSERT_EQ(test::saveAs(drawing, folder_ / "saved.dxf", kSaveFormatAsciiDxf, kVersionAC1015), 1);
-    EXPECT_EQ(leftOut.text(), "1 true colour written as its nearest colour index") << "the layer's";
+    EXPECT_EQ(leftOut.text(), "written as colour indices: 1 true colour") << "the layer's";
 }
 
 // A 2000 file holds the layouts of the drawing it was saved from, each linked with its space's

@@ -75,7 +75,7 @@ protected:
     }
     Drawing* fixture(const char* name) { return open(testDataDir() / "save" / name); }
 
-    // The "left out" text of a save (empty when nothing was left out); "failed" when it fails.
+    // The "left out" line of a save (empty when nothing was left out); "failed" when it fails.
     // `told`, when given, takes what the save told by part.
     std::string leftOutOf(Drawing* drawing, uint8_t format, int16_t version, const std::string& name = "saved",
                           Told* told = nullptr) {
@@ -288,7 +288,7 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
     // An R13 or R14 file, DWG or DXF, holds the group and the extended record, not the layouts.
     for (int16_t version : {kVersionAC1012, kVersionAC1014}) {
         for (uint8_t format : kForms)
-            EXPECT_EQ(leftOutOf(objects, format, version), "4 objects (3 LAYOUT, 1 DICTIONARY)")
+            EXPECT_EQ(leftOutOf(objects, format, version), "left out 4 objects (3 LAYOUT, 1 DICTIONARY)")
                 << targetName(format, version);
     }
     // The application of 30 characters before "AC1009" (its table came then); "ACAD", which a
@@ -301,10 +301,11 @@ TEST_F(VersionsHold, ADwgAndADxfSaveTellTheSame) {
     }
     Drawing* values = fixture("header_values_r14.dxf");
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1014), "1 header value ($INSUNITS)");
-    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1015), "4 header values ($ATTDIA, $BLIPMODE, $COORDS, $OSMODE)");
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1014), "left out 1 header value ($INSUNITS)");
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1015),
+              "left out 4 header values ($ATTDIA, $BLIPMODE, $COORDS, $OSMODE)");
     // An older version than the drawing's is told too (it was not).
-    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1012), "1 header value ($INSUNITS)");
+    EXPECT_EQ(leftOutOf(values, kSaveFormatDwg, kVersionAC1012), "left out 1 header value ($INSUNITS)");
 }
 
 // A 2000 drawing of DXF saved as 2000 DWG tells its universal times, which DWG files of 2000
@@ -316,7 +317,7 @@ TEST_F(VersionsHold, A2000DwgTellsTheUniversalTimes) {
     drawing->header->tduupdate = HeaderDate{2461001, 2000};
     EXPECT_EQ(leftOutOf(drawing, kSaveFormatAsciiDxf, kVersionAC1015), "");
     EXPECT_EQ(leftOutOf(drawing, kSaveFormatDwg, kVersionAC1015),
-              "2 header values ($TDUCREATE, $TDUUPDATE)");
+              "left out 2 header values ($TDUCREATE, $TDUUPDATE)");
 }
 
 // The snap and grid of an R12 DWG drawing come back from its R12 DXF and DWG, whose headers hold
@@ -595,8 +596,8 @@ TEST_F(VersionsHold, AnArrowFitATextMovementDisplacesIsTold) {
             // R14 file cannot hold either.
             EXPECT_EQ(told, version == kVersionAC1015
                                 ? ""
-                                : "3 objects (2 LAYOUT, 1 DICTIONARY); 1 header value ($DIMATFIT); the arrow fits "
-                                  "of 1 DIMSTYLE (the file holds none beside a text movement)");
+                                : "left out 3 objects (2 LAYOUT, 1 DICTIONARY); 1 header value ($DIMATFIT); the arrow "
+                                  "fits of 1 DIMSTYLE (the file holds none beside a text movement)");
         }
     }
 }
@@ -792,7 +793,7 @@ TEST_F(VersionsHold, ValuesOf2000ComeBackOrAreNamed) {
     // How the line says it.
     Lost lost;
     ASSERT_NE(saveAndRead(drawing, kSaveFormatAsciiDxf, kVersionAC1014, lost), nullptr);
-    EXPECT_EQ(lost.text, "3 objects (2 LAYOUT, 1 DICTIONARY); 12 header values ($CELWEIGHT, $DIMADEC, $DIMAZIN, $DIMDSEP, $DIMLWD, $DIMLWE, "
+    EXPECT_EQ(lost.text, "left out 3 objects (2 LAYOUT, 1 DICTIONARY); 12 header values ($CELWEIGHT, $DIMADEC, $DIMAZIN, $DIMDSEP, $DIMLWD, $DIMLWE, "
                          "$FINGERPRINTGUID, $HYPERLINKBASE and 4 more); 5 dimension style values (DIMADEC, DIMAZIN, "
                          "DIMDSEP, DIMLWD, DIMLWE); the lineweights of 1 entity and 1 layer; the preview picture");
 }
@@ -825,7 +826,7 @@ TEST_F(VersionsHold, ExtendedDataOfR12RecordsComesBackOrIsNamed) {
     });
     Lost lost;
     ASSERT_NE(saveAndRead(drawing, kSaveFormatAsciiDxf, kVersionAC1006, lost), nullptr);
-    EXPECT_EQ(lost.text, "1 table record (1 APPID); the extended data of 1 entity and 1 record");
+    EXPECT_EQ(lost.text, "left out 1 table record (1 APPID); the extended data of 1 entity and 1 record");
 }
 
 // Every object of a drawing of R14 with the header round-trip record of a program of 2000 is one
@@ -869,7 +870,7 @@ TEST_F(VersionsHold, SplineTangentsComeBackOrAreNamed) {
     });
     Lost lost;
     ASSERT_NE(saveAndRead(drawing, kSaveFormatDwg, kVersionAC1015, lost), nullptr);
-    EXPECT_EQ(lost.text, "the end tangents of 1 SPLINE (the file holds them only with fit points)");
+    EXPECT_EQ(lost.text, "left out the end tangents of 1 SPLINE (the file holds them only with fit points)");
 }
 
 } // namespace

@@ -100,7 +100,8 @@ int32_t positionOrNone(Dwg12WriteState& state, int32_t position, Handle handle, 
 
 // The table positions the entity names. A layer, linetype or text style that names no record is
 // written as none: the first layer or style (as the reader reads a position that names none),
-// BYLAYER.
+// BYLAYER; so is a dimension's block (no block). An INSERT without its block is not written
+// (record_references.h).
 int resolveReferences(Dwg12WriteState& state, const EntityHeader& h, const EntityBody& body, Dwg12EntityRefs& refs) {
     const Dwg12TablePlan& plan = state.plan;
     refs = Dwg12EntityRefs{};
@@ -124,8 +125,7 @@ int resolveReferences(Dwg12WriteState& state, const EntityHeader& h, const Entit
         return refs.block >= 0 ? 1 : dbSetError(kErrorNoSuchBlock);
     case kEntityDimension: {
         const DimensionBody& dimension = body.as<DimensionBody>();
-        refs.block = plan.position(kDwg12Block, dimension.block);
-        if (refs.block < 0 && !dimension.block.isNull()) return dbSetError(kErrorNoSuchBlock);
+        refs.block = positionOrNone(state, plan.position(kDwg12Block, dimension.block), dimension.block, -1);
         refs.dimStyle = positionOrNone(state, plan.position(kDwg12DimStyle, dimension.dimensionStyle),
                                        dimension.dimensionStyle, -1);
         return 1;
@@ -318,6 +318,7 @@ int wrDwgEntityR12(Dwg12WriteState& state, const EntityRecord& entity) {
 
 int wrDwg12EntityStep(Dwg12WriteState& state, const EntityRecord& entity) {
     const Drawing& drawing = state.drawing;
+    if (wrLeftOutWithoutItsBlock(drawing, state.output, entity)) return 1;
     if (!wrEntityWritable(drawing, state.output.versionIndex, entity)) {
         wrReportEntityLeftOut(drawing, entity);
         return 1;

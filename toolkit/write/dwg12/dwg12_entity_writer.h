@@ -16,10 +16,10 @@ namespace tracemill {
 bool wrDwg12KindWritten(uint16_t kind, int versionIndex);
 
 // Writes one entity as one record at the file's position (wrDwgEntityR12): its references as
-// positions in the written tables (66 layer, 67 linetype, 68 text style, 69 dimension style, 75
-// block: a reference that names no record of the table), in "AC1009" its extended data. The
-// record is built whole before it is written. 1, or 0 with the error number (397 for a value
-// that does not fit its field, 27 for a failed write).
+// positions in the written tables (one that names no record of its table written as none; 75 for
+// an INSERT's block, which the save leaves out before, record_references.h), in "AC1009" its
+// extended data. The record is built whole before it is written. 1, or 0 with the error number
+// (397 for a value that does not fit its field, 27 for a failed write).
 int wrDwgEntityR12(Dwg12WriteState& state, const EntityRecord& entity);
 
 // The entity step of the entities and blocks sections: a SHAPE whose shape does not resolve to

@@ -249,7 +249,7 @@ int Dwg12FileWriter::tables() {
         return wrDwg12TableRecord(d, o, r, at, out);
     };
     if (!table(kDwg12Layer, d.layers, [&](const LayerRecord& r, int32_t at, std::vector<uint8_t>& out) {
-            return wrDwg12LayerRecord(d, o, plan, r, at, out);
+            return wrDwg12LayerRecord(d, o_, plan, r, at, out);
         }) ||
         !table(kDwg12Style, d.styles, plain)) {
         return 0;

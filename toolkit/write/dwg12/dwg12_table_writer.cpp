@@ -8,6 +8,7 @@
 #include "toolkit/codec/crc16.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/record_references.h"
 
 namespace tracemill {
 namespace {
@@ -72,10 +73,13 @@ int wrDwg12BlockRecord(const Drawing&, const OutputContext& output, const Dwg12T
     });
 }
 
-int wrDwg12LayerRecord(const Drawing& drawing, const OutputContext& output, const Dwg12TablePlan& plan,
+int wrDwg12LayerRecord(const Drawing& drawing, OutputContext& output, const Dwg12TablePlan& plan,
                        const LayerRecord& record, int32_t position, std::vector<uint8_t>& out) {
     int32_t linetype = record.deleted ? kDwg12LinetypeByLayer : plan.linetype(record.linetype);
-    if (linetype < 0) return dbSetError(kErrorNoSuchLinetype);
+    if (linetype < 0) {
+        wrNoteReferenceLeftOut(output, record.linetype);
+        linetype = plan.linetype(Handle());
+    }
     if (linetype == kDwg12LinetypeByLayer) linetype = output.byLayerLinetypeCode;
     if (linetype == kDwg12LinetypeByBlock) linetype = output.byBlockLinetypeCode;
     return buildRecord(output, kDwg12Layer, record, convertedName(drawing, output, record.name, position), out,

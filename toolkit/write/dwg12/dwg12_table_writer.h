@@ -24,10 +24,11 @@ inline constexpr int kErrorDwg12FieldOverflow = 397;
 
 // The writers of the tables: each builds the bytes of one record at `position` into `out`
 // (exactly the version's record size). 1, or 0 with the error number (397 for a value that does
-// not fit; 67 for a layer's linetype that names no linetype).
+// not fit). A layer's linetype that names no linetype is written as none, as record_references.h
+// has it.
 int wrDwg12BlockRecord(const Drawing& drawing, const OutputContext& output, const Dwg12TablePlan& plan,
                        const BlockRecord& record, int32_t position, std::vector<uint8_t>& out);
-int wrDwg12LayerRecord(const Drawing& drawing, const OutputContext& output, const Dwg12TablePlan& plan,
+int wrDwg12LayerRecord(const Drawing& drawing, OutputContext& output, const Dwg12TablePlan& plan,
                        const LayerRecord& record, int32_t position, std::vector<uint8_t>& out);
 // STYLE, LTYPE, VIEW, UCS, VPORT and APPID, whose records carry nothing but their layout's
 // fields: the table is the record's (StyleRecord ... AppIdRecord).

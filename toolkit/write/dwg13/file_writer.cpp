@@ -411,6 +411,7 @@ std::vector<PlannedEntity> Dwg13FileWriter::plan(const EntityList* list) {
         if (entity.header.handle.isNull()) entityHandles_[&entity] = newHandle();
         const uint16_t type = entity.header.type;
         if (type == kEntityBlock || type == kEntityEndBlock) continue;
+        if (wrLeftOutWithoutItsBlock(d_, o_, entity)) continue;
         if (!wrEntityWritable(d_, v_, entity) || !wrDwgEntityHasForm(d_, entity)) {
             wrReportEntityLeftOut(d_, entity);
             // A reference to it (a reactor, a group's member) is written as none.

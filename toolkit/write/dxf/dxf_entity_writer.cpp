@@ -296,10 +296,15 @@ int EntityWriter::name(const Body&, const DxfField<Body>& entry, Handle handle) 
     }
     case DxfReference::DimStyle: return dimStyleName(entry.code, handle, omitDefault);
     case DxfReference::Block: {
-        // The name as the file carries it (converted already before 2000).
+        // The name as the file carries it (converted already before 2000). A dimension's block
+        // the drawing does not hold is written as none, an empty name (an INSERT without its
+        // block is left out whole, record_references.h).
         if constexpr (std::is_same_v<Body, DimensionBody>) {
             std::string block;
-            if (!handle.isNull() && !wrBlockNameByHandle(d_, o_, handle, block)) return 0;
+            if (const BlockNode* node = handle.isNull() ? nullptr : dbLookupBlock(d_, handle))
+                block = wrBlockNameInFile(d_, o_, node->record);
+            else
+                wrNoteReferenceLeftOut(o_, handle);
             return wrDxfString(o_, entry.code, block);
         }
         DxfNameCache& cache = o_.blockName;

@@ -25,8 +25,9 @@ bool wrDxfWritesEntityHandle(const OutputContext& output, bool inBlock);
 // of its records as it keeps those of its entities.
 bool wrDxfWritesTableRecordHandle(const OutputContext& output);
 
-// Writes one entity. 1, or 0 on the first failure (66 a layer, 67 a linetype that names no
-// record; 27 a write error). A kind the target cannot hold writes nothing and gives 0.
+// Writes one entity. 1, or 0 on the first failure (27 a write error; 75 an INSERT whose block
+// names no record, which the save leaves out before, record_references.h). A kind the target
+// cannot hold writes nothing and gives 0.
 int DxfEntityWriter(const Drawing& drawing, OutputContext& output, const EntityRecord& entity);
 
 } // namespace tracemill

@@ -605,6 +605,7 @@ int DxfFileWriter::thumbnail() {
 
 
 int wrDxfEntity(const Drawing& drawing, OutputContext& output, const EntityRecord& entity) {
+    if (wrLeftOutWithoutItsBlock(drawing, output, entity)) return 1;
     if (entityLeftOut(drawing, output.versionIndex, entity)) {
         wrReportEntityLeftOut(drawing, entity);
         return 1;

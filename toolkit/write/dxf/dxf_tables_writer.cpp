@@ -14,6 +14,7 @@
 #include "toolkit/write/dxf/dxf_field_output.h"
 #include "toolkit/write/dxf/dxf_group_writer.h"
 #include "toolkit/write/dxf/dxf_names.h"
+#include "toolkit/write/record_references.h"
 
 namespace tracemill {
 namespace {
@@ -57,15 +58,16 @@ private:
     int32_t number_;
 };
 
-// The linetype by name: CONTINUOUS without one; a handle that names no linetype fails with 67.
+// The linetype by name: CONTINUOUS without one, and for a handle that names no linetype (written
+// as none, record_references.h).
 int RecordWriter::put(const LayerRecord& record, uint16_t) {
     std::string linetype = "CONTINUOUS";
     if (!record.linetype.isNull()) {
         const auto* node = dbLookupNode(d_, d_.linetypes, record.linetype);
-        if (!node && record.linetype != d_.handles.byLayerLinetype && record.linetype != d_.handles.byBlockLinetype) {
-            return dbSetError(kErrorNoSuchLinetype);
-        }
-        wrLinetypeNameByHandle(d_, record.linetype, linetype);
+        if (node || record.linetype == d_.handles.byLayerLinetype || record.linetype == d_.handles.byBlockLinetype)
+            wrLinetypeNameByHandle(d_, record.linetype, linetype);
+        else
+            wrNoteReferenceLeftOut(o_, record.linetype);
     }
     return wrDxfSymbolName(d_, o_, 6, linetype, wrRecordPosition(o_, record.linetype), wrSymbolNameLimit());
 }

@@ -103,7 +103,7 @@ TEST_F(Dwg12Tables, LayerRecordsOfEachVersion) {
     const Row rows[] = {{0, 38, false}, {2, 37, false}, {3, 37, false}, {4, 41, true}};
     for (const Row& row : rows) {
         ASSERT_NE(make(uint16_t(row.version)), nullptr);
-        const OutputContext& output = outputOf(row.version);
+        OutputContext& output = outputOf(row.version);
         const Dwg12TablePlan plan(*drawing_, output);
         LayerRecord layer = static_cast<const StoredRecord<LayerRecord>*>(drawing_->layers.first)->record;
         layer.name = "Walls (old)";
@@ -127,7 +127,7 @@ TEST_F(Dwg12Tables, LayerRecordsOfEachVersion) {
 TEST_F(Dwg12Tables, DeletedRecordsAreTheirFlagByteAndZeros) {
     for (int16_t version : {2, 4}) {
         ASSERT_NE(make(uint16_t(version)), nullptr);
-        const OutputContext& output = outputOf(version);
+        OutputContext& output = outputOf(version);
         const Dwg12TablePlan plan(*drawing_, output);
         LayerRecord layer;
         layer.name = "GONE";
