@@ -179,11 +179,12 @@ bool CDrawingObject::ZoomViewlessLayout() {
     // kind.
     if (currentLayout_ < 0 || !drawing_) return false;
     if (size_t(currentLayout_) < layoutViewSaved_.size() && layoutViewSaved_[size_t(currentLayout_)]) return false;
-    const bool viewless =
-        currentLayout_ == 0 ? !drawing_->viewStored
-                            : currentLayout_ < layoutCount_ &&
-                                  !dbLayoutBlockHasViewport(drawing_, layouts_[size_t(currentLayout_)].block);
-    if (!viewless) return false;
+    if (currentLayout_ == 0) {
+        if (drawing_->viewStored) return false;
+    } else if (currentLayout_ >= layoutCount_ ||
+               dbLayoutBlockHasViewport(drawing_, layouts_[size_t(currentLayout_)].block)) {
+        return false;
+    }
     SetClientSize(deviceRect_.right - deviceRect_.left, deviceRect_.bottom - deviceRect_.top);
     return true;
 }
