@@ -213,7 +213,7 @@ int16_t CDrawingObject::Open(const char* path, ProgressCallback progress, bool d
         return fail(kOpenUnreadable, "the open was stopped");
     }
     // A drawing without layout records shows its current layout without a switch.
-    const bool zoomed = !settled && ZoomViewlessModelSpace();
+    const bool zoomed = !settled && ZoomViewlessLayout();
     if (drawNow && !settled && !zoomed) SettleViewWithNullPass();
     EndDrawingOpen();
     return kOpenDone;

@@ -440,9 +440,11 @@ protected:
     void StoreDrawingFolder() const;
     // One entity walk under the null hook set (which settles the view), then the screen set.
     void SettleViewWithNullPass();
-    // Model space, made current for the first time, of a file that gave no view of its own
-    // (Drawing::viewStored) zoomed to its extents on the device rectangle: true when it was.
-    bool ZoomViewlessModelSpace();
+    // The current layout, made current for the first time, zoomed to its extents on the device
+    // rectangle when it has no view of its own: model space of a file that gave none
+    // (Drawing::viewStored), a paper layout without a viewport (its paper taken in, as the
+    // zoom to the extents of any paper layout does). True when it was.
+    bool ZoomViewlessLayout();
     // Zoom by a factor, about the view's centre or keeping the drawing point under a window
     // pixel where it is.
     void ScaleView(double factor, bool pushHistory);
@@ -511,7 +513,7 @@ protected:
         int16_t colorMode = kColorModeColors;
     } savedViewState_;
 
-    // Layout records: index 0 the model layout, then the paper layouts with a viewport.
+    // Layout records: index 0 the model layout, then the paper layouts that hold entities.
     int32_t layoutCount_ = 0;
     int32_t currentLayout_ = -1;
     std::vector<LayoutBody> layouts_;

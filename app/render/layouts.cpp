@@ -1,4 +1,4 @@
-// The layouts of a drawing object: model space and the paper layouts that hold a viewport,
+// The layouts of a drawing object: model space and the paper layouts that hold entities,
 // the switch between them with a view remembered per layout, and the plot area of a layout.
 #include <new>
 
@@ -58,8 +58,8 @@ bool CDrawingObject::BuildLayoutList() {
     layouts_.clear();
     layoutViews_.clear();
     layoutViewSaved_.clear();
-    // A drawing with layout records lists them by their names, the model layout alone when no
-    // paper layout holds a viewport; only a drawing without any (older than 2000, or a file
+    // A drawing with layout records lists them by their names, the model layout alone when its
+    // paper layouts are all empty; only a drawing without any (older than 2000, or a file
     // that carries none) has the two built-in layouts, model and paper space.
     bool listed = false;
     try {
@@ -147,10 +147,10 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
         HookSetScope nullSet(HookSet::Null);
         StoreDrawingFolder();
         SetDrawAbortHook(partOfOpen, OpenWalkStopped);
-        // Model space of a file that gave no view of its own is shown zoomed to its extents:
-        // the zoom's walk finds what the layout walk would (as an export's zoom does), in its
-        // place.
-        const bool zoomed = ZoomViewlessModelSpace();
+        // Model space of a file that gave no view of its own, and a paper layout without a
+        // viewport, are shown zoomed to their extents: the zoom's walk finds what the layout
+        // walk would (as an export's zoom does), in its place.
+        const bool zoomed = ZoomViewlessLayout();
         if (!zoomed && (!layoutWalkDeferred_ || !LeaveLayoutWalk(index, prepared))) {
             // An open in a window draws its first picture next, with a pass of its own over the
             // whole drawing: its walk only finds the files the drawing names.
@@ -172,11 +172,19 @@ void CDrawingObject::SetActiveLayout(int32_t index) {
     ResetViewCache();
 }
 
-bool CDrawingObject::ZoomViewlessModelSpace() {
-    // The view the loader made for such a file is the template's, about 0..12 x 0..9, where
-    // nothing of the drawing may lie.
-    if (currentLayout_ != 0 || !drawing_ || drawing_->viewStored) return false;
-    if (!layoutViewSaved_.empty() && layoutViewSaved_[0]) return false;
+bool CDrawingObject::ZoomViewlessLayout() {
+    // The view the loader made for a file without one is the template's, about 0..12 x 0..9,
+    // where nothing of the drawing may lie. A paper layout keeps its view in its sheet
+    // viewport; without any viewport the sheet the display context makes is of the same
+    // kind.
+    if (currentLayout_ < 0 || !drawing_) return false;
+    if (size_t(currentLayout_) < layoutViewSaved_.size() && layoutViewSaved_[size_t(currentLayout_)]) return false;
+    if (currentLayout_ == 0) {
+        if (drawing_->viewStored) return false;
+    } else if (currentLayout_ >= layoutCount_ ||
+               dbLayoutBlockHasViewport(drawing_, layouts_[size_t(currentLayout_)].block)) {
+        return false;
+    }
     SetClientSize(deviceRect_.right - deviceRect_.left, deviceRect_.bottom - deviceRect_.top);
     return true;
 }

@@ -1,6 +1,6 @@
 // The layout fixtures of tests/data/render (make_fixtures.py) with the layouts the program
-// lists for each: model space and the paper layouts that hold a viewport, by their names in
-// the drawing's code page, in order.
+// lists for each: model space and the paper layouts that hold entities (a viewport, a title
+// block), by their names in the drawing's code page, in order; and the one it opens on.
 #pragma once
 
 #include <string>
@@ -11,6 +11,8 @@ namespace tracemill::test {
 struct LayoutListFixture {
     const char* fixture;
     std::vector<std::string> layouts;
+    // The index in `layouts` of the layout the drawing opens on.
+    int current = 0;
 };
 
 inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
@@ -23,6 +25,12 @@ inline const std::vector<LayoutListFixture>& LayoutListFixtures() {
         {"layouts_none_2000.dxf", {"Model", "Layout1"}},
         {"layouts_none_2000.dxfb", {"Model", "Layout1"}},
         {"layouts_none_2007.dxf", {"Model", "Layout1"}},
+        // Paper space that holds a title block and no viewport is a layout all the same, in a
+        // file without layout records and in a layout of its own (current in the file); an
+        // empty one ("Layout2" there, the paper space of model_lines.dxf) stays hidden.
+        {"paper_title_none_2000.dxf", {"Model", "Layout1"}},
+        {"paper_title_2000.dxf", {"Model", "Layout1"}, 1},
+        {"model_lines.dxf", {"Model"}},
     };
     return fixtures;
 }

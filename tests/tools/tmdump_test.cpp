@@ -312,7 +312,7 @@ TEST(TmdumpDrawing, TheReportNamesEntitiesKeptAsTheirClassDataByTheirClass) {
 }
 
 // The report names the layouts the program shows the drawing in, as its tabs do: model space
-// and the paper layouts that hold a viewport, by their names in the drawing's code page; a
+// and the paper layouts that hold entities, by their names in the drawing's code page; a
 // drawing without layout records has model space and paper space.
 TEST(TmdumpDrawing, TheReportNamesTheLayoutsTheProgramShows) {
     const std::filesystem::path render = test::testDataDir() / "render";

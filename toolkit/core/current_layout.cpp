@@ -13,12 +13,15 @@ namespace {
 
 constexpr const char* kModelLayoutName = "Model";
 
-// True when the block record `block` can be read and holds a viewport entity; false for a
+// True when the block record `block` can be read and holds an entity of its own (its BLOCK and
+// ENDBLK are the block's frame, not its content) that `wanted` takes by its type. False for a
 // block that cannot be read.
-bool layoutBlockHasViewport(Drawing* drawing, Handle block, BlockRecord& scratch) {
+template <class Wanted>
+bool blockHolds(Drawing* drawing, Handle block, BlockRecord& scratch, Wanted wanted) {
     if (!dbBlockGet(drawing, block, scratch) || !scratch.entities) return false;
     for (const EntityNode& node : *scratch.entities) {
-        if (node.record.header.type == kEntityViewport) return true;
+        const uint16_t type = node.record.header.type;
+        if (type != kEntityBlock && type != kEntityEndBlock && wanted(type)) return true;
     }
     return false;
 }
@@ -59,7 +62,9 @@ int dbListShownLayouts(Drawing* drawing, std::vector<LayoutBody>& out) {
             if (modelFound) continue;
             modelFound = true;
             out.insert(out.begin(), *layout);
-        } else if (layoutBlockHasViewport(drawing, layout->block, block)) {
+        } else if (blockHolds(drawing, layout->block, block, [](uint16_t) { return true; })) {
+            // A viewport onto model space, or anything drawn on the paper alone (a title
+            // block): a layout the user opens, exports and prints.
             paper.push_back(*layout);
         }
     }
@@ -72,6 +77,11 @@ int dbListShownLayouts(Drawing* drawing, std::vector<LayoutBody>& out) {
     }
     out.insert(out.end(), std::make_move_iterator(paper.begin()), std::make_move_iterator(paper.end()));
     return 1;
+}
+
+int dbLayoutBlockHasViewport(Drawing* drawing, Handle block) {
+    BlockRecord scratch;
+    return blockHolds(drawing, block, scratch, [](uint16_t type) { return type == kEntityViewport; }) ? 1 : 0;
 }
 
 } // namespace tracemill

@@ -4,6 +4,7 @@
 // missing or damaged, Stop, and nothing to write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/services/registry_key.h"
 #include "../shell/settings_test_support.h"
 #include "external_tools.h"
+#include "layout_list_fixtures.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 
@@ -231,6 +233,32 @@ TEST_F(PdfToolRunTest, EveryLayoutIsAPageUnderItsDrawingsBookmarkAndTheMissingAr
     // A drawing older than 2000 (without layout records) gives its two built-in layouts their
     // pages.
     EXPECT_EQ(*outline, "Lines None\n  Modal 1\n  Paper 2\nTwo layouts None\n  Model 3\n  Layout1 4\n");
+}
+
+// Every layout the program lists is a page under its drawing's bookmark, as its tabs, "/a" and
+// tmdump name them: a paper space that holds entities but no viewport among them, an empty one
+// none. (The fixtures of layout names outside ASCII are not among them: a bookmark holds its
+// title's UTF-8 bytes, which a PDF reader takes for characters of its own encoding.)
+TEST_F(PdfToolRunTest, EveryListedLayoutIsAPage) {
+    TM_REQUIRE_TOOL("qpdf");
+    TM_REQUIRE_TOOL("python3");
+    std::vector<PdfToolRow> rows;
+    std::string expected;
+    int page = 0;
+    for (const LayoutListFixture& c : LayoutListFixtures()) {
+        const bool ascii = std::all_of(c.layouts.begin(), c.layouts.end(), [](const std::string& name) {
+            return std::all_of(name.begin(), name.end(), [](char ch) { return (unsigned char)ch < 0x80; });
+        });
+        if (!ascii) continue;
+        rows.push_back({c.fixture, fixture(c.fixture)});
+        expected += std::string(c.fixture) + " None\n";
+        for (const std::string& layout : c.layouts) expected += "  " + layout + " " + std::to_string(++page) + "\n";
+    }
+    PdfToolOptions options;
+    options.layoutMode = kPdfToolAllLayouts;
+    ASSERT_EQ(run.Run(rows, options, {}, folder / "layouts.pdf"), PdfToolOutcome::Written);
+    EXPECT_TRUE(run.Problems().empty());
+    EXPECT_EQ(pdfOutline(folder / "layouts.pdf"), expected);
 }
 
 // A page that lacks part of its drawing (an external reference whose file is not found) gets its

@@ -235,7 +235,7 @@ TEST_F(DrawingObjectOpen, EverySampleOpensWithItsLayoutsOrFailsCleanly) {
             ASSERT_EQ(result, 0);
             std::vector<std::string> names;
             const int32_t current = drawing.GetLayoutNames(&names);
-            // Model space at least: a paper layout without a viewport is not listed.
+            // Model space at least: an empty paper layout is not listed.
             EXPECT_GE(names.size(), 1u);
             EXPECT_GE(current, 0);
             EXPECT_LT(size_t(current), names.size());

@@ -154,20 +154,20 @@ TEST_F(Layouts, APaperLayoutWithoutViewportIsNotListed) {
 }
 
 // A drawing with layout records lists its own layouts by their names (in its code page): model
-// space and each paper layout that holds a viewport. A paper layout without one is left out,
-// and one current in the file opens as model space; a drawing whose paper layouts all lack a
-// viewport lists "Model" alone, never the built-in "Modal" and "Paper".
-TEST_F(Layouts, ADrawingWithLayoutRecordsListsItsOwnLayoutsThatHoldAViewport) {
+// space and each paper layout that holds entities, a viewport or a title block without one. An
+// empty paper layout is left out, and one current in the file opens as model space; a drawing
+// whose paper layouts are all empty lists "Model" alone, never the built-in "Modal" and "Paper".
+TEST_F(Layouts, ADrawingWithLayoutRecordsListsItsOwnLayoutsThatHoldEntities) {
     for (const LayoutListFixture& c : LayoutListFixtures()) {
         SCOPED_TRACE(c.fixture);
         openFixture(c.fixture, true);
         std::vector<std::string> names;
-        EXPECT_EQ(object().GetLayoutNames(&names), 0);
+        EXPECT_EQ(object().GetLayoutNames(&names), c.current);
         EXPECT_EQ(names, c.layouts);
         EXPECT_EQ(object().GetLayoutCount(), int32_t(c.layouts.size()));
-        EXPECT_EQ(object().GetActiveLayoutName(), "Model");
-        EXPECT_EQ(object().GetHeaderBlock()->tilemode, 1);
-        EXPECT_FALSE(object().IsPaperLayoutCurrent());
+        EXPECT_EQ(object().GetActiveLayoutName(), c.layouts[size_t(c.current)]);
+        EXPECT_EQ(object().GetHeaderBlock()->tilemode, c.current == 0 ? 1 : 0);
+        EXPECT_EQ(object().IsPaperLayoutCurrent(), c.current != 0);
         for (int32_t i = 1; i < int32_t(c.layouts.size()); ++i) {
             object().SetActiveLayout(i);
             EXPECT_EQ(object().GetActiveLayoutName(), c.layouts[size_t(i)]);

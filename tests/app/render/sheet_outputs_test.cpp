@@ -92,9 +92,10 @@ protected:
         dbHostShutdown();
     }
 
-    // The fixture's DXF and the DWG our writer makes of it (R12 for "..._r12.dxf").
-    std::vector<std::string> both(const std::string& name) {
-        const std::string dxf = (testDataDir() / "pictures" / name).string();
+    // The fixture's DXF (of tests/data/`data`) and the DWG our writer makes of it (R12 for
+    // "..._r12.dxf").
+    std::vector<std::string> both(const std::string& name, const char* data = "pictures") {
+        const std::string dxf = (testDataDir() / data / name).string();
         const std::string dwg = (folder / (name + ".dwg")).string();
         Drawing* source = rdOpenDrawing(dxf.c_str(), kOpenOrdinary, 0);
         EXPECT_NE(source, nullptr) << name;
@@ -367,6 +368,49 @@ TEST_F(SheetOutputs, ALayoutOfOnlyItsSheetViewportShowsItsPaper) {
         }
         // A print puts the layout on the printer's paper: nothing of it is drawn.
         EXPECT_EQ(countIf(o.print, isInk), 0) << "print";
+    }
+}
+
+// Paper space that holds a title block and no viewport, in a 2000 file without layout records
+// and in a layout of its own (and in the 2000 DWG our writer makes of each), is layout 1 for an
+// export ("/a 1"), opened on its paper and its entities: the title block's red circle in every
+// output (a print puts the layout's plot area on the page, so it is another picture of it);
+// model space has none of it. Before, the drawing had its model layout alone and "/a 1" was
+// refused.
+TEST_F(SheetOutputs, APaperLayoutWithoutAViewportExportsItsTitleBlock) {
+    for (const char* name : {"paper_title_none_2000.dxf", "paper_title_2000.dxf"}) {
+        for (const std::string& path : both(name, "render")) {
+            SCOPED_TRACE(path);
+            std::string reason;
+            ASSERT_TRUE(OpenDrawingForExport(object(), path, 1, nullptr, reason)) << reason;
+            ASSERT_EQ(object().GetActiveLayoutName(), "Layout1");
+            ASSERT_TRUE(object().IsPaperLayoutCurrent());
+            object().SaveViewState();
+            const Outputs o = outputs("title", true);
+            for (const auto& [format, picture] : {std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}}) {
+                const InkAgreement agreement = CompareInk(o.bmp, *picture, kReach);
+                EXPECT_GE(agreement.recall, kLeastAgreement) << format;
+                EXPECT_GE(agreement.precision, kLeastAgreement) << format;
+            }
+            EXPECT_GT(countIf(o.print, isRed), 200) << "the circle printed";
+            // The circle, centre (148.5, 105) and radius 50, drawn round and not filled.
+            const auto at = pixelsOfExport({{148.5, 105.0, 0.0}, {198.5, 105.0, 0.0}});
+            const int cx = at[0].first, cy = at[0].second, r = at[1].first - at[0].first;
+            ASSERT_GT(r, 50) << "the circle's radius in pixels";
+            const int onCircle = countIf(o.bmp, isRed, cx - r - 2, cy - r - 2, cx + r + 2, cy + r + 2);
+            EXPECT_GT(onCircle, 4 * r) << "the title block's circle";
+            EXPECT_EQ(countIf(o.bmp, isRed), onCircle) << "red beside the circle";
+            EXPECT_EQ(countIf(o.bmp, isRed, cx - r / 2, cy - r / 2, cx + r / 2, cy + r / 2), 0) << "inside the circle";
+
+            ASSERT_TRUE(OpenDrawingForExport(object(), path, 0, nullptr, reason)) << reason;
+            ASSERT_FALSE(object().IsPaperLayoutCurrent());
+            object().SaveViewState();
+            EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, (folder / "model.dwg").string()));
+            const std::optional<RgbImage> model = readWithImageMagick(folder / "model.bmp");
+            ASSERT_TRUE(model);
+            EXPECT_GT(countIf(*model, isInk), 50) << "the model-space line";
+            EXPECT_EQ(countIf(*model, isRed), 0) << "model space holds nothing of the title block";
+        }
     }
 }
 

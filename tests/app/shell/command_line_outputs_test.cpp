@@ -68,7 +68,7 @@ const OutputCase kOutputCases[] = {
       "tracemill: plan.dwg: the target c must end in .dxf"},
      {}, {"plan.dwg", "plan.dxf"}, {"a.pdf", "b.dxf", "c"}},
     // An R12 drawing has the built-in model and paper space; a 2000 one without layout records
-    // the layouts its load made, of which a paper layout without a viewport is none.
+    // the layouts its load made, of which an empty paper layout is none.
     {"LayoutThatDoesNotExist", "/r /f 101 /a 99 lay.dxf /f 1 /a 1 lay.dxf /a 2 plan.dwg /a 1 plan.dxf", 1,
      {"tracemill: lay.dxf: there is no layout 99: its layouts are 0 (model space) to 1; nothing was written "
       "(code 7: a vector or PDF file not written)\n",

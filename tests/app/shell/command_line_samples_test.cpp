@@ -88,7 +88,7 @@ TEST_F(SampleRun, EveryLayoutOfEveryDrawing) {
     EXPECT_EQ(std::count(written.begin(), written.end(), '2'), 2);
     EXPECT_EQ(written.find_first_not_of("02\n"), std::string::npos) << written;
     // Every layout a drawing with layout records lists is a file "TITLE-LAYOUT", model space
-    // "TITLE-Model" first (a drawing whose paper layouts hold no viewport has that one alone);
+    // "TITLE-Model" first (a drawing whose paper layouts are all empty has that one alone);
     // the others make a file for each of model and paper space ("TITLE-Modal",
     // "TITLE-Paper"), in either kind of format.
     const std::vector<std::string> images = filesEndingIn(".bmp");

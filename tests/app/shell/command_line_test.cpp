@@ -359,25 +359,40 @@ TEST_F(CommandLineTest, ACombinedPdfNotSavedLeavesNoTemporaryFile) {
     EXPECT_EQ(readTextFile(folder().path() / "locked.pdf"), "the old file");
 }
 
-// "/a 1" of an R12 drawing (no layout records) exports its "Paper" layout: the paper space
-// with its viewports, not model space again.
-TEST_F(CommandLineTest, TheSecondLayoutOfAnR12DrawingIsItsPaperSpace) {
-    for (const char* name : {"p12.dxf", "m12.dxf"})
-        std::filesystem::copy_file(testDataDir() / "pictures" / "paper_viewports_r12.dxf", folder().path() / name);
-    CCommandLine commandLine({"/r", "/l", "c.txt", "/f", "101", "/a", "1", "p12.dxf", "/a", "0", "m12.dxf"},
-                             [](const std::string&) { return std::string(); });
-    EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
-    EXPECT_TRUE(commandLine.AllSucceeded());
-    const auto text = [&](const char* name) {
-        const std::vector<uint8_t> bytes = readFileBytes(folder().path() / name);
-        return std::string(bytes.begin(), bytes.end());
+// "/a 1" exports a drawing's paper layout and "/a 0" its model space: the paper space with its
+// viewports of an R12 drawing (no layout records), and the title block of a 2000 drawing's
+// paper space that holds no viewport, in a file without layout records and in a layout of its
+// own. Before, an R12 drawing was put on model space, and the 2000 drawings had no layout 1.
+TEST_F(CommandLineTest, LayoutOneIsThePaperSpace) {
+    const struct Row {
+        const char* fixture;
+        const char* paperColour;  // in the paper's picture alone
+    } rows[] = {
+        {"pictures/paper_viewports_r12.dxf", "blue"},  // the paper's frame and title
+        {"render/paper_title_none_2000.dxf", "red"},   // the title block's circle and text
+        {"render/paper_title_2000.dxf", "red"},
     };
-    const std::string paper = text("p12.svg"), model = text("m12.svg");
-    ASSERT_FALSE(paper.empty());
-    ASSERT_FALSE(model.empty());
-    // The paper's frame and title are blue (colour 5); model space alone has none.
-    EXPECT_NE(paper.find("blue"), std::string::npos);
-    EXPECT_EQ(model.find("blue"), std::string::npos);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        for (const char* name : {"p.svg", "m.svg", "c.txt"}) std::filesystem::remove(folder().path() / name);
+        for (const char* name : {"p.dxf", "m.dxf"}) {
+            std::filesystem::remove(folder().path() / name);
+            std::filesystem::copy_file(testDataDir() / row.fixture, folder().path() / name);
+        }
+        CCommandLine commandLine({"/r", "/l", "c.txt", "/f", "101", "/a", "1", "p.dxf", "/a", "0", "m.dxf"},
+                                 [](const std::string&) { return std::string(); });
+        EXPECT_FALSE(commandLine.Run()) << "a run that converts shows no window";
+        EXPECT_TRUE(commandLine.AllSucceeded());
+        const auto text = [&](const char* name) {
+            const std::vector<uint8_t> bytes = readFileBytes(folder().path() / name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        const std::string paper = text("p.svg"), model = text("m.svg");
+        ASSERT_FALSE(paper.empty());
+        ASSERT_FALSE(model.empty());
+        EXPECT_NE(paper.find(row.paperColour), std::string::npos);
+        EXPECT_EQ(model.find(row.paperColour), std::string::npos);
+    }
 }
 
 // A run that converts shows no window: a drawing named outside convert mode (before "/r", or

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/render/drawing_object.h"
 #include "app/shell/child_frame.h"
@@ -353,10 +354,11 @@ std::vector<std::string> reportedLayouts(const std::string& report) {
 
 // A drawing with layout records whose paper layouts hold no viewport, or only some of them,
 // with names in its code page (double-byte ANSI_936, ANSI_1251): its tabs list its own
-// layouts, model space and each paper layout with a viewport, never "Modal | Paper"; the
-// command line's "/a -2" writes a file of each of those by its name and none else, and
-// tmdump's report names the same layouts. A 2000 or 2007 file without layout records (ASCII
-// and binary) lists the "Model" and "Layout1" the load made, and that layout shows its paper.
+// layouts, model space and each paper layout that holds entities (a viewport, a title block
+// without one), never "Modal | Paper"; the command line's "/a -2" writes a file of each of
+// those by its name and none else, and tmdump's report names the same layouts. A 2000 or 2007
+// file without layout records (ASCII and binary) lists the "Model" and "Layout1" the load made
+// when its paper space holds anything, and that layout shows its paper.
 TEST_F(SheetWindows, TheTabsTheCommandLineAndTmdumpListTheSameLayouts) {
     for (const LayoutListFixture& c : LayoutListFixtures()) {
         SCOPED_TRACE(c.fixture);
@@ -371,15 +373,20 @@ TEST_F(SheetWindows, TheTabsTheCommandLineAndTmdumpListTheSameLayouts) {
         std::vector<std::string> tabLabels;
         for (int i = 0; i < tabs->GetTabCount(); ++i) tabLabels.push_back(tabs->GetTabLabel(i));
         EXPECT_EQ(tabLabels, c.layouts);
-        EXPECT_EQ(tabs->GetCurTab(), 0) << "a paper layout without a viewport current in the file opens as model space";
+        EXPECT_EQ(tabs->GetCurTab(), c.current) << "an empty paper layout current in the file opens as model space";
         keepScreenshot(frame()->grab().toImage(), screenshotName(c.fixture) + "_window");
-        // Each paper layout shows its sheet, not a dark empty canvas.
+        // Each paper layout shows its sheet, not a dark empty canvas; a title block drawn on the
+        // paper without a viewport (the red circle of the "paper_title" fixtures) is in view.
+        const bool titleBlock = std::string_view(c.fixture).starts_with("paper_title");
         for (int i = 1; i < int(c.layouts.size()); ++i) {
             child->SetActiveLayout(i);
             ASSERT_TRUE(child->RegenerateView());
             EXPECT_EQ(child->GetDrawingObject()->GetActiveLayoutName(), c.layouts[size_t(i)]);
             const QImage canvas = shown(child);
             EXPECT_GT(countPixels(canvas, isWhite), canvas.width() * canvas.height() / 4) << "the paper of layout " << i;
+            if (titleBlock) {
+                EXPECT_GT(countPixels(canvas, isRed), 200) << "the title block's circle";
+            }
             keepScreenshot(canvas, screenshotName(c.fixture) + "_layout" + std::to_string(i));
         }
         child->close();

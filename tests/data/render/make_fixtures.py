@@ -27,6 +27,12 @@ layouts_none_2007.dxf the same model space and a paper space with a viewport ont
                       that name no layout.
 layouts_none_2000.dxf the same as an "AC1015" file of another program writes it, with its binary
                       twin layouts_none_2000.dxfb.
+paper_title_none_2000.dxf  a title block in paper space without a viewport, as a simple writer
+                      makes an "AC1015" file: HEADER and ENTITIES alone, a model-space LINE and
+                      the CIRCLE (red) and TEXT of TITLE_BLOCK with group 67 = 1, millimetres
+                      ($MEASUREMENT 1), TILEMODE 1; no tables, blocks or objects.
+paper_title_2000.dxf  the model space of two_layouts_2000.dxf with the paper layouts "Layout1" (the
+                      title block, no viewport, current: TILEMODE 0) and "Layout2" (empty).
 plot_layouts_2000.dxf the same model space with four paper layouts, each with a viewport: one per
                       plot rotation 0 to 3 and per plot type 1, 2, 4 and 5 (see PLOT_LAYOUTS).
 image_4x2.bmp         a 24-bit BMP of 4 x 2 pixels: red, green, blue, yellow on top, cyan,
@@ -141,6 +147,27 @@ def viewport(handle, owner, vid, centre, size, view_centre, view_height):
             (42, 50.0), (43, 0.0), (44, 0.0), (45, view_height), (50, 0.0), (51, 0.0), (72, 100), (90, 32864)]
 
 
+# The title block of a sheet of 297 x 210: a red CIRCLE (centre, radius) and a TEXT (insertion,
+# height, text) of the layer's colour, on layer 0, in paper space.
+TITLE_BLOCK = dict(circle=((148.5, 105.0), 50.0), text=((20.0, 20.0), 10.0, 'TITLE'))
+
+
+def title_block(handles=None, owner=None):
+    """The entities of TITLE_BLOCK: with handles, owner and subclass markers as a 2000 writer
+    gives them, or without (a simple writer's)."""
+    def head(kind, subclass, colour=()):
+        groups = [(0, kind)]
+        if handles:
+            groups += [(5, handles()), (330, owner), (100, 'AcDbEntity')]
+        groups += [(67, 1), (8, '0')] + list(colour)
+        return groups + ([(100, subclass)] if handles else [])
+    (cx, cy), radius = TITLE_BLOCK['circle']
+    (tx, ty), height, text = TITLE_BLOCK['text']
+    return head('CIRCLE', 'AcDbCircle', [(62, 1)]) + [(10, cx), (20, cy), (30, 0.0), (40, radius)] + \
+        head('TEXT', 'AcDbText') + [(10, tx), (20, ty), (30, 0.0), (40, height), (1, text)] + \
+        ([(100, 'AcDbText')] if handles else [])
+
+
 def tables_2000(block_records):
     vports = [record('VPORT', '29', '8', 'AcDbViewportTableRecord',
                      [(2, '*ACTIVE'), (70, 0), (10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0), (12, 50.0), (22, 25.0),
@@ -198,20 +225,23 @@ def layout_object(handle, name, block_handle, tab, settings):
 
 
 def drawing_2000(paper_layouts, tilemode=1, code_page='ANSI_1252'):
-    """paper_layouts: (name, with viewport, settings) in object-list order; the first is the
-    current paper space (the current layout with TILEMODE 0)."""
+    """paper_layouts: (name, contents, settings) in object-list order, contents True for a
+    viewport, False for none and 'title' for the title block alone; the first is the current
+    paper space (the current layout with TILEMODE 0)."""
     handles = Handles()
     block_records = [('*Model_Space', '1F', '22')]
     layouts = [('22', 'Model', '1F', 0, {})]
     blocks = block('*Model_Space', '20', '21', '1F', False)
     entities = []
-    for i, (name, with_viewport, settings) in enumerate(paper_layouts):
+    for i, (name, paper_contents, settings) in enumerate(paper_layouts):
         record_handle, layout_handle = handles(), handles()
         block_name = '*Paper_Space' if i == 0 else '*Paper_Space%d' % (i - 1)
         block_records.append((block_name, record_handle, layout_handle))
         layouts.append((layout_handle, name, record_handle, i + 1, settings))
         contents = []
-        if with_viewport:
+        if paper_contents == 'title':
+            contents = title_block(handles, record_handle)
+        elif paper_contents:
             contents = viewport(handles(), record_handle, 1, (148.5, 105.0), (297.0, 210.0), (50.0, 25.0), 60.0)
         if i == 0:
             entities += contents
@@ -414,6 +444,11 @@ def main():
     write('layouts_none_2000.dxf', drawing_without_layouts('AC1015'))
     with open('layouts_none_2000.dxfb', 'wb') as f:
         f.write(binary_dxf(drawing_without_layouts('AC1015') + [(0, 'EOF')]))
+    # Paper space that holds a title block and no viewport: in a file without layout records
+    # and in a layout of its own.
+    write('paper_title_none_2000.dxf', header('AC1015', 1, [((9, '$MEASUREMENT'), (70, 1))]) +
+          section('ENTITIES', plain_line((0.0, 0.0), (100.0, 50.0)) + title_block()))
+    write('paper_title_2000.dxf', drawing_2000([('Layout1', 'title', {}), ('Layout2', False, {})], tilemode=0))
     write('plot_layouts_2000.dxf', drawing_2000([
         (name, True, dict(rotation=rotation, plot_type=plot_type, centred=centred, units=units))
         for name, rotation, plot_type, centred, units in PLOT_LAYOUTS]))
