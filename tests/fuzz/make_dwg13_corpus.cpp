@@ -10,7 +10,8 @@
 // AC1014_without_objects.dwg, the R14 seed without its objects (a drawing whose writer must make
 // the named object dictionary), and AC1014_layout_class_of_another_kind.dwg, that drawing with
 // the fault of layout_class_of_another_kind.dwg (which holds nothing else that can be read, and
-// is refused now).
+// is refused now), and AC1014_plot_style_class_of_another_kind.dwg, the same drawing whose class
+// list gives the plot style dictionary's class XRECORD's number (found by the save harness).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -418,6 +419,17 @@ int main(int argc, char** argv) {
             for (ClassEntry& entry : without.classes)
                 if (entry.dxfName == "LAYOUT") entry.number = uint16_t(kFirstClassNumber + 2);
             write("AC1014_layout_class_of_another_kind.dwg", without.build());
+            // The plot style dictionary's class with XRECORD's number: the load with defaults
+            // made that dictionary of it and stopped on the XRECORD body it got.
+            Dwg13TestFile styles = drawing(version, false);
+            ClassEntry dictionary;
+            dictionary.number = uint16_t(kFirstClassNumber + 2);
+            dictionary.dxfName = "ACDBDICTIONARYWDFLT";
+            dictionary.className = "AcDbDictionaryWithDefault";
+            dictionary.applicationName = "ObjectDBX Classes";
+            dictionary.itemClassId = kClassOfObjects;
+            styles.classes.push_back(dictionary);
+            write("AC1014_plot_style_class_of_another_kind.dwg", styles.build());
         }
         if (version != kVersionAC1015) continue;
         // The 2000 drawing with the 11th byte of its object map changed (0x40 more): the handle

@@ -20,6 +20,7 @@ enum class AuditFault : uint16_t {
     NotANumber = 8,        // values of number groups of a DXF file that hold no number (read as 0)
     NotUtf8 = 9,           // texts of a DXF file of UTF-8 texts that hold other bytes (read as U+FFFD)
     DamagedStructure = 10, // a DXF file's SECTION or ENDSEC groups damaged or missing, parts of it passed over
+    MisnumberedClass = 11, // a class of a DWG file's class list numbered as another kind or a fixed type
 };
 
 // One repair: the fault, the record it was found on, and what was done, in English.

@@ -117,8 +117,16 @@ int dbAppendClass(ClassList& list, const ClassEntry& entry) {
 
 int dbSetClassNumber(ClassList& list, std::string_view dxfName, uint16_t number) {
     ClassKind kind;
-    if (dbClassKindByDxfName(dxfName, kind)) list.numbers[size_t(kind)] = number;
+    if (!dbClassKindByDxfName(dxfName, kind)) return 1;
+    if (!dbClassNumberFitsKind(list, kind, number)) return 1;
+    list.numbers[size_t(kind)] = number;
     return 1;
+}
+
+bool dbClassNumberFitsKind(const ClassList& list, ClassKind kind, uint16_t number) {
+    if (number == 0) return true;
+    ClassKind holder;
+    return number >= kFirstClassNumber && (!dbClassKindByNumber(list, number, holder) || holder == kind);
 }
 
 uint16_t dbNextClassNumber(const ClassList& list) {
@@ -185,8 +193,10 @@ uint16_t dbAddDefaultClass(ClassList& list, ClassKind kind) {
     if (const uint16_t number = dbClassNumber(list, kind)) return number;
     const std::string_view name = dbClassKindDxfName(kind);
     for (const DefaultClass& c : kDefaultClasses) {
-        if (c.dxfName == name)
-            return dbAddClass(list, c.dxfName, c.className, c.applicationName, c.proxyFlags, c.itemClassId, 0);
+        if (c.dxfName != name) continue;
+        // An entry of that name that the list holds under another kind's number gives the kind none.
+        dbAddClass(list, c.dxfName, c.className, c.applicationName, c.proxyFlags, c.itemClassId, 0);
+        return dbClassNumber(list, kind);
     }
     return 0;
 }

@@ -108,8 +108,13 @@ int dbReplaceClass(ClassList& list, const ClassEntry& entry);
 // Appends the entry and registers its number in the ClassNumberTable.
 int dbAppendClass(ClassList& list, const ClassEntry& entry);
 
-// Stores the number in the table entry for that DXF name; other names are ignored. Result 1.
+// Stores the number in the table entry for that DXF name; other names are ignored. A number
+// stands for one kind: one below 500 (a fixed type's) or one another kind holds (a damaged
+// class list gives it twice) is not stored, the first kind given it keeps it. Result 1.
 int dbSetClassNumber(ClassList& list, std::string_view dxfName, uint16_t number);
+// Whether `number` can stand for `kind` in this list: 0 (none), or a class number no other kind
+// holds.
+bool dbClassNumberFitsKind(const ClassList& list, ClassKind kind, uint16_t number);
 
 // The highest class number + 1, never below 500 (class numbers below 498 are fixed type
 // codes); 0 when the highest number leaves no room.
@@ -136,7 +141,8 @@ bool dbClassKindByNumber(const ClassList& list, uint16_t number, ClassKind& kind
 int dbAddDefaultClasses(ClassList& list);
 
 // The number of a kind's class, adding the kind's default class when the list has none; 0 for a
-// kind without a default class or when no number is left.
+// kind without a default class, when no number is left, or when the list holds the kind's class
+// under a number it could not take (dbSetClassNumber).
 uint16_t dbAddDefaultClass(ClassList& list, ClassKind kind);
 
 // Getters of the ClassNumberTable, one per kind.

@@ -177,6 +177,8 @@ std::string dbLoadRepairWarning(const Drawing& drawing) {
         {AuditFault::DuplicateHandle, "handle held by two records of the file", "handles held by two records of the file",
          "the later records given new ones"},
         {AuditFault::ZeroHandle, "entity without a handle", "entities without a handle", "given handles"},
+        {AuditFault::MisnumberedClass, "class of the file's class list has the number of another kind",
+         "classes of the file's class list have the number of another kind", "the number kept for the other kind"},
     };
     for (const AuditFinding& finding : drawing.loadRepairs) {
         for (Kind& kind : kinds) {
@@ -197,7 +199,7 @@ std::string dbLoadRepairWarning(const Drawing& drawing) {
     for (const Kind& kind : kinds) {
         if (kind.count == 0) continue;
         if (!text.empty()) text += "; ";
-        const std::string first = kind.fault == AuditFault::DuplicateHandle
+        const std::string first = kind.fault != AuditFault::ZeroHandle
                                       ? kind.first->text
                                       : dbAuditHandleText(kind.first->handle) + " given";
         text += std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many) + ": " + kind.repair +

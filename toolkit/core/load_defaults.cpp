@@ -94,6 +94,12 @@ private:
         return layout;
     }
     bool add(ObjectRecord object) { return dbAddObject(&d_, std::move(object)) != 0; }
+    // Whether objects of the class number `type` are of the kind T: the number of a kind the
+    // drawing's class list lacks is 0, and a class list is the file's own, damaged or not.
+    template <class T>
+    bool makes(uint16_t type) {
+        return type != 0 && newObject(type, Handle(), Handle()).body.holds<T>();
+    }
 
     Drawing& d_;
     const HandleSet* set_;
@@ -175,10 +181,10 @@ void restoreLongNames(Drawing& d) {
 }
 
 int DefaultsBuilder::addLayouts(Handle root, ObjectRecord* dictionary) {
-    // A damaged class list may give the LAYOUT class's number to another kind as well: no
-    // layouts can be made of it then.
+    // No layouts are made of a class list without the LAYOUT class, or whose LAYOUT class could
+    // not take its number (a damaged list gave it another kind's).
     const uint16_t layoutClass = dbClassLayout(d_.classes);
-    if (layoutClass == 0 || !newObject(layoutClass, Handle(), Handle()).body.holds<LayoutBody>()) return 1;
+    if (!makes<LayoutBody>(layoutClass)) return 1;
     const Handle layouts = dictionary ? dictionary->header.handle : handleFor(kLayoutDictionary);
     const Handle model = handleFor(kModelLayout);
     const Handle paper = handleFor(kPaperLayout);
@@ -213,7 +219,7 @@ int DefaultsBuilder::run() {
     Handle plotStyles;
     const uint16_t placeholderClass = dbClassPlaceholder(d_.classes);
     const uint16_t styleDictionaryClass = dbClassDictionaryWithDefault(d_.classes);
-    if (placeholderClass != 0 && styleDictionaryClass != 0) {
+    if (makes<PlaceholderBody>(placeholderClass) && makes<DictionaryWithDefaultBody>(styleDictionaryClass)) {
         const Handle placeholder = handleFor(kPlaceholder);
         plotStyles = handleFor(kPlotStyleDictionary);
         ObjectRecord normal = newObject(placeholderClass, placeholder, plotStyles);
@@ -234,7 +240,8 @@ int DefaultsBuilder::run() {
     if (!add(std::move(settingsDictionary))) return 0;
     d_.handles.plotSettingsDictionary = plotSettings;
     Handle wipeout;
-    if (gSystemContext && gSystemContext->wipeoutVariables && dbClassWipeoutVariables(d_.classes) != 0) {
+    if (gSystemContext && gSystemContext->wipeoutVariables &&
+        makes<WipeoutVariablesBody>(dbClassWipeoutVariables(d_.classes))) {
         wipeout = handleFor(kWipeoutVariables);
         if (!add(newObject(dbClassWipeoutVariables(d_.classes), wipeout, root))) return 0;
     }

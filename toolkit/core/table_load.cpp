@@ -372,7 +372,21 @@ int dbLoadClasses(Drawing& drawing) {
         }
         if (dbEqualsNoCase(entry.dxfName, "DxfZombieEntity")) classes.zombieEntityNumber = entry.number;
         if (dbEqualsNoCase(entry.dxfName, "DxfZombieObject")) classes.zombieObjectNumber = entry.number;
+        // A damaged list may give a kind a fixed type's number or one an earlier kind holds: the
+        // number stays the earlier kind's, and the load tells the class that could not take it.
+        ClassKind kind;
+        ClassKind holder;
+        const bool misnumbered =
+            dbClassKindByDxfName(entry.dxfName, kind) && !dbClassNumberFitsKind(classes, kind, entry.number);
         if (!dbAppendClass(classes, entry)) return fail();
+        if (misnumbered) {
+            const std::string held = dbClassKindByNumber(classes, entry.number, holder)
+                                         ? std::string(dbClassKindDxfName(holder)) + "'s number"
+                                         : std::string("a fixed type's number");
+            drawing.loadRepairs.push_back({AuditFault::MisnumberedClass, Handle(),
+                                           classes.entries.back().dxfName + " numbered " +
+                                               std::to_string(entry.number) + ", " + held});
+        }
     }
     if (!dbAddDefaultClasses(classes)) return fail();
     if (!isDxf(drawing)) {

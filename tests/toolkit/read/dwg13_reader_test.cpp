@@ -9,9 +9,14 @@
 
 #include "dwg13_test_file.h"
 #include "dwg13_test_support.h"
+#include "temp_folder.h"
 #include "test_paths.h"
+#include "toolkit/core/drawing_audit.h"
 #include "toolkit/core/entity_types.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/system_context.h"
+#include "toolkit/read/drawing_loader.h"
+#include "toolkit/write/save_driver.h"
 #include "toolkit/read/dwg13_class_entity_layouts.h"
 #include "toolkit/read/dwg13_entity_walk.h"
 #include "toolkit/read/dwg13_file_header.h"
@@ -401,6 +406,78 @@ TEST_F(Dwg13Reading, EachWalkReadsAnEntityOnceWithOrWithoutTheMap) {
             }
             EXPECT_EQ(order, b.expected);
         }
+    }
+}
+
+// A damaged class list may give a kind the number of another kind, or of a fixed type. The load
+// with the 2000 defaults made the plot style dictionary (and before that the layouts) of the
+// class number the list gave, got another kind's record and stopped the process on it. Each
+// number stands for one kind now, the first the list gives it: the class that comes later is
+// told, the defaults of a kind without a number of its own are not made, and the drawing saves.
+TEST_F(Dwg13Reading, AClassListThatGivesAKindAnotherKindsNumberOpensAndTellsIt) {
+    struct Class {
+        const char* name;
+        uint16_t number;
+    };
+    const struct {
+        const char* what;
+        std::vector<Class> classes;
+        const char* warning;
+        bool layouts;
+        bool plotStyles;
+    } cases[] = {
+        {"the plot style dictionary's class with XRECORD's number",
+         {{"XRECORD", 500}, {"ACDBDICTIONARYWDFLT", 500}, {"ACDBPLACEHOLDER", 501}, {"LAYOUT", 502}},
+         "ACDBDICTIONARYWDFLT numbered 500, XRECORD's number", true, false},
+        {"the plot style dictionary's class with the DICTIONARY type's number",
+         {{"ACDBDICTIONARYWDFLT", 42}, {"ACDBPLACEHOLDER", 501}, {"LAYOUT", 502}},
+         "ACDBDICTIONARYWDFLT numbered 42, a fixed type's number", true, false},
+        {"the placeholder's class with LAYOUT's number",
+         {{"ACDBDICTIONARYWDFLT", 500}, {"LAYOUT", 502}, {"ACDBPLACEHOLDER", 502}},
+         "ACDBPLACEHOLDER numbered 502, LAYOUT's number", true, false},
+        {"LAYOUT's class with XRECORD's number",
+         {{"XRECORD", 500}, {"ACDBDICTIONARYWDFLT", 501}, {"ACDBPLACEHOLDER", 502}, {"LAYOUT", 500}},
+         "LAYOUT numbered 500, XRECORD's number", false, true},
+    };
+    const test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dwg13TestFile file = smallDrawing(kVersionAC1014, 0, 0);
+        for (const Class& given : c.classes) {
+            ClassEntry entry;
+            entry.number = given.number;
+            entry.dxfName = given.name;
+            entry.className = given.name;
+            entry.itemClassId = kClassOfObjects;
+            file.classes.push_back(entry);
+        }
+        const std::vector<uint8_t> bytes = file.build();
+        const std::string path =
+            folder.write("classes.dwg", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        Drawing* drawing = rdOpenDrawing(path.c_str(), 1, 1);
+        ASSERT_NE(drawing, nullptr) << dbGetError();
+        EXPECT_EQ(dbLoadRepairWarning(*drawing),
+                  std::string("1 class of the file's class list has the number of another kind: the number kept for "
+                              "the other kind (the first: ") +
+                      c.warning + ")");
+        EXPECT_EQ(drawing->handles.layoutDictionary.isNull(), !c.layouts);
+        EXPECT_EQ(drawing->handles.plotStyleDictionary.isNull(), !c.plotStyles);
+        // Every object of a class the list names has the body of that class's kind.
+        for (const ObjectNode& node : drawing->objects) {
+            const ObjectRecord& object = node.record;
+            EXPECT_EQ(object.body.index(), dbDefaultObjectBody(*drawing, object.header.type).index())
+                << "handle " << object.header.handle.value;
+        }
+        // The drawing saves as a 2000 drawing, which makes the defaults again, and reads back.
+        const std::string saved = folder / "saved.dwg";
+        EXPECT_EQ(wrSaveDrawing(drawing, saved.c_str(), kSaveFormatDwg, kVersionAC1015, kSaveRealSwitch,
+                                kSaveDecimalPlaces, kSaveEntitySwitch, kSaveOldDxfFlag),
+                  1)
+            << dbGetError();
+        Drawing* back = rdOpenDrawing(saved.c_str(), 1, 1);
+        EXPECT_NE(back, nullptr) << dbGetError();
+        if (back) dbFreeDrawing(back);
+        dbFreeDrawing(drawing);
     }
 }
 
