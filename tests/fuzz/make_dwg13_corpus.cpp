@@ -12,6 +12,9 @@
 // the fault of layout_class_of_another_kind.dwg (which holds nothing else that can be read, and
 // is refused now), and AC1014_plot_style_class_of_another_kind.dwg, the same drawing whose class
 // list gives the plot style dictionary's class XRECORD's number (found by the save harness).
+// AC1012_block_end_of_another_owner.dwg is kept as a campaign of the save harness found it: the
+// R13 seed with byte 2495 (in the record of the block "PART") 0x40 for 0x42: the damaged record
+// names as its ENDBLK an entity the block's walk does not take (its load never ended).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

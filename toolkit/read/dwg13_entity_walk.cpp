@@ -90,13 +90,16 @@ Handle Dwg13EntityWalk::next() {
             // A block whose chain broke, or came to its ENDBLK before its last entity, takes the
             // entities it still has before its ENDBLK.
             if (bounded_ && next_ == followOn_ && endedEarly() && resumeAfterBreak()) continue;
+            if (bounded_ && next_ == followOn_) followOnGiven_ = true;
             return next_;
         }
         // The chain has ended, or it loops back to an entity already read. One that ended early
         // goes on with the entities of its owner that no walk has read.
         if (endedEarly() && resumeAfterBreak()) continue;
         if (bounded_) {
-            if (!followOn_.isNull() && !visited(followOn_) && next_ != followOn_) {
+            // An ENDBLK that was given and not taken (a damaged block record names an entity of
+            // another owner as its ENDBLK) ends the walk: given again, it looped for ever.
+            if (!followOn_.isNull() && !visited(followOn_) && next_ != followOn_ && !followOnGiven_) {
                 next_ = followOn_;
                 continue;
             }

@@ -112,6 +112,7 @@ class Dwg13EntityWalk {
     bool alternateBroken_ = false; // the model-space chain is broken at its start
     Handle boundLast_;     // a block's last entity
     Handle followOn_;      // a block's ENDBLK
+    bool followOnGiven_ = false; // next() gave the ENDBLK: a block is given it once
     Handle blockFirst_;    // a block's first entity, read after its BLOCK
     Handle resume_;        // where the walk goes on after a sub-entity sequence
     int pending_ = 0;      // 1: go on with the follow-on after the sequence, 2: end the chain

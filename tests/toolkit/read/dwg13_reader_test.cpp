@@ -367,6 +367,37 @@ TEST_F(Dwg13Reading, ABrokenBlockChainTakesTheRestOfItsEntitiesBeforeItsEndblk) 
     EXPECT_EQ(order, (std::vector<uint64_t>{0x30, 0x31, 0x33, 0x34, 0x36, 0x35}));
 }
 
+// A damaged block record may name as its ENDBLK an entity of another owner, which the reader
+// does not take (chainStrayed): the walk ends there, whether its chain came to it or broke before
+// it. It gave that entity again and again, and the load of such a file never ended (a one-byte
+// change of a block record of the R13 seed, found by the save harness).
+TEST_F(Dwg13Reading, ABlockWhoseEndblkIsNotItsOwnEndsItsWalk) {
+    for (const bool breaks : {false, true}) {
+        SCOPED_TRACE(breaks ? "a chain that breaks" : "a whole chain");
+        Dwg13EntityWalk walk;
+        walk.onBreak([](Handle, Handle) { return Handle(); });
+        walk.startBlock(Handle(0x30), Handle(0x31), Handle(0x32), Handle(0x35));
+        std::vector<uint64_t> order;
+        for (Handle h = walk.next(); !h.isNull() && order.size() < 10; h = walk.next()) {
+            order.push_back(h.value);
+            if (h.value == 0x35) {
+                walk.chainStrayed(); // an entity of another block
+                continue;
+            }
+            if (breaks && h.value == 0x31) {
+                walk.chainBroken();
+                continue;
+            }
+            Dwg13EntityLinks links;
+            links.next = Handle(h.value + 1);
+            walk.advance(h, h.value == 0x30 ? kEntityBlock : kEntityLine, links);
+        }
+        const std::vector<uint64_t> expected =
+            breaks ? std::vector<uint64_t>{0x30, 0x31, 0x35} : std::vector<uint64_t>{0x30, 0x31, 0x32, 0x35};
+        EXPECT_EQ(order, expected);
+    }
+}
+
 // Walks one after the other on one walk object, with and without the file's map: an entity is
 // read once per walk (a chain that loops back goes on with the block's ENDBLK), each new walk
 // may read what an earlier one read, and a handle the map lacks is read once too.
