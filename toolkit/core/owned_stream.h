@@ -1,8 +1,13 @@
 // A stored stream that a record owns (its extended data, proxy graphics, SAT text, pictures).
 // Records are values: copying a record copies the bytes of its streams, so a caller's copy and
 // the stored record never share a stream, and a stream is freed with the record that owns it.
+// A stream whose bytes stand pending (PendingBytes: a solid's SAT text kept as its binary
+// modeller data) has them made by the first access to them (get, bytes, size, a comparison);
+// a copy made before shares the source and makes its own. `empty` and the test of presence
+// make nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -42,8 +47,15 @@ public:
         return stream_;
     }
 
-    PagedStream* get() const { return stream_; }
+    PagedStream* get() const {
+        dbStreamSettle(stream_);
+        return stream_;
+    }
     explicit operator bool() const { return stream_ != nullptr; }
+    // No stream, or one that holds no bytes (bytes pending are never none).
+    bool empty() const { return !stream_ || (!stream_->pending && stream_->bytes.empty()); }
+    // What the bytes are to be made from while they stand pending, else null.
+    const PendingBytes* pending() const { return stream_ ? stream_->pending.get() : nullptr; }
 
     // Gives up the stream without freeing it.
     PagedStream* release() { return std::exchange(stream_, nullptr); }
@@ -54,14 +66,16 @@ public:
 
     // The bytes held (none without a stream).
     std::span<const uint8_t> bytes() const {
+        dbStreamSettle(stream_);
         return stream_ ? std::span<const uint8_t>(stream_->bytes) : std::span<const uint8_t>();
     }
-    size_t size() const { return stream_ ? stream_->bytes.size() : 0; }
+    size_t size() const { return bytes().size(); }
 
     // Streams are equal when both are absent or both hold the same bytes.
     friend bool operator==(const OwnedStream& a, const OwnedStream& b) {
         if (!a.stream_ || !b.stream_) return a.stream_ == b.stream_;
-        return a.stream_->bytes == b.stream_->bytes;
+        if (a.stream_->pending && a.stream_->pending == b.stream_->pending) return true;
+        return std::ranges::equal(a.bytes(), b.bytes());
     }
 
 private:

@@ -14,6 +14,7 @@ namespace {
 
 OpenStream* openWorkingCopy(PagedStream* handle, bool writing) {
     if (!handle) return nullptr;
+    dbStreamSettle(handle);
     auto* stream = new (std::nothrow) OpenStream;
     if (!stream) {
         dbReportError(kErrorNoMemoryForStream, kErrorReasonNoMemory);
@@ -102,6 +103,19 @@ int dbStreamDestroy(PagedStream* handle) {
     if (!handle) return 0;
     delete handle;
     return 1;
+}
+
+void dbStreamSettle(PagedStream* handle) {
+    if (!handle || !handle->pending) return;
+    const std::shared_ptr<const PendingBytes> pending = std::move(handle->pending);
+    handle->pending.reset();
+    bool made = false;
+    try {
+        made = pending->make(pending->source, handle->bytes);
+    } catch (const std::bad_alloc&) {
+        dbNotifyError(kErrorReasonNoMemory);
+    }
+    if (!made) std::vector<uint8_t>().swap(handle->bytes);
 }
 
 OpenStream* dbStreamOpenWrite(PagedStream* handle) {

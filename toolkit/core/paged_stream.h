@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +31,20 @@ inline constexpr int kErrorNoMemoryForStream = 210;
 // The longest string dbStreamPutString stores: its length is a signed 16-bit field.
 inline constexpr int kStreamStringMaxLength = 32767;
 
+// Bytes that a stream is to hold but that are made only when first asked for: the source they are
+// made from and the function that makes them (a solid's SAT text, kept as the binary modeller
+// data it is read from). The source is checked when it is kept, so that making the bytes can fail
+// only for want of memory. Copies of a stream share it; it is never changed.
+struct PendingBytes {
+    std::vector<uint8_t> source;
+    bool (*make)(std::span<const uint8_t> source, std::vector<uint8_t>& bytes) = nullptr;
+};
+
 struct PagedStream {
     std::vector<uint8_t> bytes;
     int16_t pageSize = 0;
+    // Set: `bytes` is empty and stands for what `pending` makes; dbStreamSettle makes it.
+    std::shared_ptr<const PendingBytes> pending;
 };
 
 // An open working copy of a stored stream. Writing appends to the stored bytes; reading
@@ -56,6 +69,10 @@ int dbStreamDestroy(PagedStream* handle);
 // Open for writing from empty (the bytes held before are released), for writing after the
 // bytes held, or for reading from the start. Null for a null handle or when memory is
 // exhausted (error 210, error callback 2).
+// Makes the bytes that stand pending in the stream (PendingBytes), once; nothing for a stream
+// without. The bytes stay empty when they cannot be made. Every open below settles the stream
+// first, and so does every access through an OwnedStream.
+void dbStreamSettle(PagedStream* handle);
 OpenStream* dbStreamOpenWrite(PagedStream* handle);
 OpenStream* dbStreamOpenAppend(PagedStream* handle);
 OpenStream* dbStreamOpenRead(PagedStream* handle);

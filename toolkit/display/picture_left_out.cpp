@@ -44,7 +44,7 @@ std::string proxiedKind(const Drawing& drawing, const EntityRecord& entity, cons
     return "ACAD_PROXY_ENTITY";
 }
 
-bool noStoredBytes(const OwnedStream& stream) { return !stream.get() || stream.get()->bytes.empty(); }
+bool noStoredBytes(const OwnedStream& stream) { return stream.empty(); }
 
 } // namespace
 

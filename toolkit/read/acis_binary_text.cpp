@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/byte_order.h"
+#include "toolkit/core/paged_stream.h"
 
 
 namespace tracemill {
@@ -31,6 +32,7 @@ bool isFrameOrControl(unsigned char c) { return c < 0x20 || c == 0x7F || c == '#
 // what was written at the end.
 template <class Text>
 struct TextOut {
+    static constexpr bool kWrites = true;
     Text& text;
     size_t& consumed;
     std::string& refusal;
@@ -65,10 +67,25 @@ struct TextOut {
     static constexpr size_t kBlock = 64 * 1024;
 };
 
-template <class Text>
+// What a check of the stream writes: nothing. The stream is read and refused as when its text
+// is made, so that a stream that passes the check is made into text without a refusal.
+struct NoText {
+    static constexpr bool kWrites = false;
+    size_t& consumed;
+    std::string& refusal;
+
+    NoText& operator+=(char) { return *this; }
+    NoText& operator+=(std::string_view) { return *this; }
+    bool empty() const { return true; }
+    char back() const { return '\n'; }
+    void clear() {}
+    void finish() {}
+};
+
+template <class Out>
 class BinaryStream {
 public:
-    BinaryStream(std::span<const uint8_t> bytes, TextOut<Text> out) : bytes_(bytes), out_(out) {}
+    BinaryStream(std::span<const uint8_t> bytes, Out out) : bytes_(bytes), out_(out) {}
 
     bool read() {
         const std::string_view mark =
@@ -104,8 +121,10 @@ private:
         if (!out_.empty() && out_.back() != '\n') out_ += ' ';
     }
     void putInteger(int64_t value) {
-        char* const at = out_.room(24);
-        out_.used += size_t(std::to_chars(at, at + 24, value).ptr - at);
+        if constexpr (Out::kWrites) {
+            char* const at = out_.room(24);
+            out_.used += size_t(std::to_chars(at, at + 24, value).ptr - at);
+        }
     }
     bool takeInteger(int32_t& value) {
         if (!has(4)) return false;
@@ -119,9 +138,11 @@ private:
             const double value = std::bit_cast<double>(getLe64(&bytes_[at_]));
             at_ += 8;
             if (!std::isfinite(value)) return refuse("a number that is not finite at byte " + std::to_string(tagAt));
-            if (i > 0) out_ += ' ';
-            char* const at = out_.room(32);
-            out_.used += size_t(std::to_chars(at, at + 32, value).ptr - at);
+            if constexpr (Out::kWrites) {
+                if (i > 0) out_ += ' ';
+                char* const at = out_.room(32);
+                out_.used += size_t(std::to_chars(at, at + 32, value).ptr - at);
+            }
         }
         return true;
     }
@@ -238,11 +259,13 @@ private:
             return true;
         case kAcisTagWord: {
             if (!takeWord(word, tagAt)) return false;
-            const std::string whole = wordParts_ + std::string(word);
-            wordParts_.clear();
+            // The whole word: the word itself, or its parts and the word joined in wordParts_.
+            if (!wordParts_.empty()) word = wordParts_.append(word);
             separate();
-            out_ += whole;
-            if (whole == kEndWords[0] || whole == kEndWords[1]) {
+            out_ += word;
+            const bool end = word == kEndWords[0] || word == kEndWords[1];
+            wordParts_.clear();
+            if (end) {
                 out_ += '\n';
                 ended_ = true;
             }
@@ -262,7 +285,7 @@ private:
     }
 
     std::span<const uint8_t> bytes_;
-    TextOut<Text> out_;
+    Out out_;
     size_t at_ = 0;
     std::string wordParts_;
     bool ended_ = false;
@@ -274,7 +297,7 @@ bool rdAcisBinaryToText(std::span<const uint8_t> stream, AcisBinaryText& out) {
     out = AcisBinaryText{};
     // The text takes at most a few characters per byte: room for it at once.
     out.text.reserve(stream.size() * 2);
-    return BinaryStream<std::string>(stream, {out.text, out.consumed, out.refusal}).read();
+    return BinaryStream<TextOut<std::string>>(stream, {out.text, out.consumed, out.refusal}).read();
 }
 
 bool rdAcisBinaryToText(std::span<const uint8_t> stream, std::vector<uint8_t>& text, size_t& consumed,
@@ -283,7 +306,26 @@ bool rdAcisBinaryToText(std::span<const uint8_t> stream, std::vector<uint8_t>& t
     consumed = 0;
     refusal.clear();
     text.reserve(stream.size() * 2);
-    return BinaryStream<std::vector<uint8_t>>(stream, {text, consumed, refusal}).read();
+    return BinaryStream<TextOut<std::vector<uint8_t>>>(stream, {text, consumed, refusal}).read();
+}
+
+bool rdAcisBinaryCheck(std::span<const uint8_t> stream, size_t& consumed, std::string& refusal) {
+    consumed = 0;
+    refusal.clear();
+    return BinaryStream<NoText>(stream, {consumed, refusal}).read();
+}
+
+bool rdAcisBinaryMakeText(std::span<const uint8_t> stream, std::vector<uint8_t>& text) {
+    size_t consumed = 0;
+    std::string refusal;
+    return rdAcisBinaryToText(stream, text, consumed, refusal);
+}
+
+std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(std::vector<uint8_t> stream) {
+    auto pending = std::make_shared<PendingBytes>();
+    pending->source = std::move(stream);
+    pending->make = rdAcisBinaryMakeText;
+    return pending;
 }
 
 } // namespace tracemill

@@ -26,11 +26,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tracemill {
+
+struct PendingBytes;
 
 // The first bytes of a binary stream: the older mark and that of the newer modeller.
 inline constexpr char kAcisBinaryMark[] = "ACIS BinaryFile";
@@ -70,5 +73,13 @@ bool rdAcisBinaryToText(std::span<const uint8_t> stream, AcisBinaryText& out);
 // the end record in `consumed` and the reason of a refusal in `refusal`.
 bool rdAcisBinaryToText(std::span<const uint8_t> stream, std::vector<uint8_t>& text, size_t& consumed,
                         std::string& refusal);
+// Reads the stream as rdAcisBinaryToText does, refusing what it refuses, but makes no text: the
+// check at load of a stream whose text is made later. True when the stream would be read.
+bool rdAcisBinaryCheck(std::span<const uint8_t> stream, size_t& consumed, std::string& refusal);
+// The text of a checked stream, into `text` (PendingBytes::make).
+bool rdAcisBinaryMakeText(std::span<const uint8_t> stream, std::vector<uint8_t>& text);
+// The SAT text of a checked stream (its bytes up to its end record), pending: a stream holding
+// it makes the text when it is first read (paged_stream.h).
+std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(std::vector<uint8_t> stream);
 
 } // namespace tracemill

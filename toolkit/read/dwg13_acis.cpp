@@ -49,22 +49,24 @@ bool readBinaryMark(BitReader& bits) {
     return false;
 }
 
-// Reads the binary form after its mark into the body's SAT text and leaves the reader after
-// its end record. False (the reader where it was) when the stream is refused.
+// Reads the binary form after its mark and leaves the reader after its end record; the body's
+// SAT text is the stream's, made when it is first read (the stream is checked here, so that a
+// refusal is told by the load). False (the reader where it was) when the stream is refused.
 bool readBinaryForm(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal) {
     const uint64_t at = bits.bitPosition();
     std::vector<uint8_t> stream(size_t(dataEnd > at ? (dataEnd - at) / 8 : 0));
     bits.readBytes(stream.data(), stream.size());
-    PagedStream* sat = body.satText.create(kStreamPageSize);
-    if (!sat) return false;
     size_t consumed = 0;
     std::string reason;
-    if (bits.overrun() || !rdAcisBinaryToText(stream, sat->bytes, consumed, reason)) {
+    if (bits.overrun() || !rdAcisBinaryCheck(stream, consumed, reason)) {
         if (refusal) *refusal = reason.empty() ? "the data is cut short" : reason;
-        body.satText.reset();
         bits.seekBit(at);
         return false;
     }
+    PagedStream* sat = body.satText.create(kStreamPageSize);
+    if (!sat) return false;
+    stream.resize(consumed);
+    sat->pending = rdAcisBinaryPendingText(std::move(stream));
     bits.seekBit(at + uint64_t(consumed) * 8);
     return true;
 }
@@ -126,7 +128,7 @@ int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataSt
     const bool empty = bits.bitsLeft() > 0 && bits.readBit() == 1;
     bits.seekBit(start);
     if (!rdDwg13ReadAcisData(bits, dataEnd, body, refusal)) return 0;
-    if (!empty || !body.satText.bytes().empty()) return 1;
+    if (!empty || !body.satText.empty()) return 1;
     std::string reason;
     if (!storage) reason = "the file has no data-storage section";
     else if (!rdTakeStoredAcisText(*storage, handle, body, reason)) return 0;
@@ -142,10 +144,13 @@ int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataSt
 int rdTakeStoredAcisText(const DwgDataStorage& storage, uint64_t handle, AcisBody& body, std::string& refusal) {
     std::vector<uint8_t> stream;
     if (!storage.find(handle, stream, refusal)) return 1;
-    // The text is made in the stream that keeps it: a large solid's text is not copied.
+    // The stream is checked and kept as it is: its text is made when it is first read.
+    size_t consumed = 0;
+    if (!rdAcisBinaryCheck(stream, consumed, refusal)) return 1;
     OwnedStream text(dbStreamCreate(kStreamPageSize));
     if (!text) return dbReportError(218, kErrorReasonNoMemory);
-    if (!rdDataStorageSatText(stream, text.get()->bytes, refusal)) return 1;
+    stream.resize(consumed);
+    text.get()->pending = rdAcisBinaryPendingText(std::move(stream));
     body.satText = std::move(text);
     refusal.clear();
     return 1;

@@ -1,5 +1,7 @@
 #include "toolkit/read/dwg_page_codec.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -15,21 +17,10 @@ void rdDwgPagedKeyStream(std::span<uint8_t> bytes) {
 }
 
 uint32_t rdDwgPageChecksum(uint32_t seed, std::span<const uint8_t> bytes) {
-    constexpr uint32_t kModulus = 0xFFF1;
-    constexpr size_t kRun = 0x15B0;
-    uint32_t sum1 = seed & 0xFFFF;
-    uint32_t sum2 = seed >> 16;
-    while (!bytes.empty()) {
-        const size_t run = bytes.size() < kRun ? bytes.size() : kRun;
-        for (size_t i = 0; i < run; ++i) {
-            sum1 += bytes[i];
-            sum2 += sum1;
-        }
-        sum1 %= kModulus;
-        sum2 %= kModulus;
-        bytes = bytes.subspan(run);
-    }
-    return (sum2 << 16) | sum1;
+    // The checksum is zlib's adler32 (the same two sums modulo 0xFFF1, reduced every 0x15B0
+    // bytes), whose loop is unrolled; it gives 1 for no bytes where the seed is meant.
+    if (bytes.empty()) return seed;
+    return uint32_t(adler32_z(seed, bytes.data(), bytes.size()));
 }
 
 namespace {

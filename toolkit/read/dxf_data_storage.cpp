@@ -114,7 +114,7 @@ int rdDxfTakeStoredSolidData(Drawing& drawing) {
         if (!block.entityList) continue;
         for (auto& node : *block.entityList) {
             const OwnedStream* text = satTextOf(drawing, node.record);
-            wanted = wanted || (text && text->bytes().empty());
+            wanted = wanted || (text && text->empty());
         }
     }
     if (!wanted) return 1;
@@ -137,7 +137,7 @@ int rdDxfTakeStoredSolidData(Drawing& drawing) {
         for (auto& node : *block.entityList) {
             EntityRecord& entity = node.record;
             OwnedStream* text = satTextOf(drawing, entity);
-            if (!text || !text->bytes().empty()) continue;
+            if (!text || !text->empty()) continue;
             AcisBody taken;
             std::string refusal;
             if (!rdTakeStoredAcisText(storage, entity.header.handle.value, taken, refusal)) return 0;

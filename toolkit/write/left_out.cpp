@@ -54,8 +54,8 @@ void wrReportObjectLeftOut(const Drawing& drawing, const ObjectRecord& object) {
 
 bool wrModellerDataNotRead(const Drawing& drawing, const EntityRecord& entity) {
     if (!drawing.solidDataRefused.contains(entity.header.handle)) return false;
-    if (const auto* solid = entity.body.getIf<AcisBody>()) return solid->satText.bytes().empty();
-    if (const auto* data = entity.body.getIf<ProxyEntityBody>()) return data->satText.bytes().empty();
+    if (const auto* solid = entity.body.getIf<AcisBody>()) return solid->satText.empty();
+    if (const auto* data = entity.body.getIf<ProxyEntityBody>()) return data->satText.empty();
     return false;
 }
 

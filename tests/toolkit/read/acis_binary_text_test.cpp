@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "acis_binary_writer.h"
+#include "toolkit/core/paged_stream.h"
 #include "toolkit/read/acis_binary_text.h"
 
 namespace tracemill {
@@ -27,6 +28,21 @@ std::vector<uint8_t> oneRecord(void (*write)(BinaryWriter&)) {
     write(w);
     w.recordEnd().endRecord();
     return w.bytes;
+}
+
+// The check of a stream at load (its text made later) takes and refuses what the reading into
+// text does, with the same reason and the same end; a pending text of the stream makes that text.
+void expectTheCheckAgrees(const std::vector<uint8_t>& bytes, const AcisBinaryText& read) {
+    size_t consumed = 0;
+    std::string refusal;
+    EXPECT_EQ(rdAcisBinaryCheck(bytes, consumed, refusal), read.refusal.empty());
+    EXPECT_EQ(refusal, read.refusal);
+    EXPECT_EQ(consumed, read.consumed);
+    if (!read.refusal.empty()) return;
+    const auto pending = rdAcisBinaryPendingText(bytes);
+    std::vector<uint8_t> made;
+    ASSERT_TRUE(pending->make(pending->source, made));
+    EXPECT_EQ(std::string(made.begin(), made.end()), read.text);
 }
 
 TEST(AcisBinaryText, EachTagBecomesTheTextOfItsValue) {
@@ -65,6 +81,7 @@ TEST(AcisBinaryText, EachTagBecomesTheTextOfItsValue) {
         EXPECT_EQ(out.text, kHeaderText + "body " + c.text + " #\nEnd-of-ACIS-data\n");
         EXPECT_EQ(out.consumed, bytes.size());
         EXPECT_TRUE(out.refusal.empty());
+        expectTheCheckAgrees(bytes, out);
     }
 }
 
@@ -173,6 +190,7 @@ TEST(AcisBinaryText, DamagedStreamsAreRefusedWithTheirReason) {
         EXPECT_FALSE(rdAcisBinaryToText(c.bytes, out));
         EXPECT_NE(out.refusal.find(c.reason), std::string::npos) << out.refusal;
         EXPECT_TRUE(out.text.empty());
+        expectTheCheckAgrees(c.bytes, out);
     }
 }
 
@@ -192,6 +210,7 @@ TEST(AcisBinaryText, EveryCutOfAStreamIsRefused) {
         AcisBinaryText out;
         EXPECT_FALSE(rdAcisBinaryToText(cut, out)) << length;
         EXPECT_FALSE(out.refusal.empty()) << length;
+        expectTheCheckAgrees(cut, out);
     }
 }
 

@@ -2,6 +2,7 @@
 // and the bits kept after them, and the SAT text of proxies of an ACIS-bearing class.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "toolkit/read/acis_binary_text.h"
 #include "toolkit/read/dwg13_acis.h"
 #include "toolkit/read/dwg13_field_io.h"
+#include "toolkit/read/dwg2004_sections.h"
+#include "toolkit/read/dwg_data_storage.h"
+#include "toolkit/read/dwg_driver.h"
+#include "toolkit/core/modeller_surfaces.h"
 #include "toolkit/read/drawing_loader.h"
 #include "test_paths.h"
 #include "toolkit/codec/bit_writer.h"
@@ -121,7 +126,16 @@ TEST_F(Dwg13Acis, TheBinaryFormIsReadIntoSatTextAndTheBitsAfterItAreKept) {
     std::string refusal;
     ASSERT_EQ(rdDwg13ReadAcisData(reader, end, body, &refusal), 1);
     EXPECT_EQ(refusal, "");
-    EXPECT_EQ(text(body.satText), "20800 0 1 0\n1 p 1 m 1 d\n1 1 1\nbody $-1 #\nEnd-of-ACIS-data\n");
+    // The stream is kept as read, its text made when first read, by the body and by a copy of it
+    // made before.
+    EXPECT_TRUE(body.satText.pending());
+    EXPECT_FALSE(body.satText.empty());
+    const AcisBody copy = body;
+    const std::string made = "20800 0 1 0\n1 p 1 m 1 d\n1 1 1\nbody $-1 #\nEnd-of-ACIS-data\n";
+    EXPECT_EQ(text(body.satText), made);
+    EXPECT_FALSE(body.satText.pending());
+    EXPECT_TRUE(copy.satText.pending());
+    EXPECT_EQ(text(copy.satText), made);
     // As after SAT text: the mark 1 and the three bits.
     EXPECT_EQ(std::vector<uint8_t>(body.trailingBits.bytes().begin(), body.trailingBits.bytes().end()),
               (std::vector<uint8_t>{1, 3, 0, 0, 0, 0b10100000}));
@@ -201,6 +215,7 @@ TEST_F(Dwg13Acis, DataOfTheDataStorageSectionBecomesTheText) {
     std::string refusal;
     ASSERT_EQ(rdDwg13ReadStoredAcisData(reader, end, &storage, 0x34F, body, &refusal), 1);
     EXPECT_EQ(refusal, "");
+    EXPECT_TRUE(body.satText.pending());
     EXPECT_EQ(text(body.satText), "21800 0 2 0\n15 Tracemill tests 10 Modeller 1 15 Sun Dec 13 2026\n1 1e-06 1e-10\n"
                                   "body $-1 #\nEnd-of-ASM-data\n");
     EXPECT_EQ(std::vector<uint8_t>(body.trailingBits.bytes().begin(), body.trailingBits.bytes().end()),
@@ -364,6 +379,70 @@ TEST_F(Dwg13Acis, SamplesHoldNoSatByteTheFormerRuleTurnedApart) {
         dbFreeDrawing(d);
     }
     EXPECT_GT(texts, 0);
+}
+
+// The solids of the samples whose modeller data is binary (2004 and 2010 inline, 2013 and 2018
+// in the data-storage section, a 2013 DXF file's ACDSDATA section): the load keeps each stream as
+// read and makes no text; the text made when it is first read is the text the load made from the
+// stream before (for the data-storage section: from the whole record the section holds), and a
+// copy of the record made before makes the same.
+TEST_F(Dwg13Acis, TheSamplesBinaryModellerDataBecomesTextWhenFirstRead) {
+    TM_REQUIRE_SAMPLES(samples);
+    struct Sample {
+        const char* name;
+        size_t solids;
+        bool inStorage;
+    };
+    for (const Sample& c : {Sample{"dwg/example_2004.dwg", 3, false}, Sample{"newer/thesis__big_thesis_part.dwg", 22, false},
+                            Sample{"extra/Thermostat-OLED-SHT1X__plan.dwg", 3, true},
+                            Sample{"extra/customKeyboard__pcb.dwg", 3, true},
+                            Sample{"extra/customKeyboard__TYPE-CF-16P-OT1.6-L6.5.dwg", 1, true},
+                            Sample{"extra/solids_in_acdsdata_2013.dxf", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = samples / c.name;
+        Drawing* d = path.extension() == ".dxf" ? rdOpenDrawing(path.c_str(), kOpenOrdinary, 0)
+                                                : rdReadDrawingFileWith(dbPagedDwgDriver(), path.c_str(), kOpenOrdinary, 0);
+        ASSERT_NE(d, nullptr) << dbGetError();
+        // The storage reads the section where it lies: the section outlives it.
+        Dwg2004Sections sections;
+        DwgDataStorage storage;
+        if (c.inStorage) {
+            const std::vector<uint8_t> file = test::readFileBytes(path);
+            ASSERT_EQ(rdDwg2004ReadSections(file, sections), 1);
+            ASSERT_TRUE(storage.open(sections.dataStorage)) << storage.unusable();
+        }
+        std::set<uint64_t> solids;  // a space's list may also be its block's
+        auto check = [&](const EntityList* list) {
+            if (!list) return;
+            for (const EntityNode& node : *list) {
+                const OwnedStream* sat = nullptr;
+                if (const auto* acis = node.record.body.getIf<AcisBody>()) sat = &acis->satText;
+                else if (dbSurfaceClassOf(*d, node.record)) sat = &node.record.bodyAs<ProxyEntityBody>().satText;
+                const uint64_t handle = node.record.header.handle.value;
+                if (!sat || sat->empty() || !solids.insert(handle).second) continue;
+                ASSERT_NE(sat->pending(), nullptr) << handle;
+                AcisBinaryText before;
+                if (c.inStorage) {
+                    std::vector<uint8_t> record;
+                    std::string reason;
+                    ASSERT_TRUE(storage.find(handle, record, reason)) << reason;
+                    ASSERT_TRUE(rdAcisBinaryToText(record, before)) << before.refusal;
+                    EXPECT_EQ(before.consumed, sat->pending()->source.size()) << handle;
+                } else {
+                    ASSERT_TRUE(rdAcisBinaryToText(sat->pending()->source, before)) << before.refusal;
+                }
+                const OwnedStream copy = *sat;
+                EXPECT_EQ(text(*sat), before.text) << handle;
+                EXPECT_EQ(sat->pending(), nullptr) << handle;
+                EXPECT_EQ(text(copy), before.text) << handle;
+            }
+        };
+        check(d->modelSpace);
+        check(d->paperSpace);
+        for (const BlockNode& block : d->blocks) check(block.entityList.get());
+        EXPECT_EQ(solids.size(), c.solids);
+        dbFreeDrawing(d);
+    }
 }
 
 } // namespace
