@@ -107,11 +107,16 @@ endfunction()
 # How libraries of test helpers (structure checks, readers of written files, test environments)
 # are compiled in the sanitizer tree: with the tree's optimisation, since some check whole
 # files, but without the undefined-behaviour checks, which multiply the compile time of
-# GoogleTest's headers. Address checks stay on.
+# GoogleTest's headers. Address checks stay on. All the sources of one such library are one
+# unit, as a test program's are (TRACEMILL_UNITY_TESTS): each of them parsed the standard
+# library, GoogleTest and the toolkit's headers on its own (the writer tests' support, eleven
+# sources, spent most of its compile there), so two sources of one helper library must not give
+# the same name to different things at file scope either.
 function(tm_test_helper_options target)
   if(TRACEMILL_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
 endfunction()
 
 # tm_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT] [SHARDS n])

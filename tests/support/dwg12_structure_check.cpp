@@ -83,9 +83,9 @@ constexpr uint32_t kTrailerSize = 138;
 constexpr uint8_t kKindBlock = 12;
 constexpr uint8_t kKindViewport = 24;
 
-class Checker {
+class Dwg12Checker {
   public:
-    explicit Checker(std::span<const uint8_t> file) : f_(file) {}
+    explicit Dwg12Checker(std::span<const uint8_t> file) : f_(file) {}
     Dwg12CheckResult run();
 
   private:
@@ -118,7 +118,7 @@ class Checker {
     Dwg12CheckResult r_;
 };
 
-bool Checker::head() {
+bool Dwg12Checker::head() {
     if (f_.size() < 6) {
         problem("the file is too short for a version");
         return false;
@@ -165,7 +165,7 @@ bool Checker::head() {
 }
 
 // The entity records of a section, one after another, fill it exactly.
-void Checker::walk(uint32_t start, uint32_t end, bool blocks) {
+void Dwg12Checker::walk(uint32_t start, uint32_t end, bool blocks) {
     uint64_t at = start;
     while (at < end) {
         if (!has(at, 8)) {
@@ -190,7 +190,7 @@ void Checker::walk(uint32_t start, uint32_t end, bool blocks) {
 
 // The tables from `at` on, in their order: each ("AC1009": between its sentinels) holds its
 // records, size times count bytes. Returns where the tables end.
-uint64_t Checker::tables(uint64_t at) {
+uint64_t Dwg12Checker::tables(uint64_t at) {
     const Sentinel* pendingEnd = &kEntitiesEnd;
     for (int t = 0; t < 10; ++t) {
         if (kTables[t].sizes[r_.version] == 0) continue;
@@ -227,7 +227,7 @@ uint64_t Checker::tables(uint64_t at) {
 }
 
 // Every BLOCK record names the offset of a BLOCK entity in the blocks section.
-void Checker::blockRecords() {
+void Dwg12Checker::blockRecords() {
     const Dwg12CheckTable& table = r_.tables[0];
     std::set<uint32_t> blocks;
     for (const Dwg12CheckEntity& e : r_.entities) {
@@ -244,7 +244,7 @@ void Checker::blockRecords() {
 
 // "AC1009": four end sentinels, the trailer and its sentinel end the file; older files end
 // with the blocks section.
-void Checker::tail() {
+void Dwg12Checker::tail() {
     const uint64_t end = r_.blockEnd;
     if (!checksummed()) {
         if (u32(0x24) != f_.size()) problem("0x24 does not hold the file's length");
@@ -280,7 +280,7 @@ void Checker::tail() {
 
 // The viewport entity headers form a chain from the header's first viewport; each names a
 // VIEWPORT of the entities section.
-void Checker::viewports() {
+void Dwg12Checker::viewports() {
     const Dwg12CheckTable& table = r_.tables[9];
     std::set<uint32_t> viewports;
     for (const Dwg12CheckEntity& e : r_.entities) {
@@ -300,7 +300,7 @@ void Checker::viewports() {
     }
 }
 
-Dwg12CheckResult Checker::run() {
+Dwg12CheckResult Dwg12Checker::run() {
     if (!head()) return r_;
     walk(r_.entityStart, r_.entityEnd, false);
     const uint64_t tablesEnd = tables(r_.entityEnd);
@@ -327,7 +327,7 @@ std::string Dwg12CheckResult::report() const {
 }
 
 Dwg12CheckResult checkDwg12Structure(std::span<const uint8_t> file) {
-    return Checker(file).run();
+    return Dwg12Checker(file).run();
 }
 
 Dwg12CheckResult checkDwg12File(const std::filesystem::path& path) {

@@ -94,9 +94,9 @@ uint32_t le32(std::span<const uint8_t> f, size_t at) {
 }
 uint16_t le16(std::span<const uint8_t> f, size_t at) { return uint16_t(f[at] | f[at + 1] << 8); }
 
-class Checker {
+class Dwg13Checker {
   public:
-    Checker(std::span<const uint8_t> file, Dwg13CheckResult& out) : f_(file), r_(out) {}
+    Dwg13Checker(std::span<const uint8_t> file, Dwg13CheckResult& out) : f_(file), r_(out) {}
     void run();
 
   private:
@@ -125,7 +125,7 @@ class Checker {
     uint32_t mapEntries_ = 0;
 };
 
-void Checker::fileHeader() {
+void Dwg13Checker::fileHeader() {
     static const char* kSignatures[] = {"AC1012", "AC1014", "AC1015"};
     if (f_.size() < 25) {
         problem("file of ", f_.size(), " bytes");
@@ -165,7 +165,7 @@ void Checker::fileHeader() {
     if (r2000 && r_.locators[5] != std::pair<uint32_t, uint32_t>(97, 123)) problem("locator 5");
 }
 
-void Checker::framedSection(size_t locator, const Sentinel& start, const Sentinel& end, const char* name) {
+void Dwg13Checker::framedSection(size_t locator, const Sentinel& start, const Sentinel& end, const char* name) {
     const auto [position, size] = r_.locators[locator];
     if (!sentinelAt(position, start, name)) return;
     if (!fits(position + 16, 4)) return;
@@ -180,7 +180,7 @@ void Checker::framedSection(size_t locator, const Sentinel& start, const Sentine
     if (size != data + 38) problem(name, " locator size ", size, " for ", data, " bytes of data");
 }
 
-void Checker::record(uint64_t handle, uint32_t position) {
+void Dwg13Checker::record(uint64_t handle, uint32_t position) {
     Dwg13CheckedRecord rec;
     rec.handle = handle;
     rec.position = position;
@@ -212,7 +212,7 @@ void Checker::record(uint64_t handle, uint32_t position) {
     r_.records.push_back(rec);
 }
 
-void Checker::objectMap() {
+void Dwg13Checker::objectMap() {
     const auto [position, size] = r_.locators[2];
     uint64_t at = position;
     uint64_t previous = 0;
@@ -271,7 +271,7 @@ void Checker::objectMap() {
     if (at - position != size) problem("object map locator size ", size, " for ", at - position, " bytes");
 }
 
-void Checker::descriptor() {
+void Dwg13Checker::descriptor() {
     const auto [position, size] = r_.locators[3];
     if (size != 53 || !fits(position, 53)) return problem("descriptor locator ", position, " ", size);
     const uint32_t expected[5] = {0, mapEntries_ + 3, 0x002562A7, 0x0225AFF6, 0};
@@ -295,7 +295,7 @@ void Checker::descriptor() {
         if (rec.position < r_.recordsStart) problem("record ", std::hex, rec.handle, " before the object records");
 }
 
-void Checker::secondHeader() {
+void Dwg13Checker::secondHeader() {
     const uint64_t start = uint64_t(r_.locators[3].first) + 53;
     if (!sentinelAt(start, kSecondStart, "second header start") || !fits(start + 16, 4)) return;
     const uint32_t size = le32(f_, start + 16);
@@ -331,7 +331,7 @@ void Checker::secondHeader() {
     if (bits.past()) problem("second header stream cut off");
 }
 
-void Checker::image() {
+void Dwg13Checker::image() {
     const uint64_t at = imagePosition_;
     if (!sentinelAt(at, kImageStart, "image start") || !fits(at + 16, 5)) return;
     const uint32_t overall = le32(f_, at + 16);
@@ -352,7 +352,7 @@ void Checker::image() {
     if (at + 20 + overall + 16 != f_.size()) problem("bytes after the image section");
 }
 
-void Checker::run() {
+void Dwg13Checker::run() {
     fileHeader();
     if (r_.versionIndex < 0 || r_.locators.size() != r_.locatorCount || r_.locators.empty()) return;
     framedSection(0, kHeaderStart, kHeaderEnd, "header variables");
@@ -374,7 +374,7 @@ std::string Dwg13CheckResult::report() const {
 
 Dwg13CheckResult checkDwg13Bytes(std::span<const uint8_t> file) {
     Dwg13CheckResult result;
-    Checker(file, result).run();
+    Dwg13Checker(file, result).run();
     return result;
 }
 

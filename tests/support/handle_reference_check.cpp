@@ -27,9 +27,9 @@ using Kinds = std::vector<std::string_view>;
 const Kinds kDictionaries{"DICTIONARY", "ACDBDICTIONARYWDFLT"};
 const Kinds kPlotStyles{"ACDBPLACEHOLDER"};
 
-class Checker {
+class HandleReferenceChecker {
 public:
-    Checker(const Drawing& drawing, const std::unordered_set<uint64_t>* fileHandles)
+    HandleReferenceChecker(const Drawing& drawing, const std::unordered_set<uint64_t>* fileHandles)
         : drawing_(drawing), fileHandles_(fileHandles) {}
 
     HandleReferenceReport run() {
@@ -432,7 +432,7 @@ std::string HandleReferenceReport::text(size_t limit) const {
 }
 
 HandleReferenceReport checkHandleReferences(const Drawing& drawing, const std::unordered_set<uint64_t>* fileHandles) {
-    return Checker(drawing, fileHandles).run();
+    return HandleReferenceChecker(drawing, fileHandles).run();
 }
 
 } // namespace tracemill::test
