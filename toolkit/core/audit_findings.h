@@ -19,7 +19,7 @@ enum class AuditFault : uint16_t {
     HeaderOutOfRange = 7,  // a header value outside its range
     NotANumber = 8,        // values of number groups of a DXF file that hold no number (read as 0)
     NotUtf8 = 9,           // texts of a DXF file of UTF-8 texts that hold other bytes (read as U+FFFD)
-    DamagedStructure = 10, // a DXF file's SECTION or ENDSEC groups damaged or missing, parts of it passed over
+    DamagedStructure = 10, // a DXF file's SECTION or ENDSEC groups or entity names damaged or missing, parts of it passed over
 };
 
 // One repair: the fault, the record it was found on, and what was done, in English.

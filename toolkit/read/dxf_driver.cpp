@@ -126,6 +126,27 @@ void noteStructure(Drawing& drawing) {
     }
 }
 
+// The entities passed over because their (0, name) group names no entity this program knows
+// (a name damaged in the file), told once for the load: how many, and the first with its line
+// (its byte in a binary file) and name ("1 entity of a name this program does not know was
+// passed over (line 1234: "POLY\xedINE")").
+void noteUnknownEntities(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).unknownEntities;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    std::string text = std::to_string(count) + " " +
+                       (count == 1 ? "entity of a name this program does not know was passed over"
+                                   : "entities of names this program does not know were passed over") +
+                       " (" + (count == 1 ? "" : "the first: ");
+    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
+        text += "byte " + std::to_string(seen.firstPosition) + ": ";
+    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition)) {
+        text += "line " + std::to_string(line + 1) + ": ";  // the value's line, after the code's
+    }
+    text += "\"" + seen.firstText + "\")";
+    drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+}
+
 void noteNotANumbers(Drawing& drawing) {
     const DxfGroupReader& reader = dxfState(drawing).reader;
     noteNumberLines(drawing, reader.notANumber, "value of a number group is not a number",
@@ -218,6 +239,7 @@ public:
     int finishOpen(Drawing& drawing) override { return rdDxfFinishOpenWalk(drawing); }
     void noteLoadRepairs(Drawing& drawing) override {
         noteStructure(drawing);
+        noteUnknownEntities(drawing);
         noteNotANumbers(drawing);
         noteTextsNotUtf8(drawing);
     }

@@ -134,6 +134,17 @@ public:
 
 private:
     int begin();
+    // Notes the entity of the (0, name) group in hand, which the reader passes over (each once,
+    // however often the load's passes meet it).
+    void noteUnknown() {
+        DxfNotANumber& seen = s_.unknownEntities;
+        if (seen.positions.size() >= kMaxNotANumberPositions) return;
+        if (!seen.positions.insert(uint64_t(position_)).second) return;
+        if (seen.positions.size() > 1 && uint64_t(position_) > seen.firstPosition) return;
+        seen.firstPosition = uint64_t(position_);
+        seen.firstCode = 0;
+        seen.firstText = g_.text;
+    }
     // The groups every entity has (handle, layer, colour, elevation, extended data ...) and the
     // extrusion (but in data kept as bits): most groups of an entity are none of them and are
     // told apart here by one look at a table, without a call.
@@ -682,6 +693,7 @@ int EntityReader::begin() {
             kind_ = kindOf(d_, s_, g_.text);
             if (kind_.reader != DxfEntityKind::Unknown) return 1;
             ++session_.unplacedRecords;
+            noteUnknown();
         }
         do {
             if (!next()) return 0;

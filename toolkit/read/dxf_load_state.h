@@ -106,6 +106,10 @@ public:
     // again with the whole walk first, which finds where the damaged section ends.
     bool entitiesEndMissing = false;
     DxfStructureNotes structure;
+    // The entities of the sections passed over because the reader knows no entity of their
+    // (0, name) group (a damaged name, or a kind this program does not read), each once by
+    // where its group starts: the load tells them with its repairs, the first with its name.
+    DxfNotANumber unknownEntities;
     // The (0, name) group that ended the entity read last, still in `reader.group` with the
     // input back at its start: where it starts and ends (start -1: none held). The next entity
     // begins with it instead of reading it again; a seek lets it go.

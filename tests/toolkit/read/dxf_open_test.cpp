@@ -606,6 +606,43 @@ TEST_F(DxfOpenTest, ASectionWhoseSectionOrEndsecGroupIsDamagedIsReadWholeAndTold
     }
 }
 
+// An entity whose (0, name) group is damaged is passed over with its groups, and the load tells
+// it: how many, and the first with its place and name. The entities around it are read.
+TEST_F(DxfOpenTest, AnEntityOfADamagedNameIsPassedOverAndTold) {
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        const DxfGroups intact = structureDrawing(form.version);
+        const size_t entitiesAt = sectionNameAt(intact, "ENTITIES");
+        const size_t circle = size_t(std::find(intact.begin() + long(entitiesAt), intact.end(),
+                                               DxfGroups::value_type{0, "CIRCLE"}) - intact.begin());
+        const size_t blockLine = size_t(std::find(intact.begin() + long(sectionNameAt(intact, "BLOCKS")), intact.end(),
+                                                  DxfGroups::value_type{0, "LINE"}) - intact.begin());
+        {
+            SCOPED_TRACE("a circle of the entities");
+            DxfGroups g = intact;
+            g[circle].second = "CIRC\xd0LE";
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), "1 entity of a name this program does not know was passed over (" +
+                                                         form.place(g, circle) + ": \"CIRC\xd0LE\")");
+        }
+        {
+            SCOPED_TRACE("a line of a block and a circle of the entities");
+            DxfGroups g = intact;
+            g[circle].second = "CIRC\xd0LE";
+            g[blockLine].second = "\xccINE";
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+            EXPECT_EQ(dbLoadRepairWarning(*drawing),
+                      "2 entities of names this program does not know were passed over (the first: " +
+                          form.place(g, blockLine) + ": \"\xccINE\")");
+            EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
+        }
+    }
+}
+
 // A section the walk cannot name is skipped and told, with what it held; the sections around
 // it are read. A file of which no section can be read is refused.
 TEST_F(DxfOpenTest, ASectionThatCannotBeNamedIsSkippedAndToldAndAFileOfNoneIsRefused) {
