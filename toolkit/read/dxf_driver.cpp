@@ -147,6 +147,22 @@ void noteUnknownEntities(Drawing& drawing) {
     drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
 }
 
+// The groups of a binary file of a code no file holds, told once for the load: how many, and
+// the first with its byte and code ("1 group of a code no DXF file holds was passed over with
+// what follows it up to the next record (byte 111482: code 38154)").
+void noteUnknownCodes(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).reader.unknownCodes;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    drawing.loadRepairs.push_back(
+        {AuditFault::DamagedStructure, Handle(),
+         std::to_string(count) + " " +
+             (count == 1 ? "group of a code no DXF file holds was passed over with what follows it"
+                         : "groups of codes no DXF file holds were passed over with what follows them") +
+             " up to the next record (" + (count == 1 ? "" : "the first: ") + "byte " +
+             std::to_string(seen.firstPosition) + ": code " + std::to_string(seen.firstCode) + ")"});
+}
+
 void noteNotANumbers(Drawing& drawing) {
     const DxfGroupReader& reader = dxfState(drawing).reader;
     noteNumberLines(drawing, reader.notANumber, "value of a number group is not a number",
@@ -240,6 +256,7 @@ public:
     void noteLoadRepairs(Drawing& drawing) override {
         noteStructure(drawing);
         noteUnknownEntities(drawing);
+        noteUnknownCodes(drawing);
         noteNotANumbers(drawing);
         noteTextsNotUtf8(drawing);
     }

@@ -643,6 +643,41 @@ TEST_F(DxfOpenTest, AnEntityOfADamagedNameIsPassedOverAndTold) {
     }
 }
 
+// A binary group of a code no file holds (a damaged code) cannot be passed over by its value's
+// length: the reader passes over it and what follows up to the next record, keeps the entity
+// it lies in with the groups before it, reads the entities after it, and the load tells it by
+// its byte and code.
+TEST_F(DxfOpenTest, ABinaryGroupOfADamagedCodeIsPassedOverToTheNextRecordAndTold) {
+    const StructureForm& form = kStructureForms[2];
+    ASSERT_TRUE(form.binary);
+    const DxfGroups g = structureDrawing(form.version);
+    const size_t circle = size_t(std::find(g.begin() + long(sectionNameAt(g, "ENTITIES")), g.end(),
+                                           DxfGroups::value_type{0, "CIRCLE"}) - g.begin());
+    const size_t centre = circle + 3;
+    ASSERT_EQ(g[centre].first, 10);
+    std::string bytes = form.bytes(g);
+    const std::string place = form.place(g, centre);  // "byte N"
+    const size_t at = std::stoul(place.substr(5));
+    ASSERT_EQ(uint8_t(bytes[at]), 10);
+    ASSERT_EQ(uint8_t(bytes[at + 1]), 0);
+    struct Case {
+        const char* name;
+        uint8_t low, high;
+    } cases[] = {{"the high byte", 10, 0x95}, {"the low byte", 0xff, 0xff}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = bytes;
+        damaged[at] = char(c.low);
+        damaged[at + 1] = char(c.high);
+        DrawingPtr drawing = loadText(damaged);
+        ASSERT_TRUE(drawing) << dbGetError();
+        EXPECT_EQ(entities(drawing->modelSpace).size(), 10u);
+        EXPECT_EQ(dbLoadRepairWarning(*drawing),
+                  "1 group of a code no DXF file holds was passed over with what follows it up to the next record (" +
+                      place + ": code " + std::to_string(c.low | c.high << 8) + ")");
+    }
+}
+
 // A section the walk cannot name is skipped and told, with what it held; the sections around
 // it are read. A file of which no section can be read is refused.
 TEST_F(DxfOpenTest, ASectionThatCannotBeNamedIsSkippedAndToldAndAFileOfNoneIsRefused) {
