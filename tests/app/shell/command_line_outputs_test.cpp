@@ -343,7 +343,7 @@ TEST(CommandLineDrawingsWithoutExtension, AreKnownByTheirFirstBytes) {
 
 // "/uninstall" for a user whose DWG files open with another program and who never made this
 // program their handler: the user's list stays byte for byte, and one line tells why; a second
-// says where the settings stay.
+// says where the settings stay when there are any.
 TEST(CommandLineUninstall, LeavesAnotherProgramsHandler) {
     const TempFolder user;
     ASSERT_FALSE(user.path().empty());
@@ -364,10 +364,19 @@ TEST(CommandLineUninstall, LeavesAnotherProgramsHandler) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readTextFile(user.path() / "config/mimeapps.list"), list);
     EXPECT_FALSE(std::filesystem::exists(user.path() / "data"));
+    const std::string kept = "tracemill: /uninstall: .dwg: othercad.desktop is another program's handler and is kept; "
+                             ".dxf: no handler of this program to remove\n";
+    // The user has no settings file, and the removal makes none.
+    const std::filesystem::path settings = user.path() / "config/Quillon/Tracemill.ini";
+    EXPECT_EQ(readTextFile(user.path() / "errors.txt"), kept);
+    EXPECT_FALSE(std::filesystem::exists(settings));
+    // A user's settings file stays, and the user hears where.
+    write("config/Quillon/Tracemill.ini", "[General]\n");
+    EXPECT_EQ(runInFolder(user.path(), "env -u DISPLAY " + environment + " " + shellQuote(TRACEMILL_PROGRAM) +
+                                           " /uninstall 2>errors.txt"),
+              0);
     EXPECT_EQ(readTextFile(user.path() / "errors.txt"),
-              "tracemill: /uninstall: .dwg: othercad.desktop is another program's handler and is kept; .dxf: no "
-              "handler of this program to remove\ntracemill: /uninstall: the settings stay in " +
-                  (user.path() / "config/Quillon/Tracemill.ini").string() + "; delete it to remove them\n");
+              kept + "tracemill: /uninstall: the settings stay in " + settings.string() + "; delete it to remove them\n");
 }
 
 } // namespace
