@@ -97,6 +97,12 @@ void noteStructure(Drawing& drawing) {
         {"section of a name this program does not know", "sections of names this program does not know",
          "was skipped", "were skipped"},
         {"group outside the sections", "groups outside the sections", "was skipped", "were skipped"},
+        {"block begins with a damaged BLOCK group", "blocks begin with a damaged BLOCK group", "read as BLOCK",
+         "read as BLOCK"},
+        {"block ends with a damaged ENDBLK group", "blocks end with a damaged ENDBLK group", "read as ENDBLK",
+         "read as ENDBLK"},
+        {"block has no ENDBLK group", "blocks have no ENDBLK group", "ended at the next BLOCK group or the section's end",
+         "ended at the next BLOCK group or the section's end"},
     };
     static_assert(std::size(kKinds) == size_t(DxfStructureRepair::Count));
     const DxfStructureNotes& notes = dxfState(drawing).structure;
@@ -265,7 +271,8 @@ public:
         state.blockMode = true;
         auto found = state.blockOffsets.find(dbUpperCaseName(drawing.load->currentBlockName));
         state.blockMissing = found == state.blockOffsets.end();
-        if (!state.blockMissing) rdDxfSeek(state, found->second);
+        state.blockStart = state.blockMissing ? -1 : found->second;
+        if (!state.blockMissing) rdDxfSeek(state, state.blockStart);
         return 1;
     }
     int readEntity(Drawing& drawing, EntityRecord& entity, uint8_t& hasXData) override {

@@ -17,6 +17,7 @@
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/drawing_audit.h"
+#include "toolkit/core/entity_kind_name.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_dump.h"
@@ -639,6 +640,80 @@ TEST_F(DxfOpenTest, AnEntityOfADamagedNameIsPassedOverAndTold) {
                       "2 entities of names this program does not know were passed over (the first: " +
                           form.place(g, blockLine) + ": \"\xccINE\")");
             EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
+        }
+    }
+}
+
+// The kinds of the entities of a block, in order.
+std::vector<std::string> blockKinds(const Drawing& drawing, const std::string& name) {
+    std::vector<std::string> kinds;
+    for (const BlockNode& block : drawing.blocks) {
+        if (block.record.name != name) continue;
+        for (const EntityRecord* e : entities(block.entityList.get())) kinds.push_back(dbEntityRecordKindName(drawing.classes, *e));
+    }
+    return kinds;
+}
+
+// A block whose BLOCK or ENDBLK group is damaged is read whole and the load tells it; a block
+// whose ENDBLK is missing ends at the next BLOCK. The structure drawing with a second block C
+// (a circle) after B.
+TEST_F(DxfOpenTest, ABlockWhoseBlockOrEndblkGroupIsDamagedIsReadWholeAndTold) {
+    struct Case {
+        const char* name;
+        const char* block;  // the block whose group is damaged
+        bool end;           // its ENDBLK group, else its BLOCK group
+        const char* text;   // the damaged text; none: the ENDBLK record is missing
+    } cases[] = {
+        {"the BLOCK group of the first block damaged", "B", false, "BLOCX"},
+        {"the BLOCK group of the last block damaged", "C", false, "B)OCK"},
+        {"the ENDBLK group of the first block damaged", "B", true, "ENDB\xccK"},
+        {"the ENDBLK group of the last block damaged", "C", true, "ENDBLX"},
+        {"no ENDBLK after the first block", "B", true, nullptr},
+    };
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        DxfGroups intactGroups = structureDrawing(form.version);
+        const DxfGroups c{{0, "BLOCK"}, {5, "A0"}, {8, "0"}, {2, "C"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                          {0, "CIRCLE"}, {5, "A1"}, {8, "0"}, {10, "1.0"}, {20, "1.0"}, {40, "2.0"},
+                          {0, "ENDBLK"}, {5, "A2"}, {8, "0"}};
+        intactGroups.insert(intactGroups.begin() + long(sectionEndAt(intactGroups, "BLOCKS")), c.begin(), c.end());
+        DrawingPtr intact = loadText(form.bytes(intactGroups));
+        ASSERT_TRUE(intact) << dbGetError();
+        ASSERT_EQ(dbLoadRepairWarning(*intact), "");
+        const std::string intactDump = dbDumpDrawingText(*intact);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            DxfGroups g = intactGroups;
+            size_t at = sectionNameAt(g, "BLOCKS");
+            while (g[at] != DxfGroups::value_type{2, k.block}) ++at;
+            while (g[at].first != 0 || (g[at].second != "ENDBLK" && g[at].second != "BLOCK")) at = k.end ? at + 1 : at - 1;
+            std::string told;
+            if (!k.text) {
+                g.erase(g.begin() + long(at), g.begin() + long(at + 3));
+                told = "1 block has no ENDBLK group: ended at the next BLOCK group or the section's end (the BLOCKS section, " +
+                       form.place(g, at) + ": \"BLOCK\")";
+            } else {
+                g[at].second = k.text;
+                told = std::string(k.end ? "1 block ends with a damaged ENDBLK group: read as ENDBLK"
+                                         : "1 block begins with a damaged BLOCK group: read as BLOCK") +
+                       " (the BLOCKS section, " + form.place(g, at) + ": \"" + k.text + "\")";
+            }
+            const std::string bytes = form.bytes(g);
+            expectTheOutcomeOfTheWholeWalk(bytes, kLoads);
+            DrawingPtr drawing = loadText(bytes);
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), told);
+            EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
+            if (k.text) {
+                EXPECT_EQ(dbDumpDrawingText(*drawing), intactDump);
+                continue;
+            }
+            // B keeps its entities but the ENDBLK; C is whole.
+            std::vector<std::string> b = blockKinds(*intact, "B");
+            ASSERT_EQ(b.back(), "ENDBLK");
+            b.pop_back();
+            EXPECT_EQ(blockKinds(*drawing, "B"), b);
+            EXPECT_EQ(blockKinds(*drawing, "C"), blockKinds(*intact, "C"));
         }
     }
 }
