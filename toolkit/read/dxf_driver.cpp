@@ -13,6 +13,7 @@
 #include "toolkit/read/dxf_data_storage.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/dxf_thumbnail.h"
+#include "toolkit/read/load_session.h"
 #include "toolkit/read/xdata_refs.h"
 
 namespace tracemill {
@@ -169,6 +170,21 @@ void noteUnknownCodes(Drawing& drawing) {
              std::to_string(seen.firstPosition) + ": code " + std::to_string(seen.firstCode) + ")"});
 }
 
+// The INSERT entities left out because they name a block the file does not have, told once for
+// the load: how many, and the first one's block ("1 INSERT names a block the drawing does not
+// have: left out ("BLOCKX")").
+void noteInsertsOfMissingBlocks(Drawing& drawing) {
+    const LoadSession& session = *drawing.load;
+    const uint32_t count = session.insertsOfMissingBlocks;
+    if (count == 0) return;
+    drawing.loadRepairs.push_back(
+        {AuditFault::DamagedStructure, Handle(),
+         std::to_string(count) + " " +
+             (count == 1 ? "INSERT names a block the drawing does not have: left out"
+                         : "INSERTs name blocks the drawing does not have: left out") +
+             " (" + (count == 1 ? "" : "the first: ") + "\"" + session.firstMissingBlock + "\")"});
+}
+
 void noteNotANumbers(Drawing& drawing) {
     const DxfGroupReader& reader = dxfState(drawing).reader;
     noteNumberLines(drawing, reader.notANumber, "value of a number group is not a number",
@@ -263,6 +279,7 @@ public:
         noteStructure(drawing);
         noteUnknownEntities(drawing);
         noteUnknownCodes(drawing);
+        noteInsertsOfMissingBlocks(drawing);
         noteNotANumbers(drawing);
         noteTextsNotUtf8(drawing);
     }

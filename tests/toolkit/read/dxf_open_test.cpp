@@ -718,6 +718,22 @@ TEST_F(DxfOpenTest, ABlockWhoseBlockOrEndblkGroupIsDamagedIsReadWholeAndTold) {
     }
 }
 
+// An INSERT that names a block the file does not have (its name damaged) refers to nothing and
+// is left out, and the load tells it with the block's name.
+TEST_F(DxfOpenTest, AnInsertOfABlockTheFileDoesNotHaveIsLeftOutAndTold) {
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        DxfGroups g = structureDrawing(form.version);
+        const auto name = std::find(g.begin() + long(sectionNameAt(g, "ENTITIES")), g.end(), DxfGroups::value_type{2, "B"});
+        ASSERT_NE(name, g.end());
+        name->second = "C";
+        DrawingPtr drawing = loadText(form.bytes(g));
+        ASSERT_TRUE(drawing) << dbGetError();
+        EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+        EXPECT_EQ(dbLoadRepairWarning(*drawing), "1 INSERT names a block the drawing does not have: left out (\"C\")");
+    }
+}
+
 // A binary group of a code no file holds (a damaged code) cannot be passed over by its value's
 // length: the reader passes over it and what follows up to the next record, keeps the entity
 // it lies in with the groups before it, reads the entities after it, and the load tells it by
