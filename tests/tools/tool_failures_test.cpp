@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -1109,6 +1110,34 @@ TEST_F(ToolFailures, ADamagedSectionKeywordIsReadAndToldAndAFileOfNoSectionIsRef
         EXPECT_NE(run.errors.find(tool + refused), std::string::npos) << run.errors;
     }
     for (const char* absent : {"nosection.svg", "c.svg", "t.dxf"}) EXPECT_FALSE(std::filesystem::exists(dir() / absent)) << absent;
+}
+
+// A DXF entity whose (0, name) group is damaged is passed over, and every tool says so, with
+// the name and its line, and goes on with the entities around it.
+TEST_F(ToolFailures, AnEntityOfADamagedNameIsToldByEveryTool) {
+    const std::string intact = fileText(dir() / "plan.dxf");
+    const size_t at = intact.find("\nLINE\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = intact;
+    damaged.replace(at + 1, 4, "L\xc9NE");
+    writeFile("damaged.dxf", damaged);
+    const std::string line = std::to_string(std::count(intact.begin(), intact.begin() + long(at) + 1, '\n') + 1);
+    const std::string told =
+        "1 entity of a name this program does not know was passed over (line " + line + ": \"L\xc9NE\")";
+    const std::pair<std::string, std::string> runs[] = {
+        {"tracemill", kTracemill + " /r /f 101 damaged.dxf"},
+        {"tmexport", kTmexport + " damaged.dxf b.svg"},
+        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 damaged.dxf s.dxf"},
+    };
+    for (const auto& [tool, command] : runs) {
+        const ToolRun run = runIn(dir(), command);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(tool + ": damaged.dxf: warning: " + told), std::string::npos) << run.errors;
+    }
+    const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report damaged.dxf");
+    EXPECT_EQ(report.status, 0) << report.errors;
+    EXPECT_NE(report.output.find("\n  warning   " + told), std::string::npos) << report.output;
+    EXPECT_NE(report.output.find("  entities  2: 2 in model space"), std::string::npos) << report.output;
 }
 
 // On a terminal narrower than the line, the drawing's name is cut so that the line never

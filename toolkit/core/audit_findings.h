@@ -19,7 +19,8 @@ enum class AuditFault : uint16_t {
     HeaderOutOfRange = 7,  // a header value outside its range
     NotANumber = 8,        // values of number groups of a DXF file that hold no number (read as 0)
     NotUtf8 = 9,           // texts of a DXF file of UTF-8 texts that hold other bytes (read as U+FFFD)
-    DamagedStructure = 10, // a DXF file's SECTION or ENDSEC groups damaged or missing, parts of it passed over
+    DamagedStructure = 10, // a DXF file's SECTION, ENDSEC, BLOCK or ENDBLK groups, entity names or group codes
+                           // damaged or missing, or an INSERT of a block it lacks: parts of it passed over
     MisnumberedClass = 11, // a class of a DWG file's class list numbered as another kind or a fixed type
 };
 

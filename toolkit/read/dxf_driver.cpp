@@ -13,6 +13,7 @@
 #include "toolkit/read/dxf_data_storage.h"
 #include "toolkit/read/dxf_reader.h"
 #include "toolkit/read/dxf_thumbnail.h"
+#include "toolkit/read/load_session.h"
 #include "toolkit/read/xdata_refs.h"
 
 namespace tracemill {
@@ -97,6 +98,12 @@ void noteStructure(Drawing& drawing) {
         {"section of a name this program does not know", "sections of names this program does not know",
          "was skipped", "were skipped"},
         {"group outside the sections", "groups outside the sections", "was skipped", "were skipped"},
+        {"block begins with a damaged BLOCK group", "blocks begin with a damaged BLOCK group", "read as BLOCK",
+         "read as BLOCK"},
+        {"block ends with a damaged ENDBLK group", "blocks end with a damaged ENDBLK group", "read as ENDBLK",
+         "read as ENDBLK"},
+        {"block has no ENDBLK group", "blocks have no ENDBLK group", "ended at the next BLOCK group or the section's end",
+         "ended at the next BLOCK group or the section's end"},
     };
     static_assert(std::size(kKinds) == size_t(DxfStructureRepair::Count));
     const DxfStructureNotes& notes = dxfState(drawing).structure;
@@ -124,6 +131,58 @@ void noteStructure(Drawing& drawing) {
         text += ")";
         drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
     }
+}
+
+// The entities passed over because their (0, name) group names no entity this program knows
+// (a name damaged in the file), told once for the load: how many, and the first with its line
+// (its byte in a binary file) and name ("1 entity of a name this program does not know was
+// passed over (line 1234: "POLY\xedINE")").
+void noteUnknownEntities(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).unknownEntities;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    std::string text = std::to_string(count) + " " +
+                       (count == 1 ? "entity of a name this program does not know was passed over"
+                                   : "entities of names this program does not know were passed over") +
+                       " (" + (count == 1 ? "" : "the first: ");
+    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
+        text += "byte " + std::to_string(seen.firstPosition) + ": ";
+    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition)) {
+        text += "line " + std::to_string(line + 1) + ": ";  // the value's line, after the code's
+    }
+    text += "\"" + seen.firstText + "\")";
+    drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+}
+
+// The groups of a binary file of a code no file holds, told once for the load: how many, and
+// the first with its byte and code ("1 group of a code no DXF file holds was passed over with
+// what follows it up to the next record (byte 111482: code 38154)").
+void noteUnknownCodes(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).reader.unknownCodes;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    drawing.loadRepairs.push_back(
+        {AuditFault::DamagedStructure, Handle(),
+         std::to_string(count) + " " +
+             (count == 1 ? "group of a code no DXF file holds was passed over with what follows it"
+                         : "groups of codes no DXF file holds were passed over with what follows them") +
+             " up to the next record (" + (count == 1 ? "" : "the first: ") + "byte " +
+             std::to_string(seen.firstPosition) + ": code " + std::to_string(seen.firstCode) + ")"});
+}
+
+// The INSERT entities left out because they name a block the file does not have, told once for
+// the load: how many, and the first one's block ("1 INSERT names a block the drawing does not
+// have: left out ("BLOCKX")").
+void noteInsertsOfMissingBlocks(Drawing& drawing) {
+    const LoadSession& session = *drawing.load;
+    const uint32_t count = session.insertsOfMissingBlocks;
+    if (count == 0) return;
+    drawing.loadRepairs.push_back(
+        {AuditFault::DamagedStructure, Handle(),
+         std::to_string(count) + " " +
+             (count == 1 ? "INSERT names a block the drawing does not have: left out"
+                         : "INSERTs name blocks the drawing does not have: left out") +
+             " (" + (count == 1 ? "" : "the first: ") + "\"" + session.firstMissingBlock + "\")"});
 }
 
 void noteNotANumbers(Drawing& drawing) {
@@ -218,6 +277,9 @@ public:
     int finishOpen(Drawing& drawing) override { return rdDxfFinishOpenWalk(drawing); }
     void noteLoadRepairs(Drawing& drawing) override {
         noteStructure(drawing);
+        noteUnknownEntities(drawing);
+        noteUnknownCodes(drawing);
+        noteInsertsOfMissingBlocks(drawing);
         noteNotANumbers(drawing);
         noteTextsNotUtf8(drawing);
     }
@@ -226,7 +288,8 @@ public:
         state.blockMode = true;
         auto found = state.blockOffsets.find(dbUpperCaseName(drawing.load->currentBlockName));
         state.blockMissing = found == state.blockOffsets.end();
-        if (!state.blockMissing) rdDxfSeek(state, found->second);
+        state.blockStart = state.blockMissing ? -1 : found->second;
+        if (!state.blockMissing) rdDxfSeek(state, state.blockStart);
         return 1;
     }
     int readEntity(Drawing& drawing, EntityRecord& entity, uint8_t& hasXData) override {

@@ -30,10 +30,9 @@
 namespace tracemill {
 namespace {
 
-// The kind of a (0, name) group, found once for each name.
-DxfEntityKind kindByName(Drawing& drawing, DxfLoadState& state, const std::string& name) {
-    auto found = state.entityKinds.find(name);
-    if (found != state.entityKinds.end()) return found->second;
+// The kind of a (0, name) group that the reader knows without making a class for it: a fixed
+// kind, a proxy, a class of the file.
+DxfEntityKind declaredKind(Drawing& drawing, const std::string& name) {
     DxfEntityKind kind;
     // The fixed kinds by their names; a 3DLINE is read as a LINE.
     for (uint16_t type = kEntityLine; type <= kEntityBody && kind.reader == DxfEntityKind::Unknown; ++type) {
@@ -53,6 +52,14 @@ DxfEntityKind kindByName(Drawing& drawing, DxfLoadState& state, const std::strin
             dbClassKindByDxfName(name, own) && dbClassKindIsEntity(own) ? dbClassNumber(drawing.classes, own) : 0;
         kind = number ? DxfEntityKind{DxfEntityKind::OwnClass, number} : DxfEntityKind{DxfEntityKind::ClassData, entry.number};
     }
+    return kind;
+}
+
+// The kind of a (0, name) group, found once for each name.
+DxfEntityKind kindByName(Drawing& drawing, DxfLoadState& state, const std::string& name) {
+    auto found = state.entityKinds.find(name);
+    if (found != state.entityKinds.end()) return found->second;
+    DxfEntityKind kind = declaredKind(drawing, name);
     if (kind.reader == DxfEntityKind::Unknown) {
         if (const uint16_t number = rdDxfClassOfUndeclaredName(drawing, name, true))
             kind = {DxfEntityKind::ClassData, number};
@@ -134,6 +141,30 @@ public:
 
 private:
     int begin();
+    // Notes the entity of the (0, name) group in hand, which the reader passes over (each once,
+    // however often the load's passes meet it).
+    void noteUnknown() {
+        DxfNotANumber& seen = s_.unknownEntities;
+        if (seen.positions.size() >= kMaxNotANumberPositions) return;
+        if (!seen.positions.insert(uint64_t(position_)).second) return;
+        if (seen.positions.size() > 1 && uint64_t(position_) > seen.firstPosition) return;
+        seen.firstPosition = uint64_t(position_);
+        seen.firstCode = 0;
+        seen.firstText = g_.text;
+    }
+    // Whether the record of the (0, name) group in hand is its block's last: the next BLOCK or
+    // the section's end follows it. The input and the group in hand are as they were.
+    bool endsBlock() {
+        const int64_t after = rdDxfTell(s_);
+        const DxfGroup held = g_;
+        uint64_t position = 0;
+        uint64_t groups = 0;
+        const bool last = rdDxfSkimToCodeZero(s_.reader, position, groups) &&
+                          (g_.text == "BLOCK" || rdDxfEndsSection(g_.text));
+        rdDxfSeek(s_, after);
+        g_ = held;
+        return last;
+    }
     // The groups every entity has (handle, layer, colour, elevation, extended data ...) and the
     // extrusion (but in data kept as bits): most groups of an entity are none of them and are
     // told apart here by one look at a table, without a call.
@@ -674,14 +705,38 @@ int EntityReader::begin() {
     // Recognise the entity by its (0, name) group; names that are no entity the drawing knows
     // are passed over with their groups. The section ends at its ENDSEC, or where the walk found
     // its end (a damaged ENDSEC is no record).
+    static const std::string kBlock = "BLOCK";
+    static const std::string kEndBlock = "ENDBLK";
     for (;;) {
         if (!s_.blockMode && position_ >= s_.index.entitiesEnd) return 0;
         if (g_.code == 0) rdDxfNoteSectionGroup(d_, s_, position_, g_);
+        // A block begins at the place the walk found for it (its BLOCK group may be damaged),
+        // and ends at its ENDBLK, or at the next BLOCK or the section's end when that is missing.
+        if (g_.code == 0 && s_.blockMode) {
+            if (position_ == s_.blockStart) {
+                kind_ = kindOf(d_, s_, kBlock);
+                return 1;
+            }
+            if (g_.text == kBlock || rdDxfEndsSection(g_.text)) {
+                rdDxfNoteStructure(s_, DxfStructureRepair::MissingBlockEnd, position_, "BLOCKS", 0, g_.text);
+                return 0;
+            }
+        }
         if (g_.code == 0 && rdDxfEndsSection(g_.text)) return 0;
         if (g_.code == 0) {
+            // A name first met in a block that no entity and no class of the file has, with the
+            // next BLOCK or the section's end after its record, is the block's ENDBLK damaged
+            // (from R13 on it would otherwise be kept as a class of its own).
+            if (s_.blockMode && !s_.entityKinds.contains(g_.text) &&
+                declaredKind(d_, g_.text).reader == DxfEntityKind::Unknown && endsBlock()) {
+                rdDxfNoteStructure(s_, DxfStructureRepair::DamagedBlockEnd, position_, "BLOCKS", 0, g_.text);
+                kind_ = kindOf(d_, s_, kEndBlock);
+                return 1;
+            }
             kind_ = kindOf(d_, s_, g_.text);
             if (kind_.reader != DxfEntityKind::Unknown) return 1;
             ++session_.unplacedRecords;
+            noteUnknown();
         }
         do {
             if (!next()) return 0;

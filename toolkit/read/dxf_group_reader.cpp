@@ -521,6 +521,7 @@ enum class Decoded {
     More,    // the group goes on past the bytes given
     End,     // the file ends inside the group's code or fixed-size value
     TooLong, // a string longer than kMaxDxfBinaryText
+    Unknown, // a code no file holds (above kDxfLastCode), of two bytes: `used` is the code's length
 };
 
 // Decodes the binary group that starts at `p` from the `n` bytes there; `final` says that the
@@ -544,6 +545,10 @@ Decoded decodeBinaryGroup(DxfGroupReader& reader, const uint8_t* p, size_t n, bo
             group.code = getLe16(p + 1);
             at = 3;
         }
+    }
+    if (group.code > kDxfLastCode && at == 2) [[unlikely]] {
+        used = at;
+        return Decoded::Unknown;
     }
     const DxfCodeForm form = dxfCodeForm(group.code);
     const bool convert = Convert || group.code == 0;
@@ -607,6 +612,41 @@ Decoded decodeBinaryGroup(DxfGroupReader& reader, const uint8_t* p, size_t n, bo
     return Decoded::Group;
 }
 
+// Whether `c` may begin, or be part of, the name of a record's (0, name) group.
+bool startsRecordName(uint8_t c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
+bool inRecordName(uint8_t c) { return startsRecordName(c) || (c >= '0' && c <= '9'); }
+
+// Passes over the bytes of a binary file of two-byte codes up to the next record's (0, name)
+// group (two zero bytes, a name of capitals, digits and underscores, a zero byte), or to the
+// end of the file: where a group of a code no file holds leaves the reader, which cannot know
+// the length of its value.
+void passToNextRecord(BufferedInput& in) {
+    constexpr size_t kLongestName = 64;
+    size_t want = 4096;
+    for (;;) {
+        const bool final = !in.fill(want);
+        const uint8_t* p = in.data();
+        const size_t n = in.available();
+        for (size_t i = 0; i + 3 < n; ++i) {
+            if (p[i] != 0 || p[i + 1] != 0 || !startsRecordName(p[i + 2])) continue;
+            size_t j = i + 3;
+            while (j < n && j - i - 2 <= kLongestName && inRecordName(p[j])) ++j;
+            if (j < n && p[j] == 0) {
+                in.advance(i);
+                return;
+            }
+        }
+        if (final) {
+            in.advance(n);
+            return;
+        }
+        // A group may start in the window's last bytes: they are looked at again.
+        const size_t passed = n > kLongestName + 4 ? n - kLongestName - 4 : 0;
+        in.advance(passed);
+        if (passed == 0) want = 2 * std::max(want, n);
+    }
+}
+
 template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
     BufferedInput& in = reader.input;
     size_t want = 11; // the longest code and fixed-size value
@@ -625,6 +665,19 @@ template <bool Convert> int readBinaryGroup(DxfGroupReader& reader) {
             return 0;
         case Decoded::TooLong:
             return failBadLine(reader, kErrorDxfLineTooLong);
+        case Decoded::Unknown: {
+            DxfNotANumber& seen = reader.unknownCodes;
+            const uint64_t start = in.tell();
+            if (seen.positions.size() < kMaxNotANumberPositions && seen.positions.insert(start).second &&
+                (seen.positions.size() == 1 || start < seen.firstPosition)) {
+                seen.firstPosition = start;
+                seen.firstCode = reader.group.code;
+            }
+            in.advance(used);
+            passToNextRecord(in);
+            want = 11;
+            break;
+        }
         }
     }
 }
@@ -671,6 +724,7 @@ void skimWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
     while (end - p >= 10) {
         const uint16_t code = getLe16(p);
         const uint8_t* value = p + 2;
+        if (code > kDxfLastCode) break;  // the general reader passes it over
         if (const size_t width = dxfBinaryWidth(code)) {
             p = value + width;
             ++groups;
@@ -756,6 +810,8 @@ int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
     const uint8_t* p = in.data();
     const size_t n = in.available();
     const uint16_t code = getLe16(p);
+    if (code > kDxfLastCode) [[unlikely]]
+        return rdDxfReadGroup(reader);
     const DxfCodeForm form = dxfCodeForm(code);
     DxfGroup& group = reader.group;
     // The forms by how often a file's entities hold them: texts (kinds, handles, layers), then

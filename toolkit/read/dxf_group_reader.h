@@ -36,6 +36,11 @@ inline constexpr int kErrorDxfCodeLetter = 299;   // a letter in an ASCII group 
 // group of a file has it.
 inline constexpr uint16_t kDxfDamagedCode = 0xFFFF;
 
+// The highest group code a DXF file holds. A binary group of a higher code is damaged: the
+// length of its value is unknown, and the reader passes over it and what follows up to the next
+// record's (0, name) group (DxfGroupReader::unknownCodes).
+inline constexpr uint16_t kDxfLastCode = 1071;
+
 // The current group. Only the field that belongs to the code is written; the others keep what
 // earlier groups left. `text` holds the value line of every ASCII group; in binary files only
 // string, handle and chunk groups (310-319 and 1004, as hexadecimal text) write it.
@@ -94,6 +99,10 @@ struct DxfGroupReader {
     // The groups whose UTF-8 text held bytes that are no UTF-8 (each read as U+FFFD), by the
     // position where each group starts: the load tells them once, with the first.
     DxfNotANumber notUtf8;
+    // The groups of a binary file of a code no file holds (above kDxfLastCode), by the position
+    // where each starts, with the first's code: each was passed over with what follows it up to
+    // the next record, and the load tells them once.
+    DxfNotANumber unknownCodes;
 };
 
 // `text` of a group of `code` that starts at `start`, UTF-8, converted into the reader's code

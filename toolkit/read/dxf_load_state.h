@@ -55,7 +55,9 @@ struct DxfSectionIndex {
 
 // What the open's walk repaired of the file's sections, or passed over, told with the load's
 // repairs (the DXF driver's noteLoadRepairs): a damaged or missing SECTION or ENDSEC group, a
-// section of a name the walk does not know, groups outside every section.
+// section of a name the walk does not know, groups outside every section; and of the blocks,
+// which the walk and the block entity pass repair: a damaged BLOCK group, a damaged or missing
+// ENDBLK group.
 enum class DxfStructureRepair : uint8_t {
     DamagedStart,    // a code-0 group that is not "SECTION" before a section's name: read as SECTION
     MissingStart,    // a section's name without a SECTION group before it: the section starts there
@@ -64,6 +66,11 @@ enum class DxfStructureRepair : uint8_t {
     MissingEnd,      // a section that runs into the next SECTION or the EOF group: it ends there
     UnknownSection,  // a section of a name the walk does not know: passed over
     SkippedGroups,   // groups outside every section: passed over
+    DamagedBlockStart,  // a code-0 group that is not "BLOCK" where a block must begin (the BLOCKS
+                        // section's first, or the first after an ENDBLK): read as BLOCK
+    DamagedBlockEnd,    // a block's last record of a name no entity has, with the next BLOCK or
+                        // the section's end after it: read as ENDBLK
+    MissingBlockEnd,    // a block that runs into the next BLOCK or the section's end: it ends there
     Count,
 };
 // Each kind of repair: how often, and the first: where its group starts, the section, the
@@ -106,6 +113,10 @@ public:
     // again with the whole walk first, which finds where the damaged section ends.
     bool entitiesEndMissing = false;
     DxfStructureNotes structure;
+    // The entities of the sections passed over because the reader knows no entity of their
+    // (0, name) group (a damaged name, or a kind this program does not read), each once by
+    // where its group starts: the load tells them with its repairs, the first with its name.
+    DxfNotANumber unknownEntities;
     // The (0, name) group that ended the entity read last, still in `reader.group` with the
     // input back at its start: where it starts and ends (start -1: none held). The next entity
     // begins with it instead of reading it again; a seek lets it go.
@@ -131,6 +142,7 @@ public:
     std::unordered_map<std::string, BlockRecord> blockRecords;
     bool blockMode = false;
     bool blockMissing = false;    // the block positioned at has no BLOCK in the file
+    int64_t blockStart = -1;      // where the (0, "BLOCK") group of the block positioned at starts
     bool objectsMissing = false;  // the file has no OBJECTS section
 
     // The highest record handle of the file, once walked for (rdDxfHighestHandle).

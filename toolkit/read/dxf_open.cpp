@@ -49,9 +49,9 @@ void countGroups(DxfLoadState& state, uint64_t count) {
 }
 void countGroup(DxfLoadState& state) { countGroups(state, 1); }
 
-// Notes a repair of the file's structure: the first of its kind with its group (where it
-// starts, the section, its code and text), the others counted.
-void noteStructure(DxfLoadState& state, DxfStructureRepair kind, int64_t position, std::string_view section,
+} // namespace
+
+void rdDxfNoteStructure(DxfLoadState& state, DxfStructureRepair kind, int64_t position, std::string_view section,
                    uint16_t code, std::string_view text) {
     DxfStructureNote& note = state.structure[size_t(kind)];
     if (note.count++ > 0) return;
@@ -64,6 +64,8 @@ void noteStructure(DxfLoadState& state, DxfStructureRepair kind, int64_t positio
     note.text = textual ? text : std::string_view();
 }
 
+namespace {
+
 // A section that runs into the next SECTION or the EOF group (at `next`, the group in hand)
 // ends there: its ENDSEC is missing, or, when the code-0 group before stands alone (`lone`,
 // -1 when there is none: no group follows it), that group is the damaged ENDSEC and the
@@ -72,10 +74,10 @@ void noteStructure(DxfLoadState& state, DxfStructureRepair kind, int64_t positio
 int64_t endAtNextSection(DxfLoadState& state, std::string_view section, int64_t lone, int64_t next) {
     DxfGroup& group = state.group();
     if (lone < 0) {
-        noteStructure(state, DxfStructureRepair::MissingEnd, next, section, 0, group.text);
+        rdDxfNoteStructure(state, DxfStructureRepair::MissingEnd, next, section, 0, group.text);
     } else {
         rdDxfSeek(state, lone);
-        if (rdDxfNextGroup(state)) noteStructure(state, DxfStructureRepair::DamagedEnd, lone, section, 0, group.text);
+        if (rdDxfNextGroup(state)) rdDxfNoteStructure(state, DxfStructureRepair::DamagedEnd, lone, section, 0, group.text);
     }
     rdDxfSeek(state, next);
     return lone < 0 ? next : lone;
@@ -176,13 +178,32 @@ int scanEntities(Drawing& drawing, DxfLoadState& state) {
     return 1;
 }
 
+// Skims the BLOCKS section from its start (the input is there) to its end, indexing where each
+// block begins. A block begins at the section's first code-0 group and at the first after an
+// ENDBLK, where a sound file holds nothing but a BLOCK group: any other there is that group
+// damaged ("B)OCK"), read as BLOCK (rdDxfReadBlock takes the record at its place) and noted. A
+// BLOCK group inside a block (its ENDBLK damaged or missing) begins the next block as well; the
+// block entity pass ends the block before it.
 int scanBlocks(DxfLoadState& state) {
     state.index.blocksStart = rdDxfTell(state);
     state.index.blocks.clear();
+    bool between = true;  // no block open: the next code-0 group begins one
+    std::vector<std::pair<int64_t, std::string>> damaged;
     const int64_t end = scanSection(state, "BLOCKS", [&](int64_t position, const DxfGroup& group) {
-        if (group.text == "BLOCK") state.index.blocks.push_back(position);
+        if (group.text == "ENDBLK") {
+            between = true;
+            return;
+        }
+        if (group.text != "BLOCK" && !between) return;
+        if (group.text != "BLOCK") damaged.emplace_back(position, group.text);
+        state.index.blocks.push_back(position);
+        between = false;
     });
     dropEnd(state.index.blocks, end);
+    // A damaged ENDSEC after the last block is the section's end, no block.
+    for (const auto& [position, text] : damaged) {
+        if (position != end) rdDxfNoteStructure(state, DxfStructureRepair::DamagedBlockStart, position, "BLOCKS", 0, text);
+    }
     return end >= 0;
 }
 
@@ -346,7 +367,7 @@ Found toNextSection(DxfLoadState& state, bool& between, bool inClasses, int64_t&
             if (group.code == 2) return Found::Section;
             // A SECTION group without a name: passed over; the groups after it are read again.
             rdDxfSeek(state, nameStart);
-            noteStructure(state, DxfStructureRepair::SkippedGroups, start, "", 0, "SECTION");
+            rdDxfNoteStructure(state, DxfStructureRepair::SkippedGroups, start, "", 0, "SECTION");
             between = true;
             reader.keepDamagedCodes = false;
             passedZero = -1;
@@ -364,16 +385,16 @@ Found toNextSection(DxfLoadState& state, bool& between, bool inClasses, int64_t&
         if (group.code == 2 && rdDxfIsSectionName(group.text)) {
             nameStart = start;
             if (passedZero < 0) {
-                noteStructure(state, DxfStructureRepair::MissingStart, start, group.text, 2, group.text);
+                rdDxfNoteStructure(state, DxfStructureRepair::MissingStart, start, group.text, 2, group.text);
                 return Found::Section;
             }
             // The damaged SECTION group was noted as passed over: it is read as SECTION instead.
             DxfStructureNote& skipped = state.structure[size_t(DxfStructureRepair::SkippedGroups)];
             if (--skipped.count == 0) skipped = DxfStructureNote{};
-            noteStructure(state, DxfStructureRepair::DamagedStart, passedZero, group.text, 0, passedZeroText);
+            rdDxfNoteStructure(state, DxfStructureRepair::DamagedStart, passedZero, group.text, 0, passedZeroText);
             return Found::Section;
         }
-        noteStructure(state, DxfStructureRepair::SkippedGroups, start, "", group.code, group.text);
+        rdDxfNoteStructure(state, DxfStructureRepair::SkippedGroups, start, "", group.code, group.text);
         passedZero = group.code == 0 ? start : -1;
         if (group.code == 0) passedZeroText = group.text;
     }
@@ -417,7 +438,7 @@ Walk walkSections(Drawing& drawing, DxfLoadState& state, bool mayPause, bool res
         if (rdDxfIsSectionName(group.text)) {
             index.sectionFound = true;
         } else {
-            noteStructure(state, DxfStructureRepair::UnknownSection, nameStart, "", 2, group.text);
+            rdDxfNoteStructure(state, DxfStructureRepair::UnknownSection, nameStart, "", 2, group.text);
         }
         if (group.text == "HEADER") {
             index.headerSeen = true;
@@ -515,10 +536,10 @@ int rdDxfReadHeader(Drawing& drawing, HeaderBlock& header) {
         if (group.code == 0) {
             ended = true;
             if (group.text == "SECTION" || group.text == "EOF") {
-                noteStructure(state, DxfStructureRepair::MissingEnd, start, "HEADER", 0, group.text);
+                rdDxfNoteStructure(state, DxfStructureRepair::MissingEnd, start, "HEADER", 0, group.text);
                 rdDxfSeek(state, start);
             } else {
-                noteStructure(state, DxfStructureRepair::DamagedEnd, start, "HEADER", 0, group.text);
+                rdDxfNoteStructure(state, DxfStructureRepair::DamagedEnd, start, "HEADER", 0, group.text);
             }
             break;
         }

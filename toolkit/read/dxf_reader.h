@@ -94,6 +94,11 @@ inline void rdDxfNoteSectionGroup(Drawing& drawing, DxfLoadState& state, int64_t
     else if (text == "VIEWPORT" && rdDxfIndexesViewports(drawing)) state.index.viewports.push_back(position);
 }
 
+// Notes a repair of the file's structure: the first of its kind with its group (where it
+// starts, the section, its code and text), the others counted.
+void rdDxfNoteStructure(DxfLoadState& state, DxfStructureRepair kind, int64_t position, std::string_view section,
+                        uint16_t code, std::string_view text);
+
 // The highest record handle (groups 5 and 105) of the whole file, read in a walk of its own
 // (once a load; later calls give what it found); the input, the group in hand and the error
 // number are as they were afterwards, and the walk reports nothing.

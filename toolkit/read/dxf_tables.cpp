@@ -60,8 +60,8 @@ void putXDataText(DxfLoadState& state, uint8_t type, std::string_view text) {
 // What a reader's own handling did with a group.
 enum Special { kNotTaken = 0, kTaken = 1, kStop = 2 };
 
-// The generic reader of one record of a kind: from its (0, kind) group to the next code 0,
-// taking the groups of its common part (`common`, none when null) and storing the others
+// The generic reader of one record of a kind: from its (0, kind) group to the next code 0
+// (an empty `kind`: from the code-0 group at the input, whatever its name), taking the groups of its common part (`common`, none when null) and storing the others
 // through the field table. `special` sees each group first: kTaken when it took it, kStop to
 // end the record before it (the group is given back).
 template <class Record, class Special>
@@ -71,7 +71,7 @@ int readRecord(Drawing& drawing, DxfLoadState& state, std::string_view kind, con
     state.xdata.clear();
     state.xdataOverflowReported = false;
     int64_t position = 0;
-    if (!rdDxfFindRecord(state, kind, position)) return 0;
+    if (kind.empty() ? !rdDxfNextGroup(state) || group.code != 0 : !rdDxfFindRecord(state, kind, position)) return 0;
     for (;;) {
         position = rdDxfTell(state);
         if (!rdDxfNextGroup(state)) return 0;
@@ -350,7 +350,8 @@ int rdDxfReadBlock(Drawing& drawing, BlockRecord& record, uint8_t& hasXData) {
     const int64_t position = state.index.blocks[state.nextBlock++];
     rdDxfSeek(state, position);
     uint8_t xrefFlags = 0;
-    const int read = readRecord(drawing, state, "BLOCK", dxfBlockDescription(), record, hasXData,
+    // The record at the block's place, whose BLOCK group may be damaged (the open's walk noted it).
+    const int read = readRecord(drawing, state, "", dxfBlockDescription(), record, hasXData,
                                 &dxfBlockEntityPart(), [&](const DxfGroup& group, int64_t) {
                                     if (group.code == 71) xrefFlags = dxfByte(group);
                                     return group.code == 71 || group.code == 3 ? int(kTaken) : int(kNotTaken);

@@ -109,6 +109,8 @@ int rdAddLoadedEntity(Drawing& drawing, EntityList* list, EntityRecord&& entity)
         if (insert->block.isNull() || insert->block != session.lastInsertBlock) {
             BlockNode* found = dbLookupBlock(drawing, insert->block);
             if (!found) {
+                if (drawing.sourceFormat != SourceFormat::Dwg && session.insertsOfMissingBlocks++ == 0)
+                    session.firstMissingBlock = session.entityRefs.block;
                 session.unplacedInsertChildren = insert->attributesFollow != 0;
                 giveFreeHandle(drawing, entity);
                 ++session.unplacedRecords;

@@ -199,6 +199,10 @@ struct LoadSession {
     // Records a reader met but could not place in the database (unknown kinds, entities that
     // refer to nothing); reported with the drawing.
     uint32_t unplacedRecords = 0;
+    // The INSERT entities of a DXF file left out because they name a block the file does not
+    // have (a damaged name), told with the load's repairs: how many, and the first one's name.
+    uint32_t insertsOfMissingBlocks = 0;
+    std::string firstMissingBlock;
 
     std::unique_ptr<FormatLoadState> format;
 };

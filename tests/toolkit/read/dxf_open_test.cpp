@@ -17,6 +17,7 @@
 #include "tests/toolkit/read/dxf_test_support.h"
 #include "toolkit/core/code_pages.h"
 #include "toolkit/core/drawing_audit.h"
+#include "toolkit/core/entity_kind_name.h"
 #include "toolkit/core/symbol_tables.h"
 #include "toolkit/core/system_context.h"
 #include "toolkit/read/drawing_dump.h"
@@ -603,6 +604,168 @@ TEST_F(DxfOpenTest, ASectionWhoseSectionOrEndsecGroupIsDamagedIsReadWholeAndTold
             EXPECT_EQ(dbLoadRepairWarning(*drawing), told);
             EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
         }
+    }
+}
+
+// An entity whose (0, name) group is damaged is passed over with its groups, and the load tells
+// it: how many, and the first with its place and name. The entities around it are read.
+TEST_F(DxfOpenTest, AnEntityOfADamagedNameIsPassedOverAndTold) {
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        const DxfGroups intact = structureDrawing(form.version);
+        const size_t entitiesAt = sectionNameAt(intact, "ENTITIES");
+        const size_t circle = size_t(std::find(intact.begin() + long(entitiesAt), intact.end(),
+                                               DxfGroups::value_type{0, "CIRCLE"}) - intact.begin());
+        const size_t blockLine = size_t(std::find(intact.begin() + long(sectionNameAt(intact, "BLOCKS")), intact.end(),
+                                                  DxfGroups::value_type{0, "LINE"}) - intact.begin());
+        {
+            SCOPED_TRACE("a circle of the entities");
+            DxfGroups g = intact;
+            g[circle].second = "CIRC\xd0LE";
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), "1 entity of a name this program does not know was passed over (" +
+                                                         form.place(g, circle) + ": \"CIRC\xd0LE\")");
+        }
+        {
+            SCOPED_TRACE("a line of a block and a circle of the entities");
+            DxfGroups g = intact;
+            g[circle].second = "CIRC\xd0LE";
+            g[blockLine].second = "\xccINE";
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+            EXPECT_EQ(dbLoadRepairWarning(*drawing),
+                      "2 entities of names this program does not know were passed over (the first: " +
+                          form.place(g, blockLine) + ": \"\xccINE\")");
+            EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
+        }
+    }
+}
+
+// The kinds of the entities of a block, in order.
+std::vector<std::string> blockKinds(const Drawing& drawing, const std::string& name) {
+    std::vector<std::string> kinds;
+    for (const BlockNode& block : drawing.blocks) {
+        if (block.record.name != name) continue;
+        for (const EntityRecord* e : entities(block.entityList.get())) kinds.push_back(dbEntityRecordKindName(drawing.classes, *e));
+    }
+    return kinds;
+}
+
+// A block whose BLOCK or ENDBLK group is damaged is read whole and the load tells it; a block
+// whose ENDBLK is missing ends at the next BLOCK. The structure drawing with a second block C
+// (a circle) after B.
+TEST_F(DxfOpenTest, ABlockWhoseBlockOrEndblkGroupIsDamagedIsReadWholeAndTold) {
+    struct Case {
+        const char* name;
+        const char* block;  // the block whose group is damaged
+        bool end;           // its ENDBLK group, else its BLOCK group
+        const char* text;   // the damaged text; none: the ENDBLK record is missing
+    } cases[] = {
+        {"the BLOCK group of the first block damaged", "B", false, "BLOCX"},
+        {"the BLOCK group of the last block damaged", "C", false, "B)OCK"},
+        {"the ENDBLK group of the first block damaged", "B", true, "ENDB\xccK"},
+        {"the ENDBLK group of the last block damaged", "C", true, "ENDBLX"},
+        {"no ENDBLK after the first block", "B", true, nullptr},
+    };
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        DxfGroups intactGroups = structureDrawing(form.version);
+        const DxfGroups c{{0, "BLOCK"}, {5, "A0"}, {8, "0"}, {2, "C"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                          {0, "CIRCLE"}, {5, "A1"}, {8, "0"}, {10, "1.0"}, {20, "1.0"}, {40, "2.0"},
+                          {0, "ENDBLK"}, {5, "A2"}, {8, "0"}};
+        intactGroups.insert(intactGroups.begin() + long(sectionEndAt(intactGroups, "BLOCKS")), c.begin(), c.end());
+        DrawingPtr intact = loadText(form.bytes(intactGroups));
+        ASSERT_TRUE(intact) << dbGetError();
+        ASSERT_EQ(dbLoadRepairWarning(*intact), "");
+        const std::string intactDump = dbDumpDrawingText(*intact);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            DxfGroups g = intactGroups;
+            size_t at = sectionNameAt(g, "BLOCKS");
+            while (g[at] != DxfGroups::value_type{2, k.block}) ++at;
+            while (g[at].first != 0 || (g[at].second != "ENDBLK" && g[at].second != "BLOCK")) at = k.end ? at + 1 : at - 1;
+            std::string told;
+            if (!k.text) {
+                g.erase(g.begin() + long(at), g.begin() + long(at + 3));
+                told = "1 block has no ENDBLK group: ended at the next BLOCK group or the section's end (the BLOCKS section, " +
+                       form.place(g, at) + ": \"BLOCK\")";
+            } else {
+                g[at].second = k.text;
+                told = std::string(k.end ? "1 block ends with a damaged ENDBLK group: read as ENDBLK"
+                                         : "1 block begins with a damaged BLOCK group: read as BLOCK") +
+                       " (the BLOCKS section, " + form.place(g, at) + ": \"" + k.text + "\")";
+            }
+            const std::string bytes = form.bytes(g);
+            expectTheOutcomeOfTheWholeWalk(bytes, kLoads);
+            DrawingPtr drawing = loadText(bytes);
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), told);
+            EXPECT_EQ(countRepairs(*drawing, AuditFault::DamagedStructure), 1);
+            if (k.text) {
+                EXPECT_EQ(dbDumpDrawingText(*drawing), intactDump);
+                continue;
+            }
+            // B keeps its entities but the ENDBLK; C is whole.
+            std::vector<std::string> b = blockKinds(*intact, "B");
+            ASSERT_EQ(b.back(), "ENDBLK");
+            b.pop_back();
+            EXPECT_EQ(blockKinds(*drawing, "B"), b);
+            EXPECT_EQ(blockKinds(*drawing, "C"), blockKinds(*intact, "C"));
+        }
+    }
+}
+
+// An INSERT that names a block the file does not have (its name damaged) refers to nothing and
+// is left out, and the load tells it with the block's name.
+TEST_F(DxfOpenTest, AnInsertOfABlockTheFileDoesNotHaveIsLeftOutAndTold) {
+    for (const StructureForm& form : kStructureForms) {
+        SCOPED_TRACE(form.name);
+        DxfGroups g = structureDrawing(form.version);
+        const auto name = std::find(g.begin() + long(sectionNameAt(g, "ENTITIES")), g.end(), DxfGroups::value_type{2, "B"});
+        ASSERT_NE(name, g.end());
+        name->second = "C";
+        DrawingPtr drawing = loadText(form.bytes(g));
+        ASSERT_TRUE(drawing) << dbGetError();
+        EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+        EXPECT_EQ(dbLoadRepairWarning(*drawing), "1 INSERT names a block the drawing does not have: left out (\"C\")");
+    }
+}
+
+// A binary group of a code no file holds (a damaged code) cannot be passed over by its value's
+// length: the reader passes over it and what follows up to the next record, keeps the entity
+// it lies in with the groups before it, reads the entities after it, and the load tells it by
+// its byte and code.
+TEST_F(DxfOpenTest, ABinaryGroupOfADamagedCodeIsPassedOverToTheNextRecordAndTold) {
+    const StructureForm& form = kStructureForms[2];
+    ASSERT_TRUE(form.binary);
+    const DxfGroups g = structureDrawing(form.version);
+    const size_t circle = size_t(std::find(g.begin() + long(sectionNameAt(g, "ENTITIES")), g.end(),
+                                           DxfGroups::value_type{0, "CIRCLE"}) - g.begin());
+    const size_t centre = circle + 3;
+    ASSERT_EQ(g[centre].first, 10);
+    std::string bytes = form.bytes(g);
+    const std::string place = form.place(g, centre);  // "byte N"
+    const size_t at = std::stoul(place.substr(5));
+    ASSERT_EQ(uint8_t(bytes[at]), 10);
+    ASSERT_EQ(uint8_t(bytes[at + 1]), 0);
+    struct Case {
+        const char* name;
+        uint8_t low, high;
+    } cases[] = {{"the high byte", 10, 0x95}, {"the low byte", 0xff, 0xff}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = bytes;
+        damaged[at] = char(c.low);
+        damaged[at + 1] = char(c.high);
+        DrawingPtr drawing = loadText(damaged);
+        ASSERT_TRUE(drawing) << dbGetError();
+        EXPECT_EQ(entities(drawing->modelSpace).size(), 10u);
+        EXPECT_EQ(dbLoadRepairWarning(*drawing),
+                  "1 group of a code no DXF file holds was passed over with what follows it up to the next record (" +
+                      place + ": code " + std::to_string(c.low | c.high << 8) + ")");
     }
 }
 
