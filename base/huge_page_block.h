@@ -66,6 +66,17 @@ inline void* AllocateHugePageBlock(std::size_t bytes, bool adviseHugePages) {
 #endif
 }
 
+// Faults in every page of a block of `bytes` taken with AllocateHugePageBlock, leaving its
+// contents as they are: a thread with nothing else to do (one waiting for a read) pays for the
+// memory a pass is about to fill, instead of the pass itself.
+inline void FaultInHugePageBlock(void* block, std::size_t bytes) noexcept {
+    if (!block) return;
+    constexpr std::size_t kSmallPage = 4096;
+    auto* bytesOf = static_cast<volatile unsigned char*>(block);
+    const std::size_t size = HugePageBlockSize(bytes);
+    for (std::size_t at = 0; at < size; at += kSmallPage) bytesOf[at] = bytesOf[at];
+}
+
 inline void FreeHugePageBlock(void* block, std::size_t bytes) noexcept {
     if (!block) return;
 #if defined(__linux__)

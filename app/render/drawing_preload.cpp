@@ -113,6 +113,13 @@ bool TakePreloadedDrawing(const std::string& path, ProgressCallback progress, Dr
     return true;
 }
 
+bool IsDrawingPreloadUnderway(int belowPercent) {
+    Preload* preload = gPreload;
+    if (!preload) return false;
+    std::lock_guard lock(preload->mutex);
+    return !preload->ended && preload->percent < belowPercent;
+}
+
 void DiscardDrawingPreload() {
     Preload* preload = gPreload;
     if (!preload) return;

@@ -30,6 +30,11 @@ bool StartDrawingPreload(const std::string& path);
 // the caller reads the file itself (a read of another file is ended and its drawing freed).
 bool TakePreloadedDrawing(const std::string& path, ProgressCallback progress, Drawing*& drawing);
 
+// Whether a read started by StartDrawingPreload still runs and has reported less than
+// `belowPercent` per cent of the open's load progress: the window's thread, about to wait for
+// it, has time to prepare what the first picture needs.
+bool IsDrawingPreloadUnderway(int belowPercent);
+
 // The open's load progress at `percent` of the DXF open's walk over the file: the walk takes the
 // first 45 per cent (the load's own steps start at 46), in an open's own read and in this one.
 inline int LoadPercentOfDxfWalk(int percent) { return percent * 45 / 100; }

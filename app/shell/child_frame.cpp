@@ -7,9 +7,11 @@
 #include <cctype>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "app/render/draw_abort_hook.h"
 #include "app/render/drawing_object.h"
+#include "app/render/drawing_preload.h"
 #include "app/render/gdi_output_state.h"
 #include "app/render/partial_blit.h"
 #include "app/services/file_paths.h"
@@ -24,6 +26,7 @@
 #include "app/shell/wait_cursor.h"
 #include "base/huge_page_block.h"
 #include "platform/gdi/image_device_context.h"
+#include "platform/gdi/queued_lines.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header_block.h"
 #include "toolkit/core/system_context.h"
@@ -63,16 +66,24 @@ private:
 // A first picture faults its pixels in as it draws them, and on a virtual machine each small
 // page costs 10-15 microseconds: 600 of them (7-9 ms) for a canvas of 1,000 x 611 pixels,
 // against two 2 MiB pages. Sanitizer builds keep it on the heap, where every access is checked.
-QImage newBackBuffer(int width, int height) {
-    if (width < 1 || height < 1) return QImage();
-    const size_t bytes = size_t(width) * size_t(height) * sizeof(uint32_t);
+// A block of `preparedBytes` at `prepared` (faulted in beforehand) is taken when the pixels fit
+// in it, and given back otherwise; either way the caller holds it no more.
+QImage newBackBuffer(int width, int height, void* prepared = nullptr, size_t preparedBytes = 0) {
+    const size_t bytes = width < 1 || height < 1 ? 0 : size_t(width) * size_t(height) * sizeof(uint32_t);
+    if (prepared && (bytes < kHugePageAlignment || HugePageBlockSize(bytes) > HugePageBlockSize(preparedBytes))) {
+        FreeHugePageBlock(prepared, preparedBytes);
+        prepared = nullptr;
+    }
+    if (bytes == 0) return QImage();
     QImage image;
     if (!kAddressSanitizerBuild && bytes >= kHugePageAlignment) {
         struct Block {
             void* pixels;
             size_t bytes;
         };
-        auto* block = new (std::nothrow) Block{AllocateHugePageBlock(bytes, true), bytes};
+        auto* block = new (std::nothrow) Block{prepared ? prepared : AllocateHugePageBlock(bytes, true),
+                                               prepared ? preparedBytes : bytes};
+        if (!block && prepared) FreeHugePageBlock(prepared, preparedBytes);
         if (block && block->pixels) {
             image = QImage(static_cast<uchar*>(block->pixels), width, height, qsizetype(width) * 4,
                            QImage::Format_RGB32, [](void* info) {
@@ -120,6 +131,7 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame)
 }
 
 CChildFrame::~CChildFrame() {
+    FreeHugePageBlock(preparedPixels_, preparedBytes_);
     if (frameOpening == this) frameOpening = nullptr;
     mainFrame_.UnregisterChild(this);
     drawing_.reset();
@@ -154,6 +166,7 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
         openStartTick_ = GetTickCount();
         statusProgressTick_ = openStartTick_;
         frameOpening = this;
+        if (IsDrawingPreloadUnderway(kPrepareBelowPercent)) PrepareFirstPicture();
         result = drawing_->Open(path.c_str(), OpenProgress, false, "");
         frameOpening = nullptr;
         dbSetLoadProgress(nullptr);
@@ -181,6 +194,19 @@ int16_t CChildFrame::OpenDrawingFile(const std::string& path) {
     ucsOriginPreferred_ = drawing_->GetUcsIconState() == 3;
     mainFrame_.PostActiveDrawingChanged();
     return 0;
+}
+
+void CChildFrame::PrepareFirstPicture() {
+    gdi::QueuedLines::prepareRoom();
+    if (kAddressSanitizerBuild || preparedPixels_) return;
+    // The canvas, inside the main frame, is smaller than it.
+    const QSize most = mainFrame_.size();
+    const size_t bytes = size_t(std::max(most.width(), 0)) * size_t(std::max(most.height(), 0)) * sizeof(uint32_t);
+    if (bytes < kHugePageAlignment) return;
+    preparedPixels_ = AllocateHugePageBlock(bytes, true);
+    if (!preparedPixels_) return;
+    preparedBytes_ = bytes;
+    FaultInHugePageBlock(preparedPixels_, preparedBytes_);
 }
 
 void CChildFrame::OpenProgress(int percent) {
@@ -261,7 +287,8 @@ bool CChildFrame::RegenerateView() {
     // A new size starts from black; a picture of the same size is drawn over the one shown. A
     // canvas without pixels (or no memory for them) keeps the picture it has.
     if (backBuffer_.size() != QSize(w, h)) {
-        if (QImage fresh = newBackBuffer(w, h); !fresh.isNull()) backBuffer_ = std::move(fresh);
+        QImage fresh = newBackBuffer(w, h, std::exchange(preparedPixels_, nullptr), preparedBytes_);
+        if (!fresh.isNull()) backBuffer_ = std::move(fresh);
     }
     if (!backBuffer_.isNull()) {
         gdi::ImageDeviceContext dc(backBuffer_);

@@ -35,6 +35,9 @@ public:
     void SetSizeSettleDelay(int milliseconds) { sizeSettle_.setInterval(milliseconds); }
     // An open shows the progress window once it has run this long (milliseconds).
     static constexpr uint32_t kOpenProgressWindowDelay = 700;
+    // An open that finds its drawing still read on a thread of its own, below this per cent
+    // of its load, prepares its first picture's memory meanwhile.
+    static constexpr int kPrepareBelowPercent = 50;
     // The status bar's progress of an open is painted at once on a change (events are pumped
     // only now and then), at most once in this many milliseconds.
     static constexpr uint32_t kStatusProgressInterval = 40;
@@ -144,6 +147,10 @@ protected:
 
 private:
     static void OpenProgress(int percent);
+    // While the drawing is still read on a thread of its own, takes and faults in the memory
+    // the first picture fills (its back buffer, at the main frame's size, and its lines' queue),
+    // so that the picture does not wait for fresh memory once the drawing is there.
+    void PrepareFirstPicture();
     // Hides the open's progress window and status-bar progress.
     void EndOpenProgress();
     // Which command asked for the window pick under way.
@@ -172,6 +179,10 @@ private:
     std::unique_ptr<CDrawingObject> drawing_;
     // In the screen's 32 bits: the pass draws straight into it and the paint copies it as it is.
     QImage backBuffer_;
+    // Memory for the first back buffer, faulted in while the drawing was read (huge-page block,
+    // PrepareFirstPicture); a back buffer that fits in it takes it, else it is given back.
+    void* preparedPixels_ = nullptr;
+    size_t preparedBytes_ = 0;
     CDrawingCanvas* canvas_;
     QTimer sizeSettle_;
     const QImage* pictureInProgress_ = nullptr;

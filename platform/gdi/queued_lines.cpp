@@ -17,15 +17,55 @@ constexpr int64_t kLeastQueuedPixels = int64_t(1) << 16;
 // A build with AddressSanitizer takes the room from the heap, where every access is checked.
 constexpr bool kRoomOnTheHeap = kAddressSanitizerBuild;
 
+// The room prepareRoom took for the next queue; given back at the program's end when no queue
+// took it.
+class PreparedRoom {
+public:
+    ~PreparedRoom() { FreeHugePageBlock(take(), bytes_); }
+    // Keeps `room` of `bytes` unless one is kept already; false then.
+    bool keep(void* room, size_t bytes) {
+        std::lock_guard lock(mutex_);
+        if (room_) return false;
+        room_ = room;
+        bytes_ = bytes;
+        return true;
+    }
+    void* take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(room_, nullptr);
+    }
+
+private:
+    std::mutex mutex_;
+    void* room_ = nullptr;
+    size_t bytes_ = 0;
+};
+
+PreparedRoom& preparedRoom() {
+    static PreparedRoom kept;
+    return kept;
+}
+
 } // namespace
 
 bool QueuedLines::worthwhile(int64_t pixels) {
     return pixels >= kLeastQueuedPixels && BandedLines::coresAllowed() > 1;
 }
 
+void QueuedLines::prepareRoom() {
+    if (kRoomOnTheHeap) return;
+    const size_t bytes = kSlots * kBatchLines * sizeof(Line);
+    void* room = AllocateHugePageBlock(bytes, true);
+    if (!room) return;
+    FaultInHugePageBlock(room, bytes);
+    if (!preparedRoom().keep(room, bytes)) FreeHugePageBlock(room, bytes);
+}
+
 QueuedLines::QueuedLines(uint8_t* bits, std::ptrdiff_t stride) : bits_(bits), stride_(stride) {
     const size_t bytes = kSlots * kBatchLines * sizeof(Line);
-    room_ = static_cast<Line*>(kRoomOnTheHeap ? ::operator new(bytes) : AllocateHugePageBlock(bytes, true));
+    if (!kRoomOnTheHeap) room_ = static_cast<Line*>(preparedRoom().take());
+    if (!room_)
+        room_ = static_cast<Line*>(kRoomOnTheHeap ? ::operator new(bytes) : AllocateHugePageBlock(bytes, true));
     if (!room_) throw std::bad_alloc();
     // The lowest slots are filled first and again, so that a queue that keeps up touches few.
     spare_.reserve(kSlots);

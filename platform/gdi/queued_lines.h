@@ -8,7 +8,10 @@
 //
 // The batches' room is one block, taken with the queue and faulted in as batches fill it, in
 // huge pages where the system gives them: a pass of a large drawing fills a few megabytes of
-// it, which faulted in page by page cost 10-15 microseconds a page on a virtual machine.
+// it, which faulted in page by page cost 10-15 microseconds a page on a virtual machine. Even
+// in huge pages fresh memory is slow there (the host provides it as the pass first writes it:
+// 10-40 ms for the first picture's room and back buffer), so a thread with nothing else to do
+// may take and fault in the next queue's room beforehand (prepareRoom).
 //
 // The owner flushes before anything else reads or writes the pixels.
 #pragma once
@@ -42,6 +45,10 @@ public:
     // Whether a surface of `pixels` pixels gains from a second thread: one large enough and a
     // process that may run on more than one core.
     static bool worthwhile(int64_t pixels);
+    // Takes the room of the next queue now and faults it in, for a thread that would otherwise
+    // wait (the window's, while its drawing is read): the next queue made, on any thread, takes
+    // it instead of fresh memory. Nothing when a room is already kept, or in a sanitizer build.
+    static void prepareRoom();
     // The lines of a batch.
     static constexpr size_t kBatchLines = 4096;
     // The batches handed over and not yet drawn, at most (with the one being drawn, about 9 MB).

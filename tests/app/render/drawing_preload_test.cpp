@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/render/drawing_preload.h"
 #include "drawing_object_test_support.h"
@@ -116,6 +117,23 @@ TEST_F(DrawingPreloadTest, ReadsNothingTheOpenWouldRefuse) {
     EXPECT_FALSE(StartDrawingPreload((folder / "missing.dxf").string()));
     EXPECT_FALSE(StartDrawingPreload(folder.path().string())) << "a folder";
     EXPECT_FALSE(StartDrawingPreload(""));
+}
+
+// The window prepares its first picture only while a read runs: never without one, and not once
+// the read has ended, though the open has not taken its drawing yet.
+TEST_F(DrawingPreloadTest, UnderwayOnlyWhileTheReadRuns) {
+    EXPECT_FALSE(IsDrawingPreloadUnderway(101)) << "no read started";
+    ScratchFolder folder("preload-underway");
+    const std::string path = (folder / "lines.dxf").string();
+    std::ofstream(path, std::ios::binary) << linesDxf(2000);
+    ASSERT_TRUE(StartDrawingPreload(path));
+    // Below no per cent at all, a read is never early enough.
+    EXPECT_FALSE(IsDrawingPreloadUnderway(-1));
+    while (IsDrawingPreloadUnderway(101)) std::this_thread::yield();
+    EXPECT_FALSE(IsDrawingPreloadUnderway(101)) << "the read ended";
+    ASSERT_EQ(object().Open(path.c_str(), nullptr, false, ""), 0);
+    EXPECT_EQ(dbListCount(object().GetDrawing()->modelSpace), 2000);
+    EXPECT_FALSE(IsDrawingPreloadUnderway(101)) << "taken";
 }
 
 } // namespace

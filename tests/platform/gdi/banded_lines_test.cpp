@@ -168,6 +168,22 @@ TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
     EXPECT_TRUE(pixels == expected);
 }
 
+// A queue that takes the room prepared for it beforehand (faulted in while the window waited for
+// its drawing) draws what one with a room of its own draws, over more batches than wait their
+// turn; a second preparation before any queue took the first keeps one room, and the queue after
+// the one that took it takes fresh memory again.
+TEST(QueuedLines, ARoomPreparedBeforehandDrawsTheSamePixels) {
+    const std::vector<Line> lines = scene((QueuedLines::kMostPendingBatches + 2) * QueuedLines::kBatchLines + 11);
+    const auto drawQueued = [&](uint8_t* pixels) {
+        QueuedLines queued(pixels, kStride);
+        for (const Line& l : lines) queued.add(l.from, l.to, l.bounds, l.value);
+    };
+    QueuedLines::prepareRoom();
+    QueuedLines::prepareRoom();
+    EXPECT_EQ(differingFromOneByOne(lines, drawQueued), 0u) << "the prepared room";
+    EXPECT_EQ(differingFromOneByOne(lines, drawQueued), 0u) << "a room of its own after it";
+}
+
 // A line along the rows draws in a row the columns from where it crosses half a row above to
 // half a row below: in the first row of a band it reaches columns before where it crosses the
 // band's top. Here the line from (0, 0) to (770, 16) draws columns 361 to 409 of row 8, the
