@@ -317,7 +317,13 @@ int rdDxfReadMlineStyle(Drawing& drawing, ObjectRecord& object, uint8_t& hasXDat
     int64_t position = 0;
     if (!rdDxfFindRecord(state, "MLINESTYLE", position)) return 0;
     rdDxfSeek(state, position);
-    return readFixedKind(drawing, object, hasXData, dxfMlineStyleDescription());
+    if (!readFixedKind(drawing, object, hasXData, dxfMlineStyleDescription())) return 0;
+    // A style whose elements were lost with a damaged group (passed over and told) keeps one
+    // line on its axis, by layer: a multiline style of no lines is no style, and no DXF file
+    // written from the drawing may hold one.
+    auto& style = object.bodyAs<MlineStyleBody>();
+    if (style.elements.empty()) style.elements.push_back({0.0, 256, kMlineLinetypeByLayer});
+    return 1;
 }
 
 int rdDxfReadGroupObject(Drawing& drawing, ObjectRecord& object, uint8_t& hasXData) {
