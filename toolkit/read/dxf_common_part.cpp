@@ -165,4 +165,24 @@ const DxfCommonPart<TableRecordCommon>& dxfTableRecordPart(uint16_t handleCode) 
 const DxfCommonPart<TableRecordCommon>& dxfBlockEntityPart() { return kBlockEntityPart; }
 const DxfCommonPart<ObjectHeader>& dxfObjectPart() { return kObjectPart; }
 
+void rdDxfNoteSecondHandle(DxfLoadState& state) {
+    const DxfGroupReader& reader = state.reader;
+    const DxfGroup& group = reader.group;
+    // The group's text may be left unread (the entity reader's first pass): the handle's.
+    const std::string text = dbHandleToHex(group.handle);
+    uint64_t at = reader.input.tell();
+    if (reader.sourceFormat == SourceFormat::BinaryDxf) {
+        // Back over the value and its zero byte, and the code.
+        const uint64_t codeBytes = rdDxfTwoByteCodes(reader) ? 2 : group.code < 255 ? 1 : 3;
+        const uint64_t length = text.size() + 1 + codeBytes;
+        at = at >= length ? at - length : 0;
+    }
+    DxfNotANumber& seen = state.secondHandles;
+    if (seen.positions.size() >= kMaxNotANumberPositions || !seen.positions.insert(at).second) return;
+    if (seen.positions.size() > 1 && at > seen.firstPosition) return;
+    seen.firstPosition = at;
+    seen.firstCode = group.code;
+    seen.firstText = text;
+}
+
 } // namespace tracemill

@@ -90,12 +90,19 @@ int rdDxfReadBracedBlock(DxfLoadState& state, std::span<const DxfBracedBlock<Rec
     }
 }
 
+// Notes the handle group in hand as a record's second (DxfLoadState::secondHandles).
+void rdDxfNoteSecondHandle(DxfLoadState& state);
+
 // Takes the group in hand when it is of the common part: the handle, a braced block (read to
 // its end), a stray closing brace (dropped), a group of the tail. False when it is none of them.
+// A second handle of another value is taken as well (the later record's groups were read over
+// the earlier's), and noted, so that the load tells it.
 template <class Record>
 bool rdDxfTakeCommonGroup(DxfLoadState& state, const DxfCommonPart<Record>& part, Record& record) {
     const DxfGroup& group = state.group();
     if (group.code == part.handle.code) {
+        if (!record.handle.isNull() && group.handle != record.handle) [[unlikely]]
+            rdDxfNoteSecondHandle(state);
         part.handle.store(record, group);
         return true;
     }

@@ -170,6 +170,28 @@ void noteUnknownCodes(Drawing& drawing) {
              std::to_string(seen.firstPosition) + ": code " + std::to_string(seen.firstCode) + ")"});
 }
 
+// The records that held a second handle, told once for the load: how many, and the first
+// with its line (its byte in a binary file) and handle ("1 record holds a second handle: ...
+// (line 120: "2B")").
+void noteSecondHandles(Drawing& drawing) {
+    const DxfNotANumber& seen = dxfState(drawing).secondHandles;
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    std::string text = std::to_string(count) + " " +
+                       (count == 1 ? "record holds a second handle: the groups of two records were read as one, as the "
+                                     "(0, name) group between them was damaged"
+                                   : "records hold a second handle: the groups of two records were read as one each "
+                                     "time, as the (0, name) group between them was damaged") +
+                       " (" + (count == 1 ? "" : "the first: ");
+    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
+        text += "byte " + std::to_string(seen.firstPosition) + ": ";
+    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition); line > 1) {
+        text += "line " + std::to_string(line - 1) + ": ";  // the position is after the value's line
+    }
+    text += "\"" + seen.firstText + "\")";
+    drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+}
+
 // The INSERT entities left out because they name a block the file does not have, told once for
 // the load: how many, and the first one's block ("1 INSERT names a block the drawing does not
 // have: left out ("BLOCKX")").
@@ -279,6 +301,7 @@ public:
         noteStructure(drawing);
         noteUnknownEntities(drawing);
         noteUnknownCodes(drawing);
+        noteSecondHandles(drawing);
         noteInsertsOfMissingBlocks(drawing);
         noteNotANumbers(drawing);
         noteTextsNotUtf8(drawing);

@@ -521,7 +521,7 @@ enum class Decoded {
     More,    // the group goes on past the bytes given
     End,     // the file ends inside the group's code or fixed-size value
     TooLong, // a string longer than kMaxDxfBinaryText
-    Unknown, // a code no file holds (above kDxfLastCode), of two bytes: `used` is the code's length
+    Unknown, // a code no file holds (dxfCodeNoFileHolds), of two bytes: `used` is the code's length
 };
 
 // Decodes the binary group that starts at `p` from the `n` bytes there; `final` says that the
@@ -546,7 +546,7 @@ Decoded decodeBinaryGroup(DxfGroupReader& reader, const uint8_t* p, size_t n, bo
             at = 3;
         }
     }
-    if (group.code > kDxfLastCode && at == 2) [[unlikely]] {
+    if (at == 2 && dxfCodeNoFileHolds(group.code)) [[unlikely]] {
         used = at;
         return Decoded::Unknown;
     }
@@ -724,7 +724,7 @@ void skimWindowToCodeZero(DxfGroupReader& reader, uint64_t& groups) {
     while (end - p >= 10) {
         const uint16_t code = getLe16(p);
         const uint8_t* value = p + 2;
-        if (code > kDxfLastCode) break;  // the general reader passes it over
+        if (dxfCodeNoFileHolds(code)) break;  // the general reader passes it over
         if (const size_t width = dxfBinaryWidth(code)) {
             p = value + width;
             ++groups;
@@ -810,7 +810,7 @@ int rdDxfReadBinaryGroupInPlace(DxfGroupReader& reader, uint8_t unreadText) {
     const uint8_t* p = in.data();
     const size_t n = in.available();
     const uint16_t code = getLe16(p);
-    if (code > kDxfLastCode) [[unlikely]]
+    if (dxfCodeNoFileHolds(code)) [[unlikely]]
         return rdDxfReadGroup(reader);
     const DxfCodeForm form = dxfCodeForm(code);
     DxfGroup& group = reader.group;

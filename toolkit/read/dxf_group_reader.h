@@ -38,8 +38,20 @@ inline constexpr uint16_t kDxfDamagedCode = 0xFFFF;
 
 // The highest group code a DXF file holds. A binary group of a higher code is damaged: the
 // length of its value is unknown, and the reader passes over it and what follows up to the next
-// record's (0, name) group (DxfGroupReader::unknownCodes).
+// record's (0, name) group (DxfGroupReader::unknownCodes); so is one of a code in a gap of the
+// ranges (dxfCodeNoFileHolds).
 inline constexpr uint16_t kDxfLastCode = 1071;
+
+// Whether no DXF file holds a group of `code`: above kDxfLastCode, or in a gap between the
+// ranges files use (80-89, 103-104, 106-109, 150-159, 180-209, 240-269, 482-998). A binary
+// group of such a code is damaged as one above kDxfLastCode is: a (0, "POINT") group whose
+// code became 200 would otherwise be read as a text of the record before it, and the two
+// records as one.
+inline constexpr bool dxfCodeNoFileHolds(uint16_t code) {
+    return code > kDxfLastCode || (code >= 80 && code <= 89) || code == 103 || code == 104 ||
+           (code >= 106 && code <= 109) || (code >= 150 && code <= 159) || (code >= 180 && code <= 209) ||
+           (code >= 240 && code <= 269) || (code >= 482 && code <= 998);
+}
 
 // The current group. Only the field that belongs to the code is written; the others keep what
 // earlier groups left. `text` holds the value line of every ASCII group; in binary files only
@@ -99,7 +111,7 @@ struct DxfGroupReader {
     // The groups whose UTF-8 text held bytes that are no UTF-8 (each read as U+FFFD), by the
     // position where each group starts: the load tells them once, with the first.
     DxfNotANumber notUtf8;
-    // The groups of a binary file of a code no file holds (above kDxfLastCode), by the position
+    // The groups of a binary file of a code no file holds (dxfCodeNoFileHolds), by the position
     // where each starts, with the first's code: each was passed over with what follows it up to
     // the next record, and the load tells them once.
     DxfNotANumber unknownCodes;

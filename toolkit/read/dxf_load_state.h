@@ -117,6 +117,10 @@ public:
     // (0, name) group (a damaged name, or a kind this program does not read), each once by
     // where its group starts: the load tells them with its repairs, the first with its name.
     DxfNotANumber unknownEntities;
+    // The records that held a second handle group, each once by where that group starts (the
+    // position after it in an ASCII file), with the first's handle text: the (0, name) group
+    // between two records was damaged and the two were read as one (rdDxfTakeCommonGroup).
+    DxfNotANumber secondHandles;
     // The (0, name) group that ended the entity read last, still in `reader.group` with the
     // input back at its start: where it starts and ends (start -1: none held). The next entity
     // begins with it instead of reading it again; a seek lets it go.

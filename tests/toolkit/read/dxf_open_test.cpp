@@ -769,6 +769,47 @@ TEST_F(DxfOpenTest, ABinaryGroupOfADamagedCodeIsPassedOverToTheNextRecordAndTold
     }
 }
 
+// The (0, name) group of a record whose code was damaged into another: the two records must not
+// become one without a word. A binary code in a gap of the codes files use is passed over with
+// the record it began, as one above the last code is; a code files use (here 8, the layer)
+// leaves the record's handle to the record before it, which then holds two, and the load tells
+// it by the second handle's place.
+TEST_F(DxfOpenTest, ARecordWhoseNameGroupLostItsCodeIsToldNotMergedInSilence) {
+    for (const StructureForm& form : kStructureForms) {
+        const DxfGroups intact = structureDrawing(form.version);
+        const size_t circle = size_t(std::find(intact.begin() + long(sectionNameAt(intact, "ENTITIES")), intact.end(),
+                                               DxfGroups::value_type{0, "CIRCLE"}) - intact.begin());
+        const size_t line = size_t(std::find(intact.begin() + long(circle), intact.end(),
+                                             DxfGroups::value_type{0, "LINE"}) - intact.begin());
+        ASSERT_LT(line, intact.size());
+        ASSERT_EQ(intact[line + 1].first, 5);
+        struct Case {
+            uint16_t code;
+            bool binaryOnly;
+            std::string told;
+        } cases[] = {
+            {8, false,
+             "1 record holds a second handle: the groups of two records were read as one, as the (0, name) group "
+             "between them was damaged (" + form.place(intact, line + 1) + ": \"" + intact[line + 1].second + "\")"},
+            {85, true, ""}, {104, true, ""}, {155, true, ""}, {200, true, ""}, {250, true, ""}, {700, true, ""},
+        };
+        for (const Case& c : cases) {
+            if (c.binaryOnly && !form.binary) continue;
+            SCOPED_TRACE(std::string(form.name) + ", code " + std::to_string(c.code));
+            DxfGroups g = intact;
+            g[line].first = c.code;
+            DrawingPtr drawing = loadText(form.bytes(g));
+            ASSERT_TRUE(drawing) << dbGetError();
+            EXPECT_EQ(entities(drawing->modelSpace).size(), 9u);
+            const std::string told =
+                !c.told.empty() ? c.told
+                                : "1 group of a code no DXF file holds was passed over with what follows it up to the next "
+                                  "record (" + form.place(g, line) + ": code " + std::to_string(c.code) + ")";
+            EXPECT_EQ(dbLoadRepairWarning(*drawing), told);
+        }
+    }
+}
+
 // A section the walk cannot name is skipped and told, with what it held; the sections around
 // it are read. A file of which no section can be read is refused.
 TEST_F(DxfOpenTest, ASectionThatCannotBeNamedIsSkippedAndToldAndAFileOfNoneIsRefused) {
