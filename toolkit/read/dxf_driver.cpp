@@ -133,25 +133,32 @@ void noteStructure(Drawing& drawing) {
     }
 }
 
+// A damaged structure told once for the load: how many (the words for one and for more), and
+// the first's text with its place: the byte in a binary file, in an ASCII file the line that
+// `lineAfter` lines follow the line of the first's position.
+void noteDamagedRecords(Drawing& drawing, const DxfNotANumber& seen, const char* one, const char* many, int lineAfter) {
+    if (seen.positions.empty()) return;
+    const size_t count = seen.positions.size();
+    std::string text = std::to_string(count) + " " + (count == 1 ? one : many) + " (" + (count == 1 ? "" : "the first: ");
+    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
+        text += "byte " + std::to_string(seen.firstPosition) + ": ";
+    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition);
+               line > 0 && int64_t(line) + lineAfter > 0) {
+        text += "line " + std::to_string(int64_t(line) + lineAfter) + ": ";
+    }
+    text += "\"" + seen.firstText + "\")";
+    drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+}
+
 // The entities passed over because their (0, name) group names no entity this program knows
 // (a name damaged in the file), told once for the load: how many, and the first with its line
 // (its byte in a binary file) and name ("1 entity of a name this program does not know was
 // passed over (line 1234: "POLY\xedINE")").
 void noteUnknownEntities(Drawing& drawing) {
-    const DxfNotANumber& seen = dxfState(drawing).unknownEntities;
-    if (seen.positions.empty()) return;
-    const size_t count = seen.positions.size();
-    std::string text = std::to_string(count) + " " +
-                       (count == 1 ? "entity of a name this program does not know was passed over"
-                                   : "entities of names this program does not know were passed over") +
-                       " (" + (count == 1 ? "" : "the first: ");
-    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
-        text += "byte " + std::to_string(seen.firstPosition) + ": ";
-    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition)) {
-        text += "line " + std::to_string(line + 1) + ": ";  // the value's line, after the code's
-    }
-    text += "\"" + seen.firstText + "\")";
-    drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+    // The position is the code line's; the name is on the value's line after it.
+    noteDamagedRecords(drawing, dxfState(drawing).unknownEntities,
+                       "entity of a name this program does not know was passed over",
+                       "entities of names this program does not know were passed over", 1);
 }
 
 // The groups of a binary file of a code no file holds, told once for the load: how many, and
@@ -174,22 +181,13 @@ void noteUnknownCodes(Drawing& drawing) {
 // with its line (its byte in a binary file) and handle ("1 record holds a second handle: ...
 // (line 120: "2B")").
 void noteSecondHandles(Drawing& drawing) {
-    const DxfNotANumber& seen = dxfState(drawing).secondHandles;
-    if (seen.positions.empty()) return;
-    const size_t count = seen.positions.size();
-    std::string text = std::to_string(count) + " " +
-                       (count == 1 ? "record holds a second handle: the groups of two records were read as one, as the "
-                                     "(0, name) group between them was damaged"
-                                   : "records hold a second handle: the groups of two records were read as one each "
-                                     "time, as the (0, name) group between them was damaged") +
-                       " (" + (count == 1 ? "" : "the first: ");
-    if (drawing.sourceFormat == SourceFormat::BinaryDxf) {
-        text += "byte " + std::to_string(seen.firstPosition) + ": ";
-    } else if (const uint64_t line = lineAtPosition(drawing.filePath, seen.firstPosition); line > 1) {
-        text += "line " + std::to_string(line - 1) + ": ";  // the position is after the value's line
-    }
-    text += "\"" + seen.firstText + "\")";
-    drawing.loadRepairs.push_back({AuditFault::DamagedStructure, Handle(), text});
+    // The position is after the handle's value line.
+    noteDamagedRecords(drawing, dxfState(drawing).secondHandles,
+                       "record holds a second handle: the groups of two records were read as one, as the (0, name) "
+                       "group between them was damaged",
+                       "records hold a second handle: the groups of two records were read as one each time, as the "
+                       "(0, name) group between them was damaged",
+                       -1);
 }
 
 // The INSERT entities left out because they name a block the file does not have, told once for
