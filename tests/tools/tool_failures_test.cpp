@@ -112,6 +112,24 @@ protected:
     const std::filesystem::path& dir() const { return folder_.path(); }
     TempFolder& folder() { return folder_; }
     void writeFile(std::string_view name, std::string_view bytes) const { folder_.write(name, bytes); }
+    // Opens `file` of the folder with every tool that reads a drawing whole: the program (to an
+    // SVG beside it), tmexport (to exported.svg), tmsave (to saved.dxf, at `saveVersion`) and
+    // tmdump's report. Each goes on (exit status 0) and tells `told` among its warnings.
+    void expectEveryToolTells(const std::string& file, const std::string& told, const std::string& saveVersion) const {
+        const std::pair<std::string, std::string> runs[] = {
+            {"tracemill", kTracemill + " /r /f 101 " + file},
+            {"tmexport", kTmexport + " " + file + " exported.svg"},
+            {"tmsave", shellQuote(TMSAVE_PATH) + " dxf " + saveVersion + " " + file + " saved.dxf"},
+        };
+        for (const auto& [tool, command] : runs) {
+            const ToolRun run = runIn(dir(), command);
+            EXPECT_EQ(run.status, 0) << run.errors;
+            EXPECT_NE(run.errors.find(tool + ": " + file + ": warning: " + told), std::string::npos) << run.errors;
+        }
+        const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report " + file);
+        EXPECT_EQ(report.status, 0) << report.errors;
+        EXPECT_NE(report.output.find("\n  warning   " + told), std::string::npos) << report.output;
+    }
 
 private:
     TempFolder folder_;
@@ -1046,20 +1064,8 @@ TEST_F(ToolFailures, ADamagedDwgRecordIsToldByEveryTool) {
     bytes[kLinkByte] ^= 0x04;
     std::ofstream(dir() / "damaged.dwg", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const std::string lost = "1 record the file names could not be read (the first: handle 8B)";
-    const std::pair<std::string, std::string> runs[] = {
-        {"tracemill", kTracemill + " /r /f 101 damaged.dwg"},
-        {"tmexport", kTmexport + " damaged.dwg a.svg"},
-        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 2000 damaged.dwg s.dxf"},
-    };
-    for (const auto& [tool, line] : runs) {
-        const ToolRun run = runIn(dir(), line);
-        EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_NE(run.errors.find(tool + ": damaged.dwg: warning: " + lost + "\n"), std::string::npos) << run.errors;
-    }
+    expectEveryToolTells("damaged.dwg", "1 record the file names could not be read (the first: handle 8B)", "2000");
     const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report damaged.dwg");
-    EXPECT_EQ(report.status, 0) << report.errors;
-    EXPECT_NE(report.output.find("  warning   " + lost + "\n"), std::string::npos) << report.output;
     EXPECT_NE(report.output.find("  entities  212: 69 in model space, 1 in paper space, 142 in blocks\n"),
               std::string::npos)
         << report.output;
@@ -1081,23 +1087,11 @@ TEST_F(ToolFailures, ADamagedSectionKeywordIsReadAndToldAndAFileOfNoSectionIsRef
     writeFile("nosection.dxf", none);
     const std::string repair =
         "1 section begins with a damaged SECTION group: read as SECTION (the ENTITIES section, line 16: \"SECTI_N\")";
-    const std::pair<std::string, std::string> runs[] = {
-        {"tracemill", kTracemill + " /r /f 101 damaged.dxf"},
-        {"tmexport", kTmexport + " damaged.dxf b.svg"},
-        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 damaged.dxf s.dxf"},
-    };
-    for (const auto& [tool, line] : runs) {
-        const ToolRun run = runIn(dir(), line);
-        EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_NE(run.errors.find(tool + ": damaged.dxf: warning: " + repair), std::string::npos) << run.errors;
-    }
-    const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report damaged.dxf");
-    EXPECT_EQ(report.status, 0) << report.errors;
-    EXPECT_NE(report.output.find("\n  warning   " + repair), std::string::npos) << report.output;
+    expectEveryToolTells("damaged.dxf", repair, "12");
     // The picture of the intact file.
     ASSERT_EQ(runIn(dir(), kTmexport + " plan.dxf a.svg").status, 0);
     ASSERT_EQ(runIn(dir(), kTracemill + " /r /f 101 plan.dxf").status, 0);
-    EXPECT_EQ(fileText(dir() / "b.svg"), fileText(dir() / "a.svg"));
+    EXPECT_EQ(fileText(dir() / "exported.svg"), fileText(dir() / "a.svg"));
     EXPECT_EQ(fileText(dir() / "damaged.svg"), fileText(dir() / "plan.svg"));
     const std::string refused = ": nosection.dxf: the DXF file holds no section that can be read (its SECTION groups "
                                 "or the sections' names are damaged) (error 36)";
@@ -1124,19 +1118,8 @@ TEST_F(ToolFailures, AnEntityOfADamagedNameIsToldByEveryTool) {
     const std::string line = std::to_string(std::count(intact.begin(), intact.begin() + long(at) + 1, '\n') + 1);
     const std::string told =
         "1 entity of a name this program does not know was passed over (line " + line + ": \"L\xc9NE\")";
-    const std::pair<std::string, std::string> runs[] = {
-        {"tracemill", kTracemill + " /r /f 101 damaged.dxf"},
-        {"tmexport", kTmexport + " damaged.dxf b.svg"},
-        {"tmsave", shellQuote(TMSAVE_PATH) + " dxf 12 damaged.dxf s.dxf"},
-    };
-    for (const auto& [tool, command] : runs) {
-        const ToolRun run = runIn(dir(), command);
-        EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_NE(run.errors.find(tool + ": damaged.dxf: warning: " + told), std::string::npos) << run.errors;
-    }
+    expectEveryToolTells("damaged.dxf", told, "12");
     const ToolRun report = runIn(dir(), toolCommand("tmdump") + " --report damaged.dxf");
-    EXPECT_EQ(report.status, 0) << report.errors;
-    EXPECT_NE(report.output.find("\n  warning   " + told), std::string::npos) << report.output;
     EXPECT_NE(report.output.find("  entities  2: 2 in model space"), std::string::npos) << report.output;
 }
 
