@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace tracemill::test {
 namespace {
@@ -62,16 +63,16 @@ Kind kindOf(int code, bool binary) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits from `at` on; false when there is none.
-bool digits(const std::string& text, size_t& at) {
+bool digits(std::string_view text, size_t& at) {
     const size_t start = at;
     while (at < text.size() && isDigit(text[at])) ++at;
     return at > start;
 }
 
 // An integer as a C-locale program writes it: blanks, a sign, digits.
-bool isInteger(const std::string& text) {
+bool isInteger(std::string_view text) {
     size_t at = text.find_first_not_of(' ');
-    if (at == std::string::npos) return false;
+    if (at == std::string_view::npos) return false;
     if (text[at] == '-') ++at;
     return digits(text, at) && at == text.size();
 }
@@ -99,25 +100,26 @@ bool isHexBytes(const std::string& text) {
 }
 
 bool tokenizeAscii(const std::vector<uint8_t>& bytes, DxfCheckResult& result) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (uint8_t byte : bytes) {
-        if (byte == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(char(byte));
-        }
+    // The lines as views of the bytes, each without its line end ("\n" or "\r\n").
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::vector<std::string_view> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')));
+    size_t begin = 0;
+    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', begin)) {
+        std::string_view line = text.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        begin = end + 1;
     }
-    if (!line.empty()) result.problems.push_back("the last line has no line end");
+    if (begin < text.size()) result.problems.push_back("the last line has no line end");
     if (lines.size() % 2 != 0) result.problems.push_back("an odd number of lines");
+    result.groups.reserve(lines.size() / 2);
     for (size_t i = 0; i + 1 < lines.size(); i += 2) {
         if (!isInteger(lines[i])) {
-            result.problems.push_back("line " + std::to_string(i + 1) + ": not a group code: " + lines[i]);
+            result.problems.push_back("line " + std::to_string(i + 1) + ": not a group code: " + std::string(lines[i]));
             return false;
         }
-        DxfCheckGroup group{std::stoi(lines[i]), lines[i + 1]};
+        DxfCheckGroup group{std::stoi(std::string(lines[i])), std::string(lines[i + 1])};
         switch (kindOf(group.code, false)) {
         case Kind::Real:
             if (!isReal(group.value))
@@ -156,6 +158,8 @@ bool tokenizeBinary(const std::vector<uint8_t>& bytes, DxfCheckResult& result) {
         }
         return true;
     };
+    // One stream for every value (a stream made a group was most of the check's time).
+    std::ostringstream text;
     while (at < bytes.size()) {
         int code = 0;
         if (twoByteCodes) {
@@ -172,7 +176,7 @@ bool tokenizeBinary(const std::vector<uint8_t>& bytes, DxfCheckResult& result) {
             }
         }
         DxfCheckGroup group{code, {}};
-        std::ostringstream text;
+        text.str(std::string());
         switch (kindOf(code, true)) {
         case Kind::Real: {
             if (!need(8)) return false;
@@ -216,7 +220,7 @@ bool tokenizeBinary(const std::vector<uint8_t>& bytes, DxfCheckResult& result) {
                 return false;
             }
             const size_t n = size_t(static_cast<const uint8_t*>(end) - start);
-            text << std::string(reinterpret_cast<const char*>(start), n);
+            text.write(reinterpret_cast<const char*>(start), std::streamsize(n));
             at += n + 1;
             break;
         }
@@ -354,9 +358,12 @@ void checkRecords(DxfCheckResult& result) {
     while (start < groups.size()) {
         size_t end = start + 1;
         while (end < groups.size() && groups[end].code != 0) ++end;
-        const std::string type = groups[start].code == 0 ? groups[start].value : "";
+        const std::string_view type = groups[start].code == 0 ? std::string_view(groups[start].value) : std::string_view();
         if (type == "SECTION" && start + 1 < end) section = groups[start + 1].value;
-        const std::string where = section + " " + type + (section == "HEADER" ? "" : " at group " + std::to_string(start));
+        // Where a problem is, made only for a problem.
+        const auto where = [&] {
+            return section + " " + std::string(type) + (section == "HEADER" ? "" : " at group " + std::to_string(start));
+        };
         bool inXData = false;
         int announcedElements = -1;
         int elements = 0;
@@ -364,9 +371,9 @@ void checkRecords(DxfCheckResult& result) {
             const DxfCheckGroup& g = groups[i];
             if (g.code == 1001) inXData = true;
             if (inXData && g.code < 1000)
-                result.problems.push_back(where + ": extended data holds group code " + std::to_string(g.code));
+                result.problems.push_back(where() + ": extended data holds group code " + std::to_string(g.code));
             if (kindOf(g.code, false) == Kind::Text && g.value.find_first_of("\r\n") != std::string::npos)
-                result.problems.push_back(where + ": the text of group " + std::to_string(g.code) + " holds a line break");
+                result.problems.push_back(where() + ": the text of group " + std::to_string(g.code) + " holds a line break");
             if (type == "MLINESTYLE" && !inXData) {
                 if (g.code == 71) announcedElements = std::atoi(g.value.c_str());
                 if (g.code == 49) ++elements;
@@ -374,16 +381,22 @@ void checkRecords(DxfCheckResult& result) {
             const bool reference = (g.code >= 330 && g.code <= 369) || (g.code >= 390 && g.code <= 399) ||
                                    g.code == 480 || g.code == 481;
             if (fromR13 && reference && g.value != "0" && !defined.count(g.value)) {
-                result.problems.push_back(where + ": group " + std::to_string(g.code) + " names handle " + g.value +
+                result.problems.push_back(where() + ": group " + std::to_string(g.code) + " names handle " + g.value +
                                           ", which no record of the file has");
             }
         }
         if (type == "MLINESTYLE" && (announcedElements <= 0 || announcedElements != elements)) {
-            result.problems.push_back(where + ": a multiline style announces " + std::to_string(announcedElements) +
+            result.problems.push_back(where() + ": a multiline style announces " + std::to_string(announcedElements) +
                                       " elements and has " + std::to_string(elements));
         }
         start = end;
     }
+}
+
+// The groups of the file's bytes in `result`: false when they are not those of a DXF file.
+bool tokenize(const std::vector<uint8_t>& bytes, DxfCheckResult& result) {
+    result.binary = bytes.size() >= 18 && std::memcmp(bytes.data(), "AutoCAD Binary DXF", 18) == 0;
+    return result.binary ? tokenizeBinary(bytes, result) : tokenizeAscii(bytes, result);
 }
 
 } // namespace
@@ -396,9 +409,7 @@ std::string DxfCheckResult::report() const {
 
 DxfCheckResult checkDxfStructure(const std::vector<uint8_t>& bytes, const std::string& expectedVersion) {
     DxfCheckResult result;
-    result.binary = bytes.size() >= 18 && std::memcmp(bytes.data(), "AutoCAD Binary DXF", 18) == 0;
-    const bool tokenized = result.binary ? tokenizeBinary(bytes, result) : tokenizeAscii(bytes, result);
-    if (tokenized) {
+    if (tokenize(bytes, result)) {
         checkSections(result, expectedVersion);
         checkRecords(result);
     }
@@ -407,6 +418,12 @@ DxfCheckResult checkDxfStructure(const std::vector<uint8_t>& bytes, const std::s
 
 DxfCheckResult checkDxfFile(const std::filesystem::path& path, const std::string& expectedVersion) {
     return checkDxfStructure(readFileBytes(path), expectedVersion);
+}
+
+std::vector<DxfCheckGroup> dxfFileGroups(const std::filesystem::path& path) {
+    DxfCheckResult result;
+    tokenize(readFileBytes(path), result);
+    return std::move(result.groups);
 }
 
 } // namespace tracemill::test

@@ -34,4 +34,8 @@ struct DxfCheckResult {
 DxfCheckResult checkDxfStructure(const std::vector<uint8_t>& bytes, const std::string& expectedVersion = {});
 DxfCheckResult checkDxfFile(const std::filesystem::path& path, const std::string& expectedVersion = {});
 
+// The groups of a DXF file as the check reads them, without the check (none when the file is
+// not one).
+std::vector<DxfCheckGroup> dxfFileGroups(const std::filesystem::path& path);
+
 } // namespace tracemill::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -56,11 +57,21 @@ std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::
 }
 
 // Read in blocks: a byte at a time through stream iterators was a tenth of the time of the
-// tests that compare many written files, in the sanitizer build.
+// tests that compare many written files, in the sanitizer build. The buffer takes the file's
+// size at once (growing it a block at a time cleared and copied it over and over); a file that
+// grows meanwhile is read on to its end.
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path) {
     constexpr size_t kBlock = size_t(1) << 16;
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes;
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    if (in && !unknown && size > 0) {
+        bytes.resize(size_t(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+        bytes.resize(size_t(in.gcount()));
+        if (in.peek() == std::char_traits<char>::eof()) return bytes;
+    }
     while (in) {
         const size_t at = bytes.size();
         bytes.resize(at + kBlock);
@@ -68,6 +79,19 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& path) {
         bytes.resize(at + size_t(in.gcount()));
     }
     return bytes;
+}
+
+bool sameFileBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    constexpr size_t kBlock = size_t(1) << 16;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> one(kBlock), other(kBlock);
+    for (;;) {
+        first.read(one.data(), std::streamsize(kBlock));
+        second.read(other.data(), std::streamsize(kBlock));
+        const std::streamsize n = first.gcount();
+        if (n != second.gcount() || std::memcmp(one.data(), other.data(), size_t(n)) != 0) return false;
+        if (n == 0) return true;
+    }
 }
 
 bool runningInCi() {

@@ -26,6 +26,10 @@ std::vector<std::filesystem::path> programSampleDrawings(const std::filesystem::
 // The bytes of a file; empty when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path);
 
+// Whether two files hold the same bytes (a file that cannot be read holding none), compared a
+// block at a time without holding either whole.
+bool sameFileBytes(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // True when the environment variable CI is "true".
 bool runningInCi();
 

@@ -25,16 +25,15 @@ constexpr std::string_view kDxfRecordKinds[] = {"LAYER", "LTYPE", "STYLE", "VIEW
 constexpr const char* kDwg12Tables[] = {"BLOCK", "LAYER", "STYLE", "LTYPE", "VIEW", "UCS", "VPORT", nullptr, "DIMSTYLE"};
 constexpr size_t kDwg12NameField = 32;
 
-std::vector<FileName> dxfNames(const std::filesystem::path& file) {
+std::vector<FileName> dxfNames(const std::vector<DxfCheckGroup>& groups) {
     std::vector<FileName> names;
-    const DxfCheckResult check = checkDxfFile(file);
     std::string section;
     std::string kind;  // the record whose name comes next
-    for (size_t i = 0; i < check.groups.size(); ++i) {
-        const DxfCheckGroup& g = check.groups[i];
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const DxfCheckGroup& g = groups[i];
         if (g.code == 0) {
             kind.clear();
-            if (g.value == "SECTION" && i + 1 < check.groups.size()) section = check.groups[i + 1].value;
+            if (g.value == "SECTION" && i + 1 < groups.size()) section = groups[i + 1].value;
             const bool record = section == "TABLES" && std::ranges::find(kDxfRecordKinds, g.value) != std::end(kDxfRecordKinds);
             if (record || (section == "BLOCKS" && g.value == "BLOCK")) kind = g.value;
         } else if (g.code == 2 && !kind.empty()) {
@@ -90,19 +89,19 @@ std::string upper(std::string_view name, int codePage) {
 } // namespace
 
 std::vector<FileName> namesInFile(const std::filesystem::path& file, uint8_t format, int16_t version,
-                                  const Drawing& back) {
-    if (format != kSaveFormatDwg) return dxfNames(file);
+                                  const Drawing& back, const DxfCheckResult* checked) {
+    if (format != kSaveFormatDwg) return checked ? dxfNames(checked->groups) : dxfNames(dxfFileGroups(file));
     return version < kVersionAC1012 ? dwg12Names(file) : drawingNames(back);
 }
 
 std::vector<std::string> namesOutsideTheVersion(const std::filesystem::path& file, uint8_t format, int16_t version,
-                                                const Drawing& back) {
+                                                const Drawing& back, const DxfCheckResult* checked) {
     std::vector<std::string> lines;
     if (version >= kVersionAC1015) return lines;
     const bool holdsCodePage = version >= (format == kSaveFormatDwg ? kVersionAC1009 : kVersionAC1006);
     const int codePage = back.header ? back.header->dwgcodepage : 0;
     std::map<std::string, std::set<std::string>> taken;
-    for (const FileName& entry : namesInFile(file, format, version, back)) {
+    for (const FileName& entry : namesInFile(file, format, version, back, checked)) {
         const std::string& name = entry.name;
         // Anonymous blocks are named by their position, the layouts' blocks by the file.
         if (entry.table == "BLOCK" && name.starts_with("*")) continue;

@@ -18,6 +18,8 @@
 
 namespace tracemill::test {
 
+struct DxfCheckResult;
+
 // One record's name as a file gives it: its table ("LAYER", "BLOCK") and the name.
 struct FileName {
     std::string table;
@@ -25,14 +27,16 @@ struct FileName {
 };
 
 // The names of the table records and blocks of a saved file of `format` and `version` (an R13
-// or R14 DWG file's from `back`, the drawing read back from it), in the file's order.
+// or R14 DWG file's from `back`, the drawing read back from it), in the file's order. A DXF
+// file's names are taken from `checked`, its structure check, when the caller has made it.
 std::vector<FileName> namesInFile(const std::filesystem::path& file, uint8_t format, int16_t version,
-                                  const Drawing& back);
+                                  const Drawing& back, const DxfCheckResult* checked = nullptr);
 
 // One line per name the file's version cannot hold ("LAYER \"W\\U+00E4NDE\": a backslash in a
 // file without a code page"); empty when every name is one the version holds. `back` is the
-// drawing read back from the file (its code page counts the characters).
+// drawing read back from the file (its code page counts the characters); `checked` as for
+// namesInFile.
 std::vector<std::string> namesOutsideTheVersion(const std::filesystem::path& file, uint8_t format, int16_t version,
-                                                const Drawing& back);
+                                                const Drawing& back, const DxfCheckResult* checked = nullptr);
 
 } // namespace tracemill::test

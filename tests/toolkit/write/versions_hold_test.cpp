@@ -170,7 +170,7 @@ TEST_F(VersionsHold, AnonymousBlocksBeforeR13KeepANameAndTheirEntitiesEach) {
             recordHandles(*back, clashes);
             EXPECT_TRUE(clashes.empty()) << clashes.size() << " handles held twice";
             ASSERT_EQ(saveAs(back, second, kSaveFormatDwg, version), 1) << "error " << dbGetError();
-            EXPECT_TRUE(readFileBytes(first) == readFileBytes(second)) << "the second save differs";
+            EXPECT_TRUE(sameFileBytes(first, second)) << "the second save differs";
         }
     }
 }
@@ -242,7 +242,7 @@ TEST_F(VersionsHold, NamesOfAPageTheFileCannotNameTakeNamesOfTheirOwn) {
                 EXPECT_EQ(told.textsEscaped(), !holdsCodePage && pageHasTheLetters ? 1 : 0) << told.text();
                 const std::filesystem::path again = folder_ / (format == kSaveFormatDwg ? "again.dwg" : "again.dxf");
                 ASSERT_EQ(saveAs(back, again, format, version), 1) << "error " << dbGetError();
-                EXPECT_TRUE(readFileBytes(again) == readFileBytes(saved)) << "the second save differs";
+                EXPECT_TRUE(sameFileBytes(again, saved)) << "the second save differs";
             }
         }
     }
@@ -483,7 +483,7 @@ TEST_F(VersionsHold, VertexAndSequenceEndColoursComeBackFromEveryTarget) {
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(colours(*back), expected);
             ASSERT_EQ(saveAs(back, second, format, version), 1) << "error " << dbGetError();
-            EXPECT_TRUE(readFileBytes(first) == readFileBytes(second)) << "the second save differs";
+            EXPECT_TRUE(sameFileBytes(first, second)) << "the second save differs";
         }
     }
 }

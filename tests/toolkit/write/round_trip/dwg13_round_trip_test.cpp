@@ -74,7 +74,7 @@ protected:
             // Our own file saved again the same way gives the same bytes.
             const auto second = folder_ / ("second." + std::to_string(version) + ".dwg");
             ASSERT_EQ(test::saveAs(reloaded, second, kSaveFormatDwg, version), 1) << label << ": second save";
-            EXPECT_TRUE(test::readFileBytes(second) == test::readFileBytes(path)) << label << ": the second round differs";
+            EXPECT_TRUE(test::sameFileBytes(second, path)) << label << ": the second round differs";
         }
         if (dwgRowsDirectory().empty()) return;
         needed.insert(comparison.needed().begin(), comparison.needed().end());

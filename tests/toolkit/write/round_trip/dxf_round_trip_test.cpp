@@ -68,7 +68,7 @@ protected:
                 // Our own file saved again the same way gives the same bytes.
                 const auto second = folder_ / ("second." + std::to_string(version) + "." + std::to_string(format));
                 ASSERT_EQ(test::saveAs(reloaded, second, format, version), 1) << label << ": second save";
-                EXPECT_TRUE(test::readFileBytes(second) == test::readFileBytes(path))
+                EXPECT_TRUE(test::sameFileBytes(second, path))
                     << label << ": the second round differs";
 
             }

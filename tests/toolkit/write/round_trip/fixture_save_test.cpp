@@ -300,8 +300,9 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
     // A damaged fixture the readers refuse has nothing to save (the reader tests check it).
     if (!drawing) return;
     const test::DumpLines dump = test::dumpLines(*drawing);
-    const bool binarySource = input.extension() == ".dxfb" ||
-                              (input.extension() == ".dxf" && test::checkDxfFile(input).binary);
+    // The source file's own form and version, checked once.
+    const test::DxfCheckResult source = test::checkDxfFile(input);
+    const bool binarySource = input.extension() == ".dxfb" || (input.extension() == ".dxf" && source.binary);
     for (uint8_t format : {kSaveFormatAsciiDxf, kSaveFormatBinaryDxf, kSaveFormatDwg}) {
         for (int16_t version = 0; version <= 7; ++version) {
             const std::string label = std::string(format == kSaveFormatDwg ? "DWG " : format == kSaveFormatAsciiDxf
@@ -313,8 +314,9 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             const auto first = folder_ / ("first" + std::to_string(version) + extension);
             LeftOutTally leftOut;
             ASSERT_EQ(test::saveAs(drawing, first, format, version), 1) << "error " << dbGetError();
+            test::DxfCheckResult check;  // of a DXF file
             if (format != kSaveFormatDwg) {
-                const test::DxfCheckResult check = test::checkDxfFile(first, std::string(kVersionSignatures[version]));
+                check = test::checkDxfFile(first, std::string(kVersionSignatures[version]));
                 EXPECT_TRUE(check.ok()) << check.report();
             } else if (version < kVersionAC1012) {
                 const test::Dwg12CheckResult check = test::checkDwg12File(first);
@@ -328,21 +330,22 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             EXPECT_EQ(back->unplacedRecords, 0u) << "records of the file the reader could not place";
             for (const std::string& line : test::silentLosses(*drawing, *back, leftOut))
                 ADD_FAILURE() << line << "\n" << leftOut.text();
-            for (const std::string& line : test::namesOutsideTheVersion(first, format, version, *back))
+            for (const std::string& line : test::namesOutsideTheVersion(first, format, version, *back,
+                                                                                 format != kSaveFormatDwg ? &check : nullptr))
                 ADD_FAILURE() << line;
             const uint8_t ownForm = input.extension() == ".dwg" ? kSaveFormatDwg
                                     : binarySource              ? kSaveFormatBinaryDxf
                                                                 : kSaveFormatAsciiDxf;
             // A file of a later version than the writers write is saved as the latest they do.
             const bool laterVersion =
-                format != kSaveFormatDwg && test::checkDxfFile(input).version != kVersionSignatures[version];
+                format != kSaveFormatDwg && source.version != kVersionSignatures[version];
             if (format == ownForm && version == drawing->versionIndex && !laterVersion) {
                 const std::vector<test::AllowedDifference> rows =
                     sameVersionRows(format, version, version == kVersionAC1015 && drawing->handles.layoutDictionary.isNull());
                 test::RoundTripComparison comparison(rows);
                 test::RoundTripCase c{version, format, drawing->versionIndex, uint8_t(drawing->sourceFormat), {}};
                 if (format != kSaveFormatDwg) {
-                    for (const test::DxfCheckGroup& g : test::checkDxfFile(first).groups) {
+                    for (const test::DxfCheckGroup& g : check.groups) {
                         if (g.code == 0 && g.value == "ENDSEC") break;
                         if (g.code == 9 && g.value.starts_with("$")) c.fileHeaderVariables.insert(g.value.substr(1));
                     }
@@ -354,7 +357,7 @@ TEST_P(FixtureSave, EveryFormAndVersionKeepsWhatItCanHold) {
             }
             const auto second = folder_ / ("second" + std::to_string(version) + extension);
             ASSERT_EQ(test::saveAs(back, second, format, version), 1) << "second save: error " << dbGetError();
-            EXPECT_TRUE(test::readFileBytes(second) == test::readFileBytes(first)) << "the second save differs";
+            EXPECT_TRUE(test::sameFileBytes(second, first)) << "the second save differs";
             std::filesystem::remove(first);
             std::filesystem::remove(second);
         }

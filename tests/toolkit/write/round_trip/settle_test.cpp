@@ -93,18 +93,16 @@ protected:
         const std::filesystem::path second = folder_ / ("second" + extension);
         std::vector<std::string> lost;
         std::string told;
+        Drawing* back = nullptr;  // the first save read back, once: what is checked and saved again
         {
             LeftOutTally tally;
             if (saveAs(drawing, first, t.format, t.version) != 1) return "save: error " + std::to_string(dbGetError());
-            Drawing* read = rdOpenDrawing(first.c_str(), kOpenOrdinary, 0);
-            if (!read) return "read back: error " + std::to_string(dbGetError());
-            lost = silentLosses(*drawing, *read, tally);
-            for (const std::string& line : namesOutsideTheVersion(first, t.format, t.version, *read)) lost.push_back(line);
+            back = rdOpenDrawing(first.c_str(), kOpenOrdinary, 0);
+            if (!back) return "read back: error " + std::to_string(dbGetError());
+            lost = silentLosses(*drawing, *back, tally);
+            for (const std::string& line : namesOutsideTheVersion(first, t.format, t.version, *back)) lost.push_back(line);
             told = tally.text();
-            dbFreeDrawing(read);
         }
-        Drawing* back = rdOpenDrawing(first.c_str(), kOpenOrdinary, 0);
-        if (!back) return "read back: error " + std::to_string(dbGetError());
         const uint32_t unplaced = back->unplacedRecords;
         const int saved = saveAs(back, second, t.format, t.version);
         const int error = dbGetError();
@@ -114,12 +112,11 @@ protected:
         for (const std::string& line : lost) problem += (problem.empty() ? "" : "; ") + line;
         if (!lost.empty()) problem += " (the line: " + told + ")";
         if (unplaced != 0) problem += (problem.empty() ? "" : "; ") + std::string("unplacedRecords=") + std::to_string(unplaced) + " read back";
-        const std::vector<uint8_t> a = readFileBytes(first);
-        const std::vector<uint8_t> b = readFileBytes(second);
-        if (a != b) {
+        if (!sameFileBytes(first, second)) {
+            std::error_code unread;
             if (!problem.empty()) problem += "; ";
-            problem += "the second save differs (" + std::to_string(a.size()) + " then " + std::to_string(b.size()) +
-                       " bytes)";
+            problem += "the second save differs (" + std::to_string(std::filesystem::file_size(first, unread)) +
+                       " then " + std::to_string(std::filesystem::file_size(second, unread)) + " bytes)";
         }
         std::filesystem::remove(first);
         std::filesystem::remove(second);
