@@ -131,6 +131,12 @@ BandedLines::~BandedLines() {
 }
 
 void BandedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) {
+    // The line just gathered again (the pixel where a run of curve pieces shorter than a pixel
+    // ends, set once a piece) writes what it wrote: it is not gathered twice.
+    if (!gathered_.empty()) {
+        const Gathered& last = gathered_.back();
+        if (last.from == from && last.to == to && last.value == value && bounds_.back() == bounds) return;
+    }
     if (bounds_.empty() || !(bounds_.back() == bounds)) bounds_.push_back(bounds);
     if (gathered_.capacity() == 0) reserveGathered();
     gathered_.push_back({from, to, value, uint32_t(bounds_.size() - 1)});

@@ -40,7 +40,9 @@ public:
     BandedLines& operator=(const BandedLines&) = delete;
 
     // Gathers a line as fillThinLine32(from, to, bounds, ...) draws it; `bounds` must lie
-    // within the pixels. Flushes when the gathered lines reach their bound in memory.
+    // within the pixels. Flushes when the gathered lines reach their bound in memory. A line
+    // the same as the last one gathered (ends, bounds and value) is left out: it would write
+    // the pixels it wrote.
     void add(Point from, Point to, const Rect& bounds, uint32_t value);
     // Draws every gathered line; returns once all are in the pixels.
     void flush();

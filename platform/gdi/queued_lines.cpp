@@ -90,6 +90,12 @@ QueuedLines::~QueuedLines() {
 }
 
 void QueuedLines::add(Point from, Point to, const Rect& bounds, uint32_t value) {
+    // The line just queued again (the pixel where a run of curve pieces shorter than a pixel
+    // ends, set once a piece) writes what it wrote: it is not queued twice.
+    if (filling_.count > 0) {
+        const Line& last = slotLines(filling_.slot)[filling_.count - 1];
+        if (last.from == from && last.to == to && last.value == value && last.bounds == bounds) return;
+    }
     new (slotLines(filling_.slot) + filling_.count) Line{from, to, bounds, value};
     if (++filling_.count >= kBatchLines) handOver();
 }

@@ -37,7 +37,8 @@ public:
     QueuedLines& operator=(const QueuedLines&) = delete;
 
     // Queues a line as fillThinLine32(from, to, bounds, ...) draws it; `bounds` must lie within
-    // the pixels.
+    // the pixels. A line the same as the last one of the batch being filled is left out: it
+    // would write the pixels it wrote.
     void add(Point from, Point to, const Rect& bounds, uint32_t value);
     // Draws every queued line; returns once all are in the pixels.
     void flush();

@@ -260,17 +260,40 @@ bool ListVectoriser::plainDeviceBox(const ResolvedEntity& e, int viewport, Point
         // grown boxes of the arcs taken to the device by their corners.
         const LwpolylineBody& body = entity.bodyAs<LwpolylineBody>();
         const bool extruded = (entity.header.flags & kEntityHasExtrusion) != 0;
-        low = {HUGE_VAL, HUGE_VAL};
-        high = {-HUGE_VAL, -HUGE_VAL};
-        const auto add = [&](double x, double y) {
-            Point3 p{x, y, body.elevation};
-            if (extruded) genEntityMatrixPoint(context_.entity.objectMatrix, p);
-            const Point2 d = device(p);
-            low = {std::min(low.x, d.x), std::min(low.y, d.y)};
-            high = {std::max(high.x, d.x), std::max(high.y, d.y)};
-        };
         bool bulged = false;
-        if (!genPlainPolylineBoxPoints(body, context_.threeUnitTolerance, bulged, add)) return false;
+        bool boxed = false;
+        if (!extruded && m.at(1, 0) == 0.0 && m.at(0, 1) == 0.0) {
+            // Device x follows plane x alone and device y plane y alone, each in order or in
+            // reverse (rounding keeps the order): the box of the points' device points is that
+            // of the device points of their plane box's corners, found without taking every
+            // point to the device (a polyline of thousands of arcs is boxed at every walk).
+            // Points or corners that are not finite numbers take the way below, point by point.
+            Point2 planeLow{HUGE_VAL, HUGE_VAL}, planeHigh{-HUGE_VAL, -HUGE_VAL};
+            bool finite = true;
+            const auto addPlane = [&](double x, double y) {
+                finite = finite && std::isfinite(x) && std::isfinite(y);
+                planeLow = {std::min(planeLow.x, x), std::min(planeLow.y, y)};
+                planeHigh = {std::max(planeHigh.x, x), std::max(planeHigh.y, y)};
+            };
+            if (!genPlainPolylineBoxPoints(body, context_.threeUnitTolerance, bulged, addPlane)) return false;
+            const Point2 a = device({planeLow.x, planeLow.y, body.elevation});
+            const Point2 b = device({planeHigh.x, planeHigh.y, body.elevation});
+            boxed = finite && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+            low = {std::min(a.x, b.x), std::min(a.y, b.y)};
+            high = {std::max(a.x, b.x), std::max(a.y, b.y)};
+        }
+        if (!boxed) {
+            low = {HUGE_VAL, HUGE_VAL};
+            high = {-HUGE_VAL, -HUGE_VAL};
+            const auto add = [&](double x, double y) {
+                Point3 p{x, y, body.elevation};
+                if (extruded) genEntityMatrixPoint(context_.entity.objectMatrix, p);
+                const Point2 d = device(p);
+                low = {std::min(low.x, d.x), std::min(low.y, d.y)};
+                high = {std::max(high.x, d.x), std::max(high.y, d.y)};
+            };
+            if (!genPlainPolylineBoxPoints(body, context_.threeUnitTolerance, bulged, add)) return false;
+        }
         if (!bulged) return true;
         // The arcs' points come from a centre and angles: a little room for their rounding.
         const double margin = 1e-9 * (std::fabs(low.x) + std::fabs(low.y) + std::fabs(high.x) + std::fabs(high.y)) +

@@ -16,6 +16,7 @@
 #include "drawing_object_inside.h"
 #include "drawing_object_test_support.h"
 #include "external_tools.h"
+#include "format_pictures.h"
 #include "ink_compare.h"
 #include "loadable_samples.h"
 #include "render_test_support.h"
@@ -135,10 +136,11 @@ void SampleExport::ExpectEveryFormatWrittenAndReadBack() {
 
 // Curves take no more chords than the bitmap shows: every sample's bitmap drawn with the
 // curve resolution's chord counts and with the fewer the pixels need puts its ink within a
-// pixel of the other's, both ways, at the export size and at four times it.
+// pixel of the other's, both ways, at the export size and at four times it. The bitmaps are
+// read in this process by Qt's reader, as the format agreement reads its bitmaps (that
+// ImageMagick reads the exported bitmap is checked above), not by an ImageMagick process each.
 TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
     TM_REQUIRE_SAMPLES(samples);
-    TM_REQUIRE_TOOL("identify");
     const std::filesystem::path source = samples / GetParam();
     ASSERT_EQ(object().Open(source.c_str(), nullptr, true, ""), 0);
     object().SaveViewState();
@@ -150,7 +152,7 @@ TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
             const std::string file = (folder / ("chords" + std::to_string(adaptive) + ".bmp")).string();
             ASSERT_TRUE(ExportRasterImage(&object(), kWidth * scale, kHeight * scale, 0, true, 1, 8, false, file));
             object().RestoreViewState();
-            pictures[adaptive] = readWithImageMagick(file);
+            pictures[adaptive] = ReadPicture(file);
             ASSERT_TRUE(pictures[adaptive]);
         }
         SCOPED_TRACE("at " + std::to_string(scale) + " times the export size");

@@ -29,7 +29,10 @@ struct Line {
 // With `middle`, most lines join points of the middle of the pixels, which they cover long
 // before the few that reach the edges cover those: late in a flush only tiles at the edges are
 // open, and the lines crossing the middle pass many covered tiles.
-std::vector<Line> scene(size_t count, bool covering = false, bool middle = false) {
+// With `repeated`, lines come again: straight after themselves (the pixel a run of curve pieces
+// shorter than a pixel sets once a piece), after a line of the same ends in another colour or
+// within other bounds, and in another colour straight after themselves.
+std::vector<Line> scene(size_t count, bool covering = false, bool middle = false, bool repeated = false) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int32_t> x(-200, kWidth + 200), y(-200, kHeight + 200);
     std::uniform_int_distribution<int32_t> middleX(kWidth / 3, 2 * kWidth / 3), middleY(kHeight / 3, 2 * kHeight / 3);
@@ -51,6 +54,28 @@ std::vector<Line> scene(size_t count, bool covering = false, bool middle = false
         // A few short lines, so that many miss most bands.
         const Point to = i % 3 == 0 ? Point{from.x + int32_t(i % 7), from.y - int32_t(i % 11)} : Point{x(random), y(random)};
         lines.push_back({from, to, bounds, uint32_t(i + 1)});
+        if (repeated) {
+            const Line line = lines.back();
+            const Rect other = line.bounds == Rect{0, 0, kWidth, kHeight} ? Rect{50, 30, 600, 470} : Rect{0, 0, kWidth, kHeight};
+            const Line recoloured{line.from, line.to, line.bounds, 0xE0000000u + uint32_t(i)};
+            switch (i % 4) {
+            case 0:
+                lines.push_back(line);
+                lines.push_back(line);
+                break;
+            case 1:
+                lines.push_back(recoloured);
+                lines.push_back(line);
+                break;
+            case 2:
+                lines.push_back({line.from, line.to, other, line.value});
+                lines.push_back(line);
+                break;
+            default:
+                lines.push_back(recoloured);
+                break;
+            }
+        }
     }
     if (covering) {
         for (int32_t row = 0; row < kHeight; ++row)
@@ -90,6 +115,7 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         size_t flushEvery; // 0: only at the end
         bool covering = false;
         bool middle = false;
+        bool repeated = false;
     } cases[] = {
         {"one thread, the cache's bands", 1, 0, 40000, 0},
         {"bands of one row", 1, 1, 3000, 0},
@@ -107,9 +133,12 @@ TEST(BandedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"the middle covered first, the edges last", 1, 0, 60000, 0, false, true},
         {"the same in uneven bands on threads", 3, 13, 60000, 0, false, true},
         {"the same with a line over every row", 2, 0, 60000, 0, true, true},
+        {"lines again, straight after themselves or after others", 1, 0, 3000, 0, false, false, true},
+        {"the same in many flushes", 2, 16, 40000, 7, false, false, true},
+        {"the same from the last line on", 3, 13, 40000, 0, false, false, true},
     };
     for (const auto& c : cases) {
-        const std::vector<Line> lines = scene(c.lines, c.covering, c.middle);
+        const std::vector<Line> lines = scene(c.lines, c.covering, c.middle, c.repeated);
         EXPECT_EQ(differingFromOneByOne(lines,
                                         [&](uint8_t* pixels) {
                                             BandedLines banded(pixels, kStride, kWidth, kHeight, c.threads, c.bandRows);
@@ -132,6 +161,7 @@ TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
         const char* name;
         size_t lines;
         size_t flushEvery; // 0: only at the end
+        bool repeated = false;
     } cases[] = {
         {"no line", 0, 0},
         {"fewer than a batch", 100, 0},
@@ -144,9 +174,12 @@ TEST(QueuedLines, PixelsEqualTheLinesDrawnOneByOne) {
         {"more batches than wait their turn", (QueuedLines::kMostPendingBatches + 3) * kBatch + 7, 0},
         {"a full queue, flushed, then filled again", 2 * QueuedLines::kMostPendingBatches * kBatch,
          QueuedLines::kMostPendingBatches * kBatch + 1},
+        {"lines again, straight after themselves or after others", 3 * kBatch + 7, 0, true},
+        {"the same with a flush after every line", 300, 1, true},
+        {"the same with flushes within a batch", 2 * kBatch + 5, 999, true},
     };
     for (const auto& c : cases) {
-        const std::vector<Line> lines = scene(c.lines);
+        const std::vector<Line> lines = scene(c.lines, false, false, c.repeated);
         EXPECT_EQ(differingFromOneByOne(lines,
                                         [&](uint8_t* pixels) {
                                             QueuedLines queued(pixels, kStride);
