@@ -1,5 +1,7 @@
 #include "toolkit/read/acis_binary_text.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +25,20 @@ std::string hexByte(uint8_t value) {
     return text;
 }
 
-bool isFrameOrControl(unsigned char c) { return c < 0x20 || c == 0x7F || c == '#' || c == '{' || c == '}'; }
+constexpr bool isFrameOrControl(unsigned char c) { return c < 0x20 || c == 0x7F || c == '#' || c == '{' || c == '}'; }
+constexpr std::array<uint8_t, 256> kFrameOrControl = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned c = 0; c < table.size(); ++c) table[c] = isFrameOrControl(static_cast<unsigned char>(c));
+    return table;
+}();
+
+// Whether `text` holds a character a text value cannot hold: every character looked up in a
+// table, without a branch, as text values are short and nearly always sound.
+bool holdsFrameOrControl(std::string_view text) {
+    uint8_t found = 0;
+    for (const char c : text) found |= kFrameOrControl[static_cast<unsigned char>(c)];
+    return found != 0;
+}
 
 // What the stream is read into: the text, and where its end and the reason of a refusal go. The
 // text is a string, or the bytes of the record's stream itself, so that a solid's text is made
@@ -96,6 +111,9 @@ public:
         at_ = kMarkLength;
         if (!header()) return false;
         while (at_ < bytes_.size()) {
+            if constexpr (!Out::kWrites) {
+                if (!passPlainValues()) continue;
+            }
             const size_t tagAt = at_;
             const uint8_t tag = bytes_[at_++];
             if (!value(tag, tagAt)) return false;
@@ -109,6 +127,47 @@ public:
     }
 
 private:
+    // A check passes over the values that need nothing but their room, and numbers that are
+    // finite, in a tight loop: those that an integer, a reference, an enumeration, a logical, a
+    // mark of a subtype or a record's end, or one to three doubles; each as value() reads it
+    // when it makes no text. It stops before any other value, a value without its room or a
+    // number that is not finite, which value() then reads (and refuses) as it always does.
+    // False when it stops at the end of the stream.
+    bool passPlainValues() {
+        if (!wordParts_.empty()) return true;
+        constexpr uint64_t kExponent = 0x7FF0000000000000u;
+        for (;;) {
+            if (bytes_.size() - at_ < kLargestPlainValue) return at_ < bytes_.size();
+            const uint8_t* const value = &bytes_[at_];
+            const uint8_t plain = kPlainValues[value[0]];
+            if (plain == 0) return true;
+            // A double is finite unless its exponent bits are all set.
+            if (plain > kFirstDoubles) {
+                for (unsigned i = 0; i < unsigned(plain - kFirstDoubles); ++i) {
+                    if ((getLe64(value + 1 + 8 * i) & kExponent) == kExponent) return true;
+                }
+                at_ += 1 + 8 * size_t(plain - kFirstDoubles);
+            } else {
+                at_ += plain;
+            }
+        }
+    }
+    // By tag: 0 for a value that is not plain; else the bytes of the value with its tag (1 or 5),
+    // or kFirstDoubles and the number of doubles (1 or 3) after the tag.
+    static constexpr size_t kLargestPlainValue = 25;
+    static constexpr uint8_t kFirstDoubles = 0x10;
+    static constexpr std::array<uint8_t, 256> kPlainValues = [] {
+        std::array<uint8_t, 256> table{};
+        for (const uint8_t tag : {kAcisTagInteger, kAcisTagEnumeration, kAcisTagReference}) table[tag] = 5;
+        for (const uint8_t tag : {kAcisTagTrue, kAcisTagFalse, kAcisTagSubtypeStart, kAcisTagSubtypeEnd,
+                                  kAcisTagRecordEnd})
+            table[tag] = 1;
+        table[kAcisTagDouble] = kFirstDoubles + 1;
+        table[kAcisTagPosition] = kFirstDoubles + 3;
+        table[kAcisTagVector] = kFirstDoubles + 3;
+        return table;
+    }();
+
     bool refuse(std::string reason) {
         out_.refusal = std::move(reason);
         out_.clear();
@@ -152,10 +211,8 @@ private:
         const size_t length = bytes_[at_];
         text = std::string_view(reinterpret_cast<const char*>(&bytes_[at_ + 1]), length);
         at_ += 1 + length;
-        for (const char c : text) {
-            if (isFrameOrControl(static_cast<unsigned char>(c)))
-                return refuse("a string holds a character a text cannot hold at byte " + std::to_string(tagAt));
-        }
+        if (holdsFrameOrControl(text))
+            return refuse("a string holds a character a text cannot hold at byte " + std::to_string(tagAt));
         return true;
     }
     bool putString(size_t tagAt) {
@@ -178,10 +235,8 @@ private:
         if (!has(size_t(length))) return cutShort(tagAt);
         const std::string_view text(reinterpret_cast<const char*>(&bytes_[at_]), size_t(length));
         at_ += size_t(length);
-        for (const char c : text) {
-            if (isFrameOrControl(static_cast<unsigned char>(c)))
-                return refuse("a literal text holds a character a text cannot hold at byte " + std::to_string(tagAt));
-        }
+        if (holdsFrameOrControl(text))
+            return refuse("a literal text holds a character a text cannot hold at byte " + std::to_string(tagAt));
         out_ += text;
         return true;
     }

@@ -78,11 +78,33 @@ class Decompressor : public DwgDecompressorBase {
     }
     bool copyLiterals(size_t count) {
         if (!literalsFit(count)) return false;
-        std::memcpy(out_.data() + written_, in_.data() + read_, count);
+        uint8_t* const to = out_.data() + written_;
+        const uint8_t* const from = in_.data() + read_;
+        // Most runs are short: one fixed move of a whole chunk where both sides have the room,
+        // the bytes after the run written again by what follows it.
+        if (count <= kChunk && in_.size() - read_ >= kChunk && out_.size() - written_ >= kChunk)
+            std::memcpy(to, from, kChunk);
+        else
+            std::memcpy(to, from, count);
         written_ += count;
         read_ += count;
         return true;
     }
+    // A copy from `distance` back. Where the copy reaches back a chunk or more and the data has
+    // room for it rounded up to whole chunks, it is made a chunk at a time, every chunk read
+    // from bytes already written; the bytes after its end are written again by what follows.
+    // Shorter distances (a copy that repeats its own output) go byte-exact through
+    // rdDwgCopyBack.
+    bool copyBack(size_t count, size_t distance) {
+        if (distance < kChunk || distance > written_ || out_.size() - written_ < count + kChunk - 1)
+            return DwgDecompressorBase::copyBack(count, distance);
+        uint8_t* const to = out_.data() + written_;
+        for (size_t copied = 0; copied < count; copied += kChunk) std::memcpy(to + copied, to + copied - distance, kChunk);
+        written_ += count;
+        return true;
+    }
+
+    static constexpr size_t kChunk = 16;
     bool decodeCopy(uint32_t op, size_t& count, size_t& distance, uint32_t& literals) {
         uint32_t b1 = 0;
         uint32_t b2 = 0;

@@ -84,7 +84,8 @@ DwgDecompressResult rdDwgRunDecompressor(std::span<const uint8_t> in, std::span<
 }
 
 // Decompresses a "type 2" stream into `out`; `produced` is the number of bytes written. Nothing
-// is read outside `in` or written outside `out`.
+// is read outside `in` or written outside `out`; the bytes of `out` after the first `produced`
+// may have been written too (copies are made a whole chunk at a time where there is room).
 DwgDecompressResult rdDwgDecompressPage(std::span<const uint8_t> in, std::span<uint8_t> out, size_t& produced);
 
 } // namespace tracemill

@@ -228,12 +228,14 @@ int DwgPagedContainer::readSection(const DwgPagedSection& section, std::vector<u
         const bool whole = room >= section.pageMaximum;
         if (!whole) page.assign(section.pageMaximum, 0);
         size_t produced = 0;
-        if (!readDataPage(section, entry, whole ? place : std::span<uint8_t>(page), produced)) {
+        const std::span<uint8_t> target = whole ? place : std::span<uint8_t>(page);
+        if (!readDataPage(section, entry, target, produced)) {
             out.clear();
             return 0;
         }
-        if (whole) std::fill(place.begin() + ptrdiff_t(std::min(produced, place.size())), place.end(), uint8_t(0));
-        else std::copy_n(page.begin(), place.size(), place.begin());
+        // What the page does not fill is zeros (the decompression may leave bytes after its data).
+        std::fill(target.begin() + ptrdiff_t(std::min(produced, target.size())), target.end(), uint8_t(0));
+        if (!whole) std::copy_n(page.begin(), place.size(), place.begin());
     }
     return 1;
 }

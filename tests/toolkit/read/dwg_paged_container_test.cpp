@@ -151,6 +151,39 @@ TEST(DwgPageCodec, DecompressesEveryInstructionForm) {
     }
 }
 
+// Copies that reach back less than their own length repeat what they have just written, whatever
+// the distance: near the copy (a byte, a few bytes) or a little beyond a vector register; with
+// room for the output to spare and with exactly the room it takes. The expected data is made a
+// byte at a time.
+TEST(DwgPageCodec, CopiesLongerThanTheirDistanceRepeatWhatTheyWrite) {
+    for (const size_t distance : {size_t(1), size_t(3), size_t(8), size_t(15), size_t(16), size_t(17), size_t(31)}) {
+        // A literal run of 40 bytes, then copies of 50 and 100 bytes from `distance` back (the
+        // long form: count 0x21 and more), the first followed by two literals.
+        Bytes stream = {0x00, 40 - 0x12};
+        Bytes expected;
+        for (size_t i = 0; i < 40; ++i) expected.push_back(uint8_t('A' + i));
+        stream.insert(stream.end(), expected.begin(), expected.end());
+        for (const size_t count : {size_t(50), size_t(100)}) {
+            const bool literals = count == 50;
+            stream.push_back(0x20);
+            stream.push_back(uint8_t(count - 0x21));
+            stream.push_back(uint8_t(((distance - 1) & 0x3F) << 2 | (literals ? 2 : 0)));
+            stream.push_back(uint8_t((distance - 1) >> 6));
+            for (size_t i = 0; i < count; ++i) expected.push_back(expected[expected.size() - distance]);
+            if (literals) {
+                stream.insert(stream.end(), {'x', 'y'});
+                expected.insert(expected.end(), {'x', 'y'});
+            }
+        }
+        stream.push_back(0x11);
+        for (const size_t room : {expected.size(), expected.size() + 64}) {
+            DwgDecompressResult result = DwgDecompressResult::InputEnds;
+            EXPECT_EQ(decompress(stream, room, result), expected) << distance << " " << room;
+            EXPECT_EQ(result, DwgDecompressResult::Done) << distance << " " << room;
+        }
+    }
+}
+
 TEST(DwgPageCodec, RefusesDamagedStreams) {
     struct Case {
         const char* name;
