@@ -13,7 +13,8 @@ folder's compile_commands.json; the batches of one product library are read as o
 sources of a library share no names at file scope, so its headers are parsed once. Small units
 of several targets with the same options (the test programs of a folder, the fuzz replays) are
 read in one g++ run, up to --merge bytes of sources, as they parse the same headers; when g++
-rejects such a run, each of its units is read on its own and only what it rejects there counts.
+rejects such a run, its halves are read so in turn, down to single units, and only what it
+rejects in a unit on its own counts.
 --shard I/N checks the I-th of N shares, balanced by the size of the sources (CTest runs the
 shares as several tests); --jobs runs that many g++ at once; --only checks just the units whose
 name matches. Exits 1 when g++ rejected a unit."""
@@ -175,16 +176,18 @@ def unit_sources(unit):
 
 def check(run, compiler):
     """[(name, status, messages)] of the units of a run. The run is read as one text first; when
-    g++ rejects it, each unit is read on its own, and only what g++ rejects in a unit on its own
-    counts: two test programs may give one name to two things at file scope (a helper in an
-    anonymous namespace), which is no fault of either."""
-    if len(run) > 1:
-        status, messages = read(run, compiler)
-        if status == 0:
-            return [(unit[0], 0, "") for unit in run]
-        print(f"g++ rejects {', '.join(u[0] for u in run)} read together; each is read on its own",
-              flush=True)
-    return [(unit[0], *read(unit, compiler)) for unit in run]
+    g++ rejects it, each half is checked so in turn, down to single units, and only what g++
+    rejects in a unit on its own counts: two test programs may give one name to two things at
+    file scope (a helper in an anonymous namespace), which is no fault of either."""
+    if len(run) == 1:
+        return [(run[0][0], *read(run[0], compiler))]
+    status, _ = read(run, compiler)
+    if status == 0:
+        return [(unit[0], 0, "") for unit in run]
+    print(f"g++ rejects {', '.join(u[0] for u in run)} read together; each half is read on its own",
+          flush=True)
+    half = len(run) // 2
+    return check(run[:half], compiler) + check(run[half:], compiler)
 
 
 def main():
