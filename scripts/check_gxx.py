@@ -11,10 +11,11 @@ warnings that come out of its optimiser (-Wmaybe-uninitialized, -Wstringop-overf
 optimised g++ tree's (scripts/test-release; docs/build-and-tests.md says why). The units are the
 folder's compile_commands.json; the batches of one product library are read as one unit, as the
 sources of a library share no names at file scope, so its headers are parsed once. Small units
-of several targets with the same options (the test programs of a folder, the fuzz replays) are
-read in one g++ run, up to --merge bytes of sources, as they parse the same headers; when g++
-rejects such a run, its halves are read so in turn, down to single units, and only what it
-rejects in a unit on its own counts.
+of several targets with the same options (the test programs of a folder; not the fuzz harnesses
+nor programs with a main of their own, which always clash) are read in one g++ run, up to
+--merge bytes of sources, as they parse the same headers; when g++ rejects such a run, its
+halves are read so in turn, down to single units, and only what it rejects in a unit on its own
+counts.
 --shard I/N checks the I-th of N shares, balanced by the size of the sources (CTest runs the
 shares as several tests); --jobs runs that many g++ at once; --only checks just the units whose
 name matches. Exits 1 when g++ rejected a unit."""
@@ -115,16 +116,35 @@ def units(build_dir):
     return result
 
 
+ENTRY_POINT = re.compile(r"\bLLVMFuzzerTestOneInput\s*\(|^int\s+main\s*\(", re.M)
+
+
+def defines_entry_point(unit):
+    """Whether a source of the unit defines a program's entry (a fuzz harness's or a main of its
+    own): two such units always clash, so they are read alone."""
+    for source in unit_sources(unit):
+        try:
+            with open(source, encoding="utf-8", errors="replace") as f:
+                if ENTRY_POINT.search(f.read()):
+                    return True
+        except OSError:
+            pass
+    return False
+
+
 def together(all_units, limit=MERGED_SIZE):
     """The units to read in one g++ run each: a list of lists of units. Units of several targets
-    with the same options (the test programs of one folder, the fuzz replays) share most of their
+    with the same options (the test programs of one folder) share most of their
     headers, and a small window test spends nearly all its time in them (the standard library's,
     Qt's and GoogleTest's): so they are read together, a few at a time up to `limit` bytes of
     sources, the smallest first; a larger unit is read alone."""
     groups = {}
-    for unit in all_units:
-        groups.setdefault((unit[1], unit[2], tuple(unit[3])), []).append(unit)
     result = []
+    for unit in all_units:
+        if defines_entry_point(unit):
+            result.append([unit])
+        else:
+            groups.setdefault((unit[1], unit[2], tuple(unit[3])), []).append(unit)
     for key in sorted(groups):
         run, size = [], 0
         for unit in sorted(groups[key], key=lambda u: (u[5], u[0])):
