@@ -96,11 +96,89 @@ endif()
 # sources of one program must not give the same name to different things at file scope.
 # Address checks stay on, so a test's own memory errors still show.
 function(tm_test_code_options target)
+  set_property(GLOBAL APPEND PROPERTY TRACEMILL_TEST_CODE_TARGETS ${target})
   if(TRACEMILL_SANITIZE)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_defaults.cpp)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
   target_compile_options(${target} PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS})
+endfunction()
+
+# tm_share_window_test_headers()
+# In the sanitizer tree compiled by clang (the test command's), the test programs that use Qt
+# (the window, picture and image suites, some forty units) read the headers they all include
+# (the standard library's, GoogleTest's, and Qt's widgets and test classes) from one precompiled
+# header, made once by tm_window_test_headers with the test code's options (REUSE_FROM). Such a
+# unit spent most of its compile parsing them: a small window suite took 13 to 16 s of processor
+# time without it and 7.5 s with it. Every other test program compiles without (they are not
+# position independent, as Qt's users are, so they cannot share it, and the heavy ones spend
+# their time in their own templates and code generation, where a header of the standard library
+# and GoogleTest saved less than a tenth). A header in it is included before every source of those
+# programs; the g++ pass and the g++ trees, which have none, still see a source that does not
+# include what it uses. ccache keeps such objects when its sloppiness names pch_defines and
+# time_macros (scripts/build sets both) and the header carries no time stamp (-fno-pch-timestamp).
+# Called once, after every test program is defined.
+function(tm_share_window_test_headers)
+  if(NOT (TRACEMILL_TEST_PCH AND TRACEMILL_SANITIZE AND TRACEMILL_WITH_QT
+          AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    return()
+  endif()
+  add_library(tm_window_test_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/window_test_headers.cpp)
+  # Qt's test classes without the definitions Qt6::Test gives its users: they name each
+  # program's own folders (QT_TESTCASE_BUILDDIR), and a definition that differs between the
+  # header and a unit is an error.
+  target_link_libraries(tm_window_test_headers PRIVATE Qt6::Widgets GTest::gtest)
+  target_include_directories(tm_window_test_headers SYSTEM PRIVATE
+                             $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_options(tm_window_test_headers PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS}
+                         "SHELL:-Xclang -fno-pch-timestamp")
+  # Qt's keywords (signals, slots, emit) stay out of programs that do not want them.
+  target_compile_definitions(tm_window_test_headers PRIVATE QT_NO_KEYWORDS)
+  target_precompile_headers(tm_window_test_headers PRIVATE
+    <algorithm> <cmath> <cstring> <filesystem> <fstream> <functional> <map> <memory> <set>
+    <sstream> <string> <string_view> <vector> <gtest/gtest.h>
+    <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton>
+    <QTest> <QTimer> <QWidget>)
+  get_property(targets GLOBAL PROPERTY TRACEMILL_TEST_CODE_TARGETS)
+  foreach(target IN LISTS targets)
+    tm_uses_qt(${target} uses)
+    if(uses)
+      target_precompile_headers(${target} REUSE_FROM tm_window_test_headers)
+    endif()
+  endforeach()
+endfunction()
+
+# tm_uses_qt(target result): whether the target compiles as a user of Qt (Qt is among its own
+# libraries or the interface libraries of those, not only linked to by one).
+function(tm_uses_qt target result)
+  set(seen)
+  set(todo ${target})
+  set(found OFF)
+  while(todo)
+    list(POP_FRONT todo item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^Qt6::")
+      set(found ON)
+      break()
+    endif()
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    set(links)
+    if(item STREQUAL target)
+      get_target_property(links ${item} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface)
+      if(link AND NOT link MATCHES "^\\$<LINK_ONLY:" AND NOT link MATCHES "-NOTFOUND$")
+        list(APPEND todo ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
 # tm_test_helper_options(target)
