@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/huge_page_block.h"
@@ -79,5 +81,31 @@ public:
 
 // A vector whose storage is a large block once it reaches 2 MiB.
 template <class T> using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
+
+// The same allocator, but sizing a vector leaves its new elements as they are (default
+// initialised) instead of clearing them: for byte arrays whose every byte is written straight
+// after they are sized (a section decompressed page by page, a stream joined from its pieces),
+// which would otherwise be written twice.
+template <class T> class LargeBufferAllocator : public LargeBlockAllocator<T> {
+public:
+    template <class U> struct rebind {
+        using other = LargeBufferAllocator<U>;
+    };
+
+    LargeBufferAllocator() = default;
+    template <class U> LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept {}
+
+    template <class U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args> void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+
+    template <class U> bool operator==(const LargeBufferAllocator<U>&) const noexcept { return true; }
+};
+
+// A vector of LargeBufferAllocator: resize leaves the new elements unwritten.
+template <class T> using LargeBuffer = std::vector<T, LargeBufferAllocator<T>>;
 
 } // namespace tracemill

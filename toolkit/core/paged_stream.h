@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/large_block.h"
+
 #include "toolkit/core/point.h"
 
 namespace tracemill {
@@ -36,7 +38,7 @@ inline constexpr int kStreamStringMaxLength = 32767;
 // data it is read from). The source is checked when it is kept, so that making the bytes can fail
 // only for want of memory. Copies of a stream share it; it is never changed.
 struct PendingBytes {
-    std::vector<uint8_t> source;
+    LargeBuffer<uint8_t> source;
     bool (*make)(std::span<const uint8_t> source, std::vector<uint8_t>& bytes) = nullptr;
 };
 

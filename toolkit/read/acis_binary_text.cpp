@@ -376,11 +376,15 @@ bool rdAcisBinaryMakeText(std::span<const uint8_t> stream, std::vector<uint8_t>&
     return rdAcisBinaryToText(stream, text, consumed, refusal);
 }
 
-std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(std::vector<uint8_t> stream) {
+std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(LargeBuffer<uint8_t> stream) {
     auto pending = std::make_shared<PendingBytes>();
     pending->source = std::move(stream);
     pending->make = rdAcisBinaryMakeText;
     return pending;
+}
+
+std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(std::span<const uint8_t> stream) {
+    return rdAcisBinaryPendingText(LargeBuffer<uint8_t>(stream.begin(), stream.end()));
 }
 
 } // namespace tracemill

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/large_block.h"
+
 namespace tracemill {
 
 struct PendingBytes;
@@ -80,6 +82,8 @@ bool rdAcisBinaryCheck(std::span<const uint8_t> stream, size_t& consumed, std::s
 bool rdAcisBinaryMakeText(std::span<const uint8_t> stream, std::vector<uint8_t>& text);
 // The SAT text of a checked stream (its bytes up to its end record), pending: a stream holding
 // it makes the text when it is first read (paged_stream.h).
-std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(std::vector<uint8_t> stream);
+std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(LargeBuffer<uint8_t> stream);
+// The same for a stream held elsewhere, which is copied.
+std::shared_ptr<const PendingBytes> rdAcisBinaryPendingText(std::span<const uint8_t> stream);
 
 } // namespace tracemill

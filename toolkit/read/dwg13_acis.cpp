@@ -54,7 +54,8 @@ bool readBinaryMark(BitReader& bits) {
 // refusal is told by the load). False (the reader where it was) when the stream is refused.
 bool readBinaryForm(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal) {
     const uint64_t at = bits.bitPosition();
-    std::vector<uint8_t> stream(size_t(dataEnd > at ? (dataEnd - at) / 8 : 0));
+    // Sized without clearing: the bytes are read over it.
+    LargeBuffer<uint8_t> stream(size_t(dataEnd > at ? (dataEnd - at) / 8 : 0));
     bits.readBytes(stream.data(), stream.size());
     size_t consumed = 0;
     std::string reason;
@@ -73,7 +74,7 @@ bool readBinaryForm(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::stri
 
 } // namespace
 
-int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal) {
+int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal, AcisKeep keep) {
     body.satText.reset();
     body.trailingBits.reset();
     dataEnd = std::min<uint64_t>(dataEnd, bits.bytes().size() * uint64_t(8));
@@ -111,6 +112,7 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::
             for (size_t i = 0; i < size_t(count); ++i) block[i] = dbSatTransform(block[i]);
         }
     }
+    if (keep == AcisKeep::SatTextOnly) return 1;
     PagedStream* trailing = body.trailingBits.create(kStreamPageSize);
     if (!trailing) return dbReportError(218, kErrorReasonNoMemory);
     trailing->bytes.push_back(hasSat ? 1 : 0);
@@ -123,11 +125,11 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::
 }
 
 int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataStorage* storage, uint64_t handle,
-                              AcisBody& body, std::string* refusal) {
+                              AcisBody& body, std::string* refusal, AcisKeep keep) {
     const uint64_t start = bits.bitPosition();
     const bool empty = bits.bitsLeft() > 0 && bits.readBit() == 1;
     bits.seekBit(start);
-    if (!rdDwg13ReadAcisData(bits, dataEnd, body, refusal)) return 0;
+    if (!rdDwg13ReadAcisData(bits, dataEnd, body, refusal, keep)) return 0;
     if (!empty || !body.satText.empty()) return 1;
     std::string reason;
     if (!storage) reason = "the file has no data-storage section";
@@ -142,7 +144,7 @@ int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataSt
 }
 
 int rdTakeStoredAcisText(const DwgDataStorage& storage, uint64_t handle, AcisBody& body, std::string& refusal) {
-    std::vector<uint8_t> stream;
+    LargeBuffer<uint8_t> stream;
     if (!storage.find(handle, stream, refusal)) return 1;
     // The stream is checked and kept as it is: its text is made when it is first read.
     size_t consumed = 0;

@@ -14,6 +14,10 @@
 
 namespace tracemill {
 
+// What of the ACIS data a reading keeps: all of it, or only the SAT text (a surface, whose record
+// is kept whole besides, needs no trailing bits; they may be as long as the record).
+enum class AcisKeep { Whole, SatTextOnly };
+
 // Reads the ACIS data from the reader's position up to `dataEnd` (the bit where the record's
 // handles start) into the body: the SAT text, then the trailing-bit stream (a byte that is 1
 // when SAT text was read, a 32-bit little-endian bit count, the bits most significant first).
@@ -22,9 +26,10 @@ namespace tracemill {
 // data in its binary form instead (the mark's number 2, then an "ACIS BinaryFile" stream): it is
 // read into SAT text of the same records (acis_binary_text.h), and the trailing bits start after
 // its end record as they start after the text's blocks. A binary stream that is refused is kept
-// as trailing bits, as data without SAT text, and `refusal` (when given) receives why. 1, or 0
-// when memory is exhausted.
-int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal = nullptr);
+// as trailing bits, as data without SAT text, and `refusal` (when given) receives why. With
+// AcisKeep::SatTextOnly the body gets no trailing-bit stream. 1, or 0 when memory is exhausted.
+int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::string* refusal = nullptr,
+                        AcisKeep keep = AcisKeep::Whole);
 
 // The ACIS data of an entity of a 2013 file on whose record says its data lies in the file's
 // data-storage section under its handle. The record's own data is read as rdDwg13ReadAcisData
@@ -35,7 +40,7 @@ int rdDwg13ReadAcisData(BitReader& bits, uint64_t dataEnd, AcisBody& body, std::
 // receives why; a null `storage` is a file without the section. 1, or 0 when memory is
 // exhausted.
 int rdDwg13ReadStoredAcisData(BitReader& bits, uint64_t dataEnd, const DwgDataStorage* storage, uint64_t handle,
-                              AcisBody& body, std::string* refusal = nullptr);
+                              AcisBody& body, std::string* refusal = nullptr, AcisKeep keep = AcisKeep::Whole);
 
 // The SAT text of a solid whose data its file keeps apart under its handle (the data-storage
 // section of a DWG file, the ACDSDATA section of a DXF file, both from 2013 on): the binary

@@ -201,7 +201,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
         // Neither the position nor an overrun of this reading reaches the record's reader.
         const BitReader record = bits_;
         AcisBody acis;
-        readAcisData(acis, className, inStorage);
+        readAcisData(acis, className, inStorage, AcisKeep::SatTextOnly);
         satText = std::move(acis.satText);
         bits_ = record;
     }
@@ -306,7 +306,7 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
 
     // The ACIS data at the reader's position, read on a copy up to the handle references; a
     // refusal is noted under the record's handle with `kindName`.
-    void readAcisData(AcisBody& v, const std::string& kindName, uint8_t inStorage) {
+    void readAcisData(AcisBody& v, const std::string& kindName, uint8_t inStorage, AcisKeep keep = AcisKeep::Whole) {
         const uint64_t size = bits_.bytes().size() * uint64_t(8);
         const uint64_t end = hasHandleStart_ && fieldsLimit() <= size ? fieldsLimit() : size;
         std::string refusal;
@@ -314,9 +314,9 @@ template <class Bits, bool k2000Only = false> class Dwg13FieldReaderOn {
         if constexpr (!k2000Only) storage = later_.dataStorage;
         bits_.onCopy([&](BitReader& copy) {
             if (inStorage) {
-                rdDwg13ReadStoredAcisData(copy, end, storage, own_.value, v, &refusal);
+                rdDwg13ReadStoredAcisData(copy, end, storage, own_.value, v, &refusal, keep);
             } else {
-                rdDwg13ReadAcisData(copy, end, v, &refusal);
+                rdDwg13ReadAcisData(copy, end, v, &refusal, keep);
             }
         });
         if (!refusal.empty() && acisRefusals_) (*acisRefusals_)[own_] = {kindName, std::move(refusal)};

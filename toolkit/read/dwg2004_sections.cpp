@@ -43,10 +43,11 @@ int readDrawingSections(const DwgSectionSource& container, Dwg2004Sections& out)
 // The data-storage section, when the file has one. The error the container gives for it is
 // kept with the sections and not left as the context's: the drawing does not need the section.
 void readDataStorage(const DwgPagedContainer& container, Dwg2004Sections& out) {
-    if (!container.find(kDataStorageSectionName)) return;
+    const DwgPagedSection* section = container.find(kDataStorageSectionName);
+    if (!section) return;
     out.hasDataStorage = true;
     const int before = dbGetError();
-    if (!container.readSection(kDataStorageSectionName, out.dataStorage)) {
+    if (!container.readSection(*section, out.dataStorage)) {
         out.dataStorageError = dbGetError();
         out.dataStorage.clear();
         dbSetError(before);

@@ -38,7 +38,7 @@ struct Dwg2004Sections {
     // that look for their data there are told why it is not to be had.
     bool hasDataStorage = false;
     int dataStorageError = 0;  // the container's error when it could not give the section
-    std::vector<uint8_t> dataStorage;
+    LargeBuffer<uint8_t> dataStorage;  // megabytes in a drawing with large solids
 };
 
 // Reads the container of an "AC1018", "AC1021", "AC1024", "AC1027" or "AC1032" file (the 2007

@@ -1,5 +1,6 @@
 #include "toolkit/read/dwg_data_storage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/byte_order.h"
@@ -230,23 +231,24 @@ bool DwgDataStorage::recordHeader(uint32_t number, uint32_t headerOffset, std::u
     return true;
 }
 
-bool DwgDataStorage::readRecord(const Entry& entry, std::vector<uint8_t>& out, std::string& reason) const {
+bool DwgDataStorage::readRecord(const Entry& entry, std::vector<std::span<const uint8_t>>& pieces,
+                                std::string& reason) const {
     std::span<const uint8_t> data;
     if (!segment(entry.segment, "_data_", data, reason)) return false;
     const size_t at = entry.record;
     const std::string where = "the record at " + hex(at) + " of segment " + std::to_string(entry.segment);
     const uint32_t size = getLe32(&data[at]);
-    if (size == kBlobMark) return joinBlob(data.subspan(at + 4), where, out, reason);
+    if (size == kBlobMark) return joinBlob(data.subspan(at + 4), where, pieces, reason);
     if (!fits(at + 4, size, data.size())) {
         reason = where + " (" + std::to_string(size) + " bytes) runs past its segment";
         return false;
     }
-    out.assign(data.begin() + ptrdiff_t(at + 4), data.begin() + ptrdiff_t(at + 4 + size));
+    pieces.push_back(data.subspan(at + 4, size));
     return true;
 }
 
-bool DwgDataStorage::joinBlob(std::span<const uint8_t> reference, std::string_view where, std::vector<uint8_t>& out,
-                              std::string& reason) const {
+bool DwgDataStorage::joinBlob(std::span<const uint8_t> reference, std::string_view where,
+                              std::vector<std::span<const uint8_t>>& pieces, std::string& reason) const {
     const std::string blob = "the blob reference of " + std::string(where);
     if (reference.size() < kBlobReferenceHead) {
         reason = blob + " is cut short";
@@ -275,8 +277,7 @@ bool DwgDataStorage::joinBlob(std::span<const uint8_t> reference, std::string_vi
         reason = blob + " names " + std::to_string(total) + " bytes, its pages " + std::to_string(sum);
         return false;
     }
-    out.clear();
-    out.reserve(size_t(total));
+    uint64_t joined = 0;
     for (uint32_t i = 0; i < pages; ++i) {
         const uint8_t* page = &reference[kBlobReferenceHead + size_t(i) * kBlobPageEntrySize];
         const uint32_t number = getLe32(page), count = getLe32(page + 4);
@@ -291,19 +292,19 @@ bool DwgDataStorage::joinBlob(std::span<const uint8_t> reference, std::string_vi
             reason = which + ": its " + std::to_string(count) + " bytes run past segment " + std::to_string(number);
             return false;
         }
-        if (getLe64(&data[head]) != total || getLe64(&data[head + 8]) != out.size() || getLe32(&data[head + 16]) != i ||
+        if (getLe64(&data[head]) != total || getLe64(&data[head + 8]) != joined || getLe32(&data[head + 16]) != i ||
             getLe32(&data[head + 20]) != pages || getLe64(&data[head + 24]) != count) {
             reason = which + ": segment " + std::to_string(number) + " does not say it holds that page";
             return false;
         }
-        out.insert(out.end(), data.begin() + ptrdiff_t(head + kBlobPageHead),
-                   data.begin() + ptrdiff_t(head + kBlobPageHead + count));
+        pieces.push_back(data.subspan(head + kBlobPageHead, count));
+        joined += count;
     }
     return true;
 }
 
-bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::string& reason) const {
-    out.clear();
+bool DwgDataStorage::locate(uint64_t handle, std::vector<std::span<const uint8_t>>& pieces, std::string& reason) const {
+    pieces.clear();
     if (!unusable_.empty()) {
         reason = unusable_;
         return false;
@@ -317,7 +318,7 @@ bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::strin
             reason = "its record in " + name_ + " is damaged: " + damaged->second;
             return false;
         }
-        out = given->second;
+        pieces.push_back(given->second);
         return true;
     }
     const auto found = entries_.find(handle);
@@ -339,12 +340,32 @@ bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::strin
         reason = "the data index of the data-storage section names its handle more than once";
         return false;
     }
-    if (!readRecord(found->second, out, reason)) {
+    if (!readRecord(found->second, pieces, reason)) {
         reason = "its record in the data-storage section is damaged: " + reason;
-        out.clear();
+        pieces.clear();
         return false;
     }
     return true;
+}
+
+template <class Buffer> bool DwgDataStorage::findInto(uint64_t handle, Buffer& out, std::string& reason) const {
+    out.clear();
+    std::vector<std::span<const uint8_t>> pieces;
+    if (!locate(handle, pieces, reason)) return false;
+    size_t total = 0;
+    for (const std::span<const uint8_t> piece : pieces) total += piece.size();
+    out.resize(total);
+    uint8_t* to = out.data();
+    for (const std::span<const uint8_t> piece : pieces) to = std::copy(piece.begin(), piece.end(), to);
+    return true;
+}
+
+bool DwgDataStorage::find(uint64_t handle, std::vector<uint8_t>& out, std::string& reason) const {
+    return findInto(handle, out, reason);
+}
+
+bool DwgDataStorage::find(uint64_t handle, LargeBuffer<uint8_t>& out, std::string& reason) const {
+    return findInto(handle, out, reason);
 }
 
 bool rdDataStorageSatText(std::span<const uint8_t> record, std::vector<uint8_t>& text, std::string& reason) {

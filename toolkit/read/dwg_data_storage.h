@@ -36,6 +36,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "toolkit/core/large_block.h"
+
 namespace tracemill {
 
 // The name of the section in the file's section map.
@@ -75,6 +77,8 @@ class DwgDataStorage {
     // The data kept under `handle`: true with its bytes in `out`; false with why in `reason`
     // (no section, a damaged one, no record under the handle, a damaged record).
     bool find(uint64_t handle, std::vector<uint8_t>& out, std::string& reason) const;
+    // The same into a buffer that is not cleared first (a solid's stream may be megabytes).
+    bool find(uint64_t handle, LargeBuffer<uint8_t>& out, std::string& reason) const;
 
     // Why the section cannot be used; empty when it can.
     const std::string& unusable() const { return unusable_; }
@@ -97,9 +101,14 @@ class DwgDataStorage {
     // segment (after its header array, which has no count) is found once, in `bases`.
     bool recordHeader(uint32_t number, uint32_t headerOffset, std::unordered_map<uint32_t, size_t>& bases,
                       uint64_t& handle, size_t& at, std::string& reason) const;
-    bool readRecord(const Entry& entry, std::vector<uint8_t>& out, std::string& reason) const;
-    bool joinBlob(std::span<const uint8_t> reference, std::string_view where, std::vector<uint8_t>& out,
-                  std::string& reason) const;
+    // The data under `handle` as the pieces of the section (or the record given whole) that
+    // hold it, in order: false with why in `reason`, as find.
+    bool locate(uint64_t handle, std::vector<std::span<const uint8_t>>& pieces, std::string& reason) const;
+    template <class Buffer> bool findInto(uint64_t handle, Buffer& out, std::string& reason) const;
+    bool readRecord(const Entry& entry, std::vector<std::span<const uint8_t>>& pieces, std::string& reason) const;
+    // The pages a blob reference names, checked, as pieces of the section.
+    bool joinBlob(std::span<const uint8_t> reference, std::string_view where,
+                  std::vector<std::span<const uint8_t>>& pieces, std::string& reason) const;
 
     std::span<const uint8_t> section_;
     std::string name_ = "the data-storage section";

@@ -213,30 +213,55 @@ int DwgPagedContainer::readSection(std::string_view name, std::vector<uint8_t>& 
     return readSection(*section, out);
 }
 
-int DwgPagedContainer::readSection(const DwgPagedSection& section, std::vector<uint8_t>& out) const {
+template <class Buffer> int DwgPagedContainer::readSectionInto(const DwgPagedSection& section, Buffer& out) const {
     out.clear();
     if (section.encrypted == kSectionEncrypted) return dbSetError(kErrorPagedEncrypted);
+    // A LargeBuffer is sized without clearing: placePages writes every byte.
+    out.resize(section.pages.empty() ? 0 : size_t(section.size));
+    if (!placePages(section, out)) {
+        out.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int DwgPagedContainer::readSection(const DwgPagedSection& section, std::vector<uint8_t>& out) const {
+    return readSectionInto(section, out);
+}
+
+int DwgPagedContainer::readSection(const DwgPagedSection& section, LargeBuffer<uint8_t>& out) const {
+    return readSectionInto(section, out);
+}
+
+int DwgPagedContainer::placePages(const DwgPagedSection& section, std::span<uint8_t> out) const {
     // A section that lists no pages holds nothing, whatever size it names.
     if (section.pages.empty()) return 1;
-    out.assign(size_t(section.size), 0);
     std::vector<uint8_t> page;
+    // Every byte before `written` has been written (a page's data or zeros); none after it.
+    // A byte no page places is zero: the gap before a page that starts beyond it, and the end.
+    size_t written = 0;
+    const auto reach = [&](size_t end) {
+        if (end <= written) return;
+        std::fill(out.begin() + ptrdiff_t(written), out.begin() + ptrdiff_t(end), uint8_t(0));
+        written = end;
+    };
     for (const DwgPagedSectionPage& entry : section.pages) {
         // The page's data in place, zeros after what it holds; the last page, padded beyond the
         // end of the section, by way of a page of its own.
         const size_t room = size_t(section.size - entry.offset);
         const std::span<uint8_t> place(out.data() + entry.offset, std::min<size_t>(room, section.pageMaximum));
+        reach(size_t(entry.offset));
         const bool whole = room >= section.pageMaximum;
         if (!whole) page.assign(section.pageMaximum, 0);
         size_t produced = 0;
         const std::span<uint8_t> target = whole ? place : std::span<uint8_t>(page);
-        if (!readDataPage(section, entry, target, produced)) {
-            out.clear();
-            return 0;
-        }
+        if (!readDataPage(section, entry, target, produced)) return 0;
         // What the page does not fill is zeros (the decompression may leave bytes after its data).
         std::fill(target.begin() + ptrdiff_t(std::min(produced, target.size())), target.end(), uint8_t(0));
         if (!whole) std::copy_n(page.begin(), place.size(), place.begin());
+        written = std::max(written, size_t(entry.offset) + place.size());
     }
+    reach(out.size());
     return 1;
 }
 

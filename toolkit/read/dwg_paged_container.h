@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/large_block.h"
+
 namespace tracemill {
 
 // What the container's reader refuses (stored as the context's error).
@@ -116,9 +118,15 @@ class DwgPagedContainer final : public DwgSectionSource {
     // reason as the context's error (340 when there is no section of that name).
     int readSection(std::string_view name, std::vector<uint8_t>& out) const override;
     int readSection(const DwgPagedSection& section, std::vector<uint8_t>& out) const;
+    // The same into a buffer that is not cleared first (a large section is written once).
+    int readSection(const DwgPagedSection& section, LargeBuffer<uint8_t>& out) const;
 
   private:
     int readHead();
+    template <class Buffer> int readSectionInto(const DwgPagedSection& section, Buffer& out) const;
+    // Reads every page of `section` into `out` (its size): each byte is written once, those no
+    // page places with zeros.
+    int placePages(const DwgPagedSection& section, std::span<uint8_t> out) const;
     // The data of the system page at `address` of `type`, decompressed.
     int readSystemPage(uint64_t address, uint32_t type, std::vector<uint8_t>& out) const;
     int readPageMap(std::span<const uint8_t> map);

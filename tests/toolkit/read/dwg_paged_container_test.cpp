@@ -3,6 +3,7 @@
 // the "AC1018" samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -299,6 +300,50 @@ TEST_F(DwgPagedContainerTest, ReadsTheSectionsOfAWrittenFile) {
         Bytes none;
         EXPECT_EQ(container.readSection("AcDb:Missing", none), 0);
         EXPECT_EQ(dbGetError(), kErrorPagedSectionMissing);
+    }
+}
+
+// A section whose map lists only some of its pages, or lists them out of order: each listed page
+// is placed at its offset and every byte no page places reads as zero, in a plain vector and in a
+// buffer that is not cleared when sized (here one that held other bytes before).
+TEST_F(DwgPagedContainerTest, BytesNoListedPagePlacesReadAsZeros) {
+    const auto sections = smallSections();
+    const Bytes file = test::writePagedContainer(sections, {});
+    DwgPagedContainer container;
+    ASSERT_EQ(container.open(file), 1) << dbGetError();
+    const DwgPagedSection* objects = container.find("AcDb:AcDbObjects");
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->pages.size(), 3u);
+    const Bytes& written = sections[1].data;
+    struct Case {
+        const char* name;
+        std::vector<size_t> listed;  // the pages the map lists, in its order
+    };
+    const Case cases[] = {
+        {"all", {0, 1, 2}},
+        {"reversed", {2, 1, 0}},
+        {"without the middle page", {0, 2}},
+        {"without the first page", {1, 2}},
+        {"without the last page", {0, 1}},
+        {"only the last page", {2}},
+    };
+    for (const Case& c : cases) {
+        DwgPagedSection section = *objects;
+        section.pages.clear();
+        Bytes expected(written.size(), 0);
+        for (const size_t i : c.listed) {
+            const DwgPagedSectionPage& page = objects->pages[i];
+            section.pages.push_back(page);
+            const size_t end = std::min<size_t>(written.size(), page.offset + objects->pageMaximum);
+            std::copy(written.begin() + ptrdiff_t(page.offset), written.begin() + ptrdiff_t(end),
+                      expected.begin() + ptrdiff_t(page.offset));
+        }
+        Bytes plain;
+        ASSERT_EQ(container.readSection(section, plain), 1) << c.name << " " << dbGetError();
+        EXPECT_EQ(plain, expected) << c.name;
+        LargeBuffer<uint8_t> reused(written.size() * 2, uint8_t(0xA5));
+        ASSERT_EQ(container.readSection(section, reused), 1) << c.name << " " << dbGetError();
+        EXPECT_EQ(Bytes(reused.begin(), reused.end()), expected) << c.name;
     }
 }
 
