@@ -4,8 +4,9 @@
 # build makes each a shared library: its eighty test programs then share one copy of the
 # instrumented code instead of each carrying its own (some 170 MB per window test program),
 # which keeps that build folder near a tenth of the size and its links short. Every other
-# build links them statically, so the programs stand alone. Shared ones are installed beside
-# the programs, which find them through their run path.
+# build links them statically, so the programs stand alone. The programs of the sanitizer
+# build stand alone too (tm_link_product_statically), so no library is installed: no installed
+# program would load one, and copying and stripping them was half of each install's time there.
 #
 # Its sources are compiled in batches of 16 (TRACEMILL_UNITY_LIBRARIES): one translation unit
 # per batch parses the shared headers and instantiates their templates once instead of once
@@ -18,9 +19,6 @@ function(tm_add_library name)
   set_property(GLOBAL APPEND PROPERTY TRACEMILL_PRODUCT_LIBRARIES ${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${TRACEMILL_UNITY_LIBRARIES}
                                            UNITY_BUILD_BATCH_SIZE 16)
-  if(TRACEMILL_LIBRARY_KIND STREQUAL "SHARED")
-    install(TARGETS ${name} LIBRARY DESTINATION lib/tracemill)
-  endif()
 endfunction()
 
 # tm_link_product_statically(program...)

@@ -1,6 +1,6 @@
 // Saves, exports and prints to a file stopped from outside, and outputs that do not fit: tmsave,
 // tmexport (an export, and --print) and the program's combined PDF (of the drawing twice, its
-// file written as each page ends) on a large generated drawing, stopped by a signal whose default
+// file written as each page ends) on generated drawings of lines, stopped by a signal whose default
 // action ends the process (SIGTERM and SIGINT at several moments of the write: before it, as the
 // temporary file appears, once it has grown; SIGQUIT, SIGPIPE and SIGUSR1 in each tool, SIGUSR2,
 // SIGALRM and SIGXCPU in one each; the signals of a crash, an abort() or a trap, SIGABRT, SIGBUS,
@@ -35,13 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A drawing of 200,000 lines (about 10 MB of DXF): its save and its SVG take long enough to be
-// stopped at each moment. The lines change colour one to the next, so that the SVG writes a path
-// for each as it goes (lines of one colour make one path, written whole at the end).
-void writeLargeDrawing(const fs::path& path) {
+// A drawing of `lines` lines (62 bytes of DXF each), for a save of about 120 bytes a line and an
+// SVG of about 84. The lines change colour one to the next, so that the SVG writes a path for
+// each as it goes (lines of one colour make one path, written whole at the end).
+void writeDrawing(const fs::path& path, int lines) {
     std::ofstream out(path, std::ios::binary);
     out << "0\nSECTION\n2\nENTITIES\n";
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const int x = i % 1000, y = i / 1000;
         out << "0\nLINE\n8\n0\n62\n" << 1 + i % 7 << "\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x
             << ".5\n21\n" << y << ".5\n31\n0\n";
@@ -112,17 +112,28 @@ std::string names(const fs::path& folder) {
     return joined;
 }
 
+// The drawings are made once for all the stops. Each stop's tool gets one whose output is several
+// times the size at which the test stops it, so that the stop lands well before the write ends,
+// and not much more: every stop's tool loads its drawing before the moment, and most of a stop's
+// cost is that load and the tool's start.
 class Interruption : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         drawingFolder_ = new TempFolder;
-        writeLargeDrawing(drawingFolder_->path() / "large.dxf");
+        // A save of 2.4 MB, an SVG of 1.6 MB, a combined PDF whose first page is some 190 kB.
+        writeDrawing(drawingFolder_->path() / "smaller.dxf", 20000);
+        // A save of 7 MB, an SVG of 5 MB and a printed PDF of some 400 kB.
+        writeDrawing(drawingFolder_->path() / "larger.dxf", 60000);
     }
     static void TearDownTestSuite() {
         delete drawingFolder_;
         drawingFolder_ = nullptr;
     }
-    static std::string drawing() { return (drawingFolder_->path() / "large.dxf").string(); }
+    static std::string larger() { return (drawingFolder_->path() / "larger.dxf").string(); }
+    // The drawing for a stop once `moment` bytes are written.
+    static std::string drawing(std::intmax_t moment) {
+        return moment < (1 << 20) ? (drawingFolder_->path() / "smaller.dxf").string() : larger();
+    }
 
     static TempFolder* drawingFolder_;
 };
@@ -257,10 +268,14 @@ TEST_F(Interruption, AStoppedSaveOrExportLeavesTheOldTargetAndNoTemporaryFile) {
         SCOPED_TRACE(stop.name);
         // A tool that ended before the test saw the moment is run again.
         bool stopped = false;
-        for (int attempt = 0; attempt < 5 && !stopped; ++attempt) stopped = stopAtTheMoment(stop, drawing());
+        for (int attempt = 0; attempt < 5 && !stopped; ++attempt)
+            stopped = stopAtTheMoment(stop, drawing(stop.moment));
         EXPECT_TRUE(stopped) << "the tool ended before the moment every time";
     }
 }
+
+// Below each tool's output of the larger drawing (the printed PDF's is the smallest).
+constexpr rlim_t kSizeLimit = 256 << 10;
 
 TEST_F(Interruption, AnOutputPastTheFileSizeLimitEndsBySigxfszAndLeavesNothing) {
     for (const Output output : {Output::Save, Output::Export, Output::Print}) {
@@ -269,7 +284,7 @@ TEST_F(Interruption, AnOutputPastTheFileSizeLimitEndsBySigxfszAndLeavesNothing) 
         const TempFolder temporary;
         const std::string target = targetOf(output);
         folder.write(target, "the old target");
-        const pid_t child = start(folder.path(), commandOf(output, drawing()), temporary.path(), 1 << 20);
+        const pid_t child = start(folder.path(), commandOf(output, larger()), temporary.path(), kSizeLimit);
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
