@@ -102,46 +102,77 @@ function(tm_test_code_options target)
   target_compile_options(${target} PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS})
 endfunction()
 
-# tm_share_window_test_headers()
-# In the sanitizer tree compiled by clang (the test command's), the test programs that use Qt
-# (the window, picture and image suites, some forty units) read the headers they all include
-# (the standard library's, GoogleTest's, and Qt's widgets and test classes) from one precompiled
-# header, made once by tm_window_test_headers with the test code's options (REUSE_FROM). Such a
-# unit spent most of its compile parsing them: a small window suite took 13 to 16 s of processor
-# time without it and 7.5 s with it. Every other test program compiles without (they are not
-# position independent, as Qt's users are, so they cannot share it, and the heavy ones spend
-# their time in their own templates and code generation, where a header of the standard library
-# and GoogleTest saved less than a tenth). A header in it is included before every source of those
-# programs; the g++ pass and the g++ trees, which have none, still see a source that does not
-# include what it uses. ccache keeps such objects when its sloppiness names pch_defines and
-# time_macros (scripts/build sets both) and the header carries no time stamp (-fno-pch-timestamp).
-# Called once, after every test program is defined.
-function(tm_share_window_test_headers)
-  if(NOT (TRACEMILL_TEST_PCH AND TRACEMILL_SANITIZE AND TRACEMILL_WITH_QT
-          AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+# tm_share_test_headers()
+# In the sanitizer tree compiled by clang (the test command's), the test programs read the
+# headers they nearly all include from a precompiled header made once, with the test code's
+# options, and reused by each (CMake's REUSE_FROM). There are two, one per family of options a
+# precompiled header must match (position independence, predefined macros):
+# - tm_window_test_headers, for the programs that use Qt (the window, picture and image suites,
+#   some sixty units, position independent as Qt's users are): the standard library's, GoogleTest's,
+#   and Qt's widgets and test classes. Such a unit spent most of its compile parsing them: a
+#   small window suite took 13 to 16 s of processor time without it and 7.5 s with it.
+# - tm_toolkit_test_headers, for every other test program (the toolkit's, the tools' and the
+#   fuzz replays, some fifty units): the standard library's, GoogleTest's and GoogleMock's, and
+#   the toolkit's headers most of them include (the drawing, its records and their bodies, the
+#   loader). The precompiled header also keeps the templates it instantiates
+#   (-fpch-instantiate-templates), so a unit does not instantiate them again.
+# The test helper libraries are compiled with the tree's optimisation (tm_test_helper_options)
+# and cannot read either: clang refuses a precompiled header made at another level.
+# A header in them is included before every source of those programs; the g++ pass and the g++
+# trees, which have none, still see a source that does not include what it uses. ccache keeps
+# such objects when its sloppiness names pch_defines and time_macros (scripts/build sets both)
+# and the header carries no time stamp (-fno-pch-timestamp). Called once, after every test
+# program is defined.
+function(tm_share_test_headers)
+  if(NOT (TRACEMILL_TEST_PCH AND TRACEMILL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
     return()
   endif()
-  add_library(tm_window_test_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/window_test_headers.cpp)
-  # Qt's test classes without the definitions Qt6::Test gives its users: they name each
-  # program's own folders (QT_TESTCASE_BUILDDIR), and a definition that differs between the
-  # header and a unit is an error.
-  target_link_libraries(tm_window_test_headers PRIVATE Qt6::Widgets GTest::gtest)
-  target_include_directories(tm_window_test_headers SYSTEM PRIVATE
-                             $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
-  target_compile_options(tm_window_test_headers PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS}
+  set(standard_headers
+    <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <set> <sstream> <string> <string_view> <unordered_map> <variant> <vector>)
+  if(TRACEMILL_WITH_QT)
+    add_library(tm_window_test_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/window_test_headers.cpp)
+    # Qt's test classes without the definitions Qt6::Test gives its users: they name each
+    # program's own folders (QT_TESTCASE_BUILDDIR), and a definition that differs between the
+    # header and a unit is an error.
+    target_link_libraries(tm_window_test_headers PRIVATE Qt6::Widgets GTest::gtest)
+    target_include_directories(tm_window_test_headers SYSTEM PRIVATE
+                               $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(tm_window_test_headers PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS}
+                           "SHELL:-Xclang -fno-pch-timestamp")
+    # Qt's keywords (signals, slots, emit) stay out of programs that do not want them.
+    target_compile_definitions(tm_window_test_headers PRIVATE QT_NO_KEYWORDS)
+    target_precompile_headers(tm_window_test_headers PRIVATE
+      <algorithm> <cmath> <cstring> <filesystem> <fstream> <functional> <map> <memory> <set>
+      <sstream> <string> <string_view> <vector> <gtest/gtest.h>
+      <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton>
+      <QTest> <QTimer> <QWidget>)
+  endif()
+  add_library(tm_toolkit_test_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/toolkit_test_headers.cpp)
+  # The toolkit's include folders only: its definitions are the users' of each library.
+  target_include_directories(tm_toolkit_test_headers PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tm_toolkit_test_headers PRIVATE GTest::gtest)
+  target_compile_options(tm_toolkit_test_headers PRIVATE ${TRACEMILL_TEST_CODE_OPTIONS}
                          "SHELL:-Xclang -fno-pch-timestamp")
-  # Qt's keywords (signals, slots, emit) stay out of programs that do not want them.
-  target_compile_definitions(tm_window_test_headers PRIVATE QT_NO_KEYWORDS)
-  target_precompile_headers(tm_window_test_headers PRIVATE
-    <algorithm> <cmath> <cstring> <filesystem> <fstream> <functional> <map> <memory> <set>
-    <sstream> <string> <string_view> <vector> <gtest/gtest.h>
-    <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton>
-    <QTest> <QTimer> <QWidget>)
+  # The header records the toolkit's headers by their full names, and clang checks them when a
+  # unit reads it: a header made from another source tree (the shared cache keys on paths
+  # relative to the tree) would name that tree's files, which may change or go. The source
+  # tree's folder in a definition keeps each tree's header its own.
+  target_compile_definitions(tm_toolkit_test_headers PRIVATE
+                             TRACEMILL_TEST_HEADERS_TREE="${CMAKE_SOURCE_DIR}")
+  target_precompile_headers(tm_toolkit_test_headers PRIVATE ${standard_headers}
+    <gtest/gtest.h>
+    <toolkit/core/drawing.h> <toolkit/read/drawing_loader.h> <toolkit/toolkit_startup.h>)
   get_property(targets GLOBAL PROPERTY TRACEMILL_TEST_CODE_TARGETS)
   foreach(target IN LISTS targets)
     tm_uses_qt(${target} uses)
-    if(uses)
+    if(uses AND TRACEMILL_WITH_QT)
       target_precompile_headers(${target} REUSE_FROM tm_window_test_headers)
+    elseif(NOT uses)
+      tm_reaches(${target} "^tm_toolkit$" toolkit)
+      if(toolkit)
+        target_precompile_headers(${target} REUSE_FROM tm_toolkit_test_headers)
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -149,6 +180,13 @@ endfunction()
 # tm_uses_qt(target result): whether the target compiles as a user of Qt (Qt is among its own
 # libraries or the interface libraries of those, not only linked to by one).
 function(tm_uses_qt target result)
+  tm_reaches(${target} "^Qt6::" found)
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# tm_reaches(target pattern result): whether a library whose name matches the pattern is among
+# the target's own libraries or the interface libraries of those.
+function(tm_reaches target pattern result)
   set(seen)
   set(todo ${target})
   set(found OFF)
@@ -158,7 +196,7 @@ function(tm_uses_qt target result)
       continue()
     endif()
     list(APPEND seen ${item})
-    if(item MATCHES "^Qt6::")
+    if(item MATCHES "${pattern}")
       set(found ON)
       break()
     endif()
