@@ -25,8 +25,8 @@ std::string withSeparator(std::string text) {
     return text;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isNumberDigit(char c) { return c >= '0' && c <= '9'; }
 
 // For decimal text that from_chars found out of range: whether its magnitude lies below
 // the doubles (rather than above them). The first non-zero digit of the mantissa and the
@@ -95,10 +95,10 @@ bool ParseNumber(std::string_view text, double& value) {
     std::string copy(text);
     std::replace(copy.begin(), copy.end(), decimalSeparator, '.');
     std::string_view number(copy);
-    while (!number.empty() && isBlank(number.front())) number.remove_prefix(1);
+    while (!number.empty() && isNumberBlank(number.front())) number.remove_prefix(1);
     if (!number.empty() && number.front() == '+') {
         number.remove_prefix(1);
-        if (number.empty() || !(isDigit(number.front()) || number.front() == '.')) return false;
+        if (number.empty() || !(isNumberDigit(number.front()) || number.front() == '.')) return false;
     }
     // Decimal numbers only: no infinity, NaN or hexadecimal form.
     if (number.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;

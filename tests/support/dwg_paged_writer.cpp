@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kNearReach = 0x400;
 constexpr size_t kMiddleReach = 0x4000;
 constexpr size_t kFarReach = 0xBFFF;
-constexpr size_t kChainDepth = 48;
+constexpr size_t kPagedChainDepth = 48;
 
 void putLongCount(std::vector<uint8_t>& out, size_t value) {
     // value >= 1: 0x00 bytes worth 0xFF each and a closing non-zero byte.
@@ -102,7 +102,7 @@ std::vector<uint8_t> compressType2(const std::vector<uint8_t>& data) {
         size_t bestCount = 0;
         size_t bestDistance = 0;
         int64_t candidate = head[key(at) & 0xFFFF];
-        for (size_t depth = 0; candidate >= 0 && depth < kChainDepth; ++depth, candidate = previous[size_t(candidate)]) {
+        for (size_t depth = 0; candidate >= 0 && depth < kPagedChainDepth; ++depth, candidate = previous[size_t(candidate)]) {
             const size_t distance = at - size_t(candidate);
             if (distance > kFarReach) break;
             size_t count = 0;
@@ -160,14 +160,14 @@ void putSystemPage(std::vector<uint8_t>& file, uint32_t type, const std::vector<
     file.resize(file.size() + (roundToPages(file.size()) - file.size()));
 }
 
-void append32(std::vector<uint8_t>& out, uint32_t value) {
+void appendPaged32(std::vector<uint8_t>& out, uint32_t value) {
     uint8_t bytes[4];
     putLe32(bytes, value);
     out.insert(out.end(), bytes, bytes + 4);
 }
-void append64(std::vector<uint8_t>& out, uint64_t value) {
-    append32(out, uint32_t(value));
-    append32(out, uint32_t(value >> 32));
+void appendPaged64(std::vector<uint8_t>& out, uint64_t value) {
+    appendPaged32(out, uint32_t(value));
+    appendPaged32(out, uint32_t(value >> 32));
 }
 
 } // namespace
@@ -178,24 +178,24 @@ std::vector<uint8_t> writePagedContainer(const std::vector<PagedTestSection>& se
     std::vector<uint8_t> file(Container::kFirstPage, 0);
     std::vector<std::pair<int32_t, uint32_t>> pageMap;  // id (negative: a gap) and room
     std::vector<uint8_t> sectionMap;
-    append32(sectionMap, uint32_t(sections.size()));
-    append32(sectionMap, 2);
-    append32(sectionMap, 0x7400);
-    append32(sectionMap, 0);
-    append32(sectionMap, uint32_t(sections.size()));
+    appendPaged32(sectionMap, uint32_t(sections.size()));
+    appendPaged32(sectionMap, 2);
+    appendPaged32(sectionMap, 0x7400);
+    appendPaged32(sectionMap, 0);
+    appendPaged32(sectionMap, uint32_t(sections.size()));
     uint32_t nextId = 1;
     uint32_t previewAddress = 0;
     for (size_t s = 0; s < sections.size(); ++s) {
         const PagedTestSection& section = sections[s];
         const uint32_t sectionId = uint32_t(s + 1);
         const size_t pageCount = (section.data.size() + section.pageMaximum - 1) / section.pageMaximum;
-        append64(sectionMap, section.data.size());
-        append32(sectionMap, uint32_t(pageCount));
-        append32(sectionMap, section.pageMaximum);
-        append32(sectionMap, 1);
-        append32(sectionMap, section.compressed ? 2 : 1);
-        append32(sectionMap, sectionId);
-        append32(sectionMap, options.encryptedSection);
+        appendPaged64(sectionMap, section.data.size());
+        appendPaged32(sectionMap, uint32_t(pageCount));
+        appendPaged32(sectionMap, section.pageMaximum);
+        appendPaged32(sectionMap, 1);
+        appendPaged32(sectionMap, section.compressed ? 2 : 1);
+        appendPaged32(sectionMap, sectionId);
+        appendPaged32(sectionMap, options.encryptedSection);
         uint8_t name[64] = {};
         std::memcpy(name, section.name.data(), std::min<size_t>(63, section.name.size()));
         sectionMap.insert(sectionMap.end(), name, name + sizeof name);
@@ -222,9 +222,9 @@ std::vector<uint8_t> writePagedContainer(const std::vector<PagedTestSection>& se
             file.insert(file.end(), header, header + sizeof header);
             file.insert(file.end(), data.begin(), data.end());
             file.resize(address + room);
-            append32(sectionMap, nextId);
-            append32(sectionMap, uint32_t(data.size()));
-            append64(sectionMap, offset);
+            appendPaged32(sectionMap, nextId);
+            appendPaged32(sectionMap, uint32_t(data.size()));
+            appendPaged64(sectionMap, offset);
             pageMap.push_back({int32_t(nextId++), room});
             placed.dataPages.push_back({address, room, uint32_t(Container::kDataPageHeaderSize)});
         }
@@ -247,8 +247,8 @@ std::vector<uint8_t> writePagedContainer(const std::vector<PagedTestSection>& se
     for (int round = 0; round < 3; ++round) {
         mapContent.clear();
         for (const auto& [id, room] : pageMap) {
-            append32(mapContent, uint32_t(id));
-            append32(mapContent, room);
+            appendPaged32(mapContent, uint32_t(id));
+            appendPaged32(mapContent, room);
             if (id < 0) mapContent.insert(mapContent.end(), 16, 0);
         }
         std::vector<uint8_t> trial;

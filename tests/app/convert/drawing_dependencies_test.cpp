@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string realPath(const fs::path& path) { return fs::weakly_canonical(path).string(); }
+std::string canonicalText(const fs::path& path) { return fs::weakly_canonical(path).string(); }
 
 // The program's search folders, as the application installs them: here one support folder.
 std::string gSupportFolder;
@@ -55,7 +55,7 @@ protected:
         drawing->ListDependencies(
             [](const char* file, int kind, int found, void* user) {
                 auto& out = *static_cast<std::vector<std::tuple<DependencyKind, std::string>>*>(user);
-                out.emplace_back(DependencyKind(kind), found ? realPath(file) : "missing: " + realPath(file));
+                out.emplace_back(DependencyKind(kind), found ? canonicalText(file) : "missing: " + canonicalText(file));
                 EXPECT_EQ(found, fs::exists(file) ? 1 : 0) << file;
             },
             &listed);
@@ -76,13 +76,13 @@ protected:
 // names it (never the current directory), and the files found nowhere are listed as missing.
 TEST_F(DrawingDependencies, TheFixtureListsEachFileOnceResolvedAgainstItsDrawingsFolder) {
     const std::vector<std::tuple<DependencyKind, std::string>> expected = {
-        {DependencyKind::Reference, realPath(data / "xref/b.dxf")},
-        {DependencyKind::Font, realPath(data / "a/romans.shx")},
-        {DependencyKind::Font, "missing: " + realPath(data / "a/txt.shx")},  // the "Standard" style
-        {DependencyKind::Image, realPath(data / "a/plan.bmp")},
-        {DependencyKind::PlotStyle, "missing: " + realPath(data / "a/monochrome.ctb")},
-        {DependencyKind::PlotConfig, realPath(support / "Plotter.PC3")},
-        {DependencyKind::Font, realPath(support / "bigfont.shx")},  // B's big font
+        {DependencyKind::Reference, canonicalText(data / "xref/b.dxf")},
+        {DependencyKind::Font, canonicalText(data / "a/romans.shx")},
+        {DependencyKind::Font, "missing: " + canonicalText(data / "a/txt.shx")},  // the "Standard" style
+        {DependencyKind::Image, canonicalText(data / "a/plan.bmp")},
+        {DependencyKind::PlotStyle, "missing: " + canonicalText(data / "a/monochrome.ctb")},
+        {DependencyKind::PlotConfig, canonicalText(support / "Plotter.PC3")},
+        {DependencyKind::Font, canonicalText(support / "bigfont.shx")},  // B's big font
     };
     EXPECT_EQ(scan((data / "a/a.dxf").string()), expected);
 }
@@ -90,8 +90,8 @@ TEST_F(DrawingDependencies, TheFixtureListsEachFileOnceResolvedAgainstItsDrawing
 TEST_F(DrawingDependencies, DrawingsThatReferToEachOtherAreScannedOnceAndNeverListThemselves) {
     const fs::path display = testDataDir() / "display";
     const std::vector<std::tuple<DependencyKind, std::string>> expected = {
-        {DependencyKind::Reference, realPath(display / "xref_mutual_b.dxf")},
-        {DependencyKind::Font, "missing: " + realPath(display / "txt.shx")},
+        {DependencyKind::Reference, canonicalText(display / "xref_mutual_b.dxf")},
+        {DependencyKind::Font, "missing: " + canonicalText(display / "txt.shx")},
     };
     EXPECT_EQ(scan((display / "xref_mutual_a.dxf").string()), expected);
 }
@@ -104,19 +104,19 @@ TEST_F(DrawingDependencies, NamesResolveAsTheDrawingNamesThem) {
         std::string expected;  // empty: not found
     };
     const std::vector<Case> cases = {
-        {"relative with Windows separators, other case", "..\\XREF\\B.DXF", realPath(data / "xref/b.dxf")},
-        {"bare name beside the drawing", "plan.bmp", realPath(data / "a/plan.bmp")},
+        {"relative with Windows separators, other case", "..\\XREF\\B.DXF", canonicalText(data / "xref/b.dxf")},
+        {"bare name beside the drawing", "plan.bmp", canonicalText(data / "a/plan.bmp")},
         {"folder that does not exist: its file beside the drawing", "C:\\old\\plans\\ROMANS.SHX",
-         realPath(data / "a/romans.shx")},
-        {"absolute name", realPath(data / "xref/b.dxf"), realPath(data / "xref/b.dxf")},
-        {"found along the search folders", "..\\nowhere\\bigfont.shx", realPath(support / "bigfont.shx")},
+         canonicalText(data / "a/romans.shx")},
+        {"absolute name", canonicalText(data / "xref/b.dxf"), canonicalText(data / "xref/b.dxf")},
+        {"found along the search folders", "..\\nowhere\\bigfont.shx", canonicalText(support / "bigfont.shx")},
         {"found nowhere", "monochrome.ctb", ""},
         {"a folder is no file", "..\\xref", ""},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
         const std::string found = ResolveDependencyName(c.name, folderA);
-        EXPECT_EQ(found.empty() ? found : realPath(found), c.expected) << c.what;
+        EXPECT_EQ(found.empty() ? found : canonicalText(found), c.expected) << c.what;
     }
 }
 
@@ -136,8 +136,8 @@ TEST_F(DrawingDependencies, SamplesListTheirImagesFontsAndPlotStyles) {
     TM_REQUIRE_SAMPLES(samples);
     const auto leader = scan((samples / "dxf/r14_Leader.dxf").string());
     const std::vector<std::tuple<DependencyKind, std::string>> expectedLeader = {
-        {DependencyKind::Font, "missing: " + realPath(samples / "dxf/Arial.ttf")},
-        {DependencyKind::Font, "missing: " + realPath(samples / "dxf/ltypeshp.shx")},
+        {DependencyKind::Font, "missing: " + canonicalText(samples / "dxf/Arial.ttf")},
+        {DependencyKind::Font, "missing: " + canonicalText(samples / "dxf/ltypeshp.shx")},
         {DependencyKind::Image, "missing: /Users/rurban/Pictures/your name.jpeg"},
     };
     for (const auto& dependency : expectedLeader)
@@ -146,8 +146,8 @@ TEST_F(DrawingDependencies, SamplesListTheirImagesFontsAndPlotStyles) {
 
     const auto example = scan((samples / "dwg/example_2000.dwg").string());
     const std::vector<std::tuple<DependencyKind, std::string>> expectedExample = {
-        {DependencyKind::Font, "missing: " + realPath(samples / "dwg/txt.shx")},
-        {DependencyKind::PlotStyle, "missing: " + realPath(samples / "dwg/Fill Patterns.ctb")},
+        {DependencyKind::Font, "missing: " + canonicalText(samples / "dwg/txt.shx")},
+        {DependencyKind::PlotStyle, "missing: " + canonicalText(samples / "dwg/Fill Patterns.ctb")},
     };
     EXPECT_EQ(example, expectedExample);
     // The 2004 save of the same drawing is read through the conversion library's paged reader.
@@ -165,11 +165,11 @@ TEST_F(DrawingDependencies, AReferenceToA2004DrawingIsScannedThroughTheConversio
     const std::string named = "..\\xref\\b.dxf";
     const size_t at = text.find(named);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, named.size(), realPath(samples / "dwg/example_2004.dwg"));
+    text.replace(at, named.size(), canonicalText(samples / "dwg/example_2004.dwg"));
     const auto listed = scan(folder.write("a.dxf", text));
     const std::tuple<DependencyKind, std::string> expected[] = {
-        {DependencyKind::Reference, realPath(samples / "dwg/example_2004.dwg")},
-        {DependencyKind::PlotStyle, "missing: " + realPath(samples / "dwg/Fill Patterns.ctb")},
+        {DependencyKind::Reference, canonicalText(samples / "dwg/example_2004.dwg")},
+        {DependencyKind::PlotStyle, "missing: " + canonicalText(samples / "dwg/Fill Patterns.ctb")},
     };
     for (const auto& dependency : expected)
         EXPECT_NE(std::find(listed.begin(), listed.end(), dependency), listed.end()) << std::get<1>(dependency);

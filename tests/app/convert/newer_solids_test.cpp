@@ -67,12 +67,12 @@ void expectDrawnAlike(const DrawnSolids& back, const DrawnSolids& original) {
 }
 
 // The 2000 targets of the conversion, each read back.
-struct Target {
+struct SavedTarget {
     const char* label;
     int format;
     const char* name;
 };
-constexpr Target kTargets[] = {{"DXF 2000", kConvertFormatDxf, "saved.dxf"}, {"DWG 2000", kConvertFormatDwg, "saved.dwg"}};
+constexpr SavedTarget kSavedTargets[] = {{"DXF 2000", kConvertFormatDxf, "saved.dxf"}, {"DWG 2000", kConvertFormatDwg, "saved.dwg"}};
 
 // extra/solids_in_acdsdata_2013.dxf: two cubes whose data another program put into ACDSRECORDs
 // (binary, version 21800, each transform's fields one literal text) are read and drawn, with
@@ -89,7 +89,7 @@ TEST_F(NewerSolids, TheCubesOfAnotherProgramsAcdsdataSectionAreDrawnAndSavedWith
     ASSERT_EQ(original.drawn.size(), 2u);
     for (const auto& primitives : original.drawn) EXPECT_EQ(primitives.size(), 12u) << "the twelve edges of a cube";
 
-    for (const Target& target : kTargets) {
+    for (const SavedTarget& target : kSavedTargets) {
         SCOPED_TRACE(target.label);
         const std::string path = folder / target.name;
         ASSERT_EQ(llpp(source.c_str(), nullptr, path.c_str(), kConvertVersion2000, target.format, 0), kConvertDone)
@@ -133,7 +133,7 @@ TEST_F(NewerSolids, ADamagedLineOfTheAcdsdataSectionCostsOnlyItsSolid) {
     EXPECT_EQ(intact.draw(), 0);
     EXPECT_EQ(intact.segments(), 12);
 
-    for (const Target& target : kTargets) {
+    for (const SavedTarget& target : kSavedTargets) {
         SCOPED_TRACE(target.label);
         const std::string path = folder / target.name;
         ASSERT_EQ(llpp(source.c_str(), nullptr, path.c_str(), kConvertVersion2000, target.format, 0), kConvertDone)
@@ -167,7 +167,7 @@ TEST_F(NewerSolids, InlineTextOfAVersionNotReadIsToldAndKept) {
     const DrawnSolids original = drawnSolids(*drawing);
     ASSERT_EQ(original.texts.size(), 2u);
     for (const SolidText& solid : acisSolidTexts(*drawing)) EXPECT_EQ(acisSolidNotDrawnReason(solid), reason);
-    for (const Target& target : kTargets) {
+    for (const SavedTarget& target : kSavedTargets) {
         SCOPED_TRACE(target.label);
         const std::string path = folder / target.name;
         ASSERT_EQ(llpp(source.c_str(), nullptr, path.c_str(), kConvertVersion2000, target.format, 0), kConvertDone)

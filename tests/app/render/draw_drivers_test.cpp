@@ -26,13 +26,13 @@ constexpr uint32_t kInk = 0x000000;
 constexpr uint32_t kPaper = 0xFFFFFF;
 
 // Ink pixels of an image (anything not white), with their bounding box.
-struct InkBox {
+struct DriverInkBox {
     int count = 0;
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 
-InkBox inkOf(const QImage& image, uint32_t background = kPaper) {
-    InkBox box;
+DriverInkBox inkOf(const QImage& image, uint32_t background = kPaper) {
+    DriverInkBox box;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (rgbAt(image, x, y) == background) continue;
@@ -247,7 +247,7 @@ TEST_F(DrawDrivers, ALineIsDrawnWhereTheViewPutsItWithYUpwards) {
     ASSERT_LT(y0, y1);
     // In the image (y downwards) the drawing's lower left corner is at the bottom, within the
     // half pixel the two roundings may differ by.
-    const InkBox ink = inkOf(image);
+    const DriverInkBox ink = inkOf(image);
     EXPECT_NEAR(ink.left, x0, 1);
     EXPECT_NEAR(ink.right, x1, 1);
     EXPECT_NEAR(ink.top, bottom - y1, 1);
@@ -349,7 +349,7 @@ TEST_F(DrawDrivers, PrintingTurnsThePageAsThePrintHooksSay) {
         }
         // The 100 x 50 drawing at 2 pixels a unit: about 201 x 101 pixels, turned a quarter
         // for rotations 1 and 3, shifted by the offset (which, as the page's y, runs upwards).
-        const InkBox ink = inkOf(image);
+        const DriverInkBox ink = inkOf(image);
         const int across = c.turned ? 101 : 201;
         const int down = c.turned ? 201 : 101;
         EXPECT_NEAR(ink.left, 10, 2);
@@ -380,7 +380,7 @@ TEST_F(DrawDrivers, PrintPensAreTheirWidthInInchesAtThePrintersResolution) {
             gdi::PainterDeviceContext dc(&image);
             object().Print(&dc, {0, 0, 0}, {100, 50, 0}, 0, 0, 2.0, 0, 10, -10, 3, 10);
         }
-        const InkBox ink = inkOf(image);
+        const DriverInkBox ink = inkOf(image);
         const int x = (ink.left + ink.right) / 2;
         int y = ink.bottom;
         while (y >= ink.top && rgbAt(image, x, y) != kInk) --y;  // the lowest ink of the column

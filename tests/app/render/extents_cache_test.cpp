@@ -21,8 +21,8 @@
 namespace tracemill::test {
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 400;
+constexpr int32_t kCacheWidth = 800;
+constexpr int32_t kCacheHeight = 400;
 
 // Passes straight onto the device, as exports make them, for the length of a test.
 class ExtentsCache : public DrawingObjectTest {
@@ -57,7 +57,7 @@ public:
     ViewBlock zoomToExtents(bool* served = nullptr) {
         object().RestoreViewState();
         const uint64_t before = ExtentsPassCache::Served();
-        object().SetClientSize(kWidth, kHeight);
+        object().SetClientSize(kCacheWidth, kCacheHeight);
         if (served) *served = ExtentsPassCache::Served() > before;
         return object().GetView();
     }
@@ -478,7 +478,7 @@ TEST_F(ExtentsCache, AStoppedZoomIsNotKept) {
     object().SaveViewState();
     object().RestoreViewState();
     dbSetProgressHook([](int, HostWord) { genStopDisplay(); });
-    object().SetClientSize(kWidth, kHeight);
+    object().SetClientSize(kCacheWidth, kCacheHeight);
     dbSetProgressHook(nullptr);
     bool served = true;
     const ViewBlock whole = zoomToExtents(&served);
@@ -512,9 +512,9 @@ protected:
 
 public:
     void screenPass() {
-        QImage image = filledImage(kWidth / 2, kHeight / 2, 0);
+        QImage image = filledImage(kCacheWidth / 2, kCacheHeight / 2, 0);
         gdi::ImageDeviceContext dc(image);
-        object().DrawToDC(&dc, kWidth / 2, kHeight / 2, false, false, false, 0);
+        object().DrawToDC(&dc, kCacheWidth / 2, kCacheHeight / 2, false, false, false, 0);
         dc.end();
     }
 };

@@ -17,7 +17,7 @@
 namespace tracemill::test {
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kLayoutWidth = 800, kLayoutHeight = 600;
 constexpr int16_t kVersion2000 = 7;
 constexpr int32_t kBmp = 1;
 
@@ -44,24 +44,24 @@ TEST_F(LayoutPictures, APaperLayoutShowsModelSpaceOnlyInsideItsViewport) {
         ASSERT_EQ(object().GetLayoutCount(), 2);
         object().SetActiveLayout(1);
         const std::string bmp = (folder / "sheet.bmp").string();
-        ASSERT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, (folder / "sheet.dwg").string()));
+        ASSERT_TRUE(ExportRasterImage(&object(), kLayoutWidth, kLayoutHeight, 0, true, kBmp, 8, false, (folder / "sheet.dwg").string()));
         const QImage image(QString::fromStdString(bmp));
-        ASSERT_EQ(image.width(), kWidth);
+        ASSERT_EQ(image.width(), kLayoutWidth);
 
         // The viewport (100 x 80 around (100, 100) on the sheet) in pixels, under the view the
         // export zoomed to.
-        object().SetClientSize(kWidth, kHeight);
+        object().SetClientSize(kLayoutWidth, kLayoutHeight);
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         const Point3 low{50.0, 60.0, 0.0}, high{150.0, 140.0, 0.0};
         object().WorldToDevice(&low, &x0, &y0);
         object().WorldToDevice(&high, &x1, &y1);
-        const int left = x0, right = x1, top = kHeight - y1, bottom = kHeight - y0;
+        const int left = x0, right = x1, top = kLayoutHeight - y1, bottom = kLayoutHeight - y0;
         ASSERT_LT(left + 50, right);
         ASSERT_LT(top + 40, bottom);
 
         int redInside = 0, redOutside = 0, green = 0, dark = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kLayoutHeight; ++y) {
+            for (int x = 0; x < kLayoutWidth; ++x) {
                 const uint32_t rgb = rgbAt(image, x, y);
                 const bool inside = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
                 if (isRed(rgb)) ++(inside ? redInside : redOutside);

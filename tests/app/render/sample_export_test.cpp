@@ -25,8 +25,8 @@
 namespace tracemill::test {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kSampleWidth = 800;
+constexpr int kSampleHeight = 600;
 
 struct RasterCase {
     int32_t id;
@@ -91,10 +91,10 @@ void SampleExport::ExpectEveryFormatWrittenAndReadBack() {
     // Vector files with pens of 0.02 inch, which every reader draws at least a pixel wide.
     for (PenWidthEntry& pen : GetPenWidthTable()) pen.exportWidth = 0.02;
     for (int32_t id : {1, 6, 3, 4, 7, 8}) {
-        ASSERT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, id, true, base + ".dwg", nullptr)) << id;
+        ASSERT_TRUE(ExportVectorFile(&object(), kSampleWidth, kSampleHeight, true, 3, id, true, base + ".dwg", nullptr)) << id;
     }
     for (const RasterCase& raster : kRasters) {
-        ASSERT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, raster.id, 8, true,
+        ASSERT_TRUE(ExportRasterImage(&object(), kSampleWidth, kSampleHeight, 0, true, raster.id, 8, true,
                                       file(raster.extension)))
             << raster.extension;
         object().RestoreViewState();
@@ -129,7 +129,7 @@ void SampleExport::ExpectEveryFormatWrittenAndReadBack() {
     const std::optional<RgbImage> bmp = readWithImageMagick(file(".bmp"));
     const std::optional<RgbImage> pdf = readWithImageMagick(base + "-pdf.png");
     ASSERT_TRUE(bmp && svg && pdf);
-    ASSERT_EQ(pdf->width, kWidth + 30);
+    ASSERT_EQ(pdf->width, kSampleWidth + 30);
     expectSamePicture(*bmp, *svg, "bitmap and SVG");
     expectSamePicture(*bmp, cropped(*pdf, 15), "bitmap and PDF");
 }
@@ -150,7 +150,7 @@ TEST_P(SampleExport, FewerChordsKeepTheBitmapWithinAPixel) {
         for (const int adaptive : {0, 1}) {
             dbSetChordTolerance(adaptive ? kDefaultChordTolerance : 0.0);
             const std::string file = (folder / ("chords" + std::to_string(adaptive) + ".bmp")).string();
-            ASSERT_TRUE(ExportRasterImage(&object(), kWidth * scale, kHeight * scale, 0, true, 1, 8, false, file));
+            ASSERT_TRUE(ExportRasterImage(&object(), kSampleWidth * scale, kSampleHeight * scale, 0, true, 1, 8, false, file));
             object().RestoreViewState();
             pictures[adaptive] = ReadPicture(file);
             ASSERT_TRUE(pictures[adaptive]);
@@ -181,11 +181,11 @@ TEST_P(SampleExport, AKeptZoomToTheExtentsWritesTheFilesOfOneComputedAfresh) {
     const Export exports[] = {
         {".svg",
          [&](const std::string& base) {
-             return ExportVectorFile(&object(), kWidth, kHeight, true, 3, 1, true, base + ".dwg", nullptr);
+             return ExportVectorFile(&object(), kSampleWidth, kSampleHeight, true, 3, 1, true, base + ".dwg", nullptr);
          }},
         {".bmp",
          [&](const std::string& base) {
-             const bool written = ExportRasterImage(&object(), kWidth, kHeight, 0, true, 1, 8, false, base + ".bmp");
+             const bool written = ExportRasterImage(&object(), kSampleWidth, kSampleHeight, 0, true, 1, 8, false, base + ".bmp");
              object().RestoreViewState();
              return written;
          }},

@@ -32,12 +32,12 @@ namespace tracemill::test {
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int32_t kBmp = 1, kSvg = 1, kPdf = 4;
+constexpr int32_t kSheetBmp = 1, kSheetSvg = 1, kSheetPdf = 4;
 // A PDF page holds its picture 15 points in from each edge.
 constexpr int kPdfMargin = 15;
 // Ink agrees when it lies within this many pixels of ink of the other picture.
-constexpr int kReach = 2;
-constexpr double kLeastAgreement = 0.95;
+constexpr int kSheetReach = 2;
+constexpr double kSheetLeastAgreement = 0.95;
 
 // The four pictures of one view.
 struct Outputs {
@@ -49,7 +49,7 @@ uint32_t pixel(const RgbImage& image, int x, int y) {
     const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
-bool isRed(uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90; }
+bool isSheetRed(uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90; }
 bool isBlue(uint32_t c) { return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) > 180; }
 bool isDark(uint32_t c) { return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90; }
 bool isInk(uint32_t c) { return c != 0xFFFFFF; }
@@ -119,11 +119,11 @@ protected:
     Outputs outputs(const std::string& stem, bool extents) {
         Outputs out;
         const std::string base = (folder / stem).string();
-        EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, extents, kBmp, 8, false, base + ".dwg"));
+        EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, extents, kSheetBmp, 8, false, base + ".dwg"));
         object().RestoreViewState();
-        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, extents, 3, kSvg, false, base + ".dwg", nullptr));
+        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, extents, 3, kSheetSvg, false, base + ".dwg", nullptr));
         object().RestoreViewState();
-        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, extents, 3, kPdf, false, base + ".dwg", nullptr));
+        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, extents, 3, kSheetPdf, false, base + ".dwg", nullptr));
         object().RestoreViewState();
         const std::optional<RgbImage> bmp = readWithImageMagick(base + ".bmp");
         const std::optional<RgbImage> svg = RenderSvg(base + ".svg", base + "-svg.png");
@@ -175,9 +175,9 @@ protected:
         ASSERT_GT(countIf(o.bmp, isInk), 50) << what << ": the bitmap is blank";
         for (const auto& [format, picture] :
              {std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}, std::pair{"print", &o.print}}) {
-            const InkAgreement agreement = CompareInk(o.bmp, *picture, kReach);
-            EXPECT_GE(agreement.recall, kLeastAgreement) << what << " " << format << ": ink of the bitmap missing";
-            EXPECT_GE(agreement.precision, kLeastAgreement) << what << " " << format << ": ink the bitmap lacks";
+            const InkAgreement agreement = CompareInk(o.bmp, *picture, kSheetReach);
+            EXPECT_GE(agreement.recall, kSheetLeastAgreement) << what << " " << format << ": ink of the bitmap missing";
+            EXPECT_GE(agreement.precision, kSheetLeastAgreement) << what << " " << format << ": ink the bitmap lacks";
         }
     }
 
@@ -208,7 +208,7 @@ TEST_F(SheetOutputs, AViewDirectionOfAnyLengthExportsTheSamePicture) {
         // Model space in its stored view is the same picture in every format (a paper layout
         // in its stored view is placed on the printer's page by its plot settings).
         if (layout == 0) expectSamePicture(unit, "length 1");
-        EXPECT_GT(countIf(unit.bmp, isRed), 300) << "the square and its circle";
+        EXPECT_GT(countIf(unit.bmp, isSheetRed), 300) << "the square and its circle";
         for (const char* length : {"0", "5", "100", "1000", "35479"}) {
             for (const std::string& path : both(std::string("view_direction_") + length + "_2000.dxf")) {
                 SCOPED_TRACE(path);
@@ -277,10 +277,10 @@ TEST_F(SheetOutputs, TheR12PaperSpaceExportsAsItsPaperLayout) {
         std::vector<std::string> names;
         EXPECT_EQ(object().GetLayoutNames(&names), 1) << "TILEMODE 0: the paper layout is current";
         EXPECT_EQ(names, (std::vector<std::string>{"Modal", "Paper"}));
-        int redOutside = countIf(o.bmp, isRed);
+        int redOutside = countIf(o.bmp, isSheetRed);
         for (const Box& box : viewports) {
             const auto corners = pixelsOfExport({box.low, box.high});  // lower left, upper right
-            const int red = countIf(o.bmp, isRed, corners[0].first - 1, corners[1].second - 1, corners[1].first + 1,
+            const int red = countIf(o.bmp, isSheetRed, corners[0].first - 1, corners[1].second - 1, corners[1].first + 1,
                                     corners[0].second + 1);
             EXPECT_GT(red, 100) << "model space in the viewport at " << box.low.x << ", " << box.low.y;
             redOutside -= red;
@@ -291,7 +291,7 @@ TEST_F(SheetOutputs, TheR12PaperSpaceExportsAsItsPaperLayout) {
         // Every layout into SVG files of their own.
         DrawingExportRequest request;
         request.output = (folder / "every.dwg").string();
-        request.vectorFormat = kSvg;
+        request.vectorFormat = kSheetSvg;
         request.width = kWidth;
         request.height = kHeight;
         request.zoomExtents = true;
@@ -308,14 +308,14 @@ TEST_F(SheetOutputs, TheR12PaperSpaceExportsAsItsPaperLayout) {
         const std::optional<RgbImage> paper = RenderSvg((folder / "every-Paper.svg").string(), (folder / "p.png").string());
         ASSERT_TRUE(modal && paper);
         EXPECT_EQ(countIf(*modal, isBlue), 0) << "model space has no paper";
-        EXPECT_GT(countIf(*modal, isRed), 300);
+        EXPECT_GT(countIf(*modal, isSheetRed), 300);
         EXPECT_GT(countIf(*paper, isBlue), 400);
-        EXPECT_GT(countIf(*paper, isRed), 300);
+        EXPECT_GT(countIf(*paper, isSheetRed), 300);
 
         // A raster format by the same rule: both layouts, each its own picture (the current
         // one, "Paper", was all it wrote).
         request.vectorFormat = 0;
-        request.rasterFormat = kBmp;
+        request.rasterFormat = kSheetBmp;
         request.output = (folder / "image.dwg").string();
         written.clear();
         EXPECT_TRUE(ExportOpenDrawing(object(), request, events));
@@ -324,9 +324,9 @@ TEST_F(SheetOutputs, TheR12PaperSpaceExportsAsItsPaperLayout) {
         const std::optional<RgbImage> paperBmp = readWithImageMagick(folder / "image-Paper.bmp");
         ASSERT_TRUE(modalBmp && paperBmp);
         EXPECT_EQ(countIf(*modalBmp, isBlue), 0) << "model space has no paper";
-        EXPECT_GT(countIf(*modalBmp, isRed), 300);
+        EXPECT_GT(countIf(*modalBmp, isSheetRed), 300);
         EXPECT_GT(countIf(*paperBmp, isBlue), 400);
-        EXPECT_GT(countIf(*paperBmp, isRed), 300);
+        EXPECT_GT(countIf(*paperBmp, isSheetRed), 300);
     }
 }
 
@@ -362,9 +362,9 @@ TEST_F(SheetOutputs, ALayoutOfOnlyItsSheetViewportShowsItsPaper) {
         ASSERT_LT(left, right) << "the paper's outline";
         EXPECT_NEAR(double(right - left) / double(bottom - top), 297.0 / 210.0, 0.03);
         for (const auto& [format, picture] : {std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}}) {
-            const InkAgreement agreement = CompareInk(o.bmp, *picture, kReach);
-            EXPECT_GE(agreement.recall, kLeastAgreement) << format;
-            EXPECT_GE(agreement.precision, kLeastAgreement) << format;
+            const InkAgreement agreement = CompareInk(o.bmp, *picture, kSheetReach);
+            EXPECT_GE(agreement.recall, kSheetLeastAgreement) << format;
+            EXPECT_GE(agreement.precision, kSheetLeastAgreement) << format;
         }
         // A print puts the layout on the printer's paper: nothing of it is drawn.
         EXPECT_EQ(countIf(o.print, isInk), 0) << "print";
@@ -388,28 +388,28 @@ TEST_F(SheetOutputs, APaperLayoutWithoutAViewportExportsItsTitleBlock) {
             object().SaveViewState();
             const Outputs o = outputs("title", true);
             for (const auto& [format, picture] : {std::pair{"SVG", &o.svg}, std::pair{"PDF", &o.pdf}}) {
-                const InkAgreement agreement = CompareInk(o.bmp, *picture, kReach);
-                EXPECT_GE(agreement.recall, kLeastAgreement) << format;
-                EXPECT_GE(agreement.precision, kLeastAgreement) << format;
+                const InkAgreement agreement = CompareInk(o.bmp, *picture, kSheetReach);
+                EXPECT_GE(agreement.recall, kSheetLeastAgreement) << format;
+                EXPECT_GE(agreement.precision, kSheetLeastAgreement) << format;
             }
-            EXPECT_GT(countIf(o.print, isRed), 200) << "the circle printed";
+            EXPECT_GT(countIf(o.print, isSheetRed), 200) << "the circle printed";
             // The circle, centre (148.5, 105) and radius 50, drawn round and not filled.
             const auto at = pixelsOfExport({{148.5, 105.0, 0.0}, {198.5, 105.0, 0.0}});
             const int cx = at[0].first, cy = at[0].second, r = at[1].first - at[0].first;
             ASSERT_GT(r, 50) << "the circle's radius in pixels";
-            const int onCircle = countIf(o.bmp, isRed, cx - r - 2, cy - r - 2, cx + r + 2, cy + r + 2);
+            const int onCircle = countIf(o.bmp, isSheetRed, cx - r - 2, cy - r - 2, cx + r + 2, cy + r + 2);
             EXPECT_GT(onCircle, 4 * r) << "the title block's circle";
-            EXPECT_EQ(countIf(o.bmp, isRed), onCircle) << "red beside the circle";
-            EXPECT_EQ(countIf(o.bmp, isRed, cx - r / 2, cy - r / 2, cx + r / 2, cy + r / 2), 0) << "inside the circle";
+            EXPECT_EQ(countIf(o.bmp, isSheetRed), onCircle) << "red beside the circle";
+            EXPECT_EQ(countIf(o.bmp, isSheetRed, cx - r / 2, cy - r / 2, cx + r / 2, cy + r / 2), 0) << "inside the circle";
 
             ASSERT_TRUE(OpenDrawingForExport(object(), path, 0, nullptr, reason)) << reason;
             ASSERT_FALSE(object().IsPaperLayoutCurrent());
             object().SaveViewState();
-            EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, (folder / "model.dwg").string()));
+            EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kSheetBmp, 8, false, (folder / "model.dwg").string()));
             const std::optional<RgbImage> model = readWithImageMagick(folder / "model.bmp");
             ASSERT_TRUE(model);
             EXPECT_GT(countIf(*model, isInk), 50) << "the model-space line";
-            EXPECT_EQ(countIf(*model, isRed), 0) << "model space holds nothing of the title block";
+            EXPECT_EQ(countIf(*model, isSheetRed), 0) << "model space holds nothing of the title block";
         }
     }
 }
@@ -433,12 +433,12 @@ TEST_F(SheetOutputs, EntitiesThatCannotBeDrawnAreToldOnce) {
     for (const std::string& path : {both("custom_class_2000.dxf").front()}) {
         SCOPED_TRACE(path);
         open(path);
-        EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false,
+        EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kSheetBmp, 8, false,
                                       (folder / "custom.dwg").string()));
         EXPECT_EQ(object().TakeLeftOutNotice(),
                   "left out of the picture: 2 entities of class TMGISLABEL (no stored graphics), 6 entities of class "
                   "TMGISPOINT (no stored graphics)");
-        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false,
+        EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSheetSvg, false,
                                      (folder / "custom.dwg").string(), nullptr));
         EXPECT_EQ(object().TakeLeftOutNotice(), "") << "told once";
     }
@@ -827,11 +827,11 @@ TEST_F(SheetOutputs, ALayoutPlottedByItsUnsetExtentsShowsItsPaper) {
 TEST_F(SheetOutputs, ALayoutWithoutASheetSaysWhy) {
     open((testDataDir() / "pictures" / "no_sheet_layout_2000.dxf").string(), 1);
     ASSERT_TRUE(object().IsPaperLayoutCurrent());
-    EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kBmp, 8, false, (folder / "no-sheet.dwg").string()));
+    EXPECT_TRUE(ExportRasterImage(&object(), kWidth, kHeight, 0, true, kSheetBmp, 8, false, (folder / "no-sheet.dwg").string()));
     EXPECT_EQ(object().TakeLeftOutNotice(),
               "layout \"Sheet\" has no paper to draw: its paper is 0 x 0 and neither its limits, (1e+20, 1e+20) to "
               "(-1e+20, -1e+20), nor its extents, (1e+20, 1e+20) to (-1e+20, -1e+20), are a box");
-    EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSvg, false, (folder / "no-sheet.dwg").string(),
+    EXPECT_TRUE(ExportVectorFile(&object(), kWidth, kHeight, true, 3, kSheetSvg, false, (folder / "no-sheet.dwg").string(),
                                  nullptr));
     EXPECT_EQ(object().TakeLeftOutNotice(), "") << "told once";
 }

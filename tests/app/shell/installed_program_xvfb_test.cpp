@@ -31,7 +31,7 @@ QImage grabScreenNow() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-std::string fileText(const std::filesystem::path& path) {
+std::string installedFileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
@@ -82,7 +82,7 @@ TEST_F(InstalledProgram, StartedFromItsDesktopEntryShowsTheDrawingAsExportDrawsI
     // Installed as a user installs it.
     const TempFolder prefix;
     ASSERT_TRUE(runCommand(installCommand(prefix.path()) + " >/dev/null 2>&1"));
-    const std::string exec = execLine(fileText(prefix.path() / "share/applications/tracemill.desktop"));
+    const std::string exec = execLine(installedFileText(prefix.path() / "share/applications/tracemill.desktop"));
     ASSERT_EQ(exec, "tracemill %F");
 
     // The program in this process, at the place the installed one will take from the settings:

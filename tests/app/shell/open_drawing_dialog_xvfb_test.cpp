@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the screen shows of a widget, painted first.
-QImage screenOf(QWidget& widget) { return tracemill::test::screenOf(&widget); }
+QImage dialogOnScreen(QWidget& widget) { return screenOf(&widget); }
 
 // Clicks the file in the dialog's list, as the user does.
 void clickInList(QFileDialog& dialog, const fs::path& file) {
@@ -69,10 +69,10 @@ TEST_F(OpenDialogOnScreen, AClickShowsThePreviewOnTheScreen) {
         dialog.setDirectory(QString::fromStdString(step.file.parent_path().string()));
         clickInList(dialog, step.file);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == step.shown; }, kWindowWaitMs));
-        EXPECT_EQ(countDifferentPixels(screenOf(dialog.PreviewPane()), dibImage(dialog.Picture())), 0)
+        EXPECT_EQ(countDifferentPixels(dialogOnScreen(dialog.PreviewPane()), dibImage(dialog.Picture())), 0)
             << "the screen shows the preview picture";
         EXPECT_GE(countColours(dibImage(dialog.Picture())), 2);
-        keepScreenshot(screenOf(dialog), step.screenshot);
+        keepScreenshot(dialogOnScreen(dialog), step.screenshot);
     }
 
     // A large drawing without a picture shows "(None)" until the box is ticked.
@@ -81,12 +81,12 @@ TEST_F(OpenDialogOnScreen, AClickShowsThePreviewOnTheScreen) {
     dialog.setDirectory(QString::fromStdString(folder.path().string()));
     clickInList(dialog, large);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == OpenPreview::None; }, kWindowWaitMs));
-    keepScreenshot(screenOf(dialog), "xvfb_open_dialog_none");
+    keepScreenshot(dialogOnScreen(dialog), "xvfb_open_dialog_none");
     QCheckBox& box = dialog.PreviewAllBox();
     QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box.height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownPreview() == OpenPreview::Drawn; }, kWindowWaitMs));
-    EXPECT_EQ(countDifferentPixels(screenOf(dialog.PreviewPane()), dibImage(dialog.Picture())), 0);
-    keepScreenshot(screenOf(dialog), "xvfb_open_dialog_preview_all");
+    EXPECT_EQ(countDifferentPixels(dialogOnScreen(dialog.PreviewPane()), dibImage(dialog.Picture())), 0);
+    keepScreenshot(dialogOnScreen(dialog), "xvfb_open_dialog_preview_all");
     dialog.reject();
 }
 

@@ -188,7 +188,7 @@ TEST_F(Dwg2007ContainerTest, ReadsTheSectionMap) {
 
 // ---- the samples ----
 
-const char* const kSamples[] = {"newer/getting-started-with-AutoCAD__Sample.dwg", "newer/infer__sample.dwg"};
+const char* const kContainerSamples[] = {"newer/getting-started-with-AutoCAD__Sample.dwg", "newer/infer__sample.dwg"};
 
 // The sizes of the sections that hold the drawing, per sample.
 struct SectionSizes {
@@ -221,8 +221,8 @@ void expectFramed(const Bytes& section, const std::string& what) {
 
 TEST_F(Dwg2007ContainerTest, ReadsEverySectionOfTheSamples) {
     TM_REQUIRE_SAMPLES(samples);
-    for (size_t sample = 0; sample < std::size(kSamples); ++sample) {
-        const char* name = kSamples[sample];
+    for (size_t sample = 0; sample < std::size(kContainerSamples); ++sample) {
+        const char* name = kContainerSamples[sample];
         const Bytes file = test::readFileBytes(samples / name);
         ASSERT_FALSE(file.empty()) << name;
         Dwg2007Container container;

@@ -20,7 +20,7 @@
 namespace tracemill {
 namespace {
 
-constexpr int kGrid = 200;
+constexpr int kFillGrid = 200;
 
 HatchSegments closedPath(const std::vector<Point2>& points) {
     HatchSegments path;
@@ -61,15 +61,15 @@ std::vector<Point2> parsePoints(std::istringstream& in) {
 // Coverage of each pixel by the recorded fills: polygons and poly-polygons (even-odd over
 // their rings) and the triangles of triangle strips.
 std::vector<int> coverageOf(const std::vector<std::string>& lines) {
-    std::vector<int> cover(kGrid * kGrid, 0);
+    std::vector<int> cover(kFillGrid * kFillGrid, 0);
     auto add = [&](const std::vector<std::vector<Point2>>& rings) {
-        for (int row = 0; row < kGrid; ++row)
-            for (int column = 0; column < kGrid; ++column) {
+        for (int row = 0; row < kFillGrid; ++row)
+            for (int column = 0; column < kFillGrid; ++column) {
                 const Point2 p{column + 0.5, row + 0.5};
                 bool inside = false;
                 for (const auto& ring : rings)
                     if (ring.size() >= 3) inside ^= evenOddInside(ring, p);
-                cover[size_t(row * kGrid + column)] += inside;
+                cover[size_t(row * kFillGrid + column)] += inside;
             }
     };
     for (const std::string& line : lines) {
@@ -96,11 +96,11 @@ void expectPicture(const std::vector<std::string>& lines, const std::vector<Hatc
                    const std::function<bool(Point2)>& inside) {
     const std::vector<int> cover = coverageOf(lines);
     int wrong = 0;
-    for (int row = 0; row < kGrid && wrong < 5; ++row)
-        for (int column = 0; column < kGrid && wrong < 5; ++column) {
+    for (int row = 0; row < kFillGrid && wrong < 5; ++row)
+        for (int column = 0; column < kFillGrid && wrong < 5; ++column) {
             const Point2 p{column + 0.5, row + 0.5};
             const int expected = inside(p) ? 1 : 0;
-            const int actual = cover[size_t(row * kGrid + column)];
+            const int actual = cover[size_t(row * kFillGrid + column)];
             if (actual == expected) continue;
             bool nearBoundary = false;
             for (const HatchSegments& path : boundaries)
@@ -117,7 +117,7 @@ class SolidFillDisplay : public test::DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        matrices = beginSquareGrid(kGrid, dbClassHatch(drawing->classes));
+        matrices = beginSquareGrid(kFillGrid, dbClassHatch(drawing->classes));
     }
     // The fills the host received (refreshes left out).
     std::vector<std::string> fills() const {

@@ -59,7 +59,7 @@ std::string mtextReading(const std::string& text, uint16_t kind) {
     return out;
 }
 
-constexpr uint16_t kSimplex = kFontKindShapes11;  // the built-in fonts
+constexpr uint16_t kSimplexKind = kFontKindShapes11;  // the built-in fonts
 constexpr uint16_t kVersion10 = kFontKindShapes10;
 constexpr uint16_t kUnifont = kFontKindUnifont;
 
@@ -71,42 +71,42 @@ TEST(TextReaders, EachReaderReadsTheCasesItsOwnWay) {
         std::string plain;
         std::string mtext;
     } cases[] = {
-        {"%%d in SIMPLEX", "%%d", kSimplex, "<100>", "<100>"},
+        {"%%d in SIMPLEX", "%%d", kSimplexKind, "<100>", "<100>"},
         {"%%D in a 1.0 font", "%%D", kVersion10, "<7F>", "<7F>"},
-        {"%%p and %%c in SIMPLEX", "%%p%%C", kSimplex, "<101><102>", "<101><102>"},
+        {"%%p and %%c in SIMPLEX", "%%p%%C", kSimplexKind, "<101><102>", "<101><102>"},
         {"%%c in a unifont: the Unicode diameter", "%%c", kUnifont, "<2205>", "<2205>"},
-        {"\\U+00B0 is the font's degree sign", "\\U+00B0", kSimplex, "<100>", "<100>"},
+        {"\\U+00B0 is the font's degree sign", "\\U+00B0", kSimplexKind, "<100>", "<100>"},
         {"\\U+00B0 in a 1.0 font", "\\U+00B0", kVersion10, "<7F>", "<7F>"},
-        {"\\U+ with lower-case digits", "\\U+00b0\\U+51f1", kSimplex, "<100><51F1>", "<100><51F1>"},
-        {"\\M+ with lower-case digits", "\\M+1b0a1", kSimplex, "M+1b0a1", "<B0A1>"},
-        {"\\U+41: fewer than five characters after the U", "\\U+41", kSimplex, "U+41", "A"},
-        {"\\UXY keeps its backslash in MTEXT", "\\UXY", kSimplex, "UXY", "\\UXY"},
-        {"\\U+ at the end", "\\U+", kSimplex, "U+", "\\U+"},
-        {"\\M+ at the end", "\\M+", kSimplex, "M+", "\\M+"},
-        {"\\M+1 with a double-byte code", "\\M+1B0A1", kSimplex, "M+1B0A1", "<B0A1>"},
-        {"%% as the last characters", "A%%", kSimplex, "A%%", "A%%"},
-        {"%% before another letter", "%%x", kSimplex, "%%x", "%%x"},
-        {"%%v is a space", "A%%vB", kSimplex, "A B", "A B"},
-        {"a backslash at the very end", "A\\", kSimplex, "A\\", "A\\"},
-        {"escaped backslash and braces", "\\\\\\{\\}", kSimplex, "\\{}", "\\{}"},
-        {"{\\H2x;AB}C", "{\\H2x;AB}C", kSimplex, "{H2x;AB}C", "[{][H2x]AB[}]C"},
-        {"font, oblique, width, tracking", "\\Fgdt;\\Q15;\\W0.8;\\T1.1;x", kSimplex, "Fgdt;Q15;W0.8;T1.1;x",
+        {"\\U+ with lower-case digits", "\\U+00b0\\U+51f1", kSimplexKind, "<100><51F1>", "<100><51F1>"},
+        {"\\M+ with lower-case digits", "\\M+1b0a1", kSimplexKind, "M+1b0a1", "<B0A1>"},
+        {"\\U+41: fewer than five characters after the U", "\\U+41", kSimplexKind, "U+41", "A"},
+        {"\\UXY keeps its backslash in MTEXT", "\\UXY", kSimplexKind, "UXY", "\\UXY"},
+        {"\\U+ at the end", "\\U+", kSimplexKind, "U+", "\\U+"},
+        {"\\M+ at the end", "\\M+", kSimplexKind, "M+", "\\M+"},
+        {"\\M+1 with a double-byte code", "\\M+1B0A1", kSimplexKind, "M+1B0A1", "<B0A1>"},
+        {"%% as the last characters", "A%%", kSimplexKind, "A%%", "A%%"},
+        {"%% before another letter", "%%x", kSimplexKind, "%%x", "%%x"},
+        {"%%v is a space", "A%%vB", kSimplexKind, "A B", "A B"},
+        {"a backslash at the very end", "A\\", kSimplexKind, "A\\", "A\\"},
+        {"escaped backslash and braces", "\\\\\\{\\}", kSimplexKind, "\\{}", "\\{}"},
+        {"{\\H2x;AB}C", "{\\H2x;AB}C", kSimplexKind, "{H2x;AB}C", "[{][H2x]AB[}]C"},
+        {"font, oblique, width, tracking", "\\Fgdt;\\Q15;\\W0.8;\\T1.1;x", kSimplexKind, "Fgdt;Q15;W0.8;T1.1;x",
          "[Fgdt][Q15][W0.8][T1.1]x"},
-        {"colour, decoration, stack, non-breaking space", "\\C1;\\L\\l\\O\\o\\S1/2;\\~", kSimplex,
+        {"colour, decoration, stack, non-breaking space", "\\C1;\\L\\l\\O\\o\\S1/2;\\~", kSimplexKind,
          "C1;LlOoS1/2;~", "<E002><E203><E204><E201><E202><E206>1/2;<E000>"},
-        {"paragraph break; trailing spaces vanish in MTEXT", "A\\PB  ", kSimplex, "APB  ", "A[P]B"},
-        {"a space before \\P gives way to it", "A \\PB", kSimplex, "A PB", "A[P]B"},
-        {"spaces only", "   ", kSimplex, "   ", ""},
-        {"a line feed is a paragraph break in MTEXT", "A\nB", kSimplex, "A<A>B", "A[P]B"},
-        {"a colour beyond 500 is passed over", "\\C501;A", kSimplex, "C501;A", "A"},
-        {"a true colour, red in the number's low byte", "{\\c36095;A}\\c16711680B", kSimplex, "{c36095;A}c16711680B",
+        {"paragraph break; trailing spaces vanish in MTEXT", "A\\PB  ", kSimplexKind, "APB  ", "A[P]B"},
+        {"a space before \\P gives way to it", "A \\PB", kSimplexKind, "A PB", "A[P]B"},
+        {"spaces only", "   ", kSimplexKind, "   ", ""},
+        {"a line feed is a paragraph break in MTEXT", "A\nB", kSimplexKind, "A<A>B", "A[P]B"},
+        {"a colour beyond 500 is passed over", "\\C501;A", kSimplexKind, "C501;A", "A"},
+        {"a true colour, red in the number's low byte", "{\\c36095;A}\\c16711680B", kSimplexKind, "{c36095;A}c16711680B",
          "[{][cFF8C00]A[}][c0000FF]B"},
-        {"\\c without a number is the letter", "\\cat", kSimplex, "cat", "cat"},
-        {"a true colour of no colour is passed over", "\\c1.5;A", kSimplex, "c1.5;A", "A"},
-        {"paragraph properties up to their ';' in MTEXT", "\\pxi-3,l3,t4;A\\pt7.1875,8.38542;B", kSimplex,
+        {"\\c without a number is the letter", "\\cat", kSimplexKind, "cat", "cat"},
+        {"a true colour of no colour is passed over", "\\c1.5;A", kSimplexKind, "c1.5;A", "A"},
+        {"paragraph properties up to their ';' in MTEXT", "\\pxi-3,l3,t4;A\\pt7.1875,8.38542;B", kSimplexKind,
          "pxi-3,l3,t4;Apt7.1875,8.38542;B", "[pxi-3,l3,t4]A[pt7.1875,8.38542]B"},
-        {"\\p without its ';' is a letter", "\\pl3A", kSimplex, "pl3A", "pl3A"},
-        {"a tab is read as a space is in MTEXT, and stays a tab", "A\tB\t", kSimplex, "A<9>B<9>", "A<9>B"},
+        {"\\p without its ';' is a letter", "\\pl3A", kSimplexKind, "pl3A", "pl3A"},
+        {"a tab is read as a space is in MTEXT, and stays a tab", "A\tB\t", kSimplexKind, "A<9>B<9>", "A<9>B"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plainReading(c.text, c.kind), c.plain) << c.name;
@@ -137,8 +137,8 @@ TEST(TextReaders, UnicodeSymbolsLeaveTheCodePage) {
         TextCursor plainCursor(escaped);
         MTextCursor mtextCursor(escaped);
         inCodePage = 9;
-        ASSERT_EQ(mtextReader ? genNextMTextToken(nullptr, mtextCursor, kSimplex, code, token, inCodePage, nullptr)
-                              : genNextTextToken(plainCursor, kSimplex, code, token, inCodePage),
+        ASSERT_EQ(mtextReader ? genNextMTextToken(nullptr, mtextCursor, kSimplexKind, code, token, inCodePage, nullptr)
+                              : genNextTextToken(plainCursor, kSimplexKind, code, token, inCodePage),
                   1);
         EXPECT_EQ(code, 0x100);
         EXPECT_EQ(inCodePage, kFontOwnCode) << (mtextReader ? "MTEXT" : "plain");
@@ -234,7 +234,7 @@ TEST(MTextReader, StackedFractionParts) {
         TextCursor cursor(c.text);
         std::vector<StackCharacter> top, bottom;
         char separator = '?';
-        genReadStackParts(cursor, kSimplex, top, bottom, separator);
+        genReadStackParts(cursor, kSimplexKind, top, bottom, separator);
         std::string t, b;
         for (const StackCharacter& s : top) t += char(s.code);
         for (const StackCharacter& s : bottom) b += char(s.code);
@@ -284,7 +284,7 @@ TEST(MTextReader, WithCodesOffOnlyLineBreaksAndTabsMeanAnything) {
     uint16_t code = 0;
     uint8_t inCodePage = 1;
     FormatToken token;
-    while (genNextMTextToken(nullptr, cursor, kSimplex, code, token, inCodePage, nullptr))
+    while (genNextMTextToken(nullptr, cursor, kSimplexKind, code, token, inCodePage, nullptr))
         out += token.code ? "[" + std::string(1, char(token.code)) + "]" : codeText(code);
     EXPECT_EQ(out, "\\P%%d[P]A B[P]C");
 }

@@ -27,7 +27,7 @@ std::string entityHead(const char* kind, int type, const char* handle) {
            " layer=10 linetype=15 thickness=0 extrusion=(0,0,1) colour=256 flags=64 xdataSize=0 xdata=- reactors=[]";
 }
 
-struct PolylineVertex {
+struct RoundTripVertex {
     const char* point; // "x,y"
     const char* bulge;
     const char* startWidth;
@@ -35,11 +35,11 @@ struct PolylineVertex {
 };
 
 // An LWPOLYLINE of these vertices (flags 48: bulges and widths).
-std::string lwpolyline(int flags, const char* elevation, const std::vector<PolylineVertex>& vertices) {
+std::string lwpolyline(int flags, const char* elevation, const std::vector<RoundTripVertex>& vertices) {
     std::string line = entityHead("LWPOLYLINE", 503, "44") + " flags=" + std::to_string(flags) +
                        " constantWidth=0 elevation=" + elevation + " vertices=[";
     for (size_t i = 0; i < vertices.size(); ++i) {
-        const PolylineVertex& v = vertices[i];
+        const RoundTripVertex& v = vertices[i];
         line += std::string(i ? "," : "") + "{point=(" + v.point + ") bulge=" + v.bulge + " startWidth=" +
                 v.startWidth + " endWidth=" + v.endWidth + "}";
     }
@@ -47,12 +47,12 @@ std::string lwpolyline(int flags, const char* elevation, const std::vector<Polyl
 }
 
 // The POLYLINE, VERTEX and SEQEND records of a 2D polyline whose vertices lie at `z`.
-test::DumpLines polyline(int flags, const char* elevation, const char* z, const std::vector<PolylineVertex>& vertices) {
+test::DumpLines polyline(int flags, const char* elevation, const char* z, const std::vector<RoundTripVertex>& vertices) {
     test::DumpLines lines{entityHead("POLYLINE", 19, "44") + " flags=" + std::to_string(flags) +
                           " curveType=0 meshM=0 meshN=0 defaultStartWidth=0 defaultEndWidth=0 elevation=" + elevation};
     const char* handles[] = {"50", "51", "52", "53"};
     for (size_t i = 0; i < vertices.size() && i < std::size(handles); ++i) {
-        const PolylineVertex& v = vertices[i];
+        const RoundTripVertex& v = vertices[i];
         lines.push_back(entityHead("VERTEX", 20, handles[i]) + " point=(" + v.point + "," + z + ") startWidth=" +
                         v.startWidth + " endWidth=" + v.endWidth + " hasStartWidth=1 hasEndWidth=1 bulge=" + v.bulge +
                         " tangentDirection=0 flags=0");
@@ -62,9 +62,9 @@ test::DumpLines polyline(int flags, const char* elevation, const char* z, const 
 }
 
 TEST(SharedDifferenceRows, EveryVertexOfA2dPolylineIsCompared) {
-    const std::vector<PolylineVertex> three = {{"5,7", "0.5", "1", "2"}, {"6,8", "0.25", "3", "4"}, {"7,7", "0", "0", "0"}};
-    auto changed = [&](size_t at, PolylineVertex v) {
-        std::vector<PolylineVertex> out = three;
+    const std::vector<RoundTripVertex> three = {{"5,7", "0.5", "1", "2"}, {"6,8", "0.25", "3", "4"}, {"7,7", "0", "0", "0"}};
+    auto changed = [&](size_t at, RoundTripVertex v) {
+        std::vector<RoundTripVertex> out = three;
         out[at] = v;
         return out;
     };
