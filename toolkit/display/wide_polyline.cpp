@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "base/math_constants.h"
@@ -12,6 +13,7 @@
 #include "toolkit/core/system_context.h"
 #include "toolkit/core/vector_utilities.h"
 #include "toolkit/display/arc_drawer.h"
+#include "toolkit/display/clip/clipped_line.h"
 #include "toolkit/display/device_fill.h"
 #include "toolkit/display/display_context.h"
 #include "toolkit/display/line_intersection.h"
@@ -248,7 +250,8 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
         w.firstVertex.endWidth = std::min(w.firstVertex.endWidth, diameter);
     }
     double running = s.startWidth;
-    for (int32_t i = 0; i < n; i += stride) {
+    // The work vertex of the point at chord i.
+    const auto place = [&](int32_t i) {
         // A drawn piece spans `stride` of the arc's chords, or the rest of them.
         const int32_t span = std::min(stride, n - i);
         const double t = t0 + i * step;
@@ -265,8 +268,43 @@ int genWideArcSegment(Drawing* drawing, const WideVertex& bulgeVertex, const Wid
         work->endWidth = running;
         work->point.x = c.x + r * std::cos(t);
         work->point.y = c.y + r * std::sin(t);
+    };
+    // An arc without width or pattern: every piece is the plain stroke of a zero-width segment,
+    // and each point may be placed again out of turn.
+    const bool thin = s.startWidth == 0.0 && s.endWidth == 0.0 && std::min(0.0, diameter) == 0.0 &&
+                      !withPattern(context, linetype);
+    int32_t i = 0;
+    // The first three points go through the ring: the segment into the arc, with its joint, and
+    // the arc's first stroke, which settles the polyline's first segment and fills the pattern
+    // pieces that wait.
+    for (int32_t pushed = 0; i < n && (!thin || pushed < 3); i += stride, ++pushed) {
+        place(i);
         if (!pushAndDraw(drawing, *work, matrices, linetype)) return 0;
     }
+    if (i >= n) return 1;
+    // The strokes the ring would draw from there on, each pushed point drawing the stroke
+    // between the two before it, are drawn as plain pieces: each point reaches the device once,
+    // and, where the arc's circle lies inside the viewport, unclipped. The ring is then left as
+    // those pushes leave it.
+    PlainPieces pieces(drawing, matrices, work->run, 0.0);
+    std::optional<SegmentsInsideScope> inside;
+    Point2 low, high;
+    if (pieces.circleDeviceBox({c.x, c.y, s.point.z}, r, low, high)) inside.emplace(drawing, pieces.viewport(), low, high);
+    pieces.add(w.ring[1]->point);
+    Point3 newest = w.ring[2]->point;
+    int32_t last = i;
+    for (; i < n; i += stride) {
+        place(i);
+        pieces.add(newest);
+        newest = work->point;
+        last = i;
+    }
+    inside.reset();
+    for (size_t k = 0; k < 3; ++k) {
+        place(last - int32_t(2 - k) * stride);
+        *w.ring[k] = *work;
+    }
+    w.cornerMemory = {w.ring[1]->point, w.ring[1]->point};
     return 1;
 }
 

@@ -364,6 +364,53 @@ TEST_F(WidePolylineTest, PlainPolylinesDrawWhatTheMachineDraws) {
     }
 }
 
+// The chords of an arc without width or pattern are drawn as plain pieces, unclipped where its
+// circle lies inside the view: the same strokes, in the same order, and the same count of
+// segments, as the machine draws chord by chord for a linetype without dashes; inside the view
+// and across its edge, open and closed, arc after arc, arcs of a few chords, at heights.
+TEST_F(WidePolylineTest, ArcsWithoutWidthDrawWhatTheMachineDraws) {
+    const LinetypeRecord continuous = continuousLinetype(drawing);
+    dbSetCurveResolution(8);  // a half circle in sixteen pieces
+    context().linetypeEnable = 1;
+    gOutputHookTable->linetypeSwitch = 1;
+    const struct {
+        const char* name;
+        std::vector<PolylineVertex> vertices;
+        uint8_t flags;
+    } cases[] = {
+        {"a line, an arc, a line", {at(0, 0), at(10, 0, 0, 1), at(20, 0), at(20, 10)}, 0},
+        {"arcs in a row, one each way", {at(0, 0, 0, 1), at(10, 0, 0, -1), at(20, 0, 0, 0.3), at(30, 5)}, 0},
+        {"closed, starting and ending with arcs", {at(0, 0, 0, 0.5), at(10, 0), at(10, 10, 0, -1)},
+         kWidePolylineClosed},
+        {"an arc across the edge of the view", {at(0, 0, 0, 1), at(0, 150), at(10, 150)}, 0},
+        {"an arc of two chords", {at(0, 0, 0, 0.05), at(10, 0), at(10, 10, 0, 0.1), at(20, 10)}, 0},
+        {"an arc of four points", {at(0, 0), at(10, 0, 0, 0.2), at(20, 0)}, 0},
+        {"heights", {{{0, 0, 3}, 1}, {{10, 0, 3}, -0.5}, {{20, 0, 3}}}, 0},
+    };
+    // With the extents being collected the chords are tested one by one; without, the arcs whose
+    // circle lies inside the view are drawn unclipped.
+    for (const uint8_t extentsFlag : {0, 1}) {
+        context().extentsFlag = extentsFlag;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (extentsFlag ? "" : ", the extents collected"));
+            const auto drawnBy = [&](const LinetypeRecord* linetype, uint32_t& segments) {
+                recorder.clear();
+                gOutputHookTable->penPosition = {-1, -1};
+                context().tickCounter = 0;  // the host's refresh calls fall at the same strokes
+                const uint32_t before = context().segmentCounter;
+                EXPECT_EQ(genDrawWidePolyline(drawing, c.vertices, c.flags, false, matrices.data(), linetype), 1);
+                segments = context().segmentCounter - before;
+                return drawn();
+            };
+            uint32_t plainSegments = 0, machineSegments = 0;
+            const Lines plain = drawnBy(nullptr, plainSegments);
+            EXPECT_GT(plain.size(), 4u);
+            EXPECT_EQ(plain, drawnBy(&continuous, machineSegments));
+            EXPECT_EQ(plainSegments, machineSegments);
+        }
+    }
+}
+
 TEST_F(WidePolylineTest, MemoryFailures) {
     test::recordErrorReasons();
     const LinetypeRecord continuous = continuousLinetype(drawing);
