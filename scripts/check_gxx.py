@@ -35,7 +35,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 # Options of the clang tree that g++ has no use for when it only checks: the sanitizers (their
 # instrumentation happens after the checks), clang's back-end settings and the outputs.
-# The precompiled header the window test programs share (-Xclang -include-pch ...) is clang's.
+# The precompiled headers the test programs share (-Xclang -include-pch ...) are clang's.
 DROPPED_WITH_VALUE = {"-o", "-MT", "-MF", "-MQ", "-mllvm", "-Xclang"}
 DROPPED = {"-c", "-MD", "-MMD", "-fcolor-diagnostics", "-fdiagnostics-color"}
 DROPPED_PREFIXES = ("-fsanitize", "-fno-sanitize")
